@@ -72,6 +72,25 @@ Json jsonParseStrict(std::string_view text, const char* context = "Failed to dec
 // are, null as "", anything else as its compact JSON.
 QString jsonValueText(const Json& value);
 
+// A member of an object without operator[]'s insertion: nullptr when `object`
+// is no object or lacks `key`.
+inline const Json* jsonFind(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+// The same, a null member counted as missing.
+inline const Json* jsonFindSet(const Json& object, const char* key) {
+  const Json* value = jsonFind(object, key);
+  return value && !value->is_null() ? value : nullptr;
+}
+// A member of an object, or a null value (also for a value that is no object).
+inline const Json& jsonField(const Json& object, const char* key) {
+  static const Json none;
+  const Json* value = jsonFind(object, key);
+  return value ? *value : none;
+}
+
 // Convenience accessors.
 inline QString jsonString(const Json& v) { return QString::fromStdString(v.get_ref<const std::string&>()); }
 

@@ -37,6 +37,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace control_panel_road_test {
+
 namespace {
 
 constexpr const char* kControlPanelRoute = "/MainPageKX-7";
@@ -338,4 +340,5 @@ TEST_F(ControlPanelRoad, AGeneratedGridIsResizedSavedAndRunsAfterAReopen) {
 }
 
 }  // namespace
+}  // namespace control_panel_road_test
 }  // namespace brelo::test

@@ -124,6 +124,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace family_road_test {
+
 namespace {
 
 
@@ -1375,4 +1377,5 @@ TEST_F(FamilyRoad, AStoredTwoSwitchFormSwitchRoutesRenamesFixesSavesAndRebootsFr
 }
 
 }  // namespace
+}  // namespace family_road_test
 }  // namespace brelo::test

@@ -32,6 +32,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace mcp_build_layout_road_test {
+
 namespace mcp_build_layout_road {
 
 constexpr auto kUser = "assistant";
@@ -158,4 +160,5 @@ TEST_F(McpBuildLayoutRoad, AnAssistantBuildsALayoutThatTheDevicePageRuns) {
 }
 
 }  // namespace mcp_build_layout_road
+}  // namespace mcp_build_layout_road_test
 }  // namespace brelo::test

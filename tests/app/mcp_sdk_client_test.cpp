@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace mcp_sdk_client_test {
+
 namespace {
 
 constexpr auto kUser = "sdk-user";
@@ -71,4 +73,5 @@ TEST_F(McpSdkClient, InitializesListsAndCallsOverStreamableHttp) {
 }
 
 }  // namespace
+}  // namespace mcp_sdk_client_test
 }  // namespace brelo::test

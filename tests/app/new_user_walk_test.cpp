@@ -24,6 +24,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo::test {
+namespace new_user_walk_test {
+
 namespace {
 
 constexpr const char* kInDevelopmentRoute = "/MainPageinDevelopment";
@@ -166,4 +168,5 @@ TEST_F(NewUserWalk, DeviceThatAnswersNothingEndsWithAMessageNamingItsAddressKept
 }
 
 }  // namespace
+}  // namespace new_user_walk_test
 }  // namespace brelo::test

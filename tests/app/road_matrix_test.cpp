@@ -40,6 +40,8 @@ using Fake = SxMatrixFake;
 
 namespace road_matrix_test {
 
+namespace road_matrix_test {
+
 // The page inside the route guard, once the navigator shows it.
 template <typename P>
 P* shownPage(MainWindow& window) {
@@ -323,3 +325,5 @@ TEST_F(MatrixRoad, AStoredSceneProcessorRefusesAWrongPasswordThenRoutesAndTakesO
   EXPECT_EQ(fake.commands, (QStringList{"cmd=o2ox&prm=4,2", "cmd=o2ox&prm=1,1,"}));
   leave();
 }
+
+}  // namespace road_matrix_test

@@ -30,6 +30,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo::test {
+namespace road_remotes_test {
+
 namespace {
 
 QStringList sentQueries(const VorrinDecoderFake& fake) {
@@ -317,4 +319,5 @@ TEST_F(FamilyRoad, ARemoteHubBatchAddsFindsADecoderGroupsTunesAndFansASceneOutTh
 }
 
 }  // namespace
+}  // namespace road_remotes_test
 }  // namespace brelo::test

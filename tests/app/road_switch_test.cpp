@@ -40,6 +40,8 @@
 #include "widgets/switch/switch_management_page.h"
 
 namespace brelo::test {
+namespace road_switch_test {
+
 namespace {
 
 SwitchChip* chip(const QList<SwitchChip*>& chips, const QString& name) {
@@ -319,4 +321,5 @@ TEST_F(FamilyRoad, AStoredTwoSwitchFabricRoutesSavesItsPortEditsRenumbersAndRebo
 }
 
 }  // namespace
+}  // namespace road_switch_test
 }  // namespace brelo::test

@@ -22,6 +22,8 @@
 #include "fakes/raw_http_client.h"
 
 namespace brelo::test {
+namespace startup_test {
+
 namespace {
 
 class Startup : public ::testing::Test {
@@ -269,4 +271,5 @@ TEST_F(Startup, MainWindowSaysWhenTheSecretKeyIsMissing) {
 }
 
 }  // namespace
+}  // namespace startup_test
 }  // namespace brelo::test

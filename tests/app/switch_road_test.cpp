@@ -27,6 +27,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace switch_road_test {
+
 namespace {
 
 struct SwitchCase {
@@ -124,4 +126,5 @@ TEST_F(SwitchRoad, BothModelsOpenFromTheHomeListAndShowTheirSwitch) {
 }
 
 }  // namespace
+}  // namespace switch_road_test
 }  // namespace brelo::test

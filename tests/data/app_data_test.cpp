@@ -2,6 +2,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace app_data_test {
+
 namespace {
 
 using Prefs = StoreTest;
@@ -42,4 +44,5 @@ TEST(AppDataKeys, Builders) {
 }
 
 }  // namespace
+}  // namespace app_data_test
 }  // namespace brelo::test

@@ -20,6 +20,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace box_damage_test {
+
 namespace {
 
 class BoxDamage : public StoreTest {
@@ -324,4 +326,5 @@ TEST_F(BoxDamage, BoxFilesAndTheirFolderArePrivate) {
 }
 
 }  // namespace
+}  // namespace box_damage_test
 }  // namespace brelo::test

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace box_page_walk_test {
+
 namespace {
 
 constexpr int kPage = 4096;
@@ -85,4 +87,5 @@ TEST(BoxPageWalk, CellsSharingALoopingOverflowChainCostOnlyTheFilesSize) {
 }
 
 }  // namespace
+}  // namespace box_page_walk_test
 }  // namespace brelo::test

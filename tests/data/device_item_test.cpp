@@ -8,6 +8,8 @@ using brelo::DeviceItem;
 using brelo::DeviceItemTypeError;
 using brelo::Json;
 
+namespace device_item_test {
+
 namespace {
 
 DeviceItem full() {
@@ -136,3 +138,5 @@ TEST(DeviceIdentity, AbsentKeys) {
 }
 
 }  // namespace
+
+}  // namespace device_item_test

@@ -5,6 +5,8 @@
 using brelo::DeviceItem;
 using brelo::DeviceListOrder;
 
+namespace device_list_order_test {
+
 namespace {
 
 QList<DeviceItem> recs(std::initializer_list<std::pair<int, int>> idOrder) {
@@ -80,3 +82,5 @@ TEST(DeviceListOrder, RectifyAndManualNumbers) {
 }
 
 }  // namespace
+
+}  // namespace device_list_order_test

@@ -6,6 +6,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace device_store_hooks_test {
+
 namespace {
 
 // Records what the hooks saw, in call order, and puts the start-up wiring
@@ -77,4 +79,5 @@ TEST_F(StoreHooks, WithoutHooksTheStoreStillDeletes) {
 }
 
 }  // namespace
+}  // namespace device_store_hooks_test
 }  // namespace brelo::test

@@ -14,6 +14,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace device_store_test {
+
 namespace {
 
 using Store = StoreTest;
@@ -406,4 +408,5 @@ TEST_F(Store, CatalogueCheckKeepsInDevelopmentDevicesAndFailedSaves) {
 }
 
 }  // namespace
+}  // namespace device_store_test
 }  // namespace brelo::test

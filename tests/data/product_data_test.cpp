@@ -9,6 +9,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace product_data_test {
+
 namespace {
 
 // Points asset lookups at a temporary folder for one test.
@@ -135,4 +137,5 @@ TEST(DemoDevices, ShippedDemoListUsesTheDemoAddressAndKnownModels) {
 }
 
 }  // namespace
+}  // namespace product_data_test
 }  // namespace brelo::test

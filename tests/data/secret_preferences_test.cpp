@@ -13,6 +13,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace secret_preferences_test {
+
 namespace {
 
 class SecretPrefs : public StoreTest {
@@ -107,4 +109,5 @@ TEST_F(SecretPrefs, McpPasswordIsHashedAndSealedAndAnUnreadableOneLetsNobodyIn) 
 }
 
 }  // namespace
+}  // namespace secret_preferences_test
 }  // namespace brelo::test

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace stored_device_reader_test {
+
 namespace {
 
 struct ReadOutcome {
@@ -111,4 +113,5 @@ TEST(StoredDeviceReader, ReadsEveryStoredValueAsTheJsonReadingDoes) {
 }
 
 }  // namespace
+}  // namespace stored_device_reader_test
 }  // namespace brelo::test

@@ -12,6 +12,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace stored_secrets_test {
+
 namespace {
 
 using SealedRecords = StoreTest;
@@ -170,4 +172,5 @@ TEST(StoredSecretsData, TextsThatAreNotJsonObjectsOrHoldNoSecretStayAsTheyAre) {
 }
 
 }  // namespace
+}  // namespace stored_secrets_test
 }  // namespace brelo::test

@@ -3,6 +3,8 @@
 #include "store_fixture.h"
 
 namespace brelo::test {
+namespace sync_merge_test {
+
 namespace {
 
 using Sync = StoreTest;
@@ -198,4 +200,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
+}  // namespace sync_merge_test
 }  // namespace brelo::test

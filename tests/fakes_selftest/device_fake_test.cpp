@@ -11,6 +11,8 @@ using namespace brelo::test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+namespace device_fake_test {
+
 namespace {
 
 const QByteArray kWho = "GET /who HTTP/1.1\r\nHost: device\r\n\r\n";
@@ -180,3 +182,5 @@ TEST(DeviceFake, TheCgiSwitchForgetsItsLoginWhenItReboots) {
   sw.dropNext = 1;
   EXPECT_EQ(sw.faults().dropNext, 1);
 }
+
+}  // namespace device_fake_test

@@ -19,6 +19,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery {
+namespace gallery_add_edit {
+
 namespace {
 
 const QSize kLandscape(1100, 700);
@@ -242,4 +244,5 @@ Registrar pickerDialog({"addedit_member_picker", kDialog, [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_add_edit
 }  // namespace brelo::test::gallery

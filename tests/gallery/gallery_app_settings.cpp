@@ -18,6 +18,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery {
+namespace gallery_app_settings {
+
 namespace app_settings_gallery {
 
 // Listening on two of the machine's addresses, one selected host gone.
@@ -116,4 +118,5 @@ Registrar homeLayout({"home_layout_settings", QSize(480, 520), [] {
 }});
 
 }  // namespace app_settings_gallery
+}  // namespace gallery_app_settings
 }  // namespace brelo::test::gallery

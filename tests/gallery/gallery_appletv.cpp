@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test::gallery::appletv_samples {
+namespace gallery_appletv {
+
 namespace {
 
 using State = RemoteConnectionState;
@@ -73,4 +75,5 @@ Registrar pinDialog({"appletv_pin_dialog", QSize(360, 180), [] {
                      {}});
 
 }  // namespace
+}  // namespace gallery_appletv
 }  // namespace brelo::test::gallery::appletv_samples

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test::gallery::atv_samples {
+namespace gallery_atv {
+
 namespace {
 
 using State = RemoteConnectionState;
@@ -45,4 +47,5 @@ Registrar pinDialog({"atv_pairing_code_dialog", QSize(360, 160), [] {
                      {}});
 
 }  // namespace
+}  // namespace gallery_atv
 }  // namespace brelo::test::gallery::atv_samples

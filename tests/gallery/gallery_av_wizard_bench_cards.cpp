@@ -20,6 +20,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::av_wizard_bench_cards_samples {
+namespace gallery_av_wizard_bench_cards {
+
 namespace {
 
 using namespace brelo::avbp;
@@ -329,4 +331,5 @@ struct Registrations {
 const Registrations registrations;
 
 }  // namespace
+}  // namespace gallery_av_wizard_bench_cards
 }  // namespace brelo::test::gallery::av_wizard_bench_cards_samples

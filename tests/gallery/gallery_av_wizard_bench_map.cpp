@@ -15,6 +15,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::av_wizard_bench_map_samples {
+namespace gallery_av_wizard_bench_map {
+
 namespace {
 
 using namespace brelo::avbp;
@@ -214,4 +216,5 @@ const Registrar discoverWide({QStringLiteral("av_wizard_bench_discover_wide"), Q
 const Registrar runningNarrow({QStringLiteral("av_wizard_sweep_running_narrow"), QSize(400, 800), sweepRunning, {}});
 
 }  // namespace
+}  // namespace gallery_av_wizard_bench_map
 }  // namespace brelo::test::gallery::av_wizard_bench_map_samples

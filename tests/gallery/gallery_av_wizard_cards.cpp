@@ -23,6 +23,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::av_wizard_cards_samples {
+namespace gallery_av_wizard_cards {
+
 namespace {
 
 using namespace brelo::avbp;
@@ -243,4 +245,5 @@ struct Registrations {
 const Registrations registrations;
 
 }  // namespace
+}  // namespace gallery_av_wizard_cards
 }  // namespace brelo::test::gallery::av_wizard_cards_samples

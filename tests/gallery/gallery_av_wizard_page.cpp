@@ -8,6 +8,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery::av_wizard_page_samples {
+namespace gallery_av_wizard_page {
+
 namespace {
 
 using namespace brelo::avbp;
@@ -96,4 +98,5 @@ struct Registrations {
 const Registrations registrations;
 
 }  // namespace
+}  // namespace gallery_av_wizard_page
 }  // namespace brelo::test::gallery::av_wizard_page_samples

@@ -18,6 +18,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::av_wizard_pipeline_samples {
+namespace gallery_av_wizard_pipeline {
+
 namespace {
 
 using namespace brelo::avbp;
@@ -239,4 +241,5 @@ const Registrar detailWide(
     {QStringLiteral("av_wizard_pipeline_detail_wide"), kWide, [] { return registrySample(kWide, true); }, {}});
 
 }  // namespace
+}  // namespace gallery_av_wizard_pipeline
 }  // namespace brelo::test::gallery::av_wizard_pipeline_samples

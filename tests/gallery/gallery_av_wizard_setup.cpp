@@ -16,6 +16,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery::av_wizard_setup_samples {
+namespace gallery_av_wizard_setup {
+
 namespace {
 
 using avbp::AvBulkProvisionController;
@@ -155,4 +157,5 @@ const Registrar labelDialog({QStringLiteral("av_wizard_plan_label_dialog"), QSiz
 const Registrar rangeDialog({QStringLiteral("av_wizard_plan_range_dialog"), QSize(380, 300), rangeDialogSample, {}});
 
 }  // namespace
+}  // namespace gallery_av_wizard_setup
 }  // namespace brelo::test::gallery::av_wizard_setup_samples

@@ -8,6 +8,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_catalogue {
+
 namespace {
 
 const QSize kCatalogueLandscape(1100, 700);
@@ -58,4 +60,5 @@ Registrar demoHomeSample({"demo_home", QSize(900, 760), [] {
 }, [](QWidget* w) { return !w->findChild<DemoHomePage*>()->tiles().isEmpty(); }});
 
 }  // namespace
+}  // namespace gallery_catalogue
 }  // namespace brelo::test::gallery

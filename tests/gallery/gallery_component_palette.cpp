@@ -8,6 +8,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery {
+namespace gallery_component_palette {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -35,4 +37,5 @@ const Registrar palette({QStringLiteral("layout_component_palette"), QSize(200, 
                          {}});
 
 }  // namespace
+}  // namespace gallery_component_palette
 }  // namespace brelo::test::gallery

@@ -13,6 +13,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::dante_samples {
+namespace gallery_dante {
+
 namespace {
 
 using namespace brelo::remotes::dante;
@@ -140,4 +142,5 @@ Registrar danteImportChoice({"dante_import_choice", QSize(420, 200), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_dante
 }  // namespace brelo::test::gallery::dante_samples

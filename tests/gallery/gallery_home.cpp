@@ -13,6 +13,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo::test::gallery {
+namespace gallery_home {
+
 namespace {
 
 struct HomeSeed {
@@ -132,4 +134,5 @@ Registrar homeUnreachable({"home_unreachable_device", QSize(480, 720), homeWithB
 }});
 
 }  // namespace
+}  // namespace gallery_home
 }  // namespace brelo::test::gallery

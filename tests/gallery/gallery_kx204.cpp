@@ -12,6 +12,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx204_samples {
+namespace gallery_kx204 {
+
 namespace {
 
 using namespace brelo::kx204;
@@ -116,4 +118,5 @@ Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return
 Registrar kx204MainEmpty({"kx204_main_empty", QSize(900, 600), [] { return mainPage(false); }, {}});
 
 }  // namespace
+}  // namespace gallery_kx204
 }  // namespace brelo::test::gallery::kx204_samples

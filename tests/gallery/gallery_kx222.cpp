@@ -13,6 +13,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx222_samples {
+namespace gallery_kx222 {
+
 namespace {
 
 using namespace brelo::kx222;
@@ -79,4 +81,5 @@ Registrar kx222Menu({"kx222_menu", QSize(280, 340), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx222
 }  // namespace brelo::test::gallery::kx222_samples

@@ -16,6 +16,8 @@
 #include "widgets/switch/switch_management_page.h"
 
 namespace brelo::test::gallery::kx266_samples {
+namespace gallery_kx266 {
+
 namespace {
 
 using namespace brelo::kx266;
@@ -114,4 +116,5 @@ Registrar kx266SaveReport({"kx266_save_report", QSize(460, 180), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx266
 }  // namespace brelo::test::gallery::kx266_samples

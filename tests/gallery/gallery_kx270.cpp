@@ -20,6 +20,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx270_samples {
+namespace gallery_kx270 {
+
 namespace {
 
 using namespace brelo::kx270;
@@ -176,4 +178,5 @@ Registrar kx270FixInputs({"kx270_fix_inputs", QSize(480, 280), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx270
 }  // namespace brelo::test::gallery::kx270_samples

@@ -19,6 +19,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx305_samples {
+namespace gallery_kx305 {
+
 namespace {
 
 using namespace brelo::kx305;
@@ -149,4 +151,5 @@ Registrar kx305UnitNames({"kx305_unit_names", QSize(600, 800), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx305
 }  // namespace brelo::test::gallery::kx305_samples

@@ -16,6 +16,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx325_samples {
+namespace gallery_kx325 {
+
 namespace {
 
 using namespace brelo::kx325;
@@ -176,4 +178,5 @@ Registrar kx325PortNames({"kx325_port_names", QSize(560, 560), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx325
 }  // namespace brelo::test::gallery::kx325_samples

@@ -12,6 +12,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx332_samples {
+namespace gallery_kx332 {
+
 namespace {
 
 using namespace brelo::kx332;
@@ -68,4 +70,5 @@ Registrar kx332Menu({"kx332_menu", QSize(280, 300), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx332
 }  // namespace brelo::test::gallery::kx332_samples

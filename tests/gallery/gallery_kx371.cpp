@@ -14,6 +14,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx371_samples {
+namespace gallery_kx371 {
+
 namespace {
 
 using namespace brelo::kx371;
@@ -119,4 +121,5 @@ Registrar kx371GroupMessage({"kx371_group_message", QSize(420, 160), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx371
 }  // namespace brelo::test::gallery::kx371_samples

@@ -16,6 +16,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx519_samples {
+namespace gallery_kx519 {
+
 namespace {
 
 using namespace brelo::kx519;
@@ -128,4 +130,5 @@ Registrar kx519ModeAliases({"kx519_mode_aliases", QSize(420, 300), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx519
 }  // namespace brelo::test::gallery::kx519_samples

@@ -12,6 +12,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx551_samples {
+namespace gallery_kx551 {
+
 namespace {
 
 using namespace brelo::kx551;
@@ -78,4 +80,5 @@ Registrar kx551SavePreset({"kx551_save_preset", QSize(420, 560), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx551
 }  // namespace brelo::test::gallery::kx551_samples

@@ -12,6 +12,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx579_samples {
+namespace gallery_kx579 {
+
 namespace {
 
 using namespace brelo::kx579;
@@ -77,4 +79,5 @@ Registrar kx579Menu({"kx579_menu", QSize(280, 300), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx579
 }  // namespace brelo::test::gallery::kx579_samples

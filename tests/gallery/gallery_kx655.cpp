@@ -27,6 +27,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx655_samples {
+namespace gallery_kx655 {
+
 namespace {
 
 using namespace brelo::kx655;
@@ -244,4 +246,5 @@ Registrar kx655SwitchManagement({"kx655_switch_management", QSize(700, 560), [] 
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx655
 }  // namespace brelo::test::gallery::kx655_samples

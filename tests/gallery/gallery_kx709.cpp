@@ -20,6 +20,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx709_samples {
+namespace gallery_kx709 {
+
 namespace {
 
 using namespace brelo::kx709;
@@ -145,4 +147,5 @@ Registrar kx709AddGroup({"kx709_add_group", QSize(360, 200), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx709
 }  // namespace brelo::test::gallery::kx709_samples

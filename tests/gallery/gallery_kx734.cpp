@@ -18,6 +18,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx734_samples {
+namespace gallery_kx734 {
+
 namespace {
 
 using namespace brelo::kx734;
@@ -169,4 +171,5 @@ Registrar kx734FixInputs({"kx734_fix_inputs", QSize(480, 280), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx734
 }  // namespace brelo::test::gallery::kx734_samples

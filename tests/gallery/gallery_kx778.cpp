@@ -14,6 +14,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx778_samples {
+namespace gallery_kx778 {
+
 namespace {
 
 using namespace brelo::kx778;
@@ -84,4 +86,5 @@ Registrar kx778Audio({"kx778_audio", QSize(900, 640), [] { return kx778MainPageS
 Registrar kx778AudioTall({"kx778_audio_tall", QSize(480, 800), [] { return kx778MainPageSample(2, QSize(480, 800)); }, {}});
 
 }  // namespace
+}  // namespace gallery_kx778
 }  // namespace brelo::test::gallery::kx778_samples

@@ -9,6 +9,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx799_samples {
+namespace gallery_kx799 {
+
 namespace {
 
 using namespace brelo::kx799;
@@ -59,4 +61,5 @@ Registrar kx799Input({"kx799_input", QSize(900, 640), [] { return kx799MainPageS
 Registrar kx799Cec({"kx799_cec", QSize(900, 640), [] { return kx799MainPageSample(3); }, {}});
 
 }  // namespace
+}  // namespace gallery_kx799
 }  // namespace brelo::test::gallery::kx799_samples

@@ -11,6 +11,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_command_editor {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -138,4 +140,5 @@ Registrar editorBatch({"kx7_command_editor_batch", QSize(1100, 900),
                        [] { return editor(nullptr, {tcpSample(), httpSample(), remoteSample()}); }, formShown});
 
 }  // namespace
+}  // namespace gallery_kx7_command_editor
 }  // namespace brelo::test::gallery

@@ -20,6 +20,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_command_library {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -211,4 +213,5 @@ Registrar libraryDeleteSelectedSample(
      {}});
 
 }  // namespace
+}  // namespace gallery_kx7_command_library
 }  // namespace brelo::test::gallery

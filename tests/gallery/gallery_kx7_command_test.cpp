@@ -20,6 +20,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_command_test {
+
 namespace {
 
 using namespace kx7;
@@ -150,4 +152,5 @@ Registrar connectionsFilled({"kx7_connection_manager", QSize(500, 450),
 Registrar connectionsEmpty({"kx7_connection_manager_empty", QSize(500, 450), [] { return new ConnectionManagerDialog; }, {}});
 
 }  // namespace
+}  // namespace gallery_kx7_command_test
 }  // namespace brelo::test::gallery

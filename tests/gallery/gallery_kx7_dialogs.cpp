@@ -15,6 +15,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_dialogs {
+
 namespace {
 
 using kx7::LayoutModel;
@@ -77,4 +79,5 @@ Registrar kxPageDeleteSample({"kx7_page_delete_confirm", QSize(400, 170), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx7_dialogs
 }  // namespace brelo::test::gallery

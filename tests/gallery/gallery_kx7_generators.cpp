@@ -7,6 +7,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_generators {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -68,4 +70,5 @@ const Registrar dropdownButtonRow(
      {}});
 
 }  // namespace
+}  // namespace gallery_kx7_generators
 }  // namespace brelo::test::gallery

@@ -10,6 +10,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_group_editor {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -88,4 +90,5 @@ const Registrar dropdowns({QStringLiteral("kx7_property_panel_group_dropdowns"),
                            [] { return dropdownGroupPanel(); }, {}});
 
 }  // namespace
+}  // namespace gallery_kx7_group_editor
 }  // namespace brelo::test::gallery

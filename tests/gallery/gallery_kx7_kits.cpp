@@ -16,6 +16,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_kits {
+
 namespace kit_gallery {
 
 using namespace brelo::kx7;
@@ -95,4 +97,5 @@ const Registrar kitManageSearchSample({QStringLiteral("kx7_kit_manage_search"), 
                                        &ManageSample::makeSearching, {}});
 
 }  // namespace kit_gallery
+}  // namespace gallery_kx7_kits
 }  // namespace brelo::test::gallery

@@ -8,6 +8,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery::kx7_layout_page_samples {
+namespace gallery_kx7_layout_page {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -75,4 +77,5 @@ const Registrar editSample({QStringLiteral("kx7_layout_page_edit"), QSize(1200, 
                             editAligned});
 
 }  // namespace
+}  // namespace gallery_kx7_layout_page
 }  // namespace brelo::test::gallery::kx7_layout_page_samples

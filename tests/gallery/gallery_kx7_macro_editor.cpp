@@ -11,6 +11,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_macro_editor {
+
 namespace macro_editor_gallery {
 
 using namespace brelo::kx7;
@@ -162,4 +164,5 @@ Registrar tcpDelay({"kx7_macro_step_tcp_delay", QSize(380, 220), [] {
                     }, {}});
 
 }  // namespace macro_editor_gallery
+}  // namespace gallery_kx7_macro_editor
 }  // namespace brelo::test::gallery

@@ -7,6 +7,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_macro_library {
+
 namespace macro_library_gallery {
 
 using namespace brelo::kx7;
@@ -39,4 +41,5 @@ Registrar list({"kx7_macro_library", QSize(480, 560), [] { return librarySample(
 Registrar emptyList({"kx7_macro_library_empty", QSize(480, 420), [] { return librarySample(true); }, libraryReady});
 
 }  // namespace macro_library_gallery
+}  // namespace gallery_kx7_macro_library
 }  // namespace brelo::test::gallery

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test::gallery::kx7_main_page_samples {
+namespace gallery_kx7_main_page {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -133,4 +135,5 @@ Registrar unsavedDialog({"kx7_unsaved_layout_dialog", QSize(460, 180), [] {
                          {}});
 
 }  // namespace
+}  // namespace gallery_kx7_main_page
 }  // namespace brelo::test::gallery::kx7_main_page_samples

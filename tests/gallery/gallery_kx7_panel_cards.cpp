@@ -14,6 +14,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_panel_cards {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -105,4 +107,5 @@ const Registrar inGroup({QStringLiteral("kx7_property_panel_in_group"), QSize(30
                          [] { return isolatedMemberPanel(); }, {}});
 
 }  // namespace
+}  // namespace gallery_kx7_panel_cards
 }  // namespace brelo::test::gallery

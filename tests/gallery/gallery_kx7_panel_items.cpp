@@ -17,6 +17,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_panel_items {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -137,4 +139,5 @@ const Registrar colourTransparent({QStringLiteral("kx7_colour_picker_transparent
                                    }, {}});
 
 }  // namespace
+}  // namespace gallery_kx7_panel_items
 }  // namespace brelo::test::gallery

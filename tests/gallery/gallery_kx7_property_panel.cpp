@@ -15,6 +15,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_property_panel {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -162,4 +164,5 @@ const Registrar image({QStringLiteral("kx7_property_panel_image"), QSize(300, 17
                        }, {}});
 
 }  // namespace
+}  // namespace gallery_kx7_property_panel
 }  // namespace brelo::test::gallery

@@ -7,6 +7,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_recovery {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -37,4 +39,5 @@ struct RecoverySample {
 const Registrar recoveryWizard({QStringLiteral("kx7_layout_recovery_wizard"), QSize(900, 900), &RecoverySample::make, {}});
 
 }  // namespace
+}  // namespace gallery_kx7_recovery
 }  // namespace brelo::test::gallery

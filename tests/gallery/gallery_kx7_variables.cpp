@@ -10,6 +10,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_kx7_variables {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -73,4 +75,5 @@ Registrar kx7VariablesFreeSample({"kx7_variables_free", QSize(720, 480),
                                   [] { return variablesPage(QStringLiteral("_ungrouped")); }, variablesShown});
 
 }  // namespace
+}  // namespace gallery_kx7_variables
 }  // namespace brelo::test::gallery

@@ -10,6 +10,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx965_samples {
+namespace gallery_kx965 {
+
 namespace {
 
 using namespace brelo::kx965;
@@ -59,4 +61,5 @@ Registrar kx965VideoTall({"kx965_video_tall", QSize(480, 800), [] { return kx965
 Registrar kx965SettingsTall({"kx965_settings_tall", QSize(480, 800), [] { return kx965MainPageSample(3, QSize(480, 800)); }, {}});
 
 }  // namespace
+}  // namespace gallery_kx965
 }  // namespace brelo::test::gallery::kx965_samples

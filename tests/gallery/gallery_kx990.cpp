@@ -14,6 +14,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx990_samples {
+namespace gallery_kx990 {
+
 namespace {
 
 using namespace brelo::kx990;
@@ -93,4 +95,5 @@ Registrar kx990Filter({"kx990_filter", QSize(700, 520), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_kx990
 }  // namespace brelo::test::gallery::kx990_samples

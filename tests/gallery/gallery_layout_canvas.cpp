@@ -11,6 +11,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
+namespace gallery_layout_canvas {
+
 namespace {
 
 using namespace brelo::kx7;
@@ -81,4 +83,5 @@ const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSi
                                [] { return new PageSample(true, true); }, {}});
 
 }  // namespace
+}  // namespace gallery_layout_canvas
 }  // namespace brelo::test::gallery

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test::gallery {
+namespace gallery_local_sync {
+
 namespace {
 
 void sampleDevices() {
@@ -145,4 +147,5 @@ Registrar incoming({"local_sync_incoming_confirmation", QSize(440, 440), [] {
                     {}});
 
 }  // namespace
+}  // namespace gallery_local_sync
 }  // namespace brelo::test::gallery

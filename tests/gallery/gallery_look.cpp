@@ -28,6 +28,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery {
+namespace gallery_look {
+
 namespace {
 
 class LookSampleDriver : public DeviceDriver {
@@ -252,4 +254,5 @@ Registrar lookStockControls({"theme_controls", QSize(420, 560), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_look
 }  // namespace brelo::test::gallery

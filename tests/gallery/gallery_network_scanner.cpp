@@ -20,6 +20,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::network_scanner_samples {
+namespace gallery_network_scanner {
+
 namespace {
 
 const Registrar toolsHub({QStringLiteral("network_scanner_tools_hub"), QSize(720, 520),
@@ -242,4 +244,5 @@ const Registrar leave({QStringLiteral("network_scanner_leave"), QSize(440, 200),
                        {}});
 
 }  // namespace
+}  // namespace gallery_network_scanner
 }  // namespace brelo::test::gallery::network_scanner_samples

@@ -22,6 +22,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery {
+namespace gallery_page_controls {
+
 namespace {
 
 // An 8x8 matrix with real names, input 2 routed to outputs 3 and 5, and a
@@ -150,4 +152,5 @@ Registrar controlsSavePreset({"controls_save_preset", QSize(360, 480), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_page_controls
 }  // namespace brelo::test::gallery

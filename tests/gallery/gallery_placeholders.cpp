@@ -5,6 +5,8 @@
 #include "widgets/shell/page.h"
 
 namespace brelo::test::gallery {
+namespace gallery_placeholders {
+
 namespace {
 
 QWidget* routePage(const char* route) {
@@ -17,4 +19,5 @@ Registrar placeholderToolsSample({"placeholder_tools", QSize(1100, 700), [] { re
 Registrar placeholderDeviceSample({"placeholder_kx305", QSize(1100, 700), [] { return routePage("/MainPageKX305"); }, {}});
 
 }  // namespace
+}  // namespace gallery_placeholders
 }  // namespace brelo::test::gallery

@@ -12,6 +12,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::remote_hub_samples {
+namespace gallery_remote_hub {
+
 namespace {
 
 using namespace brelo::remotes::hub;
@@ -145,4 +147,5 @@ Registrar hubEditGroup({"remote_hub_edit_group", QSize(400, 460), [] { return ed
 Registrar hubSaveGroup({"remote_hub_save_group", QSize(360, 200), [] { return saveGroup(); }, {}});
 
 }  // namespace
+}  // namespace gallery_remote_hub
 }  // namespace brelo::test::gallery::remote_hub_samples

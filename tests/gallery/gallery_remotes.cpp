@@ -8,6 +8,8 @@
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery::remotes_samples {
+namespace gallery_remotes {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -126,6 +128,7 @@ Registrar shortcuts({"remotes_shortcuts", QSize(420, 820), [] {
                      [](QWidget* w) { return static_cast<RemoteMainScaffold*>(w)->shortcutsSheet() != nullptr; }});
 
 }  // namespace
+}  // namespace gallery_remotes
 }  // namespace brelo::test::gallery::remotes_samples
 
 // ---- the scene kit, in its three size classes ----
@@ -141,6 +144,8 @@ Registrar shortcuts({"remotes_shortcuts", QSize(420, 820), [] {
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery::remotes_samples {
+namespace gallery_remotes {
+
 namespace {
 
 QWidget* scene(bool embedded) {
@@ -212,4 +217,5 @@ Registrar sourceVisibility({"remotes_source_visibility", QSize(400, 480), [] {
                             }, {}});
 
 }  // namespace
+}  // namespace gallery_remotes
 }  // namespace brelo::test::gallery::remotes_samples

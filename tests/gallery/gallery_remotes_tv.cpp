@@ -23,6 +23,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test::gallery::remotes_tv_samples {
+namespace gallery_remotes_tv {
+
 namespace {
 
 using State = RemoteConnectionState;
@@ -174,4 +176,5 @@ Registrar lgLimited({"remotes_lg_navigation_limited", QSize(420, 820),
                      }});
 
 }  // namespace
+}  // namespace gallery_remotes_tv
 }  // namespace brelo::test::gallery::remotes_tv_samples

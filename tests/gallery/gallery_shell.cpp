@@ -16,6 +16,8 @@
 #include "widgets/shell/navigator_support.h"
 
 namespace brelo::test::gallery {
+namespace gallery_shell {
+
 namespace {
 
 // The store open, with a few devices of several kinds.
@@ -120,4 +122,5 @@ Registrar shellWebLinkSample({"shell_web_link_page", QSize(640, 480),
                               {}});
 
 }  // namespace
+}  // namespace gallery_shell
 }  // namespace brelo::test::gallery

@@ -22,6 +22,8 @@
 #include "widgets/sx_matrix/presets_modal.h"
 
 namespace brelo::test::gallery::sx_matrix_samples {
+namespace gallery_sx_matrix {
+
 namespace {
 
 using namespace brelo::sx_matrix;
@@ -118,4 +120,5 @@ Registrar kx702Main({"kx702_main", QSize(720, 500), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_sx_matrix
 }  // namespace brelo::test::gallery::sx_matrix_samples

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test::gallery::tcl_samples {
+namespace gallery_tcl {
+
 namespace {
 
 using State = RemoteConnectionState;
@@ -71,4 +73,5 @@ Registrar keyboard({"tcl_keyboard_sheet", QSize(420, 860), [] { return tclPage("
                     [](QWidget* w) { return stateOf(w) == State::ready; }});
 
 }  // namespace
+}  // namespace gallery_tcl
 }  // namespace brelo::test::gallery::tcl_samples

@@ -8,6 +8,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery {
+namespace gallery_theme {
+
 namespace {
 
 Registrar themeSample({"theme_swatches", QSize(360, 240), [] {
@@ -30,4 +32,5 @@ Registrar themeSample({"theme_swatches", QSize(360, 240), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_theme
 }  // namespace brelo::test::gallery

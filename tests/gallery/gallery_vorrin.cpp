@@ -17,6 +17,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::vorrin_samples {
+namespace gallery_vorrin {
+
 namespace {
 
 using namespace brelo::remotes;
@@ -134,4 +136,5 @@ Registrar vorrinPresetEditor({"vorrin_preset_editor", QSize(560, 900), [] {
 }, {}});
 
 }  // namespace
+}  // namespace gallery_vorrin
 }  // namespace brelo::test::gallery::vorrin_samples

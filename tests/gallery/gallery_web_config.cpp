@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test::gallery {
+namespace gallery_web_config {
+
 namespace {
 
 void seedDevices(int count) {
@@ -86,4 +88,5 @@ Registrar webConfig({"web_config_page", QSize(480, 720), [] {
 }, [](QWidget*) { return web_config::WebConfigServer::instance().isRunning(); }});
 
 }  // namespace
+}  // namespace gallery_web_config
 }  // namespace brelo::test::gallery

@@ -45,6 +45,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace app_pages_test {
+
 namespace {
 
 const char* const kExpectedRoutes[] = {
@@ -299,4 +301,5 @@ TEST_F(AppPagesTest, ThePlaceholdersOfTheToolsNameTheToolsAndAModelPageNamesTheO
 }
 
 }  // namespace
+}  // namespace app_pages_test
 }  // namespace brelo::test

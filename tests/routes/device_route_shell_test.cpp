@@ -17,6 +17,8 @@
 #include "widgets/shell/navigator_support.h"
 
 namespace brelo::test {
+namespace device_route_shell_test {
+
 namespace {
 
 class RouteGuardTest : public ::testing::Test {
@@ -253,4 +255,5 @@ TEST_F(RouteGuardTest, WindowClosedWhileTheDialogIsOpenDoesNothingFurther) {
 }
 
 }  // namespace
+}  // namespace device_route_shell_test
 }  // namespace brelo::test

@@ -23,6 +23,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo {
+namespace http_reply_limits_test {
+
 namespace {
 
 using test::HttpFake;
@@ -189,4 +191,5 @@ TEST_F(HttpReplyLimitsTest, TricklingPeerEndsAtTheDeadline) {
 }
 
 }  // namespace
+}  // namespace http_reply_limits_test
 }  // namespace brelo

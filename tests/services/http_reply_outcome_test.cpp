@@ -5,6 +5,8 @@
 
 using namespace brelo;
 
+namespace http_reply_outcome_test {
+
 TEST(HttpReplyOutcome, ErrorAndStatusGiveTheOutcome) {
   struct Row {
     QNetworkReply::NetworkError error;
@@ -32,3 +34,5 @@ TEST(HttpReplyOutcome, ErrorAndStatusGiveTheOutcome) {
   for (const Row& row : rows)
     EXPECT_EQ(classifyHttpReply(row.error, row.status), row.expected) << row.error << " " << row.status;
 }
+
+}  // namespace http_reply_outcome_test

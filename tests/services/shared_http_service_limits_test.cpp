@@ -15,6 +15,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo {
+namespace shared_http_service_limits_test {
+
 namespace {
 
 using test::errorOf;
@@ -142,4 +144,5 @@ TEST_F(SharedHttpLimitsTest, DeadlineCoversEveryRedirectHop) {
 }
 
 }  // namespace
+}  // namespace shared_http_service_limits_test
 }  // namespace brelo

@@ -21,6 +21,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo {
+namespace shared_http_service_test {
+
 namespace {
 
 using test::HttpFake;
@@ -471,4 +473,5 @@ TEST_F(SharedHttpServiceTest, CredentialsInUrlsAndHeadersStayOutOfTheLog) {
 }
 
 }  // namespace
+}  // namespace shared_http_service_test
 }  // namespace brelo

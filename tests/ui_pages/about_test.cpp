@@ -13,6 +13,8 @@
 #include "ui_pages/about/about.h"
 
 namespace brelo::test {
+namespace about_test {
+
 namespace {
 
 class RecordingUrlOpener : public UrlOpener {
@@ -91,9 +93,12 @@ TEST(AboutYear, LineCarriesTheYear) {
 }
 
 }  // namespace
+}  // namespace about_test
 }  // namespace brelo::test
 
 namespace brelo::test {
+namespace about_test {
+
 namespace {
 
 TEST(AboutDialog, ShowCompletesWhenClosedAndWhenItsParentGoes) {
@@ -118,4 +123,5 @@ TEST(AboutDialog, ShowCompletesWhenClosedAndWhenItsParentGoes) {
 }
 
 }  // namespace
+}  // namespace about_test
 }  // namespace brelo::test

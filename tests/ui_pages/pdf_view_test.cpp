@@ -23,6 +23,8 @@
 #include "ui_pages/pdf_view/my_pdf_view.h"
 
 namespace brelo::test {
+namespace pdf_view_test {
+
 namespace {
 
 void writePdf(const QString& path, int pages) {
@@ -199,4 +201,5 @@ TEST_F(PdfViewTest, PageRetryLeavesTheErrorView) {
 }
 
 }  // namespace
+}  // namespace pdf_view_test
 }  // namespace brelo::test

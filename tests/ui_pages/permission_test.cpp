@@ -13,6 +13,8 @@
 #include "ui_pages/tip_network/tip_network_page.h"
 
 namespace brelo::test {
+namespace permission_test {
+
 namespace {
 
 class CountingSettingsOpener : public AppSettingsOpener {
@@ -100,4 +102,5 @@ TEST(TipNetworkPage, TitleLinkAndPictureBox) {
 }
 
 }  // namespace
+}  // namespace permission_test
 }  // namespace brelo::test

@@ -21,9 +21,9 @@ namespace brelo::multi_switch {
 
 namespace routing_tabs_detail {
 
-constexpr int kHeaderButton = 48;
+constexpr int kTabsHeaderButton = 48;
 constexpr int kFlowGap = 4;
-constexpr int kRowHeight = 48;
+constexpr int kTabsRowHeight = 48;
 constexpr int kDialogWidth = 520;
 
 int portIndexOf(const Json& entry) { return lenientInt(entry.value("portIndex", Json())).value_or(0); }
@@ -85,7 +85,7 @@ OperationPage::OperationPage(RoutingPtr routing, QWidget* parent) : RoutingTabPa
   connect(m_unlink, &QPushButton::clicked, this, [this] { unlinkSelected(*this->routing()); });
   // Holds the header's height while the unlink button is hidden.
   m_unlinkSpace = new QWidget(this);
-  m_unlinkSpace->setFixedSize(kHeaderButton, kHeaderButton);
+  m_unlinkSpace->setFixedSize(kTabsHeaderButton, kTabsHeaderButton);
   m_selectAll = headerButton(QStringLiteral("\u2611"), QStringLiteral("Select all"), QColor(Qt::gray), this);
   m_selectAll->setObjectName(named(QStringLiteral("SelectAll")));
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAllOutputs(*this->routing()); });
@@ -232,7 +232,7 @@ void InputsPage::redraw() {
     }
     first = false;
     auto* row = new QWidget;
-    row->setMinimumHeight(kRowHeight);
+    row->setMinimumHeight(kTabsRowHeight);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
     line->addWidget(nameLabel(r->portName(entry), row), 1);

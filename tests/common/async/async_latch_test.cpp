@@ -12,6 +12,8 @@
 
 using namespace brelo;
 
+namespace async_latch_test {
+
 namespace {
 
 QCoro::Task<void> latchWaiter(AsyncLatch* latch, QStringList* log, QString name) {
@@ -109,3 +111,5 @@ TEST(AsyncLatch, SharedRunCarriesTheResultToEveryWaiter) {
   EXPECT_EQ(seen, (QList<int>{7, 7}));
   EXPECT_FALSE(run->error);
 }
+
+}  // namespace async_latch_test

@@ -13,6 +13,8 @@
 
 using namespace brelo;
 
+namespace async_serial_test {
+
 namespace {
 
 // Holds the chain until `hold` opens, logging when its turn starts and ends.
@@ -97,3 +99,5 @@ TEST(AsyncSerial, NoResumeAfterTheChainIsDestroyed) {
   EXPECT_EQ(log, QStringList{"a:in"});
   EXPECT_FALSE(b.isReady());
 }
+
+}  // namespace async_serial_test

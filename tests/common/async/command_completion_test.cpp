@@ -11,6 +11,8 @@
 
 using namespace brelo;
 
+namespace command_completion_test {
+
 namespace {
 
 // The result text, or "error: <what>" when taking it raises.
@@ -96,3 +98,5 @@ TEST(CommandCompletion, NoResumeAfterTheCompletionIsDestroyed) {
   EXPECT_TRUE(seen.isEmpty());
   EXPECT_FALSE(waiter.isReady());
 }
+
+}  // namespace command_completion_test

@@ -17,6 +17,8 @@
 
 using namespace brelo;
 
+namespace command_run_test {
+
 namespace {
 
 QCoro::Task<bool> runTestReturns(bool value) { co_return value; }
@@ -108,3 +110,5 @@ TEST(CommandRun, ARunDeletedBeforeTheActionEndsIsLeftAlone) {
   ASSERT_TRUE(test::waitUntil([&] { return actionEnded; }));
   EXPECT_FALSE(DebugLog::contains(QStringLiteral("Detached task")));
 }
+
+}  // namespace command_run_test

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace precise_timer_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -52,4 +54,5 @@ TEST(PreciseTimer, SingleShotIsDroppedWithItsContext) {
 }
 
 }  // namespace
+}  // namespace precise_timer_test
 }  // namespace brelo

@@ -5,6 +5,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace shutdown_waits_test {
+
 namespace {
 
 QCoro::Task<void> until(AsyncLatch* latch) { co_await latch->wait(); }
@@ -31,4 +33,5 @@ TEST(ShutdownWaits, WaitAllEndsOnlyWhenEveryHeldWaitHasEndedAFailingOneIncluded)
 }
 
 }  // namespace
+}  // namespace shutdown_waits_test
 }  // namespace brelo

@@ -11,6 +11,8 @@
 
 using namespace brelo;
 
+namespace start_detached_test {
+
 namespace {
 
 QCoro::Task<void> detachedAfter(AsyncLatch* gate, bool* ended) {
@@ -73,3 +75,5 @@ TEST_F(StartDetachedTest, NonStandardExceptionIsLoggedAsUnknown) {
     return DebugLog::contains(detachedFailureLine(QStringLiteral("odd"), QStringLiteral("unknown error")));
   }));
 }
+
+}  // namespace start_detached_test

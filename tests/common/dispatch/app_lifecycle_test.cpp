@@ -6,6 +6,8 @@
 
 using namespace brelo;
 
+namespace app_lifecycle_test {
+
 TEST(AppLifecycle, MapsQtStates) {
   const std::pair<Qt::ApplicationState, AppLifecycleState> cases[] = {
       {Qt::ApplicationActive, AppLifecycleState::resumed},
@@ -35,3 +37,5 @@ TEST(AppLifecycle, RegistryDeliversToObservers) {
   registry.notify(AppLifecycleState::resumed);  // a gone observer is not called
   EXPECT_EQ(spy.count(), 4);
 }
+
+}  // namespace app_lifecycle_test

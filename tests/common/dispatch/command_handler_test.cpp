@@ -9,6 +9,8 @@
 
 using namespace brelo;
 
+namespace command_handler_test {
+
 namespace {
 const char* kCatalogue = R"({
   "version": "1.0.0",
@@ -111,3 +113,5 @@ TEST(CommandHandler, SendsThroughTheSharedServiceAndNeverContactsMarkers) {
   EXPECT_EQ(device.requests()[1].header("Content-Type"), "application/x-www-form-urlencoded");
   for (const QString& line : DebugLog::recent()) EXPECT_FALSE(line.contains("s3cr3t")) << line.toStdString();
 }
+
+}  // namespace command_handler_test

@@ -13,6 +13,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace command_queue_cancel_test {
+
 namespace {
 
 using test::HttpFake;
@@ -98,3 +100,5 @@ TEST_F(CommandQueueCancelTest, AlreadyCancelledTokenSendsNothing) {
 }
 
 }  // namespace
+
+}  // namespace command_queue_cancel_test

@@ -12,6 +12,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace command_queue_test {
+
 namespace {
 
 // A switch a test flips to let a waiting action finish.
@@ -228,5 +230,7 @@ TEST(CommandQueue, DestroyedMidCommand) {
   QCoreApplication::processEvents();
   EXPECT_EQ(log, (QStringList{"A:start", "A:end"}));
 }
+
+}  // namespace command_queue_test
 
 #include "command_queue_test.moc"

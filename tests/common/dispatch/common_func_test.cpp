@@ -10,6 +10,8 @@
 
 using namespace brelo;
 
+namespace common_func_test {
+
 TEST(CommonFunc, CheckIp) {
   struct Case {
     const char* text;
@@ -180,3 +182,5 @@ TEST(CommonFunc, ConfirmationModal) {
     EXPECT_EQ(prompt.asked, "Delete?");
   }
 }
+
+}  // namespace common_func_test

@@ -14,6 +14,8 @@ using namespace brelo;
 using namespace std::chrono_literals;
 using test::FakeDriver;
 
+namespace page_lifecycle_test {
+
 TEST(LoadPorts, GeneratesDefaults) {
   Json defaults = Json::parse(R"({"inputs":{"9":{}},"outputs":{},"extra":1})");
   const Json ports = loadPorts("", defaults, 2, 3);
@@ -337,3 +339,5 @@ TEST_F(PageLifecycleTest, StandardPageFollowsTheApplication) {
   EXPECT_EQ(recorder.saved.size(), 2);
   AppLifecycle::instance().notify(AppLifecycleState::resumed);
 }
+
+}  // namespace page_lifecycle_test

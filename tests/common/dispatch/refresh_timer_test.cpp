@@ -10,6 +10,8 @@ using namespace brelo;
 using namespace std::chrono_literals;
 using test::FakeDriver;
 
+namespace refresh_timer_test {
+
 namespace {
 std::shared_ptr<FakeDriver> makeDriver() {
   auto d = std::make_shared<FakeDriver>();
@@ -163,3 +165,5 @@ TEST(RefreshTimer, DriverGoneMidPollIsHarmless) {
   latch.release();
   EXPECT_TRUE(test::waitUntil([&] { return weak.expired(); }, 5s));
 }
+
+}  // namespace refresh_timer_test

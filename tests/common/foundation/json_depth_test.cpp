@@ -10,6 +10,8 @@
 
 using brelo::Json;
 
+namespace json_depth_test {
+
 namespace {
 
 // `levels` nested arrays, or objects under the key "k", around the number 1.
@@ -122,3 +124,5 @@ TEST(JsonInt64, OnlyIntegersOfTheSigned64BitRange) {
 }
 
 }  // namespace
+
+}  // namespace json_depth_test

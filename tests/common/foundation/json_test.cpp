@@ -9,6 +9,8 @@ using brelo::Json;
 using brelo::jsonDecode;
 using brelo::jsonEncode;
 
+namespace json_test {
+
 namespace {
 
 struct DecodeCase {
@@ -177,3 +179,5 @@ TEST(JsonDecodeFuzz, RandomLayoutReadsBackAndBadBytesOnlyRaise) {
 }
 
 }  // namespace
+
+}  // namespace json_test

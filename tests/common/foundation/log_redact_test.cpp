@@ -8,6 +8,8 @@
 #include "common/refresh_timer.h"
 
 namespace brelo {
+namespace log_redact_test {
+
 namespace {
 
 TEST(LogRedactByKey, SecretKeyNames) {
@@ -104,4 +106,5 @@ TEST(LogRedactDiff, SettingDiffsHideCredentialValuesUnderPlainKeys) {
 }
 
 }  // namespace
+}  // namespace log_redact_test
 }  // namespace brelo

@@ -16,6 +16,8 @@
 
 using brelo::SecretStore;
 
+namespace secret_store_test {
+
 TEST(SecretStore, ProtectsWithAnOwnerOnlyKeyAndReadsBack) {
   brelo::test::TempAppDirs dirs;
   SecretStore::resetCache();
@@ -174,3 +176,5 @@ TEST(SecretStore, ANewKeyFileReachesTheDiskWithItsFolder) {
   EXPECT_TRUE(w.seen.empty());
   SecretStore::resetCache();
 }
+
+}  // namespace secret_store_test

@@ -3,6 +3,8 @@
 #include "common/symbols.h"
 
 namespace brelo {
+namespace symbols_test {
+
 namespace {
 
 TEST(Symbols, TwentyNineFromBangToLineFeed) {
@@ -28,4 +30,5 @@ TEST(Symbols, ACopyWithoutUnderscorePlusBlankLeavesTheListAlone) {
 }
 
 }  // namespace
+}  // namespace symbols_test
 }  // namespace brelo

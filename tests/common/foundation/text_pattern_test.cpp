@@ -5,6 +5,8 @@
 using brelo::findTextPattern;
 using brelo::TextPatternOptions;
 
+namespace text_pattern_test {
+
 namespace {
 
 constexpr TextPatternOptions kTrigger{.ignoreCase = true, .dotMatchesLineEnds = false, .plainTextFallback = true};
@@ -59,3 +61,5 @@ TEST(TextPattern, GivesTheFirstMatchAndItsGroups) {
 }
 
 }  // namespace
+
+}  // namespace text_pattern_test

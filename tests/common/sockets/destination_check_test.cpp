@@ -7,6 +7,8 @@
 #include "support/sender_probe.h"
 
 namespace brelo {
+namespace destination_check_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -97,4 +99,5 @@ TEST(DestinationCheck, GenericLoginFailsForAnyAddressHosts) {
 }
 
 }  // namespace
+}  // namespace destination_check_test
 }  // namespace brelo

@@ -18,6 +18,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace greeting_flood_test {
+
 namespace {
 
 // Accepts one connection on loopback and writes to it from its own thread as
@@ -81,3 +83,5 @@ TEST(GreetingFlood, TheDeadlineHoldsAndTheBufferIsCapped) {
   EXPECT_LT(took, 800 + 300) << looks << " looks at " << r.received.size() << " bytes";
   EXPECT_GT(r.received.size(), 0) << "the flood reached the wait";
 }
+
+}  // namespace greeting_flood_test

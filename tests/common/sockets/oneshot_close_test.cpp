@@ -12,6 +12,8 @@
 
 using namespace brelo;
 
+namespace oneshot_close_test {
+
 TEST(FinishOneshot, LogsTheFailureClosesAndHandsItBack) {
   struct Row {
     const char* name;
@@ -49,3 +51,5 @@ TEST(FinishOneshot, LogsTheFailureClosesAndHandsItBack) {
     }
   }
 }
+
+}  // namespace oneshot_close_test

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace precise_waits_test {
+
 namespace {
 
 using test::TcpLineFake;
@@ -90,4 +92,5 @@ TEST(PreciseWaits, ReadyReadWaitAgainstASilentPeer) {
 }
 
 }  // namespace
+}  // namespace precise_waits_test
 }  // namespace brelo

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace tcp_test {
+
 namespace {
 
 using test::TcpLineFake;
@@ -148,4 +150,5 @@ TEST(SendTcp, ManyCallsInFlightEachGetTheirOwnAnswer) {
 }
 
 }  // namespace
+}  // namespace tcp_test
 }  // namespace brelo

@@ -5,6 +5,8 @@
 #include "common/telnet.h"
 
 namespace brelo {
+namespace telnet_random_test {
+
 namespace {
 
 // Random streams rich in command bytes: however they are cut into chunks the
@@ -38,4 +40,5 @@ TEST(TelnetFilterRandom, ChunkingNeverChangesTheOutcome) {
 }
 
 }  // namespace
+}  // namespace telnet_random_test
 }  // namespace brelo

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace telnet_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -185,4 +187,5 @@ TEST(SendTelnetOneshot, DeviceThatClosesEarlyIsAnErrorNotACrash) {
 }
 
 }  // namespace
+}  // namespace telnet_test
 }  // namespace brelo

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace udp_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -137,4 +139,5 @@ TEST(SendAndListenUdp, BadBindFallsBackAndFailuresGiveAnEmptyList) {
 }
 
 }  // namespace
+}  // namespace udp_test
 }  // namespace brelo

@@ -16,6 +16,8 @@
 #include "support/staggered_timing.h"
 
 namespace brelo::test {
+namespace add_edit_controller_test {
+
 namespace {
 
 using namespace add_edit_text;
@@ -509,4 +511,5 @@ TEST_F(AddEditControllerTest, RemoteOpenedByTheHubReturnsTheRecord) {
 }
 
 }  // namespace
+}  // namespace add_edit_controller_test
 }  // namespace brelo::test

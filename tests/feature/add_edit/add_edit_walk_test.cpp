@@ -26,6 +26,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo::test {
+namespace add_edit_walk_test {
+
 namespace {
 
 using namespace add_edit_text;
@@ -238,4 +240,5 @@ TEST_F(AddEditWalk, EveryKindIsAddedEditedLockedAndDeleted) {
 }
 
 }  // namespace
+}  // namespace add_edit_walk_test
 }  // namespace brelo::test

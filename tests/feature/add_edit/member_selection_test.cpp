@@ -5,6 +5,8 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
 namespace brelo::test {
+namespace member_selection_test {
+
 namespace {
 
 class MemberSelectionTest : public AddEditFixture {
@@ -168,4 +170,5 @@ TEST_F(MemberSelectionTest, DeletingAHubFreesItsRemotesAndItsPanels) {
 }
 
 }  // namespace
+}  // namespace member_selection_test
 }  // namespace brelo::test

@@ -11,6 +11,8 @@
 #include "feature/add_edit/remote_services.h"
 
 namespace brelo::test {
+namespace remote_find_test {
+
 namespace {
 
 using namespace add_edit_text;
@@ -316,6 +318,7 @@ TEST_F(RemoteFindTest, FindOnNetworkFindsALoopbackRoku) {
 }
 
 }  // namespace
+}  // namespace remote_find_test
 }  // namespace brelo::test
 
 #include "remote_find_test.moc"

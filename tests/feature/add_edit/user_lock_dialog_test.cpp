@@ -11,6 +11,8 @@
 #include "widgets/shell/dialog_wait.h"
 
 namespace brelo::test {
+namespace user_lock_dialog_test {
+
 namespace {
 
 class UserLockDialogTest : public AddEditFixture {
@@ -66,4 +68,5 @@ TEST_F(UserLockDialogTest, ResetAsksFirstAndCancelAnswersNothing) {
 }
 
 }  // namespace
+}  // namespace user_lock_dialog_test
 }  // namespace brelo::test

@@ -7,6 +7,8 @@
 #include "feature/add_edit/user_lock_editor.h"
 
 namespace brelo::test {
+namespace user_lock_test {
+
 namespace {
 
 TEST(LockPassword, ProtectedFormMatchesOnlyItsPassword) {
@@ -206,4 +208,5 @@ TEST_F(UserLockEditorTest, RefusedWriteStillAnswersTheNewData) {
 }
 
 }  // namespace
+}  // namespace user_lock_test
 }  // namespace brelo::test

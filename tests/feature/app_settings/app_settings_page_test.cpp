@@ -21,6 +21,8 @@
 #include "ui_pages/app_settings/settings_lock_dialogs.h"
 
 namespace brelo::test {
+namespace app_settings_page_test {
+
 namespace {
 
 class NoListeners : public McpListenerControl {
@@ -268,4 +270,5 @@ TEST_F(SettingsFixture, TheHomeLayoutPageReadsAndStoresTheChoice) {
 }
 
 }  // namespace
+}  // namespace app_settings_page_test
 }  // namespace brelo::test

@@ -8,6 +8,8 @@
 #include "settings_fixture.h"
 
 namespace brelo::test {
+namespace mcp_listen_section_test {
+
 namespace {
 
 class FakeListeners : public McpListenerControl {
@@ -329,4 +331,5 @@ TEST_F(McpSection, ResetCredentialsStoresTheDefaultsAndRestartsARunningServer) {
 }
 
 }  // namespace
+}  // namespace mcp_listen_section_test
 }  // namespace brelo::test

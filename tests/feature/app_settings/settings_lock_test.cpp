@@ -6,6 +6,8 @@
 #include "settings_fixture.h"
 
 namespace brelo::test {
+namespace settings_lock_test {
+
 namespace {
 
 using SettingsLockTest = SettingsFixture;
@@ -95,4 +97,5 @@ TEST_F(SettingsLockTest, ALockOnWithoutAStoredPasswordStaysOnAndOpensForAnyEntry
 }
 
 }  // namespace
+}  // namespace settings_lock_test
 }  // namespace brelo::test

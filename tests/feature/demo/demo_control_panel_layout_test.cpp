@@ -12,6 +12,8 @@
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_recovery_context.h"
 
 namespace brelo::test {
+namespace demo_control_panel_layout_test {
+
 namespace {
 
 TEST(DemoControlPanelLayout, ReadsStrictlyWithoutIssuesAndHoldsTheControlsToTry) {
@@ -45,4 +47,5 @@ TEST(DemoControlPanelLayout, ReadsStrictlyWithoutIssuesAndHoldsTheControlsToTry)
 }
 
 }  // namespace
+}  // namespace demo_control_panel_layout_test
 }  // namespace brelo::test

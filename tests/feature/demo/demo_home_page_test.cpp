@@ -8,6 +8,8 @@
 #include "support/fake_app_shell.h"
 
 namespace brelo::test {
+namespace demo_home_page_test {
+
 namespace {
 
 class DemoHomePageTest : public ::testing::Test {
@@ -62,4 +64,5 @@ TEST_F(DemoHomePageTest, TheTitleBarOpensTheCatalogAndAbout) {
 }
 
 }  // namespace
+}  // namespace demo_home_page_test
 }  // namespace brelo::test

@@ -14,6 +14,8 @@
 #include "support/fake_app_shell.h"
 
 namespace brelo::test {
+namespace home_page_demo_controller_test {
+
 namespace {
 
 class DemoUrlRecorder : public UrlOpener {
@@ -232,4 +234,5 @@ TEST(ShippedDemoList, CoversTheMainPageKindsWithDemoRecords) {
 }
 
 }  // namespace
+}  // namespace home_page_demo_controller_test
 }  // namespace brelo::test

@@ -31,6 +31,8 @@ using namespace brelo::test;
 
 namespace home_controller_test {
 
+namespace home_controller_test {
+
 // Logs in with a GET of "/login": 200 is a success, 401 a refused password.
 class HttpLoginDriver : public DeviceDriver {
  public:
@@ -623,5 +625,7 @@ TEST_F(HomeControllerTest, DeviceWithoutCatalogueProductIsLoggedAndNotOpened) {
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("HomePageController.openDeviceFromHome: kxIds: [")));
   EXPECT_FALSE(controller.isOpening);
 }
+
+}  // namespace home_controller_test
 
 }  // namespace home_controller_test

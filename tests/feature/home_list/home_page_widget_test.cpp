@@ -34,6 +34,8 @@ using namespace brelo::test;
 
 namespace home_page_widget_test {
 
+namespace home_page_widget_test {
+
 void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
   QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
@@ -287,3 +289,5 @@ TEST(HomeLogoTest, ThePreloadedLogoIsTheAssetItself) {
   EXPECT_EQ(first.toImage().convertToFormat(QImage::Format_ARGB32), direct.convertToFormat(QImage::Format_ARGB32));
   EXPECT_EQ(HomeLogo::pixmap().size(), direct.size());
 }
+
+}  // namespace home_page_widget_test

@@ -15,6 +15,8 @@ using brelo::test::run;
 
 namespace home_tile_test {
 
+namespace home_tile_test {
+
 ProductItem product(const QString& kxId, const QString& modelName, const QString& category = QStringLiteral("Control")) {
   ProductItem p;
   p.kxId = kxId;
@@ -199,5 +201,7 @@ TEST(HomeSignature, IdTagNameAndOrder) {
   moved.ipaddr = QStringLiteral("10.9.9.9");
   EXPECT_EQ(HomePageController::deviceSignature({moved, b}), HomePageController::deviceSignature({a, b}));
 }
+
+}  // namespace home_tile_test
 
 }  // namespace home_tile_test

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace lan_sync_road_test {
+
 namespace {
 
 constexpr int kPeerPort = 18281;
@@ -140,4 +142,5 @@ TEST_F(LanSyncRoad, TwoInstancesSendTheirListsToEachOtherWithConfirmation) {
 }
 
 }  // namespace
+}  // namespace lan_sync_road_test
 }  // namespace brelo::test

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace local_sync_controller_test {
+
 namespace {
 
 using namespace local_sync_text;
@@ -404,9 +406,12 @@ TEST_F(LocalSyncControllerTest, DiagnosticsListTheStateLineByLine) {
 }
 
 }  // namespace
+}  // namespace local_sync_controller_test
 }  // namespace brelo::test
 
 namespace brelo {
+namespace local_sync_controller_test {
+
 namespace {
 
 // The sender picks its own name; the question shows the address the request
@@ -424,4 +429,5 @@ TEST(IncomingSenderLine, ShowsTheAddressBesideAChosenName) {
 }
 
 }  // namespace
+}  // namespace local_sync_controller_test
 }  // namespace brelo

@@ -3,6 +3,8 @@
 #include "services/local_sync_network.h"
 
 namespace brelo::test {
+namespace local_sync_network_test {
+
 namespace {
 
 TEST(LocalSyncNetwork, WifiFirstThenRealAdaptersWithoutDuplicates) {
@@ -38,4 +40,5 @@ TEST(LocalSyncNetwork, FailuresKeepWhatWasFoundAndNothingUsableGivesNoPrimary) {
 }
 
 }  // namespace
+}  // namespace local_sync_network_test
 }  // namespace brelo::test

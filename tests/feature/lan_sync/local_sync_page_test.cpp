@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace local_sync_page_test {
+
 namespace {
 
 using namespace local_sync_text;
@@ -135,4 +137,5 @@ TEST_F(LocalSyncPageTest, AnUnansweredDialogClosesWhenTheSyncIsDeclined) {
 }
 
 }  // namespace
+}  // namespace local_sync_page_test
 }  // namespace brelo::test

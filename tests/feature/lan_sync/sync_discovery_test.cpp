@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace sync_discovery_test {
+
 namespace {
 
 struct ReplyCase {
@@ -151,4 +153,5 @@ TEST(SyncDiscoveryScan, DuplicateRepliesGiveOneRecipientInArrivalOrder) {
 }
 
 }  // namespace
+}  // namespace sync_discovery_test
 }  // namespace brelo::test

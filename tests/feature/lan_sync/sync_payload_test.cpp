@@ -4,6 +4,8 @@
 #include "services/sync_types.h"
 
 namespace brelo::test {
+namespace sync_payload_test {
+
 namespace {
 
 SyncRequestPayload read(const char* text) { return SyncRequestPayload::fromUnknownJson(Json::parse(text)); }
@@ -116,4 +118,5 @@ TEST(SyncPayload, RecipientsAreTheSameByHostAndPort) {
 }
 
 }  // namespace
+}  // namespace sync_payload_test
 }  // namespace brelo::test

@@ -5,6 +5,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace sync_receive_handler_test {
+
 namespace {
 
 struct Seen {
@@ -116,4 +118,5 @@ TEST(SyncReceiveHandler, ARefusalOfTheOwnerIs400WithItsText) {
 }
 
 }  // namespace
+}  // namespace sync_receive_handler_test
 }  // namespace brelo::test

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace sync_receive_server_test {
+
 namespace {
 
 constexpr quint16 kPort = 18091;
@@ -242,4 +244,5 @@ TEST_F(SyncReceiveServer, ALargeBodyIsReadOffTheEventLoop) {
 }
 
 }  // namespace
+}  // namespace sync_receive_server_test
 }  // namespace brelo::test

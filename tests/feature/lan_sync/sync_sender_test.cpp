@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace sync_sender_test {
+
 namespace {
 
 // A receiver on 127.0.0.3 that answers as told.
@@ -93,4 +95,5 @@ TEST_F(SyncSender, OnlyDottedIpv4HostsAreSentTo) {
 }
 
 }  // namespace
+}  // namespace sync_sender_test
 }  // namespace brelo::test

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_answer_encoding_test {
+
 namespace {
 
 // Keys in no sorted order, texts that need escaping, non-ASCII text, numbers
@@ -168,4 +170,5 @@ TEST_F(McpAnswerEncoding, OtherMethodsAreSentAsHandleGivesThem) {
 }
 
 }  // namespace
+}  // namespace mcp_answer_encoding_test
 }  // namespace brelo

@@ -24,6 +24,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace mcp_app_domains_test {
+
 namespace {
 
 // The sync services as the context sees them, recording what it asked.
@@ -611,9 +613,12 @@ TEST_F(McpAppDomains, AReceiverOnLoopbackCoercesAPeersReplaceAll) {
 }
 
 }  // namespace
+}  // namespace mcp_app_domains_test
 }  // namespace brelo::test
 
 namespace brelo::test {
+namespace mcp_app_domains_test {
+
 namespace {
 
 // The app's own confirmer asks in the standard dialog and has it close when
@@ -635,4 +640,5 @@ TEST(McpAppFeaturesConfirm, TheQuestionClosesWhenTheSenderStopsWaiting) {
 }
 
 }  // namespace
+}  // namespace mcp_app_domains_test
 }  // namespace brelo::test

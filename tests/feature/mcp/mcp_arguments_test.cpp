@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_arguments_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace mcp_arguments_test {
 
@@ -147,5 +149,6 @@ TEST(McpArgumentTypes, SearchQueryMustBeText) {
   EXPECT_EQ(describe["result"]["content"][0]["text"], "mcp_describe_tool: \"name\" must be a string (got: array)");
 }
 
+}  // namespace mcp_arguments_test
 }  // namespace mcp_arguments_test
 }  // namespace brelo

@@ -9,6 +9,8 @@
 #include "feature/mcp/mcp_test_server.h"
 
 namespace brelo {
+namespace mcp_compose_kx7_test {
+
 namespace {
 
 class QuietAppContext final : public McpAppContext {
@@ -43,4 +45,5 @@ TEST(McpComposedKx7, PromptsListedAndAnswered) {
 }
 
 }  // namespace
+}  // namespace mcp_compose_kx7_test
 }  // namespace brelo

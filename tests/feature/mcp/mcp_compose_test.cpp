@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_compose_test {
+
 namespace {
 
 class FakeAppContext final : public McpAppContext {
@@ -215,4 +217,5 @@ TEST(McpPayload, BodiesToStatusAndAnswer) {
 }
 
 }  // namespace
+}  // namespace mcp_compose_test
 }  // namespace brelo

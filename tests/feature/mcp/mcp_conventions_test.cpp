@@ -9,6 +9,8 @@
 #include "feature/mcp/mcp_test_server.h"
 
 namespace brelo {
+namespace mcp_conventions_test {
+
 namespace {
 
 TEST(McpToolResultShape, JsonOfEachKindOfValue) {
@@ -155,4 +157,5 @@ TEST(McpLayoutSurface, StampingARow) {
 }
 
 }  // namespace
+}  // namespace mcp_conventions_test
 }  // namespace brelo

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_device_lock_test {
+
 namespace {
 
 // Tools whose calls wait at a gate the test opens, logging start and end.
@@ -156,4 +158,5 @@ TEST(McpDeviceLockKey, FromTheDeviceIdArgument) {
 }
 
 }  // namespace
+}  // namespace mcp_device_lock_test
 }  // namespace brelo

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_http_transport_test {
+
 namespace {
 
 const QByteArray kPing = R"J({"jsonrpc":"2.0","id":1,"method":"ping"})J";
@@ -365,4 +367,5 @@ TEST(McpStarterIo, NothingBound) {
 }
 
 }  // namespace
+}  // namespace mcp_http_transport_test
 }  // namespace brelo

@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_kx7_bridge_kits_test {
+
 namespace {
 
 using test::run;
@@ -399,4 +401,5 @@ TEST_F(Kx7BridgeKitImport, RefusedRequests) {
 }
 
 }  // namespace
+}  // namespace mcp_kx7_bridge_kits_test
 }  // namespace brelo

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_kx7_bridge_test {
+
 namespace {
 
 using test::run;
@@ -316,4 +318,5 @@ TEST_F(Kx7BridgeCommands, TimedLogOfACommand) {
 }
 
 }  // namespace
+}  // namespace mcp_kx7_bridge_test
 }  // namespace brelo

@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_meta_tools_test {
+
 namespace {
 
 McpToolHandler echo() {
@@ -236,4 +238,5 @@ TEST_F(McpMetaTools, ExtendedToolsAreRefusedOnPlainCallsButReachedThroughInvoke)
 }
 
 }  // namespace
+}  // namespace mcp_meta_tools_test
 }  // namespace brelo

@@ -5,6 +5,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace mcp_server_golden_test {
+
 namespace {
 
 struct GoldenCase {
@@ -168,4 +170,5 @@ TEST(McpServerGolden, NotificationsInABatchAreSkippedAndOrderKept) {
 }
 
 }  // namespace
+}  // namespace mcp_server_golden_test
 }  // namespace brelo

@@ -21,6 +21,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test {
+namespace catalogue_pages_test {
+
 namespace {
 
 class CataloguePagesTest : public ::testing::Test {
@@ -244,4 +246,5 @@ TEST_F(CataloguePagesTest, AMissingPictureShowsThePlaceholder) {
 }
 
 }  // namespace
+}  // namespace catalogue_pages_test
 }  // namespace brelo::test

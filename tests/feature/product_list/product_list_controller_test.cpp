@@ -11,6 +11,8 @@
 #include "support/fake_app_shell.h"
 
 namespace brelo::test {
+namespace product_list_controller_test {
+
 namespace {
 
 QStringList catalogueKxIds(const QList<ProductItem>& list) {
@@ -295,4 +297,5 @@ TEST(CatalogueLayout, GridWhenWiderThanHigh) {
 }
 
 }  // namespace
+}  // namespace product_list_controller_test
 }  // namespace brelo::test

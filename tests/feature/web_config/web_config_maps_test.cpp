@@ -5,6 +5,8 @@
 #include "feature/web_config/web_config_maps.h"
 
 namespace brelo::web_config {
+namespace web_config_maps_test {
+
 namespace {
 
 TEST(WebConfigSubmitBody, ReadsFormFieldsPlainJsonAndBareKeys) {
@@ -79,4 +81,5 @@ TEST(WebConfigRedact, MasksOnlyNonEmptySecrets) {
 }
 
 }  // namespace
+}  // namespace web_config_maps_test
 }  // namespace brelo::web_config

@@ -5,6 +5,8 @@
 #include "web_config_fixture.h"
 
 namespace brelo::test {
+namespace web_config_page_controller_test {
+
 namespace {
 
 using web_config::WebConfigPageController;
@@ -92,4 +94,5 @@ TEST_F(WebConfigPage, AServerHeldByMcpOnAnotherPortStaysUp) {
 }
 
 }  // namespace
+}  // namespace web_config_page_controller_test
 }  // namespace brelo::test

@@ -12,6 +12,8 @@
 #include "web_config_fixture.h"
 
 namespace brelo::test {
+namespace web_config_server_test {
+
 namespace {
 
 using web_config::checkWebConfigAccess;
@@ -378,4 +380,5 @@ TEST_F(Routes, ALargeSubmissionIsReadOffTheEventLoop) {
 }
 
 }  // namespace
+}  // namespace web_config_server_test
 }  // namespace brelo::test

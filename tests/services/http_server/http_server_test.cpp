@@ -18,6 +18,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo::http {
+namespace http_server_test {
+
 namespace {
 
 using test::RawHttpClient;
@@ -367,4 +369,5 @@ TEST_F(HttpServerTest, ABodyFramedTwoWaysIsRefused) {
 }
 
 }  // namespace
+}  // namespace http_server_test
 }  // namespace brelo::http

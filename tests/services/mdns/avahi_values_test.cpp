@@ -9,6 +9,8 @@
 
 using namespace brelo::mdns;
 
+namespace avahi_values_test {
+
 TEST(AvahiValues, TxtListBecomesAMap) {
   AvahiStringList* txt = avahi_string_list_new("router_vers=4.2.1.3", "id=3", "rate=48000", "flag", "mf=", nullptr);
   txt = avahi_string_list_add_arbitrary(txt, reinterpret_cast<const uint8_t*>("name=B\xc3\xbchne"), 11);
@@ -37,3 +39,5 @@ TEST(AvahiValues, AddressesAsText) {
   EXPECT_EQ(avahiAddressText(&global, 1), QStringLiteral("2001:db8::5"));
   EXPECT_TRUE(avahiAddressText(nullptr, 1).isEmpty());
 }
+
+}  // namespace avahi_values_test

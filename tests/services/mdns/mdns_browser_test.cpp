@@ -17,6 +17,8 @@ using namespace brelo;
 using namespace brelo::mdns;
 using namespace std::chrono_literals;
 
+namespace mdns_browser_test {
+
 namespace {
 
 // What a discovery does with a browser: resolve what is found, keep what is
@@ -185,3 +187,5 @@ TEST_F(AvahiMdns, ADaemonThatNeverAnswersFailsTheStartInItsTimeAndBlocksNothing)
   const MdnsStartResult again = test::run(third.start(QStringLiteral("_netaudio-cmc._udp")));
   EXPECT_EQ(again.error, kNoDaemonText);
 }
+
+}  // namespace mdns_browser_test

@@ -6,6 +6,8 @@
 #include "services/mvtp/mvtp_codec.h"
 
 namespace brelo {
+namespace mvtp_depth_test {
+
 namespace {
 
 // A command whose "x" member nests `levels` lists (the command object adds one).
@@ -34,4 +36,5 @@ TEST(MvtpDepth, DeepDatagramsAreAbsentAndShallowOnesRoundTrip) {
 }
 
 }  // namespace
+}  // namespace mvtp_depth_test
 }  // namespace brelo

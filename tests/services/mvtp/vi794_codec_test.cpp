@@ -10,6 +10,8 @@
 #include "services/mvtp/vi794_schd.h"
 
 namespace brelo {
+namespace vi794_codec_test {
+
 namespace {
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
@@ -209,11 +211,14 @@ TEST(Vi794SchdTest, ResetPairLayout) {
 }
 
 }  // namespace
+}  // namespace vi794_codec_test
 }  // namespace brelo
 
 #include "services/mvtp/mvtp_fast_json.h"
 
 namespace brelo {
+namespace vi794_codec_test {
+
 namespace {
 
 std::string jsonShape(const Json& j) {
@@ -261,4 +266,5 @@ TEST(MvtpFastJson, AgreesWithTheFullParser) {
 }
 
 }  // namespace
+}  // namespace vi794_codec_test
 }  // namespace brelo

@@ -6,6 +6,8 @@
 #include "services/mvtp/vi794_scan_parser.h"
 
 namespace brelo {
+namespace vi794_scan_parser_random_test {
+
 namespace {
 
 // Random scan answers built from the members the parser reads, with values of
@@ -64,4 +66,5 @@ TEST(Vi794ScanParserRandom, NeverRaisesAndKeepsItsPromises) {
 }
 
 }  // namespace
+}  // namespace vi794_scan_parser_random_test
 }  // namespace brelo

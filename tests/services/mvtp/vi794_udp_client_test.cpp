@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace vi794_udp_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -210,4 +212,5 @@ TEST(Vi794Ping, JudgesOutputAndRunsTheSystemPing) {
 }
 
 }  // namespace
+}  // namespace vi794_udp_client_test
 }  // namespace brelo

@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace local_ipv4_test {
+
 namespace {
 
 class LocalIpv4 : public ::testing::Test {
@@ -113,4 +115,5 @@ TEST_F(BindPreference, LoadsSavesAndBuildsClients) {
 }
 
 }  // namespace
+}  // namespace local_ipv4_test
 }  // namespace brelo

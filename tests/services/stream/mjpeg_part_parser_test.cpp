@@ -8,6 +8,8 @@
 #include "services/stream/mjpeg_part_parser.h"
 
 namespace brelo {
+namespace mjpeg_part_parser_test {
+
 namespace {
 
 QByteArray jpegLike(char fill, int size) {
@@ -123,4 +125,5 @@ TEST(MjpegPartParser, PartWithoutLengthIsBoundedByTheLimit) {
 }
 
 }  // namespace
+}  // namespace mjpeg_part_parser_test
 }  // namespace brelo

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo::stream_test {
+namespace mjpeg_stream_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -180,4 +182,5 @@ TEST(MjpegStream, DestroyingThePlayerMidLoadClosesTheConnection) {
 }
 
 }  // namespace
+}  // namespace mjpeg_stream_test
 }  // namespace brelo::stream_test

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::stream_test {
+namespace mpv_stream_backend_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -125,4 +127,5 @@ TEST(MpvStreamBackend, MediaPathReachesStreamingWithTheRealPlayer) {
 }
 
 }  // namespace
+}  // namespace mpv_stream_backend_test
 }  // namespace brelo::stream_test

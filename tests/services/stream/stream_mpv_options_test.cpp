@@ -4,6 +4,8 @@
 #include "services/stream/stream_mpv_options.h"
 
 namespace brelo {
+namespace stream_mpv_options_test {
+
 namespace {
 
 using MpvMode = StreamMpvModeId;
@@ -223,4 +225,5 @@ TEST(StreamPlayerSetupTest, ScreenedOptionsKeepWhatThePlayerTakes) {
 }
 
 }  // namespace
+}  // namespace stream_mpv_options_test
 }  // namespace brelo

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo::stream_test {
+namespace stream_preview_player_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -324,4 +326,5 @@ TEST(StreamPreviewPlayer, MjpegErrorFallsBackToTheMediaPathForGood) {
 }
 
 }  // namespace
+}  // namespace stream_preview_player_test
 }  // namespace brelo::stream_test

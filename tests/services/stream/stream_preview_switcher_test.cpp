@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::stream_test {
+namespace stream_preview_switcher_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -255,4 +257,5 @@ TEST(StreamPreviewSwitcher, FriendlyStatusAndTerminalLook) {
 }
 
 }  // namespace
+}  // namespace stream_preview_switcher_test
 }  // namespace brelo::stream_test

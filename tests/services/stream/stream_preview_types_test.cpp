@@ -4,6 +4,8 @@
 #include "services/stream/stream_preview_types.h"
 
 namespace brelo {
+namespace stream_preview_types_test {
+
 namespace {
 
 using StreamKind = StreamPreviewProtocol;
@@ -140,4 +142,5 @@ TEST(StreamPreviewErrorsTest, HarmlessErrorTexts) {
 }
 
 }  // namespace
+}  // namespace stream_preview_types_test
 }  // namespace brelo

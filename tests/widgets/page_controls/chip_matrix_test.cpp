@@ -8,6 +8,8 @@
 #include "widgets/page_controls/controls_fixture.h"
 
 namespace brelo::test {
+namespace chip_matrix_test {
+
 namespace {
 
 // Inputs 1 and 2 feed outputs TV (1) and Bar (3); input 3 feeds nothing.
@@ -164,4 +166,5 @@ TEST(ChipMatrixWidget, ANewDriverRebindsTheMatrix) {
 }
 
 }  // namespace
+}  // namespace chip_matrix_test
 }  // namespace brelo::test

@@ -10,6 +10,8 @@
 #include "widgets/page_controls/controls_fixture.h"
 
 namespace brelo::test {
+namespace filter_dialog_test {
+
 namespace {
 
 const QString kIn = QStringLiteral("inputs");
@@ -97,4 +99,5 @@ TEST(AddOrUpdateShowProperty, AMapWithoutOutputsIsLeftAlone) {
 }
 
 }  // namespace
+}  // namespace filter_dialog_test
 }  // namespace brelo::test

@@ -5,6 +5,8 @@
 #include "widgets/page_controls/controls_fixture.h"
 
 namespace brelo::test {
+namespace mode_name_change_test {
+
 namespace {
 
 TEST(PresetNameValidation, Rules) {
@@ -130,4 +132,5 @@ TEST_F(ModeNameChange, TheDriversDeniedInputIsRefused) {
 }
 
 }  // namespace
+}  // namespace mode_name_change_test
 }  // namespace brelo::test

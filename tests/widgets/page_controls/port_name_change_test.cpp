@@ -10,6 +10,8 @@
 #include "widgets/page_controls/controls_fixture.h"
 
 namespace brelo::test {
+namespace port_name_change_test {
+
 namespace {
 
 struct NameCase {
@@ -220,4 +222,5 @@ TEST_F(PortNameChange, TheDialogShowsErrorsAndClosesAfterASave) {
 }
 
 }  // namespace
+}  // namespace port_name_change_test
 }  // namespace brelo::test

@@ -10,6 +10,8 @@
 #include "widgets/page_controls/controls_fixture.h"
 
 namespace brelo::test {
+namespace preset_dialogs_test {
+
 namespace {
 
 using Kind = PresetDialogController::Kind;
@@ -139,4 +141,5 @@ TEST_F(PresetDialogs, TheDialogClosesWithTheLoadResult) {
 }
 
 }  // namespace
+}  // namespace preset_dialogs_test
 }  // namespace brelo::test

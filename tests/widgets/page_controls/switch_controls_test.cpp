@@ -13,6 +13,8 @@
 #include "widgets/page_controls/controls_fixture.h"
 
 namespace brelo::test {
+namespace switch_controls_test {
+
 namespace {
 
 TEST(SwitchChip, LabelAndConnectionTexts) {
@@ -110,4 +112,5 @@ TEST(IpAddrHelper, QuickInsertReplacesTheFieldAndPutsTheCaretAtTheEnd) {
 }
 
 }  // namespace
+}  // namespace switch_controls_test
 }  // namespace brelo::test

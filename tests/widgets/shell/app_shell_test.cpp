@@ -5,6 +5,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace app_shell_test {
+
 namespace {
 
 TEST(AppShell, RouteNamesWithAndWithoutTheLeadingSlash) {
@@ -62,4 +64,5 @@ TEST(AppShell, FakeShellHoldsARouteOpenUntilClosed) {
 }
 
 }  // namespace
+}  // namespace app_shell_test
 }  // namespace brelo::test

@@ -14,6 +14,8 @@
 #include "widgets/shell/confirmation_dialog.h"
 
 namespace brelo::test {
+namespace confirmation_dialog_test {
+
 namespace {
 
 ConfirmationDialog* openDialog() {
@@ -113,4 +115,5 @@ TEST(ConfirmationDialog, ModalRunsTheActionOnlyOnContinue) {
 }
 
 }  // namespace
+}  // namespace confirmation_dialog_test
 }  // namespace brelo::test

@@ -9,6 +9,8 @@
 #include "widgets/shell/navigator_support.h"
 
 namespace brelo::test {
+namespace main_window_test {
+
 namespace {
 
 struct WindowOutcome {
@@ -127,4 +129,5 @@ TEST_F(MainWindowTest, LandscapeFollowsTheWindowWidth) {
 }
 
 }  // namespace
+}  // namespace main_window_test
 }  // namespace brelo::test

@@ -15,6 +15,8 @@
 #include "widgets/spinner.h"
 
 namespace brelo::test {
+namespace message_bar_test {
+
 namespace {
 
 class MessageBarShell : public FakeAppShell {
@@ -252,4 +254,5 @@ TEST_F(MessageBarTest, OverlayBlursAndDimsTheWindowBehindIt) {
 }
 
 }  // namespace
+}  // namespace message_bar_test
 }  // namespace brelo::test

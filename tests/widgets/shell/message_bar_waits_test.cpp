@@ -13,6 +13,8 @@
 #include "widgets/shell/page.h"
 
 namespace brelo::test {
+namespace message_bar_waits_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -62,4 +64,5 @@ TEST(MessageBarStatedWaits, BarsAndOverlayShowForThreeSecondsAtLeast) {
 }
 
 }  // namespace
+}  // namespace message_bar_waits_test
 }  // namespace brelo::test

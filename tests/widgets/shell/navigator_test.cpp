@@ -11,6 +11,8 @@
 #include "widgets/shell/navigator_support.h"
 
 namespace brelo::test {
+namespace navigator_test {
+
 namespace {
 
 // A page that answers mayLeave as told and records what the navigator did.
@@ -206,4 +208,5 @@ TEST_F(NavigatorTest, PopUntilStopsAtTheRouteOrAtAPageThatStays) {
 }
 
 }  // namespace
+}  // namespace navigator_test
 }  // namespace brelo::test

@@ -17,6 +17,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::test {
+namespace small_controls_test {
+
 namespace {
 
 class IndicatorDriver : public DeviceDriver {
@@ -153,4 +155,5 @@ TEST(CustomCard, ATitleTooWideForItsHalfWrapsWholeInsteadOfBeingCut) {
 }
 
 }  // namespace
+}  // namespace small_controls_test
 }  // namespace brelo::test

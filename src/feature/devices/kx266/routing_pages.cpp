@@ -13,7 +13,7 @@ namespace brelo::kx266 {
 
 namespace routing_detail {
 
-QString labelOf(const Json& port, const char* fallback, const char* indexKey) {
+QString routingLabelOf(const Json& port, const char* fallback, const char* indexKey) {
   const QString alias = port.is_object() && port.contains("portAlias") && port["portAlias"].is_string() ? port["portAlias"].get<QString>() : QString();
   if (!alias.isEmpty()) return alias;
   const std::optional<int> index = port.is_object() && port.contains(indexKey) ? asInt(port[indexKey]) : std::nullopt;
@@ -65,8 +65,8 @@ QCoro::Task<void> sendOutputs(DevicePtr d, bool fromInputField) {
 }  // namespace routing_detail
 using namespace routing_detail;
 
-QString inputLabel(const Json& input) { return labelOf(input, "Input", "inputIndex"); }
-QString outputLabel(const Json& output) { return labelOf(output, "Output", "outputIndex"); }
+QString inputLabel(const Json& input) { return routingLabelOf(input, "Input", "inputIndex"); }
+QString outputLabel(const Json& output) { return routingLabelOf(output, "Output", "outputIndex"); }
 
 QList<Json> shownPorts(const Device& device, const char* group) {
   QList<Json> out;

@@ -30,7 +30,7 @@ QCoro::Task<Fetched> fetchOne(QString url) {
   co_return out;
 }
 
-QString textOf(const Json& value) {
+QString statusTextOf(const Json& value) {
   if (value.is_string()) return value.get<QString>();
   if (value.is_number_integer()) return QString::number(value.get<long long>());
   return {};
@@ -116,7 +116,7 @@ QCoro::Task<bool> Device::fetchAllSettings() {
         ok = false;
         continue;
       }
-      const QString address = entry.contains("ipaddr") ? textOf(entry["ipaddr"]) : QString();
+      const QString address = entry.contains("ipaddr") ? statusTextOf(entry["ipaddr"]) : QString();
       const std::optional<int> id = entry.contains("switchId") ? asInt(entry["switchId"]) : std::nullopt;
       if (!id) {
         ok = false;

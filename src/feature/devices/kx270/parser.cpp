@@ -245,4 +245,16 @@ void writePlaceholderPageData(Json& switchData, int portCount) {
   switchData[pages::kSysAcct] = usersPlaceholder();
 }
 
+int intOf(const Json& value, int fallback) { return value.is_number_integer() ? value.get<int>() : fallback; }
+
+Json portFiller() {
+  return Json{{"descp", ""}, {"adminStatus", "on"}, {"adminSpeed", "auto"}, {"adminDuplex", "auto"},
+              {"adminFlowCtrl", "disable"}};
+}
+
+Json vlanFiller() {
+  return Json{{"mode", 2}, {"pvid", 1}, {"tagAll", false}, {"taggedVlans", Json::array()}, {"untaggedVlans", Json{1}},
+              {"adminVlans", "1UP"}};
+}
+
 }  // namespace brelo::kx270

@@ -31,6 +31,11 @@ struct VlanToken {
 VlanToken parseVlanString(const QString& token);
 QString formatVlanString(int vlanId);
 std::optional<int> switchIdFrom(const Json& value);
+// An integer member's value, or `fallback` when it is missing or not an integer.
+int intOf(const Json& value, int fallback);
+// The entries that pad a switch's port and port VLAN lists up to its port count.
+Json portFiller();
+Json vlanFiller();
 
 // Adds a member whose key `object` (a map) does not hold yet, without the
 // key search of operator[]; the page data is built from many small maps.

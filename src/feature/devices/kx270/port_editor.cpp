@@ -17,14 +17,8 @@ namespace port_editor_detail {
 
 using multi_switch::lenientInt;
 
-const Json* member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 std::optional<int> switchIdOf(const Json& record) {
-  const Json* sid = member(record, "switchId");
+  const Json* sid = jsonFindSet(record, "switchId");
   return sid ? switchIdFrom(*sid) : std::nullopt;
 }
 
@@ -108,12 +102,12 @@ std::vector<multi_switch::PortRow> Adapter::loadRows() {
     row.globalNumber = port;
     row.searchNumber = QString::fromStdString(key);
     row.portNumber = port - place.offset + 1;
-    const Json* descp = member(record, "descp");
+    const Json* descp = jsonFindSet(record, "descp");
     row.alias = descp ? jsonValueText(*descp) : QString();
-    const Json* type = member(record, "portType");
+    const Json* type = jsonFindSet(record, "portType");
     row.type = typeOfRole(type ? jsonValueText(*type) : QString());
     if (row.type == QLatin1String(multi_switch::kTypeInput)) {
-      const Json* vlan = member(record, "vlanId");
+      const Json* vlan = jsonFindSet(record, "vlanId");
       const int v = vlan ? lenientInt(*vlan).value_or(1) : 1;
       if (v >= 2) row.inputId = QString::number(v);
       if (demo && row.inputId.isEmpty()) {

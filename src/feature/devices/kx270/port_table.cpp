@@ -16,8 +16,6 @@ namespace brelo::kx270 {
 
 namespace port_table_detail {
 
-int intOf(const Json& v, int fallback) { return v.is_number_integer() ? v.get<int>() : fallback; }
-
 int portCountOf(const Json& switchRecord) {
   return switchRecord.is_object() ? intOf(switchRecord.value("portCount", Json()), 24) : 24;
 }
@@ -52,16 +50,6 @@ const Json& blockPortsOf(const Json& switchData, const char* key) {
   if (data == block->end() || !data->is_object()) return empty;
   const auto ports = data->find("ports");
   return ports != data->end() && ports->is_array() ? *ports : empty;
-}
-
-Json vlanFiller() {
-  return Json{{"mode", 2}, {"pvid", 1}, {"tagAll", false}, {"taggedVlans", Json::array()}, {"untaggedVlans", Json{1}},
-              {"adminVlans", "1UP"}};
-}
-
-Json portFiller() {
-  return Json{{"descp", ""}, {"adminStatus", "on"}, {"adminSpeed", "auto"}, {"adminDuplex", "auto"},
-              {"adminFlowCtrl", "disable"}};
 }
 
 void setVlan(Json& entry, int v) {

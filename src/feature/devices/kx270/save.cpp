@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "feature/devices/kx270/device.h"
 #include "feature/devices/local_model/http_url.h"
+#include "feature/devices/local_model/local_model.h"
 
 namespace brelo::kx270 {
 
@@ -19,8 +20,6 @@ struct Device::SaveFlight {
 };
 
 namespace save_detail {
-
-constexpr const char* kForm = "application/x-www-form-urlencoded";
 
 std::optional<int> readId(const Json& v) {
   if (v.is_number_integer()) return v.get<int>();
@@ -127,7 +126,7 @@ QCoro::Task<bool> Device::saveConfigImpl() {
 
 QCoro::Task<HttpResponse> Device::postSave(QString address) {
   HttpOptions options;
-  options.contentType = QString::fromLatin1(kForm);
+  options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
   HttpRequestHeaders headers = getHeaders(address);
   headers.append({QStringLiteral("Referer"), httpUrl(address, "/save/head.asp")});
   headers.append({QStringLiteral("Origin"), QStringLiteral("http://") + address});
@@ -213,7 +212,7 @@ bool Device::reboot() {
       }
       debugLog(QStringLiteral("Rebooting switch %1 at ").arg(switchId) + address);
       HttpOptions options;
-      options.contentType = QString::fromLatin1(kForm);
+      options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
       options.headers = getHeaders(address);
       auto send = [](QString url, QString body, HttpOptions options, int switchId) -> QCoro::Task<void> {
         QString error;

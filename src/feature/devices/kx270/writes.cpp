@@ -9,14 +9,11 @@
 #include "feature/devices/kx270/device.h"
 #include "feature/devices/kx270/parser.h"
 #include "feature/devices/local_model/http_url.h"
+#include "feature/devices/local_model/local_model.h"
 
 namespace brelo::kx270 {
 
 namespace writes_detail {
-
-constexpr const char* kForm = "application/x-www-form-urlencoded";
-
-int intOf(const Json& v, int fallback) { return v.is_number_integer() ? v.get<int>() : fallback; }
 
 bool isDemo(const QString& address) { return address == QLatin1String(net::kDemoAddress); }
 
@@ -35,16 +32,6 @@ QString joinIds(const QList<int>& ids, const QString& sep) {
   QStringList parts;
   for (const int id : ids) parts << QString::number(id);
   return parts.join(sep);
-}
-
-Json portFiller() {
-  return Json{{"descp", ""}, {"adminStatus", "on"}, {"adminSpeed", "auto"}, {"adminDuplex", "auto"},
-              {"adminFlowCtrl", "disable"}};
-}
-
-Json vlanFiller() {
-  return Json{{"mode", 2}, {"pvid", 1}, {"tagAll", false}, {"taggedVlans", Json::array()}, {"untaggedVlans", Json{1}},
-              {"adminVlans", "1UP"}};
 }
 
 // The queued write, its arguments copied into its own frame (the queue may
@@ -86,7 +73,7 @@ Device::PortLocation Device::getSwitchPortInfo(int port) {
 
 QCoro::Task<bool> Device::formPost(QString operation, QString address, QString path, HttpBody body) {
   HttpOptions options;
-  options.contentType = QString::fromLatin1(kForm);
+  options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
   options.headers = getHeaders(address);
   options.followRedirects = false;
   const QString url = httpUrl(address, path.toLatin1().constData());

@@ -29,14 +29,6 @@ namespace device_detail {
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// A member of an object, or null (also for a value that is no object).
-const Json& field(const Json& object, const char* key) {
-  static const Json none;
-  if (!object.is_object()) return none;
-  const auto it = object.find(key);
-  return it == object.end() ? none : *it;
-}
-
 // The decoded body of one read, or why it could not be read.
 struct ReadResult {
   std::shared_ptr<const Json> body;
@@ -466,11 +458,11 @@ std::set<std::int64_t> Device::switchesWithRoutes() const {
     bool ok = false;
     const qint64 id = QString::fromStdString(it.key()).toLongLong(&ok);
     if (!ok) continue;
-    const Json& data = field((*it)[paths::kRoutingVlan], keys::kData);
+    const Json& data = jsonField((*it)[paths::kRoutingVlan], keys::kData);
     if (!data.is_object() || !data.contains(keys::kInputs) || !data[keys::kInputs].is_array()) continue;
     for (const Json& in : data[keys::kInputs])
-      if (in.is_object() && (replyInt(field(in, keys::kOutmap)).value_or(0) != 0 ||
-                             replyInt(field(in, keys::kOutmap2)).value_or(0) != 0))
+      if (in.is_object() && (replyInt(jsonField(in, keys::kOutmap)).value_or(0) != 0 ||
+                             replyInt(jsonField(in, keys::kOutmap2)).value_or(0) != 0))
         routed.insert(id);
   }
   return routed;
@@ -611,7 +603,7 @@ QCoro::Task<bool> Device::loadModeOnPressed(int index) {
     if (!vlan.is_object()) vlan = Json::object();
     Json& data = vlan[keys::kData];
     if (!data.is_object()) data = Json::object();
-    debugLog(QString::fromLatin1(logs::kPreviousMode).arg(*id).arg(jsonValueText(field(data, keys::kActiveMode))));
+    debugLog(QString::fromLatin1(logs::kPreviousMode).arg(*id).arg(jsonValueText(jsonField(data, keys::kActiveMode))));
     if (preset.is_object() && preset.contains(keys::kData) && preset[keys::kData].is_object())
       for (auto it = preset[keys::kData].begin(); it != preset[keys::kData].end(); ++it) data[it.key()] = *it;
     data[keys::kActiveMode] = mode;
@@ -708,10 +700,10 @@ QCoro::Task<Device::PortModeResult> Device::setPortMode(QString name, int g, QSt
       if (!vlanData.is_object()) vlanData = Json::object();
       if (vlanData[keys::kInputs].is_array())
         for (const Json& in : vlanData[keys::kInputs])
-          if (replyInt(field(in, keys::kInPort)) != local) inputs.push_back(in);
+          if (replyInt(jsonField(in, keys::kInPort)) != local) inputs.push_back(in);
       if (vlanData[keys::kOutputs].is_array())
         for (const Json& out : vlanData[keys::kOutputs])
-          if (replyInt(field(out, keys::kOutPort)) != local) outputs.push_back(out);
+          if (replyInt(jsonField(out, keys::kOutPort)) != local) outputs.push_back(out);
     }
     const char* kind = type == QLatin1String(kinds::kInput)    ? kinds::kInputText
                        : type == QLatin1String(kinds::kOutput) ? kinds::kOutputText
@@ -734,7 +726,7 @@ QCoro::Task<Device::PortModeResult> Device::setPortMode(QString name, int g, QSt
     }
     auto byNumber = [](const char* k) {
       return [k](const Json& a, const Json& b) {
-        return replyInt(field(a, k)).value_or(0) < replyInt(field(b, k)).value_or(0);
+        return replyInt(jsonField(a, k)).value_or(0) < replyInt(jsonField(b, k)).value_or(0);
       };
     };
     std::stable_sort(inputs.begin(), inputs.end(), byNumber(keys::kInPort));
@@ -748,8 +740,8 @@ QCoro::Task<Device::PortModeResult> Device::setPortMode(QString name, int g, QSt
   if (!isDemo()) {
     QString ip;
     for (const Json& s : switchListOf(settings()))
-      if (s.is_object() && replyInt(field(s, keys::kSwitchId)) == *id) {
-        const Json& a = field(s, keys::kIpaddr);
+      if (s.is_object() && replyInt(jsonField(s, keys::kSwitchId)) == *id) {
+        const Json& a = jsonField(s, keys::kIpaddr);
         ip = a.is_string() ? jsonString(a) : QString();
         break;
       }
@@ -819,7 +811,7 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
   } else if (remove) {
     Json kept = Json::array();
     for (Json& u : users)
-      if (!(u.is_object() && field(u, keys::kUser) == user.toStdString())) kept.push_back(std::move(u));
+      if (!(u.is_object() && jsonField(u, keys::kUser) == user.toStdString())) kept.push_back(std::move(u));
     users = std::move(kept);
   }
   const QString address = item.ipaddr;

@@ -12,22 +12,15 @@ namespace brelo::kx655 {
 
 namespace port_filter_detail {
 
-const Json& field(const Json& object, const char* key) {
-  static const Json none;
-  if (!object.is_object()) return none;
-  const auto it = object.find(key);
-  return it == object.end() ? none : *it;
-}
-
-bool shown(const Json& entry) { return field(entry, keys::kShow) != Json(false); }
+bool shown(const Json& entry) { return jsonField(entry, keys::kShow) != Json(false); }
 
 // The entry is hidden by the first table entry of the same port and switch.
 bool hiddenByTable(const Json& ports, const Json& entry, const char* portKey) {
-  const auto number = replyInt(field(entry, portKey));
-  const auto switchId = replyInt(field(entry, keys::kSwitchId));
+  const auto number = replyInt(jsonField(entry, portKey));
+  const auto switchId = replyInt(jsonField(entry, keys::kSwitchId));
   for (const Json& e : ports)
     if (e.is_object() && e.contains(portKey) && replyInt(e[portKey]) == number &&
-        replyInt(field(e, keys::kSwitchId)) == switchId)
+        replyInt(jsonField(e, keys::kSwitchId)) == switchId)
       return !shown(e);
   return false;
 }
@@ -36,7 +29,7 @@ QList<int> filtered(const Device& device, const QList<int>& list, const char* po
   const Json& ports = device.ports();
   QList<int> out;
   for (int key : list) {
-    const Json& entry = field(ports, std::to_string(key).c_str());
+    const Json& entry = jsonField(ports, std::to_string(key).c_str());
     if (!hiddenByTable(ports, entry, portKey)) out << key;
   }
   return out;
@@ -44,12 +37,12 @@ QList<int> filtered(const Device& device, const QList<int>& list, const char* po
 
 // The panel record's link flag of global index `i`, through its switch's offset.
 bool linked(const Device& device, const Json& entry, int i) {
-  const auto id = replyInt(field(entry, keys::kSwitchId));
+  const auto id = replyInt(jsonField(entry, keys::kSwitchId));
   if (!id) return false;
-  const Json& ports = field(replyData(device.settings(), QString::number(*id), paths::kPanelInfo), keys::kPorts);
+  const Json& ports = jsonField(replyData(device.settings(), QString::number(*id), paths::kPanelInfo), keys::kPorts);
   const int local = i - device.getPortOffsetForSwitch(static_cast<int>(*id));
   if (!ports.is_array() || local < 0 || static_cast<size_t>(local) >= ports.size()) return false;
-  return field(ports[static_cast<size_t>(local)], keys::kLinkup) == Json(true);
+  return jsonField(ports[static_cast<size_t>(local)], keys::kLinkup) == Json(true);
 }
 
 }  // namespace port_filter_detail
@@ -65,9 +58,9 @@ QList<int> filterDevice(const QString& mode, const Device& device) {
   const bool typed = mode == QLatin1String(filter_modes::kInput) || mode == QLatin1String(filter_modes::kOutput) ||
                      mode == QLatin1String(filter_modes::kMgmt);
   if (!all && !typed) return out;
-  const bool showAll = field(field(device.settings(), keys::kOptions), keys::kShowAll) == Json(true);
+  const bool showAll = jsonField(jsonField(device.settings(), keys::kOptions), keys::kShowAll) == Json(true);
   for (int i = 0; i < device.portCount; ++i) {
-    const Json& entry = field(device.ports(), std::to_string(i).c_str());
+    const Json& entry = jsonField(device.ports(), std::to_string(i).c_str());
     if (!shown(entry)) continue;
     if (all) {
       out << i;
@@ -75,7 +68,7 @@ QList<int> filterDevice(const QString& mode, const Device& device) {
     }
     // A typed mode needs the entry's type: an index without an entry is left out.
     if (!entry.is_object()) continue;
-    const QString type = parsePortMode(field(entry, keys::kModetype));
+    const QString type = parsePortMode(jsonField(entry, keys::kModetype));
     if (type != mode) continue;
     if (type == QLatin1String(kinds::kMgmt) && !showAll && !linked(device, entry, i)) continue;
     out << i;
@@ -88,7 +81,7 @@ QList<bool> setLinkupGraphic(const Device& device) {
   if (device.isDemo()) {
     std::vector<std::int64_t> linked;
     for (int i = 0; i < device.portCount; ++i) {
-      const Json& input = field(field(device.ports(), std::to_string(i).c_str()), keys::kInput);
+      const Json& input = jsonField(jsonField(device.ports(), std::to_string(i).c_str()), keys::kInput);
       if (input.is_null()) continue;
       linked.push_back(i);
       if (const auto n = replyInt(input)) linked.push_back(*n);
@@ -98,12 +91,12 @@ QList<bool> setLinkupGraphic(const Device& device) {
     return flags;
   }
   try {
-    for (const Json& sw : field(field(device.settings(), keys::kOptions), keys::kSwitches)) {
-      const auto id = replyInt(field(sw, keys::kSwitchId));
+    for (const Json& sw : jsonField(jsonField(device.settings(), keys::kOptions), keys::kSwitches)) {
+      const auto id = replyInt(jsonField(sw, keys::kSwitchId));
       if (!id) continue;
       const Json& data = replyData(device.settings(), QString::number(*id), paths::kPanelInfo);
       if (!data.is_object()) continue;
-      for (const Json& p : field(data, keys::kPorts)) flags << (field(p, keys::kLinkup) == Json(true));
+      for (const Json& p : jsonField(data, keys::kPorts)) flags << (jsonField(p, keys::kLinkup) == Json(true));
     }
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("setLinkupGraphic: %1").arg(QString::fromUtf8(e.what())));
@@ -119,8 +112,8 @@ FilterDialogState::FilterDialogState(std::shared_ptr<Device> device) : m_device(
   for (auto it = ports.begin(); it != ports.end(); ++it) {
     if (!it->is_object()) continue;
     const QString key = QString::fromStdString(it.key());
-    if (!field(*it, keys::kInPort).is_null()) inputSelections[key] = shown(*it);
-    else if (!field(*it, keys::kOutPort).is_null()) outputSelections[key] = shown(*it);
+    if (!jsonField(*it, keys::kInPort).is_null()) inputSelections[key] = shown(*it);
+    else if (!jsonField(*it, keys::kOutPort).is_null()) outputSelections[key] = shown(*it);
   }
 }
 
@@ -136,10 +129,10 @@ QList<FilterDialogState::Row> FilterDialogState::rows(Column column) const {
   };
   std::vector<Sorted> list;
   for (const auto& [key, checked] : sel) {
-    const Json& entry = field(ports, key.toStdString().c_str());
+    const Json& entry = jsonField(ports, key.toStdString().c_str());
     Row row{key, QString(), checked, entry.is_object()};
     if (row.present) row.name = m_device->getPortName(entry);
-    list.push_back({replyInt(field(entry, keys::kSwitchId)).value_or(0), replyInt(field(entry, portKey)).value_or(0),
+    list.push_back({replyInt(jsonField(entry, keys::kSwitchId)).value_or(0), replyInt(jsonField(entry, portKey)).value_or(0),
                     row});
   }
   std::stable_sort(list.begin(), list.end(), [](const Sorted& a, const Sorted& b) {

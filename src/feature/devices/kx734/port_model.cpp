@@ -27,12 +27,6 @@ const Json& portsOf(const Json& switchData, const char* path) {
   return list != data->end() && list->is_array() ? *list : empty;
 }
 
-const Json* member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 // The port count of a switch as the cached lists give it.
 int countOf(const Json& m, const Json& l, const Json& entry) {
   if (!m.empty()) return static_cast<int>(m.size());
@@ -48,14 +42,14 @@ QString roleOfMode(const Json* mode) {
 }
 
 bool isSwitchRole(const Json& record) {
-  const Json* type = member(record, "portType");
+  const Json* type = jsonFindSet(record, "portType");
   if (!type || !type->is_string()) return false;
   const std::string& t = type->get_ref<const std::string&>();
   return t == "Switch" || t == "Mgmt";
 }
 
 bool hasType(const Json& record, const char* type) {
-  const Json* t = member(record, "portType");
+  const Json* t = jsonFindSet(record, "portType");
   return t && t->is_string() && t->get_ref<const std::string&>() == type;
 }
 
@@ -90,13 +84,13 @@ void Device::rebuildPorts(const Json& source) {
     const Json& r = it.value();
     if (!r.is_object()) continue;
     Remembered m;
-    if (const Json* v = member(r, "show")) m.show = *v;
-    if (const Json* v = member(r, "streamUrl")) m.streamUrl = *v;
-    if (const Json* v = member(r, "input")) m.input = *v;
+    if (const Json* v = jsonFindSet(r, "show")) m.show = *v;
+    if (const Json* v = jsonFindSet(r, "streamUrl")) m.streamUrl = *v;
+    if (const Json* v = jsonFindSet(r, "input")) m.input = *v;
     remembered.emplace(it.key(), std::move(m));
   }
   const Json* portConfig = nullptr;
-  if (const Json* options = member(source, "options")) portConfig = member(*options, "portConfig");
+  if (const Json* options = jsonFindSet(source, "options")) portConfig = jsonFindSet(*options, "portConfig");
 
   Json built = Json::object();
   Json::object_t& objects = built.get_ref<Json::object_t&>();
@@ -127,20 +121,20 @@ void Device::rebuildPorts(const Json& source) {
     for (int i = 0; i < n; ++i) {
       const int g = offset + i;
       const std::string key = std::to_string(g);
-      const Json* mode = i < static_cast<int>(v.size()) ? member(v[i], "mode") : nullptr;
+      const Json* mode = i < static_cast<int>(v.size()) ? jsonFindSet(v[i], "mode") : nullptr;
       const QString type = i < static_cast<int>(v.size()) ? roleOfMode(mode) : QStringLiteral("Switch");
       Json record = Json::object();
       record["portIndex"] = g;
       record["portType"] = type;
       record["portMode"] = mode ? *mode : Json();
-      const Json* descp = i < static_cast<int>(p.size()) ? member(p[i], "descp") : nullptr;
+      const Json* descp = i < static_cast<int>(p.size()) ? jsonFindSet(p[i], "descp") : nullptr;
       record["descp"] = descp ? Json(jsonValueText(*descp)) : Json("");
       record["switchId"] = *id;
       const auto known = remembered.find(key);
       if (known != remembered.end() && !known->second.show.is_null()) {
         record["show"] = known->second.show;
-      } else if (const Json* config = portConfig ? member(*portConfig, key.c_str()) : nullptr; config && member(*config, "show")) {
-        record["show"] = *member(*config, "show");
+      } else if (const Json* config = portConfig ? jsonFindSet(*portConfig, key.c_str()) : nullptr; config && jsonFindSet(*config, "show")) {
+        record["show"] = *jsonFindSet(*config, "show");
       } else {
         record["show"] = true;
       }
@@ -193,7 +187,7 @@ void Device::updateLists() {
   std::vector<Sorted> inputs;
   std::vector<Sorted> outputs;
   const auto keyOf = [](const Json& record, const char* key) {
-    const Json* value = member(record, key);
+    const Json* value = jsonFindSet(record, key);
     return value ? lenientInt(*value).value_or(0) : 0;
   };
   for (auto it = ports().begin(); it != ports().end(); ++it) {
@@ -234,7 +228,7 @@ void Device::updateLists() {
       if (data != settings().end()) {
         const Json& l = portsOf(*data, paths::kPanelInfo);
         for (size_t k = 0; k < l.size(); ++k) {
-          const Json* up = member(l[k], "linkup");
+          const Json* up = jsonFindSet(l[k], "linkup");
           if (up && up->is_boolean() && up->get<bool>()) linkedPorts.append(offset + static_cast<int>(k));
         }
       }
@@ -248,7 +242,7 @@ void Device::parseSettings() {
   // Records grouped by switch, groups in the order their ids first appear.
   std::vector<std::pair<int, std::vector<std::string>>> groups;
   for (auto it = ports().begin(); it != ports().end(); ++it) {
-    const Json* sid = member(it.value(), "switchId");
+    const Json* sid = jsonFindSet(it.value(), "switchId");
     const std::optional<int> id = sid ? switchIdFrom(*sid) : std::nullopt;
     if (!id) continue;
     auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& e) { return e.first == *id; });
@@ -272,7 +266,7 @@ void Device::parseSettings() {
     Json& mList = e[paths::kVlanMembership]["data"]["ports"];
     const int offset = offsetOfSwitch(s);
     auto localOf = [&](const Json& record) -> std::optional<int> {
-      const Json* pi = member(record, "portIndex");
+      const Json* pi = jsonFindSet(record, "portIndex");
       const std::optional<int> g = pi ? lenientInt(*pi) : std::nullopt;
       if (!g || *g < offset) return std::nullopt;
       return *g - offset;
@@ -292,18 +286,18 @@ void Device::parseSettings() {
       if (!d) continue;
       Json& pEntry = pList[*d];
       replaceWithFillerIfNotMap(pEntry, portPortFiller());
-      const Json* descp = member(record, "descp");
+      const Json* descp = jsonFindSet(record, "descp");
       pEntry["descp"] = descp ? Json(jsonValueText(*descp)) : Json("");
       Json& vEntry = vList[*d];
       replaceWithFillerIfNotMap(vEntry, vlanPortFiller());
-      if (const Json* mode = member(record, "portMode"))
+      if (const Json* mode = jsonFindSet(record, "portMode"))
         vEntry["mode"] = *mode;
       else
         vEntry["mode"] = hasType(record, "Input") ? 0 : (hasType(record, "Output") ? 1 : 2);
       if (!hasType(record, "Output")) continue;
       Json& mEntry = mList[*d];
       replaceWithFillerIfNotMap(mEntry, membershipFiller());
-      const Json* inputValue = member(record, "input");
+      const Json* inputValue = jsonFindSet(record, "input");
       const std::optional<int> x = inputValue ? lenientInt(*inputValue) : std::nullopt;
       if (!x) {
         mEntry["adminVlans"] = "1UP";
@@ -312,12 +306,12 @@ void Device::parseSettings() {
       const std::string inputKey = std::to_string(*x);
       const bool exists = ports().contains(inputKey);
       const Json r = exists ? ports()[inputKey] : Json();
-      const Json* rSwitch = exists ? member(r, "switchId") : nullptr;
+      const Json* rSwitch = exists ? jsonFindSet(r, "switchId") : nullptr;
       const bool sameSwitch = rSwitch && switchIdFrom(*rSwitch) == s;
       const int local = *x - offset;
       const bool inList = sameSwitch && local >= 0 && local < mSize;
       int h = 1;
-      const Json* rVlan = exists ? member(r, "vlanId") : nullptr;
+      const Json* rVlan = exists ? jsonFindSet(r, "vlanId") : nullptr;
       if (rVlan && lenientInt(*rVlan)) {
         h = *lenientInt(*rVlan);
       } else {
@@ -347,13 +341,13 @@ void Device::parseSettings() {
       Json& mEntry = mList[*d];
       replaceWithFillerIfNotMap(mEntry, inputMembershipFiller());
       int vlan = 1;
-      const Json* own = member(record, "vlanId");
+      const Json* own = jsonFindSet(record, "vlanId");
       if (own && own->is_number_integer()) {
         vlan = own->get<int>();
       } else {
         if (demo) {
           vlan = 10 * (g + 1);
-        } else if (const Json* admin = member(mEntry, "adminVlans")) {
+        } else if (const Json* admin = jsonFindSet(mEntry, "adminVlans")) {
           const QString text = jsonValueText(*admin);
           if (!text.isEmpty() && text[0].isDigit()) vlan = parseVlanString(text).vlanId;
         }
@@ -387,8 +381,8 @@ void Device::parseSettings() {
   if (!options.contains("portConfig") || !options["portConfig"].is_object()) options["portConfig"] = Json::object();
   Json& config = options["portConfig"];
   for (auto it = ports().begin(); it != ports().end(); ++it) {
-    const Json* show = member(it.value(), "show");
-    const Json* stream = member(it.value(), "streamUrl");
+    const Json* show = jsonFindSet(it.value(), "show");
+    const Json* stream = jsonFindSet(it.value(), "streamUrl");
     if (!show && !stream) continue;
     Json& entry = config[it.key()];
     if (!entry.is_object()) entry = Json::object();
@@ -398,18 +392,18 @@ void Device::parseSettings() {
 }
 
 QString Device::getPortName(const Json& record) const {
-  const Json* descp = member(record, "descp");
+  const Json* descp = jsonFindSet(record, "descp");
   const QString name = descp ? jsonValueText(*descp) : QString();
-  const Json* sid = member(record, "switchId");
+  const Json* sid = jsonFindSet(record, "switchId");
   const std::optional<int> parsed = sid ? lenientInt(*sid) : std::nullopt;
   const bool hasId = parsed.has_value();
   const int id = parsed.value_or(0);
-  const Json* pi = member(record, "portIndex");
+  const Json* pi = jsonFindSet(record, "portIndex");
   const int g = pi ? lenientInt(*pi).value_or(-1) : -1;
   const int number = (!hasId || g < 0) ? g + 1 : g + 1 - offsetOfSwitch(id);
   bool showIds = false;
-  if (const Json* options = member(settings(), "options"))
-    if (const Json* flag = member(*options, "showSwitchId")) showIds = flag->is_boolean() && flag->get<bool>();
+  if (const Json* options = jsonFindSet(settings(), "options"))
+    if (const Json* flag = jsonFindSet(*options, "showSwitchId")) showIds = flag->is_boolean() && flag->get<bool>();
   const QString label = name.isEmpty() ? QStringLiteral("P") + QString::number(number) : name;
   if (showIds && hasId) return QStringLiteral("S") + QString::number(id) + QLatin1Char('|') + label;
   return label;
@@ -420,12 +414,12 @@ QString Device::parsePortMode(const Json& value) const {
   if (value.is_number_integer()) {
     const auto it = ports().find(std::to_string(value.get<int>()));
     if (it == ports().end()) return QStringLiteral("Switch");
-    const Json* type = member(*it, "portType");
+    const Json* type = jsonFindSet(*it, "portType");
     return type ? mapped(jsonValueText(*type)) : QStringLiteral("Switch");
   }
   if (value.is_object()) {
-    if (const Json* type = member(value, "portType")) return mapped(jsonValueText(*type));
-    const Json* modetype = member(value, "modetype");
+    if (const Json* type = jsonFindSet(value, "portType")) return mapped(jsonValueText(*type));
+    const Json* modetype = jsonFindSet(value, "modetype");
     const QString text = modetype ? jsonValueText(*modetype) : QString();
     if (text == QLatin1String("lang('hdmi','txtHdmiInput')")) return QStringLiteral("Input");
     if (text == QLatin1String("lang('hdmi','txtHdmiOutput')")) return QStringLiteral("Output");
@@ -439,7 +433,7 @@ QStringList Device::parseConnectedPorts(int portIndex) const {
   if (mode == QLatin1String("Output")) {
     const auto it = ports().find(std::to_string(portIndex));
     if (it == ports().end()) return labels;
-    const Json* input = member(*it, "input");
+    const Json* input = jsonFindSet(*it, "input");
     const std::optional<int> x = input ? lenientInt(*input) : std::nullopt;
     if (!x) return labels;
     const auto target = ports().find(std::to_string(*x));
@@ -449,7 +443,7 @@ QStringList Device::parseConnectedPorts(int portIndex) const {
   if (mode == QLatin1String("Input")) {
     for (auto it = ports().begin(); it != ports().end(); ++it) {
       if (!hasType(it.value(), "Output")) continue;
-      const Json* input = member(it.value(), "input");
+      const Json* input = jsonFindSet(it.value(), "input");
       if (!input || lenientInt(*input) != portIndex) continue;
       const QString label = getPortName(it.value());
       if (!labels.contains(label)) labels << label;

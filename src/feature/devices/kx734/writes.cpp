@@ -47,17 +47,11 @@ QCoro::Task<int> postStatus(QString url, QByteArray body, QString contentType) {
 QString jsonType() { return QString::fromLatin1(SharedHttpService::kJsonContentType); }
 QString formType() { return QString::fromLatin1(LocalModelTexts::kFormContentType); }
 
-const Json* member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 const Json& cachedPorts(const Json& switchData, const char* path) {
   static const Json empty = Json::array();
-  const Json* entry = member(switchData, path);
-  const Json* data = entry ? member(*entry, "data") : nullptr;
-  const Json* list = data ? member(*data, "ports") : nullptr;
+  const Json* entry = jsonFindSet(switchData, path);
+  const Json* data = entry ? jsonFindSet(*entry, "data") : nullptr;
+  const Json* list = data ? jsonFindSet(*data, "ports") : nullptr;
   return list && list->is_array() ? *list : empty;
 }
 
@@ -75,7 +69,7 @@ Device::PortLocation Device::getSwitchPortInfo(int port) {
   at.localPort = port;
   const auto record = ports().find(std::to_string(port));
   if (record != ports().end())
-    if (const Json* sid = member(*record, "switchId"))
+    if (const Json* sid = jsonFindSet(*record, "switchId"))
       if (const std::optional<int> id = lenientInt(*sid)) at.switchId = *id;
   const multi_switch::SwitchPlace place =
       multi_switch::findSwitch(multi_switch::switchList(settings()), at.switchId, kDefaultPortCount);
@@ -93,7 +87,7 @@ bool Device::sendRouting(const std::vector<std::pair<int, int>>& routes) {
     for (const auto& route : routes) {
       const auto out = ports().find(std::to_string(route.first));
       if (out == ports().end()) continue;
-      const Json* sid = member(*out, "switchId");
+      const Json* sid = jsonFindSet(*out, "switchId");
       if (!sid) continue;
       const std::optional<int> id = switchIdFrom(*sid);
       if (!id) throw std::runtime_error("switchId " + sid->dump() + " is not an integer");
@@ -107,11 +101,11 @@ bool Device::sendRouting(const std::vector<std::pair<int, int>>& routes) {
     for (const auto& [output, input] : routes) {
       const std::string inputKey = std::to_string(input);
       const auto in = ports().find(inputKey);
-      const Json* own = in != ports().end() ? member(*in, "vlanId") : nullptr;
+      const Json* own = in != ports().end() ? jsonFindSet(*in, "vlanId") : nullptr;
       if (!own) {
         int vlan = 1;
         if (in != ports().end()) {
-          if (const Json* sid = member(*in, "switchId")) {
+          if (const Json* sid = jsonFindSet(*in, "switchId")) {
             const std::optional<int> s = switchIdFrom(*sid);
             if (!s) throw std::runtime_error("switchId " + sid->dump() + " is not an integer");
             const auto data = settings().find(std::to_string(*s));
@@ -134,7 +128,7 @@ bool Device::sendRouting(const std::vector<std::pair<int, int>>& routes) {
       }
       const std::string outputKey = std::to_string(output);
       const auto out = ports().find(outputKey);
-      if (out != ports().end() && member(*out, "portType") && jsonValueText((*out)["portType"]) == QLatin1String("Output")) {
+      if (out != ports().end() && jsonFindSet(*out, "portType") && jsonValueText((*out)["portType"]) == QLatin1String("Output")) {
         Json copy = *out;
         copy["input"] = input;
         ports()[outputKey] = std::move(copy);
@@ -148,7 +142,7 @@ bool Device::sendRouting(const std::vector<std::pair<int, int>>& routes) {
         int vlan = 1;
         const auto in = ports().find(std::to_string(input));
         if (in != ports().end())
-          if (const Json* v = member(*in, "vlanId")) vlan = lenientInt(*v).value_or(1);
+          if (const Json* v = jsonFindSet(*in, "vlanId")) vlan = lenientInt(*v).value_or(1);
         QPointer<Device> self(this);
         const QString address = place.ipaddr;
         const int port = output;
@@ -299,7 +293,7 @@ QCoro::Task<bool> Device::updatePortName(int port, QString descp, std::optional<
           flow = QStringLiteral("disable");
   try {
     const auto record = ports().find(std::to_string(port));
-    const Json* sid = record != ports().end() ? member(*record, "switchId") : nullptr;
+    const Json* sid = record != ports().end() ? jsonFindSet(*record, "switchId") : nullptr;
     const Json* data = &settings();
     if (sid) {
       const auto found = settings().find(std::to_string(lenientInt(*sid).value_or(at.switchId)));
@@ -494,13 +488,13 @@ QCoro::Task<bool> Device::fetchPortNames() {
       continue;
     }
     switchSettingsFor(*t.id)[paths::kPortPort] = reply;
-    const Json* data = member(reply, "data");
-    const Json* names = data ? member(*data, "ports") : nullptr;
+    const Json* data = jsonFindSet(reply, "data");
+    const Json* names = data ? jsonFindSet(*data, "ports") : nullptr;
     const int n = names && names->is_array() ? static_cast<int>(names->size()) : 0;
     for (int i = 0; i < n; ++i) {
       const std::string key = std::to_string(offset + i);
       if (!ports().contains(key) || !ports()[key].is_object()) continue;
-      const Json* d = member((*names)[i], "descp");
+      const Json* d = jsonFindSet((*names)[i], "descp");
       ports()[key]["descp"] = d ? Json(jsonValueText(*d)) : Json("");
     }
     offset += n;

@@ -4,6 +4,10 @@
 #include "raw_config_fixture.h"
 
 namespace brelo::test {
+namespace load_raw_config_controller_test {
+
+namespace load_raw_config_controller_test {
+
 namespace {
 
 using raw_config::LoadRawConfigController;
@@ -176,4 +180,6 @@ TEST_F(RawImport, AnEmptyReplaceNeverWipesTheStore) {
 }
 
 }  // namespace
+}  // namespace load_raw_config_controller_test
+}  // namespace load_raw_config_controller_test
 }  // namespace brelo::test

@@ -9,6 +9,10 @@
 #include "raw_config_fixture.h"
 
 namespace brelo::test {
+namespace raw_config_controller_test {
+
+namespace raw_config_controller_test {
+
 namespace {
 
 using raw_config::RawConfigController;
@@ -175,4 +179,6 @@ TEST_F(RawExport, LargeCopiesAskFirstAtTheThreshold) {
 }
 
 }  // namespace
+}  // namespace raw_config_controller_test
+}  // namespace raw_config_controller_test
 }  // namespace brelo::test

@@ -55,6 +55,8 @@ using namespace brelo;
 
 namespace driver_registry_test {
 
+namespace driver_registry_test {
+
 // What each id gave before the registry, read off the dispatch table, the
 // user lock's constructor and editor lists and the remote-kind list.
 struct Known {
@@ -277,3 +279,5 @@ TEST_F(WithoutRegistry, EveryIdIsUnknownAndItIsLogged) {
   EXPECT_TRUE(RemoteHubStore::isRemoteKxId("-10"));
   EXPECT_TRUE(isUserLockSupported(panel));
 }
+
+}  // namespace driver_registry_test

@@ -12,6 +12,8 @@ using namespace brelo;
 
 namespace greeting_login_test {
 
+namespace greeting_login_test {
+
 DeviceItem controller(const QString& kx, const QString& address) {
   DeviceItem item;
   item.id = 9;
@@ -114,3 +116,5 @@ TEST(GreetingLogin, UnusableHostsFailWithoutTraffic) {
   kx305::Device demo;
   EXPECT_EQ(test::run(demo.login(controller("305", "999.999.999.999"))), ConnResult::success);
 }
+
+}  // namespace greeting_login_test

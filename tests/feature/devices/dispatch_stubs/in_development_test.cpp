@@ -10,6 +10,8 @@ using namespace brelo;
 using namespace std::chrono_literals;
 
 namespace in_development_test {
+
+namespace in_development_test {
 class InDevelopmentPage : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,3 +75,5 @@ TEST(InDevelopmentDevice, AnswersTheContractWithoutTraffic) {
   EXPECT_EQ(d.parsePresets(Json()), d.modes());
   EXPECT_EQ(d.parsePorts(Json())["inputs"]["1"]["name"], "Input1");
 }
+
+}  // namespace in_development_test

@@ -15,6 +15,8 @@ using namespace brelo;
 
 namespace kx270_login_test {
 
+namespace kx270_login_test {
+
 constexpr const char* kRecordAddress = "127.0.27.5";
 
 struct Fake270 {
@@ -203,3 +205,5 @@ TEST(Kx270Login, LenientDecoding) {
   EXPECT_EQ(kx270::Device::normalizeSwitchIp(Json(nullptr)), "");
   EXPECT_EQ(kx270::Device::normalizeSwitchIp(Json(" 127.0.27.1 ")), "127.0.27.1");
 }
+
+}  // namespace kx270_login_test

@@ -11,6 +11,8 @@ using namespace brelo;
 
 namespace kx325_login_test {
 
+namespace kx325_login_test {
+
 DeviceItem poeSwitch(const QString& password) {
   DeviceItem item;
   item.id = 5;
@@ -79,3 +81,5 @@ TEST(Kx325Login, LogoutCountsA401AsDone) {
   fake.onText("GET", "/en/login_cookie.htm", 200, "still in");
   EXPECT_EQ(test::run(device.logout(poeSwitch("pw"))), ConnResult::failed);
 }
+
+}  // namespace kx325_login_test

@@ -9,6 +9,8 @@
 
 using namespace brelo;
 
+namespace kx332_login_test {
+
 TEST(Kx332Login, ScramblesTheCredentials) {
   EXPECT_EQ(kx332::lgiQuery("abc", "", 2), "2999999,");
   EXPECT_EQ(kx332::lgiQuery("", "", 7), "7,");
@@ -49,3 +51,5 @@ TEST(Kx332Login, AnswerRulesAndNoCredentialsInTheLog) {
   EXPECT_EQ(test::run(refused.login(record)), ConnResult::exception);
   kx332::Device::offsetSource() = saved;
 }
+
+}  // namespace kx332_login_test

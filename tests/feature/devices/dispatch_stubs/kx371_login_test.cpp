@@ -11,6 +11,8 @@ using namespace brelo;
 
 namespace kx371_login_test {
 
+namespace kx371_login_test {
+
 DeviceItem mixer(const QString& address) {
   DeviceItem item;
   item.id = 7;
@@ -54,5 +56,7 @@ TEST_F(Kx371Login, FailsAfterFourRefusedTries) {
   EXPECT_EQ(test::run(device.login(mixer("0.0.0.0"))), ConnResult::failed);
   EXPECT_EQ(test::run(device.login(mixer("999.999.999.999"))), ConnResult::success);
 }
+
+}  // namespace kx371_login_test
 
 }  // namespace kx371_login_test

@@ -13,6 +13,8 @@ using namespace brelo;
 
 namespace kx519_login_test {
 
+namespace kx519_login_test {
+
 struct FakeSwitch {
   test::HttpFake http{QHostAddress("127.0.51.9")};
   test::RsaTestKey key;
@@ -137,3 +139,5 @@ TEST(Kx519Login, UnusableModulusOrMissingPasswordFailsWithoutPosting) {
   raising.kxId = "734";
   EXPECT_ANY_THROW(test::run(loginSwitch(raising)));
 }
+
+}  // namespace kx519_login_test

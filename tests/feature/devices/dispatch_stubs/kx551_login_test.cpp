@@ -9,6 +9,8 @@
 
 using namespace brelo;
 
+namespace kx551_login_test {
+
 TEST(Kx551Accounts, ParsesTheAccountBlock) {
   const auto two = kx551::parseAccounts("head;lod1:admin;lpw1:secret;lod2:user:x;lpw2:;INPORT:1;tail");
   ASSERT_TRUE(two);
@@ -70,3 +72,5 @@ TEST(Kx551Login, TheAccountListIsNeverLogged) {
   EXPECT_FALSE(DebugLog::contains("Zq7-unlogged"));
   EXPECT_FALSE(DebugLog::contains("0p-secret"));
 }
+
+}  // namespace kx551_login_test

@@ -13,6 +13,8 @@ using namespace brelo;
 
 namespace kx655_login_test {
 
+namespace kx655_login_test {
+
 constexpr const char* kRecordAddress = "127.0.65.5";
 
 struct Fake655 : test::CgiSwitchFake {
@@ -157,3 +159,5 @@ TEST(Kx655Login, LogoutOfEachUsableSwitch) {
   EXPECT_EQ(test::run(device.logout()), 1);
   EXPECT_EQ(second.http.requestCount(), 2);  // the demo record sends nothing
 }
+
+}  // namespace kx655_login_test

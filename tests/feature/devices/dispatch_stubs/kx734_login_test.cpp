@@ -16,6 +16,8 @@ using namespace brelo;
 
 namespace kx734_login_test {
 
+namespace kx734_login_test {
+
 constexpr const char* kRecordAddress = "127.0.73.5";
 
 struct Fake734 : test::CgiSwitchFake {
@@ -164,3 +166,5 @@ TEST(Kx734Login, MissingCredentialsOrModulusRaise) {
   EXPECT_EQ(fake.logins, 0);
   EXPECT_ANY_THROW(test::run(device.login(record734(std::nullopt))));
 }
+
+}  // namespace kx734_login_test

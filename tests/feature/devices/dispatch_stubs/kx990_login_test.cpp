@@ -11,6 +11,8 @@
 using namespace brelo;
 
 namespace kx990_login_test {
+
+namespace kx990_login_test {
 DeviceItem processor(const char* kx = "990") {
   DeviceItem item;
   item.kxId = kx;
@@ -69,3 +71,5 @@ TEST(Kx990Login, FailuresGiveFailed) {
   none.ipaddr = "0.0.0.0";
   EXPECT_EQ(test::run(device.login(none)), ConnResult::failed);
 }
+
+}  // namespace kx990_login_test

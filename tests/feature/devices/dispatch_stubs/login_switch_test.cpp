@@ -19,6 +19,8 @@ using namespace brelo;
 
 namespace login_switch_test {
 
+namespace login_switch_test {
+
 DeviceItem record(const QString& kxId, const QString& address) {
   DeviceItem item;
   item.id = 42;
@@ -298,3 +300,5 @@ TEST_F(DispatchSeams, AStoredPasswordThatCannotBeUnsealedIsNeverSent) {
   SecretStore::resetUnreadable();
   SecretStore::resetCache();
 }
+
+}  // namespace login_switch_test

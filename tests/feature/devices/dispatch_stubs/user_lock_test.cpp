@@ -6,6 +6,8 @@
 
 using namespace brelo;
 
+namespace user_lock_test {
+
 namespace {
 DeviceItem lockRecord(const QString& kxId, const Json& data) {
   DeviceItem item;
@@ -100,3 +102,5 @@ TEST(UserLock, DefaultsAreNotChanged) {
   EXPECT_EQ(before["installer"]["lockedFunctions"]["deviceProperties"]["loginDetails"]["name"], "Login Details");
   EXPECT_EQ(commonSelectedList(), (QStringList{"tag", "ipaddr", "loginDetails"}));
 }
+
+}  // namespace user_lock_test

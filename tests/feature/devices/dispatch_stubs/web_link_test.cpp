@@ -10,6 +10,8 @@
 using namespace brelo;
 
 namespace web_link_test {
+
+namespace web_link_test {
 DeviceItem linkRecord(const QString& data) {
   DeviceItem item;
   item.kxId = "-3";
@@ -127,3 +129,5 @@ TEST(WebShortcutDevice, LogsInWithoutTraffic) {
   EXPECT_EQ(test::run(d.login(linkRecord("{}"))), ConnResult::success);
   EXPECT_EQ(d.item.tag, "Wiki");
 }
+
+}  // namespace web_link_test

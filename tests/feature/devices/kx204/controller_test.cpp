@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace controller_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -265,4 +267,5 @@ TEST(Vi794EncoderSearch, KeepsEncodersWithAnAddressOncePerChannel) {
 }
 
 }  // namespace
+}  // namespace controller_test
 }  // namespace brelo

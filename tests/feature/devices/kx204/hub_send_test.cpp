@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace hub_send_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -81,4 +83,5 @@ TEST(Vi794HubFanOut, ARaisingMemberFailsAloneAndNoMembersMeansNoControllers) {
 }
 
 }  // namespace
+}  // namespace hub_send_test
 }  // namespace brelo

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace loopback_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -111,4 +113,5 @@ TEST_F(Vi794Loopback, EncoderSearchFindsTheLoopbackEncoder) {
 }
 
 }  // namespace
+}  // namespace loopback_test
 }  // namespace brelo

@@ -10,6 +10,8 @@
 #include "feature/devices/kx204/kx204_fixture.h"
 
 namespace brelo {
+namespace model_test {
+
 namespace {
 
 using kx204_test::stream;
@@ -241,4 +243,5 @@ TEST(Vi794Presets, CatalogueStartersAndFreeform) {
 }
 
 }  // namespace
+}  // namespace model_test
 }  // namespace brelo

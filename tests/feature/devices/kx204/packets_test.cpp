@@ -8,6 +8,8 @@
 #include "services/mvtp/mvtp_codec.h"
 
 namespace brelo {
+namespace packets_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -75,4 +77,5 @@ TEST(Vi794Packets, HandlesLayersKeysAndPositions) {
 }
 
 }  // namespace
+}  // namespace packets_test
 }  // namespace brelo

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx204 {
+namespace page_logic_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -110,4 +112,5 @@ TEST(Kx204PageLogic, ShortStreamTexts) {
 }
 
 }  // namespace
+}  // namespace page_logic_test
 }  // namespace brelo::kx204

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace persistence_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -140,4 +142,5 @@ TEST_F(Vi794Store, SavesRunOneAfterTheOtherAndReportTheStoresAnswer) {
 }
 
 }  // namespace
+}  // namespace persistence_test
 }  // namespace brelo

@@ -5,6 +5,8 @@
 #include "feature/devices/kx204/preset_editor_model.h"
 
 namespace brelo::kx204 {
+namespace preset_editor_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -66,4 +68,5 @@ TEST(Kx204PresetEditor, PanesRenumberKeepSourcesAndFramesClamp) {
 }
 
 }  // namespace
+}  // namespace preset_editor_test
 }  // namespace brelo::kx204

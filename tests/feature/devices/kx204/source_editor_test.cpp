@@ -6,6 +6,8 @@
 #include "feature/devices/kx204/source_editor_model.h"
 
 namespace brelo::kx204 {
+namespace source_editor_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -77,4 +79,5 @@ TEST(Kx204SourceEditor, FoundEncodersAddOnlyNewPickedChannelsInScanOrder) {
 }
 
 }  // namespace
+}  // namespace source_editor_test
 }  // namespace brelo::kx204

@@ -15,6 +15,8 @@ using namespace brelo;
 using namespace std::chrono_literals;
 using Fake = test::SxMatrixFake;
 
+namespace device_test {
+
 namespace kx222_device_test {
 
 DeviceItem record(const QString& address, const char* password = "admin") {
@@ -146,3 +148,5 @@ TEST_F(Kx222DeviceTest, RoutingAndAudioPostsCarryTheCookie) {
   EXPECT_EQ(device.settings()["video.get"]["o1"], "1") << "a copy";
   EXPECT_TRUE(device.deniedInput().contains("#"));
 }
+
+}  // namespace device_test

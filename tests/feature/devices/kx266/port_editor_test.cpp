@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx266 {
+namespace port_editor_test {
+
 namespace {
 
 using multi_switch::kTypeInput;
@@ -443,4 +445,5 @@ TEST(Kx266SwitchSetup, SectionTitlesFallBackToTheSwitchsAddressNotTheRecords) {
 }
 
 }  // namespace
+}  // namespace port_editor_test
 }  // namespace brelo::kx266

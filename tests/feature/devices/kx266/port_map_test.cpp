@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace brelo::kx266;
 
+namespace port_map_test {
+
 namespace kx266_port_map_test {
 
 Json rawPort(Json number, Json mode, Json pvid, const char* alias = "") {
@@ -87,3 +89,5 @@ TEST(Kx266PortMap, WritingBackKeepsRawRecordsAndAddsMissingPortsWithDefaults) {
   EXPECT_EQ(added, (Json{{"portNumber", 9}, {"portAlias", "Port 9"}, {"mode", "hybrid"}, {"pvid", 1}, {"jumboFrameSize", 9000}, {"taggedVlanIds", Json::array()}}));
   EXPECT_EQ(d.settings()["2"][kPortsPath]["ports"].size(), 5U);
 }
+
+}  // namespace port_map_test

@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace brelo::kx266;
 
+namespace protocol_test {
+
 TEST(Kx266Protocol, TemplatesFillLeftToRightAndRefuseTooFewArguments) {
   const Json table = commandTemplates();
   ASSERT_EQ(table.size(), 13U);
@@ -85,3 +87,5 @@ TEST(Kx266Device, InitMakesANewRecordOneSwitchOfItsModelAndMigratesOldSettings) 
   broken.migratePersistedLists();
   EXPECT_EQ(broken.item.portnamelist, "{not json");
 }
+
+}  // namespace protocol_test

@@ -11,6 +11,8 @@ using namespace brelo;
 using namespace brelo::kx266;
 using test::FabricSwitchFake;
 
+namespace status_read_test {
+
 namespace kx266_status_read_test {
 
 // A stored fabric record over the fake's switches (and any extra entries).
@@ -146,3 +148,5 @@ TEST(Kx266Device, ADemoRecordGetsGeneratedSwitchesAndNeverTouchesTheNetwork) {
   EXPECT_TRUE(test::run(d.readAllSettings()));
   EXPECT_EQ(d.ports()["inputs"].size(), 24U);
 }
+
+}  // namespace status_read_test

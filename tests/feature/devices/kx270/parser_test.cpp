@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx270 {
+namespace parser_test {
+
 namespace {
 
 bool routeOnce(Device& device, int output, int input) { return test::run(device.sendRouting({{output, input}})); }
@@ -220,4 +222,5 @@ TEST(Kx270PortTable, LabelsAndConnectedPortsOnTheSecondSwitch) {
 }
 
 }  // namespace
+}  // namespace parser_test
 }  // namespace brelo::kx270

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx270 {
+namespace status_read_test {
+
 namespace {
 
 using test::GoformSwitchFake;
@@ -169,4 +171,5 @@ TEST(Kx270StatusRead, TheDemoAndTheNoAddressMarkerSendNothing) {
 }
 
 }  // namespace
+}  // namespace status_read_test
 }  // namespace brelo::kx270

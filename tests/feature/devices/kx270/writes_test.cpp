@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx270 {
+namespace writes_test {
+
 namespace {
 
 using test::GoformSwitchFake;
@@ -167,4 +169,5 @@ TEST(Kx270Save, RebootAndLogout) {
 }
 
 }  // namespace
+}  // namespace writes_test
 }  // namespace brelo::kx270

@@ -16,6 +16,8 @@ using brelo::test::KxyControllerFake;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace device_test {
+
 namespace kx305_device_test {
 
 DeviceItem record(const QString& address) {
@@ -216,3 +218,5 @@ TEST(Kx305DemoDevice, ShowsTheDemoAndSendsNothing) {
 }
 
 }  // namespace kx305_device_test
+
+}  // namespace device_test

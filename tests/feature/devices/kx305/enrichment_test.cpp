@@ -11,6 +11,8 @@
 using namespace brelo;
 using namespace brelo::kx305;
 
+namespace enrichment_test {
+
 namespace kx305_enrichment_test {
 
 Json statusSettings() {
@@ -85,3 +87,5 @@ TEST(Kx305Demo, EachCallIsItsOwnCopy) {
 }
 
 }  // namespace kx305_enrichment_test
+
+}  // namespace enrichment_test

@@ -20,6 +20,8 @@ using brelo::test::KxyControllerFake;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace filter_names_test {
+
 namespace kx305_filter_names_test {
 
 TEST(Kx305Filter, RowLabels) {
@@ -136,3 +138,5 @@ TEST_F(Kx305NamesFake, BusyIgnoresASecondRunAndCloseDuringSyncReleasesThePause) 
 }
 
 }  // namespace kx305_filter_names_test
+
+}  // namespace filter_names_test

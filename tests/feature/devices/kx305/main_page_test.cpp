@@ -20,6 +20,8 @@ using brelo::test::run;
 using brelo::test::waitUntil;
 using namespace std::chrono_literals;
 
+namespace main_page_test {
+
 namespace kx305_main_page_test {
 
 TEST(Kx305MainPageSwitches, OnlyExactlyTrueCountsAsOn) {
@@ -210,3 +212,5 @@ TEST_F(Kx305MainPage, CloseReleasesTheSession) {
 }
 
 }  // namespace kx305_main_page_test
+
+}  // namespace main_page_test

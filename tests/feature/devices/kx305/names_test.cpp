@@ -16,6 +16,8 @@ using brelo::test::KxyControllerFake;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace names_test {
+
 namespace kx305_names_test {
 
 class Kx305Names : public ::testing::Test {
@@ -114,3 +116,5 @@ TEST_F(Kx305Names, SyncReadsEveryUnitInOrder) {
 }
 
 }  // namespace kx305_names_test
+
+}  // namespace names_test

@@ -10,6 +10,8 @@
 using namespace brelo;
 using namespace brelo::kx305;
 
+namespace output_card_test {
+
 namespace kx305_output_card_test {
 
 struct CardBench {
@@ -92,3 +94,5 @@ TEST(Kx305OutputCard, NoPlayerUnlessPreviewsAreExactlyOn) {
 }
 
 }  // namespace kx305_output_card_test
+
+}  // namespace output_card_test

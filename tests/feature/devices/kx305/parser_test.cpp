@@ -9,6 +9,8 @@
 using namespace brelo;
 using namespace brelo::kx305;
 
+namespace parser_test {
+
 namespace kx305_parser_test {
 
 const Json& units(const Json& fragment) { return fragment["config get devicejsonstring"]["response"]; }
@@ -158,3 +160,5 @@ TEST(Kx305Parser, SearchMerge) {
 }
 
 }  // namespace kx305_parser_test
+
+}  // namespace parser_test

@@ -9,6 +9,8 @@
 using namespace brelo;
 using namespace brelo::kx305;
 
+namespace protocol_test {
+
 namespace kx305_protocol_test {
 
 TEST(Kx305Protocol, IdsAndAddresses) {
@@ -87,3 +89,5 @@ TEST(Kx305Protocol, PromptAcceptsBothControllerPrompts) {
 }
 
 }  // namespace kx305_protocol_test
+
+}  // namespace protocol_test

@@ -20,6 +20,8 @@ using brelo::test::run;
 using brelo::test::waitUntil;
 using namespace std::chrono_literals;
 
+namespace refresh_system_test {
+
 namespace kx305_refresh_test {
 
 class Kx305Refresh : public ::testing::Test {
@@ -200,3 +202,5 @@ TEST_F(Kx305Refresh, ForcedRefreshReadsEverythingAgainAndPersistStoresIt) {
 }
 
 }  // namespace kx305_refresh_test
+
+}  // namespace refresh_system_test

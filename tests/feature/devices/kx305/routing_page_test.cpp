@@ -18,6 +18,8 @@ using brelo::test::KxyControllerFake;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace routing_page_test {
+
 namespace kx305_routing_page_test {
 
 QStringList labels(const QList<RoutingMenuItem>& items) {
@@ -138,3 +140,5 @@ TEST_F(Kx305RoutingFake, TilesAreShownDecodersThenShownWalls) {
 }
 
 }  // namespace kx305_routing_page_test
+
+}  // namespace routing_page_test

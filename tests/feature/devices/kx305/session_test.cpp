@@ -15,6 +15,8 @@ using namespace brelo::kx305;
 using brelo::test::KxyControllerFake;
 using brelo::test::waitUntil;
 
+namespace session_test {
+
 namespace kx305_session_test {
 
 struct Reply {
@@ -178,3 +180,5 @@ TEST_F(Kx305Session, ReleaseClosesAndStopsReconnecting) {
 }
 
 }  // namespace kx305_session_test
+
+}  // namespace session_test

@@ -19,6 +19,8 @@ using brelo::test::KxyControllerFake;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace source_selection_test {
+
 namespace kx305_source_selection_test {
 
 TEST(Kx305RoutingHelpers, WallDisplayNamesAndNameMatches) {
@@ -289,3 +291,5 @@ TEST_F(Kx305CardsFake, RenameAnswers) {
 }
 
 }  // namespace kx305_source_selection_test
+
+}  // namespace source_selection_test

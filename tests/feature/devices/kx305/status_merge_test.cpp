@@ -23,6 +23,8 @@
 using namespace brelo;
 using namespace brelo::kx305;
 
+namespace status_merge_test {
+
 namespace kx305_status_merge_test {
 
 bool stepByStep(Json& settings, const QString& reply) {
@@ -382,3 +384,5 @@ TEST(Kx305StatusMerge, EveryWriterOfTheUnitListCountsAndUndoesTheSkip) {
 }
 
 }  // namespace kx305_unit_list_writes_test
+
+}  // namespace status_merge_test

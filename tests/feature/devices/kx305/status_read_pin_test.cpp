@@ -14,6 +14,8 @@
 using namespace brelo;
 using namespace brelo::kx305;
 
+namespace status_read_pin_test {
+
 namespace kx305_pin_test {
 
 constexpr const char* kStageDecStatus =
@@ -574,3 +576,5 @@ TEST(Kx305StatusReadPin, AddressesLoseLeadingZerosOnlyWhenFourNumbers) {
 }
 
 }  // namespace kx305_pin_test
+
+}  // namespace status_read_pin_test

@@ -16,6 +16,8 @@ using brelo::kx325::RebootOutcome;
 using brelo::test::PoeSwitchFake;
 using brelo::test::run;
 
+namespace main_page_controller_test {
+
 namespace {
 
 brelo::DeviceItem record(const QString& address, const QString& lastViewed = {}) {
@@ -151,3 +153,5 @@ TEST(Kx325MainPage, ClosingStoresTheRecordButNeverTheDemo) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(demo.stored.isEmpty());
 }
+
+}  // namespace main_page_controller_test

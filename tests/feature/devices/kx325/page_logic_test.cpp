@@ -12,6 +12,8 @@ using brelo::Json;
 using brelo::kx325::Device;
 using brelo::test::PoeSwitchFake;
 using brelo::test::run;
+namespace page_logic_test {
+
 namespace k = brelo::kx325;
 
 namespace {
@@ -224,3 +226,5 @@ TEST(Kx325PortNames, ResetNamesEveryPortBySwitchAndNumber) {
   run(k::savePortNames(demo.device, {}, &demo.context));
   EXPECT_TRUE(demo.stored.isEmpty());
 }
+
+}  // namespace page_logic_test

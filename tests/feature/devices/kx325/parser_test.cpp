@@ -7,6 +7,8 @@
 using namespace brelo::kx325;
 using brelo::Json;
 
+namespace parser_test {
+
 namespace {
 
 QString poePage(const QString& body) {
@@ -169,3 +171,5 @@ TEST(Kx325Parser, AReceiverInNoInputsVlanPlaysNothing) {
   EXPECT_EQ(ports["3"]["inputs"], Json::array({0}));
   EXPECT_EQ(ports["1"]["outputs"], Json::array({1}));
 }
+
+}  // namespace parser_test

@@ -13,6 +13,8 @@ using brelo::kx325::expandMsk;
 using brelo::test::PoeSwitchFake;
 using brelo::test::run;
 
+namespace routing_test {
+
 namespace {
 
 // Two 24-port switches on 127.0.74.11/.12 joined by port 24. Input 0 is
@@ -130,3 +132,5 @@ TEST(Kx325Routing, UnlinkClearsTheOutputsOnEverySwitch) {
   EXPECT_TRUE(r.fake.writes.isEmpty());
   EXPECT_TRUE(r.d.selectedOutputs.isEmpty());
 }
+
+}  // namespace routing_test

@@ -14,6 +14,8 @@ using brelo::kx325::PortKind;
 using brelo::kx325::RoutingWizard;
 using brelo::test::PoeSwitchFake;
 using brelo::test::run;
+namespace routing_wizard_test {
+
 namespace prop = brelo::kx325::prop;
 
 namespace {
@@ -327,3 +329,5 @@ TEST(Kx325Wizard, BackOnTheFirstStepAsksAndAnEarlierStepForgetsTheLaterOnes) {
   EXPECT_EQ(b.wizard->stepCompleted, (std::array<bool, 4>{true, false, false, false}));
   EXPECT_TRUE(b.questions.isEmpty());
 }
+
+}  // namespace routing_wizard_test

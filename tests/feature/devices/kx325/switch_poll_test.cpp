@@ -14,6 +14,8 @@ using brelo::kx325::Device;
 using brelo::test::PoeSwitchFake;
 using brelo::test::run;
 
+namespace switch_poll_test {
+
 namespace {
 
 // A two-switch KX-254 router (24 + 24 ports) on 127.0.74.1 and .2; switch 2
@@ -232,3 +234,5 @@ TEST(Kx325Writes, VlansAreCreatedOnEachSwitchAndJoinedOnTheirOwn) {
   EXPECT_TRUE(b.fake.log().isEmpty());
 
 }
+
+}  // namespace switch_poll_test

@@ -12,6 +12,8 @@
 using namespace brelo;
 using Fake = test::WebMatrixFake;
 
+namespace device_test {
+
 namespace kx332_device_test {
 
 struct Kx332DeviceTest : ::testing::Test {
@@ -127,3 +129,5 @@ TEST_F(Kx332DeviceTest, PresetsAreStatusSnapshotsRoutedBackOutputByOutput) {
   EXPECT_EQ(messages.last(), "No preset saved in position 5");
   EXPECT_EQ(fake.lgiCommands.size(), 8);
 }
+
+}  // namespace device_test

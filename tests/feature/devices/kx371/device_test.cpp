@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx371 {
+namespace device_test {
+
 namespace {
 
 using test::HmmxMixerFake;
@@ -163,4 +165,5 @@ TEST(Kx371Device, OneReadAtATimeAndNoneAfterDispose) {
 }
 
 }  // namespace
+}  // namespace device_test
 }  // namespace brelo::kx371

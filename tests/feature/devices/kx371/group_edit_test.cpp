@@ -7,6 +7,8 @@
 #include "kx371_fixture.h"
 
 namespace brelo::kx371 {
+namespace group_edit_test {
+
 namespace {
 
 using namespace kx371_test;
@@ -115,4 +117,5 @@ TEST(Kx371GroupEdit, AnEmptyGridAddsTheAllGroupWithIdZero) {
 }
 
 }  // namespace
+}  // namespace group_edit_test
 }  // namespace brelo::kx371

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx371 {
+namespace level_box_test {
+
 namespace {
 
 using test::HmmxMixerFake;
@@ -142,4 +144,5 @@ TEST(Kx371LevelBox, AnInputLevelCommittedInTheBoxIsSentOnceAndAFailedSendIsShown
 }
 
 }  // namespace
+}  // namespace level_box_test
 }  // namespace brelo::kx371

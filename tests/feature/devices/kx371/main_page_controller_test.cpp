@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx371 {
+namespace main_page_controller_test {
+
 namespace {
 
 using test::HmmxMixerFake;
@@ -122,4 +124,5 @@ TEST_F(Kx371MainPage, TheFirstReadRunsOnceAndPollingFollowsAutoRefresh) {
 }
 
 }  // namespace
+}  // namespace main_page_controller_test
 }  // namespace brelo::kx371

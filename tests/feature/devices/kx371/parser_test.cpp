@@ -5,6 +5,8 @@
 #include "feature/devices/kx371/parser.h"
 
 namespace brelo::kx371 {
+namespace parser_test {
+
 namespace {
 
 Json portsWithOutput1(Json in, Json routingVol) {
@@ -118,4 +120,5 @@ TEST(Kx371Status, SplitKeepsNumbersInOrderOfFirstAppearanceAndLevelsInsideBlocks
 }
 
 }  // namespace
+}  // namespace parser_test
 }  // namespace brelo::kx371

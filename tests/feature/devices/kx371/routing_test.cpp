@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx371 {
+namespace routing_test {
+
 namespace {
 
 using test::HmmxMixerFake;
@@ -128,4 +130,5 @@ TEST(Kx371Routing, AnUnknownCommandSetIsRefusedAndAFailedSendIsShown) {
 }
 
 }  // namespace
+}  // namespace routing_test
 }  // namespace brelo::kx371

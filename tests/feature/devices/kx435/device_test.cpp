@@ -15,6 +15,8 @@ using namespace brelo;
 using namespace std::chrono_literals;
 using Fake = test::SxMatrixFake;
 
+namespace device_test {
+
 namespace kx435_device_test {
 
 DeviceItem record(const QString& address, const char* password = "admin") {
@@ -144,3 +146,5 @@ TEST(Kx435Driver, PresetLoadAndSaveLines) {
   test::run(b.device->onPressedLoadMode(0, QStringLiteral("999.999.999.999")));
   EXPECT_EQ(b.fake.http.requestCount(), before);
 }
+
+}  // namespace device_test

@@ -11,6 +11,8 @@ using namespace brelo;
 using namespace brelo::kx519;
 using namespace kx519_test;
 
+namespace device_state_test {
+
 TEST(Kx519Login, RefusesWithoutCredentialsOrAHexModulusAndNeverRaises) {
   struct Row {
     const char* name;
@@ -364,3 +366,5 @@ TEST(Kx519Poll, TheRefreshTimerPollsThroughTheDriverAndRoutingHoldsItBack) {
   EXPECT_TRUE(test::waitUntil([&] { return d.ports()["0"]["descp"] == "Later"; }, 3s));
   d.cancelRefreshTimer();
 }
+
+}  // namespace device_state_test

@@ -11,6 +11,8 @@ using namespace brelo;
 using namespace brelo::kx519;
 using namespace kx519_test;
 
+namespace device_writes_test {
+
 namespace kx519_writes_test {
 
 // A page that records its message bars.
@@ -438,3 +440,5 @@ TEST(Kx519Writes, DemoChangesTheCacheOnly) {
   EXPECT_EQ(test::run(d.logout()), 1);
   EXPECT_EQ(d.setLinkupGraphic().size(), 24);
 }
+
+}  // namespace device_writes_test

@@ -12,6 +12,8 @@ using namespace brelo;
 using namespace brelo::kx519;
 using namespace kx519_test;
 
+namespace page_logic_test {
+
 namespace kx519_page_logic_test {
 
 // A started demo driver: no traffic, the default layout.
@@ -198,3 +200,5 @@ TEST(Kx519PageLogic, PortEditorSavesChangedNamesOnly) {
   EXPECT_EQ(result.sent, 0);
   EXPECT_TRUE(bench.fake.writes.empty());
 }
+
+}  // namespace page_logic_test

@@ -9,6 +9,8 @@
 using namespace brelo;
 using namespace brelo::kx519;
 
+namespace parser_test {
+
 namespace kx519_parser_test {
 
 // A cache whose active routing, roles and link states come from the texts.
@@ -318,3 +320,5 @@ TEST(Kx519Parser, OptionsAreCompletedForThePages) {
   EXPECT_EQ(options[keys::kModeNames], Json::array({"A", "mode2", "mode3", "mode4"}));
   EXPECT_EQ(options[keys::kFilterMode], "All");
 }
+
+}  // namespace parser_test

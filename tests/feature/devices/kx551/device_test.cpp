@@ -14,6 +14,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace device_test {
+
 namespace kx551_device_test {
 
 struct Kx551DeviceTest : ::testing::Test {
@@ -149,3 +151,5 @@ TEST(Kx551Demo, NothingLeavesTheApplication) {
   EXPECT_EQ(test::run(device.login(device.item)), ConnResult::success);
   EXPECT_EQ(device.deniedInput(), (QStringList{":", ";", "#"}));
 }
+
+}  // namespace device_test

@@ -16,6 +16,8 @@ using namespace brelo;
 using namespace std::chrono_literals;
 using Fake = test::SxMatrixFake;
 
+namespace device_test {
+
 namespace kx579_device_test {
 
 DeviceItem record(const QString& address, const char* user = "admin", const char* password = "admin") {
@@ -197,3 +199,5 @@ TEST(Kx579Demo, TheDemoSendsNothingAndOnlyCounts) {
   EXPECT_TRUE(DebugLog::recent().join('\n').contains("command11 command2"));
   EXPECT_TRUE(test::run(demo.sendLines(QStringLiteral("#mode:2"))));
 }
+
+}  // namespace device_test

@@ -21,6 +21,8 @@ using namespace brelo::sx_binary;
 using namespace std::chrono_literals;
 using Fake = test::SxMatrixFake;
 
+namespace device_test {
+
 namespace kx586_device_test {
 
 DeviceItem record(const QString& address, const char* kxId = "586", const char* password = "admin") {
@@ -333,3 +335,5 @@ TEST(Kx586Driver, TheLoadingRunWaitsTwoSecondsBeforeTheFirstOutput) {
   EXPECT_GE(clock.elapsed(), 2000);
   run.cancel();
 }
+
+}  // namespace device_test

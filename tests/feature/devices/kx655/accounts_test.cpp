@@ -9,6 +9,8 @@
 using namespace brelo;
 using namespace brelo::kx655;
 
+namespace accounts_test {
+
 namespace kx655_accounts_test {
 
 std::unique_ptr<Device> withAccounts(int count) {
@@ -58,3 +60,5 @@ TEST(Kx655Accounts, DetailsChecks) {
     EXPECT_EQ(check.passwordError, c.passwordError) << c.password;
   }
 }
+
+}  // namespace accounts_test

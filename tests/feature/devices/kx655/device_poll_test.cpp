@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace device_poll_test {
+
 namespace kx655_poll_test {
 
 int readsOf(const test::Kx655Fake& fake, int unit) { return fake.readCount(unit); }
@@ -285,3 +287,5 @@ TEST(Kx655Init, RecordTextsDecideTheStart) {
   EXPECT_TRUE(DebugLog::contains("Settings initialization error: "));
   EXPECT_EQ(broken.device->ports()["0"]["inPort"], 0);
 }
+
+}  // namespace device_poll_test

@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace device_routing_test {
+
 namespace kx655_routing_test {
 
 // Routes global output `out` to the input with number `inPort` of its switch.
@@ -159,3 +161,5 @@ TEST(Kx655Routing, AFailedSwitchFailsTheWriteButNotTheOthers) {
   EXPECT_EQ(demo.entry(12)["input"], 0);
   EXPECT_TRUE(demo.fake.log().isEmpty());
 }
+
+}  // namespace device_routing_test

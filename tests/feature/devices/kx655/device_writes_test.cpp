@@ -10,6 +10,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace device_writes_test {
+
 namespace kx655_writes_test {
 
 QList<QByteArray> bodiesOf(const MatrixBench& bench, int unit, const char* command) {
@@ -156,3 +158,5 @@ TEST(Kx655Writes, ALogoutRightAfterARebootWaitsForIt) {
   EXPECT_EQ(bench.fake.unit(0).reboots, 1);
   EXPECT_EQ(bench.fake.unit(1).reboots, 1);
 }
+
+}  // namespace device_writes_test

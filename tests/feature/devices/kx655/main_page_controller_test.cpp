@@ -10,6 +10,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace main_page_controller_test {
+
 namespace kx655_main_page_test {
 
 int logoutsOf(const test::Kx655Fake& fake, int unit) {
@@ -122,3 +124,5 @@ TEST(Kx655MainPage, PreviewsStopInTheBackgroundAndReopenOnResume) {
   controller.dispose();
   EXPECT_TRUE(cache.contains("rtsp://127.0.0.1:8554/in1"));  // the cache outlives the page
 }
+
+}  // namespace main_page_controller_test

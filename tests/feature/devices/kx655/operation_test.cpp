@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace operation_test {
+
 TEST(Kx655Operation, PickedOutputsTakeTheInputOfTheirSwitch) {
   MatrixBench bench;
   bench.start();
@@ -47,3 +49,5 @@ TEST(Kx655Operation, SelectAllTogglesEveryOutput) {
   kx655::selectAll(d);
   EXPECT_TRUE(d.selectedOutputs().empty());
 }
+
+}  // namespace operation_test

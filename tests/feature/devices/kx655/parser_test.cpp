@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace brelo::kx655;
 
+namespace parser_test {
+
 namespace kx655_parser_test {
 
 const char* kIn = "lang('hdmi','txtHdmiInput')";
@@ -278,3 +280,5 @@ TEST(Kx655Parser, DocumentsForNewAndOlderRecords) {
   const Json multi{{"1", Json::object()}, {"2", Json::object()}};
   EXPECT_EQ(migrateLegacy(multi, constructorSettings(), QString(), 24), multi);
 }
+
+}  // namespace parser_test

@@ -9,6 +9,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace port_editor_test {
+
 TEST(Kx655PortEditor, RowsPagesAndChecks) {
   MatrixBench bench;
   bench.start();
@@ -70,3 +72,5 @@ TEST(Kx655PortEditor, SaveSendsChangesReportsRefusalsAndRebuilds) {
   // Saved ports are the new reference.
   EXPECT_FALSE(editor.anyChange());
 }
+
+}  // namespace port_editor_test

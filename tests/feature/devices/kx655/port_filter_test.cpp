@@ -10,6 +10,8 @@
 using namespace brelo;
 using namespace brelo::kx655;
 
+namespace port_filter_test {
+
 namespace kx655_filter_test {
 
 std::shared_ptr<Device> demoDevice() {
@@ -132,3 +134,5 @@ TEST(Kx655Filter, DemoLinksAreRoutedOutputsAndTheirInputNumbers) {
   ASSERT_EQ(flags.size(), device->portCount);
   for (int i = 0; i < flags.size(); ++i) EXPECT_EQ(flags[i], i == out || i == 2) << i;
 }
+
+}  // namespace port_filter_test

@@ -9,6 +9,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace preset_names_test {
+
 TEST(Kx655Presets, RowShowsEightAndAPressLoadsAtOnce) {
   MatrixBench bench;
   bench.fake.unit(0).activeMode = 2;
@@ -55,3 +57,5 @@ TEST(Kx655Presets, NamesAreCheckedStoredAndSent) {
   bench.device->settings()["options"]["privilege"] = "user";
   EXPECT_FALSE(form.firstEditable());
 }
+
+}  // namespace preset_names_test

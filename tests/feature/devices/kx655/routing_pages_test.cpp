@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace kx655_test;
 
+namespace routing_pages_test {
+
 namespace kx655_pages_test {
 
 using Pairs = std::vector<std::pair<int, int>>;
@@ -163,3 +165,5 @@ TEST(Kx655OutputsPage, ChoosingASourceWritesItsNumberOnTheOutputsSwitch) {
   for (int key : d.outputList) EXPECT_EQ(bench.entry(key)["input"], 7) << key;
   ASSERT_TRUE(test::waitUntil([&] { return bench.fake.routePairs(0, 1).size() == 11U; }));
 }
+
+}  // namespace routing_pages_test

@@ -15,6 +15,8 @@ using namespace brelo;
 using namespace brelo::kx655;
 using namespace std::chrono_literals;
 
+namespace stream_cache_test {
+
 namespace kx655_stream_cache_test {
 
 struct CacheBench {
@@ -273,3 +275,5 @@ TEST(Kx655StreamCache, OneHealthScheduleStartedOverByEachCall) {
   bench.cache->startHealthChecks();
   EXPECT_TRUE(bench.cache->healthScheduled());
 }
+
+}  // namespace stream_cache_test

@@ -9,6 +9,8 @@
 using namespace brelo;
 using namespace brelo::kx655;
 
+namespace stream_settings_test {
+
 TEST(Kx655Streams, OnlyPlayableSchemesAreTaken) {
   struct Row {
     const char* text;
@@ -61,3 +63,5 @@ TEST(Kx655Streams, SaveStoresTrimmedAndClearsEmptied) {
   EXPECT_FALSE(device.settings()["streams"].contains("input_3"));
   EXPECT_EQ(device.refresh.value(), before + 1);
 }
+
+}  // namespace stream_settings_test

@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace brelo::kx655;
 
+namespace switch_list_editor_test {
+
 namespace kx655_switch_list_test {
 
 Device& withSwitches(Device& device, std::initializer_list<int> ids) {
@@ -96,3 +98,5 @@ TEST(Kx655SwitchList, RefusedSavesChangeNothing) {
     EXPECT_EQ(device.refresh.value(), 0) << row.name;
   }
 }
+
+}  // namespace switch_list_editor_test

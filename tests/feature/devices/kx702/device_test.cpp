@@ -12,6 +12,8 @@
 using namespace brelo;
 using Fake = test::SxMatrixFake;
 
+namespace kx702_device_test {
+
 TEST(Kx702Driver, NamesGoAsOneCookieBodyEachAndSayHowItWent) {
   test::FakeAppShell shell;
   Fake fake(QStringLiteral("127.0.233.1"), Fake::Dialect::kx702);
@@ -53,3 +55,5 @@ TEST(Kx702Driver, NamesGoAsOneCookieBodyEachAndSayHowItWent) {
   EXPECT_TRUE(denied.contains(QStringLiteral("#")));
   EXPECT_FALSE(denied.contains(QStringLiteral("_")));
 }
+
+}  // namespace kx702_device_test

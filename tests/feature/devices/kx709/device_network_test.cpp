@@ -19,6 +19,8 @@ using brelo::kx709::telnetLine;
 using brelo::kx709::TelnetTimings;
 using Style = IptvUnitFake::TelnetStyle;
 
+namespace device_network_test {
+
 namespace {
 
 void enablePolling(Device& d, bool discovery) {
@@ -339,3 +341,5 @@ TEST(Kx709Network, NamesReadOverTelnetAndANameCannotAddALine) {
   EXPECT_EQ(b.fake.unit(0).telnetLines.last(), QStringLiteral("set_device_name Denreboot"));
   EXPECT_FALSE(b.fake.unit(0).telnetLines.contains(QStringLiteral("reboot")));
 }
+
+}  // namespace device_network_test

@@ -9,6 +9,8 @@ using brelo::DebugLog;
 using brelo::kx709::decodeIptvCmd;
 using brelo::kx709::FrameArgs;
 
+namespace device_records_test {
+
 namespace {
 
 QByteArray scanDatagram(const QString& name, const QString& ip, int groupId, bool tx, int state = 1) {
@@ -148,3 +150,5 @@ TEST(Kx709Records, DiscoveredReplyKeepsTheStoredGroupIdAndRenamesByAddress) {
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("device_name contains bs from UDP response, ignore name")));
   EXPECT_TRUE(d.parseUdpMessage(QByteArray("garbage"), 1).empty());
 }
+
+}  // namespace device_records_test

@@ -9,6 +9,8 @@ using brelo::kx709::Ip755TelnetClient;
 using brelo::kx709::Ip755TelnetPacer;
 using brelo::test::run;
 
+namespace ip755_client_test {
+
 namespace {
 
 Ip755TelnetClient shortClient() {
@@ -138,3 +140,5 @@ TEST_F(Ip755Client, ConnectsToOneHostStartASecondApart) {
   EXPECT_GE(t[1] - t[0], 950ms);
   EXPECT_LT(t[2] - t[1] < 0ms ? t[1] - t[2] : t[2] - t[1], 200ms);  // the two that waited go together
 }
+
+}  // namespace ip755_client_test

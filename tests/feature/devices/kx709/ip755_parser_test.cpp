@@ -6,6 +6,8 @@
 using namespace brelo::kx709;
 using P = Ip755ResponseParser;
 
+namespace ip755_parser_test {
+
 TEST(Ip755Parser, GatewayAndStaticIpCommand) {
   EXPECT_EQ(P::defaultGatewayFor(QStringLiteral("10.20.30.40")), QStringLiteral("10.20.30.1"));
   EXPECT_EQ(P::defaultGatewayFor(QStringLiteral("10.20.30")), QStringLiteral("192.168.1.1"));
@@ -71,3 +73,5 @@ TEST(Ip755RootParser, ReadsTheFieldsInPageOrder) {
                                        QStringLiteral("aa:bb:cc:dd:ee:01")}));
   EXPECT_FALSE(Ip755RootParser::parse(QStringLiteral("<input id=\"cfg_ipaddr0\" value=\"1\">")));
 }
+
+}  // namespace ip755_parser_test

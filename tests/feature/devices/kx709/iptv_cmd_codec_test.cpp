@@ -4,6 +4,8 @@
 
 using namespace brelo::kx709;
 
+namespace iptv_cmd_codec_test {
+
 namespace {
 
 QByteArray bytesOf(std::initializer_list<int> values) {
@@ -197,3 +199,5 @@ TEST(IptvCodec, RefusesScanRepliesThatAreNoneOfOurs) {
   badPayloadSum[badPayloadSum.size() - 1] = static_cast<char>(badPayloadSum.back() + 1);
   EXPECT_TRUE(parseIptvScanDevicePacket(badPayloadSum));
 }
+
+}  // namespace iptv_cmd_codec_test

@@ -6,6 +6,8 @@ using namespace kx709_test;
 using brelo::PlatformIpv4Interface;
 using brelo::test::run;
 
+namespace local_address_test {
+
 namespace {
 
 const QList<PlatformIpv4Interface> kTwoNics = {
@@ -85,3 +87,5 @@ TEST(Kx709LocalAddress, ApplyingABindStoresItAndReopensTheWindow) {
   EXPECT_EQ(d.settings()["scanParams"]["bindLocalIp"], "");
   EXPECT_EQ(d.localIp, QStringLiteral("10.0.0.7"));  // wlan0 ranks first
 }
+
+}  // namespace local_address_test

@@ -12,6 +12,8 @@ using brelo::PageLifecycle;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace main_page_controller_test {
+
 namespace {
 
 // A demo record (nothing is sent) with the stored settings given.
@@ -213,3 +215,5 @@ TEST(Kx709MainPage, LifecycleChangesResumePollingAfterAFaultShutDown) {
   run(b.controller.handleLifecycle(brelo::AppLifecycleState::inactive));
   EXPECT_EQ(b.scan()["polling"], 0);
 }
+
+}  // namespace main_page_controller_test

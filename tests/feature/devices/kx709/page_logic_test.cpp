@@ -7,6 +7,8 @@ using namespace kx709_test;
 using namespace brelo::kx709;
 using brelo::test::run;
 
+namespace page_logic_test {
+
 namespace {
 
 Json group(int id, const char* name, std::initializer_list<int> receivers) {
@@ -345,3 +347,5 @@ TEST(Kx709DevicesPage, AssignmentSendsGroupIdThenNameInTelnetAndOneFrameInTcp) {
   EXPECT_TRUE(b.fake.unit(1).telnetLines.isEmpty());
   run(b.device->closeTcpReplyServer());
 }
+
+}  // namespace page_logic_test

@@ -8,6 +8,8 @@ using namespace brelo::kx709;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace settings_logic_test {
+
 TEST(Kx709SettingsPage, OpensOnTheStoredValues) {
   OfflineDevice o;
   Device& d = *o.device;
@@ -126,3 +128,5 @@ TEST(Kx709SettingsPage, InterfaceChoiceIsStoredAfterItWasApplied) {
   EXPECT_EQ(o.device->settings()["scanParams"]["bindLocalIp"], "");
   EXPECT_FALSE(s.bindAddress());
 }
+
+}  // namespace settings_logic_test

@@ -4,6 +4,8 @@
 
 using namespace brelo::kx709;
 
+namespace telnet_commands_test {
+
 TEST(Kx709Telnet, VocabularyHasItsKindsInSearchOrder) {
   const auto& table = telnetCommandTable();
   ASSERT_EQ(table.size(), 3u);
@@ -76,3 +78,5 @@ TEST(Kx709Telnet, ReadsTheAnswerForms) {
     EXPECT_EQ(a->name, c.name) << c.text;
   }
 }
+
+}  // namespace telnet_commands_test

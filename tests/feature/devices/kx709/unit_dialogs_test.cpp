@@ -8,6 +8,8 @@ using namespace brelo::kx709;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace unit_dialogs_test {
+
 namespace {
 
 EditForm nameAndGroup(const QString& name, const QString& groupId) {
@@ -289,3 +291,5 @@ TEST(Kx709EditDialog, SavesSendTheEditedFieldsInEachMode) {
   EXPECT_EQ(b.fake.unit(0).telnetLines.last(), "reboot");
   run(b.device->closeTcpReplyServer());
 }
+
+}  // namespace unit_dialogs_test

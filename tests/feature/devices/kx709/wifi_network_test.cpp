@@ -4,6 +4,8 @@
 
 using namespace brelo::kx709;
 
+namespace wifi_network_test {
+
 TEST(Kx709WifiNetwork, DefaultGatewayOfTheWirelessInterface) {
   const QString table = QStringLiteral(
       "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
@@ -25,3 +27,5 @@ TEST(Kx709WifiNetwork, TestsGiveTheirOwnSource) {
   EXPECT_EQ(WifiNetworkSource::current(), std::nullopt);
   WifiNetworkSource::reset();
 }
+
+}  // namespace wifi_network_test

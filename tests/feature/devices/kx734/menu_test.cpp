@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx734 {
+namespace menu_test {
+
 namespace {
 
 QStringList texts(const Device& device) {
@@ -46,4 +48,5 @@ TEST(Kx734Menu, LocksHideItemsAndTheToggleNamesItsNextState) {
 }
 
 }  // namespace
+}  // namespace menu_test
 }  // namespace brelo::kx734

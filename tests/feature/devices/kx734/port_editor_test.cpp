@@ -11,6 +11,8 @@
 #include "feature/devices/local_model/switch_list_model.h"
 
 namespace brelo::kx734 {
+namespace port_editor_test {
+
 namespace {
 
 using multi_switch::kFieldAlias;
@@ -234,4 +236,5 @@ TEST(Kx734SwitchManagement, RenumberedSwitchesKeepTheirDataAndKnownPortCounts) {
 }
 
 }  // namespace
+}  // namespace port_editor_test
 }  // namespace brelo::kx734

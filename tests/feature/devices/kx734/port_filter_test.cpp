@@ -8,6 +8,8 @@
 #include "feature/devices/kx734/routing_pages.h"
 
 namespace brelo::kx734 {
+namespace port_filter_test {
+
 namespace {
 
 using Column = FilterDialogState::Column;
@@ -96,4 +98,5 @@ TEST(Kx734PortFilter, APortThatWentIsAnEmptyRowThatAllAndNoneSkip) {
 }
 
 }  // namespace
+}  // namespace port_filter_test
 }  // namespace brelo::kx734

@@ -8,6 +8,8 @@
 #include "feature/devices/kx734/parser.h"
 
 namespace brelo::kx734 {
+namespace port_model_test {
+
 namespace {
 
 Json portsBlock(const Json& list) { return Json{{"data", {{"ports", list}}}}; }
@@ -187,4 +189,5 @@ TEST(Kx734Device, SetPortModeOnADemoDeviceChangesTheModelOnly) {
 }
 
 }  // namespace
+}  // namespace port_model_test
 }  // namespace brelo::kx734

@@ -12,6 +12,8 @@
 #include "feature/devices/kx734/routing_pages.h"
 
 namespace brelo::kx734 {
+namespace routing_pages_test {
+
 namespace {
 
 using test::run;
@@ -230,4 +232,5 @@ TEST(Kx734MainPageController, TabsClearTheSelectionAndClosingDropsQueuedWritesAn
 }
 
 }  // namespace
+}  // namespace routing_pages_test
 }  // namespace brelo::kx734

@@ -8,6 +8,8 @@
 #include "feature/devices/kx734/parser.h"
 
 namespace brelo::kx734 {
+namespace status_read_test {
+
 namespace {
 
 using test::HttpFakeResponse;
@@ -174,4 +176,5 @@ TEST(Kx734StatusRead, DemoAndBadAddressesSendNothingAndLogoutReportsTheLastFailu
 }
 
 }  // namespace
+}  // namespace status_read_test
 }  // namespace brelo::kx734

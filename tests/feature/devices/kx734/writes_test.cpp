@@ -8,6 +8,8 @@
 #include "feature/devices/kx734/kx734_switches.h"
 
 namespace brelo::kx734 {
+namespace writes_test {
+
 namespace {
 
 using test::HttpFakeResponse;
@@ -164,4 +166,5 @@ TEST(Kx734Writes, SaveAndReboot) {
 }
 
 }  // namespace
+}  // namespace writes_test
 }  // namespace brelo::kx734

@@ -15,6 +15,8 @@
 using namespace brelo;
 using namespace brelo::kx778;
 
+namespace main_page_controller_test {
+
 namespace kx778_main_test {
 
 DeviceItem record778(const QString& address) {
@@ -85,3 +87,5 @@ TEST(Kx778MainPage, ADemoCloseWritesAndSavesNothing) {
   EXPECT_TRUE(controller.device()->item.savemodelist.isEmpty());
   EXPECT_TRUE(records.saved.isEmpty());
 }
+
+}  // namespace main_page_controller_test

@@ -10,6 +10,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace names_test {
+
 namespace kx778_names_test {
 
 QStringList sentLines(const test::HttpFake& fake) {
@@ -61,3 +63,5 @@ TEST(Kx778Names, ChangedPortAndPresetNamesGoOneLineEachAndBecomeTheDevices) {
   EXPECT_EQ(messages.value(3), "Command failed");
   EXPECT_EQ(device.settings()["name"]["inputs"][0], "Input1");
 }
+
+}  // namespace names_test

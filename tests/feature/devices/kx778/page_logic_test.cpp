@@ -11,6 +11,8 @@
 using namespace brelo;
 using namespace brelo::kx778;
 
+namespace page_logic_test {
+
 namespace kx778_pages_test {
 
 constexpr const char* kCookie = "sx_login_name=YQ; sx_login_pwd=Yg";
@@ -161,3 +163,5 @@ TEST_F(Kx778PagesTest, PresetDialogActionsSendTheSceneAndSaySo) {
   EXPECT_FALSE(test::run(onPressedPresetLoad(&context, host, 3)));
   EXPECT_EQ(messages, (QStringList{"Preset loaded", "Preset saved", "Communication error"}));
 }
+
+}  // namespace page_logic_test

@@ -9,6 +9,8 @@
 
 using namespace brelo;
 
+namespace status_test {
+
 namespace kx778_test {
 
 // A reply: `before` bytes of noise, "WEB", 585 skipped bytes, then `slots`
@@ -126,3 +128,5 @@ TEST(Kx778Device, PresetsAndFactoryTable) {
   EXPECT_FALSE(table["MultiView"]["25"].contains("i/o"));
   EXPECT_EQ(table["Video Wall"]["7"]["i/o"], "0x0x");
 }
+
+}  // namespace status_test

@@ -15,6 +15,8 @@ using namespace brelo;
 using namespace brelo::kx799;
 using namespace std::chrono_literals;
 
+namespace audio_page_state_test {
+
 namespace kx799_audio_test {
 
 DevicePtr device799(const char* address) {
@@ -161,3 +163,5 @@ TEST(Kx799Audio, ALockedFunctionStoresAndSendsNothing) {
   EXPECT_EQ(messages, (QStringList{"Locked by installer", "Locked by installer"}));
   EXPECT_EQ(fake.requestCount(), 0);
 }
+
+}  // namespace audio_page_state_test

@@ -15,6 +15,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace device_test {
+
 namespace kx799_test {
 
 constexpr const char* kAddress = "127.0.79.1";
@@ -144,3 +146,5 @@ TEST(Kx799Device, TcpCommandsGoAsOneLineToPort5000) {
   device.item = record799("999.999.999.999");
   EXPECT_TRUE(test::run(device.postCommand("#x")));
 }
+
+}  // namespace device_test

@@ -14,6 +14,8 @@
 using namespace brelo;
 using namespace brelo::kx799;
 
+namespace main_page_controller_test {
+
 namespace kx799_main_test {
 
 DeviceItem mainRecord799(const QString& address) {
@@ -80,3 +82,5 @@ TEST(Kx799MainPage, ADemoCloseWritesTheRecordButSavesNothing) {
   EXPECT_FALSE(controller.device()->item.savemodelist.isEmpty());
   EXPECT_EQ(saves, 0);
 }
+
+}  // namespace main_page_controller_test

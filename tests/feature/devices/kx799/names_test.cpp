@@ -12,6 +12,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace names_test {
+
 TEST(Kx799Names, PortAndPresetNamesGoAsOneLineEachUnderTheOverlay) {
   test::FakeAppShell shell;
   test::HttpFake fake(QHostAddress(QStringLiteral("127.0.79.71")));
@@ -56,3 +58,5 @@ TEST(Kx799Names, PortAndPresetNamesGoAsOneLineEachUnderTheOverlay) {
   test::run(device.getAllSettings());
   EXPECT_EQ(device.modes()["3"]["name"], "Evening");
 }
+
+}  // namespace names_test

@@ -14,6 +14,8 @@ using namespace brelo;
 using namespace brelo::kx799;
 using namespace std::chrono_literals;
 
+namespace page_states_test {
+
 namespace kx799_tabs_test {
 
 struct TabsBench {
@@ -171,3 +173,5 @@ TEST(Kx799Tabs, PresetDialogActionsGoThroughTheCommandPost) {
   EXPECT_FALSE(test::run(onPressedPresetLoad(b.device, &b.context, 1)));
   EXPECT_EQ(b.messages, (QStringList{"Preset cleared", "Preset loaded", "Preset saved", "Communication error"}));
 }
+
+}  // namespace page_states_test

@@ -13,6 +13,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace device_test {
+
 namespace kx965_test {
 
 constexpr const char* kAddress = "127.0.96.1";
@@ -121,3 +123,5 @@ TEST(Kx965Device, InitFromTheRecordAndTheDemo) {
   EXPECT_TRUE(DebugLog::contains("failed to parse portNameList: "));
   EXPECT_EQ(broken.ports()["outputs"]["9"]["position"], "8");
 }
+
+}  // namespace device_test

@@ -16,6 +16,8 @@
 using namespace brelo;
 using namespace brelo::kx965;
 
+namespace main_page_controller_test {
+
 namespace kx965_main_test {
 
 constexpr const char* kAddress = "127.0.96.21";
@@ -81,3 +83,5 @@ TEST(Kx965MainPage, OpensOnItsOwnDriverPollsAndKeepsTheStatusOnClose) {
   EXPECT_FALSE(again.device()->item.portnamelist.isEmpty());
   EXPECT_EQ(saved.size(), 1);  // the demo is never saved
 }
+
+}  // namespace main_page_controller_test

@@ -11,6 +11,8 @@
 using namespace brelo;
 using namespace brelo::kx965;
 
+namespace page_logic_test {
+
 namespace kx965_pages_test {
 
 constexpr const char* kAddress = "127.0.96.11";
@@ -181,3 +183,5 @@ TEST_F(Kx965PagesTest, FormatAndEdidChangesGoToFormatSet) {
   device->settings()[pages::kFormat]["f2"] = "7";
   EXPECT_EQ(outputFormat(*device, 2), std::nullopt);
 }
+
+}  // namespace page_logic_test

@@ -9,6 +9,8 @@
 
 using namespace brelo;
 
+namespace catalogue_test {
+
 namespace kx990_catalogue_test {
 Json routeParams(Json in, Json out) {
   return Json{{"host", "999.999.999.999"}, {"httpMethod", "GET"}, {"port", 80}, {"in", in}, {"out", out}};
@@ -58,3 +60,5 @@ TEST(Kx990Catalogue, CommandsWithoutParametersIgnoreTheTransportOnes) {
   for (const char* p : {"{{host}}", "{{httpMethod}}", "{{port}}"})
     EXPECT_TRUE(DebugLog::contains(QStringLiteral("Warning: Placeholder %1 not found in command.").arg(p))) << p;
 }
+
+}  // namespace catalogue_test

@@ -12,6 +12,8 @@
 using namespace brelo;
 using namespace std::chrono_literals;
 
+namespace device_test {
+
 namespace kx990_device_test {
 
 constexpr const char* kAddress = "127.0.140.1";
@@ -344,3 +346,5 @@ TEST(Kx990Demo, NothingIsSent) {
   EXPECT_FALSE(test::run(device.remoteSetPortNames(device.ports(), &context)));
   EXPECT_EQ(messages, QStringList{"Command failed"});
 }
+
+}  // namespace device_test

@@ -7,6 +7,8 @@
 
 using namespace brelo;
 
+namespace parser_test {
+
 TEST(Kx990Parser, CaptionSectionsAreScrapedInOrder) {
   const QString page = QStringLiteral(
       "<h2>Scene</h2><div>001 : <input id='s1' name='scene1' type='text' value='Morning' maxlength='16' /></div>"
@@ -80,3 +82,5 @@ TEST(Kx990Parser, NamesFormBodyListsScenesFirstAndEncodesValues) {
             "scene1=Day&btn_save=&input1=A%26B%3DC+D&input10=%C3%9C&output1=Rack%2F1");
   EXPECT_EQ(kx990::namesFormBody(Json::object()), "");
 }
+
+}  // namespace parser_test

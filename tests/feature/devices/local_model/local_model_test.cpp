@@ -13,6 +13,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo {
+namespace local_model_test {
+
 namespace {
 
 using test::HttpFake;
@@ -245,4 +247,5 @@ TEST_F(LocalModelTest, SxLoginWithoutUserAndOddAnswers) {
 }
 
 }  // namespace
+}  // namespace local_model_test
 }  // namespace brelo

@@ -14,6 +14,8 @@ using namespace brelo;
 
 namespace multi_switch_test {
 
+namespace multi_switch_test {
+
 QCoro::Task<ConnResult> recordedLogin(ConnResult result) { co_return result; }
 
 // Answers per address (failed for any other) and notes each address tried.
@@ -117,3 +119,5 @@ TEST(MultiSwitchLogout, TheDemoRecordSendsNothing) {
   EXPECT_EQ(test::run(logoutMultiSwitch(QString::fromLatin1(net::kDemoAddress), settings)), 1);
   EXPECT_EQ(test::run(logoutMultiSwitch(QStringLiteral("127.0.0.5"), settings)), -1);
 }
+
+}  // namespace multi_switch_test

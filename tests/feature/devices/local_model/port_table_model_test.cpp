@@ -7,6 +7,8 @@
 #include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::multi_switch {
+namespace port_table_model_test {
+
 namespace {
 
 // `count` rows on each listed switch, numbered 1..count, all of `type`.
@@ -300,4 +302,5 @@ TEST(PortTableModel, FixInputVlansPlansOneCreatePerAddressThenEveryMembership) {
 }
 
 }  // namespace
+}  // namespace port_table_model_test
 }  // namespace brelo::multi_switch

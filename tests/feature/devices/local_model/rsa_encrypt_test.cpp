@@ -15,6 +15,8 @@
 #include "feature/devices/local_model/rsa_encrypt.h"
 
 namespace brelo {
+namespace rsa_encrypt_test {
+
 namespace {
 
 using TestKey = test::RsaTestKey;
@@ -47,4 +49,5 @@ TEST(RSAEncrypt, RefusesBadKeysAndOverlongPasswords) {
 }
 
 }  // namespace
+}  // namespace rsa_encrypt_test
 }  // namespace brelo

@@ -16,6 +16,8 @@ using namespace brelo;
 
 namespace switch_cgi_login_test {
 
+namespace switch_cgi_login_test {
+
 constexpr const char* kLadderAddress = "127.0.88.1";
 
 using Framing = SwitchCgiLogin::TokenFraming;
@@ -139,3 +141,5 @@ TEST(HttpUrl, JoinsAddressAndPath) {
   };
   for (const Row& row : rows) EXPECT_EQ(httpUrl(row.address, row.path), row.url) << row.address << row.path;
 }
+
+}  // namespace switch_cgi_login_test

@@ -6,6 +6,8 @@
 #include "feature/devices/local_model/switch_list_model.h"
 
 namespace brelo::multi_switch {
+namespace switch_list_model_test {
+
 namespace {
 
 Json settingsWith(const char* switches) {
@@ -117,4 +119,5 @@ TEST(SwitchListModel, AnAliasPatternMarksAliasesOutsideItAndNoneChecksNothing) {
 }
 
 }  // namespace
+}  // namespace switch_list_model_test
 }  // namespace brelo::multi_switch

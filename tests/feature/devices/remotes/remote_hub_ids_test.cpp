@@ -6,6 +6,8 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
 namespace brelo {
+namespace remote_hub_ids_test {
+
 namespace {
 
 DeviceItem hubRecordWithData(const char* data) {
@@ -44,4 +46,5 @@ TEST(RemoteHubIds, MemberIdsOutOfRangeAreDropped) {
 }
 
 }  // namespace
+}  // namespace remote_hub_ids_test
 }  // namespace brelo

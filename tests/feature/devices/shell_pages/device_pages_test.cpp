@@ -18,6 +18,8 @@
 #include "widgets/shell/navigator_support.h"
 
 namespace brelo::test {
+namespace device_pages_test {
+
 namespace {
 
 class OpenRecorder : public UrlOpener {
@@ -182,4 +184,5 @@ TEST_F(DevicePagesTest, AnAddressThatCannotOpenIsSaidOnThePageBar) {
 }
 
 }  // namespace
+}  // namespace device_pages_test
 }  // namespace brelo::test

@@ -13,6 +13,8 @@
 #include "startup/decoder_provisioning_hooks.h"
 
 namespace brelo::test {
+namespace decoder_streaming_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -96,4 +98,5 @@ TEST_F(DecoderStreamingTest, ReclaimResetsTheUnitFirst) {
 }
 
 }  // namespace
+}  // namespace decoder_streaming_test
 }  // namespace brelo::test

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::tools {
+namespace tools_hub_page_test {
+
 namespace {
 
 TEST(ToolsHubPageTest, ListsBothToolsAndOpensTheChosenOne) {
@@ -35,4 +37,5 @@ TEST(ToolsHubPageTest, ListsBothToolsAndOpensTheChosenOne) {
 }
 
 }  // namespace
+}  // namespace tools_hub_page_test
 }  // namespace brelo::tools

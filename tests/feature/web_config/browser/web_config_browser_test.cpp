@@ -9,6 +9,8 @@
 #include "feature/web_config/web_config_page_controller.h"
 
 namespace brelo::test {
+namespace web_config_browser_test {
+
 namespace {
 
 using web_config::WebConfigPageController;
@@ -92,4 +94,5 @@ TEST_F(WebConfigBrowser, ListsAddsAndEditsDevices) {
 }
 
 }  // namespace
+}  // namespace web_config_browser_test
 }  // namespace brelo::test

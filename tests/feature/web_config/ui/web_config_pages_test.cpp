@@ -16,6 +16,8 @@
 #include "feature/web_config/web_config_fixture.h"
 
 namespace brelo::test {
+namespace web_config_pages_test {
+
 namespace {
 
 using Pages = WebConfigTest;
@@ -84,4 +86,5 @@ TEST_F(Pages, ImportPreviewFollowsTyping) {
 }
 
 }  // namespace
+}  // namespace web_config_pages_test
 }  // namespace brelo::test

@@ -26,7 +26,7 @@ namespace group_page_detail {
 constexpr int kBoxHeight = 125;
 constexpr int kGap = 8;
 
-QString cardStyle(bool selected) {
+QString groupCardStyle(bool selected) {
   return QStringLiteral("QFrame#kx371OutputCard{border:%1px solid %2;border-radius:4px;}")
       .arg(selected ? 2 : 1)
       .arg((selected ? theme::kPrimary : theme::kPrimaryContainer.lighter(250)).name());
@@ -80,7 +80,7 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
 
 void VolumeSliderHorizontal::setSelected(bool on) {
   m_selected = on;
-  setStyleSheet(cardStyle(on));
+  setStyleSheet(groupCardStyle(on));
 }
 
 void VolumeSliderHorizontal::redraw() {

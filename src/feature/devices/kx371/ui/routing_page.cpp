@@ -31,7 +31,7 @@ constexpr int kNameColumnWidth = 100;
 // What a flat button keeps free around its text, measured with the application style.
 constexpr int kNameButtonMargins = 16;
 constexpr int kCellHeight = 36;
-constexpr const char* kClose = "Close";
+constexpr const char* kRoutingClose = "Close";
 constexpr const char* kOutputVolumeTitle = "Output Volume: ";
 constexpr const char* kOutputVolumeKey = "outputVolumeModal";
 
@@ -112,7 +112,7 @@ OutputVolumeModal::OutputVolumeModal(std::shared_ptr<Device> device, QString out
   rows->setColumnStretch(1, 1);
   scroll->setWidget(body);
   column->addWidget(scroll, 1);
-  m_close = new QPushButton(QString::fromLatin1(kClose), this);
+  m_close = new QPushButton(QString::fromLatin1(kRoutingClose), this);
   connect(m_close, &QPushButton::clicked, this, [this] {
     m_device->refresh.increment();
     accept();

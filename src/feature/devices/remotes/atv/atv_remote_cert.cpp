@@ -25,7 +25,7 @@ template <typename T, void (*F)(T*)>
 struct Free {
   void operator()(T* p) const { F(p); }
 };
-using Pkey = std::unique_ptr<EVP_PKEY, Free<EVP_PKEY, EVP_PKEY_free>>;
+using RsaKeyPtr = std::unique_ptr<EVP_PKEY, Free<EVP_PKEY, EVP_PKEY_free>>;
 using X509Ptr = std::unique_ptr<X509, Free<X509, X509_free>>;
 using ReqPtr = std::unique_ptr<X509_REQ, Free<X509_REQ, X509_REQ_free>>;
 using BioPtr = std::unique_ptr<BIO, Free<BIO, BIO_free_all>>;
@@ -76,7 +76,7 @@ QByteArray minimalBytes(const BIGNUM* value) {
 }  // namespace
 
 AtvIdentity AtvRemoteCert::generateIdentitySync() {
-  Pkey key(EVP_RSA_gen(2048));
+  RsaKeyPtr key(EVP_RSA_gen(2048));
   if (!key) throw std::runtime_error("Android TV identity: RSA key generation failed");
 
   ReqPtr req(X509_REQ_new());
@@ -99,7 +99,7 @@ AtvIdentity AtvRemoteCert::generateIdentitySync() {
   check(X509_set_subject_name(cert.get(), X509_REQ_get_subject_name(req.get())), "subject");
   check(X509_set_issuer_name(cert.get(), subject), "issuer");
   X509_NAME_free(subject);
-  Pkey reqKey(X509_REQ_get_pubkey(req.get()));
+  RsaKeyPtr reqKey(X509_REQ_get_pubkey(req.get()));
   check(X509_set_pubkey(cert.get(), reqKey.get()), "key");
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), 0);
   X509_time_adj_ex(X509_getm_notAfter(cert.get()), aw::kValidityDays, 0, nullptr);

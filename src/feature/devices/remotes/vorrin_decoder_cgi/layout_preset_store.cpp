@@ -36,11 +36,6 @@ Json parseData(const QString& text) {
   return Json::object();
 }
 
-const Json* member(const Json& map, const char* key) {
-  const auto it = map.find(key);
-  return it == map.end() ? nullptr : &*it;
-}
-
 QCoro::Task<void> writeMap(DeviceItem& item, const Json& map) {
   item.data = jsonEncode(map);
   if (item.id >= 0) {
@@ -78,7 +73,7 @@ QCoro::Task<void> mutate(DeviceItem& item, std::function<void(Json&)> change) {
 QList<VorrinLayoutPreset> VorrinLayoutPresetStore::load(const DeviceItem& item) {
   const Json map = parseData(item.data);
   QList<VorrinLayoutPreset> presets;
-  const Json* list = member(map, v::kPresetsKey);
+  const Json* list = jsonFind(map, v::kPresetsKey);
   if (!list || !list->is_array()) return presets;
   for (const Json& e : *list) {
     if (!e.is_object()) continue;
@@ -104,7 +99,7 @@ QCoro::Task<void> VorrinLayoutPresetStore::save(DeviceItem& item, QList<VorrinLa
 
 QStringList VorrinLayoutPresetStore::loadFavoriteIds(const DeviceItem& item) {
   const Json map = parseData(item.data);
-  const Json* list = member(map, v::kFavoriteIdsKey);
+  const Json* list = jsonFind(map, v::kFavoriteIdsKey);
   if (!list || !list->is_array())
     return {QLatin1String(v::kBuiltin1x1Id), QLatin1String(v::kBuiltin2x2Id)};
   QStringList ids;
@@ -128,7 +123,7 @@ QCoro::Task<void> VorrinLayoutPresetStore::toggleFavorite(DeviceItem& item, QStr
 
 VorrinPollMode VorrinLayoutPresetStore::loadPollMode(const DeviceItem& item) {
   const Json map = parseData(item.data);
-  const Json* value = member(map, v::kPollModeKey);
+  const Json* value = jsonFind(map, v::kPollModeKey);
   if (!value) return VorrinPollMode::off;
   return VorrinPollModes::tryParse(*value).value_or(VorrinPollMode::off);
 }
@@ -140,7 +135,7 @@ QCoro::Task<void> VorrinLayoutPresetStore::savePollMode(DeviceItem& item, Vorrin
 
 std::optional<VorrinDecoderCurrentState> VorrinLayoutPresetStore::loadCurrentState(const DeviceItem& item) {
   const Json map = parseData(item.data);
-  const Json* value = member(map, v::kCurrentStateKey);
+  const Json* value = jsonFind(map, v::kCurrentStateKey);
   if (!value || !value->is_object()) return std::nullopt;
   try {
     return VorrinDecoderCurrentState::fromJson(*value);

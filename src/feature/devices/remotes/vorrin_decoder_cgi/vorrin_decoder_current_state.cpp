@@ -86,11 +86,6 @@ QList<VorrinPlaylistUri> slotsOf(const Json* value) {
   return vorrinPadSlots(slotList);
 }
 
-const Json* member(const Json& map, const char* key) {
-  const auto it = map.find(key);
-  return it == map.end() ? nullptr : &*it;
-}
-
 }  // namespace
 
 QStringList VorrinDecoderCurrentState::liveUris() const {
@@ -123,7 +118,7 @@ Json VorrinDecoderCurrentState::toJson() const {
 
 VorrinDecoderCurrentState VorrinDecoderCurrentState::fromJson(const Json& map) {
   VorrinDecoderCurrentState st;
-  const Json* statusValue = member(map, "status");
+  const Json* statusValue = jsonFind(map, "status");
   const Json status = statusValue && statusValue->is_object() ? *statusValue : Json::object();
   st.status.version = textOf(status, "version");
   st.status.module = textOf(status, "module");
@@ -131,10 +126,10 @@ VorrinDecoderCurrentState VorrinDecoderCurrentState::fromJson(const Json& map) {
   st.status.wndnum = intOf(status, "wndnum");
   st.status.deviceName = textOf(status, "deviceName");
   st.vopos = layoutOf(map, "vopos");
-  st.playlist = slotsOf(member(map, "playlist"));
+  st.playlist = slotsOf(jsonFind(map, "playlist"));
   st.desiredVopos = layoutOf(map, "desiredVopos");
-  if (const Json* d = member(map, "desiredPlaylist")) st.desiredPlaylist = slotsOf(d);
-  if (const Json* list = member(map, "sources"); list && list->is_array()) {
+  if (const Json* d = jsonFind(map, "desiredPlaylist")) st.desiredPlaylist = slotsOf(d);
+  if (const Json* list = jsonFind(map, "sources"); list && list->is_array()) {
     for (const Json& e : *list)
       if (auto src = VorrinSourceDraft::tryParse(e)) st.sources.append(*src);
   }

@@ -4,7 +4,7 @@
 
 namespace brelo::remotes {
 
-namespace t = vorrin_presets_text;
+namespace preset_text = vorrin_presets_text;
 
 QString vorrinPresetSubtitle(const VorrinLayoutPreset& preset) {
   QString count = QString::number(preset.wndnum()) + QStringLiteral(" pane");
@@ -54,7 +54,7 @@ QList<VorrinSourceDraft> VorrinPresetEditorModel::library(const QList<VorrinSour
 }
 
 QList<VorrinSourceChoice> VorrinPresetEditorModel::choices(int window, const QList<VorrinSourceDraft>& libraryList) const {
-  QList<VorrinSourceChoice> out{{QString(), QString::fromUtf8(t::kEmptyChoice)}};
+  QList<VorrinSourceChoice> out{{QString(), QString::fromUtf8(preset_text::kEmptyChoice)}};
   bool held = false;
   const QString uri = slotDrafts[window].uri;
   for (const VorrinSourceDraft& s : libraryList) {

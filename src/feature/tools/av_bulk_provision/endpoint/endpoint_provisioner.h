@@ -29,6 +29,9 @@ class ProvisionUnimplementedError : public std::logic_error {
   explicit ProvisionUnimplementedError(const QString& message) : std::logic_error(message.toStdString()) {}
 };
 
+// True for an address, MAC or name the provisioner does not hold (unset or empty).
+inline bool isBlank(const std::optional<QString>& value) { return !value || value->isEmpty(); }
+
 struct EndpointDetectionTarget {
   DeviceRole role = DeviceRole::encoder;
   QString ip;

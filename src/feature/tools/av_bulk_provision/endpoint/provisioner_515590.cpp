@@ -7,10 +7,6 @@ namespace brelo::avbp {
 
 using kx515::Va861LansetParser;
 
-namespace {
-bool blank(const std::optional<QString>& v) { return !v || v->isEmpty(); }
-}  // namespace
-
 AvEndpointProvisioner515590::AvEndpointProvisioner515590(kx515::Va861HttpClient client, ProvisionDelay delay, Ping ping)
     : m_client(client), m_delay(std::move(delay)), m_ping(std::move(ping)) {
   if (!m_ping) m_ping = [](QString ip) -> QCoro::Task<bool> {
@@ -47,9 +43,9 @@ QCoro::Task<void> AvEndpointProvisioner515590::setMac(QString mac) {
 QCoro::Task<void> AvEndpointProvisioner515590::setMulticastGroup(int) { co_return; }
 
 QCoro::Task<void> AvEndpointProvisioner515590::setStaticIp(QString newIp, bool awaitReachable) {
-  if (blank(m_currentIp)) throw ProvisionStateError(QStringLiteral("detect() must run before setStaticIp"));
-  const std::optional<QString> mac = !blank(m_pendingMac) ? m_pendingMac : m_detectedMac;
-  if (blank(mac)) throw ProvisionStateError(QString::fromUtf8("MAC not set — call setMac or detect first"));
+  if (isBlank(m_currentIp)) throw ProvisionStateError(QStringLiteral("detect() must run before setStaticIp"));
+  const std::optional<QString> mac = !isBlank(m_pendingMac) ? m_pendingMac : m_detectedMac;
+  if (isBlank(mac)) throw ProvisionStateError(QString::fromUtf8("MAC not set — call setMac or detect first"));
   const std::optional<QString> target = checkedIpv4(newIp);
   if (!target) throw ProvisionStateError(QStringLiteral("Invalid IPv4 address: ") + newIp);
   const QString current = *m_currentIp;
@@ -83,7 +79,7 @@ QCoro::Task<void> AvEndpointProvisioner515590::setStaticIp(QString newIp, bool a
 }
 
 QCoro::Task<void> AvEndpointProvisioner515590::reboot() {
-  if (m_applied || blank(m_currentIp)) co_return;
+  if (m_applied || isBlank(m_currentIp)) co_return;
   const QString current = *m_currentIp;
   if (!isDottedIpv4(current)) throw ProvisionStateError(QStringLiteral("Reboot failed at ") + current);
   const bool ok = co_await m_client.restart(current);

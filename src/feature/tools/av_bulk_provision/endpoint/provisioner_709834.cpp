@@ -6,7 +6,6 @@
 namespace brelo::avbp {
 
 namespace {
-bool blank(const std::optional<QString>& v) { return !v || v->isEmpty(); }
 
 // A new address from a job or a caller: checked before it reaches the unit.
 QString checkedTarget(const QString& ip) {
@@ -47,7 +46,7 @@ QCoro::Task<void> AvEndpointProvisioner709834::closeAndRaise(std::exception_ptr 
 }
 
 QCoro::Task<void> AvEndpointProvisioner709834::setStaticIp(QString newIp, bool awaitReachable) {
-  if (blank(m_currentIp)) throw ProvisionStateError(QStringLiteral("detect() must run before setStaticIp"));
+  if (isBlank(m_currentIp)) throw ProvisionStateError(QStringLiteral("detect() must run before setStaticIp"));
   const QString current = checkedTarget(*m_currentIp);
   const QString target = checkedTarget(newIp);
   co_await m_client.beginProvisionSession(current);
@@ -70,7 +69,7 @@ QCoro::Task<void> AvEndpointProvisioner709834::setStaticIp(QString newIp, bool a
 
 QCoro::Task<void> AvEndpointProvisioner709834::setMulticastGroup(int group) {
   if (m_role == DeviceRole::decoder) co_return;
-  if (blank(m_currentIp)) throw ProvisionStateError(QStringLiteral("detect() must run before setMulticastGroup"));
+  if (isBlank(m_currentIp)) throw ProvisionStateError(QStringLiteral("detect() must run before setMulticastGroup"));
   const QString current = *m_currentIp;
   std::exception_ptr failure;
   try {
@@ -83,7 +82,7 @@ QCoro::Task<void> AvEndpointProvisioner709834::setMulticastGroup(int group) {
 }
 
 QCoro::Task<void> AvEndpointProvisioner709834::reboot() {
-  if (m_rebooted || blank(m_currentIp)) co_return;
+  if (m_rebooted || isBlank(m_currentIp)) co_return;
   const QString current = *m_currentIp;
   std::exception_ptr failure;
   try {

@@ -10,6 +10,7 @@
 #include "feature/tools/network_scanner/domain/scanned_host.h"
 #include "feature/tools/network_scanner/domain/target_sweep_catalog.h"
 #include "feature/tools/network_scanner/import/device_list_importer.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -27,7 +28,6 @@ const char* kFabricPortsKey = "/switch.cgi?cmd=get&target=ports&select=all";
 const char* kFabricVlansKey = "/switch.cgi?cmd=get&target=vlan&select=all";
 const char* kPoeSummaryKey = "/en/poe_summary.htm";
 
-QString text(const char* s) { return QString::fromUtf8(s); }
 
 ProvisionDeviceListImportResult refused(const QString& message) {
   ProvisionDeviceListImportResult r;
@@ -468,8 +468,8 @@ DeviceItem ProvisionJobDeviceListExporter::buildIp755MatrixDevice(const Provisio
 QCoro::Task<ProvisionDeviceListImportResult> ProvisionJobDeviceListExporter::importToDeviceList(
     ProvisionJob job, QString tag, ProvisionExportOptions options) {
   tag = tag.trimmed();
-  if (tag.isEmpty()) co_return refused(text(export_text::kTagRequired));
-  if (exportableRegistry(job).isEmpty()) co_return refused(text(export_text::kNoVerified));
+  if (tag.isEmpty()) co_return refused(provisionText(export_text::kTagRequired));
+  if (exportableRegistry(job).isEmpty()) co_return refused(provisionText(export_text::kNoVerified));
 
   try {
     co_await ProductData::getAllProduct();
@@ -477,7 +477,7 @@ QCoro::Task<ProvisionDeviceListImportResult> ProvisionJobDeviceListExporter::imp
     debugLog(QStringLiteral("[AvBulkProvision] product catalogue: ") + QString::fromUtf8(e.what()));
   }
   const QList<ProductItem> products = ProductData::allProducts();
-  if (products.isEmpty()) co_return refused(text(export_text::kNoCatalog));
+  if (products.isEmpty()) co_return refused(provisionText(export_text::kNoCatalog));
 
   co_await DeviceData::getAllDevice();
   const QList<DeviceItem> devices = DeviceData::allDevices();
@@ -488,7 +488,7 @@ QCoro::Task<ProvisionDeviceListImportResult> ProvisionJobDeviceListExporter::imp
   if (exportsIp755Matrix(job)) {
     const std::optional<ProductItem> product =
         DeviceProductMatcher::findByKxId(products, QString::fromLatin1(kMatrixKxId));
-    if (!product) co_return refused(text(export_text::kNo709));
+    if (!product) co_return refused(provisionText(export_text::kNo709));
     DeviceItem record = buildIp755MatrixDevice(job, listOrder, *product, tag);
     if (const std::optional<QString> bad = duplicateAddress(record.ipaddr, devices)) co_return refused(*bad);
     const bool saved = co_await DeviceData::insertDevice(record);
@@ -497,18 +497,18 @@ QCoro::Task<ProvisionDeviceListImportResult> ProvisionJobDeviceListExporter::imp
       result.addedTags << tag;
     } else {
       result.failedCount = 1;
-      result.messages << text(export_text::kMatrixSaveFailed);
+      result.messages << provisionText(export_text::kMatrixSaveFailed);
     }
     co_return result;
   }
 
-  if (!job.switchModel) co_return refused(text(export_text::kNoSwitchModel));
+  if (!job.switchModel) co_return refused(provisionText(export_text::kNoSwitchModel));
   const SwitchModel model = *job.switchModel;
   const QString switchIp = job.switchIp.trimmed();
-  if (switchIp.isEmpty()) co_return refused(text(export_text::kNoSwitchIp));
+  if (switchIp.isEmpty()) co_return refused(provisionText(export_text::kNoSwitchIp));
   const QString kxId = SwitchModelExt::kxId(model);
   const std::optional<ProductItem> product = DeviceProductMatcher::findByKxId(products, kxId);
-  if (!product) co_return refused(text(export_text::kSwitchProductMissing).arg(kxId));
+  if (!product) co_return refused(provisionText(export_text::kSwitchProductMissing).arg(kxId));
 
   const bool fabric = model == SwitchModel::kx266 || model == SwitchModel::kx627;
   std::optional<Json> ports;
@@ -544,20 +544,20 @@ QCoro::Task<ProvisionDeviceListImportResult> ProvisionJobDeviceListExporter::imp
     result.addedTags << tag;
   } else {
     result.failedCount = 1;
-    result.messages << text(export_text::kSwitchSaveFailed);
+    result.messages << provisionText(export_text::kSwitchSaveFailed);
   }
   switch (model) {
     case SwitchModel::kx325:
     case SwitchModel::kx254:
-      result.messages << text(export_text::kPoeSeeded);
+      result.messages << provisionText(export_text::kPoeSeeded);
       break;
     case SwitchModel::kx266:
     case SwitchModel::kx627:
-      result.messages << text(live ? export_text::kFabricLive : export_text::kFabricPlanned);
+      result.messages << provisionText(live ? export_text::kFabricLive : export_text::kFabricPlanned);
       break;
     case SwitchModel::kx519:
     case SwitchModel::kx765:
-      result.messages << text(export_text::kConnectionOnly);
+      result.messages << provisionText(export_text::kConnectionOnly);
       break;
   }
   co_return result;

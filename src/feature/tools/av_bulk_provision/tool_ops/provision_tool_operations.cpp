@@ -10,6 +10,7 @@
 #include "feature/tools/av_bulk_provision/job/job_registry.h"
 #include "feature/tools/av_bulk_provision/orchestrator/dry_run_planner.h"
 #include "feature/tools/av_bulk_provision/orchestrator/provision_run_lock.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -26,9 +27,8 @@ struct ProvisionToolOperations::LiveRun {};
 
 namespace {
 
-QString text(const char* s) { return QString::fromUtf8(s); }
 
-[[noreturn]] void busy() { throw ProvisionToolError(text(kBusy), text(kBusyCode)); }
+[[noreturn]] void busy() { throw ProvisionToolError(provisionText(kBusy), provisionText(kBusyCode)); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ QCoro::Task<Json> ProvisionToolOperations::getJob(std::optional<QString> jobId) 
   Json snapshot = JobRegistry::exportSnapshot(*job);
   // The password's place in the job, never its text.
   Json shown = job->toJson(SwitchPasswordField::included);
-  shown["switchPassword"] = job->switchPassword.isEmpty() ? QString() : text(kMasked);
+  shown["switchPassword"] = job->switchPassword.isEmpty() ? QString() : provisionText(kMasked);
   snapshot["job"] = std::move(shown);
   snapshot["run_in_flight"] = runInFlight();
   snapshot["phase_hint"] = m_runPhaseName.value_or(enumName(job->phase));
@@ -91,7 +91,7 @@ QCoro::Task<ProvisionJob> ProvisionToolOperations::readJob(Json jobJson, bool dr
   try {
     parsed = ProvisionJob::fromJson(source);
   } catch (const std::exception& e) {
-    throw ProvisionToolError(QString::fromUtf8(e.what()), text(kBadArgsCode));
+    throw ProvisionToolError(QString::fromUtf8(e.what()), provisionText(kBadArgsCode));
   }
   ProvisionJob job = *parsed;
   job.dryRun = dryRun;
@@ -171,7 +171,7 @@ QCoro::Task<void> ProvisionToolOperations::backgroundRun(std::shared_ptr<Held> h
   try {
     co_await JobRegistry::saveJob(held->job);
     if (m_abortAsked) {
-      appendTail(text(kAbortedAfterSave));
+      appendTail(provisionText(kAbortedAfterSave));
       held->orchestrator.abort();
     } else {
       const OrchestratorEventSink listen = [this](const OrchestratorEvent& e) {
@@ -226,7 +226,7 @@ QCoro::Task<Json> ProvisionToolOperations::saveToBoot(bool confirm, bool execute
     co_return out;
   }
   const std::optional<ProvisionJob> loaded = co_await JobRegistry::loadJob();
-  if (!loaded) throw ProvisionToolError(text(kNoJob), text(kNoJobCode));
+  if (!loaded) throw ProvisionToolError(provisionText(kNoJob), provisionText(kNoJobCode));
   if (!loaded->verificationPassed) {
     out["saved"] = false;
     out["reason"] = kNotVerified;

@@ -28,6 +28,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -35,7 +36,6 @@ using namespace wizard_page_text;
 
 namespace wizard_page_detail {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 constexpr ushort kGlyphMore = 0xe5d4;      // more_vert
 constexpr ushort kGlyphNoteAdd = 0xe89c;   // note_add
@@ -86,7 +86,7 @@ QString AvBulkProvisionWizardPage::validationHint(const AvBulkProvisionControlle
     case 3:
       return QStringLiteral("Provision a device before Verify.");
     case 4:
-      return u(kFinishVerificationFirst);
+      return provisionText(kFinishVerificationFirst);
     case 5:
       return QStringLiteral("Finish verification before saving.");
     default:
@@ -123,7 +123,7 @@ AvBulkProvisionWizardPage::AvBulkProvisionWizardPage(QWidget* parent)
 
 AvBulkProvisionWizardPage::AvBulkProvisionWizardPage(const AvBulkProvisionControllerOptions& options, QWidget* parent)
     : Page(parent) {
-  setWindowTitle(u(kTitle));
+  setWindowTitle(provisionText(kTitle));
   m_panelController = new AvWizardPanelController(this);
   m_drawerController = createDeviceStatusDrawerController(this);
   connect(m_panelController, &AvWizardPanelController::changed, this, &AvBulkProvisionWizardPage::scheduleRebuild);
@@ -146,7 +146,7 @@ AvBulkProvisionWizardPage::~AvBulkProvisionWizardPage() {
   }
 }
 
-QString AvBulkProvisionWizardPage::title() const { return u(kTitle); }
+QString AvBulkProvisionWizardPage::title() const { return provisionText(kTitle); }
 
 AvBulkProvisionController* AvBulkProvisionWizardPage::controller() const { return m_controller.data(); }
 
@@ -184,16 +184,16 @@ void AvBulkProvisionWizardPage::build() {
   auto* bar = new QWidget(m_host);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
-  m_back = new QPushButton(u(kBack), bar);
+  m_back = new QPushButton(provisionText(kBack), bar);
   m_back->setProperty("outlined", true);
   connect(m_back, &QPushButton::clicked, this, [this] { startDetached(onBack(), QStringLiteral("wizard: back")); });
   row->addWidget(m_back);
   row->addStretch();
-  m_continue = new QPushButton(u(kContinue), bar);
+  m_continue = new QPushButton(provisionText(kContinue), bar);
   m_continue->setDefault(true);
   connect(m_continue, &QPushButton::clicked, this, [this] { startDetached(onNext(), QStringLiteral("wizard: continue")); });
   row->addWidget(m_continue);
-  m_confirmResults = new QPushButton(u(kConfirmResults), bar);
+  m_confirmResults = new QPushButton(provisionText(kConfirmResults), bar);
   connect(m_confirmResults, &QPushButton::clicked, this,
           [this] { startDetached(onConfirmResultsWhenLast(), QStringLiteral("wizard: confirm results")); });
   row->addWidget(m_confirmResults);
@@ -281,7 +281,7 @@ QCoro::Task<bool> AvBulkProvisionWizardPage::showResumeChoiceDialog() {
   const QString stepTitle = stepText(suggested, job.portIsolationMode == PortIsolationMode::switchAutomated).title;
   const QString text = AvBulkProvisionController::resumeSummary(job) + QStringLiteral("\n") +
                        QStringLiteral("Continue at \u201c") + stepTitle + QStringLiteral("\u201d, or start fresh.");
-  auto asking = askWizardQuestion(this, u(kResumeTitle), text, u(kResumeStartNew), u(kResumeResume), false, kGlyphHistory);
+  auto asking = askWizardQuestion(this, provisionText(kResumeTitle), text, provisionText(kResumeStartNew), provisionText(kResumeResume), false, kGlyphHistory);
   const bool resume = co_await std::move(asking);
   if (!self || !shown()) co_return false;
   if (resume) {
@@ -441,7 +441,7 @@ void AvBulkProvisionWizardPage::openDrawerNow() {
     delete item->widget();
     delete item;
   }
-  m_drawerTitle->setText(m_panelController->drawerTitle.value_or(u(kDrawerDefaultTitle)));
+  m_drawerTitle->setText(m_panelController->drawerTitle.value_or(provisionText(kDrawerDefaultTitle)));
   m_drawerBody->addWidget(m_panelController->drawerBuilder(m_drawer));
   m_drawer->show();
   m_drawer->raise();
@@ -479,7 +479,7 @@ QCoro::Task<void> AvBulkProvisionWizardPage::onNext() {
     if (!self || !shown()) co_return;
   }
   if (c->blocksWizardExit()) {
-    showBar(u(kStopFirst));
+    showBar(provisionText(kStopFirst));
     co_return;
   }
   if (!c->validateStep(s)) {
@@ -505,7 +505,7 @@ QCoro::Task<void> AvBulkProvisionWizardPage::onBack() {
   AvBulkProvisionController* c = m_controller.data();
   if (c->currentStep == 0) co_return;
   if (c->blocksWizardExit()) {
-    auto asking = askConfirmation(QPointer<QWidget>(this), u(kBackActive));
+    auto asking = askConfirmation(QPointer<QWidget>(this), provisionText(kBackActive));
     const std::optional<bool> answer = co_await std::move(asking);
     if (!self || !shown() || answer != true) co_return;
     auto stopping = c->abortProvisioningAndWait();
@@ -559,8 +559,8 @@ QCoro::Task<bool> AvBulkProvisionWizardPage::confirmAfterVerificationIfNeeded(in
 
 QCoro::Task<bool> AvBulkProvisionWizardPage::showProvisionResultsMatchDialog() {
   const bool automated = m_controller->job.portIsolationMode == PortIsolationMode::switchAutomated;
-  auto asking = askWizardQuestion(this, u(kResultsTitle), m_controller->provisionResultsSummary(), u(kResultsBack),
-                          automated ? u(kResultsContinue) : u(kResultsFinish), true);
+  auto asking = askWizardQuestion(this, provisionText(kResultsTitle), m_controller->provisionResultsSummary(), provisionText(kResultsBack),
+                          automated ? provisionText(kResultsContinue) : provisionText(kResultsFinish), true);
   const bool yes = co_await std::move(asking);
   co_return yes;
 }
@@ -570,7 +570,7 @@ QCoro::Task<void> AvBulkProvisionWizardPage::onConfirmResultsWhenLast() {
   if (!shown()) co_return;
   AvBulkProvisionController* c = m_controller.data();
   if (!c->validateStep(4)) {
-    showBar(u(kFinishVerificationFirst));
+    showBar(provisionText(kFinishVerificationFirst));
     co_return;
   }
   auto asking = showProvisionResultsMatchDialog();
@@ -582,8 +582,8 @@ QCoro::Task<void> AvBulkProvisionWizardPage::onConfirmResultsWhenLast() {
   if (AppShell* shell = AppShell::instance()) {
     shell->pop(std::nullopt);
     AppShell::GlobalBar bar;
-    bar.title = u(kJobCompleteTitle);
-    bar.text = u(kJobCompleteText);
+    bar.title = provisionText(kJobCompleteTitle);
+    bar.text = provisionText(kJobCompleteText);
     bar.durationMs = kJobCompleteMs;
     shell->showGlobalBar(std::move(bar));
   }
@@ -593,22 +593,22 @@ QCoro::Task<void> AvBulkProvisionWizardPage::confirmStartNewJob() {
   QPointer<AvBulkProvisionWizardPage> self(this);
   if (!shown()) co_return;
   if (m_controller->blocksWizardExit()) {
-    showBar(u(kStopFirst));
+    showBar(provisionText(kStopFirst));
     co_return;
   }
-  auto asking = askWizardQuestion(this, u(kNewJobTitle), u(kNewJobText), u(kNewJobCancel), u(kNewJobConfirm), true);
+  auto asking = askWizardQuestion(this, provisionText(kNewJobTitle), provisionText(kNewJobText), provisionText(kNewJobCancel), provisionText(kNewJobConfirm), true);
   const bool yes = co_await std::move(asking);
   if (!yes || !self || !shown()) co_return;
   auto starting = m_controller->startNewJob();
   co_await std::move(starting);
   if (!self || !shown()) co_return;
-  showBar(u(kNewJobStarted));
+  showBar(provisionText(kNewJobStarted));
 }
 
 QCoro::Task<bool> AvBulkProvisionWizardPage::mayLeave() {
   QPointer<AvBulkProvisionWizardPage> self(this);
   if (!shown() || !m_controller->blocksWizardExit()) co_return true;
-  auto asking = askConfirmation(QPointer<QWidget>(this), u(kLeaveActive));
+  auto asking = askConfirmation(QPointer<QWidget>(this), provisionText(kLeaveActive));
   const std::optional<bool> answer = co_await std::move(asking);
   if (!self || !shown() || answer != true) co_return false;
   auto stopping = m_controller->abortProvisioningAndWait();

@@ -20,7 +20,7 @@
 namespace brelo::avbp {
 
 namespace wizard_panels_detail {
-constexpr ushort kGlyphClose = 0xe5cd;
+constexpr ushort kPanelGlyphClose = 0xe5cd;
 constexpr ushort kGlyphChevronRight = 0xe5cc;
 constexpr int kHandleHeight = 20;
 }  // namespace wizard_panels_detail
@@ -100,7 +100,7 @@ AvWizardBottomSheet::AvWizardBottomSheet(const AvWizardPanelBuilder& builder, co
   titleLabel->setFont(titleFont);
   header->addWidget(titleLabel, 1);
   m_close = new QToolButton(this);
-  m_close->setIcon(glyphIcon(kGlyphClose, theme::kOnSurface, 20));
+  m_close->setIcon(glyphIcon(kPanelGlyphClose, theme::kOnSurface, 20));
   m_close->setToolTip(AvWizardPanels::kCloseTooltip);
   m_close->setAccessibleName(AvWizardPanels::kCloseTooltip);
   m_close->setAutoRaise(true);

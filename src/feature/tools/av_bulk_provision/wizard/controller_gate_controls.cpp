@@ -11,6 +11,7 @@
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "feature/tools/av_bulk_provision/wizard/hand_switch_lock.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -48,8 +49,6 @@ const char* const kResumeWatching = "Auto queue resumed from port %1 — watchin
 const char* const kUnknownPort = "?";
 const char* const kEitherFactoryIp = "either factory IP";
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-QString text(const char* utf8, int port) { return QString::fromUtf8(utf8).arg(port); }
 
 bool alive(const QPointer<Controller>& self) { return self && !self->_disposed; }
 
@@ -57,7 +56,7 @@ QList<int> workingPorts(const Controller& c) {
   return port_plan::isolationPortsForJob(c.job.criticalPorts, c.job.portCount);
 }
 
-QString joinPorts(const QList<int>& ports) {
+QString gateJoinPorts(const QList<int>& ports) {
   QStringList parts;
   parts.reserve(ports.size());
   for (int p : ports) parts << QString::number(p);
@@ -175,7 +174,7 @@ QCoro::Task<void> AvBulkProvisionController::resumeFactoryDetectAuto() {
     if (!alive(self)) co_return;
     if (_factoryDetectGeneration != gate || !awaitingFactoryDetect || gatePort != port) co_return;
     if (!open) {
-      gateStatusLine = text(kResumeBlocked, *port);
+      gateStatusLine = provisionText(kResumeBlocked, *port);
       _notifyNow();
       co_return;
     }
@@ -184,7 +183,7 @@ QCoro::Task<void> AvBulkProvisionController::resumeFactoryDetectAuto() {
   manualTargeting = false;
   if (port && live && job.portLedgerDone(*port) && !registryHasFailedRow(*this, *port)) {
     if (detectGatePending(*this)) {
-      gateStatusLine = text(kResumeSkipping, *port);
+      gateStatusLine = provisionText(kResumeSkipping, *port);
       _notifyNow();
       _factoryDetectCompleter->answer(FactoryDetectSkipped{});
     } else {
@@ -198,10 +197,10 @@ QCoro::Task<void> AvBulkProvisionController::resumeFactoryDetectAuto() {
     _notifyNow();
     co_return;
   }
-  const QString from = port ? QString::number(*port) : text(kUnknownPort);
+  const QString from = port ? QString::number(*port) : provisionText(kUnknownPort);
   const QString target =
-      gateExpectedFactoryIp && !gateExpectedFactoryIp->isEmpty() ? *gateExpectedFactoryIp : text(kEitherFactoryIp);
-  gateStatusLine = text(kResumeWatching).arg(from, target);
+      gateExpectedFactoryIp && !gateExpectedFactoryIp->isEmpty() ? *gateExpectedFactoryIp : provisionText(kEitherFactoryIp);
+  gateStatusLine = provisionText(kResumeWatching).arg(from, target);
   _notifyNow();
 }
 
@@ -210,7 +209,7 @@ QCoro::Task<bool> AvBulkProvisionController::fetchFocusPort() {
   if (!isolationFocusPort || !canAttemptFetchPort()) co_return false;
   const int port = *isolationFocusPort;
   if (!workingPorts(*this).contains(port)) {
-    isolationMessage = text(kUplinkReachable, port);
+    isolationMessage = provisionText(kUplinkReachable, port);
     _notifyNow();
     co_return true;
   }
@@ -223,7 +222,7 @@ QCoro::Task<bool> AvBulkProvisionController::fetchFocusPort() {
   const QPointer<AvBulkProvisionController> self(this);
   isolationBusy = true;
   _markPortsStatus({port}, PortIsolationUiStatus::busy);
-  isolationMessage = text(kFetching, port);
+  isolationMessage = provisionText(kFetching, port);
   _notifyNow();
 
   std::exception_ptr failure;
@@ -232,21 +231,21 @@ QCoro::Task<bool> AvBulkProvisionController::fetchFocusPort() {
     if (!alive(self)) co_return false;
     co_await api->enablePort(port);
     if (!alive(self)) co_return false;
-    co_await _isolationSettle(text(kFetchSettle, port));
+    co_await _isolationSettle(provisionText(kFetchSettle, port));
     if (!alive(self)) co_return false;
   } catch (...) {
     failure = std::current_exception();
   }
   if (!alive(self)) co_return false;
   if (failure) {
-    const QString line = text(kFetchFailed, port) + exceptionMessage(failure);
+    const QString line = provisionText(kFetchFailed, port) + exceptionMessage(failure);
     _markPortsStatus({port}, PortIsolationUiStatus::error);
     isolationMessage = line;
     job.appendLog(line);
   } else {
     _markPortsStatus({port}, PortIsolationUiStatus::open);
-    isolationMessage = text(kFetched, port);
-    job.appendLog(text(kFetchLog, port));
+    isolationMessage = provisionText(kFetched, port);
+    job.appendLog(provisionText(kFetchLog, port));
   }
   isolationBusy = false;
   _notifyNow();
@@ -278,7 +277,7 @@ QCoro::Task<void> AvBulkProvisionController::refreshPortIsolationStatus() {
 
   const QPointer<AvBulkProvisionController> self(this);
   isolationBusy = true;
-  isolationMessage = text(kRefreshing);
+  isolationMessage = provisionText(kRefreshing);
   _notifyNow();
 
   std::exception_ptr failure;
@@ -295,15 +294,15 @@ QCoro::Task<void> AvBulkProvisionController::refreshPortIsolationStatus() {
       portIsolationStatus[state.portNumber] = parked ? PortIsolationUiStatus::isolated : PortIsolationUiStatus::open;
     }
     for (int p : working) portIsolationStatus.try_emplace(p, PortIsolationUiStatus::unknown);
-    isolationMessage = text(kRefreshed);
+    isolationMessage = provisionText(kRefreshed);
   } catch (...) {
     failure = std::current_exception();
   }
   if (!alive(self)) co_return;
   if (failure) {
     const QString e = exceptionMessage(failure);
-    isolationMessage = text(kRefreshFailed) + e;
-    job.appendLog(text(kRefreshFailedLog) + e);
+    isolationMessage = provisionText(kRefreshFailed) + e;
+    job.appendLog(provisionText(kRefreshFailedLog) + e);
   }
   isolationBusy = false;
   _notifyNow();
@@ -314,7 +313,7 @@ QCoro::Task<void> AvBulkProvisionController::isolateFocusPort() {
   if (!isolationFocusPort || !canUseIsolationControls()) co_return;
   const int port = *isolationFocusPort;
   if (!workingPorts(*this).contains(port)) {
-    isolationMessage = text(kUplinkNotIsolated, port);
+    isolationMessage = provisionText(kUplinkNotIsolated, port);
     _notifyNow();
     co_return;
   }
@@ -327,7 +326,7 @@ QCoro::Task<void> AvBulkProvisionController::isolateFocusPort() {
   const QPointer<AvBulkProvisionController> self(this);
   isolationBusy = true;
   _markPortsStatus({port}, PortIsolationUiStatus::busy);
-  isolationMessage = text(kIsolating, port);
+  isolationMessage = provisionText(kIsolating, port);
   _notifyNow();
 
   std::exception_ptr failure;
@@ -336,22 +335,22 @@ QCoro::Task<void> AvBulkProvisionController::isolateFocusPort() {
     if (!alive(self)) co_return;
     co_await api->setPortEnabled(port, false);
     if (!alive(self)) co_return;
-    co_await _isolationSettle(text(kIsolatedPort, port));
+    co_await _isolationSettle(provisionText(kIsolatedPort, port));
     if (!alive(self)) co_return;
   } catch (...) {
     failure = std::current_exception();
   }
   if (!alive(self)) co_return;
   if (failure) {
-    const QString line = text(kIsolateFailed, port) + exceptionMessage(failure);
+    const QString line = provisionText(kIsolateFailed, port) + exceptionMessage(failure);
     _markPortsStatus({port}, PortIsolationUiStatus::error);
     isolationMessage = line;
     job.appendLog(line);
   } else {
     _markPortsStatus({port}, PortIsolationUiStatus::isolated);
     _workingPortsIsolated = true;
-    isolationMessage = text(kIsolatedPort, port);
-    job.appendLog(text(kIsolateLog, port));
+    isolationMessage = provisionText(kIsolatedPort, port);
+    job.appendLog(provisionText(kIsolateLog, port));
   }
   isolationBusy = false;
   _notifyNow();
@@ -368,9 +367,9 @@ QCoro::Task<void> AvBulkProvisionController::isolateAll() {
 
   const QPointer<AvBulkProvisionController> self(this);
   const QList<int> working = workingPorts(*this);
-  const QString list = joinPorts(working);
+  const QString list = gateJoinPorts(working);
   isolationBusy = true;
-  isolationMessage = text(kIsolatingAll);
+  isolationMessage = provisionText(kIsolatingAll);
   _markPortsStatus(working, PortIsolationUiStatus::busy);
   _notifyNow();
 
@@ -381,7 +380,7 @@ QCoro::Task<void> AvBulkProvisionController::isolateAll() {
     if (!working.isEmpty()) {
       co_await api->disablePorts(working);
       if (!alive(self)) co_return;
-      co_await _isolationSettle(text(kIsolatedPortsPrefix) + list);
+      co_await _isolationSettle(provisionText(kIsolatedPortsPrefix) + list);
       if (!alive(self)) co_return;
     }
   } catch (...) {
@@ -389,15 +388,15 @@ QCoro::Task<void> AvBulkProvisionController::isolateAll() {
   }
   if (!alive(self)) co_return;
   if (failure) {
-    const QString line = text(kIsolateAllFailed) + exceptionMessage(failure);
+    const QString line = provisionText(kIsolateAllFailed) + exceptionMessage(failure);
     isolationMessage = line;
     job.appendLog(line);
     _markPortsStatus(working, PortIsolationUiStatus::error);
   } else {
     _markPortsStatus(working, PortIsolationUiStatus::isolated);
     _workingPortsIsolated = true;
-    isolationMessage = text(kAllIsolated);
-    job.appendLog(text(kIsolateAllLog) + list);
+    isolationMessage = provisionText(kAllIsolated);
+    job.appendLog(provisionText(kIsolateAllLog) + list);
   }
   isolationBusy = false;
   _notifyNow();

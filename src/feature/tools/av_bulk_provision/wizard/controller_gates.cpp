@@ -8,6 +8,7 @@
 #include "common/async/start_detached.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "feature/tools/av_bulk_provision/wizard/wizard_run_internals.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -40,9 +41,8 @@ const char* const kFailedContinue = "Provisioning failed — Next to continue, P
 const char* const kEncoder = "Encoder";
 const char* const kDecoder = "Decoder";
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString roleLabel(DeviceRole role) { return text(role == DeviceRole::encoder ? kEncoder : kDecoder); }
+QString roleLabel(DeviceRole role) { return provisionText(role == DeviceRole::encoder ? kEncoder : kDecoder); }
 
 std::optional<BenchFactorySettings> answered(bool present, const std::optional<BenchFactorySettings>& settings) {
   if (!present || !settings) return std::nullopt;
@@ -67,13 +67,13 @@ void answerDetectGate(Controller& c, FactoryDetectGateResult result) {
 }
 
 QString detectedLine(const Controller& c, DeviceRole role, const QString& ip) {
-  QString line = text(kDetected).arg(roleLabel(role), ip);
-  if (c.manualTargeting) line += text(kDetectedManualSuffix);
+  QString line = provisionText(kDetected).arg(roleLabel(role), ip);
+  if (c.manualTargeting) line += provisionText(kDetectedManualSuffix);
   return line;
 }
 
 QString watchingLine(const Controller& c, const BenchFactoryProbe& probe, int port) {
-  return text(c.manualTargeting ? kPollWatchingManual : kPollWatching)
+  return provisionText(c.manualTargeting ? kPollWatchingManual : kPollWatching)
       .arg(probe.encoderIp, probe.decoderIp, QString::number(port));
 }
 
@@ -118,7 +118,7 @@ bool takeProbe(Controller& c, const PortProvisionStep& step, const BenchFactoryP
   const DeviceRole other = otherRole(role);
   const bool otherPresent = other == DeviceRole::encoder ? probe.encoderPresent : probe.decoderPresent;
   if (otherPresent) {
-    const QString hint = text(kSawOtherRole).arg(
+    const QString hint = provisionText(kSawOtherRole).arg(
         roleLabel(other), other == DeviceRole::encoder ? probe.encoderIp : probe.decoderIp, roleLabel(role));
     c.gateWrongRoleHint = hint;
     c.gateStatusLine = hint;
@@ -134,9 +134,9 @@ void completeSimulatedHit(Controller& c, DeviceRole role, const QString& ip) {
   c._cancelPreviewAutoTimer();
   c.gateRole = role;
   c.gateExpectedFactoryIp = ip;
-  c.gateStatusLine = text(kPreviewSimulated).arg(ip);
+  c.gateStatusLine = provisionText(kPreviewSimulated).arg(ip);
   c._notifyNow();
-  const QString mac = text(role == DeviceRole::encoder ? kPreviewEncoderMac : kPreviewDecoderMac);
+  const QString mac = provisionText(role == DeviceRole::encoder ? kPreviewEncoderMac : kPreviewDecoderMac);
   answerDetectGate(c, FactoryDetectHit{EndpointDetection{ip, mac, role}});
 }
 
@@ -157,7 +157,7 @@ QCoro::Task<void> previewCountdown(QPointer<Controller> alive, qint64 generation
     }
     const std::chrono::milliseconds tick = c.options().previewCountdownTick;
     const qint64 seconds = std::clamp<qint64>((remainingMs + 999) / 1000, 1, 99);
-    c.gateStatusLine = text(kPreviewCountdown).arg(QString::number(seconds), roleLabel(role), ip);
+    c.gateStatusLine = provisionText(kPreviewCountdown).arg(QString::number(seconds), roleLabel(role), ip);
     c._notifyNow();
     const std::chrono::milliseconds wait = remainingMs >= tick.count() ? tick : std::chrono::milliseconds(remainingMs);
     co_await c.delay(wait);
@@ -188,14 +188,14 @@ QCoro::Task<FactoryDetectGateResult> AvBulkProvisionController::_waitForFactoryD
   if (!job.dryRun || manualTargeting) {
     const QString port = QString::number(step.port);
     if (job.dryRun) {
-      gateStatusLine = text(roleOpen ? kPreviewManualEither : kPreviewManualFixed);
+      gateStatusLine = provisionText(roleOpen ? kPreviewManualEither : kPreviewManualFixed);
     } else if (roleOpen) {
-      gateStatusLine = text(manualTargeting ? kWatchEitherManual : kWatchEither).arg(port);
+      gateStatusLine = provisionText(manualTargeting ? kWatchEitherManual : kWatchEither).arg(port);
     } else if (manualTargeting) {
-      gateStatusLine = text(kWatchFixedManual).arg(*_gateEncoderFactoryIp, *_gateDecoderFactoryIp, *gateExpectedFactoryIp);
+      gateStatusLine = provisionText(kWatchFixedManual).arg(*_gateEncoderFactoryIp, *_gateDecoderFactoryIp, *gateExpectedFactoryIp);
     } else {
       gateStatusLine =
-          text(kWatchFixed).arg(*_gateEncoderFactoryIp, *_gateDecoderFactoryIp, *gateExpectedFactoryIp, port);
+          provisionText(kWatchFixed).arg(*_gateEncoderFactoryIp, *_gateDecoderFactoryIp, *gateExpectedFactoryIp, port);
     }
     _notifyNow();
     startDetached(_factoryDetectPollLoop(step, generation), QStringLiteral("factory detect poll"));
@@ -257,11 +257,11 @@ QCoro::Task<PortContinueAction> AvBulkProvisionController::_waitForPortContinue(
     break;
   }
   if (provisionSucceeded) {
-    QString line = text(kProvisioned);
-    if (_portContinueAssignedIp) line += text(kAssignedArrow) + *_portContinueAssignedIp;
-    gateStatusLine = line + text(kProvisionedContinue);
+    QString line = provisionText(kProvisioned);
+    if (_portContinueAssignedIp) line += provisionText(kAssignedArrow) + *_portContinueAssignedIp;
+    gateStatusLine = line + provisionText(kProvisionedContinue);
   } else {
-    gateStatusLine = text(kFailedContinue);
+    gateStatusLine = provisionText(kFailedContinue);
   }
   _portContinueCompleter.emplace();
   const PendingAnswer<PortContinueAction> answer = *_portContinueCompleter;

@@ -13,6 +13,7 @@
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "feature/tools/av_bulk_provision/wizard/hand_switch_lock.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -35,10 +36,8 @@ const char* const kOpenFailedLog = "Review watch open failed on port %1: ";
 const char* const kEncoder = "Encoder";
 const char* const kDecoder = "Decoder";
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-QString text(const char* utf8, int port) { return QString::fromUtf8(utf8).arg(port); }
 
-QString roleLabel(DeviceRole role) { return text(role == DeviceRole::encoder ? kEncoder : kDecoder); }
+QString roleLabel(DeviceRole role) { return provisionText(role == DeviceRole::encoder ? kEncoder : kDecoder); }
 
 bool alive(const QPointer<Controller>& self) { return self && !self->_disposed; }
 
@@ -56,8 +55,8 @@ std::optional<qsizetype> runPortIndex(const QList<PortPlanEntry>& ports, int por
 
 // "Watching E / D on port N…", with the preview's prefix.
 QString watchingLine(const Controller& c, const QString& encoderIp, const QString& decoderIp, int port) {
-  const QString line = text(kWatching).arg(encoderIp, decoderIp, QString::number(port));
-  return c.job.dryRun ? text(kPreviewPrefix) + line : line;
+  const QString line = provisionText(kWatching).arg(encoderIp, decoderIp, QString::number(port));
+  return c.job.dryRun ? provisionText(kPreviewPrefix) + line : line;
 }
 
 // The settings a role answered with, when the probe saw it.
@@ -70,8 +69,8 @@ std::optional<BenchFactorySettings> seenSettings(const BenchFactoryProbe& probe,
 }
 
 QString sawLine(const Controller& c, DeviceRole role, const BenchFactorySettings& settings, int port) {
-  const QString line = text(kSaw).arg(roleLabel(role), settings.ip, QString::number(port));
-  return c.job.dryRun ? text(kPreviewPrefix) + line : line;
+  const QString line = provisionText(kSaw).arg(roleLabel(role), settings.ip, QString::number(port));
+  return c.job.dryRun ? provisionText(kPreviewPrefix) + line : line;
 }
 
 // One probe round's lines.
@@ -96,7 +95,7 @@ void takeProbe(Controller& c, int port, const BenchFactoryProbe& probe, std::opt
   const DeviceRole other = *expected == DeviceRole::encoder ? DeviceRole::decoder : DeviceRole::encoder;
   if (seenSettings(probe, other)) {
     const QString otherIp = other == DeviceRole::encoder ? probe.encoderIp : probe.decoderIp;
-    c._reviewWatchHint = text(kSawWaiting).arg(roleLabel(other), otherIp, roleLabel(*expected));
+    c._reviewWatchHint = provisionText(kSawWaiting).arg(roleLabel(other), otherIp, roleLabel(*expected));
   } else {
     c._reviewWatchHint.reset();
   }
@@ -181,7 +180,7 @@ QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
   reviewWatchBusy = true;
   qint64 opening = ++_reviewWatchGeneration;
   _reviewWatchHint.reset();
-  _reviewWatchStatus = text(live ? kOpening : kPreviewOpening, port);
+  _reviewWatchStatus = provisionText(live ? kOpening : kPreviewOpening, port);
   _notifyNow();
   // Closing the watch (leaving the step or review mode) while it opens moves
   // the generation on: that close owns the switch and the busy state then.
@@ -200,19 +199,19 @@ QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
         if (!working.isEmpty()) {
           co_await api.disablePorts(working);
           if (superseded()) co_return;
-          co_await _reviewWatchSettle(text(kParkedForWatch));
+          co_await _reviewWatchSettle(provisionText(kParkedForWatch));
           if (superseded()) co_return;
         }
         _workingPortsIsolated = true;
       } else if (previous) {
         co_await api.setPortEnabled(*previous, false);
         if (superseded()) co_return;
-        co_await _reviewWatchSettle(text(kReparked, *previous));
+        co_await _reviewWatchSettle(provisionText(kReparked, *previous));
         if (superseded()) co_return;
       }
       co_await api.enablePort(port);
       if (superseded()) co_return;
-      co_await _reviewWatchSettle(text(kOpenWatching, port));
+      co_await _reviewWatchSettle(provisionText(kOpenWatching, port));
       if (superseded()) co_return;
       if (previous) _markPortsStatus({*previous}, PortIsolationUiStatus::isolated);
       for (int p : working)
@@ -225,7 +224,7 @@ QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
     if (live && !_reviewWatchLock) _reviewWatchLock = std::make_shared<HandSwitchLock>();
     setIsolationFocusPort(port);
     // The poll's own lines follow with the probed addresses.
-    _reviewWatchStatus = text(live ? kWatching : kPreviewWatching)
+    _reviewWatchStatus = provisionText(live ? kWatching : kPreviewWatching)
                              .arg(job.factoryIpFor(DeviceRole::encoder), job.factoryIpFor(DeviceRole::decoder),
                                   QString::number(port));
     opening = ++_reviewWatchGeneration;
@@ -237,8 +236,8 @@ QCoro::Task<void> AvBulkProvisionController::openReviewPortWatch() {
 
   if (failure) {
     const QString e = exceptionMessage(failure);
-    _reviewWatchStatus = text(kOpenFailed, port) + e;
-    job.appendLog(text(kOpenFailedLog, port) + e);
+    _reviewWatchStatus = provisionText(kOpenFailed, port) + e;
+    job.appendLog(provisionText(kOpenFailedLog, port) + e);
     reviewWatchPort.reset();
     if (live && _workingPortsIsolated) {
       // Put the bench back on the management VLAN; what fails here has no

@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::macro_test {
+namespace layout_action_executor_test {
+
 namespace {
 
 class LayoutActionExecutorTest : public ::testing::Test {
@@ -36,7 +38,7 @@ class LayoutActionExecutorTest : public ::testing::Test {
     o.queueCommand = rig.services().queueCommand;
     return LayoutActionExecutor(std::move(o));
   }
-  bool run(const Json& item) { return test::run(executor().execute(LayoutActionItem::fromJson(item))); }
+  bool run(const Json& item) { return brelo::test::run(executor().execute(LayoutActionItem::fromJson(item))); }
 };
 
 TEST_F(LayoutActionExecutorTest, RunsEveryEffectInOrderAndNeedsAllToSucceed) {
@@ -120,7 +122,7 @@ TEST_F(LayoutActionExecutorTest, ACommandWithoutAnyTargetIsNotQueued) {
   o.commands = rig.commands;
   o.queueCommand = rig.services().queueCommand;
   LayoutActionExecutor noAddress(std::move(o));
-  EXPECT_FALSE(test::run(noAddress.execute(LayoutActionItem::fromJson(J(R"({"commandId":"c"})")))));
+  EXPECT_FALSE(brelo::test::run(noAddress.execute(LayoutActionItem::fromJson(J(R"({"commandId":"c"})")))));
   EXPECT_TRUE(rig.sent.isEmpty());
 }
 
@@ -132,10 +134,11 @@ TEST_F(LayoutActionExecutorTest, TheRunOutlivesItsExecutor) {
     const LayoutActionExecutor e = executor();
     task.emplace(e.execute(LayoutActionItem::fromJson(J(R"({"commandId":"c"})"))));
   }
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() == 1; }));
   rig.gate->open();
-  EXPECT_TRUE(test::run(std::move(*task)));
+  EXPECT_TRUE(brelo::test::run(std::move(*task)));
 }
 
 }  // namespace
+}  // namespace layout_action_executor_test
 }  // namespace brelo::kx7::macro_test

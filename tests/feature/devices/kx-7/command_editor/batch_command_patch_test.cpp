@@ -4,6 +4,8 @@
 #include "feature/devices/kx-7/commands/batch_command_patch.h"
 
 namespace brelo::kx7 {
+namespace batch_command_patch_test {
+
 namespace {
 
 LayoutCommandPtr tcpCommand(const QString& id = QStringLiteral("c1")) {
@@ -147,4 +149,5 @@ TEST(BatchCommandPatch, RemoteParametersOnlyOnRemoteCommands) {
 }
 
 }  // namespace
+}  // namespace batch_command_patch_test
 }  // namespace brelo::kx7

@@ -3,6 +3,8 @@
 #include "command_form_test_support.h"
 
 namespace brelo::kx7 {
+namespace command_form_http_test {
+
 namespace {
 
 using namespace cmdform_test;
@@ -170,4 +172,5 @@ TEST_F(HttpImportTest, DefaultPorts) {
 }
 
 }  // namespace
+}  // namespace command_form_http_test
 }  // namespace brelo::kx7

@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace command_form_test {
+
 namespace {
 
 using namespace cmdform_test;
@@ -361,7 +363,7 @@ TEST_F(CommandFormTest, AdvancedHttpImportIsDebounced) {
   f.setText(Field::httpAdvanced, QStringLiteral("curl -X PUT http://192.0.2.7:8080/a -d on"));
   EXPECT_TRUE(f.advancedHttpSyncPending());
   EXPECT_EQ(f.text(Field::target), QString());
-  ASSERT_TRUE(test::waitUntil([&] { return !f.text(Field::target).isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !f.text(Field::target).isEmpty(); }));
   EXPECT_EQ(f.text(Field::target), QStringLiteral("http://192.0.2.7:8080/a"));
   EXPECT_EQ(f.httpMethod(), HttpMethod::put);
   EXPECT_FALSE(f.advancedHttpSyncPending());
@@ -487,4 +489,5 @@ TEST_F(BatchFormTest, RemoteUpdateOnlyWhenAsked) {
 }
 
 }  // namespace
+}  // namespace command_form_test
 }  // namespace brelo::kx7

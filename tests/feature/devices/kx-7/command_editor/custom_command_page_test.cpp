@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace custom_command_page_test {
+
 namespace {
 
 using namespace cmdform_test;
@@ -32,20 +34,20 @@ class CustomCommandPageTest : public StoredHubs {
     nav.resize(1100, 900);
     nav.show();
     startDetached(nav.pushNamed(QStringLiteral("/"), {}), QStringLiteral("root"));
-    ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1; }));
   }
 
   CustomCommandPage* push(CustomCommandPageArgs args) {
     auto* page = new CustomCommandPage(std::move(args));
     startDetached(nav.pushPage(page), QStringLiteral("editor"));
-    EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 2; }));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 2; }));
     return page;
   }
 
   template <typename W>
   static W* named(QWidget* page, const QString& name) {
     W* w = nullptr;
-    test::waitUntil([&] { return (w = page->findChild<W*>(name)) != nullptr; });
+    brelo::test::waitUntil([&] { return (w = page->findChild<W*>(name)) != nullptr; });
     return w;
   }
   template <typename W>
@@ -96,7 +98,7 @@ TEST_F(CustomCommandPageTest, FillsTheFormAndSavesTheExactCommand) {
                            R"("reauthCommandId":null,"reauthTriggerPattern":null,"telnetReadyPattern":null,)"
                            R"("appendCrlf":true,"followRedirects":true,"maxRedirects":5,"responseType":"json",)"
                            R"("requestTimeout":5000,"folderId":null,"tcpPreset":"rawTcpLine","tcpEncoding":"utf8"})"));
-  EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1; }));
 }
 
 TEST_F(CustomCommandPageTest, InvalidFieldsShowTheirMessagesAndStay) {
@@ -122,7 +124,7 @@ TEST_F(CustomCommandPageTest, SectionsFollowTheProtocol) {
   EXPECT_TRUE(named<QComboBox>(page, QStringLiteral("tcpPresetCombo")));
   EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("insertVariableChip")));  // no variables
   choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("HTTP"));
-  ASSERT_TRUE(test::waitUntil([&] { return page->findChild<QComboBox*>(QStringLiteral("httpMethodCombo")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->findChild<QComboBox*>(QStringLiteral("httpMethodCombo")); }));
   EXPECT_FALSE(page->findChild<QComboBox*>(QStringLiteral("tcpPresetCombo")));
   QComboBox* strategy = page->findChild<QComboBox*>(QStringLiteral("strategyCombo"));
   ASSERT_TRUE(strategy);
@@ -131,16 +133,16 @@ TEST_F(CustomCommandPageTest, SectionsFollowTheProtocol) {
             QStringLiteral("Optional: request body or URL path segment; leave empty if unused"));
 
   named<QCheckBox>(page, QStringLiteral("advancedHttpCheck"))->click();
-  ASSERT_TRUE(test::waitUntil([&] { return page->findChild<QPlainTextEdit*>(QStringLiteral("httpRequestEdit")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->findChild<QPlainTextEdit*>(QStringLiteral("httpRequestEdit")); }));
   EXPECT_FALSE(page->findChild<QPlainTextEdit*>(QStringLiteral("payloadEdit")));
   EXPECT_TRUE(page->findChild<QPlainTextEdit*>(QStringLiteral("httpRequestEdit"))->toPlainText().startsWith("fetch(\"http://"));
 
   choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("UDP"));
-  ASSERT_TRUE(test::waitUntil([&] { return page->findChild<QComboBox*>(QStringLiteral("udpFrameCombo")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->findChild<QComboBox*>(QStringLiteral("udpFrameCombo")); }));
   EXPECT_FALSE(page->findChild<QComboBox*>(QStringLiteral("strategyCombo")));
 
   choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("REMOTE"));
-  ASSERT_TRUE(test::waitUntil([&] { return page->findChild<QComboBox*>(QStringLiteral("remoteHubCombo")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->findChild<QComboBox*>(QStringLiteral("remoteHubCombo")); }));
   EXPECT_TRUE(page->findChild<QComboBox*>(QStringLiteral("remoteMemberCombo")));
   EXPECT_TRUE(page->findChild<QPlainTextEdit*>(QStringLiteral("payloadEdit")));
 }
@@ -160,7 +162,7 @@ TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
 
   // Max Redirects goes with Follow Redirects and keeps its text.
   choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("HTTP"));
-  ASSERT_TRUE(test::waitUntil([&] { return labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
   QLineEdit* max = labelled<QLineEdit>(page, QStringLiteral("Max Redirects"));
   max->setFocus();
   max->end(false);
@@ -170,7 +172,7 @@ TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
     if (b->text() == QStringLiteral("Follow Redirects")) follow = b;
   ASSERT_TRUE(follow);
   follow->click();
-  ASSERT_TRUE(test::waitUntil([&] { return !labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !labelled<QLineEdit>(page, QStringLiteral("Max Redirects")); }));
   EXPECT_EQ(page->form().text(Field::maxRedirects), QStringLiteral("53"));
 
   // "All members" leaves no member to choose.
@@ -180,7 +182,7 @@ TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
   for (QComboBox* b : page->findChildren<QComboBox*>())
     if (b->findText(QStringLiteral("All members")) >= 0) scope = b;
   choose(scope, QStringLiteral("All members"));
-  EXPECT_TRUE(test::waitUntil([&] { return !page->findChild<QComboBox*>(QStringLiteral("remoteMemberCombo")); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !page->findChild<QComboBox*>(QStringLiteral("remoteMemberCombo")); }));
   EXPECT_EQ(page->form().remoteScope(), RemoteSendScope::all);
 }
 
@@ -193,7 +195,7 @@ TEST_F(CustomCommandPageTest, TelnetBannerSwitchesToTelnetCli) {
   ASSERT_TRUE(banner);
   EXPECT_TRUE(banner->isVisibleTo(page));
   banner->click();
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     auto* b = page->findChild<QPushButton*>(QStringLiteral("telnetWarningBanner"));
     return b && !b->isVisibleTo(page);
   }));
@@ -228,9 +230,9 @@ TEST_F(CustomCommandPageTest, BatchSaveConfirmsAndHandsBackThePatchedList) {
   ASSERT_EQ(result.size(), 2);
   EXPECT_FALSE(result[0]->port);
   EXPECT_FALSE(result[1]->port);
-  EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1; }));
   // The result outlives the editor: it shows on the bar of the page it returns to.
-  EXPECT_TRUE(test::waitUntil([&] { return nav.currentPage()->messageBar()->showing(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return nav.currentPage()->messageBar()->showing(); }));
   EXPECT_EQ(nav.currentPage()->messageBar()->text(), QStringLiteral("Updated 2 commands."));
 }
 
@@ -269,7 +271,7 @@ TEST_F(CustomCommandPageTest, VariablePickerInsertsAtTheCursor) {
   picker->tapRow(QStringLiteral("src"));
   EXPECT_EQ(page->form().text(Field::target), QStringLiteral("http://h/{{var:src}}?v="));
   QPointer<QDialog> gone(sheet);
-  EXPECT_TRUE(test::waitUntil([&] { return !gone; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !gone; }));
 }
 
 TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {
@@ -279,9 +281,9 @@ TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {
   CustomCommandPage* page = push(std::move(args));
   choose(named<QComboBox>(page, QStringLiteral("protocolCombo")), QStringLiteral("TCP"));
   QToolButton* more = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (more = labelled<QToolButton>(page, QStringLiteral("More options"))); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (more = labelled<QToolButton>(page, QStringLiteral("More options"))); }));
   more->click();
-  ASSERT_TRUE(test::waitUntil(
+  ASSERT_TRUE(brelo::test::waitUntil(
       [&] { return labelled<QLineEdit>(page, QStringLiteral("Expected indicator (optional)")) != nullptr; }));
   EXPECT_TRUE(labelled<QLineEdit>(page, QStringLiteral("Reauth trigger pattern (optional)")));
   EXPECT_FALSE(labelled<QComboBox>(page, QStringLiteral("Payload encoding")));
@@ -290,4 +292,5 @@ TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {
 }
 
 }  // namespace
+}  // namespace custom_command_page_test
 }  // namespace brelo::kx7

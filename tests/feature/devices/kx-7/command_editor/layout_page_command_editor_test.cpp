@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_page_command_editor_test {
+
 namespace {
 
 using cmdform_test::Field;
@@ -43,12 +45,12 @@ class LayoutPageCommandEditorTest : public ::testing::Test {
     nav.resize(1100, 800);
     nav.show();
     startDetached(nav.pushNamed(QStringLiteral("/"), {}), QStringLiteral("root"));
-    ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1 && page; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1 && page; }));
   }
 
   CustomCommandPage* editorOnTop() {
     CustomCommandPage* editor = nullptr;
-    test::waitUntil([&] { return (editor = qobject_cast<CustomCommandPage*>(nav.currentPage())) != nullptr; });
+    brelo::test::waitUntil([&] { return (editor = qobject_cast<CustomCommandPage*>(nav.currentPage())) != nullptr; });
     return editor;
   }
 
@@ -68,7 +70,7 @@ TEST_F(LayoutPageCommandEditorTest, SavedCommandsReplaceOrAppend) {
   EXPECT_EQ(editor->title(), QStringLiteral("Edit Command"));
   editor->form().setText(Field::name, QStringLiteral("Power on"));
   QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1; }));
   ASSERT_EQ(layout->commands->size(), 1);
   EXPECT_NE(layout->commands->first(), original);
   EXPECT_EQ(layout->commands->first()->name, QStringLiteral("Power on"));
@@ -84,7 +86,7 @@ TEST_F(LayoutPageCommandEditorTest, SavedCommandsReplaceOrAppend) {
   editor->form().setText(Field::target, QStringLiteral("192.0.2.8"));
   editor->form().setText(Field::payload, QStringLiteral("IN2"));
   QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1; }));
   ASSERT_EQ(layout->commands->size(), 2);
   EXPECT_EQ(layout->commands->at(1)->name, QStringLiteral("Input 2"));
   // A new command gets its place in the command order; an edited one keeps its place.
@@ -97,7 +99,7 @@ TEST_F(LayoutPageCommandEditorTest, SavedCommandsReplaceOrAppend) {
   ASSERT_TRUE(editor);
   editor->form().setText(Field::name, QStringLiteral("Dropped"));
   QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1; }));
   EXPECT_EQ(layout->commands->at(1)->name, QStringLiteral("Input 2"));
   // A new command gets its place in the command order; an edited one keeps its place.
   EXPECT_EQ(*layout->commandOrder, QStringList{QStringLiteral("c:") + layout->commands->at(1)->id});
@@ -105,4 +107,5 @@ TEST_F(LayoutPageCommandEditorTest, SavedCommandsReplaceOrAppend) {
 }
 
 }  // namespace
+}  // namespace layout_page_command_editor_test
 }  // namespace brelo::kx7

@@ -32,10 +32,12 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx7::main_page_test {
+namespace authoring_walk_test {
+
 namespace {
 
 using namespace std::chrono_literals;
-using test::waitUntil;
+using brelo::test::waitUntil;
 using Field = CommandForm::Field;
 
 class AuthoringWalkTest : public MainPageTest {
@@ -297,4 +299,5 @@ TEST_F(AuthoringWalkTest, WriteTestSaveBatchEditMoveDeleteGenerateInsert) {
 }
 
 }  // namespace
+}  // namespace authoring_walk_test
 }  // namespace brelo::kx7::main_page_test

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace command_json_sheet_test {
+
 namespace {
 
 // Coroutine lambdas must not capture: the closure dies before the frame.
@@ -32,7 +34,7 @@ QCoro::Task<void> jsonPasteInto(QWidget* parent, PasteJsonApply apply, std::opti
 template <typename D>
 D* openJsonDialog(QWidget& parent) {
   D* found = nullptr;
-  test::waitUntil([&] {
+  brelo::test::waitUntil([&] {
     found = parent.findChild<D*>();
     return found && found->isVisible();
   });
@@ -58,7 +60,7 @@ TEST(CommandJsonSheet, CopyTakesTheWholeTextEvenWithPartSelected) {
   EXPECT_EQ(shown, QStringLiteral("Copied to clipboard"));
   EXPECT_FALSE(closed);
   dialog->closeButton()->click();
-  EXPECT_TRUE(test::waitUntil([&] { return closed; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return closed; }));
 }
 
 TEST(CommandJsonSheet, FailedApplyKeepsTextAndShowsMessageThenSucceeds) {
@@ -78,15 +80,15 @@ TEST(CommandJsonSheet, FailedApplyKeepsTextAndShowsMessageThenSucceeds) {
   auto* dialog = openJsonDialog<PasteJsonDialog>(parent);
   ASSERT_NE(dialog, nullptr);
   dialog->textArea()->setPlainText(QStringLiteral("\n  [1]  \n"));
-  test::run(dialog->apply());
+  brelo::test::run(dialog->apply());
   EXPECT_EQ(dialog->errorText(), QStringLiteral("JSON root must be an object"));
   EXPECT_EQ(lastText, QStringLiteral("\n  [1]  \n")) << "the text goes to the callback untrimmed";
   EXPECT_EQ(dialog->textArea()->toPlainText(), QStringLiteral("\n  [1]  \n"));
-  test::run(dialog->apply());
+  brelo::test::run(dialog->apply());
   EXPECT_EQ(dialog->errorText(), QStringLiteral("disk on fire"));
   EXPECT_FALSE(result.has_value());
-  test::run(dialog->apply());
-  EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+  brelo::test::run(dialog->apply());
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return result.has_value(); }));
   EXPECT_EQ(result, std::optional<bool>(true));
 }
 
@@ -103,10 +105,11 @@ TEST(CommandJsonSheet, CancelCompletesFalseWithoutCallingApply) {
   auto* dialog = openJsonDialog<PasteJsonDialog>(parent);
   ASSERT_NE(dialog, nullptr);
   dialog->cancelButton()->click();
-  EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return result.has_value(); }));
   EXPECT_EQ(result, std::optional<bool>(false));
   EXPECT_FALSE(called);
 }
 
 }  // namespace
+}  // namespace command_json_sheet_test
 }  // namespace brelo::kx7

@@ -27,6 +27,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace command_library_page_test {
+
 namespace {
 
 // Saves `result`, or in batch mode each given command renamed with " *".
@@ -49,7 +51,7 @@ QCoro::Task<void> libraryStubEditor(CommandEditorRequest request, LayoutCommandP
 template <typename D>
 D* waitForLibraryDialog(QWidget& parent) {
   D* found = nullptr;
-  test::waitUntil([&] {
+  brelo::test::waitUntil([&] {
     for (D* d : parent.findChildren<D*>()) {
       if (d->isVisible()) found = d;
     }
@@ -104,7 +106,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   a.target = QStringLiteral("10.0.0.9");
   fx.next = LayoutCommand::custom(a);
   page.newCommandButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return fx.opened == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fx.opened == 1; }));
   EXPECT_EQ(fx.dirty, 1);
   ASSERT_NE(page.sectionWidget("folder:uncategorized"), nullptr);
   page.state().setUncategorizedExpanded(true);
@@ -116,7 +118,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   ASSERT_NE(name, nullptr);
   name->field()->setText(QStringLiteral("  Lights "));
   name->okButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return fx.layout->commandFolders->size() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fx.layout->commandFolders->size() == 1; }));
   const QString folderId = fx.layout->commandFolders->at(0)->id;
   EXPECT_EQ(fx.layout->commandFolders->at(0)->name, "Lights");
   EXPECT_TRUE(page.state().folderExpanded(folderId));
@@ -143,7 +145,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   gen->patternField()->setText(QStringLiteral("Rx {{index}}"));
   gen->targetsField()->setPlainText(QStringLiteral("127.0.0.2:23\n127.0.0.3:23"));
   gen->generateButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return fx.layout->commands->size() == 3; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fx.layout->commands->size() == 3; }));
   EXPECT_EQ(fx.shown.last(), "Added 2 commands to \"Lights\"");
   EXPECT_EQ(fx.layout->commands->at(1)->name, "Rx 1");
 
@@ -157,7 +159,7 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   ASSERT_NE(confirm, nullptr);
   EXPECT_TRUE(confirm->textLabel()->text().contains("Projector on"));
   confirm->okButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return fx.layout->commands->size() == 2; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fx.layout->commands->size() == 2; }));
   EXPECT_EQ(fx.shown.last(), "Deleted 1 selected command");
 
   // Insert the two generated commands as a grid.
@@ -170,8 +172,8 @@ TEST(CommandLibraryPage, WalkAddMoveDeleteGenerateInsert) {
   ASSERT_NE(insert, nullptr);
   EXPECT_EQ(insert->previewLabel()->text(), "Grid: 1 \u00d7 2 (2 commands)");
   insert->insertButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return fx.layout->pages->at(0)->components.size() == 2; }));
-  EXPECT_TRUE(test::waitUntil([&] { return fx.shown.last() == "Added 2 controls to \"Page 1\""; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fx.layout->pages->at(0)->components.size() == 2; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fx.shown.last() == "Added 2 controls to \"Page 1\""; }));
   EXPECT_EQ(page.state().selectedIds().size(), 2) << "the selection stays";
 }
 
@@ -184,7 +186,7 @@ TEST(CommandLibraryPage, InsertWithNothingSelectedAsksForASelection) {
   fx.page->state().setViewMode(CommandListViewMode::summary);  // redraws
   ASSERT_TRUE(fx.page->insertButton()->isEnabled());
   fx.page->insertButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return !fx.shown.isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !fx.shown.isEmpty(); }));
   EXPECT_TRUE(fx.shown.last().startsWith("Select one or more commands"));
 }
 
@@ -207,7 +209,7 @@ TEST(CommandLibraryPage, BlankRenameStaysOpenAndCancelledReplaceChangesNothing) 
   EXPECT_TRUE(rename->isVisible());
   rename->field()->setText(QStringLiteral(" Rack B "));
   rename->okButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return fx.layout->commandFolders->at(0)->name == "Rack B"; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fx.layout->commandFolders->at(0)->name == "Rack B"; }));
 
   const Json before = fx.layout->toJson();
   const int dirty = fx.dirty;
@@ -245,7 +247,7 @@ TEST(CommandLibraryPage, EditFolderOpensTheChosenCommandsInTheBatchEditor) {
   d->rows().at(2)->click();
   EXPECT_EQ(d->countLabel()->text(), "Choose commands to open in the batch editor (2/3).");
   d->editButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return fx.opened == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fx.opened == 1; }));
   QStringList names;
   for (const auto& c : *fx.layout->commands) names << c->name;
   EXPECT_EQ(names, QStringList({"A *", "B", "C *"}));
@@ -265,4 +267,5 @@ TEST(CommandLibraryPage, ViewMenuDetailEntriesNeedTheDetailsLayout) {
 }
 
 }  // namespace
+}  // namespace command_library_page_test
 }  // namespace brelo::kx7

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace command_library_state_test {
+
 namespace {
 
 LayoutCommandPtr libStateCmd(const QString& id, const QString& name, std::optional<QString> folder = std::nullopt) {
@@ -50,7 +52,7 @@ struct LibraryFixture {
         [this] { ++dirty; });
     QObject::connect(state.get(), &CommandLibraryState::messageRequested,
                      [this](const QString& text, int) { messages << text; });
-    if (shared) test::run(state->load());
+    if (shared) brelo::test::run(state->load());
   }
   void add(const LayoutCommandPtr& c, bool order = true) {
     layout->commands->push_back(c);
@@ -84,7 +86,7 @@ TEST(CommandLibraryState, BuiltInCommandsComeFirstAndALayoutCommandOverridesOne)
   lib.device->tcp()["Power"] = Json::object();
   lib.device->tcp()["Mute"] = Json::object();
   lib.state = std::make_unique<CommandLibraryState>(lib.device, lib.layout, nullptr, nullptr);
-  test::run(lib.state->load());
+  brelo::test::run(lib.state->load());
   lib.add(libStateCmd("tcp_Mute", "My mute"), false);
   lib.add(libStateCmd("z", "Z"), false);
   const auto list = lib.state->orderedCommands();
@@ -161,7 +163,7 @@ TEST(CommandLibraryState, WithoutSharedModelEveryChangeIsOff) {
   test::TempAppDirs dirs;
   LibraryFixture lib(false);
   // The stored layout is read-only here: nothing would keep these changes.
-  test::run(lib.state->load());
+  brelo::test::run(lib.state->load());
   ASSERT_NE(lib.state->layout(), nullptr);
   EXPECT_EQ(lib.state->body(), CommandListBody::noCommands);
   lib.state->setSharedModel(nullptr);
@@ -324,7 +326,7 @@ TEST(CommandLibraryState, BulkDeleteNamesAtMostSixAndKeepsBuiltIns) {
   LibraryFixture lib(false);
   lib.device->tcp()["Power"] = Json::object();
   lib.state = std::make_unique<CommandLibraryState>(lib.device, lib.layout, nullptr, nullptr);
-  test::run(lib.state->load());
+  brelo::test::run(lib.state->load());
   lib.add(libStateCmd("mine", "Mine"));
   lib.state->setSelectionMode(true);
   lib.state->setSelected("tcp_Power", true);
@@ -341,7 +343,7 @@ TEST(CommandLibraryState, MovingABuiltInCommandMakesItALayoutCommandAtTheEnd) {
   LibraryFixture lib(false);
   lib.device->tcp()["Power"] = Json::object();
   lib.state = std::make_unique<CommandLibraryState>(lib.device, lib.layout, nullptr, nullptr);
-  test::run(lib.state->load());
+  brelo::test::run(lib.state->load());
   lib.folder("f1", "F");
   lib.add(libStateCmd("a", "A"));
   lib.state->setCommandsFolderBatch({"tcp_Power", "ghost"}, QStringLiteral("f1"));
@@ -438,4 +440,5 @@ TEST(CommandLibraryState, BadFolderBundlesLeaveTheLayoutAsItWas) {
 }
 
 }  // namespace
+}  // namespace command_library_state_test
 }  // namespace brelo::kx7

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace generate_and_insert_test {
+
 namespace {
 
 LayoutCommandPtr genCmd(const QString& id, const QString& name, std::optional<QString> folder = std::nullopt) {
@@ -100,7 +102,7 @@ TEST(GenerateFolderCommands, PlacedAfterTheFolderLastCommandWithTheSavePath) {
   std::shared_ptr<LayoutModel> layout(LayoutModel::empty());
   int dirty = 0;
   CommandLibraryState state(device, layout, [](bool) {}, [&] { ++dirty; });
-  test::run(state.load());
+  brelo::test::run(state.load());
   layout->commandFolders->push_back(std::make_shared<CommandFolder>(QStringLiteral("f1"), QStringLiteral("Rack")));
   layout->commands->push_back(genCmd("a", "A", QStringLiteral("f1")));
   layout->commands->push_back(genCmd("b", "B"));
@@ -211,4 +213,5 @@ TEST(InsertCommandsPlan, InsertsTheGridWithTimedIdsInOrder) {
 }
 
 }  // namespace
+}  // namespace generate_and_insert_test
 }  // namespace brelo::kx7

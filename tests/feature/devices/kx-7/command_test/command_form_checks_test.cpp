@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/commands/command_form_checks.h"
 
 namespace brelo::kx7 {
+namespace command_form_checks_test {
+
 namespace {
 
 TEST(CommandFormChecks, HeaderValidator) {
@@ -75,4 +77,5 @@ TEST(CommandFormChecks, PayloadConversion) {
 }
 
 }  // namespace
+}  // namespace command_form_checks_test
 }  // namespace brelo::kx7

@@ -11,6 +11,8 @@
 #include "feature/devices/kx-7/models/layout_model.h"
 
 namespace brelo::kx7 {
+namespace command_test_runner_test {
+
 namespace {
 
 using namespace command_test_support;
@@ -25,8 +27,8 @@ TEST_F(CommandTestRunnerTest, TcpTestGoesThroughTheQueueWithVerboseDetails) {
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   form = formCommand(Protocol::tcp, QStringLiteral("PWR ON"), fake.port(), ConnectionStrategy::tcpOneshot);
   make();
-  test::run(runner->testCommand());
-  ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("PWR ON"); }));
+  brelo::test::run(runner->testCommand());
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.received() == QByteArray("PWR ON"); }));
   const QString port = QString::number(fake.port());
   for (const QString& line :
        {QStringLiteral("Testing command..."), QStringLiteral("Protocol: TCP"), QStringLiteral("Target: 127.0.0.1"),
@@ -47,9 +49,9 @@ TEST_F(CommandTestRunnerTest, TelnetTestAnswersNegotiationAndEndsTheLine) {
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, 0));
   form = formCommand(Protocol::tcp, QStringLiteral("show version"), fake.port(), ConnectionStrategy::telnetPersistent);
   make();
-  test::run(runner->testCommand());
+  brelo::test::run(runner->testCommand());
   ASSERT_TRUE(waitLogged(QString::fromLatin1(command_test_texts::kSuccess)));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received().endsWith("show version\r\n"); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received().endsWith("show version\r\n"); }));
   EXPECT_TRUE(fake.received().startsWith(TelnetFake::iac({255, 252, 1})));
 }
 
@@ -61,7 +63,7 @@ TEST_F(CommandTestRunnerTest, HttpTestMaySendAnEmptyBody) {
   form->httpMethod = HttpMethod::post;
   form->httpHeaders = std::make_shared<Json>(Json{{"X-Probe", "1"}});
   make();
-  test::run(runner->testCommand());
+  brelo::test::run(runner->testCommand());
   ASSERT_TRUE(fake.waitForRequests(1));
   EXPECT_TRUE(fake.requests()[0].body.isEmpty());
   EXPECT_EQ(fake.requests()[0].header("X-Probe"), QByteArray("1"));
@@ -101,7 +103,7 @@ TEST_F(CommandTestRunnerTest, HttpPeersThatFailToAnswerEndTheRunWithAnErrorLine)
     form = formCommand(Protocol::http, QStringLiteral("status"), fake.port(), ConnectionStrategy::httpManaged);
     form->requestTimeout = 300;
     make();
-    test::run(runner->testCommand());
+    brelo::test::run(runner->testCommand());
     EXPECT_FALSE(runner->isTesting()) << c.name;
     EXPECT_TRUE(runner->messages().last().contains(QStringLiteral("] Error: "))) << c.name << " "
                                                                                  << runner->messages().last().toStdString();
@@ -125,7 +127,7 @@ TEST_F(CommandTestRunnerTest, NothingToTestShowsAMessageAndSendsNothing) {
     if (!c.target) form->target.reset();
     make();
     bars.clear();
-    test::run(runner->testCommand());
+    brelo::test::run(runner->testCommand());
     EXPECT_EQ(bars, QStringList{c.bar});
     EXPECT_TRUE(runner->messages().isEmpty());
   }
@@ -166,7 +168,7 @@ TEST_F(CommandTestRunnerTest, PortsAboveTheRangeAreRefusedAndPayloadsStayOutOfTh
   for (const auto& c : cases) {
     form = formCommand(Protocol::tcp, QString(c.length, QLatin1Char('p')), 70000, ConnectionStrategy::tcpOneshot);
     make();
-    test::run(runner->testCommand());
+    brelo::test::run(runner->testCommand());
     const QStringList previews = runner->messages().filter(QStringLiteral("Payload preview: "));
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].endsWith(QStringLiteral("] Payload preview: ") + c.preview));
@@ -181,11 +183,11 @@ TEST_F(CommandTestRunnerTest, ClearModeShowsOnlyTheNewestLine) {
   form = formCommand(Protocol::tcp, QStringLiteral("x"), 70000);
   make();
   runner->setClearMode(true);
-  test::run(runner->testCommand());
-  test::run(runner->testCommand());
+  brelo::test::run(runner->testCommand());
+  brelo::test::run(runner->testCommand());
   EXPECT_EQ(runner->responseText(), runner->messages().last());
   runner->setClearMode(false);
-  test::run(runner->testCommand());
+  brelo::test::run(runner->testCommand());
   EXPECT_EQ(runner->responseText(), runner->messages().join(QLatin1Char('\n')));
   EXPECT_GT(runner->messages().size(), 6);
 
@@ -202,20 +204,20 @@ TEST_F(CommandTestRunnerTest, TestAsSaved) {
   // A new command: the same as "Test".
   form = formCommand(Protocol::tcp, QStringLiteral("FORM"), fake.port(), ConnectionStrategy::tcpOneshot);
   make();
-  test::run(runner->testCommandAsSaved());
+  brelo::test::run(runner->testCommandAsSaved());
   EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kTestingCommand)));
-  ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("FORM"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.received() == QByteArray("FORM"); }));
   fake.clear();
 
   // A saved TCP command is sent as it was given, ignoring the form.
   CommandTestEnvironment env;
   env.savedCommand = formCommand(Protocol::tcp, QStringLiteral("SAVED"), fake.port(), ConnectionStrategy::tcpOneshot);
   make(env);
-  test::run(runner->testCommandAsSaved());
+  brelo::test::run(runner->testCommandAsSaved());
   EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kTestingSaved)));
   EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kSuccessSaved)));
   EXPECT_FALSE(logged(QStringLiteral("Protocol: ")));
-  ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("SAVED"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.received() == QByteArray("SAVED"); }));
   EXPECT_TRUE(runner->sentPaneText().isEmpty());
 }
 
@@ -225,10 +227,10 @@ TEST_F(CommandTestRunnerTest, OpenTestConnectionCarriesTheTestWithCrlfForTelnet)
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost, 0));
   form = formCommand(Protocol::tcp, QStringLiteral("status"), fake.port(), ConnectionStrategy::telnetPersistent);
   make();
-  test::run(runner->connectPersistent());
+  brelo::test::run(runner->connectPersistent());
   ASSERT_TRUE(runner->persistentConnected());
-  test::run(runner->testCommand());
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("status\r\n"); }));
+  brelo::test::run(runner->testCommand());
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received() == QByteArray("status\r\n"); }));
   EXPECT_TRUE(logged(QStringLiteral("TX: status.. (8 bytes)")));
   EXPECT_TRUE(runner->messages().last().endsWith(QStringLiteral("Sent 8 bytes on persistent connection (CRLF applied).")));
   EXPECT_FALSE(logged(QStringLiteral("Protocol: ")));
@@ -240,9 +242,9 @@ TEST_F(CommandTestRunnerTest, OpenTestConnectionCarriesTheTestWithCrlfForTelnet)
 TEST_F(CommandTestRunnerTest, AdhocLines) {
   form = formCommand(Protocol::http, QStringLiteral("x"), 80);
   make();
-  test::run(runner->sendAdhoc());
+  brelo::test::run(runner->sendAdhoc());
   runner->setAdhocText(QStringLiteral("ping"));
-  test::run(runner->sendAdhoc());
+  brelo::test::run(runner->sendAdhoc());
   EXPECT_EQ(bars, (QStringList{QString::fromLatin1(command_test_texts::kEnterAdhocLine), QString::fromLatin1(command_test_texts::kAdhocTcpOnly)}));
 
   // Without the test connection the line is a one-off command of the queue.
@@ -252,8 +254,8 @@ TEST_F(CommandTestRunnerTest, AdhocLines) {
   make();
   runner->setClearMode(true);
   runner->setAdhocText(QStringLiteral("a\\tb"));
-  test::run(runner->sendAdhoc());
-  ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("a\tb"); }));
+  brelo::test::run(runner->sendAdhoc());
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.received() == QByteArray("a\tb"); }));
   EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kAdhocOneshot)));
   EXPECT_TRUE(runner->adhocText().isEmpty());
 
@@ -262,7 +264,7 @@ TEST_F(CommandTestRunnerTest, AdhocLines) {
   form = formCommand(Protocol::tcp, QStringLiteral("x"), refusedPort(), ConnectionStrategy::tcpPersistent);
   runner->clearHistory();
   runner->setAdhocText(QStringLiteral("again"));
-  test::run(runner->sendAdhoc());
+  brelo::test::run(runner->sendAdhoc());
   ASSERT_EQ(runner->messages().size(), 1);
   EXPECT_TRUE(runner->messages()[0].contains(QStringLiteral("] Ad-hoc error: "))) << runner->messages()[0].toStdString();
 }
@@ -287,8 +289,8 @@ TEST_F(CommandTestRunnerTest, SessionSettingsPromptAndLoginPrelude) {
   make(env);
   // The banner arrives on the test connection.
   form->connectionStrategy = ConnectionStrategy::tcpPersistent;
-  test::run(runner->connectPersistent());
-  ASSERT_TRUE(test::waitUntil([&] { return runner->receivedPaneText().contains(QStringLiteral("Password:")); }));
+  brelo::test::run(runner->connectPersistent());
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return runner->receivedPaneText().contains(QStringLiteral("Password:")); }));
   form->connectionStrategy.reset();
 
   runner->useTestSessionSettings();
@@ -318,4 +320,5 @@ TEST_F(CommandTestRunnerTest, SessionSettingsPromptAndLoginPrelude) {
 }
 
 }  // namespace
+}  // namespace command_test_runner_test
 }  // namespace brelo::kx7

@@ -16,6 +16,8 @@
 #include "feature/devices/kx-7/ui/command_test_section.h"
 
 namespace brelo::kx7 {
+namespace command_test_section_test {
+
 namespace {
 
 using namespace command_test_support;
@@ -70,7 +72,7 @@ TEST_F(CommandTestSectionTest, BatchModeShowsOnlyTheNote) {
   auto* note = section->findChild<QLabel*>(QStringLiteral("batchTestNote"));
   ASSERT_TRUE(note);
   EXPECT_EQ(note->text(), QString::fromLatin1(command_test_texts::kBatchDisabled));
-  test::run(section->runner().testCommand());
+  brelo::test::run(section->runner().testCommand());
   EXPECT_TRUE(section->runner().messages().isEmpty());
 }
 
@@ -83,9 +85,9 @@ TEST_F(CommandTestSectionTest, SwitchPromptFromSelectionAdhocEnterAndClearHistor
   QCheckBox* sw = section->connectSwitch();
   EXPECT_EQ(sw->text(), QString::fromLatin1(command_test_texts::kConnect));
   sw->click();
-  ASSERT_TRUE(test::waitUntil([&] { return sw->isChecked() && sw->isEnabled(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return sw->isChecked() && sw->isEnabled(); }));
   EXPECT_EQ(sw->text(), QString::fromLatin1(command_test_texts::kConnected));
-  ASSERT_TRUE(test::waitUntil([&] { return section->receivedPane()->toPlainText() == QStringLiteral("Welcome..Router# "); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return section->receivedPane()->toPlainText() == QStringLiteral("Welcome..Router# "); }));
   EXPECT_TRUE(section->timelineBox()->isVisibleTo(section.get()));
   EXPECT_TRUE(section->clearHistoryButton()->isVisibleTo(section.get()));
 
@@ -107,8 +109,8 @@ TEST_F(CommandTestSectionTest, SwitchPromptFromSelectionAdhocEnterAndClearHistor
   // Enter in the ad-hoc field sends the line on the open connection.
   QTest::keyClicks(section->adhocField(), QStringLiteral("ping"));
   QTest::keyClick(section->adhocField(), Qt::Key_Return);
-  ASSERT_TRUE(test::waitUntil([&] { return fake.received() == QByteArray("ping"); }));
-  ASSERT_TRUE(test::waitUntil([&] { return section->sentPane()->toPlainText() == QStringLiteral("ping"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.received() == QByteArray("ping"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return section->sentPane()->toPlainText() == QStringLiteral("ping"); }));
 
   section->clearHistoryButton()->click();
   EXPECT_TRUE(section->sentPane()->toPlainText().isEmpty());
@@ -121,18 +123,19 @@ TEST_F(CommandTestSectionTest, SwitchPromptFromSelectionAdhocEnterAndClearHistor
   sw->click();
   EXPECT_FALSE(sw->isChecked());
   EXPECT_EQ(sw->text(), QString::fromLatin1(command_test_texts::kConnect));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.closedCount() == 1; }));
 }
 
 TEST_F(CommandTestSectionTest, TestButtonRunsAndComesBack) {
   form = formCommand(Protocol::udp, QStringLiteral("x"), 70000);
   build();
   section->testButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return section->runner().messages().size() > 1 && !section->runner().isTesting(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return section->runner().messages().size() > 1 && !section->runner().isTesting(); }));
   EXPECT_TRUE(section->testButton()->isEnabled());
   EXPECT_EQ(section->testButton()->text(), QString::fromLatin1(command_test_texts::kTest));
   EXPECT_TRUE(section->responseBox()->toPlainText().contains(QStringLiteral("Error: Port 70000")));
 }
 
 }  // namespace
+}  // namespace command_test_section_test
 }  // namespace brelo::kx7

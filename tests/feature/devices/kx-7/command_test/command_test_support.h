@@ -91,7 +91,7 @@ class RunnerTest : public ::testing::Test {
   }
   // Waits for a log line holding `part`.
   bool waitLogged(const QString& part, std::chrono::milliseconds timeout = 5s) {
-    return test::waitUntil([&] { return logged(part); }, timeout);
+    return brelo::test::waitUntil([&] { return logged(part); }, timeout);
   }
 
   LayoutCommandPtr form;

@@ -26,6 +26,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace connection_dialogs_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -73,14 +75,14 @@ class HttpSessionsDialogTest : public ::testing::Test {
   HttpSessionsDialog& open() {
     dialog = std::make_unique<HttpSessionsDialog>(layout, [this] { ++saves; });
     dialog->show();
-    EXPECT_TRUE(test::waitUntil([&] { return !dialog->controller().loading(); }));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return !dialog->controller().loading(); }));
     return *dialog;
   }
   HttpConnectionManager& manager() { return HttpConnectionManager::instance(); }
   const Json& connections() { return (*layout->metadata)[HttpConnectionManager::kMetadataKey]; }
   // Waits for the list to show `count` endpoints after an action.
   bool settled(qsizetype count) {
-    return test::waitUntil([&] { return !dialog->controller().loading() && dialog->controller().statuses().size() == count; });
+    return brelo::test::waitUntil([&] { return !dialog->controller().loading() && dialog->controller().statuses().size() == count; });
   }
 
   test::TempAppDirs dirs;
@@ -159,7 +161,7 @@ TEST_F(HttpSessionsDialogTest, BasicAuthIsSetKeptAndRemovedWithoutShowingThePass
   QDialog* d = dialog->showBasicAuthDialog(QStringLiteral("127.0.0.5"), 80);
   EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("usernameField"))->text(), QStringLiteral("operator"));
   d->findChild<QPushButton*>(QStringLiteral("clearButton"))->click();
-  ASSERT_TRUE(test::waitUntil([&] { return !dialog->controller().statuses()[0].hasBasicAuth; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !dialog->controller().statuses()[0].hasBasicAuth; }));
   EXPECT_FALSE(store->values.values().contains(QStringLiteral("pw")));
 }
 
@@ -187,7 +189,7 @@ TEST_F(HttpSessionsDialogTest, ReauthMacroChoice) {
   d = dialog->showReauthMacroDialog(QStringLiteral("127.0.0.5"), 80);
   d->findChild<QComboBox*>(QStringLiteral("reauthChoice"))->setCurrentIndex(0);
   d->findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
-  ASSERT_TRUE(test::waitUntil([&] { return !manager().getReauthMacroId(QStringLiteral("127.0.0.5"), 80); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !manager().getReauthMacroId(QStringLiteral("127.0.0.5"), 80); }));
   EXPECT_TRUE(connections()["127.0.0.5:80"]["reauthMacroId"].is_null());
 
   // Without macros there is nothing to choose.
@@ -211,13 +213,13 @@ TEST_F(HttpSessionsDialogTest, CookiesAreListedCutAndCleared) {
   EXPECT_EQ(dialog->controller().statuses()[0].cookieCount, 1);
 
   QDialog* d = dialog->showCookiesDialog(fake.host(), fake.port());
-  ASSERT_TRUE(test::waitUntil([&] { return d->findChild<QLabel*>(QStringLiteral("cookieValue")) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return d->findChild<QLabel*>(QStringLiteral("cookieValue")) != nullptr; }));
   EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("cookieValue"))->text(), QString(50, QLatin1Char('v')) + QStringLiteral("..."));
   d->close();
 
   const int before = saves;
   dialog->clearCookies(fake.host(), fake.port());
-  ASSERT_TRUE(test::waitUntil([&] { return !dialog->messageText().isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !dialog->messageText().isEmpty(); }));
   EXPECT_EQ(dialog->messageText(), QStringLiteral("Cookies cleared for %1:%2").arg(fake.host()).arg(fake.port()));
   EXPECT_EQ(dialog->controller().statuses()[0].cookieCount, 0);
   EXPECT_EQ(saves, before);
@@ -292,14 +294,14 @@ TEST_F(ConnectionManagerDialogTest, ListsTelnetOnlyAndClosesConnections) {
   test::TelnetFake telnet;
   telnet.setScript({{0, "> "}});
   ASSERT_TRUE(telnet.listen(QHostAddress::LocalHost, 0));
-  ASSERT_TRUE(test::run(TelnetConnectionManager::instance().getConnection(QStringLiteral("127.0.0.1"), telnet.port())));
+  ASSERT_TRUE(brelo::test::run(TelnetConnectionManager::instance().getConnection(QStringLiteral("127.0.0.1"), telnet.port())));
   ASSERT_EQ(liveCards(), 1);
   EXPECT_TRUE(hasLabel(dialog.get(), QStringLiteral("Telnet")));
   EXPECT_FALSE(hasLabel(dialog.get(), QStringLiteral("TCP")));
 
   test::TcpLineFake tcp(test::TcpLineFake::Mode::Silent);
   ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
-  ASSERT_TRUE(test::run(ConnectionManager::instance().getConnection(QStringLiteral("127.0.0.1"), tcp.port())));
+  ASSERT_TRUE(brelo::test::run(ConnectionManager::instance().getConnection(QStringLiteral("127.0.0.1"), tcp.port())));
   ASSERT_EQ(liveCards(), 2);
   EXPECT_TRUE(hasLabel(dialog.get(), QStringLiteral("TCP")));
 
@@ -310,7 +312,7 @@ TEST_F(ConnectionManagerDialogTest, ListsTelnetOnlyAndClosesConnections) {
   }
   ASSERT_EQ(liveCards(), 1);
   EXPECT_TRUE(TelnetConnectionManager::instance().getConnectionStatuses().empty());
-  EXPECT_TRUE(test::waitUntil([&] { return telnet.closedCount() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return telnet.closedCount() == 1; }));
 
   dialog->findChild<QPushButton*>(QStringLiteral("closeAllConnections"))->click();
   EXPECT_EQ(liveCards(), 0);
@@ -322,7 +324,7 @@ TEST_F(ConnectionManagerDialogTest, ReauthIdField) {
   test::TcpLineFake tcp(test::TcpLineFake::Mode::Silent);
   ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
   const QString host = QStringLiteral("127.0.0.1");
-  ASSERT_TRUE(test::run(ConnectionManager::instance().getConnection(host, tcp.port())));
+  ASSERT_TRUE(brelo::test::run(ConnectionManager::instance().getConnection(host, tcp.port())));
   dialog = std::make_unique<ConnectionManagerDialog>();
   dialog->show();
   ConnectionManager& pool = ConnectionManager::instance();
@@ -353,4 +355,5 @@ TEST_F(ConnectionManagerDialogTest, ReauthIdField) {
 }
 
 }  // namespace
+}  // namespace connection_dialogs_test
 }  // namespace brelo::kx7

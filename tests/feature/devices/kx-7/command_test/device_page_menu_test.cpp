@@ -10,6 +10,8 @@
 #include "feature/devices/kx-7/ui/main_page/main_page_fixture.h"
 
 namespace brelo::kx7::main_page_test {
+namespace device_page_menu_test {
+
 namespace {
 
 class DevicePageMenuTest : public MainPageTest {
@@ -30,26 +32,27 @@ TEST_F(DevicePageMenuTest, MenuOpensBothDialogsAndSessionChangesMarkTheLayout) {
   RouteArgs args;
   args.deviceItem = record;
   page->start(args);
-  ASSERT_TRUE(test::waitUntil([&] { return !page->loadingShown(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->loadingShown(); }));
 
-  test::run(page->controller()->runMenuEntry(KebabMenu::connectionManager));
+  brelo::test::run(page->controller()->runMenuEntry(KebabMenu::connectionManager));
   auto* connections = page->findChild<ConnectionManagerDialog*>();
   ASSERT_TRUE(connections);
   EXPECT_TRUE(connections->isVisible());
   connections->close();
-  EXPECT_TRUE(test::waitUntil([&] { return page->findChild<ConnectionManagerDialog*>() == nullptr; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return page->findChild<ConnectionManagerDialog*>() == nullptr; }));
 
   EXPECT_FALSE(page->saveButton()->isVisibleTo(page->topBarActions()));
-  test::run(page->controller()->runMenuEntry(KebabMenu::httpSessions));
+  brelo::test::run(page->controller()->runMenuEntry(KebabMenu::httpSessions));
   auto* sessions = page->findChild<HttpSessionsDialog*>();
   ASSERT_TRUE(sessions);
   EXPECT_EQ(sessions->controller().model(), page->controller()->layout());
   QDialog* add = sessions->showAddConnectionDialog();
   add->findChild<QLineEdit*>(QStringLiteral("hostField"))->setText(QStringLiteral("127.0.0.7"));
   add->findChild<QPushButton*>(QStringLiteral("addButton"))->click();
-  ASSERT_TRUE(test::waitUntil([&] { return page->saveButton()->isVisibleTo(page->topBarActions()); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->saveButton()->isVisibleTo(page->topBarActions()); }));
   EXPECT_TRUE((*page->controller()->layout()->metadata)["httpConnections"].contains("127.0.0.7:80"));
 }
 
 }  // namespace
+}  // namespace device_page_menu_test
 }  // namespace brelo::kx7::main_page_test

@@ -10,6 +10,8 @@
 #include "fakes/telnet_fake.h"
 
 namespace brelo::kx7 {
+namespace persistent_socket_test {
+
 namespace {
 
 using namespace command_test_support;
@@ -20,7 +22,7 @@ class PersistentSocketTest : public RunnerTest {
  protected:
   // Connects the runner with the form's settings and waits for the attempt to end.
   void connectNow() {
-    test::run(runner->connectPersistent());
+    brelo::test::run(runner->connectPersistent());
     ASSERT_FALSE(runner->persistentConnecting());
   }
 };
@@ -38,8 +40,8 @@ TEST_F(PersistentSocketTest, RawConnectionShowsTrafficBothWays) {
   EXPECT_FALSE(logged(QString::fromLatin1(command_test_texts::kWaitingHandshake)));
 
   runner->setAdhocText(QStringLiteral("hello"));
-  test::run(runner->sendAdhoc());
-  ASSERT_TRUE(test::waitUntil([&] { return runner->receivedPaneText() == QStringLiteral("hello"); }));
+  brelo::test::run(runner->sendAdhoc());
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return runner->receivedPaneText() == QStringLiteral("hello"); }));
   EXPECT_EQ(fake.received(), QByteArray("hello"));
   EXPECT_EQ(runner->sentPaneText(), QStringLiteral("hello"));
   EXPECT_TRUE(logged(QStringLiteral("TX: hello (5 bytes)")));
@@ -50,7 +52,7 @@ TEST_F(PersistentSocketTest, RawConnectionShowsTrafficBothWays) {
   runner->disconnectPersistent();
   EXPECT_FALSE(runner->persistentConnected());
   EXPECT_TRUE(runner->messages().last().endsWith(QString::fromLatin1(command_test_texts::kDisconnected)));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.closedCount() == 1; }));
 }
 
 TEST_F(PersistentSocketTest, TelnetOptionsAreRefused) {
@@ -67,7 +69,7 @@ TEST_F(PersistentSocketTest, TelnetOptionsAreRefused) {
     ASSERT_TRUE(runner->persistentConnected());
     EXPECT_TRUE(logged(QString::fromLatin1(command_test_texts::kWaitingHandshake)));
     EXPECT_TRUE(runner->messages().last().endsWith(QString::fromLatin1(command_test_texts::kHandshakeComplete)));
-    EXPECT_TRUE(test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, c.answer, c.option}); }))
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, c.answer, c.option}); }))
         << c.verb << " " << c.option;
     // The negotiation never shows; the data after it does.
     EXPECT_EQ(runner->receivedPaneText(), QStringLiteral("login: "));
@@ -127,7 +129,7 @@ TEST_F(PersistentSocketTest, ReadyPatternNotSeen) {
       EXPECT_TRUE(runner->receivedPaneText().endsWith(
           QStringLiteral("Ready pattern \"Router#\" not seen; connection not established.")));
       EXPECT_FALSE(logged(QStringLiteral("Connected to")));
-      EXPECT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
+      EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.closedCount() == 1; }));
     } else {
       EXPECT_TRUE(runner->persistentConnected());
       EXPECT_TRUE(logged(QStringLiteral("RX: Ready pattern \"Router#\" not seen within timeout; proceeding.")));
@@ -186,7 +188,7 @@ TEST_F(PersistentSocketTest, ReceivedBytesThatAreNoUtf8AreShownNotDropped) {
   form = formCommand(Protocol::tcp, QStringLiteral("x"), fake.port(), ConnectionStrategy::tcpPersistent);
   make();
   connectNow();
-  ASSERT_TRUE(test::waitUntil([&] { return runner->receivedPaneText().endsWith(QStringLiteral(".!")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return runner->receivedPaneText().endsWith(QStringLiteral(".!")); }));
   EXPECT_EQ(runner->receivedPaneText(), QStringLiteral("ok....\ncaf\n.!"));
 }
 
@@ -204,7 +206,7 @@ TEST_F(PersistentSocketTest, PeerClosingMidLineTurnsTheSwitchOff) {
   EXPECT_EQ(runner->receivedPaneText(), QStringLiteral("partial li"));
   // Later lines go through the command queue again.
   runner->setAdhocText(QStringLiteral("x"));
-  test::run(runner->sendAdhoc());
+  brelo::test::run(runner->sendAdhoc());
   EXPECT_FALSE(logged(QString::fromLatin1(command_test_texts::kAdhocSendError)));
 }
 
@@ -215,9 +217,9 @@ TEST_F(PersistentSocketTest, ConnectionsOutlivingTheEditorAreClosed) {
   form = formCommand(Protocol::tcp, QStringLiteral("x"), slow.port(), ConnectionStrategy::telnetPersistent);
   make();
   auto pending = runner->connectPersistent();
-  ASSERT_TRUE(test::waitUntil([&] { return slow.connectionCount() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return slow.connectionCount() == 1; }));
   runner.reset();
-  EXPECT_TRUE(test::waitUntil([&] { return slow.closedCount() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return slow.closedCount() == 1; }));
 
   // Closed while connected.
   TcpLineFake open(TcpLineFake::Mode::Silent);
@@ -227,8 +229,9 @@ TEST_F(PersistentSocketTest, ConnectionsOutlivingTheEditorAreClosed) {
   connectNow();
   ASSERT_TRUE(runner->persistentConnected());
   runner.reset();
-  EXPECT_TRUE(test::waitUntil([&] { return open.closedCount() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return open.closedCount() == 1; }));
 }
 
 }  // namespace
+}  // namespace persistent_socket_test
 }  // namespace brelo::kx7

@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/commands/tcp_test_session_timeline.h"
 
 namespace brelo::kx7 {
+namespace tcp_test_inference_test {
+
 namespace {
 
 LayoutCommandPtr tcpCommand(const QString& id, const QString& name, Protocol protocol = Protocol::tcp) {
@@ -134,4 +136,5 @@ TEST(TcpTestInference, SnapshotAppliedToTheFormWritesEveryField) {
 }
 
 }  // namespace
+}  // namespace tcp_test_inference_test
 }  // namespace brelo::kx7

@@ -19,11 +19,13 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_rtsp_test {
+
 namespace {
 
 using namespace std::chrono_literals;
 using stream_test::FakeMediaLog;
-using test::waitUntil;
+using brelo::test::waitUntil;
 
 const QString kA = QStringLiteral("rtsp://127.0.0.1/a");
 const QString kB = QStringLiteral("rtsp://127.0.0.1/b");
@@ -332,4 +334,5 @@ TEST(LayoutRtspItem, GivenUpStreamShowsItsError) {
 }
 
 }  // namespace
+}  // namespace layout_rtsp_test
 }  // namespace brelo::kx7

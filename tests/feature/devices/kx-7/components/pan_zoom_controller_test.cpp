@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 
 namespace brelo::kx7 {
+namespace pan_zoom_controller_test {
+
 namespace {
 
 void pzctExpectPoint(const QPointF& actual, const QPointF& expected) {
@@ -157,4 +159,5 @@ TEST_F(PanZoomControllerTest, DisposeReleasesTheHolderAndListeners) {
 }
 
 }  // namespace
+}  // namespace pan_zoom_controller_test
 }  // namespace brelo::kx7

@@ -8,6 +8,8 @@
 #include "feature/devices/kx-7/models/components/slider_component.h"
 
 namespace brelo::kx7 {
+namespace slider_value_mapping_test {
+
 namespace {
 
 using Svm = SliderValueMapping;
@@ -192,4 +194,5 @@ TEST(SliderValueMappingTest, DefaultDomainAndDisplay) {
 
 // The slider variable's starting value is the slider's default domain.
 }  // namespace
+}  // namespace slider_value_mapping_test
 }  // namespace brelo::kx7

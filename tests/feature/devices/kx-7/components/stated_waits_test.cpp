@@ -21,6 +21,8 @@
 #include "support/test_support.h"
 
 namespace brelo::stream_test {
+namespace stated_waits_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -122,4 +124,5 @@ TEST(StatedWaits, ShortWaitsKeepTheirDefaultTimeAtLeast) {
 }
 
 }  // namespace
+}  // namespace stated_waits_test
 }  // namespace brelo::stream_test

@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/design/layout_design_readers.h"
 
 namespace brelo::kx7 {
+namespace design_review_frame_test {
+
 namespace {
 
 using namespace design_test;
@@ -248,4 +250,5 @@ TEST(DesignReviewFrame, OddInputNeverStopsTheReview) {
 }
 
 }  // namespace
+}  // namespace design_review_frame_test
 }  // namespace brelo::kx7

@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/design/design_targets.h"
 
 namespace brelo::kx7 {
+namespace design_targets_test {
+
 namespace {
 
 using design_test::compact;
@@ -103,4 +105,5 @@ TEST(DesignPalettes, JsonKeepsKeyOrderAndIntegerColours) {
 }
 
 }  // namespace
+}  // namespace design_targets_test
 }  // namespace brelo::kx7

@@ -3,6 +3,8 @@
 #include "design_test_util.h"
 
 namespace brelo::kx7 {
+namespace geometry_rules_test {
+
 namespace {
 
 using namespace design_test;
@@ -414,4 +416,5 @@ TEST(GeometryRules, DropdownFindingsCarryTheirRuleAndFix) {
 }
 
 }  // namespace
+}  // namespace geometry_rules_test
 }  // namespace brelo::kx7

@@ -3,6 +3,8 @@
 #include "design_test_util.h"
 
 namespace brelo::kx7 {
+namespace reference_rules_test {
+
 namespace {
 
 using namespace design_test;
@@ -267,4 +269,5 @@ TEST(ReferenceRules, GroupChecks) {
 }
 
 }  // namespace
+}  // namespace reference_rules_test
 }  // namespace brelo::kx7

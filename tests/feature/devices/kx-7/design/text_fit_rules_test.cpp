@@ -3,6 +3,8 @@
 #include "design_test_util.h"
 
 namespace brelo::kx7 {
+namespace text_fit_rules_test {
+
 namespace {
 
 using namespace design_test;
@@ -294,4 +296,5 @@ TEST(TextFitRules, PageJumpDropdown) {
 }
 
 }  // namespace
+}  // namespace text_fit_rules_test
 }  // namespace brelo::kx7

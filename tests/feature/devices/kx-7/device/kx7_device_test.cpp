@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace kx7_device_test {
+
 namespace {
 
 std::vector<std::string> commandSummary(const QList<LayoutCommandPtr>& commands) {
@@ -61,7 +63,7 @@ TEST(Kx7Device, LogsInAtOnceWithoutTraffic) {
   item.ipaddr = QStringLiteral("127.0.0.9");  // nothing listens there
   QElapsedTimer timer;
   timer.start();
-  EXPECT_EQ(test::run(device.login(item)), ConnResult::success);
+  EXPECT_EQ(brelo::test::run(device.login(item)), ConnResult::success);
   EXPECT_LT(timer.elapsed(), 1000);
   EXPECT_EQ(device.item.id, 4);
 }
@@ -71,11 +73,11 @@ TEST(Kx7Device, DemoAddressBumpsRefreshOnEachRead) {
   device.settings() = Json{{"a", 1}};
   device.modes() = Json{{"m", 2}};
   device.item.ipaddr = QStringLiteral("127.0.0.9");
-  test::run(device.getAllSettings(device));
+  brelo::test::run(device.getAllSettings(device));
   EXPECT_EQ(device.refresh.value(), 0);
   device.item.ipaddr = QStringLiteral("999.999.999.999");
-  test::run(device.getAllSettings(device));
-  test::run(device.getAllSettings(device));
+  brelo::test::run(device.getAllSettings(device));
+  brelo::test::run(device.getAllSettings(device));
   EXPECT_EQ(device.refresh.value(), 2);
   EXPECT_EQ(jsonEncodeUtf8(device.settings()), R"({"a":1})");
   EXPECT_EQ(jsonEncodeUtf8(device.parsePorts(Json::object())), jsonEncodeUtf8(device.ports()));
@@ -109,4 +111,5 @@ TEST(Kx7CommandLibrary, NonMapSectionsGiveNothing) {
 }
 
 }  // namespace
+}  // namespace kx7_device_test
 }  // namespace brelo::kx7

@@ -18,6 +18,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_pages_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace kit_pages_test {
 
@@ -37,7 +39,7 @@ class KitPages : public ::testing::Test {
     m_nav.resize(900, 800);
     m_nav.show();
     startDetached(m_nav.pushNamed(QStringLiteral("/"), {}), QStringLiteral("root"));
-    ASSERT_TRUE(test::waitUntil([&] { return m_nav.depth() == 1; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return m_nav.depth() == 1; }));
   }
 
   // The catalogue's wait ends when its page goes: close it while the
@@ -46,9 +48,9 @@ class KitPages : public ::testing::Test {
     while (m_nav.depth() > 1) {
       const int depth = m_nav.depth();
       startDetached(m_nav.pop(), QStringLiteral("teardown"));
-      ASSERT_TRUE(test::waitUntil([&] { return m_nav.depth() < depth; }));
+      ASSERT_TRUE(brelo::test::waitUntil([&] { return m_nav.depth() < depth; }));
     }
-    ASSERT_TRUE(test::waitUntil([&] { return m_closed || !m_opened; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return m_closed || !m_opened; }));
   }
 
   // Opens the catalogue; `m_closed` is set when it closes.
@@ -57,7 +59,7 @@ class KitPages : public ::testing::Test {
     m_closed = false;
     m_opened = true;
     startDetached(runCatalogue(layout), QStringLiteral("open catalogue"));
-    ASSERT_TRUE(test::waitUntil([&] { return catalogue() && !catalogue()->kitRows().isEmpty(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return catalogue() && !catalogue()->kitRows().isEmpty(); }));
   }
   // A member, not a lambda: the coroutine outlives the call that starts it.
   QCoro::Task<void> runCatalogue(std::shared_ptr<LayoutModel> layout) {
@@ -78,12 +80,12 @@ class KitPages : public ::testing::Test {
     QPushButton* r = row(kitId);
     ASSERT_NE(r, nullptr);
     r->click();
-    ASSERT_TRUE(test::waitUntil([&] { return manage() != nullptr; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return manage() != nullptr; }));
   }
   // Rows of a rebuilt list show once the event loop has run.
   void setChecked(const QString& templateId, bool on) {
     QCheckBox* found = nullptr;
-    const bool shown = test::waitUntil([&] {
+    const bool shown = brelo::test::waitUntil([&] {
       for (QCheckBox* box : manage()->listArea()->findChildren<QCheckBox*>(QStringLiteral("kitCommandCheck"))) {
         if (box->property("templateId").toString() == templateId && box->isVisibleTo(manage())) {
           found = box;
@@ -122,7 +124,7 @@ TEST_F(KitPages, AKitChosenInTheCatalogueLandsOnAPageAndItsButtonsSend) {
   setChecked(QStringLiteral("input_hdmi1"), true);
   EXPECT_EQ(manage()->saveButton()->text(), QStringLiteral("Save (3)"));
   manage()->saveButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return m_closed; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return m_closed; }));
   ASSERT_TRUE(m_result);
   EXPECT_EQ(m_result->added, 3);
   EXPECT_EQ(m_result->removed, 0);
@@ -150,7 +152,7 @@ TEST_F(KitPages, AKitChosenInTheCatalogueLandsOnAPageAndItsButtonsSend) {
       if (cmd->id == *button->commandId) command = cmd;
     }
     ASSERT_NE(command, nullptr);
-    test::run(CommandExecutor::execute(command));
+    brelo::test::run(CommandExecutor::execute(command));
   }
   ASSERT_TRUE(display.waitForRequests(2));
   EXPECT_EQ(display.requests()[0].target, QByteArray("/api/power?state=on"));
@@ -173,7 +175,7 @@ TEST_F(KitPages, AKitChosenInTheCatalogueLandsOnAPageAndItsButtonsSend) {
   EXPECT_EQ(manage()->footer()->text(),
             QStringLiteral("3 selected · +1 add · \u22121 remove · 0 forks · hand-rolled never removed"));
   manage()->saveButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return m_closed; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return m_closed; }));
   ASSERT_TRUE(m_result);
   EXPECT_EQ(m_result->added, 1);
   EXPECT_EQ(m_result->removed, 1);
@@ -187,10 +189,10 @@ TEST_F(KitPages, DiscardKeepsTheCatalogueAndItsFilters) {
   auto layout = roomLayout();
   openCatalogue(layout);
   catalogue()->searchField()->setText(QStringLiteral("matrix"));
-  ASSERT_TRUE(test::waitUntil([&] { return catalogue()->countLabel()->text() == QStringLiteral("1 of 3"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return catalogue()->countLabel()->text() == QStringLiteral("1 of 3"); }));
   openKit(QStringLiteral("brelo_matrix_telnet"));
   manage()->discardButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return catalogue() != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return catalogue() != nullptr; }));
   EXPECT_FALSE(m_closed);
   EXPECT_EQ(catalogue()->searchField()->text(), QStringLiteral("matrix"));
   EXPECT_EQ(catalogue()->countLabel()->text(), QStringLiteral("1 of 3"));
@@ -201,7 +203,7 @@ TEST_F(KitPages, DiscardKeepsTheCatalogueAndItsFilters) {
   EXPECT_EQ(catalogue()->countLabel()->text(), QStringLiteral("3 of 3"));
   // Closing the catalogue gives nothing.
   startDetached(m_nav.pop(), QStringLiteral("back"));
-  ASSERT_TRUE(test::waitUntil([&] { return m_closed; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return m_closed; }));
   EXPECT_FALSE(m_result);
 }
 
@@ -219,4 +221,5 @@ TEST_F(KitPages, TheLocalSourceWithoutLocalKitsOffersPasting) {
 }
 
 }  // namespace kit_pages_test
+}  // namespace layout_kit_pages_test
 }  // namespace brelo::kx7

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_palette_entry_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace kit_palette_test {
 
@@ -44,13 +46,14 @@ TEST(LayoutKitPaletteEntry, OpensTheCatalogueAndMarksTheLayoutChanged) {
   page->resize(1200, 700);
   page->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-  ASSERT_TRUE(test::waitUntil([&] { return page->palette() != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->palette() != nullptr; }));
   PaletteEntryWidget* entry = page->palette()->entry(QString::fromLatin1(palette_texts::kLayoutKits));
   ASSERT_NE(entry, nullptr);
   QTest::mouseClick(entry, Qt::LeftButton, {}, QPoint(20, entry->height() / 2));
-  ASSERT_TRUE(test::waitUntil([&] { return dirty == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return dirty == 1; }));
   EXPECT_EQ(opened, 1);
 }
 
 }  // namespace kit_palette_test
+}  // namespace layout_kit_palette_entry_test
 }  // namespace brelo::kx7

@@ -10,6 +10,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_command_grid_inserter_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace grid_insert_test {
 
@@ -418,4 +420,5 @@ TEST(InsertGeneratedCommandsInOrder, EmptyListAndPresentEntries) {
 }
 
 }  // namespace grid_insert_test
+}  // namespace layout_command_grid_inserter_test
 }  // namespace brelo::kx7

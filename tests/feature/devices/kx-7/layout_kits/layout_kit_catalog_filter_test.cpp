@@ -3,6 +3,8 @@
 #include "feature/devices/kx-7/layout_kits/layout_kit_catalog_filter.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_catalog_filter_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace kit_filter_test {
 
@@ -143,4 +145,5 @@ TEST(LayoutKitCatalogFilter, SortAndGroups) {
 }
 
 }  // namespace kit_filter_test
+}  // namespace layout_kit_catalog_filter_test
 }  // namespace brelo::kx7

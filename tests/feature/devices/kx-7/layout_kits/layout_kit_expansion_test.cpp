@@ -6,6 +6,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_expansion_test {
+
 namespace {
 
 using kittest::kit;
@@ -223,4 +225,5 @@ TEST(LayoutKitBuckets, PacksElseSlices) {
 }
 
 }  // namespace
+}  // namespace layout_kit_expansion_test
 }  // namespace brelo::kx7

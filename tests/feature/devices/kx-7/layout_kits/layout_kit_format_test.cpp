@@ -5,6 +5,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_format_test {
+
 namespace {
 
 using kittest::firstMessage;
@@ -349,4 +351,5 @@ TEST(LayoutKitIdRules, MessagesInRuleOrder) {
 }
 
 }  // namespace
+}  // namespace layout_kit_format_test
 }  // namespace brelo::kx7

@@ -8,6 +8,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_importer_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace kit_import_test {
 
@@ -270,4 +272,5 @@ TEST(LayoutKitImporter, ImportSaveReloadClassifiesAsManaged) {
 }
 
 }  // namespace kit_import_test
+}  // namespace layout_kit_importer_test
 }  // namespace brelo::kx7

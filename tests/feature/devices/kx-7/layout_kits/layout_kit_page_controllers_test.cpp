@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_page_controllers_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace kit_page_logic_test {
 
@@ -127,20 +129,20 @@ TEST(LayoutKitManageController, PacksAndExpansions) {
 TEST(LayoutKitManageController, SeedsAskOnlyWhenTheyReplaceSomething) {
   Manage m;
   m.open();
-  test::run(m.c->applySeed(LayoutKitImportMode::minimal));  // already the seed
+  brelo::test::run(m.c->applySeed(LayoutKitImportMode::minimal));  // already the seed
   EXPECT_TRUE(m.view.script.asked.isEmpty());
-  test::run(m.c->applySeed(LayoutKitImportMode::full));  // refused
+  brelo::test::run(m.c->applySeed(LayoutKitImportMode::full));  // refused
   EXPECT_EQ(m.view.script.asked, QStringList{"Replace selection?"});
   EXPECT_EQ(m.c->seedMode(), LayoutKitImportMode::minimal);
   m.view.script.answers = {true};
-  test::run(m.c->applySeed(LayoutKitImportMode::full));
+  brelo::test::run(m.c->applySeed(LayoutKitImportMode::full));
   EXPECT_EQ(m.c->seedMode(), LayoutKitImportMode::full);
   EXPECT_EQ(m.c->selected(), (QStringList{"a", "b", "c"}));
   // Nothing checked: no question.
   const QStringList checked = m.c->selected();
   for (const QString& id : checked) m.c->toggleCommand(id, false);
   m.view.script.asked.clear();
-  test::run(m.c->applySeed(LayoutKitImportMode::minimal));
+  brelo::test::run(m.c->applySeed(LayoutKitImportMode::minimal));
   EXPECT_TRUE(m.view.script.asked.isEmpty());
 }
 
@@ -199,7 +201,7 @@ TEST(LayoutKitManageController, SaveAppliesTheSelectionAndShowsTwelveKeptCommand
   const QStringList checked = m.c->selected();
   for (const QString& id : checked) m.c->toggleCommand(id, false);
   EXPECT_EQ(m.c->saveLabel(), QStringLiteral("Save (0)"));
-  test::run(m.c->save());
+  brelo::test::run(m.c->save());
   ASSERT_EQ(m.view.infos.size(), 1);
   const QStringList lines = m.view.infos[0].split('\n');
   EXPECT_TRUE(lines[0].startsWith(QLatin1String("Some commands stay selected|")));
@@ -281,7 +283,7 @@ class KitCatalog : public ::testing::Test {
   std::unique_ptr<LayoutKitCatalogController> open() {
     auto repo = std::make_unique<LayoutKitCatalogRepository>(LayoutKitAssetReader{}, m_dir.path());
     auto c = std::make_unique<LayoutKitCatalogController>(*m_layout, std::move(repo), &m_view);
-    test::run(c->loadIndex());
+    brelo::test::run(c->loadIndex());
     return c;
   }
   QString localFile(const QString& id) const {
@@ -317,7 +319,7 @@ TEST_F(KitCatalog, ListsTheBuiltInKitsAndMarksTheLayoutsOwn) {
 TEST_F(KitCatalog, PastedBuiltInIdIsSavedUnderAFreeId) {
   auto c = open();
   m_view.pastes = {QStringLiteral("[1,2]"), QString::fromStdString(localKit("brelo_display_http"))};
-  test::run(c->pasteKitJson());
+  brelo::test::run(c->pasteKitJson());
   EXPECT_EQ(m_view.pasteErrors, QStringList{"Kit JSON must be an object."});
   EXPECT_TRUE(m_view.script.asked.isEmpty());
   ASSERT_FALSE(m_view.messages.isEmpty());
@@ -335,7 +337,7 @@ TEST_F(KitCatalog, PastedBuiltInIdIsSavedUnderAFreeId) {
 TEST_F(KitCatalog, PastingAnExistingLocalIdAsksBeforeReplacing) {
   auto c = open();
   m_view.pastes = {QString::fromStdString(localKit("mine", "First"))};
-  test::run(c->pasteKitJson());
+  brelo::test::run(c->pasteKitJson());
   EXPECT_EQ(m_view.messages.last(), QStringLiteral("Local kit saved"));
 
   for (bool replace : {false, true}) {
@@ -343,7 +345,7 @@ TEST_F(KitCatalog, PastingAnExistingLocalIdAsksBeforeReplacing) {
     m_view.messages.clear();
     m_view.script.answers = {replace};
     m_view.pastes = {QString::fromStdString(localKit("mine", replace ? "Third" : "Second"))};
-    test::run(c->pasteKitJson());
+    brelo::test::run(c->pasteKitJson());
     EXPECT_EQ(m_view.script.asked.last(), QStringLiteral("Replace local kit?"));
     EXPECT_EQ(c->repository().loadKit(QStringLiteral("local://mine"))->title,
               QString::fromUtf8(replace ? "Third" : "First"));
@@ -354,7 +356,7 @@ TEST_F(KitCatalog, PastingAnExistingLocalIdAsksBeforeReplacing) {
 TEST_F(KitCatalog, PastedIdThatIsNoFileNameIsRefusedInTheDialog) {
   auto c = open();
   m_view.pastes = {QString::fromStdString(localKit("../escape"))};
-  test::run(c->pasteKitJson());
+  brelo::test::run(c->pasteKitJson());
   EXPECT_EQ(m_view.pasteErrors, QStringList{"Invalid local kit id: ../escape"});
   EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(QStringLiteral("layout_kits/escape.json"))));
 }
@@ -380,7 +382,7 @@ TEST_F(KitCatalog, BadPastesShowTheirMessageAndSaveNothing) {
   for (const Case& k : cases) {
     m_view.pasteErrors.clear();
     m_view.pastes = {QString::fromStdString(k.text)};
-    test::run(c->pasteKitJson());
+    brelo::test::run(c->pasteKitJson());
     ASSERT_EQ(m_view.pasteErrors.size(), 1) << k.text.substr(0, 60);
     EXPECT_FALSE(m_view.pasteErrors[0].isEmpty());
     if (k.message) {
@@ -388,7 +390,7 @@ TEST_F(KitCatalog, BadPastesShowTheirMessageAndSaveNothing) {
     }
   }
   EXPECT_TRUE(m_view.pasteErrors.last().startsWith(QLatin1String("Kit file is larger than")));
-  test::run(c->loadIndex());
+  brelo::test::run(c->loadIndex());
   EXPECT_EQ(c->entries().size(), 3);
   EXPECT_FALSE(c->hasLocalKits());
   EXPECT_FALSE(c->error().has_value());
@@ -398,7 +400,7 @@ TEST_F(KitCatalog, OpeningAKit) {
   auto c = open();
   const LayoutKitIndexEntry display = c->entries()[2];
   // The management page returns nothing: the catalogue stays.
-  test::run(c->openKit(display));
+  brelo::test::run(c->openKit(display));
   EXPECT_EQ(m_view.opened, QStringList{display.id});
   EXPECT_FALSE(m_view.closed);
   EXPECT_FALSE(c->busy());
@@ -406,7 +408,7 @@ TEST_F(KitCatalog, OpeningAKit) {
   LayoutKitSelectionSyncResult r;
   r.added = 2;
   m_view.manageResult = r;
-  test::run(c->openKit(display));
+  brelo::test::run(c->openKit(display));
   EXPECT_TRUE(m_view.closed);
   EXPECT_EQ(m_view.result->added, 2);
 }
@@ -418,13 +420,13 @@ TEST_F(KitCatalog, ABrokenLocalKitIsReportedAndListedAgain) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray::fromStdString(localKit("bad")));
   f.close();
-  test::run(c->loadIndex(true));
+  brelo::test::run(c->loadIndex(true));
   ASSERT_EQ(c->entries().size(), 4);
   // Broken after listing.
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write("{");
   f.close();
-  test::run(c->openKit(c->entries()[3]));
+  brelo::test::run(c->openKit(c->entries()[3]));
   ASSERT_EQ(m_view.messages.size(), 1);
   EXPECT_TRUE(m_view.messages[0].startsWith(QLatin1String("Local kit \"bad\" was invalid and was quarantined: ")));
   EXPECT_EQ(c->entries().size(), 3);
@@ -432,4 +434,5 @@ TEST_F(KitCatalog, ABrokenLocalKitIsReportedAndListedAgain) {
 }
 
 }  // namespace kit_page_logic_test
+}  // namespace layout_kit_page_controllers_test
 }  // namespace brelo::kx7

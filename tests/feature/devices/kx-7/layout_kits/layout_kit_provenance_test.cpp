@@ -7,6 +7,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_provenance_test {
+
 namespace {
 
 using kittest::J;
@@ -198,4 +200,5 @@ TEST(LayoutKitProvenance, PreviewDelta) {
 }
 
 }  // namespace
+}  // namespace layout_kit_provenance_test
 }  // namespace brelo::kx7

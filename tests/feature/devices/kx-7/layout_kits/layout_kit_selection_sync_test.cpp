@@ -9,6 +9,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_selection_sync_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace kit_sync_test {
 
@@ -245,4 +247,5 @@ TEST(LayoutKitSelectionSync, AFailedExpansionLeavesTheLayoutAsItWas) {
 }
 
 }  // namespace kit_sync_test
+}  // namespace layout_kit_selection_sync_test
 }  // namespace brelo::kx7

@@ -13,6 +13,8 @@
 #include "kit_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_kit_stores_test {
+
 // Named, not anonymous: unity builds put several test files in one unit.
 namespace kit_store_test {
 
@@ -304,4 +306,5 @@ TEST(BuiltInKits, EveryIndexedKitImports) {
 }
 
 }  // namespace kit_store_test
+}  // namespace layout_kit_stores_test
 }  // namespace brelo::kx7

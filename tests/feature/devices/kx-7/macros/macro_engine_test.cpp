@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::macro_test {
+namespace macro_engine_test {
+
 namespace {
 
 class MacroEngineTest : public ::testing::Test {
@@ -64,7 +66,7 @@ TEST_F(MacroEngineTest, DisableIfInProgressSkipsASecondStart) {
   rig.gate->close();
   std::optional<bool> first;
   auto firstRun = startRun(engine, "m", &first);
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() == 1; }));
   EXPECT_TRUE(engine->isMacroInProgress("m"));
   EXPECT_TRUE(rig.run(engine, "m"));  // true at once, nothing sent
   EXPECT_TRUE(DebugLog::contains("Macro m already in progress, skipping"));
@@ -73,13 +75,13 @@ TEST_F(MacroEngineTest, DisableIfInProgressSkipsASecondStart) {
   // Without the flag the same macro may run twice at once.
   std::optional<bool> second;
   auto secondRun = startRun(engine, "free", &second);
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() == 2; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() == 2; }));
   std::optional<bool> third;
   auto thirdRun = startRun(engine, "free", &third);
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() == 3; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() == 3; }));
 
   rig.gate->open();
-  ASSERT_TRUE(test::waitUntil([&] { return first && second && third; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return first && second && third; }));
   EXPECT_TRUE(*first && *second && *third);
   EXPECT_FALSE(engine->isMacroInProgress("m"));
 }
@@ -297,7 +299,7 @@ TEST_F(MacroEngineTest, InvalidateDuringADelayStopsTheRun) {
   std::optional<bool> result;
   auto running = startRun(engine, "m", &result);
   engine->invalidate();
-  ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return result.has_value(); }));
   EXPECT_FALSE(*result);
   EXPECT_TRUE(rig.sent.isEmpty());
   EXPECT_FALSE(engine->isMacroInProgress("m"));
@@ -313,15 +315,16 @@ TEST_F(MacroEngineTest, ACommandInFlightIsSentButTheRunEndsWhenInvalidatedAndThe
   rig.gate->close();
   std::optional<bool> result;
   auto running = startRun(engine, "m", &result);
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() == 1; }));
   engine->invalidate();
   engine.reset();  // the running macro keeps its engine
   rig.gate->open();
-  ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return result.has_value(); }));
   EXPECT_FALSE(*result);
   EXPECT_EQ(rig.sent.size(), 1);
   EXPECT_EQ(*rig.store->getVariableValue("v"), "");  // no parsing after invalidation
 }
 
 }  // namespace
+}  // namespace macro_engine_test
 }  // namespace brelo::kx7::macro_test

@@ -6,6 +6,8 @@
 #include "macro_test_rig.h"
 
 namespace brelo::kx7::macro_test {
+namespace macro_placeholders_test {
+
 namespace {
 
 PlaceholderBindingPtr binding(const char* type, std::optional<QString> variableId, const Json& value = nullptr) {
@@ -124,4 +126,5 @@ TEST_F(ResponseParserTest, RulesWriteKnownLayoutVariablesCoerced) {
 }
 
 }  // namespace
+}  // namespace macro_placeholders_test
 }  // namespace brelo::kx7::macro_test

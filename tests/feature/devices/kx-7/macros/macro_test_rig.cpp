@@ -73,7 +73,7 @@ MacroEnginePtr MacroRig::engine() {
 }
 
 bool MacroRig::run(const MacroEnginePtr& engine, const QString& macroId) {
-  return test::run(engine->executeMacro(macroId));
+  return brelo::test::run(engine->executeMacro(macroId));
 }
 
 QStringList MacroRig::sentPayloads() const {

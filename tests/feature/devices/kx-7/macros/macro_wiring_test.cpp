@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::macro_test {
+namespace macro_wiring_test {
+
 namespace {
 
 // An engine without fakes: command steps go through the one command queue,
@@ -44,7 +46,7 @@ TEST(MacroEngineWiring, CommandAndDialogStepsShareThePersistentConnection) {
   o.commands = rig.commands;
   o.macros = rig.macros;
   auto engine = MacroEngine::create(std::move(o));
-  EXPECT_TRUE(test::run(engine->executeMacro("m")));
+  EXPECT_TRUE(brelo::test::run(engine->executeMacro("m")));
   EXPECT_EQ(device.received(), "GET LEVEL");
   EXPECT_EQ(device.connectionCount(), 1);
   EXPECT_EQ(*rig.store->getVariableValue("level"), 12);
@@ -55,4 +57,5 @@ TEST(MacroEngineWiring, CommandAndDialogStepsShareThePersistentConnection) {
 }
 
 }  // namespace
+}  // namespace macro_wiring_test
 }  // namespace brelo::kx7::macro_test

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::macro_test {
+namespace precise_macro_waits_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -70,7 +72,7 @@ TEST_F(PreciseMacroWaitsTest, TimerMacroFirstTickIsNeverShort) {
     QElapsedTimer clock;
     clock.start();
     scheduler.scheduleMacro(macro);
-    ASSERT_TRUE(test::waitUntil([&] { return !rig.sent.isEmpty(); }, 5s));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return !rig.sent.isEmpty(); }, 5s));
     const qint64 elapsed = clock.elapsed();
     scheduler.cancelMacro("t");
     EXPECT_GE(elapsed, 120);
@@ -79,4 +81,5 @@ TEST_F(PreciseMacroWaitsTest, TimerMacroFirstTickIsNeverShort) {
 }
 
 }  // namespace
+}  // namespace precise_macro_waits_test
 }  // namespace brelo::kx7::macro_test

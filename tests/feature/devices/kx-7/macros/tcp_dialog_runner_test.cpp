@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::macro_test {
+namespace tcp_dialog_runner_test {
+
 namespace {
 
 using test::TcpLineFake;
@@ -46,13 +48,13 @@ class TcpDialogRunnerTest : public ::testing::Test {
                          std::optional<qint64> port = std::nullopt) {
     return TcpDialogRunner({rig.store, rig.commands, std::move(target), port});
   }
-  void step(TcpDialogRunner& r, const char* json) { test::run(r.executeStep(MacroStep::fromJson(J(json)))); }
+  void step(TcpDialogRunner& r, const char* json) { brelo::test::run(r.executeStep(MacroStep::fromJson(J(json)))); }
   void step(const char* json) {
     auto r = runner(QStringLiteral("127.0.0.1"), tcp.port());
     step(r, json);
   }
   bool waitReceived(const TcpLineFake& fake, const QByteArray& bytes) {
-    return test::waitUntil([&] { return fake.received().contains(bytes); });
+    return brelo::test::waitUntil([&] { return fake.received().contains(bytes); });
   }
 
   MacroRig rig;
@@ -64,7 +66,7 @@ TEST_F(TcpDialogRunnerTest, SendPicksTelnetForPort23AndTcpOtherwise) {
   ASSERT_TRUE(telnet.listen(QHostAddress(kTelnetHost), 23));
   auto toTelnet = runner(kTelnetHost);  // no port anywhere: 23
   step(toTelnet, R"J({"stepType":"tcpSend","parameters":{"payload":"status","responseWaitMs":0}})J");
-  ASSERT_TRUE(test::waitUntil([&] { return telnet.received().endsWith("status\r\n"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return telnet.received().endsWith("status\r\n"); }));
 
   tcp.setMode(TcpLineFake::Mode::Silent);
   step(R"J({"stepType":"tcpSend","parameters":{"payload":" status ","responseWaitMs":0}})J");
@@ -119,7 +121,7 @@ TEST_F(TcpDialogRunnerTest, SendCapturesTheReplyAfterTheWait) {
 TEST_F(TcpDialogRunnerTest, WaitForSeesTheBufferAndLogsOnlyRequiredMisses) {
   tcp.setReply("System Ready\r\n");
   step(R"J({"stepType":"tcpSend","parameters":{"payload":"hello","responseWaitMs":0}})J");
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     return ConnectionManager::instance().peekResponseBuffer("127.0.0.1", tcp.port()).contains("Ready");
   }));
   QElapsedTimer clock;
@@ -144,7 +146,7 @@ TEST_F(TcpDialogRunnerTest, CaptureWithClearBufferEmptiesEvenWithoutAMatch) {
   const auto sendAndAwaitReply = [&] {
     ConnectionManager::instance().clearResponseBuffer("127.0.0.1", tcp.port());
     step(R"J({"stepType":"tcpSend","parameters":{"payload":"Q","responseWaitMs":0}})J");
-    return test::waitUntil([&] {
+    return brelo::test::waitUntil([&] {
       return ConnectionManager::instance().peekResponseBuffer("127.0.0.1", tcp.port()).contains("\r\n");
     });
   };
@@ -198,7 +200,7 @@ TEST_F(TcpDialogRunnerTest, TargetsPortsAndDelays) {
 TEST_F(TcpDialogRunnerTest, AReauthTriggerReachesTheCaller) {
   tcp.setReply("Login required\r\n");
   step(R"J({"stepType":"tcpSend","parameters":{"payload":"first","responseWaitMs":0}})J");
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     return ConnectionManager::instance().peekResponseBuffer("127.0.0.1", tcp.port()).contains("Login");
   }));
   EXPECT_THROW(step(R"J({"stepType":"tcpSend","parameters":{"payload":"again","reauthTriggerPattern":"login required",
@@ -220,4 +222,5 @@ TEST_F(TcpDialogRunnerTest, AFailedSendIsLoggedAndTheCaptureStillRuns) {
 }
 
 }  // namespace
+}  // namespace tcp_dialog_runner_test
 }  // namespace brelo::kx7::macro_test

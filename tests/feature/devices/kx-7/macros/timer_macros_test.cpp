@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::macro_test {
+namespace timer_macros_test {
+
 namespace {
 
 LayoutMacroPtr timerMacro(const char* json) {
@@ -93,21 +95,21 @@ TEST_F(TimerMacrosTest, TicksRunTheMacroAndNeverOverlapARun) {
   rig.addMacro(J(R"({"id":"f","trigger":"timer","intervalSeconds":1,"steps":[{"commandId":"none"}]})"));
   MacroScheduler scheduler(rig.engine());
   scheduler.scheduleMacro(macro);
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() >= 3; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() >= 3; }));
 
   // While a run waits for its reply, ticks do nothing.
   rig.gate->close();
   const qsizetype before = rig.sent.size();
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() == before + 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() == before + 1; }));
   int ticksSeen = 0;
   QObject::connect(scheduler.timerFor("t"), &QTimer::timeout, [&] { ++ticksSeen; });
-  ASSERT_TRUE(test::waitUntil([&] { return ticksSeen >= 4; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return ticksSeen >= 4; }));
   EXPECT_EQ(rig.sent.size(), before + 1);
   rig.gate->open();
-  ASSERT_TRUE(test::waitUntil([&] { return rig.sent.size() > before + 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.sent.size() > before + 1; }));
 
   scheduler.scheduleMacro(rig.macros.value("f"));
-  ASSERT_TRUE(test::waitUntil([] { return DebugLog::contains("Scheduled macro f finished with step failure(s)"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([] { return DebugLog::contains("Scheduled macro f finished with step failure(s)"); }));
   scheduler.cancelAll();
 }
 
@@ -183,7 +185,7 @@ TEST_F(CoordinatorTest, OtherChangesReplaceOnlyTheEngine) {
   EXPECT_NE(host->coordinator()->engine(), firstEngine);
   EXPECT_EQ(host->coordinator()->scheduler()->engine(), host->coordinator()->engine());
   EXPECT_TRUE(host->coordinator()->variableManager()->contains("w"));
-  ASSERT_TRUE(test::waitUntil([&] { return !rig.sent.isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !rig.sent.isEmpty(); }));
   EXPECT_EQ(rig.sentPayloads().first(), "TWO");
   EXPECT_EQ(rig.sent.first().deviceIp, QStringLiteral("127.0.0.1"));
   EXPECT_EQ(rig.sent.first().port, std::nullopt);
@@ -214,4 +216,5 @@ TEST_F(CoordinatorTest, TimerMacroChangesAndForceRebuildEverything) {
 }
 
 }  // namespace
+}  // namespace timer_macros_test
 }  // namespace brelo::kx7::macro_test

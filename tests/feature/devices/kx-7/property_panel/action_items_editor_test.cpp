@@ -10,6 +10,8 @@
 #include "feature/devices/kx-7/models/components/popup_menu_component.h"
 
 namespace brelo::kx7 {
+namespace action_items_editor_test {
+
 namespace {
 
 LayoutActionItem item(const char* label, LayoutActionItemChanges c = {}) { return LayoutActionItem(label).copyWith(c); }
@@ -279,4 +281,5 @@ TEST_F(ActionItems, ChoiceListsMarkWhatNamesNothing) {
 }
 
 }  // namespace
+}  // namespace action_items_editor_test
 }  // namespace brelo::kx7

@@ -19,6 +19,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace action_items_view_test {
+
 namespace {
 
 // The panel over one popup menu or stream preview, written back as the
@@ -169,4 +171,5 @@ TEST_F(ActionItemsCard, TheStreamTapMenuOffersTheMapKeysAndWarnsAboutOthers) {
 }
 
 }  // namespace
+}  // namespace action_items_view_test
 }  // namespace brelo::kx7

@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace colour_picker_test {
+
 namespace {
 
 constexpr int kRed = 4;  // the red preset
@@ -129,7 +131,7 @@ TEST(ColourDialog, OkGivesTheColourAndCancelGivesNothing) {
   EXPECT_EQ(dialog->hexField()->text(), "00FF00");  // the x was dropped, the digits read as a colour
   QTest::mouseClick(dialog->findChild<QPushButton*>("OK"), Qt::LeftButton);
   EXPECT_EQ(picked, 0xFF00FF00u);
-  EXPECT_TRUE(test::waitUntil([&] { return !guard; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !guard; }));
 
   picked.reset();
   dialog = ColourPickerDialog::pick(nullptr, 0xFF123456, [&](Argb c) { picked = c; });
@@ -138,7 +140,7 @@ TEST(ColourDialog, OkGivesTheColourAndCancelGivesNothing) {
   EXPECT_NE(dialog->state().selected(), 0xFF123456u);
   QTest::mouseClick(dialog->findChild<QPushButton*>("Cancel"), Qt::LeftButton);
   EXPECT_FALSE(picked);
-  EXPECT_TRUE(test::waitUntil([&] { return !guard; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !guard; }));
 }
 
 TEST(ColourDialog, TheTransparentSwatchEmptiesTheHexAndShowsTheHint) {
@@ -152,4 +154,5 @@ TEST(ColourDialog, TheTransparentSwatchEmptiesTheHexAndShowsTheHint) {
 }
 
 }  // namespace
+}  // namespace colour_picker_test
 }  // namespace brelo::kx7

@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/models/components/slider_component.h"
 
 namespace brelo::kx7 {
+namespace custom_value_mappings_test {
+
 namespace {
 
 namespace cvm = custom_value_mapping_helpers;
@@ -159,4 +161,5 @@ TEST_F(PanelMappings, ARefusedNameIsPutBack) {
 }
 
 }  // namespace
+}  // namespace custom_value_mappings_test
 }  // namespace brelo::kx7

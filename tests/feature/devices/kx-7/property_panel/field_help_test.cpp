@@ -20,6 +20,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace field_help_test {
+
 namespace {
 
 class PanelHelpAndPickers : public ::testing::Test {
@@ -70,7 +72,7 @@ TEST_F(PanelHelpAndPickers, AHelpButtonOpensItsTextAndCloseClosesIt) {
   EXPECT_GE(help->minimumWidth(), 28);
   QTest::mouseClick(help, Qt::LeftButton);
   QDialog* dialog = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     dialog = panel.findChild<QDialog*>("fieldHelpDialog");
     return dialog && dialog->isVisible();
   }));
@@ -80,7 +82,7 @@ TEST_F(PanelHelpAndPickers, AHelpButtonOpensItsTextAndCloseClosesIt) {
   EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
   QPointer<QDialog> guard(dialog);
   QTest::mouseClick(dialog->findChild<QPushButton*>("Close"), Qt::LeftButton);
-  EXPECT_TRUE(test::waitUntil([&] { return !guard; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !guard; }));
 }
 
 TEST_F(PanelHelpAndPickers, TheCommandToolbarAsksForANewCommand) {
@@ -198,4 +200,5 @@ TEST_F(PanelHelpAndPickers, TheFilterClearButtonEmptiesTheFilterAndRefillsThePic
 }
 
 }  // namespace
+}  // namespace field_help_test
 }  // namespace brelo::kx7

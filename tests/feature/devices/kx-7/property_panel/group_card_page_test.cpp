@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace group_card_page_test {
+
 namespace {
 
 TEST(GroupCardOnThePage, ApplyRowLengthGrowsTheRow) {
@@ -51,7 +53,7 @@ TEST(GroupCardOnThePage, ApplyRowLengthGrowsTheRow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
   page->controller().editController().selectGroup(layout->getGroupById(groupId));
   QLineEdit* cells = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     cells = page->propertyPanel() ? page->propertyPanel()->findChild<QLineEdit*>(QStringLiteral("Number of cells"))
                                   : nullptr;
     return cells != nullptr;
@@ -64,7 +66,7 @@ TEST(GroupCardOnThePage, ApplyRowLengthGrowsTheRow) {
   auto* apply = page->propertyPanel()->findChild<QPushButton*>(QStringLiteral("Apply row length"));
   ASSERT_TRUE(apply);
   QTest::mouseClick(apply, Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return layout->getGroupById(groupId)->componentIds->size() == 4; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return layout->getGroupById(groupId)->componentIds->size() == 4; }));
   EXPECT_EQ(page->controller().currentPage()->components.size(), 4);
   page.reset();
 }
@@ -115,12 +117,12 @@ TEST(GroupCardOnThePage, TypingAMembersLabelKeepsTheGroupsCustomLabels) {
       if (e->isVisible()) return e;
     return nullptr;
   };
-  ASSERT_TRUE(test::waitUntil([&] { return textField() != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return textField() != nullptr; }));
   QLineEdit* text = textField();
   text->setFocus();
   text->selectAll();
   QTest::keyClicks(text, "Lobby");
-  ASSERT_TRUE(test::waitUntil([&] { return layout->getGroupById(groupId)->customLabelIds->contains(memberId); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return layout->getGroupById(groupId)->customLabelIds->contains(memberId); }));
   EXPECT_EQ(layout->getGroupById(groupId)->customLabelIds->count(memberId), 1);
 
   text = textField();
@@ -128,9 +130,10 @@ TEST(GroupCardOnThePage, TypingAMembersLabelKeepsTheGroupsCustomLabels) {
   text->setFocus();
   text->selectAll();
   QTest::keyClicks(text, templateLabel);
-  ASSERT_TRUE(test::waitUntil([&] { return layout->getGroupById(groupId)->customLabelIds->isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return layout->getGroupById(groupId)->customLabelIds->isEmpty(); }));
   page.reset();
 }
 
 }  // namespace
+}  // namespace group_card_page_test
 }  // namespace brelo::kx7

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace group_command_send_test {
+
 namespace {
 
 using List = GroupIndexMappings::List;
@@ -82,9 +84,9 @@ TEST(GroupCommandSend, AnEditedMappingAndChosenCommandReachTheDevice) {
   press.group = group;
   press.deviceIp = "127.0.0.1";
   press.componentIndexValues = computeGroupComponentIndexValues(member->id, *group, &*member->groupIndexValues);
-  const bool sent = test::run(ButtonPress(press).press());
+  const bool sent = brelo::test::run(ButtonPress(press).press());
   EXPECT_TRUE(sent);
-  ASSERT_TRUE(test::waitUntil([&] { return device.received().startsWith("IN 12"); })) << device.received().constData();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return device.received().startsWith("IN 12"); })) << device.received().constData();
   CommandExecutor::resetForTests();
 }
 
@@ -188,12 +190,13 @@ TEST(GroupCommandSend, CustomValueMappingsFillTheCommandTheDeviceReceives) {
     press.group = group;
     press.deviceIp = "127.0.0.1";
     press.componentIndexValues = computeGroupComponentIndexValues(p.member->id, *group, &*p.member->groupIndexValues);
-    EXPECT_TRUE(test::run(ButtonPress(press).press()));
-    ASSERT_TRUE(test::waitUntil([&] { return device.received().startsWith(p.expected); }))
+    EXPECT_TRUE(brelo::test::run(ButtonPress(press).press()));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return device.received().startsWith(p.expected); }))
         << device.received().constData();
   }
   CommandExecutor::resetForTests();
 }
 
 }  // namespace
+}  // namespace group_command_send_test
 }  // namespace brelo::kx7

@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 
 namespace brelo::kx7 {
+namespace group_custom_labels_test {
+
 namespace {
 
 // A member's label typed in its own editor, with the layout page storing
@@ -94,4 +96,5 @@ TEST_F(CustomLabels, AComponentOutsideTheGroupLeavesItAlone) {
 }
 
 }  // namespace
+}  // namespace group_custom_labels_test
 }  // namespace brelo::kx7

@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/models/button_group.h"
 
 namespace brelo::kx7 {
+namespace group_custom_value_mappings_test {
+
 namespace {
 
 // A layout with one page: the group's members a and b, a free button c.
@@ -121,4 +123,5 @@ TEST_F(GroupMappings, SelectedValueIsRefusedOnlyForDropdownGroups) {
 }
 
 }  // namespace
+}  // namespace group_custom_value_mappings_test
 }  // namespace brelo::kx7

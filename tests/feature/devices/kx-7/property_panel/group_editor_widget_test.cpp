@@ -25,6 +25,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace group_editor_widget_test {
+
 namespace {
 
 // The group card as the layout page drives it: every group handed back is
@@ -93,9 +95,9 @@ TEST_F(GroupCardWidget, TypingANameKeepsTheFocusAcrossItsWriteAndRetitlesTheCard
   name->setFocus();
   name->setCursorPosition(0);
   QTest::keyClicks(name, "my_");
-  ASSERT_TRUE(test::waitUntil([&] { return writes > 0; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return writes > 0; }));
   EXPECT_EQ(group->indexMappings->at(0)->placeholderName, "my_input");
-  ASSERT_TRUE(test::waitUntil([&] { return showsLabel("Index: my_input"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return showsLabel("Index: my_input"); }));
   auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   ASSERT_TRUE(focused);
   EXPECT_NE(focused, name);  // the card was drawn anew
@@ -113,15 +115,15 @@ TEST_F(GroupCardWidget, ChoosingASourceShowsItsFieldAndAddingALabelMappingShowsI
   source->setCurrentIndex(offset);
   emit source->activated(offset);
   QLineEdit* start = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (start = named<QLineEdit>("Start index")) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (start = named<QLineEdit>("Start index")) != nullptr; }));
   EXPECT_EQ(start->text(), "1");
-  ASSERT_TRUE(test::waitUntil([&] { return writes > 0; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return writes > 0; }));
   EXPECT_EQ(group->indexMappings->at(0)->offset, 1.0);
 
   QPushButton* add = named<QPushButton>("Add Label Index Mapping");
   ASSERT_TRUE(add);
   add->click();
-  ASSERT_TRUE(test::waitUntil([&] { return showsLabel("Label: labelIndex"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return showsLabel("Label: labelIndex"); }));
   ASSERT_EQ(group->labelIndexMappings->size(), 1);
 }
 
@@ -177,8 +179,8 @@ TEST_F(GroupCardWidget, VariablesCommandsAndTheFillUseThePanelsOwnPickers) {
   sheet->tapScope(VariablePickerScope::thisGroup);
   const QPointer<VariablePickerField> before(shared);
   sheet->tapRow(QString("sel"));
-  ASSERT_TRUE(test::waitUntil([&] { return group->sharedVariableId == QString("sel"); }));
-  ASSERT_TRUE(test::waitUntil([&] { return named<VariablePickerField>("Variable") != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return group->sharedVariableId == QString("sel"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return named<VariablePickerField>("Variable") != nullptr; }));
   // The card was drawn anew with the pick; its picker starts where the user left it.
   EXPECT_NE(named<VariablePickerField>("Variable"), before.data());
   EXPECT_EQ(named<VariablePickerField>("Variable")->summaryText(), "Selected (number)");
@@ -191,14 +193,14 @@ TEST_F(GroupCardWidget, VariablesCommandsAndTheFillUseThePanelsOwnPickers) {
   source->setCurrentIndex(lookup);
   emit source->activated(lookup);
   VariablePickerField* list = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (list = named<VariablePickerField>("Variable (list)")) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (list = named<VariablePickerField>("Variable (list)")) != nullptr; }));
   EXPECT_FALSE(list->config().showType);
   sheet = list->openSheet();
   ASSERT_TRUE(sheet);
   ASSERT_EQ(sheet->model().visibleRows().size(), 1);
   EXPECT_EQ(sheet->model().visibleRows().at(0)->id, "names");
   sheet->tapRow(QString("names"));
-  ASSERT_TRUE(test::waitUntil([&] { return group->indexMappings->at(0)->lookupVariableId == QString("names"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return group->indexMappings->at(0)->lookupVariableId == QString("names"); }));
 
   // The group command sits in the command frame under the card's toolbar.
   CommandFieldDecor* decor = nullptr;
@@ -356,4 +358,5 @@ TEST(GroupCardSections, MixedFillsShowMixAndTcpGroupsHaveNoUdpFields) {
 }
 
 }  // namespace
+}  // namespace group_editor_widget_test
 }  // namespace brelo::kx7

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace group_index_mappings_test {
+
 namespace {
 
 using List = GroupIndexMappings::List;
@@ -54,7 +56,7 @@ class IndexMappingEditor : public ::testing::Test {
   }
   bool waitForWrite() {
     const qsizetype before = writes.size();
-    return test::waitUntil([&] { return writes.size() > before; }, std::chrono::seconds(2));
+    return brelo::test::waitUntil([&] { return writes.size() > before; }, std::chrono::seconds(2));
   }
   const IndexMapping& command(qsizetype i) const { return *group->indexMappings->at(i); }
   const IndexMapping& label(qsizetype i) const { return *group->labelIndexMappings->at(i); }
@@ -190,7 +192,7 @@ TEST_F(IndexMappingEditor, OnlyTheLastEditedCardIsWritten) {
   type(List::command, 0, &GroupIndexMappings::placeholderKey, "r");
   type(List::command, 1, &GroupIndexMappings::placeholderKey, "c");
   ASSERT_TRUE(waitForWrite());
-  ASSERT_FALSE(test::waitUntil([&] { return writes.size() > 1; }, std::chrono::milliseconds(100)));
+  ASSERT_FALSE(brelo::test::waitUntil([&] { return writes.size() > 1; }, std::chrono::milliseconds(100)));
   EXPECT_EQ(command(0).placeholderName, "row");
   EXPECT_EQ(command(1).placeholderName, "c");
   EXPECT_EQ(state.fieldText("im_g_0_placeholder"), "r");
@@ -228,7 +230,7 @@ TEST_F(IndexMappingEditor, APendingEditGoesToItsOwnGroupBeforeAnotherIsShown) {
   EXPECT_EQ(writes[0]->indexMappings->at(0)->placeholderName, "typed");
   EXPECT_EQ(group->id, "other");
   EXPECT_EQ(command(0).placeholderName, "input");
-  EXPECT_FALSE(test::waitUntil([&] { return writes.size() > 1; }, std::chrono::milliseconds(100)));
+  EXPECT_FALSE(brelo::test::waitUntil([&] { return writes.size() > 1; }, std::chrono::milliseconds(100)));
 }
 
 TEST_F(IndexMappingEditor, ATimerForAGroupNoLongerShownWritesNothing) {
@@ -240,7 +242,7 @@ TEST_F(IndexMappingEditor, ATimerForAGroupNoLongerShownWritesNothing) {
   state.setInputs(in);
   // A late change in a card of the first group, after the second is shown.
   editor().textEdited(*first, List::command, 0);
-  EXPECT_FALSE(test::waitUntil([&] { return !writes.isEmpty(); }, std::chrono::milliseconds(100)));
+  EXPECT_FALSE(brelo::test::waitUntil([&] { return !writes.isEmpty(); }, std::chrono::milliseconds(100)));
   EXPECT_FALSE(editor().pendingKey());
 }
 
@@ -302,4 +304,5 @@ TEST_F(IndexMappingEditor, CardTitles) {
 }
 
 }  // namespace
+}  // namespace group_index_mappings_test
 }  // namespace brelo::kx7

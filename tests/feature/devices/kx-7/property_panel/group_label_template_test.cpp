@@ -9,6 +9,8 @@
 
 // Its own namespace: the group test files each build a group their own way.
 namespace brelo::kx7::label_template_test {
+namespace group_label_template_test {
+
 namespace {
 
 using Op = IndexOperationType;
@@ -215,4 +217,5 @@ TEST(GroupLabelTemplate, HintsAndThePreview) {
 }
 
 }  // namespace
+}  // namespace group_label_template_test
 }  // namespace brelo::kx7::label_template_test

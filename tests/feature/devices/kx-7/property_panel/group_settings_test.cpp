@@ -8,6 +8,8 @@
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 
 namespace brelo::kx7 {
+namespace group_settings_test {
+
 namespace {
 
 namespace gs = group_settings;
@@ -212,4 +214,5 @@ TEST_F(GroupSettings, TopologyFieldsAreReadOnlyOnApplyWithFallbacksForBadText) {
 }
 
 }  // namespace
+}  // namespace group_settings_test
 }  // namespace brelo::kx7

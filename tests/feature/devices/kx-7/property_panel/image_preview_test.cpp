@@ -11,6 +11,8 @@
 #include "feature/devices/kx-7/models/components/image_component.h"
 
 namespace brelo::kx7 {
+namespace image_preview_test {
+
 namespace {
 
 // The image card with its preview, written back as the layout page does.
@@ -50,4 +52,5 @@ TEST_F(ImageCardPreview, FollowsTheAddressAsItIsTypedAndHidesWithoutOne) {
 }
 
 }  // namespace
+}  // namespace image_preview_test
 }  // namespace brelo::kx7

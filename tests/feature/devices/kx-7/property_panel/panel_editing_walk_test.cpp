@@ -30,6 +30,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace panel_editing_walk_test {
+
 namespace {
 
 enum class Kind { line, commit, area, combo, check, button, variable, colour };
@@ -179,7 +181,7 @@ class PanelEditingWalk : public ::testing::Test {
         ASSERT_TRUE(swatch) << "colour " << e.name;
         QTest::mouseClick(swatch, Qt::LeftButton);
         ColourPickerDialog* dialog = nullptr;
-        ASSERT_TRUE(test::waitUntil([&] {
+        ASSERT_TRUE(brelo::test::waitUntil([&] {
           for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<ColourPickerDialog*>(w); d && d->isVisible()) dialog = d;
           if (!dialog)
@@ -371,4 +373,5 @@ TEST_F(PanelEditingWalk, JumpButtonsShowWhatTheirTargetsNoLongerName) {
 }
 
 }  // namespace
+}  // namespace panel_editing_walk_test
 }  // namespace brelo::kx7

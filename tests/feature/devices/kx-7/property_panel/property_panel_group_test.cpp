@@ -8,6 +8,8 @@
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 
 namespace brelo::kx7 {
+namespace property_panel_group_test {
+
 namespace {
 
 class PanelGroup : public ::testing::Test {
@@ -114,4 +116,5 @@ TEST(PanelDialogTexts, NameTheGroupTheCountAndTheComponent) {
 }
 
 }  // namespace
+}  // namespace property_panel_group_test
 }  // namespace brelo::kx7

@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 
 namespace brelo::kx7 {
+namespace property_panel_mutations_test {
+
 namespace {
 
 // A panel wired to a recorder of what it hands back.
@@ -219,4 +221,5 @@ TEST_F(PanelWriteBack, EveryTypeButThePlaceholderMovesAndKeepsItsFields) {
 }
 
 }  // namespace
+}  // namespace property_panel_mutations_test
 }  // namespace brelo::kx7

@@ -16,6 +16,8 @@
 #include "feature/devices/kx-7/models/layout_variable.h"
 
 namespace brelo::kx7 {
+namespace property_panel_state_test {
+
 namespace {
 
 namespace fmt = panel_format;
@@ -307,4 +309,5 @@ TEST(PanelReactionStream, AddressFieldFollowsOnlyWhileItShowsTheOldValue) {
 }
 
 }  // namespace
+}  // namespace property_panel_state_test
 }  // namespace brelo::kx7

@@ -8,6 +8,8 @@
 #include "feature/devices/kx-7/models/layout_variable.h"
 
 namespace brelo::kx7 {
+namespace property_panel_type_updates_test {
+
 namespace {
 
 TEST(ColourText, ReadsSixOrEightHexDigitsAfterOneHash) {
@@ -133,12 +135,15 @@ TEST_F(TypeUpdates, TextFollowsIntoItsOwnVariableOnly) {
 }
 
 }  // namespace
+}  // namespace property_panel_type_updates_test
 }  // namespace brelo::kx7
 
 #include "feature/devices/kx-7/models/components/page_jump_components.h"
 #include "feature/devices/kx-7/models/components/popup_menu_component.h"
 
 namespace brelo::kx7 {
+namespace property_panel_type_updates_test {
+
 namespace {
 
 TEST(PageChoices, ListEveryPageAndAMissingTarget) {
@@ -206,11 +211,14 @@ TEST_F(TypeUpdates, APlaceholderBecomesTheChosenTypeAndTheFieldsFollow) {
 }
 
 }  // namespace
+}  // namespace property_panel_type_updates_test
 }  // namespace brelo::kx7
 
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 
 namespace brelo::kx7 {
+namespace property_panel_type_updates_test {
+
 namespace {
 
 TEST_F(TypeUpdates, ToggleGroupsKeepTwoSegmentsAndOneValueAndCommandEach) {
@@ -261,9 +269,12 @@ TEST_F(TypeUpdates, RadioValuesFollowTheOptionsByPosition) {
 }
 
 }  // namespace
+}  // namespace property_panel_type_updates_test
 }  // namespace brelo::kx7
 
 namespace brelo::kx7 {
+namespace property_panel_type_updates_test {
+
 namespace {
 
 TEST_F(TypeUpdates, CyclicTogglesPadTrimAndClampTheirStates) {
@@ -319,9 +330,12 @@ TEST_F(TypeUpdates, EdgeCommandsAndPerStateColoursFillTheirLists) {
 }
 
 }  // namespace
+}  // namespace property_panel_type_updates_test
 }  // namespace brelo::kx7
 
 namespace brelo::kx7 {
+namespace property_panel_type_updates_test {
+
 namespace {
 
 TEST(DisplayLabelsText, KeepsEmptyPiecesOrClearsWhenAllAreEmpty) {
@@ -350,11 +364,14 @@ TEST_F(TypeUpdates, DropdownListsAreStoredAsTypedAndOtherFieldsKept) {
 }
 
 }  // namespace
+}  // namespace property_panel_type_updates_test
 }  // namespace brelo::kx7
 
 #include "feature/devices/kx-7/models/components/image_component.h"
 
 namespace brelo::kx7 {
+namespace property_panel_type_updates_test {
+
 namespace {
 
 TEST_F(TypeUpdates, ImageCropFieldsCommitTogether) {
@@ -405,12 +422,15 @@ TEST_F(TypeUpdates, ImageAspectLockAndProbes) {
 }
 
 }  // namespace
+}  // namespace property_panel_type_updates_test
 }  // namespace brelo::kx7
 
 #include "feature/devices/kx-7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx-7/models/command.h"
 
 namespace brelo::kx7 {
+namespace property_panel_type_updates_test {
+
 namespace {
 
 TEST(CommandPickers, FilterKeepsTheChosenCommandAndNamesTheFolder) {
@@ -438,4 +458,5 @@ TEST(CommandPickers, FilterKeepsTheChosenCommandAndNamesTheFolder) {
 }
 
 }  // namespace
+}  // namespace property_panel_type_updates_test
 }  // namespace brelo::kx7

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace property_panel_widget_test {
+
 namespace {
 
 // The panel as the layout page drives it: every hand-back replaces the
@@ -87,7 +89,7 @@ TEST_F(PanelWidget, FocusingAndLeavingAFieldWritesTheShownValue) {
 
 TEST_F(PanelWidget, HeaderFollowsTheSelection) {
   panel.setInputs(inputs({}));
-  EXPECT_TRUE(test::waitUntil([&] { return showsText("No component selected"); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return showsText("No component selected"); }));
   panel.setInputs(inputs({"a", "b"}));
   EXPECT_TRUE(showsText("2 selected"));
   EXPECT_TRUE(showsText("Alignment"));
@@ -105,7 +107,7 @@ TEST_F(PanelWidget, DeleteAsksAndThenNamesOnlyTheFirstSelectedComponent) {
   EXPECT_EQ(del->toolTip(), "Delete component");
   QTest::mouseClick(del, Qt::LeftButton);
   PanelConfirmDialog* dialog = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     dialog = panel.findChild<PanelConfirmDialog*>();
     return dialog && dialog->isVisible();
   }));
@@ -119,7 +121,7 @@ TEST_F(PanelWidget, CancelInThePanelDialogCallsNothing) {
   panel.setInputs(inputs({"a"}));
   QTest::mouseClick(panel.findChild<QToolButton*>(), Qt::LeftButton);
   PanelConfirmDialog* dialog = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     dialog = panel.findChild<PanelConfirmDialog*>();
     return dialog && dialog->isVisible();
   }));
@@ -128,9 +130,12 @@ TEST_F(PanelWidget, CancelInThePanelDialogCallsNothing) {
 }
 
 }  // namespace
+}  // namespace property_panel_widget_test
 }  // namespace brelo::kx7
 
 namespace brelo::kx7 {
+namespace property_panel_widget_test {
+
 namespace {
 
 // The button card as a user types into it, with the page's round trip.
@@ -226,11 +231,14 @@ TEST_F(ButtonCard, ShapeAndVariableShowTheirDependentControls) {
 }
 
 }  // namespace
+}  // namespace property_panel_widget_test
 }  // namespace brelo::kx7
 
 #include "feature/devices/kx-7/models/components/page_jump_components.h"
 
 namespace brelo::kx7 {
+namespace property_panel_widget_test {
+
 namespace {
 
 TEST(PageJumpDropdownCard, IncludeAllAndCheckedPagesWriteTheListInOrder) {
@@ -273,6 +281,7 @@ TEST(PageJumpDropdownCard, IncludeAllAndCheckedPagesWriteTheListInOrder) {
 }
 
 }  // namespace
+}  // namespace property_panel_widget_test
 }  // namespace brelo::kx7
 
 #include <QPlainTextEdit>
@@ -281,6 +290,8 @@ TEST(PageJumpDropdownCard, IncludeAllAndCheckedPagesWriteTheListInOrder) {
 #include "feature/devices/kx-7/models/components/dropdown_components.h"
 
 namespace brelo::kx7 {
+namespace property_panel_widget_test {
+
 namespace {
 
 TEST(RadioCards, TheOptionsFieldShowsLabelsEditedOneByOne) {
@@ -309,7 +320,7 @@ TEST(RadioCards, TheOptionsFieldShowsLabelsEditedOneByOne) {
   EXPECT_EQ(options()->toPlainText(), "Hall|Room");
 
   edit.selectSingleOptionInRadio("r", 1);
-  ASSERT_TRUE(test::waitUntil([&] { return panel.findChild<QLineEdit*>(QStringLiteral("Option label")) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return panel.findChild<QLineEdit*>(QStringLiteral("Option label")) != nullptr; }));
   QLineEdit* label = panel.findChild<QLineEdit*>(QStringLiteral("Option label"));
   EXPECT_EQ(label->text(), "Room");
   label->setFocus();
@@ -318,16 +329,19 @@ TEST(RadioCards, TheOptionsFieldShowsLabelsEditedOneByOne) {
   EXPECT_EQ(current->options, QStringList({"Hall", "Kitchen"}));
 
   edit.clearSingleSelectionInRadio();
-  ASSERT_TRUE(test::waitUntil([&] { return options() && options()->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return options() && options()->isVisible(); }));
   EXPECT_EQ(options()->toPlainText(), "Hall|Kitchen");
 }
 
 }  // namespace
+}  // namespace property_panel_widget_test
 }  // namespace brelo::kx7
 
 #include "feature/devices/kx-7/models/components/slider_component.h"
 
 namespace brelo::kx7 {
+namespace property_panel_widget_test {
+
 namespace {
 
 class SliderCard : public ::testing::Test {
@@ -406,6 +420,7 @@ TEST_F(SliderCard, ThePresetSetsRangeSuffixAndCaption) {
 }
 
 }  // namespace
+}  // namespace property_panel_widget_test
 }  // namespace brelo::kx7
 
 #include <QComboBox>
@@ -415,6 +430,8 @@ TEST_F(SliderCard, ThePresetSetsRangeSuffixAndCaption) {
 #include "feature/devices/kx-7/models/command.h"
 
 namespace brelo::kx7 {
+namespace property_panel_widget_test {
+
 namespace {
 
 TEST(CommandFilter, TypingFiltersEveryCommandPickerAndKeepsTheBoundCommand) {
@@ -451,9 +468,12 @@ TEST(CommandFilter, TypingFiltersEveryCommandPickerAndKeepsTheBoundCommand) {
 }
 
 }  // namespace
+}  // namespace property_panel_widget_test
 }  // namespace brelo::kx7
 
 namespace brelo::kx7 {
+namespace property_panel_widget_test {
+
 namespace {
 
 // "Copy preserved JSON" puts the kept map on the clipboard, two-space
@@ -492,4 +512,5 @@ TEST(PlaceholderCard, CopyPutsThePreservedMapOnTheClipboardOnlyWhenThereIsOne) {
 }
 
 }  // namespace
+}  // namespace property_panel_widget_test
 }  // namespace brelo::kx7

@@ -11,6 +11,8 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
 
 namespace brelo::kx7 {
+namespace rtsp_editing_test {
+
 namespace {
 
 using Entries = std::vector<std::pair<QString, QString>>;
@@ -139,4 +141,5 @@ TEST(StreamCard, RefusedCustomOptionsStayInTheFieldWithTheReason) {
 }
 
 }  // namespace
+}  // namespace rtsp_editing_test
 }  // namespace brelo::kx7

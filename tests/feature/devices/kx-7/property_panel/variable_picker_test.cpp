@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace variable_picker_test {
+
 namespace {
 
 LayoutVariablePtr var(const char* id, const char* name, VariableType type, std::optional<QString> page = std::nullopt,
@@ -154,14 +156,14 @@ TEST_F(VariablePickerWidget, APickIsReportedAndTheChosenScopeOutlivesTheSheetAnd
   QTest::mouseClick(field->findChild<QPushButton*>("variablePickerButton"), Qt::LeftButton);
   VariablePickerSheet* sheet = field->sheet();
   ASSERT_TRUE(sheet);
-  EXPECT_TRUE(test::waitUntil([&] { return sheet->isVisible(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return sheet->isVisible(); }));
   QTest::mouseClick(sheet->scopeChip(VariablePickerScope::thisGroup), Qt::LeftButton);
   EXPECT_EQ(field->scope(), VariablePickerScope::thisGroup);
   // None row first, then the group's one variable.
   ASSERT_EQ(sheet->list()->count(), 2);
   sheet->tapRow(QString("inputs"));
   EXPECT_EQ(picks, (QList<std::optional<QString>>{QString("inputs")}));
-  EXPECT_TRUE(test::waitUntil([&] { return !field->sheet(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !field->sheet(); }));
   config.selectedVariableId = QString("inputs");
   field->setConfig(config);
   EXPECT_EQ(field->summaryText(), "Inputs");
@@ -213,4 +215,5 @@ TEST_F(VariablePickerWidget, SearchTypingFiltersTheRowsAndTheFallbackShowsItsNot
 }
 
 }  // namespace
+}  // namespace variable_picker_test
 }  // namespace brelo::kx7

@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/models/command.h"
 
 namespace brelo::kx7 {
+namespace value_text_test {
+
 namespace {
 
 TEST(NumberText, RealsInShortestRoundTripFormWithFraction) {
@@ -131,4 +133,5 @@ TEST(ValueText, LayoutRecordsUseTheSameRule) {
 }
 
 }  // namespace
+}  // namespace value_text_test
 }  // namespace brelo::kx7

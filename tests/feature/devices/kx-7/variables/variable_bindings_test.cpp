@@ -11,6 +11,8 @@
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 
 namespace brelo::kx7 {
+namespace variable_bindings_test {
+
 namespace {
 
 LayoutVariablePtr findVar(const LayoutModel& layout, const QString& id) {
@@ -140,4 +142,5 @@ TEST_F(EnsureVariablesTest, CopiesGetTheirOwnVariablesAfterReset) {
 }
 
 }  // namespace
+}  // namespace variable_bindings_test
 }  // namespace brelo::kx7

@@ -7,6 +7,8 @@
 #include "common/json.h"
 
 namespace brelo::kx7 {
+namespace variable_manager_test {
+
 namespace {
 
 LayoutVariablePtr makeVar(const QString& id, VariableType type, Json value = nullptr) {
@@ -163,4 +165,5 @@ TEST_F(VariableManagerTest, ClearNotifiesEvenWhenEmpty) {
 }
 
 }  // namespace
+}  // namespace variable_manager_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "common/json.h"
 
 namespace brelo::kx7 {
+namespace variable_option_matching_test {
+
 namespace {
 
 constexpr auto kNum = VariableType::number;
@@ -59,4 +61,5 @@ TEST(MatchVariableValueToOption, StringsAndIndexes) {
 }
 
 }  // namespace
+}  // namespace variable_option_matching_test
 }  // namespace brelo::kx7

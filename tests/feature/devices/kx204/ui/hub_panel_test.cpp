@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx204 {
+namespace hub_panel_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -95,4 +97,5 @@ TEST(HubScenePanel, EmptyLibrariesAndNoDecodersSendNothing) {
 }
 
 }  // namespace
+}  // namespace hub_panel_test
 }  // namespace brelo::kx204

@@ -19,6 +19,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo::kx204 {
+namespace pages_test {
+
 namespace {
 
 using namespace kx204_test;
@@ -203,4 +205,5 @@ TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
 }
 
 }  // namespace
+}  // namespace pages_test
 }  // namespace brelo::kx204

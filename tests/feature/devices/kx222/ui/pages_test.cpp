@@ -30,6 +30,8 @@ using namespace brelo;
 using namespace brelo::kx222;
 using Fake = test::SxMatrixFake;
 
+namespace pages_test {
+
 namespace kx222_ui_test {
 
 DeviceItem record(const QString& address, const char* password = "admin") {
@@ -222,3 +224,5 @@ TEST(Kx222Pages, AudioDecodingAndPresetDialogs) {
   ASSERT_TRUE(load);
   EXPECT_EQ(load->titleText(), "Change Mode");
 }
+
+}  // namespace pages_test

@@ -33,6 +33,8 @@ using namespace brelo;
 using namespace brelo::kx266;
 using test::FabricSwitchFake;
 
+namespace pages_test {
+
 namespace kx266_pages_ui_test {
 
 struct PageBench {
@@ -348,3 +350,5 @@ TEST(Kx266Pages, SwitchSetupCardsFollowTheFieldsWhileTypingAndKeepTheCaret) {
   EXPECT_TRUE(card.error->isHidden());
   EXPECT_TRUE(setup->cards()[0].error->isHidden());
 }
+
+}  // namespace pages_test

@@ -33,6 +33,8 @@ using namespace brelo;
 using namespace brelo::kx270;
 using test::GoformSwitchFake;
 
+namespace pages_test {
+
 namespace kx270_pages_ui_test {
 
 // The main page on a navigator, opened as the route opens it, over two
@@ -511,3 +513,5 @@ TEST(Kx270Pages, FixInputVlansAsksFirstAndCreatesEverySwitchsVlansBeforeItsPorts
     EXPECT_EQ(fieldOf(last, "untagVlanList"), QString::number(200 * u + 110));
   }
 }
+
+}  // namespace pages_test

@@ -13,6 +13,8 @@ using namespace brelo;
 using namespace brelo::kx305;
 using brelo::test::waitUntil;
 
+namespace previews_test {
+
 namespace kx305_previews_test {
 
 TEST(Kx305Previews, DecoderCardFollowsItsPlayerThroughLoadingPlayingAndError) {
@@ -118,3 +120,5 @@ TEST(Kx305Previews, ARedrawOfThePageKeepsAStreamWhoseAddressStayed) {
 }
 
 }  // namespace kx305_previews_test
+
+}  // namespace previews_test

@@ -35,6 +35,8 @@ using brelo::kx325::Device;
 using brelo::test::PoeSwitchFake;
 using brelo::test::waitUntil;
 
+namespace pages_test {
+
 namespace {
 
 // A KX-254 record on a navigator over two loopback switches (127.0.74.51/.52),
@@ -303,3 +305,5 @@ TEST(Kx325Pages, OnlyTheWideNameFormWritesEachKeystrokeIntoThePortRecord) {
     EXPECT_EQ(b.device->ports()["2"]["name"] == Json(QStringLiteral("Typed %1").arg(width).toStdString()), width >= 500) << width;
   }
 }
+
+}  // namespace pages_test

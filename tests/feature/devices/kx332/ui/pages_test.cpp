@@ -35,6 +35,8 @@ using namespace brelo;
 using namespace brelo::kx332;
 using Fake = test::WebMatrixFake;
 
+namespace pages_test {
+
 namespace kx332_ui_test {
 
 struct Bench {
@@ -249,3 +251,5 @@ TEST(Kx332Pages, TheApplicationLifecycleReachesThePageUntilItIsLeft) {
   EXPECT_TRUE(test::waitUntil([&] { return closeSaves == 1; })) << "leaving saves the record";
   EXPECT_TRUE(b.device->time.isNull() || !b.device->time->isActive()) << "and the poll stops";
 }
+
+}  // namespace pages_test

@@ -32,6 +32,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx371 {
+namespace pages_test {
+
 namespace {
 
 using test::HmmxMixerFake;
@@ -274,4 +276,5 @@ TEST(Kx371Pages, AStoredMixerOpensFromTheHomeListAndReadsItsStatus) {
 }
 
 }  // namespace
+}  // namespace pages_test
 }  // namespace brelo::kx371

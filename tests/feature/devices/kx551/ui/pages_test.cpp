@@ -35,6 +35,8 @@
 using namespace brelo;
 using namespace brelo::kx551;
 
+namespace pages_test {
+
 namespace kx551_ui_test {
 
 DeviceItem record(const QString& address) {
@@ -329,3 +331,5 @@ TEST(Kx551Pages, TheDemoSendsNothingSavesNothingAndShowsEveryChange) {
   EXPECT_TRUE(b.fake.log().isEmpty());
   EXPECT_TRUE(b.saved.isEmpty());
 }
+
+}  // namespace pages_test

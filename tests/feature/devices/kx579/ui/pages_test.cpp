@@ -35,6 +35,8 @@ using namespace brelo;
 using namespace brelo::kx579;
 using Fake = test::SxMatrixFake;
 
+namespace pages_test {
+
 namespace kx579_ui_test {
 
 DeviceItem record(const QString& address, const char* password = "admin") {
@@ -273,3 +275,5 @@ TEST(Kx579Pages, MenuRenamesOnceAndSendsPresetLines) {
   DeviceData::resetForTests();
   SecretStore::resetCache();
 }
+
+}  // namespace pages_test

@@ -29,6 +29,8 @@ using namespace brelo::sx_matrix;
 using namespace std::chrono_literals;
 using Fake = test::SxMatrixFake;
 
+namespace pages_test {
+
 namespace kx586_ui_test {
 
 struct Bench {
@@ -188,3 +190,5 @@ TEST(Kx586Pages, ACancelStopsTheReplay) {
   EXPECT_LT(b.fake.bodies["video_set"].size(), 16);
   EXPECT_FALSE(b.page->device()->pauseTimer);
 }
+
+}  // namespace pages_test

@@ -43,6 +43,8 @@ using namespace brelo;
 using namespace brelo::kx655;
 using namespace kx655_test;
 
+namespace pages_test {
+
 namespace kx655_pages_ui_test {
 
 using Pairs = std::vector<std::pair<int, int>>;
@@ -597,3 +599,5 @@ TEST(Kx655Pages, HttpCamerasShowInMjpegViewsWithTheirLoadingAndErrorViews) {
     }
   }
 }
+
+}  // namespace pages_test

@@ -28,6 +28,8 @@ using namespace kx709_test;
 using namespace brelo::kx709;
 using brelo::test::waitUntil;
 
+namespace pages_test {
+
 namespace {
 
 struct PageBench {
@@ -215,3 +217,5 @@ TEST(Kx709Pages, AddDialogChecksAndAddsAReceiver) {
   ASSERT_EQ(b.device().tcpQueue.size(), 1) << "the name request waits for the queue's next run";
   EXPECT_EQ(b.device().tcpQueue[0].caller, "getDeviceName");
 }
+
+}  // namespace pages_test

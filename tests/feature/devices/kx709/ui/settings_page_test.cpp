@@ -15,6 +15,8 @@ using brelo::DiscoveryBindNicSelector;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace settings_page_test {
+
 namespace {
 
 QList<brelo::PlatformIpv4Interface> twoNics() {
@@ -77,3 +79,5 @@ TEST(Kx709SettingsPageUi, InterfaceSelectorShowsTheHostsAddressAndReportsChoices
   EXPECT_EQ(locked.selected(), "10.0.0.5");
   EXPECT_EQ(changes.size(), 2);
 }
+
+}  // namespace settings_page_test

@@ -29,6 +29,8 @@
 using namespace brelo;
 using namespace brelo::kx734;
 
+namespace pages_test {
+
 namespace kx734_pages_ui_test {
 
 // The main page on a navigator, opened as the route opens it, over two
@@ -467,3 +469,5 @@ TEST(Kx734Pages, FixInputVlansAsksFirstAndCreatesEverySwitchsVlansBeforeTheMembe
     EXPECT_EQ(p.sw[k].writesOf(QStringLiteral("vlan_membershipEdit")).size(), 23U);
   }
 }
+
+}  // namespace pages_test

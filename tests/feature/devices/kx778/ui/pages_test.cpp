@@ -34,6 +34,8 @@
 using namespace brelo;
 using namespace brelo::kx778;
 
+namespace pages_test {
+
 namespace kx778_ui_test {
 
 constexpr const char* kCookie = "sx_login_name=YQ; sx_login_pwd=Yg";
@@ -307,3 +309,5 @@ TEST(Kx778Pages, MenuRenamesAPortOnTheDeviceAndLoadsAPreset) {
   DeviceData::resetForTests();
   SecretStore::resetCache();
 }
+
+}  // namespace pages_test

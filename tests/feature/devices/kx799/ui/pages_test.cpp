@@ -32,6 +32,8 @@ using namespace brelo;
 using namespace brelo::kx799;
 using namespace std::chrono_literals;
 
+namespace pages_test {
+
 namespace kx799_ui_test {
 
 struct Bench {
@@ -236,3 +238,5 @@ TEST(Kx799Pages, MenuRenamesPortsOnTheDeviceClearsAPresetAndKeepsLockedEntriesSh
   DeviceData::resetForTests();
   SecretStore::resetCache();
 }
+
+}  // namespace pages_test

@@ -8,6 +8,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::kx990 {
+namespace name_cell_label_test {
+
 namespace {
 
 TEST(Kx990NameCell, NamesWrapAtWordsAndAreCutOnlyWhereTheyDoNotFit) {
@@ -61,4 +63,5 @@ TEST(Kx990NameCell, TheLabelRefitsWhenItsCellChangesSize) {
 }
 
 }  // namespace
+}  // namespace name_cell_label_test
 }  // namespace brelo::kx990

@@ -35,6 +35,8 @@
 using namespace brelo;
 using namespace brelo::kx990;
 
+namespace pages_test {
+
 namespace kx990_ui_test {
 
 DeviceItem record(const char* address, const char* kx = "990") {
@@ -334,3 +336,5 @@ TEST(Kx990Pages, PortNamesAreWrittenToTheDevice) {
   DeviceData::resetForTests();
   SecretStore::resetCache();
 }
+
+}  // namespace pages_test

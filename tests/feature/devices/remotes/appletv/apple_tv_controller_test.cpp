@@ -23,6 +23,8 @@
 namespace brelo {
 namespace apple_tv_controller_test {
 
+namespace apple_tv_controller_test {
+
 using namespace std::chrono_literals;
 using test::run;
 using test::waitUntil;
@@ -309,4 +311,5 @@ TEST(AppleTvBrowse, Ipv4Shapes) {
 
 }  // namespace apple_tv_controller_test
 using namespace apple_tv_controller_test;
+}  // namespace apple_tv_controller_test
 }  // namespace brelo

@@ -14,6 +14,8 @@
 namespace brelo::test {
 namespace companion_client_test {
 
+namespace companion_client_test {
+
 using namespace std::chrono_literals;
 using Phase = CompanionClientPhase;
 using Press = AppleTvAccessoryFake::HidPress;
@@ -237,4 +239,5 @@ TEST_F(Companion, ASilentTvTimesTheRequestOut) {
 
 }  // namespace companion_client_test
 using namespace companion_client_test;
+}  // namespace companion_client_test
 }  // namespace brelo::test

@@ -16,6 +16,8 @@
 namespace brelo::test {
 namespace companion_connection_test {
 
+namespace companion_connection_test {
+
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
 QString errorText(std::exception_ptr e) {
@@ -151,4 +153,5 @@ TEST(CompanionConnect, ARefusedPortIsASocketError) {
 
 }  // namespace companion_connection_test
 using namespace companion_connection_test;
+}  // namespace companion_connection_test
 }  // namespace brelo::test

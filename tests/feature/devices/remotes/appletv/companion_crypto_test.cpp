@@ -12,6 +12,8 @@
 namespace brelo::test {
 namespace companion_crypto_test {
 
+namespace companion_crypto_test {
+
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
 template <typename F>
@@ -324,4 +326,5 @@ TEST(SrpAuthHandler, IdentifiersAndStateErrors) {
 
 }  // namespace companion_crypto_test
 using namespace companion_crypto_test;
+}  // namespace companion_crypto_test
 }  // namespace brelo::test

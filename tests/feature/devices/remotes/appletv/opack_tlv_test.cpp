@@ -7,6 +7,8 @@
 namespace brelo::test {
 namespace opack_tlv_test {
 
+namespace opack_tlv_test {
+
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
 
 QByteArray packOne(const OpackValue& v) {
@@ -177,4 +179,5 @@ TEST(HapTlv, ReadsJoinsAndRejects) {
 
 }  // namespace opack_tlv_test
 using namespace opack_tlv_test;
+}  // namespace opack_tlv_test
 }  // namespace brelo::test

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace atv_remote_cert_test {
+
 namespace {
 
 QString ecCertificatePem() {
@@ -80,4 +82,5 @@ TEST(AtvRemoteCert, EllipticCurveCertificateIsRefused) {
 }
 
 }  // namespace
+}  // namespace atv_remote_cert_test
 }  // namespace brelo

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace atv_remote_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -281,4 +283,5 @@ TEST_F(AtvClient, MissingIdentityAndDisposeFailAtOnce) {
 }
 
 }  // namespace
+}  // namespace atv_remote_client_test
 }  // namespace brelo

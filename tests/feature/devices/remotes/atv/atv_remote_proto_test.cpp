@@ -7,6 +7,8 @@
 #include "feature/devices/remotes/common/wire_errors.h"
 
 namespace brelo {
+namespace atv_remote_proto_test {
+
 namespace {
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
@@ -121,4 +123,5 @@ TEST(AtvProto, TenByteVarintKeepsTheLow64Bits) {
 }
 
 }  // namespace
+}  // namespace atv_remote_proto_test
 }  // namespace brelo

@@ -13,6 +13,8 @@ using namespace brelo::remotes::dante;
 using brelo::test::ArcDeviceFake;
 using brelo::test::run;
 
+namespace device_test {
+
 TEST(DanteDevice, LogsInWithoutTrafficAndAppliesToManualDevices) {
   mdns::MemoryMdnsNetwork net;
   ArcDeviceFake fake({QStringLiteral("127.0.120.30")}, {QStringLiteral("Amp")}, 4);
@@ -54,3 +56,5 @@ TEST(DanteDevice, LogsInWithoutTrafficAndAppliesToManualDevices) {
   const auto after = run(device.applyRoutes({{"Amp", 1, "Mic", "01", std::nullopt}}));
   EXPECT_EQ(after.items[0].error, QStringLiteral("DanteSubscriptionClient is closed"));
 }
+
+}  // namespace device_test

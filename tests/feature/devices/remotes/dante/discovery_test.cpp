@@ -16,6 +16,8 @@ using brelo::mdns::MemoryMdnsNetwork;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace discovery_test {
+
 namespace {
 
 MdnsService svc(const char* type, const QString& name, QStringList addresses, QMap<QString, QString> txt = {},
@@ -163,3 +165,5 @@ TEST(DanteDiscovery, EmitsLaterAndNothingAfterDispose) {
   QCoreApplication::processEvents();
   EXPECT_EQ(spy.count(), 1);
 }
+
+}  // namespace discovery_test

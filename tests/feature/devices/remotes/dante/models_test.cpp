@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace brelo::remotes::dante;
 
+namespace models_test {
+
 namespace {
 
 DanteDiscoveredDevice dev(const QString& name, std::optional<QString> ip, QList<DanteChannel> channels) {
@@ -129,3 +131,5 @@ TEST(DanteRouteDiff, ComparesInCodeUnitOrder) {
   EXPECT_EQ(d.rows[3].kind, DanteRouteDiffKind::removed);
   EXPECT_EQ(d.summary(), QStringLiteral("+1 / \u22121 / ~1 / =1"));
 }
+
+}  // namespace models_test

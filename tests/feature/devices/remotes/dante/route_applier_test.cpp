@@ -11,6 +11,8 @@ using namespace brelo::remotes::dante;
 using brelo::test::ArcDeviceFake;
 using brelo::test::run;
 
+namespace route_applier_test {
+
 namespace {
 
 DanteRouteEntry r(const char* rx, int ch, const char* txc = "01", const char* txd = "Mic") {
@@ -112,3 +114,5 @@ TEST(DanteRouteApplier, UsesItsDialectForEveryWrite) {
   EXPECT_EQ(res2.items[0].confidence, DanteSubConfidence::replied);  // only the status pages answered
   EXPECT_FALSE(b.fake.unit(0).subscriptions.contains(2));
 }
+
+}  // namespace route_applier_test

@@ -7,6 +7,8 @@
 using namespace brelo;
 using namespace brelo::remotes::dante;
 
+namespace route_sheet_test {
+
 namespace {
 
 QString errorOf(const QString& text) {
@@ -133,3 +135,5 @@ TEST(DanteRouteSheet, NonAsciiNamesAreKeptForTheSenderToRefuse) {
   ASSERT_EQ(s.routes.size(), 1);
   EXPECT_EQ(s.routes[0].rxDevice, QStringLiteral("B\u00fchne"));
 }
+
+}  // namespace route_sheet_test

@@ -10,6 +10,8 @@ using namespace brelo;
 using namespace brelo::remotes::dante;
 using brelo::test::run;
 
+namespace session_store_test {
+
 namespace {
 
 // One stored record shared by every store of a test, as the device list is.
@@ -143,3 +145,5 @@ TEST(DanteSessionStore, UnsavedRecordKeepsTheTextInMemoryOnly) {
   EXPECT_EQ(s.item().data, QStringLiteral(R"({"nameFilter":"x"})"));
   EXPECT_EQ(s.loadNameFilter(), QStringLiteral("x"));
 }
+
+}  // namespace session_store_test

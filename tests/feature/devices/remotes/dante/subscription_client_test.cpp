@@ -16,6 +16,8 @@ using namespace brelo::remotes::dante;
 using brelo::test::ArcDeviceFake;
 using brelo::test::run;
 
+namespace subscription_client_test {
+
 namespace {
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
@@ -259,3 +261,5 @@ TEST(DanteArcClient, ClosedClientRefusesEveryExchange) {
   EXPECT_THROW(run(b.client.queryRxStatus(b.at())), RemoteError);
   EXPECT_EQ(b.fake.log().size(), 0);
 }
+
+}  // namespace subscription_client_test

@@ -23,6 +23,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace remote_brand_discovery_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -535,4 +537,5 @@ TEST_F(Discovery, DecoderSweepJoinsTheFactoryAndAssignedAnswersOfOneChannel) {
 }
 
 }  // namespace
+}  // namespace remote_brand_discovery_test
 }  // namespace brelo

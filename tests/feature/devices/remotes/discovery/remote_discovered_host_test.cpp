@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace remote_discovered_host_test {
+
 namespace {
 
 using test::run;
@@ -224,4 +226,5 @@ TEST_F(RemoteDiscoveryCacheStore, RememberWritesThePreferenceAndLoadReadsItBack)
 }
 
 }  // namespace
+}  // namespace remote_discovered_host_test
 }  // namespace brelo

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace remote_ssdp_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -144,4 +146,5 @@ TEST_F(SsdpSearch, NoTargetsSendsNothingAndWaitsTheWindow) {
 }
 
 }  // namespace
+}  // namespace remote_ssdp_client_test
 }  // namespace brelo

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace remote_controller_lifecycle_test {
+
 namespace {
 
 // A connect body the test finishes by hand, counting its calls.
@@ -141,4 +143,5 @@ TEST(RemoteControllerLifecycle, AnAttemptThatOutlivesItsLifecycleEndsSafely) {
 }
 
 }  // namespace
+}  // namespace remote_controller_lifecycle_test
 }  // namespace brelo

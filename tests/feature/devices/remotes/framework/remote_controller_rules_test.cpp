@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace remote_controller_rules_test {
+
 namespace {
 
 using State = RemoteConnectionState;
@@ -122,4 +124,5 @@ TEST(RemoteControllerRules, AfterDisposeNothingIsPublishedAndNothingIsSent) {
 }
 
 }  // namespace
+}  // namespace remote_controller_rules_test
 }  // namespace brelo

@@ -7,6 +7,8 @@
 #include "feature/devices/remotes/remote_error_text.h"
 
 namespace brelo {
+namespace remote_error_text_test {
+
 namespace {
 
 using K = RemoteErrorKind;
@@ -94,4 +96,5 @@ TEST(LooksLikePairingAuthFailure, OnlyPeerFailuresWithDenialWordsCount) {
 }
 
 }  // namespace
+}  // namespace remote_error_text_test
 }  // namespace brelo

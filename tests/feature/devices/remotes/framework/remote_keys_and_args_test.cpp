@@ -9,6 +9,8 @@
 #include "feature/devices/remotes/remote_key_support.h"
 
 namespace brelo {
+namespace remote_keys_and_args_test {
+
 namespace {
 
 TEST(RemoteKeyNames, StoredNamesComeBackOnlyOnAnExactMatch) {
@@ -103,4 +105,5 @@ TEST(RemoteDeviceArgs, ResolveTakesTheArgumentRecordThenTheReaderAndNeverRaises)
 }
 
 }  // namespace
+}  // namespace remote_keys_and_args_test
 }  // namespace brelo

@@ -9,6 +9,8 @@
 #include "feature/devices/remotes/remote_pad_settings.h"
 
 namespace brelo {
+namespace remote_pad_settings_test {
+
 namespace {
 
 using test::run;
@@ -81,4 +83,5 @@ TEST_F(PadSettings, WithoutAStoreTheChoiceStillChangesForTheRun) {
 }
 
 }  // namespace
+}  // namespace remote_pad_settings_test
 }  // namespace brelo

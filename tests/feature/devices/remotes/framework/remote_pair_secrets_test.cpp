@@ -6,6 +6,8 @@
 #include "feature/devices/remotes/remote_pair_store.h"
 
 namespace brelo::test {
+namespace remote_pair_secrets_test {
+
 namespace {
 
 using PairSecretsAtRest = StoreTest;
@@ -43,4 +45,5 @@ TEST_F(PairSecretsAtRest, TheBoxFileHoldsNoneOfTheFiveSecretsInClear) {
 }
 
 }  // namespace
+}  // namespace remote_pair_secrets_test
 }  // namespace brelo::test

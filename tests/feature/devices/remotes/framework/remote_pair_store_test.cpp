@@ -5,6 +5,8 @@
 #include "feature/devices/remotes/remote_pair_store.h"
 
 namespace brelo {
+namespace remote_pair_store_test {
+
 namespace {
 
 using S = RemotePairStore;
@@ -223,4 +225,5 @@ TEST(RemotePairStore, SmallWritersFollowTheirRules) {
 }
 
 }  // namespace
+}  // namespace remote_pair_store_test
 }  // namespace brelo

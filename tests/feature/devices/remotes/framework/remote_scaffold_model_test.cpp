@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace remote_scaffold_model_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -293,4 +295,5 @@ TEST(RemotePairingCoach, CountdownCutsFractionsStartsOverAndStopsOutsideApproval
 }
 
 }  // namespace
+}  // namespace remote_scaffold_model_test
 }  // namespace brelo

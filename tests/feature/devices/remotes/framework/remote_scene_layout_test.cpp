@@ -8,6 +8,8 @@
 #include "feature/devices/remotes/remote_scene_layout.h"
 
 namespace brelo {
+namespace remote_scene_layout_test {
+
 namespace {
 
 TEST(RemoteSceneLayoutInfo, SizeClassesOfTheBody) {
@@ -102,4 +104,5 @@ TEST(RemotePaneTile, TextsBySizeClass) {
 }
 
 }  // namespace
+}  // namespace remote_scene_layout_test
 }  // namespace brelo

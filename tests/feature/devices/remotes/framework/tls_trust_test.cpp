@@ -5,6 +5,8 @@
 #include "feature/devices/remotes/transport/tls_trust.h"
 
 namespace brelo {
+namespace tls_trust_test {
+
 namespace {
 
 TEST(TlsTrust, DecisionsFollowThePin) {
@@ -53,4 +55,5 @@ TEST(TlsTrust, TheCheckReportsOnlyANewCertificateAndIgnoresHostAndPort) {
 }
 
 }  // namespace
+}  // namespace tls_trust_test
 }  // namespace brelo

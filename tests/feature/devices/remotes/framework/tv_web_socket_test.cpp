@@ -18,6 +18,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace tv_web_socket_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -138,4 +140,5 @@ TEST(TvWebSocket, ANetworkFailureIsASocketErrorAndNeverADenial) {
 }
 
 }  // namespace
+}  // namespace tv_web_socket_test
 }  // namespace brelo

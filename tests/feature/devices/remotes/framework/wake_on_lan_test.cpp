@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace wake_on_lan_test {
+
 namespace {
 
 const QHostAddress kBroadcastStandIn(QStringLiteral("127.0.40.1"));
@@ -101,4 +103,5 @@ TEST(WakeOnLan, SendsToTheBroadcastPortsThenTheDeviceBestEffort) {
 }
 
 }  // namespace
+}  // namespace wake_on_lan_test
 }  // namespace brelo

@@ -7,6 +7,8 @@
 #include "hub_fixture.h"
 
 namespace brelo::hub_test {
+namespace page_logic_test {
+
 namespace {
 
 using remotes::hub::MainPageController;
@@ -333,4 +335,5 @@ TEST(HubDialogLogic, BatchAddressesTuningNumbersAndGroupIds) {
 }
 
 }  // namespace
+}  // namespace page_logic_test
 }  // namespace brelo::hub_test

@@ -9,6 +9,8 @@
 #include "hub_fixture.h"
 
 namespace brelo::hub_test {
+namespace pool_test {
+
 namespace {
 
 using PoolTest = HubFixture;
@@ -250,4 +252,5 @@ TEST_F(PoolTest, TheFactoryBuildsBrandControllersAndTheDecoderNoOp) {
 }
 
 }  // namespace
+}  // namespace pool_test
 }  // namespace brelo::hub_test

@@ -6,6 +6,8 @@
 #include "hub_fixture.h"
 
 namespace brelo::hub_test {
+namespace reachability_test {
+
 namespace {
 
 using ReachabilityTest = HubFixture;
@@ -45,4 +47,5 @@ TEST_F(ReachabilityTest, ProbesConnectOnTheModelsPorts) {
 }
 
 }  // namespace
+}  // namespace reachability_test
 }  // namespace brelo::hub_test

@@ -6,6 +6,8 @@
 #include "hub_fixture.h"
 
 namespace brelo::hub_test {
+namespace send_service_test {
+
 namespace {
 
 using SendServiceTest = HubFixture;
@@ -112,4 +114,5 @@ TEST_F(SendServiceTest, SettingsLoadClampedSaveInOrderAndReachThePool) {
 }
 
 }  // namespace
+}  // namespace send_service_test
 }  // namespace brelo::hub_test

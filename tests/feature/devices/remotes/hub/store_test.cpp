@@ -8,6 +8,8 @@
 #include "hub_fixture.h"
 
 namespace brelo::hub_test {
+namespace store_test {
+
 namespace {
 
 using StoreTest = HubFixture;
@@ -253,4 +255,5 @@ TEST_F(StoreTest, ForgettingPairingReleasesTheControllerAndKeepsOtherKeys) {
 }
 
 }  // namespace
+}  // namespace store_test
 }  // namespace brelo::hub_test

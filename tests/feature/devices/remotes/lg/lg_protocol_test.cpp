@@ -11,6 +11,8 @@
 #include "feature/devices/remotes/lg/lg_webos_client.h"
 
 namespace brelo {
+namespace lg_protocol_test {
+
 namespace {
 
 QStringList keysOf(const Json& object) {
@@ -126,4 +128,5 @@ TEST(LgProtocol, APointerSocketIsDialledOnlyOnTheTvsOwnAddress) {
 }
 
 }  // namespace
+}  // namespace lg_protocol_test
 }  // namespace brelo

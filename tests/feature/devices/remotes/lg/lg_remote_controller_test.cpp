@@ -19,6 +19,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace lg_remote_controller_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -252,4 +254,5 @@ TEST(LgDevice, LoginBuildsTheClientFromTheRecordWithoutTraffic) {
 }
 
 }  // namespace
+}  // namespace lg_remote_controller_test
 }  // namespace brelo

@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace lg_webos_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -324,4 +326,5 @@ TEST(LgClientIdle, NothingIsSentBeforeAConnect) {
 }
 
 }  // namespace
+}  // namespace lg_webos_client_test
 }  // namespace brelo

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace roku_ecp_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -198,4 +200,5 @@ TEST(RokuAppJson, FromJsonTakesOnlyTextsAndToJsonKeepsTheKeyOrder) {
 }
 
 }  // namespace
+}  // namespace roku_ecp_client_test
 }  // namespace brelo

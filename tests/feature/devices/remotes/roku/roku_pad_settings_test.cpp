@@ -7,6 +7,8 @@
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
 
 namespace brelo {
+namespace roku_pad_settings_test {
+
 namespace {
 
 using test::run;
@@ -75,4 +77,5 @@ TEST_F(RokuSettings, SettersStoreAndRaiseTheRevisionEvenForTheSameValue) {
 }
 
 }  // namespace
+}  // namespace roku_pad_settings_test
 }  // namespace brelo

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace roku_page_logic_test {
+
 namespace {
 
 using test::run;
@@ -145,4 +147,5 @@ TEST(RokuPicker, SaveIsOfferedOnlyOnceChannelsHaveLoaded) {
 }
 
 }  // namespace
+}  // namespace roku_page_logic_test
 }  // namespace brelo

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace roku_remote_controller_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -136,4 +138,5 @@ TEST(RokuDevice, LoginKeepsTheRecordAndMakesTheClientWithoutTraffic) {
 }
 
 }  // namespace
+}  // namespace roku_remote_controller_test
 }  // namespace brelo

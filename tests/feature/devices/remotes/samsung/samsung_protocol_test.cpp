@@ -6,6 +6,8 @@
 #include "feature/devices/remotes/samsung/samsung_tizen_protocol.h"
 
 namespace brelo {
+namespace samsung_protocol_test {
+
 namespace {
 
 using P = SamsungTizenProtocol;
@@ -66,4 +68,5 @@ TEST(SamsungProtocol, FramesReadAsTheirEvents) {
 }
 
 }  // namespace
+}  // namespace samsung_protocol_test
 }  // namespace brelo

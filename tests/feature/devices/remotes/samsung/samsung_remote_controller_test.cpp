@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace samsung_remote_controller_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -144,4 +146,5 @@ TEST(SamsungDevice, LoginBuildsTheClientFromTheRecordWithoutTraffic) {
 }
 
 }  // namespace
+}  // namespace samsung_remote_controller_test
 }  // namespace brelo

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace samsung_tizen_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -215,4 +217,5 @@ TEST(SamsungClientIdle, DisconnectBeforeConnectIsQuiet) {
 }
 
 }  // namespace
+}  // namespace samsung_tizen_client_test
 }  // namespace brelo

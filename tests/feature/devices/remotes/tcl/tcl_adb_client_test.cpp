@@ -18,6 +18,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace tcl_adb_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -236,4 +238,5 @@ TEST_F(TclAdb, CutShellMarksTheClientDisconnected) {
 }
 
 }  // namespace
+}  // namespace tcl_adb_client_test
 }  // namespace brelo

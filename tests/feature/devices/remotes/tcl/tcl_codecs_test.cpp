@@ -18,6 +18,8 @@
 #include "feature/devices/remotes/tcl/tcl_lan_key_map.h"
 
 namespace brelo {
+namespace tcl_codecs_test {
+
 namespace {
 
 QByteArray hex(const char* h) { return QByteArray::fromHex(h); }
@@ -172,4 +174,5 @@ TEST_F(TclLanKeySetting, TheKeyIsTheSealedSettingOrItsShippedValue) {
 }
 
 }  // namespace
+}  // namespace tcl_codecs_test
 }  // namespace brelo

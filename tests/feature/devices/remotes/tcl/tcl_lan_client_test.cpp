@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace tcl_lan_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -144,4 +146,5 @@ TEST(TclLanPhoneId, SixteenLowerHexDigits) {
 }
 
 }  // namespace
+}  // namespace tcl_lan_client_test
 }  // namespace brelo

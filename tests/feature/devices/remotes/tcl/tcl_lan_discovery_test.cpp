@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace tcl_lan_discovery_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -100,4 +102,5 @@ TEST(TclDiscovery, ProbeControlPort) {
 }
 
 }  // namespace
+}  // namespace tcl_lan_discovery_test
 }  // namespace brelo

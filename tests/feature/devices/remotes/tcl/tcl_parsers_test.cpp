@@ -5,6 +5,8 @@
 #include "feature/devices/remotes/tcl/tcl_hwid.h"
 
 namespace brelo {
+namespace tcl_parsers_test {
+
 namespace {
 
 using namespace tcl_hwid;
@@ -48,4 +50,5 @@ TEST(TclAdbPower, DisplayWinsOverWakefulness) {
 }
 
 }  // namespace
+}  // namespace tcl_parsers_test
 }  // namespace brelo

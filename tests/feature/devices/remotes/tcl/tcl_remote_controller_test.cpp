@@ -21,6 +21,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace tcl_remote_controller_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -335,4 +337,5 @@ TEST_F(TclController, LoginStoresAPhoneIdAndMakesTheLanClient) {
 }
 
 }  // namespace
+}  // namespace tcl_remote_controller_test
 }  // namespace brelo

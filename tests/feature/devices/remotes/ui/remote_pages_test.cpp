@@ -23,6 +23,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo {
+namespace remote_pages_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -304,4 +306,5 @@ TEST(RemotePairingCoachWidget, FailedWithoutActionsShowsNoButtons) {
 }
 
 }  // namespace
+}  // namespace remote_pages_test
 }  // namespace brelo

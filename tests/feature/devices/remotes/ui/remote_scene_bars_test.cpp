@@ -10,6 +10,8 @@
 #include "widgets/remote_scene/remote_scene_bars.h"
 
 namespace brelo {
+namespace remote_scene_bars_test {
+
 namespace {
 
 const QList<RemoteLayoutCatalogItem> kAll = {{"quad", "2\u00d72", true}, {"single", "Single", true}, {"mine", "Lobby", false}};
@@ -94,4 +96,5 @@ TEST(RemoteStagedApplyBar, ButtonsFollowTheStagedCountAndBusyState) {
 }
 
 }  // namespace
+}  // namespace remote_scene_bars_test
 }  // namespace brelo

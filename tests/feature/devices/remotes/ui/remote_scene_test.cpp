@@ -10,6 +10,8 @@
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 
 namespace brelo {
+namespace remote_scene_test {
+
 namespace {
 
 QList<RemotePaneItem> quad() {
@@ -64,4 +66,5 @@ TEST(RemoteSceneScaffoldWidget, ArrangesByTheBodysSizeClass) {
 }
 
 }  // namespace
+}  // namespace remote_scene_test
 }  // namespace brelo

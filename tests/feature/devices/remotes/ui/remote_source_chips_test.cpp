@@ -11,6 +11,8 @@
 #include "widgets/remote_scene/remote_source_chips.h"
 
 namespace brelo {
+namespace remote_source_chips_test {
+
 namespace {
 
 const QList<RemoteSourceChipItem> kItems = {{"enc-1", "Camera 1", "10.0.0.21"},
@@ -115,4 +117,5 @@ TEST(RemoteSourceVisibilityDialog, ApplyReturnsEveryIdAndCancelNothing) {
 }
 
 }  // namespace
+}  // namespace remote_source_chips_test
 }  // namespace brelo

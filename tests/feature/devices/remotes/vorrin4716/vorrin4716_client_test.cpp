@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::remotes {
+namespace vorrin4716_client_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -243,4 +245,5 @@ TEST_F(Vorrin4716Wire, ApplyingAPresetSendsTheExactQueriesInOrder) {
 }
 
 }  // namespace
+}  // namespace vorrin4716_client_test
 }  // namespace brelo::remotes

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::remotes {
+namespace vorrin857_client_test {
+
 namespace {
 
 using test::run;
@@ -134,4 +136,5 @@ TEST(VorrinDevices, LoginBuildsTheModelsClientWithoutTraffic) {
 }
 
 }  // namespace
+}  // namespace vorrin857_client_test
 }  // namespace brelo::remotes

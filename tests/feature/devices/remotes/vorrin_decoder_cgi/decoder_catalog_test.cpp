@@ -4,6 +4,8 @@
 #include "feature/devices/remotes/vorrin_decoder_catalog.h"
 
 namespace brelo {
+namespace decoder_catalog_test {
+
 namespace {
 
 ProductItem product(const char* kxId, const char* name) {
@@ -30,4 +32,5 @@ TEST(VorrinCatalog, ProductsInModelOrderSkippingMissingIds) {
 }
 
 }  // namespace
+}  // namespace decoder_catalog_test
 }  // namespace brelo

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::remotes {
+namespace layout_preset_store_test {
+
 namespace {
 
 using Store = VorrinLayoutPresetStore;
@@ -122,4 +124,5 @@ TEST_F(VorrinStoredRecord, WritesOfAStoredRecordReachTheDeviceStoreInOrder) {
 }
 
 }  // namespace
+}  // namespace layout_preset_store_test
 }  // namespace brelo::remotes

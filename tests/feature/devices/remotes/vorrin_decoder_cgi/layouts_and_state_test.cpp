@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::remotes {
+namespace layouts_and_state_test {
+
 namespace {
 
 Json parse(const char* text) { return Json::parse(text); }
@@ -232,9 +234,12 @@ TEST(VorrinCanvas, RectanglesFromShownWindowsOrTheCount) {
 }
 
 }  // namespace
+}  // namespace layouts_and_state_test
 }  // namespace brelo::remotes
 
 namespace brelo::remotes {
+namespace layouts_and_state_test {
+
 namespace {
 
 TEST(VorrinSources, ShownUrisMaskTheirPassword) {
@@ -250,4 +255,5 @@ TEST(VorrinSources, ShownUrisMaskTheirPassword) {
 }
 
 }  // namespace
+}  // namespace layouts_and_state_test
 }  // namespace brelo::remotes

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::remotes {
+namespace main_page_state_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -435,4 +437,5 @@ TEST(VorrinPageLibrary, FavouritesAndPollModeGoToTheRecord) {
 }
 
 }  // namespace
+}  // namespace main_page_state_test
 }  // namespace brelo::remotes

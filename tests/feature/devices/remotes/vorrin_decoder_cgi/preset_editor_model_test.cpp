@@ -6,6 +6,8 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/vorrin_preset_editor_model.h"
 
 namespace brelo::remotes {
+namespace preset_editor_model_test {
+
 namespace {
 
 TEST(VorrinPresetEditor, SlotEntriesFallBackToTheirDefaultsBothWays) {
@@ -71,4 +73,5 @@ TEST(VorrinPresetEditor, ChoicesOfferVisibleSourcesAndKeepAUriNoLongerOffered) {
 }
 
 }  // namespace
+}  // namespace preset_editor_model_test
 }  // namespace brelo::remotes

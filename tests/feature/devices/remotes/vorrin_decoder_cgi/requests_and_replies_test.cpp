@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::remotes {
+namespace requests_and_replies_test {
+
 namespace {
 
 QStringList keysOf(const VorrinQuery& q) {
@@ -184,4 +186,5 @@ TEST(VorrinCompositeWrites, ApplyPresetKeepsTheInnerMessageOfAFailedWindowWrite)
 }
 
 }  // namespace
+}  // namespace requests_and_replies_test
 }  // namespace brelo::remotes

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace mcp_dante_tools_test {
+
 namespace {
 
 constexpr const char* kArcAddress = "127.0.121.1";
@@ -186,4 +188,5 @@ TEST_F(McpDanteTools, UnreadableStoreRefusesWritesAndReportsNothingSaved) {
 }
 
 }  // namespace
+}  // namespace mcp_dante_tools_test
 }  // namespace brelo::test

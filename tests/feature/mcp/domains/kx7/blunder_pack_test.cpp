@@ -6,6 +6,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace blunder_pack_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace blunder_pack_test {
 
@@ -352,5 +354,6 @@ TEST(McpBindingLint, GroupMembersAreFoundAsTheLayoutFinderFindsThem) {
   EXPECT_NO_THROW(_collectBlunders(broken, std::nullopt));
 }
 
+}  // namespace blunder_pack_test
 }  // namespace blunder_pack_test
 }  // namespace brelo::mcp

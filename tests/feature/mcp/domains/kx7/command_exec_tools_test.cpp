@@ -12,6 +12,8 @@
 namespace brelo::test {
 namespace command_exec_tools_test {
 
+namespace command_exec_tools_test {
+
 // Commands go to a raw TCP device on loopback, one connection per send.
 class CommandExecTools : public command_tools_support::ExtendedToolsTest {
  protected:
@@ -174,5 +176,6 @@ TEST_F(CommandExecTools, ExecutionStateIsTheOneQueue) {
   EXPECT_EQ(call("kx7_get_execution_state", {{"device_id", 7.5}}).text, "Missing or invalid required parameter: device_id");
 }
 
+}  // namespace command_exec_tools_test
 }  // namespace command_exec_tools_test
 }  // namespace brelo::test

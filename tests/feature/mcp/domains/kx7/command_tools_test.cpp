@@ -9,6 +9,8 @@
 namespace brelo::test {
 namespace command_tools_test {
 
+namespace command_tools_test {
+
 using CommandTools = command_tools_support::ExtendedToolsTest;
 
 Json keysOf(const Json& object) {
@@ -641,5 +643,6 @@ TEST_F(CommandTools, DeleteOfAnUnusedCommandHasNoNote) {
   EXPECT_EQ(storedLayout()["commands"], Json::array());
 }
 
+}  // namespace command_tools_test
 }  // namespace command_tools_test
 }  // namespace brelo::test

@@ -8,6 +8,8 @@
 #include "feature/mcp/domains/kx7/component_fields.h"
 
 namespace brelo::mcp {
+namespace component_coercion_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace component_coercion_test {
 
@@ -281,5 +283,6 @@ TEST(Kx7Coercion, IconCropAndNormalisationByType) {
   }
 }
 
+}  // namespace component_coercion_test
 }  // namespace component_coercion_test
 }  // namespace brelo::mcp

@@ -7,6 +7,8 @@
 #include "feature/mcp/domains/kx7/component_fields.h"
 
 namespace brelo::mcp {
+namespace component_fields_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace component_fields_test {
 
@@ -312,5 +314,6 @@ TEST(Kx7ComponentFields, HugeDeepAndOddInputsNeverBreakIt) {
   }
 }
 
+}  // namespace component_fields_test
 }  // namespace component_fields_test
 }  // namespace brelo::mcp

@@ -10,6 +10,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace component_grid_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace component_grid_test {
 
@@ -339,5 +341,6 @@ TEST(ComponentGrid, ToggleCellsAndLabelOverrides) {
   EXPECT_EQ(cells[1]["stateLabels"], Json::parse(R"(["S1", "S2"])"));
 }
 
+}  // namespace component_grid_test
 }  // namespace component_grid_test
 }  // namespace brelo::mcp

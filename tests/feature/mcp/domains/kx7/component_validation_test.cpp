@@ -7,6 +7,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace component_validation_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace component_validation_test {
 
@@ -142,5 +144,6 @@ TEST(Kx7Validation, LooseListReaders) {
   EXPECT_TRUE(_stringFieldSet(parse("[1]"), QStringLiteral("pages")).isEmpty());
 }
 
+}  // namespace component_validation_test
 }  // namespace component_validation_test
 }  // namespace brelo::mcp

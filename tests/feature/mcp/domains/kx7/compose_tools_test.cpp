@@ -6,6 +6,8 @@
 namespace brelo::test {
 namespace compose_tools_test {
 
+namespace compose_tools_test {
+
 using ComposeTools = Kx7ToolsTest;
 
 const QString kCompose = QStringLiteral("kx7_compose_matrix_page");
@@ -339,5 +341,6 @@ TEST_F(ComposeTools, RefusalsChangeNothing) {
   }
 }
 
+}  // namespace compose_tools_test
 }  // namespace compose_tools_test
 }  // namespace brelo::test

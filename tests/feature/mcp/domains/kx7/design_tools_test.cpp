@@ -6,6 +6,8 @@
 #include "feature/mcp/mcp_meta_tools.h"
 
 namespace brelo::test {
+namespace design_tools_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace design_tools_test {
 
@@ -321,5 +323,6 @@ TEST_F(Kx7DesignTools, OtherSurfacesNeedForce) {
             (Json{{"id", "ipad_9_7"}, {"label", "iPad 9.7\""}, {"width", 1024.0}, {"height", 768.0}}));
 }
 
+}  // namespace design_tools_test
 }  // namespace design_tools_test
 }  // namespace brelo::test

@@ -11,6 +11,8 @@
 namespace brelo::test {
 namespace device_crud_tools_test {
 
+namespace device_crud_tools_test {
+
 constexpr const char* kSecret = "s3cret-Pa55";
 constexpr const char* kUser = "installer-login";
 
@@ -396,5 +398,6 @@ TEST_F(DeviceCrudNoStore, StoreRefusalsAreFailures) {
   EXPECT_EQ(DeviceData::allDevices().front().toMap().dump(), before);
 }
 
+}  // namespace device_crud_tools_test
 }  // namespace device_crud_tools_test
 }  // namespace brelo::test

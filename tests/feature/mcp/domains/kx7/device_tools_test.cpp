@@ -10,6 +10,8 @@
 namespace brelo::test {
 namespace device_tools_test {
 
+namespace device_tools_test {
+
 using DeviceTools = devices_support::DevicesToolsTest;
 
 struct ToolShape {
@@ -235,5 +237,6 @@ TEST_F(DeviceTools, GetDeviceRefusals) {
   EXPECT_EQ(spaced.value["id"], "7");
 }
 
+}  // namespace device_tools_test
 }  // namespace device_tools_test
 }  // namespace brelo::test

@@ -6,6 +6,8 @@
 namespace brelo::test {
 namespace grid_tools_test {
 
+namespace grid_tools_test {
+
 using GridTools = Kx7ToolsTest;
 
 const QString kGrid = QStringLiteral("kx7_create_component_grid");
@@ -310,5 +312,6 @@ TEST_F(GridTools, GridThenSeedThroughTheGroup) {
   for (const Json& v : storedLayout()["variables"]) EXPECT_EQ(v["value"], "b") << v.dump();
 }
 
+}  // namespace grid_tools_test
 }  // namespace grid_tools_test
 }  // namespace brelo::test

@@ -15,6 +15,8 @@
 namespace brelo::test {
 namespace group_execute_tools_test {
 
+namespace group_execute_tools_test {
+
 Json member(const char* id) {
   return Json{{"id", id}, {"type", "button"}, {"text", id}, {"x", 0}, {"y", 0}, {"width", 80}, {"height", 40}};
 }
@@ -321,5 +323,6 @@ TEST_F(GroupExecute, HostileExpressionsStillAnswer) {
   }
 }
 
+}  // namespace group_execute_tools_test
 }  // namespace group_execute_tools_test
 }  // namespace brelo::test

@@ -7,6 +7,8 @@
 #include "feature/mcp/domains/kx7/group_expression.h"
 
 namespace brelo::mcp {
+namespace group_expression_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace group_expression_test {
 
@@ -173,5 +175,6 @@ TEST(GroupExpression, IndexMappingOperations) {
                std::exception);
 }
 
+}  // namespace group_expression_test
 }  // namespace group_expression_test
 }  // namespace brelo::mcp

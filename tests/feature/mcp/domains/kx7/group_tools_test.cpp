@@ -8,6 +8,8 @@
 namespace brelo::test {
 namespace group_tools_test {
 
+namespace group_tools_test {
+
 Json button(const char* id, double x) {
   return Json{{"id", id}, {"type", "button"}, {"text", id}, {"x", x}, {"y", 10}, {"width", 80}, {"height", 40}};
 }
@@ -509,5 +511,6 @@ TEST_F(GroupTools, GetGroupShowsMembers) {
   EXPECT_EQ(c.value["componentDetails"], c.value["members"]);
 }
 
+}  // namespace group_tools_test
 }  // namespace group_tools_test
 }  // namespace brelo::test

@@ -6,6 +6,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace group_utils_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace group_utils_test {
 
@@ -357,5 +359,6 @@ TEST(McpGroupUtilsBadInput, WrongTypesGiveTheToolTextsOrAnUnexpectedError) {
                std::exception);
 }
 
+}  // namespace group_utils_test
 }  // namespace group_utils_test
 }  // namespace brelo::mcp

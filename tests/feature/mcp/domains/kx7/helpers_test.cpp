@@ -11,6 +11,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace helpers_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace helpers_test {
 
@@ -316,5 +318,6 @@ TEST(Kx7ValueText, FormsOfValuesAndDeepNesting) {
   }
 }
 
+}  // namespace helpers_test
 }  // namespace helpers_test
 }  // namespace brelo::mcp

@@ -11,6 +11,8 @@
 namespace brelo::test {
 namespace inspect_tools_test {
 
+namespace inspect_tools_test {
+
 using InspectTools = Kx7ToolsTest;
 
 const QString kInspect = QStringLiteral("kx7_inspect_components");
@@ -322,5 +324,6 @@ TEST_F(InspectTools, BadArguments) {
   EXPECT_TRUE(wrong.rpcError) << wrong.text.toStdString();
 }
 
+}  // namespace inspect_tools_test
 }  // namespace inspect_tools_test
 }  // namespace brelo::test

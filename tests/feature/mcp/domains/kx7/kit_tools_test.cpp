@@ -12,6 +12,8 @@
 namespace brelo::test {
 namespace kit_tools_test {
 
+namespace kit_tools_test {
+
 constexpr const char* kProjector = "brelo_projector_tcp";
 
 std::vector<std::string> keysOf(const Json& object) {
@@ -348,5 +350,6 @@ TEST_F(KitTools, StaleExpectedVersionRefusesOnlyTheSave) {
   EXPECT_NE(c.value["lastModifiedEpochMs"], before["lastModifiedEpochMs"]);
 }
 
+}  // namespace kit_tools_test
 }  // namespace kit_tools_test
 }  // namespace brelo::test

@@ -14,6 +14,8 @@
 #include "feature/mcp/mcp_test_server.h"
 
 namespace brelo::test {
+namespace layout_add_tools_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_add_tools_test {
 
@@ -608,5 +610,6 @@ TEST_F(LayoutAddTwoWriters, LayoutMapFromTextAndRow) {
   EXPECT_EQ(run(bridge->getLayoutMap(QStringLiteral("7"))).layout.dump(), storedLayout().dump());
 }
 
+}  // namespace layout_add_tools_test
 }  // namespace layout_add_tools_test
 }  // namespace brelo::test

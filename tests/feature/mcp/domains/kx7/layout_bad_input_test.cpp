@@ -9,6 +9,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace layout_bad_input_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_bad_input_test {
 
@@ -133,5 +135,6 @@ TEST(McpKx7LayoutBadInput, FarOffBoxesStayOnTheMap) {
   EXPECT_EQ(page["ascii"][0].get<std::string>().back(), '!');
 }
 
+}  // namespace layout_bad_input_test
 }  // namespace layout_bad_input_test
 }  // namespace brelo::mcp

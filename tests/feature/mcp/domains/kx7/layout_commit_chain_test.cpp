@@ -14,6 +14,8 @@
 namespace brelo::test {
 namespace layout_commit_chain_test {
 
+namespace layout_commit_chain_test {
+
 // The app bridge, noting when a tool's save reaches the layout store.
 class SaveNotingBridge final : public ForwardingKx7Bridge {
  public:
@@ -99,5 +101,6 @@ TEST_F(CommitInWriteChain, ACommitWithTheCurrentVersionIsWritten) {
   EXPECT_EQ(Json::parse(store->stored(7).toStdString())["name"], "Tool");
 }
 
+}  // namespace layout_commit_chain_test
 }  // namespace layout_commit_chain_test
 }  // namespace brelo::test

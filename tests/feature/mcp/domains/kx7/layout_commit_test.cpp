@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 namespace brelo::mcp {
+namespace layout_commit_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_commit_test {
 
@@ -314,5 +316,6 @@ TEST(LayoutFields, CanvasFromPageAndDesignTarget) {
   EXPECT_EQ(t->details, (Json{{"target_id", "nope"}}));
 }
 
+}  // namespace layout_commit_test
 }  // namespace layout_commit_test
 }  // namespace brelo::mcp

@@ -11,6 +11,8 @@
 namespace brelo::test {
 namespace layout_fix_tools_test {
 
+namespace layout_fix_tools_test {
+
 Json button(const char* id, double x, double y, Json extra = Json::object()) {
   Json c{{"id", id}, {"type", "button"}, {"x", x}, {"y", y}, {"width", 120}, {"height", 60}, {"text", id}};
   c.update(extra);
@@ -333,5 +335,6 @@ TEST(Kx7ReviewFixPlans, WhichFindingsGetAPlan) {
   }
 }
 
+}  // namespace layout_fix_tools_test
 }  // namespace layout_fix_tools_test
 }  // namespace brelo::test

@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/layout_kits/layout_kit_models.h"
 
 namespace brelo::mcp {
+namespace layout_kit_api_view_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_kit_api_view_test {
 
@@ -120,5 +122,6 @@ TEST(LayoutKitApiView, Queries) {
   }
 }
 
+}  // namespace layout_kit_api_view_test
 }  // namespace layout_kit_api_view_test
 }  // namespace brelo::mcp

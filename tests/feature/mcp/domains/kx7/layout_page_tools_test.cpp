@@ -8,6 +8,8 @@
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 
 namespace brelo::test {
+namespace layout_page_tools_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_page_tools_test {
 
@@ -225,5 +227,6 @@ TEST_F(LayoutPageTools, DeleteTheOnlyPage) {
   EXPECT_EQ(r.value["lastModifiedEpochMs"], written["lastModifiedEpochMs"]);
 }
 
+}  // namespace layout_page_tools_test
 }  // namespace layout_page_tools_test
 }  // namespace brelo::test

@@ -8,6 +8,8 @@
 #include "feature/mcp/mcp_server.h"
 
 namespace brelo::test {
+namespace layout_read_tools_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_read_tools_test {
 
@@ -366,5 +368,6 @@ TEST_F(LayoutReadTools, MetricsWithAndWithoutOverview) {
   EXPECT_EQ(c.value["overview"]["pages"][0]["pageId"], "p2");
 }
 
+}  // namespace layout_read_tools_test
 }  // namespace layout_read_tools_test
 }  // namespace brelo::test

@@ -6,6 +6,8 @@
 namespace brelo::test {
 namespace layout_remove_tools_test {
 
+namespace layout_remove_tools_test {
+
 Json button(const char* id, double x, Json extra = Json::object()) {
   Json c{{"id", id}, {"type", "button"}, {"x", x}, {"y", 10}, {"width", 80}, {"height", 40}, {"text", id}};
   c.update(extra);
@@ -447,5 +449,6 @@ TEST_F(Kx7LayoutRemoveTools, NudgeRefusals) {
   EXPECT_EQ(componentIn(storedLayout(), "b2")["y"], 1080 - 40);
 }
 
+}  // namespace layout_remove_tools_test
 }  // namespace layout_remove_tools_test
 }  // namespace brelo::test

@@ -10,6 +10,8 @@
 #include "feature/mcp/mcp_meta_tools.h"
 
 namespace brelo::test {
+namespace layout_review_tools_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_review_tools_test {
 
@@ -360,9 +362,12 @@ TEST_F(Kx7ReviewTools, BadArgumentsAndUnknownTargets) {
 }
 
 }  // namespace layout_review_tools_test
+}  // namespace layout_review_tools_test
 }  // namespace brelo::test
 
 namespace brelo::test {
+namespace layout_review_tools_test {
+
 namespace layout_review_tools_test {
 
 // The bridge keeps the decoded layout between reviews: every change of the
@@ -386,9 +391,12 @@ TEST_F(Kx7ReviewTools, ReviewsFollowEveryStoredChange) {
 }
 
 }  // namespace layout_review_tools_test
+}  // namespace layout_review_tools_test
 }  // namespace brelo::test
 
 namespace brelo::test {
+namespace layout_review_tools_test {
+
 namespace layout_review_tools_test {
 
 // The app bridge with a device command library the test chooses: the
@@ -457,5 +465,6 @@ TEST_F(Kx7ReviewLibrary, DeviceLibraryWidensKnownCommands) {
   }
 }
 
+}  // namespace layout_review_tools_test
 }  // namespace layout_review_tools_test
 }  // namespace brelo::test

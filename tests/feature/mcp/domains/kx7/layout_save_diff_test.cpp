@@ -9,6 +9,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace layout_save_diff_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_save_diff_test {
 
@@ -278,5 +280,6 @@ TEST(McpKx7PageHelpers, SyncAllPagesAndDangling) {
   EXPECT_TRUE(_dangling(withIds, "macros", {}).isEmpty());
 }
 
+}  // namespace layout_save_diff_test
 }  // namespace layout_save_diff_test
 }  // namespace brelo::mcp

@@ -11,6 +11,8 @@
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 
 namespace brelo::test {
+namespace layout_save_tools_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace layout_save_tools_test {
 
@@ -525,5 +527,6 @@ TEST_F(SaveLayoutTools, StorageFailuresReachTheClient) {
   EXPECT_EQ(storedLayout(), stored);
 }
 
+}  // namespace layout_save_tools_test
 }  // namespace layout_save_tools_test
 }  // namespace brelo::test

@@ -10,6 +10,8 @@
 namespace brelo::test {
 namespace layout_save_warning_test {
 
+namespace layout_save_warning_test {
+
 // The app bridge whose saves report that the lenient reader recovered the
 // layout, as when it had to drop an entry.
 class RecoveringBridge final : public ForwardingKx7Bridge {
@@ -101,5 +103,6 @@ TEST_F(SaveWarning, EveryWritingToolAnswersTheRecoveryNote) {
   }
 }
 
+}  // namespace layout_save_warning_test
 }  // namespace layout_save_warning_test
 }  // namespace brelo::test

@@ -8,6 +8,8 @@
 namespace brelo::test {
 namespace layout_update_tools_test {
 
+namespace layout_update_tools_test {
+
 // Two pages: a button, a text box, a toggle button and a stream view on
 // "p1", a second button on "p2".
 Json editLayout() {
@@ -430,5 +432,6 @@ TEST_F(Kx7LayoutUpdateTools, BatchCapAndConflict) {
   EXPECT_EQ(storedLayout(), current);
 }
 
+}  // namespace layout_update_tools_test
 }  // namespace layout_update_tools_test
 }  // namespace brelo::test

@@ -8,6 +8,8 @@
 namespace brelo::test {
 namespace macro_folder_tools_test {
 
+namespace macro_folder_tools_test {
+
 using MacroFolderTools = command_tools_support::ExtendedToolsTest;
 
 Json keysOf(const Json& object) {
@@ -403,5 +405,6 @@ TEST_F(MacroFolderTools, DeleteFolderUngroupsItsCommands) {
   EXPECT_EQ(storedLayout(), before);
 }
 
+}  // namespace macro_folder_tools_test
 }  // namespace macro_folder_tools_test
 }  // namespace brelo::test

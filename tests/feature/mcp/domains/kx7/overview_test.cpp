@@ -6,6 +6,8 @@
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
 namespace brelo::mcp {
+namespace overview_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace overview_test {
 
@@ -230,5 +232,6 @@ TEST(McpLayoutOverviewBadInput, MistypedGeometryIsAnUnexpectedError) {
   EXPECT_EQ(overviewOf(R"({"pages": [{"id": "p", "components": "x"}]})")["pages"][0]["components"], Json::array());
 }
 
+}  // namespace overview_test
 }  // namespace overview_test
 }  // namespace brelo::mcp

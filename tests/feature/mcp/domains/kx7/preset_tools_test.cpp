@@ -6,6 +6,8 @@
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 
 namespace brelo::test {
+namespace preset_tools_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace preset_tools_test {
 
@@ -270,5 +272,6 @@ TEST_F(Kx7PresetTools, RefusalsWriteNothing) {
   EXPECT_EQ(storedLayout(8), storedOther);
 }
 
+}  // namespace preset_tools_test
 }  // namespace preset_tools_test
 }  // namespace brelo::test

@@ -6,6 +6,8 @@
 #include "feature/mcp/mcp_server.h"
 
 namespace brelo::mcp {
+namespace register_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace register_test {
 
@@ -149,5 +151,6 @@ TEST(Kx7Prompts, FenceIndentsByTwo) {
   EXPECT_EQ(_fence(Json::parse(R"({"a": [1]})")), QStringLiteral("```json\n{\n  \"a\": [\n    1\n  ]\n}\n```"));
 }
 
+}  // namespace register_test
 }  // namespace register_test
 }  // namespace brelo::mcp

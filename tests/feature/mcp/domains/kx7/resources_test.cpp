@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::mcp {
+namespace resources_test {
+
 // Named, not anonymous: the unity build joins these files.
 namespace resources_test {
 
@@ -236,5 +238,6 @@ TEST(Kx7Resources, LayoutFieldCatalogue) {
   EXPECT_EQ(keysOf(mine), fullWithout);
 }
 
+}  // namespace resources_test
 }  // namespace resources_test
 }  // namespace brelo::mcp

@@ -5,6 +5,8 @@
 namespace brelo::test {
 namespace tool_fixture_test {
 
+namespace tool_fixture_test {
+
 using Kx7ToolFixture = Kx7ToolsTest;
 
 TEST_F(Kx7ToolFixture, UnknownToolsAndStoredLayouts) {
@@ -16,5 +18,6 @@ TEST_F(Kx7ToolFixture, UnknownToolsAndStoredLayouts) {
   EXPECT_EQ(stored["pages"][0]["id"], "p1");
 }
 
+}  // namespace tool_fixture_test
 }  // namespace tool_fixture_test
 }  // namespace brelo::test

@@ -12,6 +12,8 @@
 namespace brelo::test {
 namespace variable_tools_test {
 
+namespace variable_tools_test {
+
 Json variablesLayout() {
   Json layout = kx7TestLayout(Json::array({Json{{"id", "d1"}, {"type", "dropdown"}, {"x", 0}, {"y", 0},
                                                 {"width", 200}, {"height", 48}, {"options", {"1", "2"}},
@@ -226,5 +228,6 @@ TEST_F(VariableTools, Delete) {
                 "layout_conflict");
 }
 
+}  // namespace variable_tools_test
 }  // namespace variable_tools_test
 }  // namespace brelo::test

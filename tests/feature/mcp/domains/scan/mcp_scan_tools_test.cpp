@@ -25,6 +25,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace mcp_scan_tools_test {
+
 namespace {
 
 McpAppEnvironment boundEnvironment() {
@@ -222,4 +224,5 @@ TEST_F(McpScanTools, HostsThatAreNoListImportNothing) {
 }
 
 }  // namespace
+}  // namespace mcp_scan_tools_test
 }  // namespace brelo::test

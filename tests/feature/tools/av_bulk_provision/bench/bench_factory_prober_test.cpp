@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace bench_factory_prober_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -229,4 +231,5 @@ TEST_F(ProberTest, ALineWithoutBenchReadingReportsNothing) {
 }
 
 }  // namespace
+}  // namespace bench_factory_prober_test
 }  // namespace brelo::avbp

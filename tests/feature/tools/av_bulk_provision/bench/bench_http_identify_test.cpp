@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace bench_http_identify_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -267,4 +269,5 @@ TEST(BenchIdentifyChunks, AHostThatNeverAnswersIsDroppedAtTheHostLimit) {
 }
 
 }  // namespace
+}  // namespace bench_http_identify_test
 }  // namespace brelo::avbp

@@ -7,6 +7,8 @@
 #include "feature/tools/av_bulk_provision/bench/sweep_ui_labels.h"
 
 namespace brelo::avbp {
+namespace bench_subnet_map_test {
+
 namespace {
 
 using test::benchIp;
@@ -229,4 +231,5 @@ TEST(SweepUiLabels, IdentityLineNamesTheRoleMacAndOnlyTheFactsThatDiffer) {
 }
 
 }  // namespace
+}  // namespace bench_subnet_map_test
 }  // namespace brelo::avbp

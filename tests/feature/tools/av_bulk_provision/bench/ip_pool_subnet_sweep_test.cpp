@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace ip_pool_subnet_sweep_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -446,4 +448,5 @@ TEST_F(ChannelFirstSweepTest, OneScanFindsTheChannelsAndPingsRegisteredAddresses
 }
 
 }  // namespace
+}  // namespace ip_pool_subnet_sweep_test
 }  // namespace brelo::avbp

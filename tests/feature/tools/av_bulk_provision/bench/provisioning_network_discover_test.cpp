@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace provisioning_network_discover_test {
+
 namespace {
 
 using brelo::test::HttpFake;
@@ -141,4 +143,5 @@ TEST_F(DiscoverTest, WithoutAUsableWifiAddressNothingIsScannedOrStored) {
 }
 
 }  // namespace
+}  // namespace provisioning_network_discover_test
 }  // namespace brelo::avbp

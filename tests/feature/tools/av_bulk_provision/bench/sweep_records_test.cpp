@@ -5,6 +5,8 @@
 #include "feature/tools/av_bulk_provision/bench/sweep_records.h"
 
 namespace brelo::avbp {
+namespace sweep_records_test {
+
 namespace {
 
 TEST(SweepIdentity, TheKx861FactoryMacDecidesTheRoleWhateverTheZoneOrCase) {
@@ -133,4 +135,5 @@ TEST(SweepRecords, LabelsOfZones) {
 }
 
 }  // namespace
+}  // namespace sweep_records_test
 }  // namespace brelo::avbp

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace lanset_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -148,4 +150,5 @@ TEST_F(LansetTest, AUnitThatNeverAnswersAtItsNewAddress) {
 }
 
 }  // namespace
+}  // namespace lanset_test
 }  // namespace brelo::avbp

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace telnet_provisioner_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -166,4 +168,5 @@ TEST(EndpointFactory, ModelsAndTheComingSoonStub) {
 }
 
 }  // namespace
+}  // namespace telnet_provisioner_test
 }  // namespace brelo::avbp

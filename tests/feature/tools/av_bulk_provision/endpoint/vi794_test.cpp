@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace vi794_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -300,4 +302,5 @@ TEST_F(Vi794Test, OddSendersAreKeptButLogged) {
 }
 
 }  // namespace
+}  // namespace vi794_test
 }  // namespace brelo::avbp

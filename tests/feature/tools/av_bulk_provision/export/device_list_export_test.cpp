@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace device_list_export_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -349,4 +351,5 @@ TEST_F(DeviceListExportTest, AnHdmiSwitchGetsItsConnectionOnly) {
 }
 
 }  // namespace
+}  // namespace device_list_export_test
 }  // namespace brelo::avbp

@@ -7,6 +7,8 @@
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 
 namespace brelo::avbp {
+namespace catalogue_rules_test {
+
 namespace {
 
 DeviceRegistryEntry registryRow(const QString& id, EndpointModel model = EndpointModel::kx709,
@@ -210,4 +212,5 @@ TEST(Features, ModeTextsRoutingAndTroubleshooting) {
 }
 
 }  // namespace
+}  // namespace catalogue_rules_test
 }  // namespace brelo::avbp

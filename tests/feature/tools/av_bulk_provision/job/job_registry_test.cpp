@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace job_registry_test {
+
 namespace {
 
 using test::run;
@@ -172,4 +174,5 @@ TEST_F(JobRegistryTest, ExportSnapshotLeavesThePasswordOut) {
 }
 
 }  // namespace
+}  // namespace job_registry_test
 }  // namespace brelo::avbp

@@ -12,6 +12,8 @@
 #include "feature/tools/av_bulk_provision/job/job_text.h"
 
 namespace brelo::avbp {
+namespace job_text_test {
+
 namespace {
 
 std::string nested(int depth, char open, char close) { return std::string(size_t(depth), open) + std::string(size_t(depth), close); }
@@ -123,4 +125,5 @@ TEST(JobText, EveryPlaceOfASpecialByteInALongText) {
 }
 
 }  // namespace
+}  // namespace job_text_test
 }  // namespace brelo::avbp

@@ -6,6 +6,8 @@
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 
 namespace brelo::avbp {
+namespace provision_job_test {
+
 namespace {
 
 DeviceRegistryEntry registryRow(const QString& id, EndpointModel model = EndpointModel::kx709,
@@ -318,4 +320,5 @@ TEST(ProvisionJob, RecordsAndPlanFunctions) {
 }
 
 }  // namespace
+}  // namespace provision_job_test
 }  // namespace brelo::avbp

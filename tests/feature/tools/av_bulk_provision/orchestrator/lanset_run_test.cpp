@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace lanset_run_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -145,4 +147,5 @@ TEST_F(LansetRunTest, AUnitThatRefusesTheApplyFailsItsPortAndTheRunGoesOn) {
 }
 
 }  // namespace
+}  // namespace lanset_run_test
 }  // namespace brelo::avbp

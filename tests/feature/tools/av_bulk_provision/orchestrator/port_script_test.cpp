@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace port_script_test {
+
 namespace {
 
 using brelo::test::run;
@@ -300,4 +302,5 @@ TEST(DryRunPlanner, SwitchAutomatedPlanOnTheFabric) {
 }
 
 }  // namespace
+}  // namespace port_script_test
 }  // namespace brelo::avbp

@@ -3,6 +3,8 @@
 #include "feature/tools/av_bulk_provision/orchestrator/provision_run_lock.h"
 
 namespace brelo::avbp {
+namespace run_lock_test {
+
 namespace {
 
 // The wizard's run, lanes and hand switch work overlap: the lock stays the
@@ -31,4 +33,5 @@ TEST(ProvisionRunLockTest, TheWizardsHoldsAreCountedAndMcpGetsItOnlyWhenFree) {
 }
 
 }  // namespace
+}  // namespace run_lock_test
 }  // namespace brelo::avbp

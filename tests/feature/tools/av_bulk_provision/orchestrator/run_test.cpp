@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace run_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -671,4 +673,5 @@ INSTANTIATE_TEST_SUITE_P(Units, RunOpenPortTest,
                                            OpenPortCase{true, false, DeviceRole::encoder}));
 
 }  // namespace
+}  // namespace run_test
 }  // namespace brelo::avbp

@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace switch_session_test {
+
 namespace {
 
 using brelo::test::run;
@@ -56,4 +58,5 @@ TEST(SwitchSession, ConnectsOnceReusesItsApiAndWritesTheJobsLog) {
 }
 
 }  // namespace
+}  // namespace switch_session_test
 }  // namespace brelo::avbp

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace verification_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -218,4 +220,5 @@ TEST_F(VerificationTest, ADryRunTouchesNothing) {
 }
 
 }  // namespace
+}  // namespace verification_test
 }  // namespace brelo::avbp

@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace vi794_run_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -181,4 +183,5 @@ TEST_F(Vi794RunTest, AUnitSilentAtItsNewAddressIsNoFailureTheRunGoesOn) {
 }
 
 }  // namespace
+}  // namespace vi794_run_test
 }  // namespace brelo::avbp

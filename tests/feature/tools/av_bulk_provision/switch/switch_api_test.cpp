@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace switch_api_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -382,4 +384,5 @@ TEST(SwitchApiModels, LogOnlyModelsConnectAndReadButRefuseEveryChange) {
 }
 
 }  // namespace
+}  // namespace switch_api_test
 }  // namespace brelo::avbp

@@ -25,6 +25,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace provision_tools_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -416,4 +418,5 @@ TEST_F(ProvisionToolsTest, SaveToBootNeedsBothFlagsASavedJobAndItsVerification) 
 }
 
 }  // namespace
+}  // namespace provision_tools_test
 }  // namespace brelo::avbp

@@ -22,6 +22,8 @@
 #include "widgets/spinner.h"
 
 namespace brelo::avbp {
+namespace bench_auto_cards_test {
+
 namespace bench_cards_test {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
@@ -615,4 +617,5 @@ TEST_F(FindingsPanelTest, TheSweepCardPlacesThePanelUnderItsResultKey) {
 }
 
 }  // namespace bench_cards_test
+}  // namespace bench_auto_cards_test
 }  // namespace brelo::avbp

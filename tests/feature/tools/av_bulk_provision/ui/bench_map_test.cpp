@@ -20,6 +20,8 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/segment_strip_painter.h"
 
 namespace brelo::avbp {
+namespace bench_map_test {
+
 namespace {
 
 using namespace bench_map;
@@ -614,4 +616,5 @@ TEST(BenchMapLegendTest, ASwatchOfTheSurfaceColourStaysVisible) {
 }
 
 }  // namespace
+}  // namespace bench_map_test
 }  // namespace brelo::avbp

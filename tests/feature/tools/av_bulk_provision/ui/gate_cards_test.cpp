@@ -22,6 +22,8 @@
 namespace brelo::avbp {
 namespace gate_cards_test {
 
+namespace gate_cards_test {
+
 QString u(const char* text) { return QString::fromUtf8(text); }
 
 // A switch-automated job on an 8-port switch whose uplink is port 8: ports
@@ -734,5 +736,6 @@ TEST(WizardPagePanels, TheGateAndBenchBuildersGiveTheCards) {
   EXPECT_NE(buildBenchAutoCard(&c, &parent)->findChild<QPushButton*>(QStringLiteral("benchAutoMain")), nullptr);
 }
 
+}  // namespace gate_cards_test
 }  // namespace gate_cards_test
 }  // namespace brelo::avbp

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace guide_card_test {
+
 namespace {
 
 using Card = ManualProvisioningGuideCard;
@@ -141,4 +143,5 @@ TEST(DesktopResumeNotifier, ReportsOnlyAReturnToTheForeground) {
 }
 
 }  // namespace
+}  // namespace guide_card_test
 }  // namespace brelo::avbp

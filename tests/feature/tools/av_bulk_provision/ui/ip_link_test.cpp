@@ -12,6 +12,8 @@
 #include "widgets/shell/page.h"
 
 namespace brelo::avbp {
+namespace ip_link_test {
+
 namespace {
 
 // A shown page holding the views, and a desktop that records what it was
@@ -120,4 +122,5 @@ TEST_F(LinkBench, TextMakesOneLinkPerAddressBetweenItsPlainWords) {
 }
 
 }  // namespace
+}  // namespace ip_link_test
 }  // namespace brelo::avbp

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace job_summary_views_test {
+
 namespace {
 
 using test::entry;
@@ -212,4 +214,5 @@ TEST(RunPhaseCardTest, RowFractionIsClamped) {
 }
 
 }  // namespace
+}  // namespace job_summary_views_test
 }  // namespace brelo::avbp

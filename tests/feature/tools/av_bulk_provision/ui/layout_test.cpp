@@ -3,6 +3,8 @@
 #include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
 
 namespace brelo::avbp {
+namespace layout_test {
+
 namespace {
 
 struct SizeCase {
@@ -47,4 +49,5 @@ TEST(AvWizardLayout, SidePanelExtentStaysInItsRange) {
 }
 
 }  // namespace
+}  // namespace layout_test
 }  // namespace brelo::avbp

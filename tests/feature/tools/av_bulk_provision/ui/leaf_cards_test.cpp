@@ -18,6 +18,8 @@
 #include "../wizard/wizard_clock.h"
 
 namespace brelo::avbp {
+namespace leaf_cards_test {
+
 namespace {
 
 // The controller's queue as the dialog sees it: ids of 16 hex digits are
@@ -214,4 +216,5 @@ TEST(TechnicalLogPanelBody, FollowingAControllerTakesNewLinesOnceTheTurnEnds) {
 }
 
 }  // namespace
+}  // namespace leaf_cards_test
 }  // namespace brelo::avbp

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace panels_test {
+
 namespace {
 
 QWidget* labelBuilder(QWidget* parent) { return new QLabel(QStringLiteral("panel body"), parent); }
@@ -107,4 +109,5 @@ TEST(AvWizardBottomSheet, HeightStaysBetweenItsLimits) {
 }
 
 }  // namespace
+}  // namespace panels_test
 }  // namespace brelo::avbp

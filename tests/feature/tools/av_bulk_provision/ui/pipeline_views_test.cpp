@@ -16,6 +16,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
+namespace pipeline_views_test {
+
 namespace {
 
 using test::countsOf;
@@ -347,9 +349,12 @@ TEST(PipelinePanelTest, TapOpensTheLastRegistryEntryOfThePort) {
 }
 
 }  // namespace
+}  // namespace pipeline_views_test
 }  // namespace brelo::avbp
 
 namespace brelo::avbp {
+namespace pipeline_views_test {
+
 namespace {
 
 TEST(PipelineRebuildTest, ManyNotificationsInOneTurnRebuildOnce) {
@@ -385,4 +390,5 @@ TEST(PipelineRebuildTest, NoRebuildAfterTheViewIsGone) {
 }
 
 }  // namespace
+}  // namespace pipeline_views_test
 }  // namespace brelo::avbp

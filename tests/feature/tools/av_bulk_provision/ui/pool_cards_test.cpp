@@ -29,6 +29,8 @@
 #include "widgets/discovery_bind_nic_selector.h"
 
 namespace brelo::avbp {
+namespace pool_cards_test {
+
 namespace {
 
 using test::benchIp;
@@ -522,4 +524,5 @@ TEST_F(SweepCardTest, NarrowWindowsPutTheButtonUnderTheTitle) {
 }
 
 }  // namespace
+}  // namespace pool_cards_test
 }  // namespace brelo::avbp

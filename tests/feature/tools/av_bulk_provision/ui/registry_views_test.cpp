@@ -23,6 +23,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
+namespace registry_views_test {
+
 namespace {
 
 using test::entry;
@@ -480,4 +482,5 @@ TEST(DeviceStatusDrawerTest, SummaryFollowsTheController) {
 }
 
 }  // namespace
+}  // namespace registry_views_test
 }  // namespace brelo::avbp

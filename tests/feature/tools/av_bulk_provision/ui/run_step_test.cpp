@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace run_step_test {
+
 namespace {
 
 TEST(RunHeroText, TitleAndDetailFollowTheRun) {
@@ -91,19 +93,19 @@ TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
   EXPECT_FALSE(step->stopButton()->isEnabled());
   c.running = true;
   c._notifyNow();
-  ASSERT_TRUE(test::waitUntil([&] { return step->startButton() && step->startButton()->text() == QStringLiteral("Running\u2026"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return step->startButton() && step->startButton()->text() == QStringLiteral("Running\u2026"); }));
   EXPECT_FALSE(step->startButton()->isEnabled());
   EXPECT_TRUE(step->stopButton()->isEnabled());
   c.abortRequested = true;
   c._notifyNow();
-  ASSERT_TRUE(test::waitUntil([&] { return step->stopButton()->text() == QStringLiteral("Stopping\u2026"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return step->stopButton()->text() == QStringLiteral("Stopping\u2026"); }));
   EXPECT_FALSE(step->stopButton()->isEnabled());
   c.running = false;
   c.abortRequested = false;
   c._notifyNow();
-  ASSERT_TRUE(test::waitUntil([&] { return step->startButton() && step->startButton()->isEnabled(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return step->startButton() && step->startButton()->isEnabled(); }));
   auto run = step->startRun();
-  EXPECT_TRUE(test::waitUntil([&] { return run.isReady(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return run.isReady(); }));
   EXPECT_EQ(window.findChild<QDialog*>(), nullptr);
 }
 
@@ -121,7 +123,7 @@ TEST(RunStepView, ALiveRunWithARegistryAsksToResumeFirstAndCancelStops) {
   window.show();
   auto run = step->startRun();
   QDialog* dialog = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (dialog = window.findChild<QDialog*>()) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (dialog = window.findChild<QDialog*>()) != nullptr; }));
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Resume unfinished ports?"));
   bool sawText = false;
   for (QLabel* l : dialog->findChildren<QLabel*>())
@@ -129,8 +131,9 @@ TEST(RunStepView, ALiveRunWithARegistryAsksToResumeFirstAndCancelStops) {
                                                      "ports (1 devices kept where finished).");
   EXPECT_TRUE(sawText);
   dialog->reject();
-  EXPECT_TRUE(test::waitUntil([&] { return run.isReady(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return run.isReady(); }));
 }
 
 }  // namespace
+}  // namespace run_step_test
 }  // namespace brelo::avbp

@@ -35,6 +35,8 @@
 namespace brelo::avbp {
 namespace setup_steps_test {
 
+namespace setup_steps_test {
+
 QString u(const char* text) { return QString::fromUtf8(text); }
 
 // A switch-controlled job on a 48-port switch with the default critical
@@ -802,5 +804,6 @@ TEST_F(SetupStepsTest, TheToolbarStaysPinnedWhileTheGridScrolls) {
   EXPECT_EQ(s.step->toolbar()->y(), resting);
 }
 
+}  // namespace setup_steps_test
 }  // namespace setup_steps_test
 }  // namespace brelo::avbp

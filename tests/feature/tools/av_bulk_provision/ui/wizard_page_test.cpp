@@ -13,6 +13,8 @@
 #include "../wizard/wizard_clock.h"
 
 namespace brelo::avbp {
+namespace wizard_page_test {
+
 namespace {
 
 using test::registryEntry;
@@ -137,4 +139,5 @@ TEST_F(WizardPageTest, NotificationsOfOneTurnRebuildThePageOnce) {
 }
 
 }  // namespace
+}  // namespace wizard_page_test
 }  // namespace brelo::avbp

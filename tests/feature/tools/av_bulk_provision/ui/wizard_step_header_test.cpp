@@ -8,6 +8,8 @@
 #include <QTest>
 
 namespace brelo::avbp {
+namespace wizard_step_header_test {
+
 namespace {
 
 TEST(WizardStepHeaderTest, PercentRoundsHalvesUp) {
@@ -79,4 +81,5 @@ TEST(WizardStepHeaderTest, LastStepAllReactAndTheBarIsFull) {
 }
 
 }  // namespace
+}  // namespace wizard_step_header_test
 }  // namespace brelo::avbp

@@ -25,6 +25,8 @@
 #include "../wizard/run_fixture.h"
 
 namespace brelo::avbp {
+namespace wizard_walk_test {
+
 namespace {
 
 using brelo::test::waitUntil;
@@ -194,4 +196,5 @@ TEST_F(WizardWalkTest, APreviewSwitchJobIsClickedFromSetupToTheHomeList) {
 }
 
 }  // namespace
+}  // namespace wizard_walk_test
 }  // namespace brelo::avbp

@@ -22,6 +22,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace adhoc_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -399,4 +401,5 @@ TEST_F(WizardAdHocTest, UsedChannelIdsAreTheNormalisedMacsOfRowsThatDidNotFail) 
 }
 
 }  // namespace
+}  // namespace adhoc_test
 }  // namespace brelo::avbp

@@ -17,6 +17,8 @@
 #include "feature/tools/av_bulk_provision/wizard/bench_error_classifier.h"
 
 namespace brelo::avbp {
+namespace bench_auto_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -577,4 +579,5 @@ TEST_F(BenchAutoVi794Test, APreviewChannelLoopInventsSequentialChannelIds) {
 }
 
 }  // namespace
+}  // namespace bench_auto_test
 }  // namespace brelo::avbp

@@ -4,6 +4,8 @@
 #include "feature/tools/av_bulk_provision/wizard/bench_error_classifier.h"
 
 namespace brelo::avbp {
+namespace bench_error_classifier_test {
+
 namespace {
 
 using C = BenchFailureClass;
@@ -49,4 +51,5 @@ TEST(BenchErrorClassifier, EachClassHasItsHeadline) {
 }
 
 }  // namespace
+}  // namespace bench_error_classifier_test
 }  // namespace brelo::avbp

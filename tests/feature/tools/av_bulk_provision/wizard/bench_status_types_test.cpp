@@ -5,6 +5,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace bench_status_types_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -94,4 +96,5 @@ TEST(BenchRoleTrackView, StatusLabelFollowsTheLaneAndWhileWorkingTheBenchPhase) 
 }
 
 }  // namespace
+}  // namespace bench_status_types_test
 }  // namespace brelo::avbp

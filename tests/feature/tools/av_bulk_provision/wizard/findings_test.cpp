@@ -17,6 +17,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace findings_test {
+
 namespace {
 
 using test::benchIp;
@@ -523,4 +525,5 @@ TEST_F(FindingsTest, AFailedSaveIsKeptForThePanelAndTheNextSaveClearsIt) {
 }
 
 }  // namespace
+}  // namespace findings_test
 }  // namespace brelo::avbp

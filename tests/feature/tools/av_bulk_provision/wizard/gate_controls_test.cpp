@@ -13,6 +13,8 @@
 #include "gate_controls_fixture.h"
 
 namespace brelo::avbp {
+namespace gate_controls_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -646,4 +648,5 @@ TEST_F(GateControls, AHandOperationHoldsTheRunLockWhileItWorksAndLeavesARunsLock
 }
 
 }  // namespace
+}  // namespace gate_controls_test
 }  // namespace brelo::avbp

@@ -10,6 +10,8 @@
 #include "run_fixture.h"
 
 namespace brelo::avbp {
+namespace gates_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -486,4 +488,5 @@ TEST_F(WizardGates, APollRecordsOnlyTheSightingsThatBelongToThePort) {
 }
 
 }  // namespace
+}  // namespace gates_test
 }  // namespace brelo::avbp

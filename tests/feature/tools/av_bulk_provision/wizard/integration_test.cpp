@@ -15,6 +15,8 @@
 #include "run_fixture.h"
 
 namespace brelo::avbp {
+namespace integration_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -497,4 +499,5 @@ TEST_F(WizardIntegration, ALiveSwitchJobFoundByPollingIsVerifiedCommittedAndLeav
 }
 
 }  // namespace
+}  // namespace integration_test
 }  // namespace brelo::avbp

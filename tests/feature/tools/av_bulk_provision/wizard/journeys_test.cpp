@@ -10,6 +10,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace journeys_test {
+
 namespace {
 
 using test::row;
@@ -267,4 +269,5 @@ TEST(WizardJourneyCache, ReadsRebuildOnlyAfterAnInvalidationAndEveryNotification
 }
 
 }  // namespace
+}  // namespace journeys_test
 }  // namespace brelo::avbp

@@ -12,6 +12,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace lifecycle_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -441,4 +443,5 @@ TEST_F(LifecycleTest, AfterTheCloseNoGateIsShownNothingIsNotifiedAndWaitingRetur
 }
 
 }  // namespace
+}  // namespace lifecycle_test
 }  // namespace brelo::avbp

@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::avbp {
+namespace manual_guide_test {
+
 namespace {
 
 using G = ManualProvisioningGuide;
@@ -251,4 +253,5 @@ TEST(ManualGuideLocalIpLoader, ResumeDetectsAgainKeepingTheShownAddress) {
 }
 
 }  // namespace
+}  // namespace manual_guide_test
 }  // namespace brelo::avbp

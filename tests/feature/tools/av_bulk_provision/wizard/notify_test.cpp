@@ -7,6 +7,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace notify_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,4 +47,5 @@ TEST(WizardNotify, BatchEditingSuppressesAndNowDeliversAtOnce) {
 }
 
 }  // namespace
+}  // namespace notify_test
 }  // namespace brelo::avbp

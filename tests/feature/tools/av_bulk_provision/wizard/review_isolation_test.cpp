@@ -18,6 +18,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace review_isolation_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -552,4 +554,5 @@ TEST_F(WizardReviewTest, AnyPortMayBeTheIsolationFocus) {
 }
 
 }  // namespace
+}  // namespace review_isolation_test
 }  // namespace brelo::avbp

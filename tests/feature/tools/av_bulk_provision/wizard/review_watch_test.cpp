@@ -13,6 +13,8 @@
 #include "gate_controls_fixture.h"
 
 namespace brelo::avbp {
+namespace review_watch_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -354,4 +356,5 @@ TEST_F(ReviewWatch, TheReviewedLedgerEntryFollowsTheReviewIndex) {
 }
 
 }  // namespace
+}  // namespace review_watch_test
 }  // namespace brelo::avbp

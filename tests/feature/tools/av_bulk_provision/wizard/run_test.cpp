@@ -10,6 +10,8 @@
 #include "run_fixture.h"
 
 namespace brelo::avbp {
+namespace run_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -656,4 +658,5 @@ TEST_F(WizardEvents, APreviewWithoutProgressIsNotDiscardedAgain) {
 }
 
 }  // namespace
+}  // namespace run_test
 }  // namespace brelo::avbp

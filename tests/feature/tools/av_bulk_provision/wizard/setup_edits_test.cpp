@@ -12,6 +12,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace setup_edits_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -543,4 +545,5 @@ TEST(WizardSetupEdits, AProvisionWriteIsInFlightOnlyBetweenGatesOrOnTheBench) {
 }
 
 }  // namespace
+}  // namespace setup_edits_test
 }  // namespace brelo::avbp

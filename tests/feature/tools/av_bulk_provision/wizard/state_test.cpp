@@ -9,6 +9,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace state_test {
+
 namespace {
 
 using test::row;
@@ -196,4 +198,5 @@ TEST_F(WizardPersistTest, ASaveLeftRunningWhenTheControllerGoesStillLands) {
 }
 
 }  // namespace
+}  // namespace state_test
 }  // namespace brelo::avbp

@@ -12,6 +12,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace steps_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -423,4 +425,5 @@ TEST(WizardSteps, PreviewWindDownStopsQuietlyWhenTheControllerIsDisposedMidWait)
 }
 
 }  // namespace
+}  // namespace steps_test
 }  // namespace brelo::avbp

@@ -22,6 +22,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace sweep_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -698,4 +700,5 @@ TEST_F(WizardSweepTest, ComingBackFromTheFullScannerLoadsItsCandidates) {
 }
 
 }  // namespace
+}  // namespace sweep_test
 }  // namespace brelo::avbp

@@ -49,7 +49,7 @@ inline PortLedgerEntry ledgerEntry(int port, PortLedgerStatus status) {
 
 // Pools and factory addresses on loopback, so that nothing the wizard might
 // probe on the way can leave the machine.
-inline IpPoolConfig loopbackPools() {
+inline IpPoolConfig commitLoopbackPools() {
   return IpPoolConfig{QStringLiteral("127.0.229.20"), QStringLiteral("127.0.229.29"), QStringLiteral("127.0.229.30"),
                       QStringLiteral("127.0.229.39")};
 }
@@ -59,7 +59,7 @@ inline IpPoolConfig loopbackPools() {
 inline ProvisionJob liveSwitchJob(const QString& switchIp) {
   ProvisionJob::Init init;
   init.id = QStringLiteral("1700000000227");
-  init.ipPools = loopbackPools();
+  init.ipPools = commitLoopbackPools();
   init.endpointProductLine = EndpointProductLine::kx755;
   init.switchModel = SwitchModel::kx266;
   init.portCount = 6;

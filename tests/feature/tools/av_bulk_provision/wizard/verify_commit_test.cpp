@@ -14,6 +14,8 @@
 #include "wizard_clock.h"
 
 namespace brelo::avbp {
+namespace verify_commit_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -480,4 +482,5 @@ TEST(VerificationGuide, IntroAndSuccessFollowTheCablingAndTheBenchSubnet) {
 }
 
 }  // namespace
+}  // namespace verify_commit_test
 }  // namespace brelo::avbp

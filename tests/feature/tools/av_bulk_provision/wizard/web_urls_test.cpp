@@ -3,6 +3,8 @@
 #include "feature/tools/av_bulk_provision/wizard/av_endpoint_web_urls.h"
 
 namespace brelo::avbp {
+namespace web_urls_test {
+
 namespace {
 
 struct LaunchCase {
@@ -78,4 +80,5 @@ TEST(AvEndpointWebUrls, TextSplitsIntoPlainPiecesAndAddresses) {
 }
 
 }  // namespace
+}  // namespace web_urls_test
 }  // namespace brelo::avbp

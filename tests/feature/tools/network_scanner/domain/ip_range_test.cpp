@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace brelo::network_scanner {
+namespace ip_range_test {
+
 namespace {
 
 TEST(IpRangeTest, ParseOctetsAcceptsOnlyFourPlainOctets) {
@@ -56,4 +58,5 @@ TEST(IpRangeTest, LocalSubnetFromHost) {
 }
 
 }  // namespace
+}  // namespace ip_range_test
 }  // namespace brelo::network_scanner

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace brelo::network_scanner {
+namespace scanned_host_web_urls_test {
+
 namespace {
 
 QStringList texts(const QList<QUrl>& urls) {
@@ -74,4 +76,5 @@ TEST(ScannedHostWebUrlsTest, SchemeFollowsThePort) {
 }
 
 }  // namespace
+}  // namespace scanned_host_web_urls_test
 }  // namespace brelo::network_scanner

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace brelo::network_scanner {
+namespace target_sweep_catalog_test {
+
 namespace {
 
 TEST(TargetSweepCatalogTest, SeventeenTargetsInDropDownOrder) {
@@ -100,4 +102,5 @@ TEST(DeviceProductMatcherTest, FindByKxId) {
 }
 
 }  // namespace
+}  // namespace target_sweep_catalog_test
 }  // namespace brelo::network_scanner

@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace device_list_importer_test {
+
 namespace {
 
 using brelo::test::run;
@@ -120,4 +122,5 @@ TEST_F(DeviceListImporterTest, ARefusingStoreCountsAsFailedToSave) {
 }
 
 }  // namespace
+}  // namespace device_list_importer_test
 }  // namespace brelo::network_scanner

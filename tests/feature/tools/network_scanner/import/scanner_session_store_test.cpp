@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace scanner_session_store_test {
+
 namespace {
 
 using brelo::test::run;
@@ -78,4 +80,5 @@ TEST_F(ScannerSessionStoreTest, DamagedOrForeignSessionsLoadAsNone) {
 }
 
 }  // namespace
+}  // namespace scanner_session_store_test
 }  // namespace brelo::network_scanner

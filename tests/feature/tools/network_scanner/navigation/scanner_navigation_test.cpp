@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace scanner_navigation_test {
+
 namespace {
 
 using brelo::test::run;
@@ -78,4 +80,5 @@ TEST_F(ScannerNavigationTest, ProvisioningGetsTheSwitchAddress) {
 }
 
 }  // namespace
+}  // namespace scanner_navigation_test
 }  // namespace brelo::network_scanner

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace arp_lookup_test {
+
 namespace {
 
 using brelo::test::run;
@@ -77,4 +79,5 @@ TEST(ArpLookupTest, AProgramThatCannotStartGivesNothing) {
 }
 
 }  // namespace
+}  // namespace arp_lookup_test
 }  // namespace brelo::network_scanner

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace host_enrichment_service_test {
+
 namespace {
 
 using brelo::test::run;
@@ -239,4 +241,5 @@ TEST(HostEnrichmentServiceTest, RealReadsAgainstLoopbackFakesWithAnInjectedMacAn
 }
 
 }  // namespace
+}  // namespace host_enrichment_service_test
 }  // namespace brelo::network_scanner

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace host_metadata_test {
+
 namespace {
 
 using brelo::test::HttpFake;
@@ -188,4 +190,5 @@ TEST(HostMetadataTest, PortCheckAndReverseLookupOfBadInput) {
 }
 
 }  // namespace
+}  // namespace host_metadata_test
 }  // namespace brelo::network_scanner

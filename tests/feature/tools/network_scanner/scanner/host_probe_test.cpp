@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace host_probe_test {
+
 namespace {
 
 using brelo::test::run;
@@ -81,4 +83,5 @@ TEST(HostProbeTest, ReachabilityDescription) {
 }
 
 }  // namespace
+}  // namespace host_probe_test
 }  // namespace brelo::network_scanner

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace network_scan_service_test {
+
 namespace {
 
 using brelo::test::run;
@@ -157,4 +159,5 @@ TEST(NetworkScanServiceTest, SweepsTheLoopbackSubnetWithRealProbes) {
 }
 
 }  // namespace
+}  // namespace network_scan_service_test
 }  // namespace brelo::network_scanner

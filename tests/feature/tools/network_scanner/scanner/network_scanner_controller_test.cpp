@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace network_scanner_controller_test {
+
 namespace {
 
 using brelo::test::run;
@@ -420,4 +422,5 @@ TEST_F(ScannerControllerTest, DisposeSilencesTheController) {
 }
 
 }  // namespace
+}  // namespace network_scanner_controller_test
 }  // namespace brelo::network_scanner

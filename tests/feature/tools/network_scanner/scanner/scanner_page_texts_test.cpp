@@ -6,6 +6,8 @@
 #include "feature/tools/network_scanner/scanner/network_scanner_controller.h"
 
 namespace brelo::network_scanner {
+namespace scanner_page_texts_test {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -103,4 +105,5 @@ TEST(ScannerPageTextsTest, HintsLeaveTextFiltersAndImportRows) {
 }
 
 }  // namespace
+}  // namespace scanner_page_texts_test
 }  // namespace brelo::network_scanner

@@ -13,6 +13,8 @@
 #include "feature/tools/network_scanner/ui/scanner_form_fields.h"
 
 namespace brelo::network_scanner {
+namespace host_enrichment_details_test {
+
 namespace {
 
 QStringList buttonTexts(const HostEnrichmentDetails& view) {
@@ -132,4 +134,5 @@ TEST(ScannerFormFieldsTest, DecorationCarriesLabelHintAndDenseOutline) {
 }
 
 }  // namespace
+}  // namespace host_enrichment_details_test
 }  // namespace brelo::network_scanner

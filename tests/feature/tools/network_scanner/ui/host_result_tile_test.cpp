@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace host_result_tile_test {
+
 namespace {
 
 ProductItem product(int id, const char* model, const char* kx) {
@@ -229,4 +231,5 @@ TEST_F(HostResultTileTest, AChangeOfStateEasesTheCardOverAQuarterSecond) {
 }
 
 }  // namespace
+}  // namespace host_result_tile_test
 }  // namespace brelo::network_scanner

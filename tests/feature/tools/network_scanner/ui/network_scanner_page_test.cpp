@@ -25,6 +25,8 @@
 #include "support/test_support.h"
 
 namespace brelo::network_scanner {
+namespace network_scanner_page_test {
+
 namespace {
 
 using brelo::test::run;
@@ -486,4 +488,5 @@ TEST_F(NetworkScannerPageTest, TilesAreBuiltAsTheListScrolls) {
 }
 
 }  // namespace
+}  // namespace network_scanner_page_test
 }  // namespace brelo::network_scanner

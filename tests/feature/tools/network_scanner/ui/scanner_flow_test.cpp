@@ -31,6 +31,8 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::network_scanner {
+namespace scanner_flow_test {
+
 namespace {
 
 using brelo::test::run;
@@ -261,4 +263,5 @@ TEST_F(ScannerFlowTest, HubScannerSweepImportAndTheWaysOut) {
 }
 
 }  // namespace
+}  // namespace scanner_flow_test
 }  // namespace brelo::network_scanner

@@ -27,9 +27,9 @@ namespace brelo::remotes::dante {
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+QString danteText(const char* s) { return QString::fromUtf8(s); }
 
-QLabel* label(const QString& text, int points, QWidget* parent, bool bold = false) {
+QLabel* danteLabel(const QString& text, int points, QWidget* parent, bool bold = false) {
   auto* l = new QLabel(text, parent);
   l->setFont(theme::font(points, bold));
   l->setWordWrap(true);
@@ -87,8 +87,8 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_bannerIcon->setFixedSize(18, 18);
   bannerRow->addWidget(m_bannerIcon);
   auto* lines = new QVBoxLayout;
-  lines->addWidget(label(t(texts::kBannerTitle), theme::kBodySmall, banner, true));
-  m_bannerLine = label(QString(), theme::kBodySmall, banner);
+  lines->addWidget(danteLabel(danteText(texts::kBannerTitle), theme::kBodySmall, banner, true));
+  m_bannerLine = danteLabel(QString(), theme::kBodySmall, banner);
   m_bannerLine->setObjectName(QStringLiteral("danteBannerLine"));
   lines->addWidget(m_bannerLine);
   bannerRow->addLayout(lines, 1);
@@ -104,34 +104,34 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   auto* devCol = new QVBoxLayout(devices);
   m_filter = new QLineEdit(devices);
   m_filter->setObjectName(QStringLiteral("danteFilter"));
-  m_filter->setPlaceholderText(t(texts::kFilterLabel));
+  m_filter->setPlaceholderText(danteText(texts::kFilterLabel));
   m_filter->setClearButtonEnabled(true);
   devCol->addWidget(m_filter);
-  m_count = label(QString(), theme::kBodySmall, devices);
+  m_count = danteLabel(QString(), theme::kBodySmall, devices);
   m_count->setObjectName(QStringLiteral("danteCount"));
   devCol->addWidget(m_count);
   m_deviceList = scrollColumn(devices, devCol, "danteDeviceScroll");
-  m_tabs->addTab(devices, t(texts::kTabDevices));
+  m_tabs->addTab(devices, danteText(texts::kTabDevices));
 
   auto* routing = new QWidget(m_tabs);
   auto* rCol = new QVBoxLayout(routing);
-  m_routingInfo = label(QString(), theme::kBodySmall, routing);
+  m_routingInfo = danteLabel(QString(), theme::kBodySmall, routing);
   m_routingInfo->setObjectName(QStringLiteral("danteRoutingInfo"));
   m_routingInfo->setStyleSheet(QStringLiteral("border:1px solid %1;border-radius:6px;padding:6px;").arg(style::kMuted.name()));
   rCol->addWidget(m_routingInfo);
   m_rxList = scrollColumn(routing, rCol, "danteRxScroll");
-  m_tabs->addTab(routing, t(texts::kTabRouting));
+  m_tabs->addTab(routing, danteText(texts::kTabRouting));
   col->addWidget(m_tabs, 1);
 
-  m_actions = new FamilyTopBarActions(QStringLiteral("dante"), t(texts::kMenuTooltip), this);
-  m_stop = new QPushButton(t(texts::kStop), m_actions);
+  m_actions = new FamilyTopBarActions(QStringLiteral("dante"), danteText(texts::kMenuTooltip), this);
+  m_stop = new QPushButton(danteText(texts::kStop), m_actions);
   m_stop->setObjectName(QStringLiteral("danteStop"));
   m_stop->hide();
   m_actions->addAction(m_stop);
   m_add = new QToolButton(m_actions);
   m_add->setObjectName(QStringLiteral("danteAdd"));
   m_add->setText(QStringLiteral("+"));
-  m_add->setToolTip(t(texts::kAddTooltip));
+  m_add->setToolTip(danteText(texts::kAddTooltip));
   m_actions->addAction(m_add);
   setTopBarActions(m_actions);
 }
@@ -142,7 +142,7 @@ MainPage::~MainPage() {
 
 QToolButton* MainPage::menuButton() const { return m_actions->menuButton(); }
 
-QString MainPage::title() const { return m_controller ? m_controller->title() : t(texts::kDefaultTitle); }
+QString MainPage::title() const { return m_controller ? m_controller->title() : danteText(texts::kDefaultTitle); }
 
 void MainPage::run(QCoro::Task<void>&& task, const char* what) { startDetached(std::move(task), QString::fromLatin1(what)); }
 
@@ -190,7 +190,7 @@ QMenu* MainPage::buildMenu() {
       menu->addSeparator();
       continue;
     }
-    QAction* a = menu->addAction(t(e.label));
+    QAction* a = menu->addAction(danteText(e.label));
     a->setData(value);
     if (value == QLatin1String("v44") || value == QLatin1String("v42") || value == QLatin1String("debug")) {
       a->setCheckable(true);
@@ -212,9 +212,9 @@ void MainPage::rebuild() {
   m_bannerIcon->setText(running ? QStringLiteral("\u2026") : error ? QStringLiteral("\u26A0") : QStringLiteral("i"));
   m_bannerIcon->setStyleSheet(colourCss(error ? theme::kError : style::kAccent));
   m_bannerLine->setText(c->bannerLine());
-  m_bannerButton->setText(t(running ? texts::kStop : texts::kScan));
+  m_bannerButton->setText(danteText(running ? texts::kStop : texts::kScan));
   m_stop->setVisible(c->bulkLabel().has_value());
-  m_stop->setText(t(c->stopRequested() ? texts::kStopping : texts::kStop));
+  m_stop->setText(danteText(c->stopRequested() ? texts::kStopping : texts::kStop));
   m_stop->setEnabled(!c->stopRequested());
   rebuildDevices();
   rebuildRouting();
@@ -227,7 +227,7 @@ void MainPage::rebuildDevices() {
   QWidget* host = m_deviceList->parentWidget();
   const QList<DanteDiscoveredDevice> list = c->filtered();
   if (list.isEmpty()) {
-    QLabel* empty = label(c->emptyDevicesText(), theme::kBodyMedium, host);
+    QLabel* empty = danteLabel(c->emptyDevicesText(), theme::kBodyMedium, host);
     empty->setObjectName(QStringLiteral("danteDevicesEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setStyleSheet(colourCss(style::kMuted));
@@ -247,14 +247,14 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   icon->setStyleSheet(colourCss(d.hasIp() ? style::kAccent : style::kMuted));
   row->addWidget(icon);
   auto* text = new QVBoxLayout;
-  text->addWidget(label(d.name, theme::kTitleSmall, card, true));
-  text->addWidget(label(DanteMainPageController::deviceSubtitle(d), theme::kBodySmall, card));
+  text->addWidget(danteLabel(d.name, theme::kTitleSmall, card, true));
+  text->addWidget(danteLabel(DanteMainPageController::deviceSubtitle(d), theme::kBodySmall, card));
   row->addLayout(text, 1);
   const bool fav = m_controller->favorites().contains(d.name);
   auto* star = new QToolButton(card);
   star->setObjectName(QStringLiteral("danteStar"));
   star->setText(fav ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
-  star->setToolTip(t(fav ? texts::kUnfavorite : texts::kFavorite));
+  star->setToolTip(danteText(fav ? texts::kUnfavorite : texts::kFavorite));
   star->setStyleSheet(colourCss(style::kAccent));
   connect(star, &QToolButton::clicked, this, [this, name = d.name] { run(m_controller->toggleFavorite(name), "Dante favourite"); });
   row->addWidget(star);
@@ -262,7 +262,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
     auto* del = new QToolButton(card);
     del->setObjectName(QStringLiteral("danteRemove"));
     del->setText(QStringLiteral("\u2715"));
-    del->setToolTip(t(texts::kRemoveManual));
+    del->setToolTip(danteText(texts::kRemoveManual));
     del->setStyleSheet(colourCss(theme::kError));
     connect(del, &QToolButton::clicked, this, [this, d] { run(m_controller->removeDevice(d), "Dante remove"); });
     row->addWidget(del);
@@ -279,13 +279,13 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   col->addLayout(row);
   if (open) {
     if (d.channels.isEmpty()) {
-      col->addWidget(label(t(texts::kNoChanAds), theme::kBodyMedium, card));
-      col->addWidget(label(t(texts::kNoChanAdsHint), theme::kBodySmall, card));
+      col->addWidget(danteLabel(danteText(texts::kNoChanAds), theme::kBodyMedium, card));
+      col->addWidget(danteLabel(danteText(texts::kNoChanAdsHint), theme::kBodySmall, card));
     }
     for (const auto& ch : d.channels) {
-      QStringList sub{ch.id ? QStringLiteral("id %1").arg(*ch.id) : t(texts::kNoIdChannel)};
+      QStringList sub{ch.id ? QStringLiteral("id %1").arg(*ch.id) : danteText(texts::kNoIdChannel)};
       if (ch.sampleRate) sub << QStringLiteral("%1 Hz").arg(*ch.sampleRate);
-      col->addWidget(label(ch.name + QStringLiteral("  \u2014  ") + sub.join(QStringLiteral(" \u00b7 ")), theme::kBodySmall, card));
+      col->addWidget(danteLabel(ch.name + QStringLiteral("  \u2014  ") + sub.join(QStringLiteral(" \u00b7 ")), theme::kBodySmall, card));
     }
   }
   return card;
@@ -300,7 +300,7 @@ void MainPage::rebuildRouting() {
   m_routingInfo->setVisible(!rx.isEmpty());
   m_routingInfo->setText(c->routingInfoLine());
   if (rx.isEmpty()) {
-    QLabel* empty = label(c->routingEmptyLines().join(QLatin1Char('\n')), theme::kBodyMedium, host);
+    QLabel* empty = danteLabel(c->routingEmptyLines().join(QLatin1Char('\n')), theme::kBodyMedium, host);
     empty->setObjectName(QStringLiteral("danteRoutingEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setStyleSheet(colourCss(style::kMuted));
@@ -322,12 +322,12 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   card->setFrameShape(QFrame::StyledPanel);
   auto* col = new QVBoxLayout(card);
   auto* head = new QHBoxLayout;
-  head->addWidget(label(rx.title(), theme::kTitleSmall, card, true), 1);
-  head->addWidget(label(rx.device.ip.value_or(QString()), theme::kBodySmall, card));
+  head->addWidget(danteLabel(rx.title(), theme::kTitleSmall, card, true), 1);
+  head->addWidget(danteLabel(rx.device.ip.value_or(QString()), theme::kBodySmall, card));
   col->addLayout(head);
   if (sub) {
     auto* line = new QHBoxLayout;
-    QLabel* state = label(QStringLiteral("\u2190 ") + sub->label() + QStringLiteral(" \u00b7 ") +
+    QLabel* state = danteLabel(QStringLiteral("\u2190 ") + sub->label() + QStringLiteral(" \u00b7 ") +
                               DanteMainPageController::confidenceWord(sub->confidence),
                           12, card, true);
     state->setObjectName(QStringLiteral("danteRxState"));
@@ -336,7 +336,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
     auto* recheck = new QToolButton(card);
     recheck->setObjectName(QStringLiteral("danteRecheck"));
     recheck->setText(QStringLiteral("\u2714"));
-    recheck->setToolTip(t(texts::kRecheckTooltip));
+    recheck->setToolTip(danteText(texts::kRecheckTooltip));
     recheck->setEnabled(!busy);
     connect(recheck, &QToolButton::clicked, this, [this, rx] { run(m_controller->reverifyRow(rx), "Dante recheck"); });
     line->addWidget(recheck);
@@ -344,7 +344,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   }
   const QString debug = c->arcDebug(key);
   if (c->showArcDebug() && !debug.isEmpty()) {
-    QLabel* dump = label(debug, theme::kLabelSmall, card);
+    QLabel* dump = danteLabel(debug, theme::kLabelSmall, card);
     dump->setObjectName(QStringLiteral("danteRxDebug"));
     dump->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dump->setStyleSheet(colourCss(style::kMuted) + QStringLiteral("font-family:monospace;"));
@@ -353,8 +353,8 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   auto* last = new QHBoxLayout;
   auto* pick = new QComboBox(card);
   pick->setObjectName(QStringLiteral("danteTxPick"));
-  pick->setToolTip(t(texts::kTxSource));
-  pick->setPlaceholderText(t(texts::kTxSource));
+  pick->setToolTip(danteText(texts::kTxSource));
+  pick->setPlaceholderText(danteText(texts::kTxSource));
   int selected = -1;
   for (int i = 0; i < tx.size(); ++i) {
     pick->addItem(tx[i].deviceName + QStringLiteral(" / ") + tx[i].channelName, tx[i].key());
@@ -369,7 +369,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   auto* clear = new QToolButton(card);
   clear->setObjectName(QStringLiteral("danteClearRow"));
   clear->setText(busy ? QStringLiteral("\u2026") : QStringLiteral("\u2715"));
-  clear->setToolTip(t(texts::kClearTooltip));
+  clear->setToolTip(danteText(texts::kClearTooltip));
   clear->setEnabled(!busy);
   connect(clear, &QToolButton::clicked, this, [this, rx] { run(m_controller->clearRow(rx), "Dante clear"); });
   last->addWidget(clear);

@@ -21,7 +21,7 @@
 namespace brelo::remotes::hub {
 
 namespace {
-QString labelOf(const DeviceItem& d) { return d.tag.isEmpty() ? d.displayName : d.tag; }
+QString groupMemberLabel(const DeviceItem& d) { return d.tag.isEmpty() ? d.displayName : d.tag; }
 }  // namespace
 
 GroupWrite writeEditedGroup(DeviceItem& hub, const QList<DeviceItem>& members,
@@ -90,7 +90,7 @@ EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<Remote
     for (int id : existing->memberIds)
       if (memberIds.contains(id) && !m_ticked.contains(id)) m_ticked << id;
   for (const DeviceItem& m : members) {
-    auto* box = new QCheckBox(labelOf(m) + QStringLiteral(" \u00b7 ") + RemoteHubStore::brandLabel(m), inner);
+    auto* box = new QCheckBox(groupMemberLabel(m) + QStringLiteral(" \u00b7 ") + RemoteHubStore::brandLabel(m), inner);
     box->setObjectName(QStringLiteral("hubGroupMember%1").arg(m.id));
     box->setChecked(m_ticked.contains(m.id));
     const int id = m.id;

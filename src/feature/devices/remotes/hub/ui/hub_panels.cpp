@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLongPressMs = 500;
 
-QString labelOf(const DeviceItem& d) { return d.tag.isEmpty() ? d.displayName : d.tag; }
+QString panelMemberLabel(const DeviceItem& d) { return d.tag.isEmpty() ? d.displayName : d.tag; }
 
 // The round brand badge with the online dot at its lower right.
 class MemberAvatar : public QWidget {
@@ -131,7 +131,7 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
     row->addStretch(1);
     row->addWidget(avatar);
     row->addStretch(1);
-    QStringList tip{labelOf(member), brand};
+    QStringList tip{panelMemberLabel(member), brand};
     if (!member.ipaddr.isEmpty()) tip << member.ipaddr;
     tip << online;
     if (selected) tip << QStringLiteral("selected");
@@ -143,7 +143,7 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
     auto* title = new QLabel(this);
     title->setObjectName(QStringLiteral("hubMemberTitle"));
     title->setFont(theme::font(theme::kBodyMedium));
-    title->setText(title->fontMetrics().elidedText(labelOf(member), Qt::ElideRight, std::max(60, input.width - 130)));
+    title->setText(title->fontMetrics().elidedText(panelMemberLabel(member), Qt::ElideRight, std::max(60, input.width - 130)));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     QStringList sub{brand};
     if (paired) sub << QStringLiteral("Paired");

@@ -23,6 +23,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -30,7 +31,6 @@ using namespace run_step_text;
 
 namespace run_step_detail {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 constexpr ushort kGlyphPlay = 0xe037;       // play_arrow
 constexpr ushort kGlyphCheck = 0xe5ca;      // check
@@ -39,9 +39,9 @@ constexpr ushort kGlyphStop = 0xe047;       // stop
 constexpr ushort kGlyphUpload = 0xe2c6;     // file_upload
 constexpr ushort kGlyphDownload = 0xe2c4;   // file_download
 constexpr ushort kGlyphCloudOff = 0xe2c1;   // cloud_off
-constexpr ushort kGlyphLinkOff = 0xe16f;    // link_off
-constexpr ushort kGlyphRadar = 0xe8e1;      // track_changes
-constexpr ushort kGlyphLan = 0xe8be;        // settings_ethernet
+constexpr ushort kRunGlyphLinkOff = 0xe16f;    // link_off
+constexpr ushort kRunGlyphRadar = 0xe8e1;      // track_changes
+constexpr ushort kRunGlyphLan = 0xe8be;        // settings_ethernet
 constexpr ushort kGlyphError = 0xe001;      // error_outline
 constexpr ushort kGlyphWarning = 0xe002;    // warning
 constexpr ushort kGlyphCable = 0xe1a7;      // settings_input_component
@@ -69,15 +69,15 @@ QFrame* card(QWidget* parent) {
 ushort kindGlyph(AvWizardPanelKind kind) {
   switch (kind) {
     case AvWizardPanelKind::isolation:
-      return kGlyphLinkOff;
+      return kRunGlyphLinkOff;
     case AvWizardPanelKind::subnet:
-      return kGlyphRadar;
+      return kRunGlyphRadar;
     case AvWizardPanelKind::ipPools:
-      return kGlyphLan;
+      return kRunGlyphLan;
     case AvWizardPanelKind::registry:
       return kGlyphError;
     default:
-      return kGlyphRadar;
+      return kRunGlyphRadar;
   }
 }
 
@@ -127,7 +127,7 @@ RunStep::RunStep(AvBulkProvisionController* controller, QWidget* parent) : QWidg
 }
 
 QString RunStep::isolationSubtitle(const AvBulkProvisionController& c) {
-  if (c.portIsolationStatus.empty()) return u(kIsolationUnknown);
+  if (c.portIsolationStatus.empty()) return provisionText(kIsolationUnknown);
   int isolated = 0, open = 0;
   for (const auto& [port, status] : c.portIsolationStatus) {
     isolated += status == PortIsolationUiStatus::isolated;
@@ -296,7 +296,7 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
     auto* text = new QLabel(*c.switchLostMessage, banner);
     text->setWordWrap(true);
     row->addWidget(text, 1);
-    auto* restore = new QPushButton(u(kRestoreAll), banner);
+    auto* restore = new QPushButton(provisionText(kRestoreAll), banner);
     restore->setFlat(true);
     QPointer<AvBulkProvisionController> guarded(&c);
     connect(restore, &QPushButton::clicked, banner, [guarded] {
@@ -320,22 +320,22 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
   if (gate) items->addWidget(buildPrimaryActions(list));
   if (!bench && !adHocManual && !gate) items->addWidget(buildRunPhaseCard(&c, list));
   if (job.portIsolationMode == PortIsolationMode::switchAutomated && job.switchSetupComplete()) {
-    auto* tile = new AvWizardPanelEntryTile(glyph(kGlyphLinkOff), u(kPortIsolation), isolationSubtitle(c),
+    auto* tile = new AvWizardPanelEntryTile(glyph(kRunGlyphLinkOff), provisionText(kPortIsolation), isolationSubtitle(c),
                                             [this] { openPanel(AvWizardPanelKind::isolation); }, list);
-    tile->setObjectName(u(kIsolationTileKey));
+    tile->setObjectName(provisionText(kIsolationTileKey));
     items->addWidget(tile);
   }
   if (bench || job.portIsolationMode == PortIsolationMode::manualPhysical) {
-    const QString subtitle = c.poolSweepRunning   ? u(kScanInProgress)
-                             : !c.poolSweepResult ? u(kOpenToScan)
-                                                  : u(kResultsReady);
-    items->addWidget(new AvWizardPanelEntryTile(glyph(kGlyphRadar), bench ? u(kBenchSubnet) : u(kSubnetSweep), subtitle,
+    const QString subtitle = c.poolSweepRunning   ? provisionText(kScanInProgress)
+                             : !c.poolSweepResult ? provisionText(kOpenToScan)
+                                                  : provisionText(kResultsReady);
+    items->addWidget(new AvWizardPanelEntryTile(glyph(kRunGlyphRadar), bench ? provisionText(kBenchSubnet) : provisionText(kSubnetSweep), subtitle,
                                                 [this] { openPanel(AvWizardPanelKind::subnet); }, list));
-    items->addWidget(new AvWizardPanelEntryTile(glyph(kGlyphLan), u(kIpPools), u(kPoolsSubtitle),
+    items->addWidget(new AvWizardPanelEntryTile(glyph(kRunGlyphLan), provisionText(kIpPools), provisionText(kPoolsSubtitle),
                                                 [this] { openPanel(AvWizardPanelKind::ipPools); }, list));
   }
   if (bench)
-    items->addWidget(new AvWizardPanelEntryTile(glyph(kGlyphError), u(kFailedDevices), u(kFailedSubtitle),
+    items->addWidget(new AvWizardPanelEntryTile(glyph(kGlyphError), provisionText(kFailedDevices), provisionText(kFailedSubtitle),
                                                 [this] { openPanel(AvWizardPanelKind::registry); }, list));
   if (job.portIsolationMode == PortIsolationMode::manualPhysical && !c.running && !c.awaitingManualConnect && !gate)
     items->addWidget(buildManualGuideCard(&c, ManualGuideArgs{}, list));
@@ -388,7 +388,7 @@ QWidget* RunStep::buildPrimaryActions(QWidget* parent) {
   if (adHocManual && (c.usesAdHocPairProvisioning() || c.usesVi794MacBench())) return box;
   QPointer<AvBulkProvisionController> guarded(&c);
   if (adHocManual) {
-    auto* hint = new QLabel(u(kAdHocHint), box);
+    auto* hint = new QLabel(provisionText(kAdHocHint), box);
     hint->setWordWrap(true);
     column->addWidget(hint);
     auto* row = new QHBoxLayout;
@@ -441,17 +441,17 @@ void RunStep::updateInPlace() {
     m_heroBarLabel->setText(QString::number(c.runDoneCount) + QStringLiteral(" / ") + QString::number(total));
   }
   if (m_start) {
-    m_start->setText(c.running ? u(kRunning) : c.job.dryRun ? u(kStartPreview) : u(kStartLiveRun));
+    m_start->setText(c.running ? provisionText(kRunning) : c.job.dryRun ? provisionText(kStartPreview) : provisionText(kStartLiveRun));
     m_start->setIcon(glyphIcon(c.running ? kGlyphHourglass : kGlyphPlay, theme::kOnPrimary, 18));
     m_start->setEnabled(!c.running);
-    m_stop->setText(c.running && c.abortRequested ? u(kStopping) : u(kStop));
+    m_stop->setText(c.running && c.abortRequested ? provisionText(kStopping) : provisionText(kStop));
     m_stop->setIcon(glyphIcon(kGlyphStop, theme::kOnSurface, 18));
     m_stop->setEnabled(c.running && !c.abortRequested);
   }
   if (m_addEncoder) {
-    const QString suffix = c.job.dryRun ? u(kPreviewSuffix) : QString();
-    m_addEncoder->setText(c.running ? u(kWorking) : u(kAddEncoder) + suffix);
-    m_addDecoder->setText(c.running ? u(kWorking) : u(kAddDecoder) + suffix);
+    const QString suffix = c.job.dryRun ? provisionText(kPreviewSuffix) : QString();
+    m_addEncoder->setText(c.running ? provisionText(kWorking) : provisionText(kAddEncoder) + suffix);
+    m_addDecoder->setText(c.running ? provisionText(kWorking) : provisionText(kAddDecoder) + suffix);
     m_addEncoder->setEnabled(!c.running);
     m_addDecoder->setEnabled(!c.running);
   }
@@ -525,16 +525,16 @@ void RunStep::openPanel(AvWizardPanelKind kind) {
   QString title;
   switch (kind) {
     case AvWizardPanelKind::isolation:
-      title = u(kPortIsolation);
+      title = provisionText(kPortIsolation);
       break;
     case AvWizardPanelKind::ipPools:
-      title = u(kIpPools);
+      title = provisionText(kIpPools);
       break;
     case AvWizardPanelKind::registry:
-      title = u(kFailedDevices);
+      title = provisionText(kFailedDevices);
       break;
     default:
-      title = benchJob() ? u(kBenchSubnet) : u(kSubnetSweep);
+      title = benchJob() ? provisionText(kBenchSubnet) : provisionText(kSubnetSweep);
       break;
   }
   QPointer<RunStep> self(this);
@@ -562,13 +562,13 @@ QCoro::Task<void> RunStep::startRun() {
       const QString text = QStringLiteral("Finished ports stay done. This run continues with the remaining ports") +
                            QStringLiteral(" (") + QString::number(job.registry.size()) +
                            QStringLiteral(" devices kept where finished).");
-      auto asking = askWizardQuestion(this, u(kResumeTitle), text, u(kCancel), u(kContinue), true, kGlyphWarning);
+      auto asking = askWizardQuestion(this, provisionText(run_step_text::kResumeTitle), text, provisionText(kCancel), provisionText(run_step_text::kContinue), true, kGlyphWarning);
       const bool yes = co_await std::move(asking);
       if (!yes || !self || !c || !isVisible()) co_return;
     }
     const bool manual = c->job.portIsolationMode == PortIsolationMode::manualPhysical;
-    auto asking = askWizardQuestion(this, manual ? u(kManualStartTitle) : u(kLiveStartTitle),
-                                    manual ? u(kManualStartText) : u(kLiveStartText), u(kCancel), u(kStartLiveRun), true,
+    auto asking = askWizardQuestion(this, manual ? provisionText(kManualStartTitle) : provisionText(kLiveStartTitle),
+                                    manual ? provisionText(kManualStartText) : provisionText(kLiveStartText), provisionText(kCancel), provisionText(kStartLiveRun), true,
                                     manual ? kGlyphCable : kGlyphWarning);
     const bool yes = co_await std::move(asking);
     if (!yes || !self || !c || !isVisible()) co_return;

@@ -21,6 +21,7 @@
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -28,7 +29,6 @@ using namespace verify_commit_text;
 
 namespace verify_commit_detail {
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 constexpr ushort kGlyphVerified = 0xe8e8;     // verified_user
 constexpr ushort kGlyphRadar = 0xe8e1;        // track_changes
@@ -134,7 +134,7 @@ void VerifyStep::rebuild() {
     m_guide = muted(verificationGuideIntro(c.job), main);
     column->addWidget(m_guide);
   }
-  m_verify = new QPushButton(c.running ? u(kVerifying) : u(kVerify), main);
+  m_verify = new QPushButton(c.running ? provisionText(kVerifying) : provisionText(kVerify), main);
   m_verify->setIcon(glyphIcon(kGlyphVerified, theme::kOnPrimary, 18));
   m_verify->setDefault(true);
   m_verify->setEnabled(!c.running && !c.job.registry.isEmpty());
@@ -169,10 +169,10 @@ void VerifyStep::rebuild() {
   auto* items = new QVBoxLayout(list);
   items->setContentsMargins(0, 0, 0, 0);
   if (benchTools(c)) {
-    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphRadar)), u(kBenchSubnet),
-                                                c.poolSweepRunning ? u(kScanInProgress) : u(kOpenSweepMap),
+    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphRadar)), provisionText(kBenchSubnet),
+                                                c.poolSweepRunning ? provisionText(kScanInProgress) : provisionText(kOpenSweepMap),
                                                 [this] { openSubnet(); }, list));
-    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphError)), u(kFailedDevices), u(kFailedSubtitle),
+    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphError)), provisionText(kFailedDevices), provisionText(kFailedSubtitle),
                                                 [this] { openFailed(); }, list));
   }
   items->addStretch();
@@ -188,7 +188,7 @@ void VerifyStep::rebuild() {
     auto* side = new QWidget(m_content);
     side->setObjectName(QStringLiteral("verifyRegistryPanel"));
     auto* sideColumn = new QVBoxLayout(side);
-    sideColumn->addLayout(iconTitle(kGlyphList, u(kRegistry), theme::kPrimary, side));
+    sideColumn->addLayout(iconTitle(kGlyphList, provisionText(kRegistry), theme::kPrimary, side));
     auto* line = new QFrame(side);
     line->setFrameShape(QFrame::HLine);
     sideColumn->addWidget(line);
@@ -221,7 +221,7 @@ void VerifyStep::rebuild() {
 void VerifyStep::openSubnet() {
   if (!m_controller) return;
   QPointer<AvBulkProvisionController> c = m_controller;
-  const QString title = benchTools(*c) ? u(kBenchSubnet) : u(kSubnetSweep);
+  const QString title = benchTools(*c) ? provisionText(kBenchSubnet) : provisionText(kSubnetSweep);
   startDetached(AvWizardPanels::open(
                     [c](QWidget* parent) -> QWidget* {
                       return new AvWizardPanelScrollBody(buildSubnetSweepCard(c.data(), parent), parent);
@@ -237,7 +237,7 @@ void VerifyStep::openFailed() {
                     [c](QWidget* parent) -> QWidget* {
                       return new AvWizardPanelScrollBody(buildFailedRegistryPanel(c.data(), parent), parent);
                     },
-                    this, AvWizardPanelKind::registry, u(kFailedDevices)),
+                    this, AvWizardPanelKind::registry, provisionText(kFailedDevices)),
                 QStringLiteral("verify step: failed devices"));
 }
 
@@ -277,8 +277,8 @@ void CommitStep::rebuild() {
   if (job.savedToBoot) {
     QFrame* done = tintedCard(kGreen, list);
     auto* inner = new QVBoxLayout(done);
-    inner->addLayout(iconTitle(kGlyphCelebration, u(kJobComplete), kGreen, done));
-    auto* text = new QLabel(job.dryRun ? u(kPreviewFinished) : u(kSavedToBoot), done);
+    inner->addLayout(iconTitle(kGlyphCelebration, provisionText(kJobComplete), kGreen, done));
+    auto* text = new QLabel(job.dryRun ? provisionText(kPreviewFinished) : provisionText(kSavedToBoot), done);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     inner->addWidget(text);
@@ -286,8 +286,8 @@ void CommitStep::rebuild() {
   } else {
     QFrame* save = outlinedCard(list);
     auto* inner = new QVBoxLayout(save);
-    inner->addLayout(iconTitle(kGlyphSave, u(kSaveTitle), theme::kPrimary, save));
-    inner->addWidget(muted(u(kSaveNote), save));
+    inner->addLayout(iconTitle(kGlyphSave, provisionText(kSaveTitle), theme::kPrimary, save));
+    inner->addWidget(muted(provisionText(kSaveNote), save));
     const RegistryCounts n = RegistryCounts::of(c);
     auto addRow = [&](const QString& label, const QString& value) {
       auto* r = new QHBoxLayout;
@@ -306,13 +306,13 @@ void CommitStep::rebuild() {
     addRow(QStringLiteral("Mode"), job.dryRun ? QStringLiteral("Preview (simulated save)") : QStringLiteral("Live"));
     column->addWidget(save);
     const bool enabled = job.verificationPassed && !job.savedToBoot;
-    m_save = new QPushButton(job.dryRun ? u(kCompletePreview) : u(kSaveToBoot), list);
+    m_save = new QPushButton(job.dryRun ? provisionText(kCompletePreview) : provisionText(kSaveToBoot), list);
     m_save->setIcon(glyphIcon(kGlyphSave, theme::kOnPrimary, 18));
     m_save->setDefault(true);
     m_save->setEnabled(enabled);
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(saveToBoot(), QStringLiteral("commit: save")); });
     column->addWidget(m_save);
-    m_defer = new QPushButton(u(kDefer), list);
+    m_defer = new QPushButton(provisionText(kDefer), list);
     m_defer->setProperty("outlined", true);
     m_defer->setEnabled(enabled);
     connect(m_defer, &QPushButton::clicked, this, [this] { startDetached(defer(), QStringLiteral("commit: defer")); });
@@ -321,9 +321,9 @@ void CommitStep::rebuild() {
   if (job.portIsolationMode == PortIsolationMode::switchAutomated && c.canExportToDeviceList()) {
     QFrame* add = outlinedCard(list);
     auto* inner = new QVBoxLayout(add);
-    inner->addLayout(iconTitle(kGlyphPlaylistAdd, u(kAddTitle), theme::kPrimary, add));
-    inner->addWidget(muted(c.exportsIp755MatrixToDeviceList() ? u(kAddMatrix) : u(kAddSwitch), add));
-    m_add = new QPushButton(u(kAddTitle), add);
+    inner->addLayout(iconTitle(kGlyphPlaylistAdd, provisionText(kAddTitle), theme::kPrimary, add));
+    inner->addWidget(muted(c.exportsIp755MatrixToDeviceList() ? provisionText(kAddMatrix) : provisionText(kAddSwitch), add));
+    m_add = new QPushButton(provisionText(kAddTitle), add);
     m_add->setProperty("outlined", true);
     m_add->setIcon(glyphIcon(kGlyphHome, theme::kOnSurface, 18));
     m_add->setEnabled(job.verificationPassed);
@@ -332,7 +332,7 @@ void CommitStep::rebuild() {
     inner->addWidget(m_add, 0, Qt::AlignLeft);
     column->addWidget(add);
   }
-  if (!job.registry.isEmpty() && !job.savedToBoot) column->addWidget(muted(u(kFootnote), list));
+  if (!job.registry.isEmpty() && !job.savedToBoot) column->addWidget(muted(provisionText(kFootnote), list));
   column->addStretch();
   scroll->setWidget(list);
   m_root->addWidget(scroll);
@@ -343,7 +343,7 @@ QCoro::Task<void> CommitStep::saveToBoot() {
   QPointer<AvBulkProvisionController> c = m_controller;
   if (!c) co_return;
   const bool preview = c->job.dryRun;
-  auto asking = askConfirmation(QPointer<QWidget>(this), preview ? u(kConfirmPreview) : u(kConfirmLive));
+  auto asking = askConfirmation(QPointer<QWidget>(this), preview ? provisionText(kConfirmPreview) : provisionText(kConfirmLive));
   const std::optional<bool> yes = co_await std::move(asking);
   if (yes != true || !self || !c) co_return;
   bool saved = false;
@@ -355,7 +355,7 @@ QCoro::Task<void> CommitStep::saveToBoot() {
     co_return;
   }
   if (!self) co_return;
-  if (saved) showWizardMessage(this, preview ? u(kPreviewMarked) : u(kSaved));
+  if (saved) showWizardMessage(this, preview ? provisionText(kPreviewMarked) : provisionText(kSaved));
 }
 
 QCoro::Task<void> CommitStep::defer() {
@@ -369,7 +369,7 @@ QCoro::Task<void> CommitStep::defer() {
     if (self) showWizardMessage(this, QString::fromUtf8(e.what()));
     co_return;
   }
-  if (self) showWizardMessage(this, u(kDeferred));
+  if (self) showWizardMessage(this, provisionText(kDeferred));
 }
 
 QCoro::Task<void> CommitStep::addToDeviceList() {
@@ -378,20 +378,20 @@ QCoro::Task<void> CommitStep::addToDeviceList() {
   if (!c) co_return;
   auto* dialog = new QDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(u(kAddTitle));
+  dialog->setWindowTitle(provisionText(kAddTitle));
   auto* column = new QVBoxLayout(dialog);
-  auto* heading = new QLabel(u(kAddTitle), dialog);
+  auto* heading = new QLabel(provisionText(kAddTitle), dialog);
   heading->setFont(theme::font(theme::kTitleMedium, true));
   column->addWidget(heading);
   auto* form = new QFormLayout;
   auto* tag = new QLineEdit(c->suggestedDeviceListTag(), dialog);
   tag->setObjectName(QStringLiteral("deviceTagField"));
-  tag->setPlaceholderText(u(kTagHint));
-  form->addRow(u(kTagLabel), tag);
+  tag->setPlaceholderText(provisionText(kTagHint));
+  form->addRow(provisionText(kTagLabel), tag);
   column->addLayout(form);
   auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(u(kCancel), QDialogButtonBox::RejectRole);
-  buttons->addButton(u(kAdd), QDialogButtonBox::AcceptRole);
+  buttons->addButton(provisionText(kCancel), QDialogButtonBox::RejectRole);
+  buttons->addButton(provisionText(kAdd), QDialogButtonBox::AcceptRole);
   connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   connect(tag, &QLineEdit::returnPressed, dialog, &QDialog::accept);

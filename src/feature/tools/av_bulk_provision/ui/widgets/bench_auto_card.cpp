@@ -16,13 +16,13 @@
 #include "widgets/shell/page.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
 namespace bench_card_detail {
 using namespace bench_card_text;
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 constexpr int kCardRadius = 12;
 constexpr int kTrackRadius = 8;
@@ -96,28 +96,28 @@ QString benchAutoPhaseLabel(BenchAutoPhase phase) {
   using namespace bench_card_detail;
   switch (phase) {
     case BenchAutoPhase::idle:
-      return u(kStopped);
+      return provisionText(kStopped);
     case BenchAutoPhase::polling:
-      return u(kWatchingFactoryIps);
+      return provisionText(kWatchingFactoryIps);
     case BenchAutoPhase::partialDetect:
     case BenchAutoPhase::detected:
-      return u(kDeviceDetected);
+      return provisionText(kDeviceDetected);
     case BenchAutoPhase::provisioning:
-      return u(kProvisioning);
+      return provisionText(kProvisioning);
     case BenchAutoPhase::waitingForSwap:
-      return u(kWaitingForNewIp);
+      return provisionText(kWaitingForNewIp);
     case BenchAutoPhase::error:
-      return u(kPausedNeedsAction);
+      return provisionText(kPausedNeedsAction);
   }
-  return u(kStopped);
+  return provisionText(kStopped);
 }
 
 QString benchTrackText(const BenchRoleTrackView& view, BenchAutoPhase autoPhase) {
   using namespace bench_card_detail;
-  if (view.phase == BenchRoleTrackPhase::listening) return u(kWatching) + view.factoryIp;
-  if (view.phase == BenchRoleTrackPhase::settling) return u(kSettling);
+  if (view.phase == BenchRoleTrackPhase::listening) return provisionText(kWatching) + view.factoryIp;
+  if (view.phase == BenchRoleTrackPhase::settling) return provisionText(kSettling);
   if (view.phase == BenchRoleTrackPhase::cooling && view.coolingIp && !view.coolingIp->isEmpty())
-    return *view.coolingIp + u(kCoolingSuffix);
+    return *view.coolingIp + provisionText(kCoolingSuffix);
   return view.statusLabel(autoPhase);
 }
 
@@ -161,7 +161,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   m_icon = new QLabel(m_body);
   m_icon->setFont(iconFont(22));
   header->addWidget(m_icon);
-  auto* title = new QLabel(u(kTitle), m_body);
+  auto* title = new QLabel(provisionText(kTitle), m_body);
   title->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(title, 1);
   column->addLayout(header);
@@ -202,7 +202,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   auto* channelColumn = new QVBoxLayout(m_channelPanel);
   channelColumn->setContentsMargins(0, 0, 0, 0);
   channelColumn->setSpacing(6);
-  m_channelHint = new QLabel(u(kChannelHint), m_channelPanel);
+  m_channelHint = new QLabel(provisionText(kChannelHint), m_channelPanel);
   m_channelHint->setWordWrap(true);
   m_channelHint->setFont(theme::font(theme::kBodySmall));
   m_channelHint->setStyleSheet(colourRule(card_support::muted()));
@@ -242,13 +242,13 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   auto* pausedColumn = new QVBoxLayout(m_pausedBox);
   pausedColumn->setContentsMargins(0, 0, 0, 0);
   pausedColumn->setSpacing(4);
-  m_pausedLine = new QLabel(u(kPausedFix), m_pausedBox);
+  m_pausedLine = new QLabel(provisionText(kPausedFix), m_pausedBox);
   m_pausedLine->setFont(theme::font(theme::kBodyMedium, true));
   m_pausedLine->setWordWrap(true);
   pausedColumn->addWidget(m_pausedLine);
   m_errorToggle = new QToolButton(m_pausedBox);
   m_errorToggle->setObjectName(QStringLiteral("benchErrorToggle"));
-  m_errorToggle->setText(u(kErrorDetails));
+  m_errorToggle->setText(provisionText(kErrorDetails));
   m_errorToggle->setCheckable(true);
   m_errorToggle->setAutoRaise(true);
   m_errorToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -265,7 +265,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
     m_errorToggle->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
     m_errorText->setVisible(on);
   });
-  m_removeFailed = new QPushButton(u(kRemoveFailed), m_pausedBox);
+  m_removeFailed = new QPushButton(provisionText(kRemoveFailed), m_pausedBox);
   m_removeFailed->setObjectName(QStringLiteral("benchRemoveFailed"));
   card_support::styleOutlined(m_removeFailed);
   pausedColumn->addWidget(m_removeFailed, 0, Qt::AlignLeft);
@@ -307,7 +307,7 @@ void Va861BenchAutoCard::onMain() {
   card_support::runGuarded(m_paused ? QStringLiteral("resume auto bench") : QStringLiteral("start auto bench"), [&] {
     if (action) sweepCancelled = action();
   });
-  if (sweepCancelled && self && m_actions.note) m_actions.note(u(kSweepCancelled), kSweepCancelledMs);
+  if (sweepCancelled && self && m_actions.note) m_actions.note(provisionText(kSweepCancelled), kSweepCancelledMs);
 }
 
 void Va861BenchAutoCard::onStop() {
@@ -364,10 +364,10 @@ void Va861BenchAutoCard::refresh() {
 
   QString description;
   if (preview) {
-    description = channels ? u(kPreviewChannels) : u(kPreviewLanes);
+    description = channels ? provisionText(kPreviewChannels) : provisionText(kPreviewLanes);
   } else {
-    description = channels ? u(kLiveChannels) + QStringLiteral(" ") + decoderIp
-                           : u(kLiveLanes) + QStringLiteral(" ") + encoderIp + u(gate_card_text::kJoin) + decoderIp;
+    description = channels ? provisionText(kLiveChannels) + QStringLiteral(" ") + decoderIp
+                           : provisionText(kLiveLanes) + QStringLiteral(" ") + encoderIp + provisionText(gate_card_text::kJoin) + decoderIp;
   }
   m_description->setLinkText(description);
 
@@ -400,11 +400,11 @@ void Va861BenchAutoCard::refresh() {
   m_removeFailed->setVisible(showError && failed.has_value());
   m_removeFailed->setEnabled(!c.isRegistryMutationBlocked());
 
-  m_main->setText(paused ? u(kResume) : preview ? u(kStartPreview) : u(kStart));
+  m_main->setText(paused ? provisionText(kResume) : preview ? provisionText(kStartPreview) : provisionText(kStart));
   m_main->setIcon(glyphIcon(paused ? kGlyphRefresh : kGlyphPlay, theme::kOnPrimary, 18));
   m_main->setEnabled(!active && (!busy || paused));
   m_dismisses = paused && !active;
-  m_stop->setText(m_dismisses ? u(kDismiss) : u(kStop));
+  m_stop->setText(m_dismisses ? provisionText(kDismiss) : provisionText(kStop));
   m_stop->setEnabled(active || paused);
 }
 
@@ -420,9 +420,9 @@ void Va861BenchAutoCard::syncTracks(const AvBulkProvisionController& c) {
     IpLinkSlot* text = m_trackTexts[i];
     const bool coolingAt = view.phase == BenchRoleTrackPhase::cooling && view.coolingIp && !view.coolingIp->isEmpty();
     if (view.phase == BenchRoleTrackPhase::listening)
-      text->setLink(u(kWatching), view.factoryIp, QString(), {}, kTrackIconSize);
+      text->setLink(provisionText(kWatching), view.factoryIp, QString(), {}, kTrackIconSize);
     else if (coolingAt)
-      text->setLink(QString(), *view.coolingIp, u(kCoolingSuffix), {}, kTrackIconSize);
+      text->setLink(QString(), *view.coolingIp, provisionText(kCoolingSuffix), {}, kTrackIconSize);
     else
       text->setLinkText(benchTrackText(view, c.benchAutoPhase));
   }
@@ -436,7 +436,7 @@ void Va861BenchAutoCard::syncChannels(const AvBulkProvisionController& c) {
   m_channelHint->setVisible(empty);
   m_channelsTitle->setVisible(!candidates.isEmpty());
   m_chipBox->setVisible(!candidates.isEmpty());
-  m_channelsTitle->setText(u(kChannelsPrefix) + QString::number(candidates.size()) + QStringLiteral(")"));
+  m_channelsTitle->setText(provisionText(kChannelsPrefix) + QString::number(candidates.size()) + QStringLiteral(")"));
   // The chips are rebuilt only when the scan's list changes.
   QStringList key;
   for (const Vi794ScanCandidate& k : candidates)
@@ -466,7 +466,7 @@ void Va861BenchAutoCard::syncChannels(const AvBulkProvisionController& c) {
   m_queue->setVisible(!queue.isEmpty());
   if (!queue.isEmpty()) {
     m_queue->setTextFormat(Qt::RichText);
-    m_queue->setText(u(kManualQueue).toHtmlEscaped() +
+    m_queue->setText(provisionText(kManualQueue).toHtmlEscaped() +
                      QStringLiteral("<span style=\"font-family:'%1'; font-size:%2pt; color:%3;\">%4</span>")
                          .arg(card_support::monospace(kDetailPoints).family())
                          .arg(kDetailPoints)

@@ -19,52 +19,52 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 #include "widgets/turn_refresh.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
 
 namespace gate_support_detail {
 using namespace gate_card_text;
-QString u(const char* text) { return QString::fromUtf8(text); }
 }  // namespace gate_support_detail
 
 QString isolationStatusLabel(PortIsolationUiStatus status) {
   using namespace gate_support_detail;
   switch (status) {
     case PortIsolationUiStatus::isolated:
-      return u(kIsolated);
+      return provisionText(kIsolated);
     case PortIsolationUiStatus::open:
-      return u(kOpen);
+      return provisionText(kOpen);
     case PortIsolationUiStatus::busy:
-      return u(kBusy);
+      return provisionText(kBusy);
     case PortIsolationUiStatus::error:
-      return u(kError);
+      return provisionText(kError);
     case PortIsolationUiStatus::unknown:
       break;
   }
-  return u(kUnknown);
+  return provisionText(kUnknown);
 }
 
 QString ledgerStatusLabel(PortLedgerStatus status) {
   using namespace gate_support_detail;
   switch (status) {
     case PortLedgerStatus::seen:
-      return u(kSeen);
+      return provisionText(kSeen);
     case PortLedgerStatus::skipped:
-      return u(kSkipped);
+      return provisionText(kSkipped);
     case PortLedgerStatus::provisioned:
-      return u(kProvisioned);
+      return provisionText(kProvisioned);
     case PortLedgerStatus::verified:
-      return u(kVerified);
+      return provisionText(kVerified);
     case PortLedgerStatus::failed:
-      return u(kFailed);
+      return provisionText(kFailed);
   }
-  return u(kSeen);
+  return provisionText(kSeen);
 }
 
 QString roleLabel(DeviceRole role) {
   using namespace gate_support_detail;
-  return role == DeviceRole::encoder ? u(kEncoder) : u(kDecoder);
+  return role == DeviceRole::encoder ? provisionText(kEncoder) : provisionText(kDecoder);
 }
 
 QString deviceRoleOr(std::optional<DeviceRole> role, const QString& fallback) {
@@ -263,7 +263,7 @@ PortRecordStrip::PortRecordStrip(QWidget* parent) : QWidget(parent) {
   row->addWidget(m_icon, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
-  auto* title = new QLabel(u(kPortRecord), this);
+  auto* title = new QLabel(provisionText(kPortRecord), this);
   title->setFont(theme::font(theme::kLabelLarge, true));
   texts->addWidget(title);
   m_summary = new QLabel(this);
@@ -276,7 +276,7 @@ PortRecordStrip::PortRecordStrip(QWidget* parent) : QWidget(parent) {
   m_header->setObjectName(QStringLiteral("portRecordToggle"));
   m_header->setAutoRaise(true);
   m_header->setFont(iconFont(20));
-  m_header->setAccessibleName(u(kPortRecord));
+  m_header->setAccessibleName(provisionText(kPortRecord));
   connect(m_header, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
   row->addWidget(m_header, 0, Qt::AlignTop);
   column->addLayout(row);
@@ -285,7 +285,7 @@ PortRecordStrip::PortRecordStrip(QWidget* parent) : QWidget(parent) {
   auto* lines = new QVBoxLayout(m_body);
   lines->setContentsMargins(26, 0, 0, 0);
   lines->setSpacing(2);
-  m_empty = new QLabel(u(kNoRecordExpanded), m_body);
+  m_empty = new QLabel(provisionText(kNoRecordExpanded), m_body);
   m_empty->setWordWrap(true);
   lines->addWidget(m_empty);
   for (int i = 0; i < 5; ++i) {
@@ -300,27 +300,27 @@ PortRecordStrip::PortRecordStrip(QWidget* parent) : QWidget(parent) {
 
 QString PortRecordStrip::collapsedSummary(const PortLedgerEntry* entry, std::optional<bool> reachable) {
   using namespace gate_support_detail;
-  if (!entry) return u(kNoRecord);
+  if (!entry) return provisionText(kNoRecord);
   QStringList parts;
-  parts << (reachable == true ? u(kReachable) : u(kLastSeen));
+  parts << (reachable == true ? provisionText(kReachable) : provisionText(kLastSeen));
   parts << ledgerStatusLabel(entry->status);
   if (entry->assignedIp && !entry->assignedIp->isEmpty()) parts << *entry->assignedIp;
-  return parts.join(u(kJoin));
+  return parts.join(provisionText(kJoin));
 }
 
 QStringList PortRecordStrip::ledgerSnapshot(const PortLedgerEntry& entry, std::optional<bool> reachable) {
   using namespace gate_support_detail;
   const bool live = reachable == true;
   QStringList lines;
-  lines << (live ? u(kConfirmedReachable) : u(kLastSeen));
-  lines << u(kStatusPrefix) + ledgerStatusLabel(entry.status);
+  lines << (live ? provisionText(kConfirmedReachable) : provisionText(kLastSeen));
+  lines << provisionText(kStatusPrefix) + ledgerStatusLabel(entry.status);
   if (entry.assignedIp && !entry.assignedIp->isEmpty())
-    lines << (live ? u(kAtPrefix) : u(kExpectedPrefix)) + *entry.assignedIp;
+    lines << (live ? provisionText(kAtPrefix) : provisionText(kExpectedPrefix)) + *entry.assignedIp;
   if (entry.assignedMac && !entry.assignedMac->isEmpty())
-    lines << u(kMacPrefix) + *entry.assignedMac;
+    lines << provisionText(kMacPrefix) + *entry.assignedMac;
   else if (entry.factoryMac && !entry.factoryMac->isEmpty())
-    lines << u(kFactoryMacPrefix) + *entry.factoryMac;
-  if (entry.seenAt) lines << u(kSeenPrefix) + shortTimestamp(*entry.seenAt);
+    lines << provisionText(kFactoryMacPrefix) + *entry.factoryMac;
+  if (entry.seenAt) lines << provisionText(kSeenPrefix) + shortTimestamp(*entry.seenAt);
   return lines;
 }
 
@@ -369,7 +369,7 @@ void PortRecordStrip::sync() {
       style.font = theme::font(theme::kBodySmall, live);
       if (!live) style.colour = card_support::muted();
     }
-    const QString prefix = live ? u(kAtPrefix) : u(kExpectedPrefix);
+    const QString prefix = live ? provisionText(kAtPrefix) : provisionText(kExpectedPrefix);
     if (i == 2 && !ip.isEmpty() && lines[i] == prefix + ip)
       line->setLink(prefix, ip, QString(), style);
     else

@@ -11,13 +11,13 @@
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
 
 namespace isolation_card_detail {
 using namespace isolation_card_text;
-QString u(const char* text) { return QString::fromUtf8(text); }
 constexpr int kCardRadius = 12;
 }  // namespace isolation_card_detail
 
@@ -63,7 +63,7 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
     m_body->setStyleSheet(card_support::tintRule(m_body->objectName(), theme::kPrimaryContainer,
                                                  theme::withOpacity(theme::kOnSurface, 0.18), kCardRadius));
     column->setContentsMargins(theme::kSpacing, 12, theme::kSpacing, 12);
-    m_heading = new QLabel(u(kTitle), m_body);
+    m_heading = new QLabel(provisionText(isolation_card_text::kTitle), m_body);
     m_heading->setFont(theme::font(theme::kTitleMedium, true));
     column->addWidget(m_heading);
   }
@@ -76,9 +76,9 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
   auto* allRow = new QWidget(m_body);
   auto* allFlow = new ChipFlowLayout(allRow);
   allFlow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
-  m_isolateAll = new QPushButton(u(kIsolateAll), allRow);
-  m_restoreAll = new QPushButton(u(kRestoreAll), allRow);
-  m_refresh = new QPushButton(u(kRefreshStatus), allRow);
+  m_isolateAll = new QPushButton(provisionText(kIsolateAll), allRow);
+  m_restoreAll = new QPushButton(provisionText(kRestoreAll), allRow);
+  m_refresh = new QPushButton(provisionText(kRefreshStatus), allRow);
   allFlow->addWidget(m_isolateAll);
   allFlow->addWidget(m_restoreAll);
   allFlow->addWidget(m_refresh);
@@ -93,7 +93,7 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
   auto* pick = new ChipFlowLayout(pickRow);
   pick->setSpacings(theme::kSpacingSmall, 4);
   pick->setContentsMargins(0, 0, 0, 0);
-  pick->addWidget(new QLabel(u(kFocus), pickRow));
+  pick->addWidget(new QLabel(provisionText(kFocus), pickRow));
   m_focusBox = new QComboBox(pickRow);
   m_focusBox->setObjectName(QStringLiteral("isolationFocusBox"));
   m_focusBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -104,9 +104,9 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
   m_focusActions = new QWidget(m_focusRow);
   auto* focusFlow = new ChipFlowLayout(m_focusActions);
   focusFlow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
-  m_isolate = new QPushButton(u(gate_card_text::kIsolate), m_focusActions);
-  m_fetch = new QPushButton(u(gate_card_text::kOpenPort), m_focusActions);
-  m_resume = new QPushButton(u(gate_card_text::kResumeAuto), m_focusActions);
+  m_isolate = new QPushButton(provisionText(gate_card_text::kIsolate), m_focusActions);
+  m_fetch = new QPushButton(provisionText(gate_card_text::kOpenPort), m_focusActions);
+  m_resume = new QPushButton(provisionText(gate_card_text::kResumeAuto), m_focusActions);
   focusFlow->addWidget(m_isolate);
   focusFlow->addWidget(m_fetch);
   focusFlow->addWidget(m_resume);
@@ -157,7 +157,7 @@ void PortIsolationControlsCard::refresh() {
   const bool live = !c.job.dryRun;
   const bool canUse = c.canUseIsolationControls();
   m_body->setVisible(true);
-  m_note->setText(live ? u(kLiveNote) : u(kPreviewNote));
+  m_note->setText(live ? provisionText(kLiveNote) : provisionText(kPreviewNote));
   m_isolateAll->setEnabled(live && canUse);
   m_restoreAll->setEnabled(live && canUse);
   m_refresh->setEnabled(live && !c.isolationBusy && !c.reviewWatchBusy);
@@ -169,7 +169,7 @@ void PortIsolationControlsCard::refresh() {
     int selected = 0;
     for (int i = 0; i < ports.size(); ++i) {
       const int port = ports[i].port;
-      items << u(gate_card_text::kPortPrefix) + QString::number(port) + u(gate_card_text::kJoin) +
+      items << provisionText(gate_card_text::kPortPrefix) + QString::number(port) + provisionText(gate_card_text::kJoin) +
                    isolationStatusLabel(c.isolationStatusFor(port));
       if (c.isolationFocusPort == port) selected = i;
     }

@@ -14,13 +14,13 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
 
 namespace review_card_detail {
 using namespace review_card_text;
-QString u(const char* text) { return QString::fromUtf8(text); }
 constexpr int kCardRadius = 12;
 constexpr int kSpinnerSize = 16;
 
@@ -99,7 +99,7 @@ PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller
   m_jumpRow = new QWidget(m_body);
   auto* jump = new QHBoxLayout(m_jumpRow);
   jump->setContentsMargins(0, 0, 0, 0);
-  jump->addWidget(new QLabel(u(kJump), m_jumpRow));
+  jump->addWidget(new QLabel(provisionText(kJump), m_jumpRow));
   m_jumpBox = new QComboBox(m_jumpRow);
   m_jumpBox->setObjectName(QStringLiteral("reviewJumpBox"));
   m_jumpBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -138,9 +138,9 @@ PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller
   m_previous = new QPushButton(buttons);
   m_next = new QPushButton(buttons);
   m_watch = new QPushButton(buttons);
-  m_isolate = new QPushButton(u(gate_card_text::kIsolate), buttons);
-  m_fetch = new QPushButton(u(gate_card_text::kOpenPort), buttons);
-  m_closeReview = new QPushButton(u(kCloseReview), buttons);
+  m_isolate = new QPushButton(provisionText(gate_card_text::kIsolate), buttons);
+  m_fetch = new QPushButton(provisionText(gate_card_text::kOpenPort), buttons);
+  m_closeReview = new QPushButton(provisionText(kCloseReview), buttons);
   m_closeReview->setFlat(true);
   for (QPushButton* b : {m_previous, m_next, m_watch, m_isolate, m_fetch, m_closeReview}) flow->addWidget(b);
   column->addWidget(buttons);
@@ -197,21 +197,21 @@ void PortLedgerReviewCard::refresh() {
   m_body->setVisible(true);
 
   const auto role = shownRole(ledger, *reviewed);
-  m_title->setText(u(gate_card_text::kPortPrefix) + QString::number(port) +
-                   (role ? u(gate_card_text::kJoin) + roleLabel(*role) : QString()));
+  m_title->setText(provisionText(gate_card_text::kPortPrefix) + QString::number(port) +
+                   (role ? provisionText(gate_card_text::kJoin) + roleLabel(*role) : QString()));
   if (watching)
-    m_stateChip->setText(preview ? u(kPreviewWatch) : u(kWatching));
+    m_stateChip->setText(preview ? provisionText(kPreviewWatch) : provisionText(kWatching));
   else
-    m_stateChip->setText(c._reviewProbeReachable == true    ? u(kLive)
-                         : c._reviewProbeReachable == false ? u(kStale)
-                                                            : u(kReview));
+    m_stateChip->setText(c._reviewProbeReachable == true    ? provisionText(kLive)
+                         : c._reviewProbeReachable == false ? provisionText(kStale)
+                                                            : provisionText(kReview));
   m_stateChip->setMarked(watching);
   m_isolationChip->setText(isolationStatusLabel(c.isolationStatusFor(port)));
 
   const qint64 index = std::clamp<qint64>(c._reviewPortIndex, 0, count - 1);
-  m_progress->setText(u(kReviewPrefix) + QString::number(index + 1) + u(kOf) + QString::number(count) +
-                      u(gate_card_text::kJoin) + QString::number(job.portLedgerDoneInPlanCount()) + QStringLiteral("/") +
-                      QString::number(count) + u(kDone));
+  m_progress->setText(provisionText(kReviewPrefix) + QString::number(index + 1) + provisionText(kOf) + QString::number(count) +
+                      provisionText(gate_card_text::kJoin) + QString::number(job.portLedgerDoneInPlanCount()) + QStringLiteral("/") +
+                      QString::number(count) + provisionText(kDone));
 
   m_jumpRow->setVisible(count >= 2);
   if (count >= 2) {
@@ -220,7 +220,7 @@ void PortLedgerReviewCard::refresh() {
     const QSignalBlocker block(m_jumpBox);
     if (!same) {
       m_jumpBox->clear();
-      for (const PortPlanEntry& p : ports) m_jumpBox->addItem(u(gate_card_text::kPortPrefix) + QString::number(p.port), p.port);
+      for (const PortPlanEntry& p : ports) m_jumpBox->addItem(provisionText(gate_card_text::kPortPrefix) + QString::number(p.port), p.port);
     }
     m_jumpBox->setCurrentIndex(int(index));
     m_jumpBox->setEnabled(!c.reviewWatchBusy);
@@ -233,19 +233,19 @@ void PortLedgerReviewCard::refresh() {
   m_spinner->setVisible(watching);
   m_watchHint->setText(c._reviewWatchHint.value_or(QString()));
   m_watchHint->setVisible(c._reviewWatchHint.has_value());
-  m_note->setText(watching ? (preview ? u(kPreviewWatchingNote) : u(kLiveWatchingNote)) : u(kBrowseNote));
+  m_note->setText(watching ? (preview ? provisionText(kPreviewWatchingNote) : provisionText(kLiveWatchingNote)) : provisionText(kBrowseNote));
 
-  m_previous->setText(watching ? u(gate_card_text::kPrevPort) : u(kPrevious));
+  m_previous->setText(watching ? provisionText(gate_card_text::kPrevPort) : provisionText(kPrevious));
   m_previous->setEnabled(c.canPreviousReviewPort());
-  m_next->setText(watching ? u(gate_card_text::kNextPort) : u(kNext));
+  m_next->setText(watching ? provisionText(gate_card_text::kNextPort) : provisionText(kNext));
   m_next->setEnabled(c.canNextReviewPort());
   const bool canClose = c.canCloseReviewPortWatch();
   m_watchCloses = watching || canClose;
   if (m_watchCloses) {
-    m_watch->setText(u(kCloseWatch));
+    m_watch->setText(provisionText(kCloseWatch));
     m_watch->setEnabled(canClose);
   } else {
-    m_watch->setText(card_support::buttonText(preview ? u(kPreviewWatch) : u(kOpenAndWatch)));
+    m_watch->setText(card_support::buttonText(preview ? provisionText(kPreviewWatch) : provisionText(kOpenAndWatch)));
     m_watch->setEnabled(c.canOpenReviewPortWatch());
   }
   m_isolate->setVisible(!preview);

@@ -11,13 +11,13 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
 
 namespace factory_detect_detail {
 using namespace factory_detect_text;
-QString u(const char* text) { return QString::fromUtf8(text); }
 constexpr int kCardRadius = 12;
 constexpr int kSpinnerSize = 16;
 }  // namespace factory_detect_detail
@@ -148,41 +148,41 @@ void SwitchFactoryDetectCard::refresh() {
   const bool live = !job.dryRun;
   m_body->setVisible(true);
 
-  m_title->setText(atContinue ? u(gate_card_text::kPortPrefix) + p + u(gate_card_text::kJoin) +
-                                    deviceRoleOr(c.gateRole, u(kUnit))
-                              : u(gate_card_text::kPortPrefix) + p + u(kOpenSuffix) +
-                                    deviceRoleOr(c.gateRole, u(kAwaitingRole)));
+  m_title->setText(atContinue ? provisionText(gate_card_text::kPortPrefix) + p + provisionText(gate_card_text::kJoin) +
+                                    deviceRoleOr(c.gateRole, provisionText(kUnit))
+                              : provisionText(gate_card_text::kPortPrefix) + p + provisionText(kOpenSuffix) +
+                                    deviceRoleOr(c.gateRole, provisionText(kAwaitingRole)));
 
   QString chip;
   if (c.manualTargeting) {
-    chip = atContinue ? u(kWaiting) : u(kManualTargeting);
+    chip = atContinue ? provisionText(kWaiting) : provisionText(kManualTargeting);
   } else if (job.dryRun && c.previewAutoDeadline) {
     const auto seconds = c.previewAutoSecondsRemaining();
-    chip = u(kAutoPrefix) + (seconds ? QString::number(*seconds) : u(kAutoUnknown)) + u(kSecondsSuffix);
+    chip = provisionText(kAutoPrefix) + (seconds ? QString::number(*seconds) : provisionText(kAutoUnknown)) + provisionText(kSecondsSuffix);
   } else if (job.dryRun && !atContinue) {
-    chip = u(kPreview);
+    chip = provisionText(kPreview);
   }
   m_stateChip->setText(chip);
   m_stateChip->setVisible(!chip.isEmpty());
 
-  m_step->setText(u(kStepPrefix) + QString::number(c.gateIndex) + u(kOf) + QString::number(c.gateTotal));
+  m_step->setText(provisionText(kStepPrefix) + QString::number(c.gateIndex) + provisionText(kOf) + QString::number(c.gateTotal));
   const int runCount = int(gate_rules::runPorts(job).size());
   if (runCount > 0) {
     const int done = job.portLedgerDoneInPlanCount();
-    m_done->setText(QString::number(done) + QStringLiteral("/") + QString::number(runCount) + u(kPortsDone) +
-                    QString::number(runCount - done) + u(kRemaining));
+    m_done->setText(QString::number(done) + QStringLiteral("/") + QString::number(runCount) + provisionText(kPortsDone) +
+                    QString::number(runCount - done) + provisionText(kRemaining));
   }
   m_done->setVisible(runCount > 0);
 
   m_record->setRecord(job.portLedger.find(port), std::nullopt);
 
   m_spinner->setVisible(c.running && !atContinue && !c.manualTargeting);
-  m_status->setText(c.gateStatusLine ? *c.gateStatusLine : u(kWatchingPrefix) + p + u(kEllipsis));
+  m_status->setText(c.gateStatusLine ? *c.gateStatusLine : provisionText(kWatchingPrefix) + p + provisionText(kEllipsis));
 
   const QString expected = c.gateExpectedFactoryIp.value_or(QString());
   const bool showExpect = !atContinue && !expected.isEmpty();
   if (showExpect)
-    m_expect->setLink(u(kExpectPrefix), expected, c.manualTargeting ? u(kExpectPaused) : u(kExpectRunning));
+    m_expect->setLink(provisionText(kExpectPrefix), expected, c.manualTargeting ? provisionText(kExpectPaused) : provisionText(kExpectRunning));
   m_expect->setVisible(showExpect);
   m_hint->setText(c.gateWrongRoleHint.value_or(QString()));
   m_hint->setVisible(c.gateWrongRoleHint.has_value());

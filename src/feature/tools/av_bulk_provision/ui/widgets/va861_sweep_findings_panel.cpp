@@ -17,6 +17,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -24,7 +25,6 @@ namespace brelo::avbp {
 namespace findings_detail {
 using namespace findings_text;
 
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 constexpr int kTileRadius = 10;
 constexpr int kIconSize = 18;
@@ -79,15 +79,15 @@ QList<FindingAction> findingActions(const IpPoolSweepEntry& entry) {
 QString actionLabel(FindingAction action, const IpPoolSweepEntry& entry) {
   switch (action) {
     case FindingAction::adopt:
-      return u(kAdoptPrefix) + roleLabel(entry.identity ? entry.identity->role : DeviceRole::encoder);
+      return provisionText(kAdoptPrefix) + roleLabel(entry.identity ? entry.identity->role : DeviceRole::encoder);
     case FindingAction::reconcile:
-      return u(kUpdateRegistryIp);
+      return provisionText(kUpdateRegistryIp);
     case FindingAction::remove:
-      return u(kRemoveRegistryRow);
+      return provisionText(kRemoveRegistryRow);
     case FindingAction::acknowledge:
       break;
   }
-  return u(kAcknowledge);
+  return provisionText(kAcknowledge);
 }
 
 }  // namespace findings_detail
@@ -100,16 +100,16 @@ std::optional<QString> SweepFindingTile::subtitle(const AvBulkProvisionControlle
   if (entry.identity) return SweepUiLabels::identityLine(*entry.identity, entry.ip);
   switch (entry.disposition) {
     case SweepHostDisposition::unreadable:
-      return u(kUnreadable);
+      return provisionText(kUnreadable);
     case SweepHostDisposition::foreignHost:
-      return u(kForeign);
+      return provisionText(kForeign);
     case SweepHostDisposition::registryMacMismatch:
-      return u(kMismatch);
+      return provisionText(kMismatch);
     case SweepHostDisposition::registryMacElsewhere:
       if (entry.linkedRegistryId) {
         const DeviceRegistryEntry* row = registryEntry(controller.job, *entry.linkedRegistryId);
         if (row && row->assignedIp && !row->assignedIp->isEmpty())
-          return u(kRegistryListsPrefix) + *row->assignedIp + u(kRegistryListsSuffix);
+          return provisionText(kRegistryListsPrefix) + *row->assignedIp + provisionText(kRegistryListsSuffix);
       }
       return std::nullopt;
     default:
@@ -286,7 +286,7 @@ void Va861SweepFindingsPanel::setResult(std::optional<IpPoolSweepResult> result)
     m_list->layout()->addWidget(tile);
     m_tiles << tile;
   }
-  m_title->setText(u(kTitlePrefix) + QString::number(m_findings.size()) + QStringLiteral(")"));
+  m_title->setText(provisionText(kTitlePrefix) + QString::number(m_findings.size()) + QStringLiteral(")"));
   m_title->setVisible(!m_findings.isEmpty());
   m_list->setVisible(!m_findings.isEmpty());
   refresh();

@@ -13,6 +13,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace command_queue_test {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -435,4 +437,5 @@ TEST_F(CommandQueueTest, ResetFailsWaitingItems) {
 }
 
 }  // namespace
+}  // namespace command_queue_test
 }  // namespace brelo::kx7::queue_test

@@ -8,6 +8,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace demo_address_test {
+
 namespace {
 
 class DemoAddressTest : public RecordingTransportsTest {};
@@ -58,4 +60,5 @@ TEST_F(DemoAddressTest, NothingIsSentAndThePageIsToldOnEveryProtocol) {
 }
 
 }  // namespace
+}  // namespace demo_address_test
 }  // namespace brelo::kx7::queue_test

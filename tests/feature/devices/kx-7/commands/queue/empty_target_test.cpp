@@ -7,6 +7,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace empty_target_test {
+
 namespace {
 
 class EmptyTargetTest : public RecordingTransportsTest {};
@@ -54,4 +56,5 @@ TEST_F(EmptyTargetTest, RefusedOnEveryProtocol) {
 }
 
 }  // namespace
+}  // namespace empty_target_test
 }  // namespace brelo::kx7::queue_test

@@ -9,6 +9,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace http_command_test {
+
 namespace {
 
 using namespace command_http;
@@ -281,4 +283,5 @@ TEST_F(HttpCommandTest, SendsTheAdvancedFetchForm) {
 }
 
 }  // namespace
+}  // namespace http_command_test
 }  // namespace brelo::kx7::queue_test

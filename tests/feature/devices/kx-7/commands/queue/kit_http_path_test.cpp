@@ -4,6 +4,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace kit_http_path_test {
+
 namespace {
 
 TEST(KitHttpPath, BuildsUrlsAndPayloads) {
@@ -29,4 +31,5 @@ TEST(KitHttpPath, BuildsUrlsAndPayloads) {
 }
 
 }  // namespace
+}  // namespace kit_http_path_test
 }  // namespace brelo::kx7::queue_test

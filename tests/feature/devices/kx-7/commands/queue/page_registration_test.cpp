@@ -9,6 +9,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace page_registration_test {
+
 namespace {
 
 QCoro::Task<bool> pageTestLogin(bool value) { co_return value; }
@@ -96,4 +98,5 @@ TEST_F(PageRegistrationTest, RegistrationFromBeforeAResetClearsNothingAfterIt) {
 }
 
 }  // namespace
+}  // namespace page_registration_test
 }  // namespace brelo::kx7::queue_test

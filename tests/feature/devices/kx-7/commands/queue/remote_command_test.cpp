@@ -10,6 +10,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace remote_command_test {
+
 namespace {
 
 DeviceItem remoteRecord(int id, const QString& kxId, const QString& name, const Json& data = Json::object()) {
@@ -148,4 +150,5 @@ TEST(RemoteSendService, SendsToAllMembersWithBoundedConcurrency) {
 }
 
 }  // namespace
+}  // namespace remote_command_test
 }  // namespace brelo::kx7::queue_test

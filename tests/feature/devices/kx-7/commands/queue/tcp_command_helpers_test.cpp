@@ -5,6 +5,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace tcp_command_helpers_test {
+
 namespace {
 
 TEST(TcpCommandHelpers, FollowTheEffectiveProfile) {
@@ -41,4 +43,5 @@ TEST(TcpCommandHelpers, FollowTheEffectiveProfile) {
 }
 
 }  // namespace
+}  // namespace tcp_command_helpers_test
 }  // namespace brelo::kx7::queue_test

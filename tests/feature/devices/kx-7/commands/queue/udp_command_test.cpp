@@ -7,6 +7,8 @@
 #include "queue_test_support.h"
 
 namespace brelo::kx7::queue_test {
+namespace udp_command_test {
+
 namespace {
 
 using brelo::test::UdpPeerFake;
@@ -78,4 +80,5 @@ TEST_F(UdpCommandTest, UsesPort5000WhenNoneIsGiven) {
 }
 
 }  // namespace
+}  // namespace udp_command_test
 }  // namespace brelo::kx7::queue_test

@@ -4,6 +4,8 @@
 #include "feature/devices/kx-7/commands/udp_framing.h"
 
 namespace brelo::kx7 {
+namespace udp_framing_test {
+
 namespace {
 
 TEST(UdpFraming, NormalisesFrameNames) {
@@ -53,4 +55,5 @@ TEST(UdpFraming, RejectsUnknownFrames) {
 }
 
 }  // namespace
+}  // namespace udp_framing_test
 }  // namespace brelo::kx7

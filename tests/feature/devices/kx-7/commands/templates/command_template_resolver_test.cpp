@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/variables/variable_manager.h"
 
 namespace brelo::kx7 {
+namespace command_template_resolver_test {
+
 namespace {
 
 IndexMappingPtr mapping(const QString& placeholder, IndexOperationType op, const QString& indexName = "index",
@@ -300,4 +302,5 @@ TEST(LabelPreviewAndPipeValues, Previews) {
 }
 
 }  // namespace
+}  // namespace command_template_resolver_test
 }  // namespace brelo::kx7

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace dropdown_command_helpers_test {
+
 namespace {
 
 // Stands in for the command queue: records what it is handed and answers.
@@ -87,7 +89,7 @@ class DropdownCommandTest : public ::testing::Test {
     r.childCommand = child;
     r.selectedValue = value;
     r.templateText = groupChildTemplateString(child.get(), group->commandTemplate, false);
-    return test::run(queueGroupDropdownTemplateCommand(std::move(r)));
+    return brelo::test::run(queueGroupDropdownTemplateCommand(std::move(r)));
   }
 };
 
@@ -182,7 +184,7 @@ TEST_F(DropdownCommandTest, StandaloneCommand) {
   r.onError = outcome.onError();
   r.selectedValue = "-6.5";
   r.variableManager = &store;
-  EXPECT_TRUE(test::run(queueStandaloneDropdownCommand(r)));
+  EXPECT_TRUE(brelo::test::run(queueStandaloneDropdownCommand(r)));
   ASSERT_EQ(queue.sent.size(), 1u);
   EXPECT_EQ(queue.sent[0].command->payloadString, "VOL 4 -6.5dB {{index}}");
   EXPECT_EQ(queue.sent[0].command->id, "cmd");
@@ -191,14 +193,14 @@ TEST_F(DropdownCommandTest, StandaloneCommand) {
 
   // No target and no device address: nothing is queued; a remote command needs none.
   r.command = command("VOL", std::nullopt);
-  EXPECT_FALSE(test::run(queueStandaloneDropdownCommand(r)));
+  EXPECT_FALSE(brelo::test::run(queueStandaloneDropdownCommand(r)));
   r.command = command("VOL", std::nullopt, Protocol::remote);
-  EXPECT_TRUE(test::run(queueStandaloneDropdownCommand(r)));
+  EXPECT_TRUE(brelo::test::run(queueStandaloneDropdownCommand(r)));
   r.deviceIp = "127.0.0.3";
   r.command = command("VOL", QString());  // an empty target does not fall back to the device
-  EXPECT_FALSE(test::run(queueStandaloneDropdownCommand(r)));
+  EXPECT_FALSE(brelo::test::run(queueStandaloneDropdownCommand(r)));
   r.command = command("VOL", std::nullopt);
-  EXPECT_TRUE(test::run(queueStandaloneDropdownCommand(r)));
+  EXPECT_TRUE(brelo::test::run(queueStandaloneDropdownCommand(r)));
   EXPECT_EQ(queue.sent.size(), 3u);
   EXPECT_EQ(queue.sent.back().deviceIp, "127.0.0.3");
 
@@ -206,7 +208,7 @@ TEST_F(DropdownCommandTest, StandaloneCommand) {
   outcome = {};
   r.onReply = outcome.onReply();
   r.onError = outcome.onError();
-  EXPECT_TRUE(test::run(queueStandaloneDropdownCommand(r)));
+  EXPECT_TRUE(brelo::test::run(queueStandaloneDropdownCommand(r)));
   EXPECT_EQ(outcome.error, "Exception: down");
   EXPECT_EQ(outcome.calls, 1);
 }
@@ -248,4 +250,5 @@ TEST(DropdownCommandHelpers, SelectedValueResolutionKeepsIndexPlaceholdersAndIde
 }
 
 }  // namespace
+}  // namespace dropdown_command_helpers_test
 }  // namespace brelo::kx7

@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace dropdown_queue_loopback_test {
+
 namespace {
 
 class DropdownQueueLoopbackTest : public ::testing::Test {
@@ -51,9 +53,9 @@ TEST_F(DropdownQueueLoopbackTest, GroupTemplateReachesTheDevice) {
   r.onError = [&](std::exception_ptr e) { error = failureText(e); };
   r.selectedValue = "HDMI1";
   r.templateText = groupChildTemplateString(nullptr, group->commandTemplate, false);
-  EXPECT_TRUE(test::run(queueGroupDropdownTemplateCommand(std::move(r))));
+  EXPECT_TRUE(brelo::test::run(queueGroupDropdownTemplateCommand(std::move(r))));
 
-  ASSERT_TRUE(test::waitUntil([&] { return peer.count() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return peer.count() == 1; }));
   EXPECT_EQ(peer.datagrams()[0].data, QByteArray("IN HDMI1 2\r\n"));
   EXPECT_EQ(reply, QStringLiteral("UDP command sent: 12 bytes to 127.0.0.1:%1").arg(port));
   EXPECT_FALSE(error);
@@ -78,11 +80,12 @@ TEST_F(DropdownQueueLoopbackTest, RefusedTcpSendReachesTheErrorCallback) {
   r.onReply = [&](const QString& text) { reply = text; };
   r.onError = [&](std::exception_ptr e) { error = failureText(e); };
   r.selectedValue = "-10";
-  EXPECT_TRUE(test::run(queueStandaloneDropdownCommand(std::move(r))));
+  EXPECT_TRUE(brelo::test::run(queueStandaloneDropdownCommand(std::move(r))));
   EXPECT_FALSE(reply);
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->startsWith("Exception: TCP command failed: ")) << error->toStdString();
 }
 
 }  // namespace
+}  // namespace dropdown_queue_loopback_test
 }  // namespace brelo::kx7

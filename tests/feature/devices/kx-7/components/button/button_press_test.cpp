@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace button_press_test {
+
 namespace {
 
 // A page of buttons: two group members, a plain button, a variable-only
@@ -55,7 +57,7 @@ class ButtonPressTest : public ::testing::Test {
     in.isEditMode = editMode;
     return ButtonPress(in, rig.env->queueCommand, [this] { return clock; });
   }
-  bool press(const QString& id) { return test::run(pressOf(id).press()); }
+  bool press(const QString& id) { return brelo::test::run(pressOf(id).press()); }
 };
 
 TEST_F(ButtonPressTest, GroupedMembersWriteTheirPositionAndSendTheResolvedTemplate) {
@@ -151,14 +153,15 @@ TEST_F(ButtonPressTest, RadioOptionResolvesItsIndexAndEditModeDoesNothing) {
   in.componentIndexValues = ComponentIndexValues{{"index", 2}};
   in.variable = rig.env->variable(QStringLiteral("src"));
   in.selectionValue = "two";
-  EXPECT_TRUE(test::run(ButtonPress(in, rig.env->queueCommand).press()));
+  EXPECT_TRUE(brelo::test::run(ButtonPress(in, rig.env->queueCommand).press()));
   EXPECT_EQ(rig.queued.last().command->payloadString.value_or(""), "X2");
 
   rig.queued.clear();
-  EXPECT_FALSE(test::run(pressOf("only", /*editMode=*/true).press()));
+  EXPECT_FALSE(brelo::test::run(pressOf("only", /*editMode=*/true).press()));
   EXPECT_EQ(*rig.value("src"), "two");  // nothing written in edit mode
   EXPECT_TRUE(rig.queued.isEmpty());
 }
 
 }  // namespace
+}  // namespace button_press_test
 }  // namespace brelo::kx7::control_test

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace layout_button_item_test {
+
 namespace {
 
 // One button in a shown window; the scene is at zoom 1 with the button at (20, 30).
@@ -78,14 +80,14 @@ TEST(LayoutButtonItemTest, ClickSendsTheCommandToTheDeviceAndFramesGreen) {
 
   screen.click();
   EXPECT_EQ(*rig.value("v"), "on");  // written at once, before the send
-  ASSERT_TRUE(test::waitUntil([&] { return !finished.isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !finished.isEmpty(); }));
   EXPECT_TRUE(finished.first().first().toBool());
   EXPECT_TRUE(device.received().startsWith("PWR"));
   const auto green = screen.bubbles("feedbackBubbleSuccess");
   ASSERT_EQ(green.size(), 1);
   EXPECT_EQ(green.first()->geometry(), QRect(20, 30, 120, 60));  // over the button, in window coordinates
   ButtonFeedback::dismissAll();
-  EXPECT_TRUE(test::waitUntil([&] { return screen.bubbles("feedbackBubbleSuccess").isEmpty(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return screen.bubbles("feedbackBubbleSuccess").isEmpty(); }));
   CommandExecutor::resetForTests();
 }
 
@@ -96,7 +98,7 @@ TEST(LayoutButtonItemTest, UnboundButtonFramesGreyOnlyWhenTheLayoutAsksForFeedba
     ButtonOnScreen screen(rig.env, inputsFor(rig, "none"));
     QSignalSpy finished(screen.item, &LayoutButtonItem::pressFinished);
     screen.click();
-    ASSERT_TRUE(test::waitUntil([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return !finished.isEmpty(); }));
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_EQ(screen.bubbles("feedbackBubbleFailure").size(), feedback ? 1 : 0) << feedback;
     EXPECT_TRUE(screen.bubbles("feedbackBubbleSuccess").isEmpty());
@@ -129,4 +131,5 @@ TEST(LayoutButtonItemTest, SelectedLookFollowsTheVariable) {
 }
 
 }  // namespace
+}  // namespace layout_button_item_test
 }  // namespace brelo::kx7::control_test

@@ -5,6 +5,8 @@
 #include "feature/devices/kx-7/components/button/control_rig.h"
 
 namespace brelo::kx7::control_test {
+namespace layout_page_scene_test {
+
 namespace {
 
 Json scenePage() {
@@ -86,4 +88,5 @@ TEST(LayoutPageSceneTest, MovingAComponentKeepsItsControlAndAContentChangeRebuil
 }
 
 }  // namespace
+}  // namespace layout_page_scene_test
 }  // namespace brelo::kx7::control_test

@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/components/image_control.h"
 
 namespace brelo::kx7 {
+namespace image_helpers_test {
+
 namespace {
 
 std::shared_ptr<ImageComponent> imageWith(const QString& path, ImageSource source) {
@@ -220,4 +222,5 @@ TEST(ImageEffectValues, ClampsAndFocalPoint) {
 }
 
 }  // namespace
+}  // namespace image_helpers_test
 }  // namespace brelo::kx7

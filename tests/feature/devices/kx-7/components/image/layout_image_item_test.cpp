@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_image_item_test {
+
 namespace {
 
 using Shown = LayoutImageContent::Shown;
@@ -230,4 +232,5 @@ TEST_F(LayoutImageItemTest, PageRenderForReview) {
 }
 
 }  // namespace
+}  // namespace layout_image_item_test
 }  // namespace brelo::kx7

@@ -22,14 +22,16 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_image_loading_test {
+
 namespace {
 
 using namespace std::chrono_literals;
 using test::HttpFake;
 using test::HttpFakeRequest;
 using test::HttpFakeResponse;
-using test::run;
-using test::waitUntil;
+using brelo::test::run;
+using brelo::test::waitUntil;
 using Shown = LayoutImageContent::Shown;
 
 // PNG bytes of a picture whose left half is `left` and right half `right`.
@@ -319,4 +321,5 @@ TEST_F(LayoutImageLoading, ProviderErrors) {
 }
 
 }  // namespace
+}  // namespace layout_image_loading_test
 }  // namespace brelo::kx7

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace dropdown_logic_test {
+
 namespace {
 
 Json dropdownLayout() {
@@ -128,7 +130,7 @@ TEST(DropdownLogicTest, StandaloneChoiceWritesTheVariableThenSendsTheChosenValue
     EXPECT_EQ(*rig.value("src"), "HDMI3");  // written before the send
     return QStringLiteral("OK");
   };
-  EXPECT_EQ(test::run(logic.choose("HDMI3")), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(logic.choose("HDMI3")), ControlOutcome::success);
   ASSERT_EQ(rig.queued.size(), 1);
   EXPECT_EQ(rig.queued.first().command->payloadString, "SW HDMI3");
   EXPECT_EQ(rig.queued.first().command->target, "127.0.0.9");
@@ -140,7 +142,7 @@ TEST(DropdownLogicTest, FailedSendFramesGreyAndLogs) {
   rig.reply = [](const LayoutCommand&) { return QStringLiteral("FAIL"); };
   DropdownLogic logic(dropdownInputsOf(rig, "d"));
   DebugLog::clearRecent();
-  EXPECT_EQ(test::run(logic.choose("HDMI2")), ControlOutcome::failure);
+  EXPECT_EQ(brelo::test::run(logic.choose("HDMI2")), ControlOutcome::failure);
   EXPECT_TRUE(DebugLog::contains("Error executing command: Exception: device refused"));
   EXPECT_EQ(*rig.value("src"), "HDMI2");  // the variable keeps the written value
 }
@@ -152,7 +154,7 @@ TEST(DropdownLogicTest, ChoosingTheDashClearsTheVariableAndSendsNothing) {
   ASSERT_EQ(logic.listView().shownValue, DropdownLogic::kNoMatch);
   QList<bool> outcomes;
   QObject::connect(&logic, &DropdownLogic::outcome, [&](bool ok) { outcomes.append(ok); });
-  EXPECT_EQ(test::run(logic.choose(DropdownLogic::kNoMatch)), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(logic.choose(DropdownLogic::kNoMatch)), ControlOutcome::none);
   EXPECT_TRUE(rig.value("src") == nullptr || rig.value("src")->is_null());
   EXPECT_TRUE(rig.queued.isEmpty());
   EXPECT_TRUE(outcomes.isEmpty());
@@ -162,10 +164,10 @@ TEST(DropdownLogicTest, GroupMemberSendsTheResolvedTemplate) {
   ControlRig rig(dropdownLayout());
   // Without a command of its own the member sends the group's template to the group's target.
   DropdownLogic plainMember(dropdownInputsOf(rig, "z1"));
-  EXPECT_EQ(test::run(plainMember.choose("B")), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(plainMember.choose("B")), ControlOutcome::success);
   // The override's own payload and target win; its index is its position.
   DropdownLogic overriding(dropdownInputsOf(rig, "z2"));
-  EXPECT_EQ(test::run(overriding.choose("HDMI1")), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(overriding.choose("HDMI1")), ControlOutcome::success);
   ASSERT_EQ(rig.queued.size(), 2);
   EXPECT_EQ(rig.queued[0].command->payloadString, "ZONE1 B");
   EXPECT_EQ(rig.queued[0].command->target, "127.0.0.8");
@@ -182,7 +184,7 @@ TEST(DropdownLogicTest, NothingToSendFramesGrey) {
     ControlRig rig(dropdownLayout(), QString());
     DropdownLogic logic(dropdownInputsOf(rig, "blank"));
     DebugLog::clearRecent();
-    EXPECT_EQ(test::run(logic.choose("1")), ControlOutcome::failure);
+    EXPECT_EQ(brelo::test::run(logic.choose("1")), ControlOutcome::failure);
     EXPECT_TRUE(DebugLog::contains("LayoutDropdown: Cannot execute command \"Blank\" - no target"));
     EXPECT_TRUE(rig.queued.isEmpty());
   }
@@ -191,7 +193,7 @@ TEST(DropdownLogicTest, NothingToSendFramesGrey) {
     ControlRig rig(dropdownLayout());
     DropdownLogic logic(dropdownInputsOf(rig, "none"));
     DebugLog::clearRecent();
-    EXPECT_EQ(test::run(logic.choose("1")), ControlOutcome::failure);
+    EXPECT_EQ(brelo::test::run(logic.choose("1")), ControlOutcome::failure);
     EXPECT_FALSE(DebugLog::contains("LayoutDropdown"));
     EXPECT_TRUE(rig.queued.isEmpty());
   }
@@ -200,11 +202,11 @@ TEST(DropdownLogicTest, NothingToSendFramesGrey) {
 TEST(DropdownLogicTest, LabelledMacroRunsInsteadOfTheCommandAndFramesByItsAnswer) {
   ControlRig rig(dropdownLayout());
   DropdownLogic ran(dropdownInputsOf(rig, "lm"));
-  EXPECT_EQ(test::run(ran.choose("2")), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(ran.choose("2")), ControlOutcome::success);
   EXPECT_EQ(*rig.value("shared"), "macro ran");
   // A macro the engine does not run answers false: grey, not green.
   DropdownLogic missing(dropdownInputsOf(rig, "lgone"));
-  EXPECT_EQ(test::run(missing.choose("1")), ControlOutcome::failure);
+  EXPECT_EQ(brelo::test::run(missing.choose("1")), ControlOutcome::failure);
   EXPECT_TRUE(rig.queued.isEmpty());
 }
 
@@ -217,8 +219,8 @@ TEST(DropdownLogicTest, EditModeNeitherOpensNorSends) {
     ++opened;
     co_return 0;
   };
-  EXPECT_EQ(test::run(logic.open(opener)), ControlOutcome::none);
-  EXPECT_EQ(test::run(logic.choose("HDMI2")), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(logic.open(opener)), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(logic.choose("HDMI2")), ControlOutcome::none);
   EXPECT_EQ(opened, 0);
   EXPECT_EQ(*rig.value("src"), "HDMI1");
   EXPECT_TRUE(rig.queued.isEmpty());
@@ -236,9 +238,9 @@ TEST(DropdownLogicTest, SecondTapWhileTheMenuIsOpeningOpensNoSecondMenu) {
   };
   auto first = logic.open(opener);
   ASSERT_TRUE(logic.isMenuOpen());
-  EXPECT_EQ(test::run(logic.open(opener)), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(logic.open(opener)), ControlOutcome::none);
   gate.setObjectName("pick");
-  EXPECT_EQ(test::run(std::move(first)), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(std::move(first)), ControlOutcome::success);
   ASSERT_EQ(requests.size(), 1);
   EXPECT_EQ(requests.first().style, MenuStyle::valueMenu);
   EXPECT_EQ(requests.first().entries, (QStringList{"HDMI1", "HDMI2"}));
@@ -248,4 +250,5 @@ TEST(DropdownLogicTest, SecondTapWhileTheMenuIsOpeningOpensNoSecondMenu) {
 }
 
 }  // namespace
+}  // namespace dropdown_logic_test
 }  // namespace brelo::kx7::control_test

@@ -17,6 +17,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::kx7::control_test {
+namespace menu_controls_on_screen_test {
+
 namespace {
 
 Json screenLayout() {
@@ -72,7 +74,7 @@ class PageOnScreen {
   }
   ControlMenuPopup* menu() { return openControlMenuIn(&window); }
   bool waitForMenu() {
-    return test::waitUntil([&] { return menu() != nullptr; });
+    return brelo::test::waitUntil([&] { return menu() != nullptr; });
   }
   void pick(int entry) {
     ControlMenuPopup* m = menu();
@@ -107,7 +109,7 @@ TEST_F(MenuControlsOnScreenTest, DropdownListPicksAnOptionAndSendsIt) {
   // Opened over the button with the shown entry (the second) on it.
   EXPECT_NEAR(menu->entryRect(1).center().y(), 102, 2);
   page.pick(2);
-  ASSERT_TRUE(test::waitUntil([&] { return !rig.queued.isEmpty() && page.bubbles("feedbackBubbleSuccess") == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !rig.queued.isEmpty() && page.bubbles("feedbackBubbleSuccess") == 1; }));
   EXPECT_EQ(rig.queued.first().command->payloadString, "SW HDMI3");
   EXPECT_EQ(*rig.value("src"), "HDMI3");
   EXPECT_EQ(page.item<LayoutDropdownItem>("input")->logic()->listView().shownText(), "Laptop");
@@ -126,7 +128,7 @@ TEST_F(MenuControlsOnScreenTest, LabelledDropdownOpensOneValueMenuUnderItself) {
   ControlMenuPopup* menu = page.menu();
   EXPECT_EQ(menu->panelRect().topLeft(), QPoint(240, 80));  // the tile's left edge, under its bottom
   page.pick(1);
-  ASSERT_TRUE(test::waitUntil([&] { return !rig.queued.isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !rig.queued.isEmpty(); }));
   EXPECT_EQ(rig.queued.first().command->payloadString, "SW Music");
   EXPECT_EQ(item->logic()->tileView().valueLine, "Music");
 }
@@ -141,7 +143,7 @@ TEST_F(MenuControlsOnScreenTest, PageJumpButtonSwitchesThePage) {
   PageOnScreen page(rig);
   ASSERT_NE(page.item<LayoutPageJumpButtonItem>("toLights"), nullptr);
   page.click("toLights");
-  ASSERT_TRUE(test::waitUntil([&] { return page.bubbles("feedbackBubbleSuccess") == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page.bubbles("feedbackBubbleSuccess") == 1; }));
   EXPECT_EQ(jumps, QStringList{"p2"});
 }
 
@@ -159,7 +161,7 @@ TEST_F(MenuControlsOnScreenTest, PageJumpDropdownPicksAPage) {
   ASSERT_TRUE(page.waitForMenu());
   EXPECT_EQ(page.menu()->entries(), (QStringList{"Main", "Lights", "Audio"}));
   page.pick(2);
-  ASSERT_TRUE(test::waitUntil([&] { return item->logic()->shownPageId() == QStringLiteral("p3"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return item->logic()->shownPageId() == QStringLiteral("p3"); }));
   EXPECT_EQ(jumps, QStringList{"p3"});
 }
 
@@ -172,7 +174,7 @@ TEST_F(MenuControlsOnScreenTest, PopupMenuRunsTheChosenActionAndDismissesOnAPres
   EXPECT_EQ(page.menu()->panelRect().topLeft(), QPoint(440, 64));  // under the tile
   // A press beside the menu closes it and runs nothing.
   QTest::mouseClick(page.menu(), Qt::LeftButton, {}, QPoint(600, 400));
-  ASSERT_TRUE(test::waitUntil([&] { return page.menu() == nullptr && !LayoutActionMenu::isHandling(
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page.menu() == nullptr && !LayoutActionMenu::isHandling(
                                                                          page.item<LayoutPopupMenuItem>("audio")->logic()); }));
   EXPECT_TRUE(rig.queued.isEmpty());
   EXPECT_EQ(page.bubbles("feedbackBubbleSuccess") + page.bubbles("feedbackBubbleFailure"), 0);
@@ -180,7 +182,7 @@ TEST_F(MenuControlsOnScreenTest, PopupMenuRunsTheChosenActionAndDismissesOnAPres
   page.click("audio");
   ASSERT_TRUE(page.waitForMenu());
   page.pick(1);
-  ASSERT_TRUE(test::waitUntil([&] { return !rig.queued.isEmpty() && page.bubbles("feedbackBubbleSuccess") == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !rig.queued.isEmpty() && page.bubbles("feedbackBubbleSuccess") == 1; }));
   EXPECT_EQ(rig.queued.first().command->payloadString, "VOL 40");
 }
 
@@ -191,7 +193,7 @@ TEST_F(MenuControlsOnScreenTest, MenuClosesWhenItsControlLeavesThePage) {
   ASSERT_TRUE(page.waitForMenu());
   QPointer<ControlMenuPopup> menu = page.menu();
   delete page.items.take("scenes");
-  ASSERT_TRUE(test::waitUntil([&] { return menu.isNull(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return menu.isNull(); }));
   EXPECT_EQ(page.menu(), nullptr);
   EXPECT_TRUE(rig.queued.isEmpty());
   EXPECT_EQ(*rig.value("scene"), "Movie");
@@ -218,4 +220,5 @@ TEST_F(MenuControlsOnScreenTest, EditModeControlsAreDrawnButIgnoreClicks) {
 }
 
 }  // namespace
+}  // namespace menu_controls_on_screen_test
 }  // namespace brelo::kx7::control_test

@@ -3,6 +3,8 @@
 #include "feature/devices/kx-7/components/menu_placement.h"
 
 namespace brelo::kx7 {
+namespace menu_placement_test {
+
 namespace {
 
 struct CornerCase {
@@ -92,4 +94,5 @@ TEST(MenuPlacementTest, ClampNeverInvertsItsBounds) {
 }
 
 }  // namespace
+}  // namespace menu_placement_test
 }  // namespace brelo::kx7

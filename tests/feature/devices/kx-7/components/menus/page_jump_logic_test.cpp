@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace page_jump_logic_test {
+
 namespace {
 
 Json jumpLayout() {
@@ -56,7 +58,7 @@ TEST(PageJumpLogicTest, ButtonJumpsToTheTrimmedPageThenRunsItsMacro) {
   PageJumpButtonLogic logic(j.component<PageJumpButtonComponent>("toLights"), PageJumpInputs::from(*j.rig.env));
   QList<bool> outcomes;
   QObject::connect(&logic, &PageJumpButtonLogic::outcome, [&](bool ok) { outcomes.append(ok); });
-  EXPECT_EQ(test::run(logic.press()), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(logic.press()), ControlOutcome::success);
   EXPECT_EQ(j.asked, QStringList{"p2"});
   EXPECT_EQ(*j.rig.value("after"), "ran");
   EXPECT_EQ(outcomes, QList<bool>{true});
@@ -83,7 +85,7 @@ TEST(PageJumpLogicTest, ButtonFailures) {
     PageJumpButtonLogic logic(j.component<PageJumpButtonComponent>(c.button), PageJumpInputs::from(*j.rig.env));
     QList<bool> outcomes;
     QObject::connect(&logic, &PageJumpButtonLogic::outcome, [&](bool ok) { outcomes.append(ok); });
-    EXPECT_EQ(test::run(logic.press()), ControlOutcome::failure) << c.button;
+    EXPECT_EQ(brelo::test::run(logic.press()), ControlOutcome::failure) << c.button;
     EXPECT_EQ(outcomes, QList<bool>{false}) << c.button;
     EXPECT_EQ(j.asked, c.asked) << c.button;
     EXPECT_EQ(*j.rig.value("after") == "ran", c.macroRan) << c.button;
@@ -98,7 +100,7 @@ TEST(PageJumpLogicTest, MacroStillRunsWhenTheJumpTakesTheControlAway) {
   bool framed = false;
   QObject::connect(logic, &PageJumpButtonLogic::outcome, [&](bool) { framed = true; });
   j.onJump = [logic] { delete logic; };  // the page it stood on is rebuilt
-  EXPECT_EQ(test::run(logic->press()), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(logic->press()), ControlOutcome::success);
   EXPECT_EQ(*j.rig.value("after"), "ran");
   EXPECT_FALSE(framed);
 }
@@ -133,12 +135,12 @@ TEST(PageJumpLogicTest, DropdownChoiceJumpsRemembersThePageAndRunsTheMacro) {
   PageJumpDropdownLogic logic(j.component<PageJumpDropdownComponent>("some"), PageJumpInputs::from(*j.rig.env));
   QList<bool> outcomes;
   QObject::connect(&logic, &PageJumpDropdownLogic::outcome, [&](bool ok) { outcomes.append(ok); });
-  EXPECT_EQ(test::run(logic.selectPage("p3")), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(logic.selectPage("p3")), ControlOutcome::success);
   EXPECT_EQ(logic.shownPageId(), "p3");
   EXPECT_EQ(*j.rig.value("after"), "ran");
   // A page the control does not offer is refused without a switch; an empty choice does nothing.
-  EXPECT_EQ(test::run(logic.selectPage("p2")), ControlOutcome::failure);
-  EXPECT_EQ(test::run(logic.selectPage("")), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(logic.selectPage("p2")), ControlOutcome::failure);
+  EXPECT_EQ(brelo::test::run(logic.selectPage("")), ControlOutcome::none);
   EXPECT_EQ(j.asked, QStringList{"p3"});
   EXPECT_EQ(logic.shownPageId(), "p3");
   EXPECT_EQ(outcomes, (QList<bool>{true, false}));
@@ -154,20 +156,21 @@ TEST(PageJumpLogicTest, DropdownMenuListsPageNamesAndIgnoresTapsWithoutPages) {
     co_return 1;
   };
   PageJumpDropdownLogic none(j.component<PageJumpDropdownComponent>("unknown"), PageJumpInputs::from(*j.rig.env));
-  EXPECT_EQ(test::run(none.open(opener)), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(none.open(opener)), ControlOutcome::none);
   EXPECT_EQ(opened, 0);
   PageJumpDropdownLogic all(j.component<PageJumpDropdownComponent>("all"), PageJumpInputs::from(*j.rig.env));
-  EXPECT_EQ(test::run(all.open(opener)), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(all.open(opener)), ControlOutcome::success);
   EXPECT_EQ(shown, (QStringList{"Main", "Lights", "Audio"}));
   EXPECT_EQ(j.asked, QStringList{"p2"});
   j.rig.env->isEditMode = true;
   PageJumpDropdownLogic editing(j.component<PageJumpDropdownComponent>("all"), PageJumpInputs::from(*j.rig.env));
-  EXPECT_EQ(test::run(editing.open(opener)), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(editing.open(opener)), ControlOutcome::none);
   PageJumpButtonLogic button(j.component<PageJumpButtonComponent>("toLights"), PageJumpInputs::from(*j.rig.env));
-  EXPECT_EQ(test::run(button.press()), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(button.press()), ControlOutcome::none);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(j.asked, QStringList{"p2"});
 }
 
 }  // namespace
+}  // namespace page_jump_logic_test
 }  // namespace brelo::kx7::control_test

@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace popup_menu_logic_test {
+
 namespace {
 
 Json popupLayout() {
@@ -80,7 +82,7 @@ TEST(PopupMenuLogicTest, SingleItemRunsAtOnceWithItsOverrides) {
   FakeMenu menu;
   QList<bool> outcomes;
   QObject::connect(&logic, &PopupMenuLogic::outcome, [&](bool ok) { outcomes.append(ok); });
-  EXPECT_EQ(test::run(logic.tap(menu.opener())), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(logic.tap(menu.opener())), ControlOutcome::success);
   EXPECT_TRUE(menu.requests.isEmpty());
   ASSERT_EQ(p.rig.queued.size(), 1);
   EXPECT_EQ(p.rig.queued.first().command->target, "127.0.0.5");
@@ -93,7 +95,7 @@ TEST(PopupMenuLogicTest, SeveralItemsOpenAMenuAndRunTheChosenOne) {
   PopupMenuLogic logic(p.inputs("two"));
   FakeMenu menu;
   menu.pick = 1;
-  EXPECT_EQ(test::run(logic.tap(menu.opener())), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(logic.tap(menu.opener())), ControlOutcome::success);
   ASSERT_EQ(menu.requests.size(), 1);
   EXPECT_EQ(menu.requests.first().style, MenuStyle::actionMenu);
   EXPECT_EQ(menu.requests.first().entries, (QStringList{"Lights page", "Scene"}));
@@ -101,7 +103,7 @@ TEST(PopupMenuLogicTest, SeveralItemsOpenAMenuAndRunTheChosenOne) {
   EXPECT_EQ(*p.rig.value("mode"), 9);  // set to "5" first, then the macro wrote 9
 
   menu.pick = 0;
-  EXPECT_EQ(test::run(logic.tap(menu.opener())), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(logic.tap(menu.opener())), ControlOutcome::success);
   EXPECT_EQ(p.jumps, QStringList{"p2"});
 }
 
@@ -113,11 +115,11 @@ TEST(PopupMenuLogicTest, DismissedMenuReportsNothingAndAFailingItemFramesGrey) {
   FakeMenu menu;
   for (std::optional<int> dismissed : {std::optional<int>(), std::optional<int>(7), std::optional<int>(-1)}) {
     menu.pick = dismissed;
-    EXPECT_EQ(test::run(logic.tap(menu.opener())), ControlOutcome::none);
+    EXPECT_EQ(brelo::test::run(logic.tap(menu.opener())), ControlOutcome::none);
   }
   EXPECT_TRUE(outcomes.isEmpty());
   menu.pick = 0;  // an item with nothing to do
-  EXPECT_EQ(test::run(logic.tap(menu.opener())), ControlOutcome::failure);
+  EXPECT_EQ(brelo::test::run(logic.tap(menu.opener())), ControlOutcome::failure);
   EXPECT_EQ(outcomes, QList<bool>{false});
 }
 
@@ -133,19 +135,19 @@ TEST(PopupMenuLogicTest, TapsWhileATapIsHandledAreIgnored) {
   };
   auto first = logic.tap(opener);
   EXPECT_TRUE(LayoutActionMenu::isHandling(&logic));
-  EXPECT_EQ(test::run(logic.tap(opener)), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(logic.tap(opener)), ControlOutcome::none);
   // Another control is not held up.
   PopupMenuLogic other(p.inputs("one"));
-  EXPECT_EQ(test::run(other.tap(opener)), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(other.tap(opener)), ControlOutcome::success);
   gate.setObjectName("pick");
-  EXPECT_EQ(test::run(std::move(first)), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(std::move(first)), ControlOutcome::success);
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(LayoutActionMenu::isHandling(&logic));
   // Free again once the tap ended.
   gate.setObjectName("");
   auto third = logic.tap(opener);
   gate.setObjectName("again");
-  EXPECT_EQ(test::run(std::move(third)), ControlOutcome::success);
+  EXPECT_EQ(brelo::test::run(std::move(third)), ControlOutcome::success);
   EXPECT_EQ(opened, 2);
 }
 
@@ -154,13 +156,14 @@ TEST(PopupMenuLogicTest, EditModeAndEmptyItemsDoNothing) {
   FakeMenu menu;
   menu.pick = 0;
   PopupMenuLogic empty(p.inputs("empty"));
-  EXPECT_EQ(test::run(empty.tap(menu.opener())), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(empty.tap(menu.opener())), ControlOutcome::none);
   p.rig.env->isEditMode = true;
   PopupMenuLogic editing(p.inputs("one"));
-  EXPECT_EQ(test::run(editing.tap(menu.opener())), ControlOutcome::none);
+  EXPECT_EQ(brelo::test::run(editing.tap(menu.opener())), ControlOutcome::none);
   EXPECT_TRUE(menu.requests.isEmpty());
   EXPECT_TRUE(p.rig.queued.isEmpty());
 }
 
 }  // namespace
+}  // namespace popup_menu_logic_test
 }  // namespace brelo::kx7::control_test

@@ -27,6 +27,8 @@ using namespace brelo;
 using namespace brelo::kx7;
 using namespace brelo::test;
 
+namespace device_panel_host_test {
+
 namespace panel_host_test {
 
 class LoginGate : public QObject {
@@ -432,5 +434,7 @@ TEST(DevicePanelButtonPressLogic, FailsWithoutATargetAndIgnoresEditMode) {
 }
 
 }  // namespace panel_host_test
+
+}  // namespace device_panel_host_test
 
 #include "device_panel_host_test.moc"

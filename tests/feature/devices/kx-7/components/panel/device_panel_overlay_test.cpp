@@ -41,6 +41,8 @@ using namespace brelo;
 using namespace brelo::kx7;
 using namespace brelo::test;
 
+namespace device_panel_overlay_test {
+
 namespace panel_overlay_test {
 
 QCoro::Task<LoginOutcome> refusedLogin(DeviceItem) {
@@ -386,5 +388,7 @@ TEST_F(DevicePanelOverlayTest, TheLayoutPageBuildsTheButtonForItsComponentType) 
 }
 
 }  // namespace panel_overlay_test
+
+}  // namespace device_panel_overlay_test
 
 #include "device_panel_overlay_test.moc"

@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace slider_control_logic_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -99,7 +101,7 @@ TEST_F(SliderControlLogicTest, LiveModeSendsAfterARestAndOnceMoreAtADifferentRel
   for (double t : {10.0, 20.0, 30.0, 40.0}) s->onSliderChanged(t);  // faster than the debounce
   EXPECT_TRUE(rig.queued.isEmpty());
   EXPECT_TRUE(s->hasPendingLiveCommand());
-  ASSERT_TRUE(test::waitUntil([&] { return rig.queued.size() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return rig.queued.size() == 1; }));
   EXPECT_EQ(payloadsOf(rig), QStringList{"VOL 40dB"});
   EXPECT_FALSE(s->hasPendingLiveCommand());
   s->onSliderChangeEnd(40.0);  // the rest already sent this value
@@ -119,7 +121,7 @@ TEST_F(SliderControlLogicTest, PendingLiveValueIsDroppedWhenTheControlGoes) {
   // sent, the first one's rest would have passed too.
   auto later = make("txt", 30ms);
   later->onSliderChanged(20.0);
-  ASSERT_TRUE(test::waitUntil([&] { return !rig.queued.isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !rig.queued.isEmpty(); }));
   EXPECT_EQ(payloadsOf(rig), QStringList{"VOL 20dB"});
 }
 
@@ -130,7 +132,7 @@ TEST_F(SliderControlLogicTest, MacroRunsInsteadOfTheCommandAndFramesByItsOutcome
     auto s = make("num");
     QSignalSpy frames(s.get(), &SliderControlLogic::feedback);
     s->onSliderChangeEnd(30.0);
-    ASSERT_TRUE(test::waitUntil([&] { return !frames.isEmpty(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return !frames.isEmpty(); }));
     const bool ran = QString::fromLatin1(macroId) == "m1";
     EXPECT_EQ(frames.first().first().toBool(), ran);  // a missing macro frames grey
     EXPECT_TRUE(rig.queued.isEmpty());
@@ -184,4 +186,5 @@ TEST_F(SliderControlLogicTest, DebounceDefaultsToTheComponentsClampedInterval) {
 }
 
 }  // namespace
+}  // namespace slider_control_logic_test
 }  // namespace brelo::kx7::control_test

@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/components/text_control_logic.h"
 
 namespace brelo::kx7 {
+namespace text_control_logic_test {
+
 namespace {
 
 TEST(TextControlLogicTest, ShownTextFromTheVariableTheComponentOrThePlaceholder) {
@@ -58,4 +60,5 @@ TEST(TextControlLogicTest, FontSizeAlignmentAndBox) {
 }
 
 }  // namespace
+}  // namespace text_control_logic_test
 }  // namespace brelo::kx7

@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace toggle_button_logic_test {
+
 namespace {
 
 // Toggles over two commands A and B, a command without a target and one
@@ -149,7 +151,7 @@ TEST_F(ToggleButtonLogicTest, StateWaitsForTheEdgeCommandAndIsNotWrittenAfterThe
   EXPECT_EQ(held.held.at(1)->payloadString, "A");
   EXPECT_EQ(*rig.value("pw"), "off");
   held.release();
-  ASSERT_TRUE(test::waitUntil([&] { return held.answered == 2; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return held.answered == 2; }));
   EXPECT_EQ(*rig.value("pw"), "on");
 
   // A control gone before its command answered leaves the variable alone.
@@ -157,7 +159,7 @@ TEST_F(ToggleButtonLogicTest, StateWaitsForTheEdgeCommandAndIsNotWrittenAfterThe
   t->onTap();
   t.reset();
   held.release();
-  ASSERT_TRUE(test::waitUntil([&] { return held.answered == 3; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return held.answered == 3; }));
   EXPECT_EQ(*rig.value("pw"), "off");
 }
 
@@ -228,4 +230,5 @@ TEST_F(ToggleButtonLogicTest, StateColoursFallBackToTheComponentsOwn) {
 }
 
 }  // namespace
+}  // namespace toggle_button_logic_test
 }  // namespace brelo::kx7::control_test

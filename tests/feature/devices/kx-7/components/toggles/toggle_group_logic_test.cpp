@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace toggle_group_logic_test {
+
 namespace {
 
 Json tgrLayout() {
@@ -108,14 +110,15 @@ TEST_F(ToggleGroupLogicTest, LastCommandToAnswerDecidesAndAGoneControlWritesNoth
   EXPECT_EQ(held.held.size(), 2);
   EXPECT_EQ(*rig.value("in"), "2");
   held.release();
-  ASSERT_TRUE(test::waitUntil([&] { return held.answered == 2; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return held.answered == 2; }));
   EXPECT_EQ(*rig.value("in"), "a");  // both answered in turn; the later tap's value stays
   g->onSegmentTapped(1);
   g.reset();
   held.release();
-  ASSERT_TRUE(test::waitUntil([&] { return held.answered == 3; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return held.answered == 3; }));
   EXPECT_EQ(*rig.value("in"), "a");
 }
 
 }  // namespace
+}  // namespace toggle_group_logic_test
 }  // namespace brelo::kx7::control_test

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::control_test {
+namespace toggle_items_test {
+
 namespace {
 
 Json tgiLayout() {
@@ -184,4 +186,5 @@ TEST_F(ToggleItemsTest, EditModeControlsAreInert) {
 }
 
 }  // namespace
+}  // namespace toggle_items_test
 }  // namespace brelo::kx7::control_test

@@ -3,6 +3,8 @@
 #include "feature/devices/kx-7/commands/curl_parser.h"
 
 namespace brelo::kx7 {
+namespace curl_parser_test {
+
 namespace {
 
 using Headers = QList<QPair<QString, QString>>;
@@ -122,4 +124,5 @@ TEST(CurlParser, UrlComponents) {
 }
 
 }  // namespace
+}  // namespace curl_parser_test
 }  // namespace brelo::kx7

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace endpoint_credential_store_test {
+
 namespace {
 
 TEST(FileEndpointCredentialStore, SealedOwnerOnlyRoundTrip) {
@@ -88,4 +90,5 @@ TEST(FileEndpointCredentialStore, CorruptFileIsMovedAsideAndTheOtherEndpointsSur
 }
 
 }  // namespace
+}  // namespace endpoint_credential_store_test
 }  // namespace brelo::kx7

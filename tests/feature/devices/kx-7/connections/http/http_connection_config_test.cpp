@@ -4,6 +4,8 @@
 #include "feature/devices/kx-7/connections/http_connection_manager.h"
 
 namespace brelo::kx7 {
+namespace http_connection_config_test {
+
 namespace {
 
 HttpConnectionConfig config(std::optional<QString> user, std::optional<QString> password) {
@@ -61,4 +63,5 @@ TEST(HttpConnectionConfig, FolderNames) {
 }
 
 }  // namespace
+}  // namespace http_connection_config_test
 }  // namespace brelo::kx7

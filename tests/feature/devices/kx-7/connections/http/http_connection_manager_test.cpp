@@ -19,6 +19,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo::kx7 {
+namespace http_connection_manager_test {
+
 namespace {
 
 using brelo::test::HttpFake;
@@ -286,4 +288,5 @@ TEST_F(HttpConnectionManagerTest, WorksWithoutDocumentsFolder) {
 }
 
 }  // namespace
+}  // namespace http_connection_manager_test
 }  // namespace brelo::kx7

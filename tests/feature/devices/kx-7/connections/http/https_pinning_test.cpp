@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace https_pinning_test {
+
 namespace {
 
 using brelo::test::errorOf;
@@ -65,4 +67,5 @@ TEST_F(HttpsPinningTest, SelfSignedCertificateIsPinnedOnFirstUseThenHeldTo) {
 }
 
 }  // namespace
+}  // namespace https_pinning_test
 }  // namespace brelo::kx7

@@ -13,6 +13,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo::kx7 {
+namespace managed_http_client_test {
+
 namespace {
 
 using brelo::test::errorOf;
@@ -263,4 +265,5 @@ TEST(ManagedHttpClientPins, Decisions) {
 }
 
 }  // namespace
+}  // namespace managed_http_client_test
 }  // namespace brelo::kx7

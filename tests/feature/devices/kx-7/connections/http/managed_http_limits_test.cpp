@@ -14,6 +14,8 @@
 using namespace std::chrono_literals;
 
 namespace brelo::kx7 {
+namespace managed_http_limits_test {
+
 namespace {
 
 using brelo::test::errorOf;
@@ -127,4 +129,5 @@ TEST_F(ManagedHttpLimitsTest, RedirectsFromHttpsToHttpAreNotFollowed) {
 }
 
 }  // namespace
+}  // namespace managed_http_limits_test
 }  // namespace brelo::kx7

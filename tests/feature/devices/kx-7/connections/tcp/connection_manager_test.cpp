@@ -10,6 +10,8 @@
 #include "connection_test_support.h"
 
 namespace brelo::kx7 {
+namespace connection_manager_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -21,12 +23,12 @@ TEST_F(ConnectionManagerTest, SecondSendReusesTheSocket) {
   TcpLineFake fake(TcpLineFake::Mode::Silent);
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   const int port = fake.port();
-  ASSERT_TRUE(test::run(tcp().send(kLoopback, port, "one", std::nullopt, 0ms)));
+  ASSERT_TRUE(brelo::test::run(tcp().send(kLoopback, port, "one", std::nullopt, 0ms)));
   const QDateTime first = tcp().getConnectionStatuses().at(0).second.lastActivity;
-  ASSERT_TRUE(test::waitUntil([&] { return fake.received() == "one"; }));
-  ASSERT_TRUE(test::waitUntil([&] { return QDateTime::currentDateTime() > first; }, 1s));
-  ASSERT_TRUE(test::run(tcp().send(kLoopback, port, "two", std::nullopt, 0ms)));
-  ASSERT_TRUE(test::waitUntil([&] { return fake.received() == "onetwo"; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.received() == "one"; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return QDateTime::currentDateTime() > first; }, 1s));
+  ASSERT_TRUE(brelo::test::run(tcp().send(kLoopback, port, "two", std::nullopt, 0ms)));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.received() == "onetwo"; }));
   EXPECT_EQ(fake.connectionCount(), 1);
 
   const auto statuses = tcp().getConnectionStatuses();
@@ -41,11 +43,11 @@ TEST_F(ConnectionManagerTest, PeerCloseDropsTheEntryAndTheNextSendReconnects) {
   TcpLineFake fake(TcpLineFake::Mode::CloseOnAccept);
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   const int port = fake.port();
-  test::run(tcp().send(kLoopback, port, "a", std::nullopt, 0ms));
-  ASSERT_TRUE(test::waitUntil([&] { return !tcp().hasConnection(kLoopback, port); }));
+  brelo::test::run(tcp().send(kLoopback, port, "a", std::nullopt, 0ms));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !tcp().hasConnection(kLoopback, port); }));
   EXPECT_FALSE(tcp().isSweepRunning());
-  test::run(tcp().send(kLoopback, port, "b", std::nullopt, 0ms));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.connectionCount() == 2; }));
+  brelo::test::run(tcp().send(kLoopback, port, "b", std::nullopt, 0ms));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.connectionCount() == 2; }));
 }
 
 TEST_F(ConnectionManagerTest, OverlappingFirstOpensKeepOneConnection) {
@@ -60,15 +62,15 @@ TEST_F(ConnectionManagerTest, OverlappingFirstOpensKeepOneConnection) {
   };
   auto ta = open(a, doneA);
   auto tb = open(b, doneB);
-  ASSERT_TRUE(test::waitUntil([&] { return doneA && doneB; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return doneA && doneB; }));
   ASSERT_TRUE(a);
   EXPECT_EQ(a, b);
   EXPECT_EQ(tcp().getConnectionStatuses().size(), 1u);
   // The loser is closed; its close event leaves the pooled entry alone.
-  ASSERT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
-  ASSERT_TRUE(test::run(tcp().send(kLoopback, port, "x", std::nullopt, 0ms)));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.closedCount() == 1; }));
+  ASSERT_TRUE(brelo::test::run(tcp().send(kLoopback, port, "x", std::nullopt, 0ms)));
   EXPECT_TRUE(tcp().hasConnection(kLoopback, port));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received() == "x"; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received() == "x"; }));
 }
 
 TEST_F(ConnectionManagerTest, TriggerAlreadyInTheBufferRefusesTheSend) {
@@ -76,10 +78,10 @@ TEST_F(ConnectionManagerTest, TriggerAlreadyInTheBufferRefusesTheSend) {
   fake.setBanner("Welcome\r\nLOGIN: ");
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   const int port = fake.port();
-  test::run(tcp().getConnection(kLoopback, port));
-  ASSERT_TRUE(test::waitUntil([&] { return tcp().peekResponseBuffer(kLoopback, port).endsWith("LOGIN: "); }));
+  brelo::test::run(tcp().getConnection(kLoopback, port));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return tcp().peekResponseBuffer(kLoopback, port).endsWith("LOGIN: "); }));
   try {
-    test::run(tcp().send(kLoopback, port, "cmd", QStringLiteral("login:"), 0ms));
+    brelo::test::run(tcp().send(kLoopback, port, "cmd", QStringLiteral("login:"), 0ms));
     FAIL() << "expected a re-login";
   } catch (const TcpReauthException& e) {
     EXPECT_EQ(e.message(), QStringLiteral("Reauth trigger seen before send (run login first)"));
@@ -89,10 +91,10 @@ TEST_F(ConnectionManagerTest, TriggerAlreadyInTheBufferRefusesTheSend) {
   EXPECT_TRUE(tcp().hasConnection(kLoopback, port));  // kept open, buffer untouched
   EXPECT_TRUE(tcp().peekResponseBuffer(kLoopback, port).endsWith("LOGIN: "));
   // Every later send is refused until the buffer is cleared.
-  EXPECT_THROW(test::run(tcp().send(kLoopback, port, "cmd", QStringLiteral("login:"), 0ms)), TcpReauthException);
+  EXPECT_THROW(brelo::test::run(tcp().send(kLoopback, port, "cmd", QStringLiteral("login:"), 0ms)), TcpReauthException);
   tcp().clearResponseBuffer(kLoopback, port);
-  EXPECT_TRUE(test::run(tcp().send(kLoopback, port, "cmd", QStringLiteral("login:"), 0ms)));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received() == "cmd"; }));
+  EXPECT_TRUE(brelo::test::run(tcp().send(kLoopback, port, "cmd", QStringLiteral("login:"), 0ms)));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received() == "cmd"; }));
 }
 
 TEST_F(ConnectionManagerTest, TriggerInTheReplyAfterTheWait) {
@@ -104,7 +106,7 @@ TEST_F(ConnectionManagerTest, TriggerInTheReplyAfterTheWait) {
   EXPECT_THROW(
       {
         try {
-          test::run(tcp().send(kLoopback, fake.port(), "status", QStringLiteral("log[a-z]+:"), 300ms));
+          brelo::test::run(tcp().send(kLoopback, fake.port(), "status", QStringLiteral("log[a-z]+:"), 300ms));
         } catch (const TcpReauthException& e) {
           EXPECT_EQ(e.message(), QStringLiteral("Reauth trigger pattern matched in response"));
           throw;
@@ -118,21 +120,21 @@ TEST_F(ConnectionManagerTest, TriggerInTheReplyAfterTheWait) {
   TcpLineFake silent(TcpLineFake::Mode::Silent);
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
   clock.restart();
-  EXPECT_TRUE(test::run(tcp().send(kLoopback, silent.port(), "x", QStringLiteral("login:"), 200ms)));
+  EXPECT_TRUE(brelo::test::run(tcp().send(kLoopback, silent.port(), "x", QStringLiteral("login:"), 200ms)));
   EXPECT_GE(clock.elapsed(), 200);
 }
 
 TEST_F(ConnectionManagerTest, ConnectFailureIsFalseAndLogged) {
   DebugLog::clearRecent();
   const int port = test_support::refusedPort();
-  EXPECT_FALSE(test::run(tcp().send(kLoopback, port, "x", std::nullopt, 0ms)));
+  EXPECT_FALSE(brelo::test::run(tcp().send(kLoopback, port, "x", std::nullopt, 0ms)));
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("Failed to connect to 127.0.0.1:") + QString::number(port) +
                                  QStringLiteral(": ")));
   EXPECT_TRUE(tcp().getConnectionStatuses().empty());
   // The record markers are refused before any name lookup.
   for (const char* marker : {"999.999.999.999", "000.000.000.000", "0.0.0.0"}) {
     DebugLog::clearRecent();
-    EXPECT_FALSE(test::run(tcp().send(QString::fromLatin1(marker), 4001, "x", std::nullopt, 0ms))) << marker;
+    EXPECT_FALSE(brelo::test::run(tcp().send(QString::fromLatin1(marker), 4001, "x", std::nullopt, 0ms))) << marker;
     EXPECT_TRUE(DebugLog::contains(QStringLiteral("refusing address ") + QString::fromLatin1(marker))) << marker;
   }
 }
@@ -144,8 +146,8 @@ TEST_F(ConnectionManagerTest, BufferKeepsTheLast8192Characters) {
   fake.setBanner(banner);
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   const int port = fake.port();
-  test::run(tcp().getConnection(kLoopback, port));
-  ASSERT_TRUE(test::waitUntil([&] { return tcp().peekResponseBuffer(kLoopback, port).endsWith(banner.right(20)); }));
+  brelo::test::run(tcp().getConnection(kLoopback, port));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return tcp().peekResponseBuffer(kLoopback, port).endsWith(banner.right(20)); }));
   EXPECT_EQ(tcp().peekResponseBuffer(kLoopback, port), QString::fromLatin1(banner.right(8192)));
   EXPECT_EQ(tcp().getRecentResponse(kLoopback, port), QString::fromLatin1(banner.right(8192)));
   EXPECT_EQ(tcp().getRecentResponse(kLoopback, port + 1), std::nullopt);
@@ -157,8 +159,8 @@ TEST_F(ConnectionManagerTest, WaitForPattern) {
   fake.setBanner("\x1B[1mREADY\x1B[0m> ");
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   const int port = fake.port();
-  test::run(tcp().getConnection(kLoopback, port));
-  ASSERT_TRUE(test::waitUntil([&] { return !tcp().peekResponseBuffer(kLoopback, port).isEmpty(); }));
+  brelo::test::run(tcp().getConnection(kLoopback, port));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !tcp().peekResponseBuffer(kLoopback, port).isEmpty(); }));
   struct Case {
     const char* name;
     QString pattern;
@@ -174,7 +176,7 @@ TEST_F(ConnectionManagerTest, WaitForPattern) {
       {"empty pattern never matches", QString(), true, false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(test::run(tcp().waitForPattern(kLoopback, port, c.pattern, c.require, c.stripAnsi, 100ms)), c.expected)
+    EXPECT_EQ(brelo::test::run(tcp().waitForPattern(kLoopback, port, c.pattern, c.require, c.stripAnsi, 100ms)), c.expected)
         << c.name;
   }
 }
@@ -202,7 +204,7 @@ TEST_F(ConnectionManagerTest, IdleSweepClosesOnlyConnectionsIdleOverTheLimit) {
   TcpLineFake fake(TcpLineFake::Mode::Silent);
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   const int port = fake.port();
-  ASSERT_TRUE(test::run(tcp().getConnection(kLoopback, port)));
+  ASSERT_TRUE(brelo::test::run(tcp().getConnection(kLoopback, port)));
   EXPECT_TRUE(tcp().isSweepRunning());
   const QDateTime last = tcp().getConnectionStatuses().at(0).second.lastActivity;
   QSignalSpy changed(&tcp(), &PersistentConnectionPool::changed);
@@ -214,16 +216,16 @@ TEST_F(ConnectionManagerTest, IdleSweepClosesOnlyConnectionsIdleOverTheLimit) {
   EXPECT_FALSE(tcp().hasConnection(kLoopback, port));
   EXPECT_EQ(changed.count(), 1);
   EXPECT_FALSE(tcp().isSweepRunning());
-  EXPECT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.closedCount() == 1; }));
 
   // The timer itself runs the sweep, and a new connection starts it again.
   auto t = test_support::shortTimings();
   t.sweepInterval = 20ms;
   t.idleLimit = 30ms;
   tcp().setTimings(t);
-  ASSERT_TRUE(test::run(tcp().getConnection(kLoopback, port)));
+  ASSERT_TRUE(brelo::test::run(tcp().getConnection(kLoopback, port)));
   EXPECT_TRUE(tcp().isSweepRunning());
-  EXPECT_TRUE(test::waitUntil([&] { return !tcp().hasConnection(kLoopback, port); }, 2s));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !tcp().hasConnection(kLoopback, port); }, 2s));
 }
 
 TEST_F(ConnectionManagerTest, BufferClearAndReauthIdsNotifyListeners) {
@@ -241,8 +243,8 @@ TEST_F(ConnectionManagerTest, BufferClearAndReauthIdsNotifyListeners) {
   ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
   const int port = fake.port();
   tcp().setReauthMacroId(kLoopback, port, QStringLiteral("m2"));
-  test::run(tcp().getConnection(kLoopback, port));
-  ASSERT_TRUE(test::waitUntil([&] { return !tcp().peekResponseBuffer(kLoopback, port).isEmpty(); }));
+  brelo::test::run(tcp().getConnection(kLoopback, port));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !tcp().peekResponseBuffer(kLoopback, port).isEmpty(); }));
   EXPECT_EQ(tcp().getConnectionStatuses().at(0).second.reauthMacroId, QStringLiteral("m2"));
   changed.clear();
   tcp().clearResponseBuffer(kLoopback, port);
@@ -254,8 +256,9 @@ TEST_F(ConnectionManagerTest, BufferClearAndReauthIdsNotifyListeners) {
   EXPECT_EQ(tcp().getReauthMacroId(kLoopback, 4001), QStringLiteral("m1"));  // kept
   tcp().setReauthMacroId(kLoopback, 4001, std::nullopt);
   EXPECT_EQ(tcp().getReauthMacroId(kLoopback, 4001), std::nullopt);
-  EXPECT_TRUE(test::waitUntil([&] { return fake.closedCount() == 1; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.closedCount() == 1; }));
 }
 
 }  // namespace
+}  // namespace connection_manager_test
 }  // namespace brelo::kx7

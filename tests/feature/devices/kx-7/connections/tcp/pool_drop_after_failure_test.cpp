@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace pool_drop_after_failure_test {
+
 namespace {
 
 using test::TcpLineFake;
@@ -24,7 +26,7 @@ class StepPool : public PersistentConnectionPool {
 
   QTcpSocket* open(const QString& host, int port) {
     QString error;
-    return test::run(openSocket(host, port, &error));
+    return brelo::test::run(openSocket(host, port, &error));
   }
   QTcpSocket* pool(const QString& host, int port, QTcpSocket* socket) {
     return store(makeEntry(host, port, socket, false));
@@ -52,7 +54,7 @@ TEST(PoolDropAfterFailure, OnlyTheFailedSocketsConnectionGoes) {
   QTcpSocket* newer = pool.open(host, port);
   ASSERT_NE(newer, nullptr);
   ASSERT_EQ(pool.pool(host, port, newer), newer);
-  ASSERT_TRUE(test::waitUntil([&] { return fake.connectionCount() == 2; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return fake.connectionCount() == 2; }));
 
   // Still alive, as the socket of a write in flight is.
   std::unique_ptr<QTcpSocket> other(pool.open(host, port));
@@ -70,4 +72,5 @@ TEST(PoolDropAfterFailure, OnlyTheFailedSocketsConnectionGoes) {
 }
 
 }  // namespace
+}  // namespace pool_drop_after_failure_test
 }  // namespace brelo::kx7

@@ -9,6 +9,8 @@
 #include "connection_test_support.h"
 
 namespace brelo::kx7 {
+namespace tcp_send_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,7 +47,7 @@ class TcpSendTest : public test_support::PoolTest {
   }
   static TcpSendResult send(const LayoutCommand& c, int port, const QString& host = kLoopback) {
     const auto profile = TcpTransportProfile::fromCommand(c, port);
-    return test::run(profile.execute(host, port, c));
+    return brelo::test::run(profile.execute(host, port, c));
   }
   // The text form of what execute raised, or "" when it returned.
   static QString failure(const LayoutCommand& c, int port) {
@@ -64,7 +66,7 @@ TEST_F(TcpSendTest, OneshotTcpDeliversAndReportsTheByteCount) {
   const auto r = send(command(CS::tcpOneshot), fake.port());
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("TCP command sent (oneshot): 5 bytes sent"));
   EXPECT_EQ(r.responseExcerpt, std::nullopt);
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received() == "HELLO"; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received() == "HELLO"; }));
   EXPECT_FALSE(ConnectionManager::instance().hasConnection(kLoopback, fake.port()));
 }
 
@@ -132,7 +134,7 @@ TEST_F(TcpSendTest, PersistentTelnet) {
       QStringLiteral(R"({"telnet":{"handshakePolicy":"optionMap","optionReplies":{"1":251}},"ready":{"require":true}})");
   const auto r = send(c, fake.port());
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("Telnet command sent (persistent): 6 bytes sent"));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, 252, 1}) + "show\r\n"; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, 252, 1}) + "show\r\n"; }));
 
   const int refused = test_support::refusedPort();
   EXPECT_EQ(failure(c, refused), QStringLiteral("Exception: Telnet command failed: send failed"));
@@ -149,7 +151,7 @@ TEST_F(TcpSendTest, OneshotTelnet) {
   c.tcpTransportProfile = QStringLiteral(R"({"telnet":{"handshakePolicy":"optionMap","optionReplies":{"1":253}}})");
   const auto r = send(c, fake.port());
   EXPECT_EQ(r.buildSuccessMessage(), QStringLiteral("Telnet command sent (oneshot): 8 bytes sent"));
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, 253, 1}) + "reboot\r\n"; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received() == TelnetFake::iac({255, 253, 1}) + "reboot\r\n"; }));
   EXPECT_FALSE(TelnetConnectionManager::instance().hasConnection(kLoopback, fake.port()));
 
   // A failed exchange fails the command, whatever failOnConnectError says.
@@ -190,4 +192,5 @@ TEST_F(TcpSendTest, ReauthTriggerPassesThroughExecuteUnchanged) {
 }
 
 }  // namespace
+}  // namespace tcp_send_test
 }  // namespace brelo::kx7

@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/models/tcp_transport_profile.h"
 
 namespace brelo::kx7 {
+namespace tcp_transport_profile_test {
+
 namespace {
 
 using CS = ConnectionStrategy;
@@ -383,4 +385,5 @@ TEST(TcpSendResultTest, FallbackStatuses) {
 }
 
 }  // namespace
+}  // namespace tcp_transport_profile_test
 }  // namespace brelo::kx7

@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/editor/ui/canvas_bottom_bar.h"
 
 namespace brelo::kx7 {
+namespace canvas_bottom_bar_test {
+
 namespace {
 
 TEST(CanvasBottomBarTest, ZoomButtonsStepAroundTheFocalPointWithinTheLimits) {
@@ -48,4 +50,5 @@ TEST(CanvasBottomBarTest, MenuHighlightsOnlyAPresetWithinOnePercent) {
 }
 
 }  // namespace
+}  // namespace canvas_bottom_bar_test
 }  // namespace brelo::kx7

@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace edit_canvas_test {
+
 namespace {
 
 Json editPage() {
@@ -51,7 +53,7 @@ class EditCanvasTest : public ::testing::Test {
     canvas->resize(900, 700);
     canvas->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
-    ASSERT_TRUE(test::waitUntil([&] { return canvas->visibilityPassDone(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone(); }));
     controller.setPan(QPointF(20, 20));  // inside the free area: stays
     ASSERT_EQ(controller.panOffset(), QPointF(20, 20));
   }
@@ -97,12 +99,12 @@ TEST_F(EditCanvasTest, APaletteItemDroppedOnTheCanvasLandsSnappedUnderThePointer
   pointer.begin(item, over);
   pointer.update(over);
   // While it hovers, a ghost of the control follows the snapped pointer: (283, 177) snaps to (280, 180).
-  ASSERT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
   EXPECT_EQ(canvas->paletteGhostItem()->pos(), QPointF(230, 155));
   pointer.end(over);
   ASSERT_EQ(added.size(), 1);
   EXPECT_EQ(QRectF(added[0]->x, added[0]->y, added[0]->width, added[0]->height), QRectF(230, 155, 100, 50));
-  EXPECT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() == nullptr; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return canvas->paletteGhostItem() == nullptr; }));
 
   // Dropped outside the canvas: nothing is added.
   const QPointF outside(-50, -50);
@@ -178,7 +180,7 @@ TEST_F(EditCanvasTest, CopyPasteDeleteAndTrim) {
   // The copy sits offset from the original and has a variable of its own.
   EXPECT_NE(box(copyId).topLeft(), box("c").topLeft());
   EXPECT_EQ(model->variables->size(), 2);
-  EXPECT_TRUE(test::waitUntil([&] { return canvas->pageScene()->isMounted(copyId); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return canvas->pageScene()->isMounted(copyId); }));
 
   // Delete the copy: it goes from the page, with its variable.
   selection.selectOnlyComponent(copyId);
@@ -217,4 +219,5 @@ TEST_F(EditCanvasTest, ASelectionNamingAGoneComponentEndsTheDragWithoutHarm) {
 }
 
 }  // namespace
+}  // namespace edit_canvas_test
 }  // namespace brelo::kx7

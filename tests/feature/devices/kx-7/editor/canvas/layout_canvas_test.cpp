@@ -9,6 +9,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_canvas_test {
+
 namespace {
 
 Json runPage(bool freeZoom) {
@@ -39,7 +41,7 @@ class CanvasOnScreen {
     canvas->resize(size);
     canvas->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
-    EXPECT_TRUE(test::waitUntil([&] { return canvas->visibilityPassDone(); }));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone(); }));
   }
   void wheel(int delta) {
     const QPointF at(100, 100);
@@ -61,7 +63,7 @@ TEST(LayoutCanvasTest, OnlyComponentsNearTheViewKeepTheirControls) {
   EXPECT_FALSE(s.canvas->pageScene()->isMounted("edge"));
   // Panning left by 300 brings x = 1099 within reach (its box crosses 1100) but not x = 1100.
   s.controller.setPan(QPointF(-300, 0));
-  EXPECT_TRUE(test::waitUntil([&] { return s.canvas->pageScene()->isMounted("edge"); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return s.canvas->pageScene()->isMounted("edge"); }));
   EXPECT_FALSE(s.canvas->pageScene()->isMounted("far"));
 }
 
@@ -97,7 +99,7 @@ TEST(LayoutCanvasTest, AZoomReusesTheControlsDrawingUntilItSettles) {
   EXPECT_EQ(near->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
   s.controller.setZoom(1.5);
   EXPECT_EQ(near->cacheMode(), QGraphicsItem::ItemCoordinateCache);
-  EXPECT_TRUE(test::waitUntil([&] { return near->cacheMode() == QGraphicsItem::DeviceCoordinateCache; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return near->cacheMode() == QGraphicsItem::DeviceCoordinateCache; }));
   s.controller.setPan(QPointF(-10, 0));  // a pan alone keeps the sharp drawing
   EXPECT_EQ(near->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
 }
@@ -119,7 +121,7 @@ TEST(LayoutCanvasTest, EditModeKeepsADefinedCanvasInsideTheFreeArea) {
   doc["pages"][0]["canvasHeight"] = 1080;
   CanvasOnScreen s(doc, /*editMode=*/true, QSize(1400, 900), Insets{200, 12, 300, 48});
   s.controller.setZoom(0.5);
-  ASSERT_TRUE(test::waitUntil([&] { return s.canvas->definedEditPanLimits().contains(s.controller.panOffset()); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->definedEditPanLimits().contains(s.controller.panOffset()); }));
   const auto limits = s.canvas->definedEditPanLimits();
   EXPECT_DOUBLE_EQ(limits.minX, 140);
   EXPECT_DOUBLE_EQ(limits.maxX, 200);
@@ -144,10 +146,11 @@ TEST(LayoutCanvasTest, InfiniteRunCanvasReportsItsContentSize) {
   QSizeF reported;
   in.onCanvasSizeChanged = [&](double w, double h) { reported = QSizeF(w, h); };
   LayoutCanvas canvas(in);
-  ASSERT_TRUE(test::waitUntil([&] { return !reported.isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !reported.isEmpty(); }));
   EXPECT_EQ(reported, QSizeF(1250, 110));
   EXPECT_FALSE(controller.canvasBounds());
 }
 
 }  // namespace
+}  // namespace layout_canvas_test
 }  // namespace brelo::kx7

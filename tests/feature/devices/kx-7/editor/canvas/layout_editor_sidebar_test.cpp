@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
 
 namespace brelo::kx7 {
+namespace layout_editor_sidebar_test {
+
 namespace {
 
 TEST(LayoutEditorSidebarTest, CollapsingShowsOnlyTheHeaderAndReportsEachRealChange) {
@@ -56,4 +58,5 @@ TEST(LayoutEditorSidebarTest, AHeaderlessPanelHandsItsButtonToTheContent) {
 }
 
 }  // namespace
+}  // namespace layout_editor_sidebar_test
 }  // namespace brelo::kx7

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace run_page_picture_test {
+
 namespace {
 
 Json pictureLayout() {
@@ -148,4 +150,5 @@ TEST_F(RunPagePictureTest, AHeldControlRedrawsOverThePictureAndTheOneAboveItStay
 }
 
 }  // namespace
+}  // namespace run_page_picture_test
 }  // namespace brelo::kx7

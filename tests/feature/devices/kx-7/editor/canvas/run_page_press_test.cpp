@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace run_page_press_test {
+
 namespace {
 
 Json everyControl(quint16 port) {
@@ -86,7 +88,7 @@ class RunPagePressTest : public ::testing::Test {
     canvas->resize(900, 600);
     canvas->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
-    ASSERT_TRUE(test::waitUntil([&] { return canvas->visibilityPassDone(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone(); }));
   }
   void TearDown() override { CommandExecutor::resetForTests(); }
 
@@ -98,11 +100,11 @@ class RunPagePressTest : public ::testing::Test {
   void click(const char* id) { click(control(id), control(id)->boundingRect().center()); }
   // Waits until the device has received `text` (every send is counted once).
   bool received(const QByteArray& text) {
-    return test::waitUntil([&] { return device.received().contains(text); });
+    return brelo::test::waitUntil([&] { return device.received().contains(text); });
   }
   void choose(int entry) {
     ControlMenuPopup* menu = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (menu = openControlMenuIn(canvas.get())) != nullptr; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return (menu = openControlMenuIn(canvas.get())) != nullptr; }));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->entryRect(entry).center());
   }
 
@@ -128,7 +130,7 @@ TEST_F(RunPagePressTest, EveryKindOfControlSendsWhatItShould) {
   // The state moves on once its edge command has been answered.
   auto* toggle = dynamic_cast<LayoutToggleButtonItem*>(control("t"));
   ASSERT_TRUE(toggle);
-  ASSERT_TRUE(test::waitUntil([&] { return toggle->logic().shownLabel() == "On"; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return toggle->logic().shownLabel() == "On"; }));
   click("t");
   EXPECT_TRUE(received("TOGGLE OFF"));
 
@@ -159,10 +161,11 @@ TEST_F(RunPagePressTest, EveryKindOfControlSendsWhatItShould) {
   EXPECT_TRUE(received("CAMERA B"));
 
   click("pj");
-  EXPECT_TRUE(test::waitUntil([&] { return jumps == QStringList{"p2"}; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return jumps == QStringList{"p2"}; }));
   click("dp");
-  EXPECT_TRUE(test::waitUntil([&] { return opened == QList<qint64>{7}; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return opened == QList<qint64>{7}; }));
 }
 
 }  // namespace
+}  // namespace run_page_press_test
 }  // namespace brelo::kx7

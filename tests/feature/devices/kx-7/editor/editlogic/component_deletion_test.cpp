@@ -8,6 +8,8 @@
 #include "feature/devices/kx-7/variables/variable_manager.h"
 
 namespace brelo::kx7 {
+namespace component_deletion_test {
+
 namespace {
 using namespace editlogic_test;
 
@@ -170,4 +172,5 @@ TEST(LayoutComponentTrimTest, PacksRowsEdgeToEdge) {
 }
 
 }  // namespace
+}  // namespace component_deletion_test
 }  // namespace brelo::kx7

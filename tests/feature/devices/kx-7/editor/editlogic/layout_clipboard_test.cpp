@@ -11,6 +11,8 @@
 #include "feature/devices/kx-7/variables/variable_manager.h"
 
 namespace brelo::kx7 {
+namespace layout_clipboard_test {
+
 namespace {
 using namespace editlogic_test;
 
@@ -336,4 +338,5 @@ TEST(LayoutClipboardTexts, CountsControls) {
 }
 
 }  // namespace
+}  // namespace layout_clipboard_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "editlogic_fixture.h"
 
 namespace brelo::kx7 {
+namespace layout_edit_session_test {
+
 namespace {
 using namespace editlogic_test;
 
@@ -113,4 +115,5 @@ TEST_F(LayoutEditSessionTest, DiscardedVariablesAreFreshAndTheOldOnesDisposed) {
 }
 
 }  // namespace
+}  // namespace layout_edit_session_test
 }  // namespace brelo::kx7

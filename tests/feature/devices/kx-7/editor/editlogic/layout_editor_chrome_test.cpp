@@ -10,6 +10,8 @@
 #include "feature/devices/kx-7/editor/layout_editor_toast.h"
 
 namespace brelo::kx7 {
+namespace layout_editor_chrome_test {
+
 namespace {
 using namespace editlogic_test;
 using Chrome = LayoutEditorChrome;
@@ -237,4 +239,5 @@ TEST(LayoutEditorToastDefaults, ShowsForFourteenHundredMilliseconds) {
 }
 
 }  // namespace
+}  // namespace layout_editor_chrome_test
 }  // namespace brelo::kx7

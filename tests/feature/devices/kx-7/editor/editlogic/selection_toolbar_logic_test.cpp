@@ -10,6 +10,8 @@
 #include "feature/devices/kx-7/editor/layout_editor_toast.h"
 
 namespace brelo::kx7 {
+namespace selection_toolbar_logic_test {
+
 namespace {
 using namespace editlogic_test;
 using Action = SelectionToolbarAction;
@@ -122,4 +124,5 @@ TEST(LayoutClipboardFeedbackTest, FlashEndsAfterTheLatestActionAndTheNoticeShows
 }
 
 }  // namespace
+}  // namespace selection_toolbar_logic_test
 }  // namespace brelo::kx7

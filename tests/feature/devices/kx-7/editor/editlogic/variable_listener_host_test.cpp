@@ -6,6 +6,8 @@
 #include "feature/devices/kx-7/variables/variable_manager.h"
 
 namespace brelo::kx7 {
+namespace variable_listener_host_test {
+
 namespace {
 using namespace editlogic_test;
 
@@ -131,4 +133,5 @@ TEST_F(VariableListenerHostTest, DestroyedHostLeavesNoListenerBehind) {
 }
 
 }  // namespace
+}  // namespace variable_listener_host_test
 }  // namespace brelo::kx7

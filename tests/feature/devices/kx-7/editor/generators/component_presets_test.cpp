@@ -8,6 +8,8 @@
 #include "generator_test_support.h"
 
 namespace brelo::kx7 {
+namespace component_presets_test {
+
 namespace {
 
 QList<std::pair<double, double>> positions(const ComponentPresetResult& r) {
@@ -155,4 +157,5 @@ TEST(ComponentPresetCatalog, OnlyTheMatrixRowNeedsMatrixArguments) {
 }
 
 }  // namespace
+}  // namespace component_presets_test
 }  // namespace brelo::kx7

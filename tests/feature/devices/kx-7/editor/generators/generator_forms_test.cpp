@@ -5,6 +5,8 @@
 #include "feature/devices/kx-7/editor/generator_forms.h"
 
 namespace brelo::kx7 {
+namespace generator_forms_test {
+
 namespace {
 
 TEST(ButtonGridForm, DefaultsGiveAnEightByEightGridWithDirectAxes) {
@@ -238,4 +240,5 @@ TEST(DropdownGroupForm, OnlyListVariablesAreOffered) {
 }
 
 }  // namespace
+}  // namespace generator_forms_test
 }  // namespace brelo::kx7

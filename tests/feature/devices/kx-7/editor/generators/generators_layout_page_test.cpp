@@ -26,6 +26,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace generators_layout_page_test {
+
 namespace {
 
 Json emptyPageLayout(quint16 port) {
@@ -67,7 +69,7 @@ class GeneratorsOnLayoutPage : public ::testing::Test {
     page->resize(1400, 900);
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-    ASSERT_TRUE(test::waitUntil([&] { return page->view() == LayoutPage::View::edit && page->palette(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return page->view() == LayoutPage::View::edit && page->palette(); }));
   }
   void TearDown() override {
     page.reset();
@@ -78,7 +80,7 @@ class GeneratorsOnLayoutPage : public ::testing::Test {
   template <typename D>
   D* shownDialog() {
     D* found = nullptr;
-    test::waitUntil([&] {
+    brelo::test::waitUntil([&] {
       for (auto* d : page->findChildren<D*>())
         if (d->isVisible()) found = d;
       return found != nullptr;
@@ -111,7 +113,7 @@ class GeneratorsOnLayoutPage : public ::testing::Test {
   }
   void tapInRunMode(const QString& id) {
     LayoutCanvas* canvas = page->canvas();
-    ASSERT_TRUE(test::waitUntil([&] { return canvas->visibilityPassDone() && canvas->pageScene()->host(id); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone() && canvas->pageScene()->host(id); }));
     RuntimeControlItem* control = canvas->pageScene()->host(id)->control();
     const QPoint at = canvas->mapFromScene(control->mapToScene(control->boundingRect().center()));
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
@@ -137,11 +139,11 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
   type(gridDialog->field(QStringLiteral("columns")), QStringLiteral("2"));
   gridDialog->combo(QStringLiteral("command"))->setCurrentIndex(1);
   QTest::mouseClick(gridDialog->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return components().size() == 4; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return components().size() == 4; }));
   const ButtonGroupPtr grid = groupNamed("Button Grid");
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->commandTemplate, QStringLiteral("ROUTE {{rowIndex}} {{colIndex}};"));
-  EXPECT_TRUE(test::waitUntil([&] { return page->messageBar()->showing(); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return page->messageBar()->showing(); }));
 
   // Row: "Button", "Next", three cells with the row command.
   tapPalette("Row");
@@ -151,7 +153,7 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
   type(rowDialog->field(QStringLiteral("count")), QStringLiteral("3"));
   rowDialog->combo(QStringLiteral("command"))->setCurrentIndex(2);
   QTest::mouseClick(rowDialog->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return components().size() == 7; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return components().size() == 7; }));
   const ButtonGroupPtr row = groupNamed("Button Row");
   ASSERT_TRUE(row);
 
@@ -163,10 +165,10 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
   type(rowDialog->field(QStringLiteral("count")), QStringLiteral("0"));
   QTest::mouseClick(rowDialog->confirmButton(), Qt::LeftButton);
   QPointer<ButtonRowDialog> closing(rowDialog);
-  ASSERT_TRUE(test::waitUntil([&] { return !closing || !closing->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !closing || !closing->isVisible(); }));
   // The placement bars of the earlier batches come first; dismiss them.
   LayoutPlacementMessageBar* bar = page->messageBar();
-  EXPECT_TRUE(test::waitUntil([&] {
+  EXPECT_TRUE(brelo::test::waitUntil([&] {
     if (bar->showing() && bar->text().startsWith(QLatin1String("Could not create this group."))) return true;
     if (bar->showing()) QTest::mouseClick(bar->dismissButton(), Qt::LeftButton);
     return false;
@@ -184,24 +186,24 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
   type(dropdownDialog->field(QStringLiteral("options")), QStringLiteral("1|2"));
   dropdownDialog->combo(QStringLiteral("command"))->setCurrentIndex(3);
   QTest::mouseClick(dropdownDialog->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return components().size() == 9; }));
-  EXPECT_TRUE(test::waitUntil([&] { return !typeDialog || !typeDialog->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return components().size() == 9; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !typeDialog || !typeDialog->isVisible(); }));
   const ButtonGroupPtr dropdowns = groupNamed("Dropdown Button Row");
   ASSERT_TRUE(dropdowns);
 
   // Grow the grid to 3 x 3 (no question), then shrink it to 3 x 2 ("Remove").
   startDetached(page->resizeGroupTopology(grid->id, 3, 3, std::nullopt), QStringLiteral("grow"));
-  ASSERT_TRUE(test::waitUntil([&] { return layout->getGroupById(grid->id)->componentIds->size() == 9; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return layout->getGroupById(grid->id)->componentIds->size() == 9; }));
   startDetached(page->resizeGroupTopology(grid->id, 3, 2, std::nullopt), QStringLiteral("shrink"));
   LayoutPageQuestionDialog* question = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     for (auto* d : page->findChildren<LayoutPageQuestionDialog*>())
       if (d->isVisible()) question = d;
     return question != nullptr;
   }));
   EXPECT_EQ(question->windowTitle(), QStringLiteral("Remove cells?"));
   QTest::mouseClick(question->actionButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return layout->getGroupById(grid->id)->componentIds->size() == 6; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return layout->getGroupById(grid->id)->componentIds->size() == 6; }));
   EXPECT_EQ(components().size(), 11);
   EXPECT_GE(macroRebuilds, 2);
 
@@ -212,7 +214,7 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
     if (dropdowns->containsComponent(c->id)) c->y += 300;
   }
   edit.exitEditMode();
-  ASSERT_TRUE(test::waitUntil([&] { return page->view() == LayoutPage::View::run; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->view() == LayoutPage::View::run; }));
 
   QStringList expected;
   for (qsizetype i = 0; i < gridIds.size(); ++i) {
@@ -225,14 +227,14 @@ TEST_F(GeneratorsOnLayoutPage, GenerateResizeAndRunEveryControl) {
   }
   for (qsizetype i = 0; i < dropdowns->componentIds->size(); ++i) {
     const QString id = dropdowns->componentIds->at(i);
-    ASSERT_TRUE(test::waitUntil([&] { return page->canvas()->pageScene()->host(id) != nullptr; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return page->canvas()->pageScene()->host(id) != nullptr; }));
     auto* item = dynamic_cast<LayoutDropdownWithLabelItem*>(page->canvas()->pageScene()->host(id)->control());
     ASSERT_TRUE(item);
     startDetached(item->logic()->choose(QStringLiteral("2")), QStringLiteral("choose"));
     expected << QStringLiteral("IN %1=2;").arg(i);
   }
   for (const QString& line : expected)
-    EXPECT_TRUE(test::waitUntil([&] { return fake.received().contains(line.toUtf8()); }))
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received().contains(line.toUtf8()); }))
         << line.toStdString() << " not in " << fake.received().toStdString();
 
   // The edited layout reads back strictly.
@@ -250,12 +252,12 @@ TEST_F(GeneratorsOnLayoutPage, CancellingTheDropdownDialogKeepsTheCellTypeDialog
   QPointer<DropdownGroupDialog> dropdownDialog = shownDialog<DropdownGroupDialog>();
   ASSERT_TRUE(dropdownDialog);
   QTest::mouseClick(dropdownDialog->cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return !dropdownDialog || !dropdownDialog->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !dropdownDialog || !dropdownDialog->isVisible(); }));
   ASSERT_TRUE(typeDialog);
   EXPECT_TRUE(typeDialog->isVisible());
   EXPECT_EQ(typeDialog->typeCombo()->currentText(), QStringLiteral("Dropdown Button"));
   QTest::mouseClick(typeDialog->cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return !typeDialog || !typeDialog->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !typeDialog || !typeDialog->isVisible(); }));
   EXPECT_TRUE(components().isEmpty());
   EXPECT_EQ(dirty, 0);
 }
@@ -263,7 +265,7 @@ TEST_F(GeneratorsOnLayoutPage, CancellingTheDropdownDialogKeepsTheCellTypeDialog
 TEST_F(GeneratorsOnLayoutPage, APresetFromThePaletteIsPlacedAsOneGroup) {
   page->palette()->setPresetsExpanded(true);
   tapPalette("D-Pad (5)");
-  ASSERT_TRUE(test::waitUntil([&] { return components().size() == 5; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return components().size() == 5; }));
   ASSERT_TRUE(groupNamed("Preset: D-Pad (5)"));
   EXPECT_EQ(dirty, 1);
 }
@@ -281,7 +283,7 @@ TEST_F(GeneratorsOnLayoutPage, TheMatrixPresetAsksFirstAndAnInvalidSizeKeepsTheD
   type(dialog->field(QStringLiteral("columns")), QStringLiteral(" 3 "));
   QTest::mouseClick(dialog->chip(MatrixOutputOptionStyle::oneToSixteen), Qt::LeftButton);
   QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return components().size() == 6; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return components().size() == 6; }));
   const ButtonGroupPtr group = groupNamed("Preset: Matrix 2×3 (1-16)");
   ASSERT_TRUE(group);
   EXPECT_EQ(group->optionsList->size(), 16);
@@ -289,4 +291,5 @@ TEST_F(GeneratorsOnLayoutPage, TheMatrixPresetAsksFirstAndAnInvalidSizeKeepsTheD
 }
 
 }  // namespace
+}  // namespace generators_layout_page_test
 }  // namespace brelo::kx7

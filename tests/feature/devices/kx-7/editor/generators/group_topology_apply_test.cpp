@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace group_topology_apply_test {
+
 namespace {
 
 class GroupTopologyApply : public ::testing::Test {
@@ -226,4 +228,5 @@ TEST_F(GroupTopologyApply, ResizingOffTheCanvasKeepsCellsAtTheirLattice) {
 }
 
 }  // namespace
+}  // namespace group_topology_apply_test
 }  // namespace brelo::kx7

@@ -9,6 +9,8 @@
 #include "generator_test_support.h"
 
 namespace brelo::kx7 {
+namespace row_grid_generators_golden_test {
+
 namespace {
 
 LayoutCommandPtr tcpCommand() {
@@ -152,4 +154,5 @@ INSTANTIATE_TEST_SUITE_P(Requests, RowGridGolden,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace row_grid_generators_golden_test
 }  // namespace brelo::kx7

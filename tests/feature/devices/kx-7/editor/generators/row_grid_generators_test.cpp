@@ -9,6 +9,8 @@
 #include "generator_test_support.h"
 
 namespace brelo::kx7 {
+namespace row_grid_generators_test {
+
 namespace {
 
 RowGridDialogResult grid(qint64 rows, qint64 columns, GroupChildType type = GroupChildType::button) {
@@ -178,4 +180,5 @@ TEST(RowGridGenerators, AGridAxisStartingAtOneShowsInTheLabelsButNotInTheStoredM
 }
 
 }  // namespace
+}  // namespace row_grid_generators_test
 }  // namespace brelo::kx7

@@ -13,6 +13,8 @@
 #include "generator_test_support.h"
 
 namespace brelo::kx7 {
+namespace row_grid_group_resize_test {
+
 namespace {
 
 RowGridGeneration generated(bool isGrid, qint64 rows, qint64 columns, GroupChildType type = GroupChildType::button) {
@@ -245,4 +247,5 @@ TEST(InferGridRowCount, EmptyAndPositionalCounts) {
 }
 
 }  // namespace
+}  // namespace row_grid_group_resize_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "gesture_canvas_fixture.h"
 
 namespace brelo::kx7::gesture_test {
+namespace canvas_drop_pointer_test {
+
 namespace {
 
 // The canvas area sits at (50, 30) in the window, 1400 by 900, with both
@@ -189,9 +191,12 @@ TEST_F(CanvasDropPointerTest, ADropForgetsThePressedComponent) {
 }
 
 }  // namespace
+}  // namespace canvas_drop_pointer_test
 }  // namespace brelo::kx7::gesture_test
 
 namespace brelo::kx7::gesture_test {
+namespace canvas_drop_pointer_test {
+
 namespace {
 
 // A canvas that cannot take a drop (run mode, no box, outside its zone) must
@@ -229,4 +234,5 @@ TEST_F(CanvasDropPointerTest, ACanvasThatDeclinesLeavesTheDropToAnother) {
 }
 
 }  // namespace
+}  // namespace canvas_drop_pointer_test
 }  // namespace brelo::kx7::gesture_test

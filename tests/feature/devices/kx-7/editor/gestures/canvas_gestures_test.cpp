@@ -7,6 +7,8 @@
 #include "gesture_canvas_fixture.h"
 
 namespace brelo::kx7::gesture_test {
+namespace canvas_gestures_test {
+
 namespace {
 
 void cgtExpectBox(const UIComponent& c, double x, double y, double w, double h) {
@@ -509,4 +511,5 @@ TEST_F(CanvasGesturesTest, SelectionOutlines) {
 }
 
 }  // namespace
+}  // namespace canvas_gestures_test
 }  // namespace brelo::kx7::gesture_test

@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace edit_mode_controller_test {
+
 namespace {
 
 ButtonGroupPtr emcGroup(const QString& id, const QStringList& members) {
@@ -160,7 +162,7 @@ TEST_F(EditModeControllerTest, QueuedPruneRunsAfterTheBuildAndOnlyWhileStillVali
     return valid;
   });
   EXPECT_EQ(c.selectedCount(), 2) << "never inside the call that schedules it";
-  ASSERT_TRUE(test::waitUntil([&] { return asked; }, std::chrono::seconds(2)));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return asked; }, std::chrono::seconds(2)));
   EXPECT_EQ(c.selectedCount(), 2);
 
   valid = true;
@@ -169,7 +171,7 @@ TEST_F(EditModeControllerTest, QueuedPruneRunsAfterTheBuildAndOnlyWhileStillVali
     ran = true;
     return valid;
   });
-  ASSERT_TRUE(test::waitUntil([&] { return ran && c.selectedCount() == 1; }, std::chrono::seconds(2)));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return ran && c.selectedCount() == 1; }, std::chrono::seconds(2)));
   EXPECT_EQ(c.selectedComponentIds(), QStringList({"a"}));
 
   bool queued = false;
@@ -179,4 +181,5 @@ TEST_F(EditModeControllerTest, QueuedPruneRunsAfterTheBuildAndOnlyWhileStillVali
 }
 
 }  // namespace
+}  // namespace edit_mode_controller_test
 }  // namespace brelo::kx7

@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/editor/ui/canvas_guides_painter.h"
 
 namespace brelo::kx7 {
+namespace canvas_guides_test {
+
 namespace {
 
 TEST(CanvasGuidesTest, ReadKeepsKnownTargetsAndWritesThemSorted) {
@@ -71,4 +73,5 @@ TEST(CanvasGuidesTest, PainterDrawsBandsOnlyUpTo3200AndNothingWithoutGuides) {
 }
 
 }  // namespace
+}  // namespace canvas_guides_test
 }  // namespace brelo::kx7

@@ -19,6 +19,8 @@
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 
 namespace brelo::kx7 {
+namespace component_palette_test {
+
 namespace {
 
 template <typename T>
@@ -237,7 +239,7 @@ TEST(ComponentPalettePresets, APresetIsPlacedWithItsLabelOnlyWhenThereIsSomethin
       placed.label = label;
       EXPECT_EQ(command, nullptr);
     };
-    test::run(ComponentPalette::placePreset(in, *c.preset, nullptr, [&] { return c.shownAfterBuild; }));
+    brelo::test::run(ComponentPalette::placePreset(in, *c.preset, nullptr, [&] { return c.shownAfterBuild; }));
     EXPECT_EQ(placed.count, c.expectedCount);
     EXPECT_EQ(placed.label, c.expectedLabel);
     if (c.preset == &sync && c.expectedCount) {
@@ -331,4 +333,5 @@ TEST_F(PaletteItemDragTest, CancelledOrDiscardedMidDrag) {
 }
 
 }  // namespace
+}  // namespace component_palette_test
 }  // namespace brelo::kx7

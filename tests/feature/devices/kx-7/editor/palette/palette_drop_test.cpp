@@ -17,6 +17,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
+namespace palette_drop_test {
+
 namespace {
 
 Json paletteDropLayout() {
@@ -61,7 +63,7 @@ class PaletteDropTest : public ::testing::Test {
     window.setAutoFillBackground(true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(test::waitUntil([&] { return canvas->visibilityPassDone(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone(); }));
     controller.setPan(QPointF(20, 20));
     ASSERT_EQ(controller.panOffset(), QPointF(20, 20));
   }
@@ -92,7 +94,7 @@ TEST_F(PaletteDropTest, AButtonDraggedOntoTheCanvasLandsSnappedUnderThePointer) 
   const ComponentPtr dragged = CanvasDropPointer::instance().item();
   const QPoint over = on(entry, canvas->viewport(), QPoint(303, 197));
   QTest::mouseMove(entry, over);
-  ASSERT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
   EXPECT_EQ(canvas->paletteGhostItem()->pos(), QPointF(230, 155));
   window.grab().save(QStringLiteral("/tmp/palette_drag.png"));
   QTest::mouseRelease(entry, Qt::LeftButton, {}, over);
@@ -125,7 +127,7 @@ TEST_F(PaletteDropTest, RowAndGridAreDraggedLikeTheOtherEntriesAndAskForTheirSet
     ASSERT_TRUE(entry->isDragging());
     const QPoint over = on(entry, canvas->viewport(), c.over);
     QTest::mouseMove(entry, over);
-    ASSERT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->paletteGhostItem() != nullptr; }));
     EXPECT_EQ(canvas->paletteGhostItem()->pos(), c.standInTopLeft);
     QTest::mouseRelease(entry, Qt::LeftButton, {}, over);
 
@@ -136,7 +138,7 @@ TEST_F(PaletteDropTest, RowAndGridAreDraggedLikeTheOtherEntriesAndAskForTheirSet
     EXPECT_EQ(rowGridAsked[0].second, std::optional<QPointF>(c.standInTopLeft));
     EXPECT_FALSE(entry->isDragging());
     EXPECT_EQ(CanvasDropPointer::instance().phase(), CanvasDropPointerPhase::idle);
-    EXPECT_TRUE(test::waitUntil([&] { return canvas->paletteGhostItem() == nullptr; }));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return canvas->paletteGhostItem() == nullptr; }));
   }
   // A tap still opens the flow, with no drop point.
   rowGridAsked.clear();
@@ -226,7 +228,7 @@ TEST_F(PaletteDropTest, TheListAndItsPresetsSection) {
   palette->setPresetsExpanded(true);
   EXPECT_TRUE(kits->isVisible());
   // Expanded, the list grows by the kit entry.
-  ASSERT_TRUE(test::waitUntil([&] { return palette->verticalScrollBar()->maximum() > collapsedMax; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return palette->verticalScrollBar()->maximum() > collapsedMax; }));
   palette->verticalScrollBar()->setValue(palette->verticalScrollBar()->maximum());
   palette->grab().save(QStringLiteral("/tmp/palette_expanded.png"));
 }
@@ -266,4 +268,5 @@ TEST(PaletteTaps, WithoutALayoutRowGridAndPresetsDoNothingWhileTheKitEntryStillO
 }
 
 }  // namespace
+}  // namespace palette_drop_test
 }  // namespace brelo::kx7

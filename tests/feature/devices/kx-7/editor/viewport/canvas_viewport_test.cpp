@@ -4,6 +4,8 @@
 #include "feature/devices/kx-7/editor/canvas_viewport.h"
 
 namespace brelo::kx7 {
+namespace canvas_viewport_test {
+
 namespace {
 
 struct PlanCase {
@@ -95,4 +97,5 @@ TEST(CanvasViewportTest, ZoomSettingsReadNormaliseAndWrite) {
 }
 
 }  // namespace
+}  // namespace canvas_viewport_test
 }  // namespace brelo::kx7

@@ -10,6 +10,8 @@ using brelo::test::commonOut;
 using brelo::test::readAs;
 using brelo::test::roundTrip;
 
+namespace button_component_test {
+
 namespace {
 
 const std::string kMinimal = R"({"id":"b","x":0,"y":0,"width":10,"height":10,"type":"button"})";
@@ -136,3 +138,5 @@ TEST(ButtonComponent, MaterializedFromPlaceholder) {
 }
 
 }  // namespace
+
+}  // namespace button_component_test

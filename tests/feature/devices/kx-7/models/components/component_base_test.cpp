@@ -13,6 +13,8 @@ using brelo::test::commonOut;
 using brelo::test::parseMap;
 using brelo::test::roundTrip;
 
+namespace component_base_test {
+
 namespace {
 
 struct ReadCase {
@@ -273,3 +275,5 @@ TEST(ComponentFactory, MaterializeRejectsOtherTypes) {
 }
 
 }  // namespace
+
+}  // namespace component_base_test

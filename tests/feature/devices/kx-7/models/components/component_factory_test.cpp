@@ -15,6 +15,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace component_factory_test {
+
 namespace {
 
 PlaceholderComponent samplePlaceholder() {
@@ -115,3 +117,5 @@ TEST(ComponentVariableBindings, ResetPerType) {
 }
 
 }  // namespace
+
+}  // namespace component_factory_test

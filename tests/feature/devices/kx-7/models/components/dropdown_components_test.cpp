@@ -7,6 +7,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace dropdown_components_test {
+
 namespace {
 
 class DropdownGolden : public ::testing::TestWithParam<GoldenCase> {};
@@ -124,3 +126,5 @@ TEST(RadioGroup, ConstructorFillsIndexValues) {
 }
 
 }  // namespace
+
+}  // namespace dropdown_components_test

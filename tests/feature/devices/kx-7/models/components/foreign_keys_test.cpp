@@ -7,6 +7,8 @@
 #include "component_test_util.h"
 
 namespace brelo::test {
+namespace foreign_keys_test {
+
 namespace {
 
 struct ForeignKeyCase {
@@ -51,4 +53,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ForeignKeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace foreign_keys_test
 }  // namespace brelo::test

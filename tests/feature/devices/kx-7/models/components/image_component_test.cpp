@@ -10,6 +10,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace image_component_test {
+
 namespace {
 
 const std::string kImg = commonOut("image");
@@ -138,3 +140,5 @@ TEST(ImageComponent, DefaultsAndCopy) {
 }
 
 }  // namespace
+
+}  // namespace image_component_test

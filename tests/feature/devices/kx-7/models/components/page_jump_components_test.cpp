@@ -7,6 +7,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace page_jump_components_test {
+
 namespace {
 
 class PageJumpGolden : public ::testing::TestWithParam<GoldenCase> {};
@@ -58,3 +60,5 @@ TEST(PageJumpDropdown, EmptyLabelReadsBackAsNone) {
 }
 
 }  // namespace
+
+}  // namespace page_jump_components_test

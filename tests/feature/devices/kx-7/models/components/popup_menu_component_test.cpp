@@ -8,6 +8,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace popup_menu_component_test {
+
 namespace {
 
 std::string itemTrip(const std::string& text) {
@@ -112,3 +114,5 @@ TEST(PopupMenu, ItemsChangeInPlace) {
 }
 
 }  // namespace
+
+}  // namespace popup_menu_component_test

@@ -7,6 +7,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace rtsp_component_test {
+
 namespace {
 
 const std::string kRt = commonOut("rtsp");
@@ -95,3 +97,5 @@ TEST(RtspComponent, TableKeepsInsertionOrder) {
 }
 
 }  // namespace
+
+}  // namespace rtsp_component_test

@@ -7,6 +7,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace slider_component_test {
+
 namespace {
 
 const std::string kSl = commonOut("slider");
@@ -85,3 +87,5 @@ TEST(SliderComponent, CopyWithLayoutOwnsItsData) {
 }
 
 }  // namespace
+
+}  // namespace slider_component_test

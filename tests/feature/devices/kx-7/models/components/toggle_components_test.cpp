@@ -7,6 +7,8 @@
 using namespace brelo;
 using namespace brelo::test;
 
+namespace toggle_components_test {
+
 namespace {
 
 class ToggleButtonGolden : public ::testing::TestWithParam<GoldenCase> {};
@@ -131,3 +133,5 @@ INSTANTIATE_TEST_SUITE_P(
     goldenName);
 
 }  // namespace
+
+}  // namespace toggle_components_test

@@ -5,6 +5,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace button_group_test {
+
 namespace {
 
 using test::J;
@@ -174,4 +176,5 @@ TEST(ButtonGroup, ResolveGroupExecutionTarget) {
 }
 
 }  // namespace
+}  // namespace button_group_test
 }  // namespace brelo::kx7

@@ -7,6 +7,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace command_bundle_test {
+
 namespace {
 
 using test::J;
@@ -158,4 +160,5 @@ TEST(CommandFolderBundle, RefusalsLeaveTheLayoutUnchanged) {
 }
 
 }  // namespace
+}  // namespace command_bundle_test
 }  // namespace brelo::kx7

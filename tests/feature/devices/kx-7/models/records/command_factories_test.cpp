@@ -4,6 +4,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace command_factories_test {
+
 namespace {
 
 using test::J;
@@ -131,4 +133,5 @@ TEST(CommandFactories, OverridesFromBase) {
 }
 
 }  // namespace
+}  // namespace command_factories_test
 }  // namespace brelo::kx7

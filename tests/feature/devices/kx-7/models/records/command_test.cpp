@@ -6,6 +6,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace command_test {
+
 namespace {
 
 using test::J;
@@ -173,4 +175,5 @@ TEST(LayoutCommand, HasExecutionTarget) {
 }
 
 }  // namespace
+}  // namespace command_test
 }  // namespace brelo::kx7

@@ -11,6 +11,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_model_test {
+
 namespace {
 
 using test::J;
@@ -170,4 +172,5 @@ TEST(LayoutModel, DisposeStopsEveryVariable) {
 }
 
 }  // namespace
+}  // namespace layout_model_test
 }  // namespace brelo::kx7

@@ -6,6 +6,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_operations_test {
+
 namespace {
 
 using test::J;
@@ -273,4 +275,5 @@ TEST(ButtonGroupRebuildFallback, DropdownGroupsAndLayoutSnapshot) {
 }
 
 }  // namespace
+}  // namespace layout_operations_test
 }  // namespace brelo::kx7

@@ -14,6 +14,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_random_read_test {
+
 namespace {
 
 using test::J;
@@ -175,4 +177,5 @@ TEST(LayoutRandomRead, ArbitraryValues) {
 }
 
 }  // namespace
+}  // namespace layout_random_read_test
 }  // namespace brelo::kx7

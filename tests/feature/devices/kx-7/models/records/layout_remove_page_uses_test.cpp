@@ -9,6 +9,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_remove_page_uses_test {
+
 namespace {
 
 using test::J;
@@ -102,4 +104,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace layout_remove_page_uses_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace macro_test {
+
 namespace {
 
 using test::J;
@@ -123,4 +125,5 @@ TEST(MacroCondition, WritesOperatorByName) {
 }
 
 }  // namespace
+}  // namespace macro_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "records_test_util.h"
 
 namespace brelo::kx7 {
+namespace variable_test {
+
 namespace {
 
 using test::J;
@@ -100,4 +102,5 @@ TEST(LayoutVariable, DisposeIsOnceAndSilencesListeners) {
 }
 
 }  // namespace
+}  // namespace variable_test
 }  // namespace brelo::kx7

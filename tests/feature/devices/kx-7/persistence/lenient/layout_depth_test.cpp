@@ -19,6 +19,8 @@
 #include "lenient_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_depth_test {
+
 namespace {
 
 using lenient_test::boxMap;
@@ -234,4 +236,5 @@ TEST(LayoutIntegers, ZIndexAndPortReadHugeNumbersTheSameWay) {
 }
 
 }  // namespace
+}  // namespace layout_depth_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "feature/devices/kx-7/persistence/layout_recovery/layout_issue.h"
 
 namespace brelo::kx7 {
+namespace layout_issue_test {
+
 namespace {
 
 TEST(LayoutIssue, DefaultsToWarningWithEveryReferenceFieldEmpty) {
@@ -101,4 +103,5 @@ TEST(LayoutIssueCategory, NamesTitlesAndOrder) {
 }
 
 }  // namespace
+}  // namespace layout_issue_test
 }  // namespace brelo::kx7

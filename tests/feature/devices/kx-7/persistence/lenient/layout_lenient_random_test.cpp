@@ -21,6 +21,8 @@
 #include "lenient_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_lenient_random_test {
+
 namespace {
 
 using lenient_test::compact;
@@ -267,4 +269,5 @@ TEST(LenientRandom, DeepValuesAnywhereGiveACleanOutcome) {
 }
 
 }  // namespace
+}  // namespace layout_lenient_random_test
 }  // namespace brelo::kx7

@@ -7,6 +7,8 @@
 #include "lenient_test_util.h"
 
 namespace brelo::kx7 {
+namespace layout_lenient_test {
+
 namespace {
 
 using lenient_test::boxMap;
@@ -368,4 +370,5 @@ TEST(LenientSafeCast, MapsAndLists) {
 }
 
 }  // namespace
+}  // namespace layout_lenient_test
 }  // namespace brelo::kx7

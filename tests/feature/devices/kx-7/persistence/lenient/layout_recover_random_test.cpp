@@ -13,6 +13,8 @@
 #include "lenient_random_util.h"
 
 namespace brelo::kx7 {
+namespace layout_recover_random_test {
+
 namespace {
 
 using lenient_test::LenientRandom;
@@ -163,4 +165,5 @@ TEST(LenientRecoverRandom, AnalyzeAndFixMutatedLayouts) {
 }
 
 }  // namespace
+}  // namespace layout_recover_random_test
 }  // namespace brelo::kx7

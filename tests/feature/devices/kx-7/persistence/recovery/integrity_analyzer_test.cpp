@@ -4,6 +4,8 @@
 #include "recovery_test_util.h"
 
 namespace brelo::kx7 {
+namespace integrity_analyzer_test {
+
 namespace {
 
 using namespace recovery_test;
@@ -268,4 +270,5 @@ TEST(IntegrityAnalyzer, IssueIdsAreDistinct) {
 }
 
 }  // namespace
+}  // namespace integrity_analyzer_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "recovery_test_util.h"
 
 namespace brelo::kx7 {
+namespace recovery_context_test {
+
 namespace {
 
 using namespace recovery_test;
@@ -52,4 +54,5 @@ TEST(RecoveryContext, MergeKeepsLoadIssuesAndDropsRepeatedMessages) {
 }
 
 }  // namespace
+}  // namespace recovery_context_test
 }  // namespace brelo::kx7

@@ -15,6 +15,8 @@
 #include "recovery_test_util.h"
 
 namespace brelo::kx7 {
+namespace recovery_fixes_test {
+
 namespace {
 
 using namespace recovery_test;
@@ -577,4 +579,5 @@ TEST(RecoveryFixes, UnknownTargetsChangeNothing) {
 }
 
 }  // namespace
+}  // namespace recovery_fixes_test
 }  // namespace brelo::kx7

@@ -17,12 +17,14 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_image_store_test {
+
 namespace {
 
 using test::HttpFake;
 using test::HttpFakeRequest;
 using test::HttpFakeResponse;
-using test::run;
+using brelo::test::run;
 
 TEST(LayoutImageRules, AddressesContentTypesAndNames) {
   EXPECT_TRUE(isOnlineLayoutImageUrl("  HTTPS://host/a.png "));
@@ -378,10 +380,11 @@ TEST_F(LayoutImageStoreTest, PrefetchCachesEveryCacheablePictureOfALayout) {
           image("h", fake.url("/5.png"))};
   EXPECT_EQ(onlineImageUrlsFromLayout(*layout).size(), 7);  // repeats and the svg included
   prefetchLayoutOnlineImages(*layout);
-  ASSERT_TRUE(test::waitUntil([&] { return index()["entries"].size() == 5u; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return index()["entries"].size() == 5u; }));
   for (const HttpFakeRequest& r : fake.requests()) EXPECT_NE(r.path, "/logo.svg");
   EXPECT_EQ(fake.requestCount(), 5);
 }
 
 }  // namespace
+}  // namespace layout_image_store_test
 }  // namespace brelo::kx7

@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace layout_loading_test {
+
 namespace {
 
 using kx7::LayoutIssueCategory;
@@ -137,4 +139,5 @@ TEST_F(LayoutLoadingTest, TheCurrentRecordIsReadBeforeTheGivenOne) {
 }
 
 }  // namespace
+}  // namespace layout_loading_test
 }  // namespace brelo::test

@@ -19,6 +19,8 @@
 #include "support/test_support.h"
 
 namespace brelo::test {
+namespace layout_storage_test {
+
 namespace {
 
 using kx7::LayoutModel;
@@ -624,4 +626,5 @@ TEST_F(LayoutStorageDeviceStoreTest, DemoRecordsAndRecordsWithoutAnIdAreNeverWri
 }
 
 }  // namespace
+}  // namespace layout_storage_test
 }  // namespace brelo::test

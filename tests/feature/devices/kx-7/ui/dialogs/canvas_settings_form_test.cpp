@@ -5,6 +5,8 @@
 #include "feature/devices/kx-7/pages/canvas_settings_form.h"
 
 namespace brelo::kx7 {
+namespace canvas_settings_form_test {
+
 namespace {
 
 // Two pages of 1023.6 x 700.2 on a layout of 1000 x 600; `metadata` is the
@@ -236,4 +238,5 @@ TEST(CanvasSettingsForm, UnsavedEditsLeaveTheLayoutAlone) {
 }
 
 }  // namespace
+}  // namespace canvas_settings_form_test
 }  // namespace brelo::kx7

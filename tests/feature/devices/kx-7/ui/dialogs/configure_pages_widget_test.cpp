@@ -16,6 +16,8 @@
 #include <QCoroTimer>
 
 namespace brelo::kx7 {
+namespace configure_pages_widget_test {
+
 namespace {
 
 std::unique_ptr<LayoutModel> cpLayout() {
@@ -25,7 +27,7 @@ std::unique_ptr<LayoutModel> cpLayout() {
   return LayoutModel::fromJson(Json::parse(text));
 }
 
-// test::run's loop would never see a task that finishes before the loop
+// brelo::test::run's loop would never see a task that finishes before the loop
 // starts; a first turn of the loop comes before the task is awaited.
 QCoro::Task<std::optional<ConfigurePagesDialogResult>> afterOneTurn(
     QCoro::Task<std::optional<ConfigurePagesDialogResult>> task) {
@@ -36,7 +38,7 @@ QCoro::Task<std::optional<ConfigurePagesDialogResult>> afterOneTurn(
 template <typename T>
 T* waitForChild(QWidget& host) {
   T* found = nullptr;
-  test::waitUntil([&] {
+  brelo::test::waitUntil([&] {
     for (T* c : host.findChildren<T*>()) {
       if (c->isVisible()) found = c;
     }
@@ -112,7 +114,7 @@ TEST(ConfigurePagesDialogWidgets, RemoveAsksFirst) {
     if (c.answer == 1) confirm->deleteButton()->click();
     if (c.answer == 0) confirm->cancelButton()->click();
     if (c.answer == -1) confirm->reject();
-    EXPECT_TRUE(test::waitUntil([&] { return dialog->pageList()->count() == c.rowsAfter; }));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return dialog->pageList()->count() == c.rowsAfter; }));
     if (c.rowsAfter == 1) {
       EXPECT_EQ(dialog->nameField(0)->text(), QStringLiteral("Lobby"));
       EXPECT_FALSE(dialog->removeButton(0)->isEnabled());
@@ -148,7 +150,7 @@ TEST(ConfigurePagesDialogWidgets, ShowAnswersNothingForAPagelessLayoutOrOnCancel
   host.show();
   auto immediate = showConfigurePagesDialog(&host, QString(), *pageless);
   EXPECT_TRUE(immediate.isReady());
-  EXPECT_EQ(test::run(afterOneTurn(std::move(immediate))), std::nullopt);
+  EXPECT_EQ(brelo::test::run(afterOneTurn(std::move(immediate))), std::nullopt);
   EXPECT_TRUE(host.findChildren<ConfigurePagesDialog*>().isEmpty());
 
   auto live = cpLayout();
@@ -160,7 +162,7 @@ TEST(ConfigurePagesDialogWidgets, ShowAnswersNothingForAPagelessLayoutOrOnCancel
   dialog->duplicateButton(0)->click();
   dialog->state().moveRow(0, 3);
   dialog->cancelButton()->click();
-  EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+  EXPECT_EQ(brelo::test::run(std::move(task)), std::nullopt);
   EXPECT_EQ(live->toJson().dump(), before);
 }
 
@@ -173,7 +175,7 @@ TEST(ConfigurePagesDialogWidgets, ShowAnswersTheSavedResult) {
   ASSERT_NE(dialog, nullptr);
   dialog->state().moveRow(1, 0);
   dialog->saveButton()->click();
-  const auto result = test::run(std::move(task));
+  const auto result = brelo::test::run(std::move(task));
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->orderedPageIds, (QStringList{"p2", "p1"}));
   EXPECT_EQ(live->pages->first()->id, QStringLiteral("p1"));  // not applied by the dialog
@@ -186,10 +188,11 @@ TEST(ConfigurePagesDialogWidgets, ListRearrangedByADragIsAdopted) {
   // What the list's own internal move does on a drop: row 0 carried below row 1.
   QAbstractItemModel* model = dialog.pageList()->model();
   ASSERT_TRUE(model->moveRow(QModelIndex(), 0, QModelIndex(), 2));
-  EXPECT_TRUE(test::waitUntil([&] { return dialog.state().orderedIds() == QStringList{"p2", "p1"}; }));
-  EXPECT_TRUE(test::waitUntil([&] { return dialog.nameField(0) && dialog.nameField(0)->text() == "Lobby"; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return dialog.state().orderedIds() == QStringList{"p2", "p1"}; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return dialog.nameField(0) && dialog.nameField(0)->text() == "Lobby"; }));
   EXPECT_EQ(dialog.rowSubtitleLabel(1)->text(), QStringLiteral("1 control"));
 }
 
 }  // namespace
+}  // namespace configure_pages_widget_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "feature/devices/kx-7/pages/feedback_settings_form.h"
 
 namespace brelo::kx7 {
+namespace feedback_settings_form_test {
+
 namespace {
 
 std::unique_ptr<LayoutModel> fbLayout(const std::string& metadata = "") {
@@ -58,4 +60,5 @@ TEST(FeedbackSettingsForm, UnsavedToggleChangesNothing) {
 }
 
 }  // namespace
+}  // namespace feedback_settings_form_test
 }  // namespace brelo::kx7

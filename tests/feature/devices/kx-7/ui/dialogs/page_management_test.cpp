@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/pages/page_management.h"
 
 namespace brelo::kx7 {
+namespace page_management_test {
+
 namespace {
 
 std::string pmButton(const char* id) {
@@ -265,4 +267,5 @@ TEST(ConfigurePages, DeleteConfirmBody) {
 }
 
 }  // namespace
+}  // namespace page_management_test
 }  // namespace brelo::kx7

@@ -19,6 +19,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace settings_dialogs_widget_test {
+
 namespace {
 
 std::unique_ptr<LayoutModel> sdLayout(const std::string& metadata = "") {
@@ -143,10 +145,10 @@ TEST(CanvasSettingsDialogWidgets, ShowAnswersTrueAfterSave) {
   host.show();
   auto task = showCanvasSettingsDialog(&host, *layout, layout->pages->first());
   CanvasSettingsDialog* dialog = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (dialog = host.findChild<CanvasSettingsDialog*>()) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (dialog = host.findChild<CanvasSettingsDialog*>()) != nullptr; }));
   EXPECT_LE(dialog->maximumHeight(), int(900 * 0.85) + 1);
   dialog->saveButton()->click();
-  EXPECT_EQ(test::run(std::move(task)), std::optional<bool>(true));
+  EXPECT_EQ(brelo::test::run(std::move(task)), std::optional<bool>(true));
 }
 
 TEST(FeedbackSettingsDialogWidgets, SwitchSavesOrIsForgotten) {
@@ -181,13 +183,14 @@ TEST(FeedbackSettingsDialogWidgets, ShowAnswersNoneWhenDismissed) {
   host.show();
   auto task = showFeedbackSettingsDialog(&host, *layout);
   FeedbackSettingsDialog* dialog = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (dialog = host.findChild<FeedbackSettingsDialog*>()) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (dialog = host.findChild<FeedbackSettingsDialog*>()) != nullptr; }));
   EXPECT_TRUE(dialog->bubblesSwitch()->isChecked());
   dialog->bubblesSwitch()->setChecked(false);
   dialog->reject();
-  EXPECT_EQ(test::run(std::move(task)), std::nullopt);
+  EXPECT_EQ(brelo::test::run(std::move(task)), std::nullopt);
   EXPECT_TRUE((*layout->metadata)["showFeedbackBubbles"].get<bool>());
 }
 
 }  // namespace
+}  // namespace settings_dialogs_widget_test
 }  // namespace brelo::kx7

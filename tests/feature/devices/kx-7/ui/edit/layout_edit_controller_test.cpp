@@ -20,11 +20,13 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_edit_controller_test {
+
 namespace {
 
 using test::LayoutStoreFake;
-using test::run;
-using test::waitUntil;
+using brelo::test::run;
+using brelo::test::waitUntil;
 using Outcome = LayoutStoreFake::Outcome;
 
 class FakeHost : public LayoutEditHost {
@@ -365,4 +367,5 @@ TEST_F(LayoutEditControllerTest, AnAnswerAfterThePageClosedChangesNothing) {
 }
 
 }  // namespace
+}  // namespace layout_edit_controller_test
 }  // namespace brelo::kx7

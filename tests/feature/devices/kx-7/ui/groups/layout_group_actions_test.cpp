@@ -11,6 +11,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_group_actions_test {
+
 namespace {
 
 struct Asked {
@@ -77,7 +79,7 @@ TEST_F(LayoutGroupActionsTest, DeleteGroupAsksThenRemovesMembersAndSelection) {
   edit.selectGroup(group);
   panel = QStringLiteral("a");
   QSignalSpy notified(&edit, &EditModeController::changed);
-  test::run(actions->confirmDeleteGroup("g"));
+  brelo::test::run(actions->confirmDeleteGroup("g"));
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].title, "Delete group?");
   EXPECT_EQ(asked[0].text, "Delete group \"Inputs\" and its 2 controls? Commands in the library are kept.");
@@ -116,7 +118,7 @@ TEST_F(LayoutGroupActionsTest, NothingHappensWithoutAYesOnAShownPage) {
       hasLayout = c.hasLayout;
       shown = true;
       asked.clear();
-      test::run(((*actions).*op)(QString::fromUtf8(c.groupId)));
+      brelo::test::run(((*actions).*op)(QString::fromUtf8(c.groupId)));
       EXPECT_EQ(asked.size(), c.asked);
       EXPECT_EQ(pageIds(), (QStringList{"a", "b", "loose"}));
       EXPECT_EQ(layout->getGroupById("g"), group);
@@ -128,7 +130,7 @@ TEST_F(LayoutGroupActionsTest, NothingHappensWithoutAYesOnAShownPage) {
 
 TEST_F(LayoutGroupActionsTest, UngroupClearsTheSelectionOnlyWhenThatGroupWasSelected) {
   edit.selectOnlyComponent("loose");
-  test::run(actions->confirmUngroupGroup("g"));
+  brelo::test::run(actions->confirmUngroupGroup("g"));
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].title, "Ungroup?");
   EXPECT_EQ(asked[0].action, "Ungroup");
@@ -140,7 +142,7 @@ TEST_F(LayoutGroupActionsTest, UngroupClearsTheSelectionOnlyWhenThatGroupWasSele
 
   layout->addGroup(group);
   edit.selectGroup(group);
-  test::run(actions->confirmUngroupGroup("g"));
+  brelo::test::run(actions->confirmUngroupGroup("g"));
   EXPECT_FALSE(edit.selectedGroupId());
   EXPECT_TRUE(edit.selectedComponentIds().isEmpty());
   EXPECT_FALSE(layout->getGroupByComponentId("a", page->components));
@@ -148,7 +150,7 @@ TEST_F(LayoutGroupActionsTest, UngroupClearsTheSelectionOnlyWhenThatGroupWasSele
 
 TEST_F(LayoutGroupActionsTest, ResetAsksThenMovesMembersBack) {
   edit.selectGroup(group);
-  test::run(actions->confirmResetGroup("g"));
+  brelo::test::run(actions->confirmResetGroup("g"));
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].title, "Reset group layout?");
   EXPECT_EQ(asked[0].text, "Reset positions of 2 controls in \"Inputs\" to their original layout?");
@@ -163,7 +165,7 @@ TEST_F(LayoutGroupActionsTest, ResetAsksThenMovesMembersBack) {
 TEST_F(LayoutGroupActionsTest, DeleteComponentAsksWithItsId) {
   panel = QStringLiteral("loose");
   edit.selectOnlyComponent("loose");
-  test::run(actions->confirmAndDeleteComponent("loose"));
+  brelo::test::run(actions->confirmAndDeleteComponent("loose"));
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].title, "Delete component?");
   EXPECT_EQ(asked[0].text, "Delete component \"loose\"? Associated variables will be removed.");
@@ -188,11 +190,12 @@ TEST_F(LayoutGroupActionsTest, ResetOfAGroupWithNoMemberHereChangesNothing) {
   auto elsewhere = group->copyWith(
       {.componentIds = std::make_shared<QStringList>(QStringList{"x"}), .id = QStringLiteral("far")});
   layout->addGroup(elsewhere);
-  test::run(actions->confirmResetGroup("far"));
+  brelo::test::run(actions->confirmResetGroup("far"));
   EXPECT_EQ(asked.size(), 1);  // still asked first
   EXPECT_DOUBLE_EQ(page->components[0]->x, 300);
   EXPECT_EQ(dirty, 0);
 }
 
 }  // namespace
+}  // namespace layout_group_actions_test
 }  // namespace brelo::kx7

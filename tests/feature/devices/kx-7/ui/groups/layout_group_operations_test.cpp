@@ -11,6 +11,8 @@
 #include "feature/devices/kx-7/models/components/toggle_components.h"
 
 namespace brelo::kx7 {
+namespace layout_group_operations_test {
+
 namespace {
 
 class GroupOperationsTest : public ::testing::Test {
@@ -274,4 +276,5 @@ TEST(GroupOperationTexts, CountsChooseTheNoun) {
 }
 
 }  // namespace
+}  // namespace layout_group_operations_test
 }  // namespace brelo::kx7

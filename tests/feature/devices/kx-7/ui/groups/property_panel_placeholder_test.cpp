@@ -7,6 +7,8 @@
 #include "feature/devices/kx-7/models/components/button_component.h"
 
 namespace brelo::kx7 {
+namespace property_panel_placeholder_test {
+
 namespace {
 
 class PropertyPanelPlaceholderTest : public ::testing::Test {
@@ -63,4 +65,5 @@ TEST_F(PropertyPanelPlaceholderTest, SingleComponentOffersItsDeletion) {
 }
 
 }  // namespace
+}  // namespace property_panel_placeholder_test
 }  // namespace brelo::kx7

@@ -14,6 +14,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_page_controller_test {
+
 namespace {
 
 Json sampleLayout() {
@@ -215,7 +217,7 @@ TEST_F(LayoutPageControllerTest, AnotherTargetRegistersTheNewDeviceAndLoadsWhenG
   page->updateArgs(std::move(a));
   EXPECT_EQ(CommandExecutor::pageHooks().activeLayoutDeviceId, std::optional<int>(9));
   // The store's answer for an empty record: the empty layout with "Page 1".
-  ASSERT_TRUE(test::waitUntil([&] { return !page->isLoading(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->isLoading(); }));
   loaded = page->layout() && page->layout()->pages->size() == 1;
   EXPECT_TRUE(loaded);
 }
@@ -245,7 +247,7 @@ TEST_F(LayoutPageControllerTest, AnEmptyRecordOpensOnPageOneWithoutAQuestion) {
   LayoutPageController::Options o;
   o.loadLayout = loaderFromText(QString());
   auto page = make(argsFor(nullptr), o);
-  ASSERT_TRUE(test::waitUntil([&] { return !page->isLoading(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->isLoading(); }));
   ASSERT_TRUE(page->currentPage());
   EXPECT_EQ(page->currentPage()->name, QStringLiteral("Page 1"));
   EXPECT_TRUE(page->currentPage()->components.isEmpty());
@@ -282,9 +284,9 @@ TEST_F(LayoutPageControllerTest, BrokenJsonOffersRecoveryAndMarksDirtyOnlyForACh
     LayoutPageController::Options o;
     o.loadLayout = loaderFromText(QStringLiteral("{not json"));
     auto page = make(argsFor(nullptr), o);
-    ASSERT_TRUE(test::waitUntil([&] { return !page->isLoading(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->isLoading(); }));
     // The page's steps after the load run on the event loop.
-    test::waitUntil([&] { return int(host.wizardRequests.size()) == c.wizards && host.questions.size() == c.questions; },
+    brelo::test::waitUntil([&] { return int(host.wizardRequests.size()) == c.wizards && host.questions.size() == c.questions; },
                     std::chrono::milliseconds(200));
     EXPECT_EQ(host.questions.size(), c.questions);
     if (!host.questions.isEmpty()) {
@@ -553,4 +555,5 @@ TEST_F(LayoutPageControllerTest, AKitResultIsSummarisedByItsCounts) {
 }
 
 }  // namespace
+}  // namespace layout_page_controller_test
 }  // namespace brelo::kx7

@@ -14,6 +14,8 @@
 #include "feature/devices/kx-7/pages/layout_page_controller.h"
 
 namespace brelo::kx7 {
+namespace layout_page_controls_test {
+
 namespace {
 
 Json controlsLayout() {
@@ -179,4 +181,5 @@ TEST_F(LayoutPageControlsTest, OnlyAStreamWithoutItsSizeReportsItAndThePageRecor
 }
 
 }  // namespace
+}  // namespace layout_page_controls_test
 }  // namespace brelo::kx7

@@ -29,6 +29,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_page_widget_test {
+
 namespace {
 
 Json smallLayout(quint16 port) {
@@ -77,7 +79,7 @@ class LayoutPageWidgetTest : public ::testing::Test {
   }
   LayoutPageQuestionDialog* openQuestion() const {
     LayoutPageQuestionDialog* found = nullptr;
-    test::waitUntil([&] {
+    brelo::test::waitUntil([&] {
       for (auto* d : page->findChildren<LayoutPageQuestionDialog*>())
         if (d->isVisible()) found = d;
       return found != nullptr;
@@ -104,11 +106,11 @@ TEST_F(LayoutPageWidgetTest, ARunModeButtonPressReachesTheDevice) {
   LayoutCanvas* canvas = page->canvas();
   ASSERT_TRUE(canvas);
   EXPECT_FALSE(canvas->isEditMode());
-  ASSERT_TRUE(test::waitUntil([&] { return canvas->visibilityPassDone() && canvas->pageScene()->host("b"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone() && canvas->pageScene()->host("b"); }));
   RuntimeControlItem* button = canvas->pageScene()->host(QStringLiteral("b"))->control();
   const QPoint at = canvas->mapFromScene(button->mapToScene(button->boundingRect().center()));
   QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
-  EXPECT_TRUE(test::waitUntil([&] { return fake.received().contains("POWER ON"); }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return fake.received().contains("POWER ON"); }));
   EXPECT_EQ(dirty, 0);
 }
 
@@ -119,7 +121,7 @@ TEST_F(LayoutPageWidgetTest, BlankAndBrokenLayoutsShowTheirNotices) {
   EXPECT_TRUE(showsText(QStringLiteral("Use edit mode to populate this page")));
   // In edit mode an empty page shows the canvas with both sidebars.
   edit.enterEditMode();
-  ASSERT_TRUE(test::waitUntil([&] { return page->view() == LayoutPage::View::edit; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->view() == LayoutPage::View::edit; }));
 
   edit.exitEditMode();
   auto pageless = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(smallLayout(fake.port())).release());
@@ -136,7 +138,7 @@ TEST_F(LayoutPageWidgetTest, AnEditModeDropFromThePaletteAddsAControlAndMarksDir
   // Both sidebars are there from the first build, before any selection change.
   ASSERT_TRUE(page->paletteSidebar() && page->propertySidebar() && page->palette());
   EXPECT_TRUE(page->propertySidebar()->isVisible());
-  ASSERT_TRUE(test::waitUntil([&] { return page->controller().editViewportAligned(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->controller().editViewportAligned(); }));
   EXPECT_EQ(page->paletteSidebar()->width(), 200);
   EXPECT_EQ(page->propertySidebar()->width(), 300);
   ASSERT_TRUE(page->propertyPanel());
@@ -162,14 +164,14 @@ TEST_F(LayoutPageWidgetTest, AnEditModeDropFromThePaletteAddsAControlAndMarksDir
   auto button = std::dynamic_pointer_cast<ButtonComponent>(added);
   ASSERT_TRUE(button && button->variableId);
   EXPECT_TRUE(page->controller().variableManager()->getVariable(*button->variableId));
-  ASSERT_TRUE(test::waitUntil([&] { return canvas->pageScene()->host(added->id) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->pageScene()->host(added->id) != nullptr; }));
   page->grab().save(QStringLiteral("/tmp/layout_page_edit_drop.png"));
 }
 
 TEST_F(LayoutPageWidgetTest, APlacedSetTooTallOffersFitAndFitZooms) {
   edit.enterEditMode();
   ASSERT_NO_FATAL_FAILURE(open());
-  ASSERT_TRUE(test::waitUntil([&] { return page->controller().editViewportAligned(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->controller().editViewportAligned(); }));
   QList<ComponentPtr> tall;
   for (int i = 0; i < 2; ++i)
     tall << std::make_shared<ButtonComponent>(QStringLiteral("t%1").arg(i), QStringLiteral("T"), 0, i * 500.0, 100,
@@ -186,7 +188,7 @@ TEST_F(LayoutPageWidgetTest, APlacedSetTooTallOffersFitAndFitZooms) {
   EXPECT_FALSE(bar->showing());
   EXPECT_LT(page->controller().panZoomController().zoomLevel(), before);
   // The placed controls reach the canvas with the page's next rebuild.
-  EXPECT_TRUE(test::waitUntil([&] { return page->canvas()->pageScene()->host(QStringLiteral("t0")) != nullptr; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return page->canvas()->pageScene()->host(QStringLiteral("t0")) != nullptr; }));
   page->grab().save(QStringLiteral("/tmp/layout_page_edit_fit.png"));
 }
 
@@ -212,9 +214,9 @@ TEST_F(LayoutPageWidgetTest, ABrokenStoredLayoutAsksAndNotNowRunsItAsLoaded) {
   EXPECT_EQ(question->actionButton()->text(), QStringLiteral("Open recovery"));
   question->grab().save(QStringLiteral("/tmp/layout_page_issues_question.png"));
   QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return !question || !question->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !question || !question->isVisible(); }));
   // The empty layout that stands in for the unreadable text: its blank page.
-  EXPECT_TRUE(test::waitUntil([&] { return page->view() == LayoutPage::View::blank; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return page->view() == LayoutPage::View::blank; }));
   EXPECT_EQ(dirty, 0);
 }
 
@@ -234,7 +236,7 @@ TEST_F(LayoutPageWidgetTest, UngroupFromThePanelAsksThenDropsOnlyTheGroup) {
   QTest::mouseClick(ungroup, Qt::LeftButton);
   // The panel asks first, then the page.
   PanelConfirmDialog* first = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] {
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
     first = page->propertyPanel()->findChild<PanelConfirmDialog*>();
     return first && first->isVisible();
   }));
@@ -244,18 +246,18 @@ TEST_F(LayoutPageWidgetTest, UngroupFromThePanelAsksThenDropsOnlyTheGroup) {
   ASSERT_TRUE(question);
   EXPECT_EQ(question->windowTitle(), QStringLiteral("Ungroup?"));
   QTest::mouseClick(question->actionButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return layout->buttonGroups->isEmpty(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return layout->buttonGroups->isEmpty(); }));
   EXPECT_EQ(page->controller().currentPage()->components.size(), 1);
   EXPECT_EQ(page->controller().editController().selectedCount(), 0);
   EXPECT_EQ(dirty, 1);
-  EXPECT_TRUE(test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->title() == "Properties"; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->title() == "Properties"; }));
 }
 
 TEST_F(LayoutPageWidgetTest, TypingInThePanelWritesTheControlAndKeepsTheField) {
   edit.enterEditMode();
   ASSERT_NO_FATAL_FAILURE(open());
   page->controller().editController().selectComponent(QStringLiteral("b"));
-  ASSERT_TRUE(test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->findChild<QLineEdit*>("Text"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->propertyPanel() && page->propertyPanel()->findChild<QLineEdit*>("Text"); }));
   PropertyPanel* panel = page->propertyPanel();
   QLineEdit* text = panel->findChild<QLineEdit*>("Text");
   text->setFocus();
@@ -282,7 +284,7 @@ TEST_F(LayoutPageWidgetTest, CopyAndPasteKeysDuplicateTheSelectedControl) {
   EXPECT_EQ(page->controller().currentPage()->components.size(), 2);
   EXPECT_EQ(dirty, 1);
   const QString pasted = page->controller().currentPage()->components.last()->id;
-  EXPECT_TRUE(test::waitUntil([&] { return page->canvas()->pageScene()->host(pasted) != nullptr; }));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return page->canvas()->pageScene()->host(pasted) != nullptr; }));
   LayoutClipboard::clear();
 }
 
@@ -291,8 +293,8 @@ TEST_F(LayoutPageWidgetTest, CollapsingThePaletteWidensTheCanvasFreeAreaAFrameLa
   ASSERT_NO_FATAL_FAILURE(open());
   ASSERT_EQ(page->canvas()->inputs().chromeInsets.left, 200);
   QTest::mouseClick(page->paletteSidebar()->toggleButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return page->controller().paletteCollapsed(); }));
-  ASSERT_TRUE(test::waitUntil([&] { return page->canvas() && page->canvas()->inputs().chromeInsets.left == 0; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->controller().paletteCollapsed(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->canvas() && page->canvas()->inputs().chromeInsets.left == 0; }));
   EXPECT_TRUE(page->paletteSidebar()->isCollapsed());
   EXPECT_EQ(page->canvas()->inputs().chromeInsets.right, 300);
   // The rebuilt edit view keeps its property sidebar.
@@ -302,4 +304,5 @@ TEST_F(LayoutPageWidgetTest, CollapsingThePaletteWidensTheCanvasFreeAreaAFrameLa
 }
 
 }  // namespace
+}  // namespace layout_page_widget_test
 }  // namespace brelo::kx7

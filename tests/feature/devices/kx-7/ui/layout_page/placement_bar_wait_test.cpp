@@ -10,6 +10,8 @@
 #include "support/staggered_timing.h"
 
 namespace brelo::kx7 {
+namespace placement_bar_wait_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,4 +38,5 @@ TEST(PlacementBarWait, MessageShowsForFourSecondsAtLeast) {
 }
 
 }  // namespace
+}  // namespace placement_bar_wait_test
 }  // namespace brelo::kx7

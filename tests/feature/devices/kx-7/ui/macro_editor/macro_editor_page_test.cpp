@@ -29,10 +29,12 @@
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx7::main_page_test {
+namespace macro_editor_page_test {
+
 namespace {
 
-using test::run;
-using test::waitUntil;
+using brelo::test::run;
+using brelo::test::waitUntil;
 
 template <typename D>
 D* waitForDialog(MacroEditorPage* editor) {
@@ -393,4 +395,5 @@ TEST_F(MacroEditorWalk, TheSettingsCardsFollowTheirControlsAndBackDropsTheEdits)
 }
 
 }  // namespace
+}  // namespace macro_editor_page_test
 }  // namespace brelo::kx7::main_page_test

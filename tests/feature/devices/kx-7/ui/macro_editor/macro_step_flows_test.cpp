@@ -12,6 +12,8 @@
 #include "feature/devices/kx-7/pages/macro_step_titles.h"
 
 namespace brelo::kx7::test {
+namespace macro_step_flows_test {
+
 namespace {
 
 MacroStepPtr step(const char* json) { return MacroStep::fromJson(Json::parse(json)); }
@@ -219,4 +221,5 @@ TEST_F(MacroStepFlows, NestedMacroChoicesLeaveOutTheMacroBeingEdited) {
 }
 
 }  // namespace
+}  // namespace macro_step_flows_test
 }  // namespace brelo::kx7::test

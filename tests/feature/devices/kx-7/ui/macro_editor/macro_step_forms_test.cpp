@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/pages/macro_step_forms.h"
 
 namespace brelo::kx7::test {
+namespace macro_step_forms_test {
+
 namespace {
 
 MacroVariablePtr macroVar(const QString& id, const QString& name, std::optional<QString> placeholder = std::nullopt) {
@@ -260,4 +262,5 @@ TEST(MacroStepForms, TcpDialogsWriteTheirKeysInOrder) {
 }
 
 }  // namespace
+}  // namespace macro_step_forms_test
 }  // namespace brelo::kx7::test

@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/pages/macro_editor_state.h"
 
 namespace brelo::kx7::test {
+namespace macro_editor_state_test {
+
 namespace {
 
 MacroStepPtr wait(qint64 ms) {
@@ -235,4 +237,5 @@ TEST_F(MacroEditor, SaveBuildsTheMacroFromTheFormAndLeavesTheSourceAlone) {
 }
 
 }  // namespace
+}  // namespace macro_editor_state_test
 }  // namespace brelo::kx7::test

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7::test {
+namespace macro_library_test {
+
 namespace {
 
 using brelo::test::run;
@@ -188,4 +190,5 @@ TEST_F(MacroLibrary, AnEmptyLayoutOffersCreateMacroWithoutASearchField) {
 }
 
 }  // namespace
+}  // namespace macro_library_test
 }  // namespace brelo::kx7::test

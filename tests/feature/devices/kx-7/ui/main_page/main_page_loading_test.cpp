@@ -10,6 +10,8 @@
 #include "main_page_fixture.h"
 
 namespace brelo::kx7::main_page_test {
+namespace main_page_loading_test {
+
 namespace {
 
 using brelo::test::run;
@@ -352,4 +354,5 @@ TEST_F(MainPageTest, ADemoPanelShowsThatItsCommandsWereSimulated) {
 }
 
 }  // namespace
+}  // namespace main_page_loading_test
 }  // namespace brelo::kx7::main_page_test

@@ -3,6 +3,8 @@
 #include "main_page_fixture.h"
 
 namespace brelo::kx7::main_page_test {
+namespace main_page_tabs_test {
+
 namespace {
 
 using brelo::test::run;
@@ -464,4 +466,5 @@ TEST_F(SyncTest, AnOverlayWithoutTimeoutStaysUntilTheMacroEndsEvenWhenItFails) {
 }
 
 }  // namespace
+}  // namespace main_page_tabs_test
 }  // namespace brelo::kx7::main_page_test

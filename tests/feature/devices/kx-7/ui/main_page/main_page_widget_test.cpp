@@ -16,6 +16,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo::kx7::main_page_test {
+namespace main_page_widget_test {
+
 namespace {
 
 using brelo::test::run;
@@ -198,9 +200,12 @@ TEST_F(MainPageWidgetTest, WithoutTheEditToggleAllowedTheToggleIsAbsent) {
 }
 
 }  // namespace
+}  // namespace main_page_widget_test
 }  // namespace brelo::kx7::main_page_test
 
 namespace brelo::kx7::main_page_test {
+namespace main_page_widget_test {
+
 namespace {
 
 // The Commands tab reaches the real command editor: a new command saved there
@@ -241,4 +246,5 @@ TEST_F(MainPageTest, NewCommandFromTheLibraryOpensTheEditorAndLandsInTheLayout) 
 }
 
 }  // namespace
+}  // namespace main_page_widget_test
 }  // namespace brelo::kx7::main_page_test

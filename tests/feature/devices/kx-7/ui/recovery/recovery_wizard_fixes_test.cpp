@@ -8,6 +8,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace recovery_wizard_fixes_test {
+
 namespace {
 
 using namespace recovery_wizard_test;
@@ -82,7 +84,7 @@ TEST_P(RecoveryIssueFix, MendsTheIssueAndItLeavesTheList) {
   }
   EXPECT_TRUE(c.issueActions(issue).contains(*row.action));
   c.setSelected(issue, true);
-  test::run(c.runIssueAction(issue, *row.action));
+  brelo::test::run(c.runIssueAction(issue, *row.action));
   EXPECT_TRUE(row.fixed(*layout));
   EXPECT_FALSE(listed(row.issue));
   EXPECT_FALSE(c.selectedKeys().contains(issue.batchSelectionKey()));
@@ -92,7 +94,7 @@ TEST_P(RecoveryIssueFix, MendsTheIssueAndItLeavesTheList) {
   if (row.repeatReportsChange) return;
   // The same fix again changes nothing and says nothing.
   const qsizetype messages = host.messages.size();
-  test::run(c.runIssueAction(issue, *row.action));
+  brelo::test::run(c.runIssueAction(issue, *row.action));
   EXPECT_EQ(host.messages.size(), messages);
   EXPECT_EQ(layoutChanges, 1);
 }
@@ -113,18 +115,18 @@ TEST_F(RecoveryWizardTest, RemapPicksAKnownCommand) {
   ASSERT_TRUE(c.issueActions(issue).contains(A::remap));
 
   host.pickAnswer = QStringLiteral("nope");
-  test::run(c.remapIssue(issue));
+  brelo::test::run(c.remapIssue(issue));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Selected id is not a known command."));
   EXPECT_EQ(host.pickTitles.last(), QStringLiteral("Remap to command"));
   EXPECT_EQ(componentAs<ButtonComponent>(*layout, "b1")->commandId, QStringLiteral("gone_cmd"));
 
   host.pickAnswer = std::nullopt;  // Cancel
   const qsizetype before = host.messages.size();
-  test::run(c.remapIssue(issue));
+  brelo::test::run(c.remapIssue(issue));
   EXPECT_EQ(host.messages.size(), before);
 
   host.pickAnswer = QStringLiteral("tcp_power");  // a built-in command
-  test::run(c.remapIssue(issue));
+  brelo::test::run(c.remapIssue(issue));
   EXPECT_EQ(componentAs<ButtonComponent>(*layout, "b1")->commandId, QStringLiteral("tcp_power"));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Remapped reference."));
   EXPECT_FALSE(listed("gone_cmd"));
@@ -136,17 +138,17 @@ TEST_F(RecoveryWizardTest, RemapOfMacroAndVariableChecksTheLayout) {
                                 R"("macros":[{"id":"m1","name":"M","steps":[]}],)"
                                 R"("variables":[{"id":"v1","name":"Volume","type":"string","value":""}])")));
   host.pickAnswer = QStringLiteral("v1");
-  test::run(c.remapIssue(requireIssue("missing macro id")));
+  brelo::test::run(c.remapIssue(requireIssue("missing macro id")));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Selected id is not a macro in this layout."));
   host.pickAnswer = QStringLiteral("m1");
-  test::run(c.remapIssue(requireIssue("missing macro id")));
+  brelo::test::run(c.remapIssue(requireIssue("missing macro id")));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Remapped reference."));
 
   host.pickAnswer = QStringLiteral("m1");
-  test::run(c.remapIssue(requireIssue("on radioGroup")));
+  brelo::test::run(c.remapIssue(requireIssue("on radioGroup")));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Selected id is not a layout variable."));
   host.pickAnswer = QStringLiteral("v1");
-  test::run(c.remapIssue(requireIssue("on radioGroup")));
+  brelo::test::run(c.remapIssue(requireIssue("on radioGroup")));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Remapped reference."));
   EXPECT_TRUE(c.issues().isEmpty());
   EXPECT_EQ(host.pickTitles, (QStringList{"Remap to macro", "Remap to macro", "Remap to variable", "Remap to variable"}));
@@ -155,7 +157,7 @@ TEST_F(RecoveryWizardTest, RemapOfMacroAndVariableChecksTheLayout) {
 TEST_F(RecoveryWizardTest, RemapOfAStaleEntryOntoAPresentOneRemovesIt) {
   auto& c = openDamaged();
   host.pickAnswer = QStringLiteral("c1");
-  test::run(c.remapIssue(requireIssue("missing command id \"zz\"")));
+  brelo::test::run(c.remapIssue(requireIssue("missing command id \"zz\"")));
   EXPECT_EQ(*layout->commandOrder, (QStringList{"c:c1", "f:ff"}));
 }
 
@@ -179,26 +181,26 @@ TEST_F(RecoveryWizardTest, CreateFolderPromptNamesTheFolder) {
   auto& c = openDamaged();
   const LayoutIssue issue = requireIssue("missing folder id nofolder");
   host.folderAnswer = std::nullopt;
-  test::run(c.runIssueAction(issue, A::createFolder));
+  brelo::test::run(c.runIssueAction(issue, A::createFolder));
   EXPECT_TRUE(layout->commandFolders->isEmpty());
   EXPECT_EQ(host.folderSuggestions.last(), QStringLiteral("Recovered (nofolder)"));
 
   host.folderAnswer = QStringLiteral("  ");
-  test::run(c.runIssueAction(issue, A::createFolder));
+  brelo::test::run(c.runIssueAction(issue, A::createFolder));
   ASSERT_EQ(layout->commandFolders->size(), 1);
   EXPECT_EQ(layout->commandFolders->at(0)->name, QStringLiteral("Folder"));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Applied fix."));
 
   // The folder exists now: a second creation is refused and said so.
   host.folderAnswer = QStringLiteral("Again");
-  EXPECT_FALSE(test::run(c.promptCreateMissingFolder(QStringLiteral("nofolder"))));
+  EXPECT_FALSE(brelo::test::run(c.promptCreateMissingFolder(QStringLiteral("nofolder"))));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("No change (folder id may already exist in this layout)."));
 }
 
 TEST_F(RecoveryWizardTest, CreateVariableForARadioGroup) {
   auto& c = openDamaged();
   const LayoutIssue issue = requireIssue("on radioGroup \"r1\"");
-  test::run(c.runIssueAction(issue, A::createVariable));
+  brelo::test::run(c.runIssueAction(issue, A::createVariable));
   const auto& vars = *layout->variables;
   const auto it = std::find_if(vars.begin(), vars.end(), [](const auto& v) { return v->id == QStringLiteral("rv"); });
   ASSERT_NE(it, vars.end());
@@ -224,7 +226,7 @@ TEST_F(RecoveryWizardTest, OpenInEditorClosesWithTheTarget) {
                                          {.componentId = QStringLiteral("nowhere")}));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("No canvas component to open for this issue."));
   EXPECT_TRUE(host.closed.isEmpty());
-  test::run(c.runIssueAction(issue, A::openInEditor));
+  brelo::test::run(c.runIssueAction(issue, A::openInEditor));
   ASSERT_EQ(host.closed.size(), 1);
   ASSERT_TRUE(host.closed[0].focusTarget);
   EXPECT_EQ(host.closed[0].focusTarget->componentId, QStringLiteral("b1"));
@@ -242,19 +244,19 @@ TEST_F(RecoveryWizardTest, RawJsonEditorReplacesTheLayoutOrReportsTheError) {
   auto& c = openDamaged();
   const QString before = LayoutSerializer::exportToJsonString(*layout);
   host.rawAnswer = QStringLiteral("[1,2]");
-  test::run(c.showRawJsonEditor());
+  brelo::test::run(c.showRawJsonEditor());
   EXPECT_EQ(host.rawStarts.last(), before);  // no stored text: the current layout
   EXPECT_TRUE(host.lastMessage().startsWith(QStringLiteral("Strict parse failed: "))) << host.lastMessage().toStdString();
   EXPECT_EQ(LayoutSerializer::exportToJsonString(*layout), before);
   host.rawAnswer = QStringLiteral("{not json");
-  test::run(c.showRawJsonEditor());
+  brelo::test::run(c.showRawJsonEditor());
   EXPECT_TRUE(host.lastMessage().startsWith(QStringLiteral("Strict parse failed: ")));
   EXPECT_EQ(layoutChanges, 0);
 
   // Strict reading fails (unknown type), the lenient reader takes it.
   host.rawAnswer = QString::fromStdString(
       doc(comp("button", "nb", R"("text":"New")") + R"(,{"type":"mystery","id":"q","x":0,"y":0,"width":1,"height":1})"));
-  test::run(c.showRawJsonEditor());
+  brelo::test::run(c.showRawJsonEditor());
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Replaced layout from strict JSON parse."));
   EXPECT_EQ(layoutChanges, 1);
   EXPECT_NE(componentAs<ButtonComponent>(*layout, "nb"), nullptr);
@@ -266,7 +268,7 @@ TEST_F(RecoveryWizardTest, RawJsonEditorReplacesTheLayoutOrReportsTheError) {
 TEST_F(RecoveryWizardTest, RawJsonEditorStartsWithTheStoredText) {
   auto& c = open(loadShared(doc("")), {.rawStoredJson = QString()});
   host.rawAnswer = std::nullopt;
-  test::run(c.showRawJsonEditor());
+  brelo::test::run(c.showRawJsonEditor());
   EXPECT_EQ(host.rawStarts.last(), QString());
   EXPECT_TRUE(host.messages.isEmpty());
 }
@@ -287,7 +289,7 @@ TEST_F(RecoveryWizardTest, UndoRestoresTheSameSnapshotEachTime) {
   }
   EXPECT_EQ(layoutChanges, 3);
   // Single-issue fixes take no snapshot.
-  test::run(c.runIssueAction(requireIssue("has group index values"), A::fix));
+  brelo::test::run(c.runIssueAction(requireIssue("has group index values"), A::fix));
   c.restoreUndo();
   EXPECT_TRUE(listed("missing command id \"zz\""));
   EXPECT_TRUE(listed("has group index values"));
@@ -308,4 +310,5 @@ TEST_F(RecoveryWizardTest, ReportListsEachIssueWithItsDetail) {
 }
 
 }  // namespace
+}  // namespace recovery_wizard_fixes_test
 }  // namespace brelo::kx7

@@ -5,6 +5,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace recovery_wizard_list_test {
+
 namespace {
 
 using namespace recovery_wizard_test;
@@ -102,7 +104,7 @@ TEST_F(RecoveryWizardTest, LoadIssuesArePrunedAndMergedWithTheFreshAnalysis) {
   ASSERT_NE(placeholderIssue, c.issues().end());
   const LayoutIssue ph = *placeholderIssue;
   ASSERT_TRUE(c.canApplyFix(ph));
-  test::run(c.runIssueAction(ph, RecoveryIssueAction::fix));
+  brelo::test::run(c.runIssueAction(ph, RecoveryIssueAction::fix));
   for (const auto& i : c.issues()) EXPECT_NE(i.componentId(), std::optional<QString>(QStringLiteral("ph")));
   EXPECT_EQ(host.lastMessage(), QStringLiteral("Applied fix."));
   // The document-wide strict-load issue has no component and stays.
@@ -205,7 +207,7 @@ TEST_P(RecoveryBulkAction, ReportsTheCountAndAlwaysEndsWithTheTail) {
   if (row.confirmTitle) {
     // Cancel: nothing happens at all.
     host.confirmAnswer = false;
-    test::run(row.run(c));
+    brelo::test::run(row.run(c));
     ASSERT_EQ(host.confirmations.size(), 1);
     EXPECT_EQ(host.confirmations[0].title, QString::fromUtf8(row.confirmTitle));
     EXPECT_EQ(layoutChanges, 0);
@@ -214,7 +216,7 @@ TEST_P(RecoveryBulkAction, ReportsTheCountAndAlwaysEndsWithTheTail) {
     host.confirmAnswer = true;
   }
   const QString json = LayoutSerializer::exportToJsonString(*layout);
-  test::run(row.run(c));
+  brelo::test::run(row.run(c));
   EXPECT_EQ(layoutChanges, 1);
   EXPECT_TRUE(c.canUndo());
   if (row.doneMessage) {
@@ -231,7 +233,7 @@ TEST_P(RecoveryBulkAction, ReportsTheCountAndAlwaysEndsWithTheTail) {
   RecoveryWizardTest::SetUp();
   layoutChanges = 0;
   auto& clean = open(loadShared(doc(comp("button", "b1"))));
-  test::run(row.run(clean));
+  brelo::test::run(row.run(clean));
   EXPECT_EQ(host.lastMessage(), QString::fromUtf8(row.noneMessage));
   EXPECT_EQ(layoutChanges, 1);
   EXPECT_TRUE(clean.canUndo());
@@ -246,7 +248,7 @@ TEST_F(RecoveryWizardTest, RemovePlaceholdersDeletesEveryPlaceholder) {
                                R"({"type":"other","id":"ph2","x":0,"y":0,"width":10,"height":10})");
   LayoutLoadOutcome outcome = loadLayoutOutcomeFromText(QString::fromStdString(text));
   auto& c = open(outcome.model, {.loadIssues = outcome.issues, .usedLenientLoader = true});
-  test::run(c.removeAllPlaceholders());
+  brelo::test::run(c.removeAllPlaceholders());
   EXPECT_TRUE(layout->allComponents().isEmpty());
   EXPECT_TRUE(host.lastMessage().startsWith(QStringLiteral("Removed 2 placeholder(s). ")));
 }
@@ -255,13 +257,13 @@ TEST_F(RecoveryWizardTest, ScrapLeavesOneEmptyPageAndCloses) {
   auto& c = openDamaged();
   const double width = layout->canvasWidth;
   host.confirmAnswer = false;
-  test::run(c.scrapLayout());
+  brelo::test::run(c.scrapLayout());
   EXPECT_EQ(layout->pages->size(), 1);
   EXPECT_EQ(layout->pages->at(0)->id, QStringLiteral("p1"));
   EXPECT_TRUE(host.confirmations.at(0).destructive);
 
   host.confirmAnswer = true;
-  test::run(c.scrapLayout());
+  brelo::test::run(c.scrapLayout());
   ASSERT_EQ(layout->pages->size(), 1);
   EXPECT_EQ(layout->pages->at(0)->name, QStringLiteral("Page 1"));
   EXPECT_NE(layout->pages->at(0)->id, QStringLiteral("p1"));
@@ -310,11 +312,12 @@ TEST_F(RecoveryWizardTest, ActionsAfterThePageWentAwayChangeNothing) {
   auto& c = openDamaged();
   const QString json = LayoutSerializer::exportToJsonString(*layout);
   host.shown = false;
-  test::run(c.clearAllMissingCommandRefs());
-  test::run(c.scrapLayout());
+  brelo::test::run(c.clearAllMissingCommandRefs());
+  brelo::test::run(c.scrapLayout());
   EXPECT_EQ(LayoutSerializer::exportToJsonString(*layout), json);
   EXPECT_TRUE(host.messages.isEmpty());
 }
 
 }  // namespace
+}  // namespace recovery_wizard_list_test
 }  // namespace brelo::kx7

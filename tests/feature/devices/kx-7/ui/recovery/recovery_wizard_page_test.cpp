@@ -19,6 +19,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
+namespace recovery_wizard_page_test {
+
 namespace {
 
 using namespace recovery_wizard_test;
@@ -81,11 +83,11 @@ TEST_F(RecoveryWizardPageTest, DrawsTheListAndRunsTheToolbar) {
     }
   ASSERT_NE(firstEnabled, nullptr);
   firstEnabled->click();
-  ASSERT_TRUE(test::waitUntil([&] { return button("Apply selected fixes")->isEnabled(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return button("Apply selected fixes")->isEnabled(); }));
   EXPECT_TRUE(button("Clear selection")->isEnabled());
 
   button("Apply all safe fixes")->click();
-  ASSERT_TRUE(test::waitUntil([&] { return summary().startsWith(QStringLiteral("9 issue(s)")); })) << summary().toStdString();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return summary().startsWith(QStringLiteral("9 issue(s)")); })) << summary().toStdString();
   EXPECT_EQ(page->messageBar()->text(),
             QStringLiteral("Applied 4 safe fix(es) (pruned order/folders/groups). 9 issue(s) remain."));
   EXPECT_TRUE(page->undoAction()->isEnabled());
@@ -94,9 +96,9 @@ TEST_F(RecoveryWizardPageTest, DrawsTheListAndRunsTheToolbar) {
   // A confirmation answered on screen.
   button("Clear all missing command refs")->click();
   RecoveryConfirmDialog* dialog = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (dialog = page->findChild<RecoveryConfirmDialog*>()) && dialog->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (dialog = page->findChild<RecoveryConfirmDialog*>()) && dialog->isVisible(); }));
   dialog->actionButton()->click();
-  ASSERT_TRUE(test::waitUntil(
+  ASSERT_TRUE(brelo::test::waitUntil(
       [&] { return page->messageBar()->text().startsWith(QStringLiteral("Cleared missing command refs in 3 place(s)")); }))
       << page->messageBar()->text().toStdString();
   render("kx7_recovery_wizard_after");
@@ -108,7 +110,7 @@ TEST_F(RecoveryWizardPageTest, BottomBarStacksWhenNarrow) {
   ASSERT_NE(layoutBox, nullptr);
   EXPECT_EQ(layoutBox->direction(), QBoxLayout::LeftToRight);
   page->resize(380, 800);
-  ASSERT_TRUE(test::waitUntil([&] { return page->bottomBar()->width() < 420; }))
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->bottomBar()->width() < 420; }))
       << page->bottomBar()->width();
   page->controller()->refresh();
   EXPECT_EQ(layoutBox->direction(), QBoxLayout::TopToBottom);
@@ -123,7 +125,7 @@ TEST_F(RecoveryWizardPageTest, RemapThroughThePickerAndRawJsonThroughItsEditor) 
   ASSERT_NE(remap, nullptr);
   remap->click();
   RecoveryPickDialog* picker = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (picker = page->findChild<RecoveryPickDialog*>()) && picker->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (picker = page->findChild<RecoveryPickDialog*>()) && picker->isVisible(); }));
   EXPECT_EQ(picker->list()->count(), 2);  // Power (c1) and power (tcp_power)
   picker->filterField()->setText(QStringLiteral(" TCP_ "));
   ASSERT_EQ(picker->list()->count(), 1);
@@ -131,7 +133,7 @@ TEST_F(RecoveryWizardPageTest, RemapThroughThePickerAndRawJsonThroughItsEditor) 
   picker->grab().save(QStringLiteral("/tmp/kx7_recovery_picker.png"));
   QListWidgetItem* item = picker->list()->item(0);
   emit picker->list()->itemClicked(item);
-  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar()->text() == QStringLiteral("Remapped reference."); }))
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->messageBar()->text() == QStringLiteral("Remapped reference."); }))
       << page->messageBar()->text().toStdString();
   EXPECT_TRUE(layout->commandOrder->contains(QStringLiteral("c:tcp_power")));
 
@@ -146,11 +148,11 @@ TEST_F(RecoveryWizardPageTest, RemapThroughThePickerAndRawJsonThroughItsEditor) 
   ASSERT_NE(raw, nullptr);
   raw->trigger();
   RecoveryRawJsonDialog* editor = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (editor = page->findChild<RecoveryRawJsonDialog*>()) && editor->isVisible(); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (editor = page->findChild<RecoveryRawJsonDialog*>()) && editor->isVisible(); }));
   EXPECT_EQ(editor->editor()->toPlainText(), QString::fromStdString(damagedLayoutText()));
   editor->editor()->setPlainText(QStringLiteral("[]"));
   editor->applyButton()->click();
-  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar()->text().startsWith(QStringLiteral("Strict parse failed: ")); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->messageBar()->text().startsWith(QStringLiteral("Strict parse failed: ")); }));
 }
 
 TEST_F(RecoveryWizardPageTest, CloseReportsToTheOpener) {
@@ -161,9 +163,12 @@ TEST_F(RecoveryWizardPageTest, CloseReportsToTheOpener) {
 }
 
 }  // namespace
+}  // namespace recovery_wizard_page_test
 }  // namespace brelo::kx7
 
 namespace brelo::kx7 {
+namespace recovery_wizard_page_test {
+
 namespace {
 
 using namespace recovery_wizard_test;
@@ -174,7 +179,7 @@ TEST(RecoveryWizardOpening, ReportsTheTargetAndWhetherTheJsonChanged) {
   nav.resize(900, 700);
   nav.show();
   startDetached(nav.pushNamed(QStringLiteral("/"), {}), QStringLiteral("root"));
-  ASSERT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return nav.depth() == 1; }));
 
   for (const bool fixFirst : {false, true}) {
     SCOPED_TRACE(fixFirst);
@@ -188,7 +193,7 @@ TEST(RecoveryWizardOpening, ReportsTheTargetAndWhetherTheJsonChanged) {
     };
     startDetached(open(), QStringLiteral("open wizard"));
     LayoutRecoveryWizardPage* page = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] { return (page = qobject_cast<LayoutRecoveryWizardPage*>(nav.currentPage())); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return (page = qobject_cast<LayoutRecoveryWizardPage*>(nav.currentPage())); }));
     LayoutRecoveryWizardController* c = page->controller();
     if (fixFirst) {
       for (const auto& issue : c->issues())
@@ -198,11 +203,11 @@ TEST(RecoveryWizardOpening, ReportsTheTargetAndWhetherTheJsonChanged) {
       });
       ASSERT_NE(target, c->issues().end());
       const LayoutIssue issue = *target;
-      test::run(c->runIssueAction(issue, RecoveryIssueAction::openInEditor));
+      brelo::test::run(c->runIssueAction(issue, RecoveryIssueAction::openInEditor));
     } else {
       c->closeWizard();
     }
-    ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(nav.depth(), 1);
     EXPECT_EQ(outcome->layoutJsonChanged, fixFirst);
     EXPECT_EQ(outcome->result.focusTarget.has_value(), fixFirst);
@@ -214,9 +219,12 @@ TEST(RecoveryWizardOpening, ReportsTheTargetAndWhetherTheJsonChanged) {
 }
 
 }  // namespace
+}  // namespace recovery_wizard_page_test
 }  // namespace brelo::kx7
 
 namespace brelo::kx7 {
+namespace recovery_wizard_page_test {
+
 namespace {
 
 TEST(RecoveryPickDialogTest, LongLabelsAreCutAfterTwoLines) {
@@ -235,4 +243,5 @@ TEST(RecoveryPickDialogTest, LongLabelsAreCutAfterTwoLines) {
 }
 
 }  // namespace
+}  // namespace recovery_wizard_page_test
 }  // namespace brelo::kx7

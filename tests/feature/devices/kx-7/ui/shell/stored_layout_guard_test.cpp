@@ -3,6 +3,8 @@
 #include "feature/devices/kx-7/pages/stored_layout_guard.h"
 
 namespace brelo::kx7 {
+namespace stored_layout_guard_test {
+
 namespace {
 
 TEST(StoredLayoutGuardTest, AnUnreadableStoredLayoutIsNeverWrittenOverUntilTheUserDecides) {
@@ -44,4 +46,5 @@ TEST(StoredLayoutGuardTest, RunTimeValuesAreSavedOnlyWithoutUnsavedEditsAndOutsi
 }
 
 }  // namespace
+}  // namespace stored_layout_guard_test
 }  // namespace brelo::kx7

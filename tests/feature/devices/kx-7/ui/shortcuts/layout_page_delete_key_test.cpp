@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_page_delete_key_test {
+
 namespace {
 using namespace editlogic_test;
 
@@ -46,7 +48,7 @@ class LayoutPageDeleteKeyTest : public ::testing::Test {
   }
   LayoutDeleteConfirmationDialog* openDialog() {
     LayoutDeleteConfirmationDialog* found = nullptr;
-    test::waitUntil([&] {
+    brelo::test::waitUntil([&] {
       found = page.findChild<LayoutDeleteConfirmationDialog*>();
       return found && found->isVisible();
     });
@@ -72,7 +74,7 @@ TEST_F(LayoutPageDeleteKeyTest, CancelOrEscapeKeepTheControlsAndDeleteRemovesThe
   EXPECT_EQ(dialog->deleteButton()->text(), QStringLiteral("Delete"));
   dialog->grab().save(QStringLiteral("/tmp/delete_confirmation.png"));
   QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return page.findChild<LayoutDeleteConfirmationDialog*>() == nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page.findChild<LayoutDeleteConfirmationDialog*>() == nullptr; }));
   EXPECT_EQ(elPageIds(*layout).size(), 3);
 
   // Escape in the question dismisses it and counts as Cancel, without clearing the selection.
@@ -80,7 +82,7 @@ TEST_F(LayoutPageDeleteKeyTest, CancelOrEscapeKeepTheControlsAndDeleteRemovesThe
   dialog = openDialog();
   ASSERT_NE(dialog, nullptr);
   QTest::keyClick(dialog, Qt::Key_Escape);
-  ASSERT_TRUE(test::waitUntil([&] { return page.findChild<LayoutDeleteConfirmationDialog*>() == nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page.findChild<LayoutDeleteConfirmationDialog*>() == nullptr; }));
   EXPECT_EQ(elPageIds(*layout).size(), 3);
   EXPECT_EQ(selection.selectedCount(), 2);
 
@@ -88,11 +90,12 @@ TEST_F(LayoutPageDeleteKeyTest, CancelOrEscapeKeepTheControlsAndDeleteRemovesThe
   dialog = openDialog();
   ASSERT_NE(dialog, nullptr);
   QTest::mouseClick(dialog->deleteButton(), Qt::LeftButton);
-  ASSERT_TRUE(test::waitUntil([&] { return elPageIds(*layout).size() == 1; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return elPageIds(*layout).size() == 1; }));
   EXPECT_EQ(elPageIds(*layout), QStringList{QStringLiteral("b")});
   EXPECT_EQ(selection.selectedCount(), 0);
   EXPECT_EQ(dirty, 1);
 }
 
 }  // namespace
+}  // namespace layout_page_delete_key_test
 }  // namespace brelo::kx7

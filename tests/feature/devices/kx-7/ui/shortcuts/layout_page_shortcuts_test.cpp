@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 namespace brelo::kx7 {
+namespace layout_page_shortcuts_test {
+
 namespace {
 
 TEST(LayoutPageShortcutKeys, EachKeyMatchesOnlyWithExactlyItsModifier) {
@@ -129,4 +131,5 @@ TEST_F(LayoutPageShortcutsTest, KeysOutsideThePageAreLeftAlone) {
 }
 
 }  // namespace
+}  // namespace layout_page_shortcuts_test
 }  // namespace brelo::kx7

@@ -15,6 +15,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace layout_selection_actions_test {
+
 namespace {
 using namespace editlogic_test;
 
@@ -151,7 +153,7 @@ TEST_F(LayoutSelectionActionsTest, ClearEmptiesTheClipboardEvenWithNothingSelect
 
 TEST_F(LayoutSelectionActionsTest, DeletingAWholeGroupAsksForTheGroup) {
   selection.selectGroup(group);
-  test::run(actions->deleteLayoutSelection());
+  brelo::test::run(actions->deleteLayoutSelection());
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].first, QStringLiteral("Delete group?"));
   EXPECT_EQ(asked[0].second,
@@ -165,7 +167,7 @@ TEST_F(LayoutSelectionActionsTest, DeletingAWholeGroupAsksForTheGroup) {
 TEST_F(LayoutSelectionActionsTest, DeletingOneIsolatedGroupMemberKeepsTheGroup) {
   selection.selectSingleInGroup(QStringLiteral("b2"), group);
   panel = QStringLiteral("b2");
-  test::run(actions->deleteLayoutSelection());
+  brelo::test::run(actions->deleteLayoutSelection());
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].first, QStringLiteral("Delete control?"));
   EXPECT_EQ(asked[0].second, QStringLiteral("Delete the selected control? Associated variables will be removed."));
@@ -180,7 +182,7 @@ TEST_F(LayoutSelectionActionsTest, DeletingOneIsolatedGroupMemberKeepsTheGroup) 
 TEST_F(LayoutSelectionActionsTest, DeletingTwoControlsAsksInThePluralAndCancelKeepsThem) {
   selection.selectMultiple({QStringLiteral("free"), QStringLiteral("b1")});
   answer = false;
-  test::run(actions->deleteLayoutSelection());
+  brelo::test::run(actions->deleteLayoutSelection());
   ASSERT_EQ(asked.size(), 1);
   EXPECT_EQ(asked[0].first, QStringLiteral("Delete controls?"));
   EXPECT_EQ(asked[0].second, QStringLiteral("Delete 2 selected controls? Associated variables will be removed."));
@@ -204,17 +206,18 @@ TEST_F(LayoutSelectionActionsTest, DeletingTwoControlsAsksInThePluralAndCancelKe
     co_return true;
   };
   LayoutSelectionActions closing(late);
-  test::run(closing.deleteLayoutSelection());
+  brelo::test::run(closing.deleteLayoutSelection());
   EXPECT_EQ(pageIds().size(), 4);
   EXPECT_EQ(dirty, 0);
 
   // Confirmed: both go with their variables, in the layout and the store.
   shown = true;
-  test::run(actions->deleteLayoutSelection());
+  brelo::test::run(actions->deleteLayoutSelection());
   EXPECT_EQ(pageIds(), (QStringList{QStringLiteral("b2"), QStringLiteral("b3")}));
   EXPECT_EQ(store.getVariable(QStringLiteral("vfree")), nullptr);
   EXPECT_EQ(dirty, 1);
 }
 
 }  // namespace
+}  // namespace layout_selection_actions_test
 }  // namespace brelo::kx7

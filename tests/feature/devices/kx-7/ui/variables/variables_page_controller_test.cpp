@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace variables_page_controller_test {
+
 namespace {
 
 // Answers every confirmation with the next queued answer (false when none
@@ -243,12 +245,12 @@ TEST_F(VariablesControllerTest, ClearReportsByModeAndOnlyOnConfirm) {
   QObject::connect(v->notifier(), &VariableNotifier::valueChanged, [&] { ++heard; });
 
   confirmations.answers = {false};
-  EXPECT_FALSE(test::run(controller->clearVariable(v)));
+  EXPECT_FALSE(brelo::test::run(controller->clearVariable(v)));
   ASSERT_TRUE(v->value());
   EXPECT_EQ(reports.order, QStringList{});
 
   confirmations.answers = {true};
-  EXPECT_TRUE(test::run(controller->clearVariable(v)));
+  EXPECT_TRUE(brelo::test::run(controller->clearVariable(v)));
   EXPECT_EQ(v->value(), nullptr);
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(reports.order, QStringList{"runtime"});
@@ -256,7 +258,7 @@ TEST_F(VariablesControllerTest, ClearReportsByModeAndOnlyOnConfirm) {
   editMode.enterEditMode();
   v->setValue(Json(4));
   confirmations.answers = {true};
-  EXPECT_TRUE(test::run(controller->clearVariable(v)));
+  EXPECT_TRUE(brelo::test::run(controller->clearVariable(v)));
   EXPECT_EQ(reports.order, (QStringList{"runtime", "structural"}));
   EXPECT_EQ(confirmations.asked.back(), (std::pair{QStringLiteral("clear"), 1}));
 }
@@ -269,17 +271,17 @@ TEST_F(VariablesControllerTest, BulkActionsOnAPageCountAllItsGroupsAndReportOnce
   const auto pageVars = controller->overview().pages[0].variables();
   ASSERT_EQ(pageVars.size(), 3);
 
-  EXPECT_FALSE(test::run(controller->bulkClearVariables({})));
+  EXPECT_FALSE(brelo::test::run(controller->bulkClearVariables({})));
   EXPECT_TRUE(confirmations.asked.isEmpty());
 
   confirmations.answers = {true};
-  EXPECT_TRUE(test::run(controller->bulkClearVariables(pageVars)));
+  EXPECT_TRUE(brelo::test::run(controller->bulkClearVariables(pageVars)));
   for (const auto& v : pageVars) EXPECT_EQ(v->value(), nullptr);
   EXPECT_TRUE(keep->value());
   EXPECT_EQ(reports.order, QStringList{"runtime"});
 
   confirmations.answers = {true};
-  EXPECT_TRUE(test::run(controller->bulkDeleteVariables(pageVars)));
+  EXPECT_TRUE(brelo::test::run(controller->bulkDeleteVariables(pageVars)));
   EXPECT_EQ(confirmations.asked.back(), (std::pair{QStringLiteral("delete"), 3}));
   EXPECT_EQ(deleteConfirmationText(3), "Delete 3 variables? This cannot be undone.");
   ASSERT_EQ(layout->variables->size(), 1);
@@ -296,7 +298,7 @@ TEST_F(VariablesControllerTest, DeleteRemovesEveryEntryWithTheIdAndKeepsBindings
   button->variableId = QStringLiteral("dup");
 
   confirmations.answers = {true};
-  EXPECT_TRUE(test::run(controller->deleteVariable(a)));
+  EXPECT_TRUE(brelo::test::run(controller->deleteVariable(a)));
   ASSERT_EQ(layout->variables->size(), 1);
   EXPECT_EQ(layout->variables->at(0)->id, "other");
   EXPECT_TRUE(a->isDisposed());
@@ -329,7 +331,7 @@ TEST_F(VariablesControllerTest, AnswerAfterThePageClosedIsIgnored) {
   delete page;  // the page closes while the dialog is open
   pending.answer.setSingleShot(true);
   pending.answer.start(0);
-  ASSERT_TRUE(test::waitUntil([&] { return finished; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return finished; }));
   EXPECT_FALSE(result);
   EXPECT_EQ(layout->variables->size(), 1);
   EXPECT_FALSE(v->isDisposed());
@@ -387,11 +389,11 @@ TEST_F(VariablesControllerTest, DetailClearAndDelete) {
   EXPECT_EQ(reports.order, QStringList{"runtime"});
 
   confirmations.answers = {false};
-  EXPECT_FALSE(test::run(controller->detailDelete(s)));
+  EXPECT_FALSE(brelo::test::run(controller->detailDelete(s)));
   EXPECT_EQ(layout->variables->size(), 1);
 
   confirmations.answers = {true};
-  EXPECT_TRUE(test::run(controller->detailDelete(s)));
+  EXPECT_TRUE(brelo::test::run(controller->detailDelete(s)));
   EXPECT_TRUE(layout->variables->isEmpty());
   EXPECT_TRUE(v->isDisposed());
   EXPECT_EQ(reports.order, (QStringList{"runtime", "structural", "variables"}));
@@ -411,4 +413,5 @@ TEST_F(VariablesControllerTest, OneSectionOpenAtATime) {
 }
 
 }  // namespace
+}  // namespace variables_page_controller_test
 }  // namespace brelo::kx7

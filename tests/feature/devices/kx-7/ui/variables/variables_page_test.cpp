@@ -16,6 +16,8 @@
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
+namespace variables_page_test {
+
 namespace {
 
 QDialog* openDialogNamed(const QString& name) {
@@ -79,11 +81,11 @@ TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   add->click();
   EXPECT_EQ(layout->variables->size(), 7);
   EXPECT_EQ(reports, (QStringList{"structural", "variables"}));
-  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variables") != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variables") != nullptr; }));
 
   // Open the page section: its group and column show; render it for review.
   page_->controller()->setSectionOpen("p1", true);
-  ASSERT_TRUE(test::waitUntil([&] { return findByText<QPushButton>(page_.get(), "Delete all") != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QPushButton>(page_.get(), "Delete all") != nullptr; }));
   page_->grab().save(QStringLiteral("/tmp/kxvars-variables-page.png"));
 
   // "Delete all" on the column asks with the count, and "Delete" deletes.
@@ -94,15 +96,15 @@ TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   EXPECT_TRUE(findByText<QLabel>(page_.get(), "Grid: Inputs"));
   findByText<QPushButton>(column, "Delete all")->click();
   QDialog* confirm = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (confirm = openDialogNamed("variablesConfirmation")) != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return (confirm = openDialogNamed("variablesConfirmation")) != nullptr; }));
   EXPECT_TRUE(findByText<QLabel>(confirm, "Delete this variable? This cannot be undone."));
   confirm->findChild<QPushButton*>("confirmButton")->click();
-  ASSERT_TRUE(test::waitUntil([&] { return layout->variables->size() == 6; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return layout->variables->size() == 6; }));
   for (const auto& v : *layout->variables) EXPECT_NE(v->id, "btn1");
 
   // Opening the free variables closes the page section.
   page_->controller()->setSectionOpen("_ungrouped", true);
-  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(page_.get(), "ID: level") != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(page_.get(), "ID: level") != nullptr; }));
   EXPECT_FALSE(findByText<QLabel>(page_.get(), "Grid: Inputs"));
   page_->grab().save(QStringLiteral("/tmp/kxvars-variables-ungrouped.png"));
 
@@ -145,14 +147,14 @@ TEST(VariablesPageIds, ClockMadeIdsStayInTheLayoutButTheScreenShowsNames) {
   };
 
   view.controller()->setSectionOpen("p1", true);
-  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(&view, "Button Power") != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "Button Power") != nullptr; }));
   EXPECT_FALSE(anyLabelContains(QStringLiteral("1734567890123")));
   // An id someone chose still shows, as the page always showed it.
   EXPECT_TRUE(findByText<QLabel>(&view, "mute_btn"));
   EXPECT_TRUE(findByText<QLabel>(&view, "Button mute_btn"));
 
   view.controller()->setSectionOpen("_ungrouped", true);
-  ASSERT_TRUE(test::waitUntil([&] { return findByText<QLabel>(&view, "ID: level") != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "ID: level") != nullptr; }));
   EXPECT_TRUE(findByText<QLabel>(&view, "New variable"));
   EXPECT_FALSE(anyLabelContains(freeId));
   // The layout keeps its ids and names.
@@ -190,4 +192,5 @@ TEST(VariablesPageWithoutLayout, ShowsOnlyTheMessage) {
 }
 
 }  // namespace
+}  // namespace variables_page_test
 }  // namespace brelo::kx7

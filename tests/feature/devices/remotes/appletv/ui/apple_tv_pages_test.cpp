@@ -27,6 +27,8 @@
 namespace brelo {
 namespace apple_tv_pages_test {
 
+namespace apple_tv_pages_test {
+
 using namespace std::chrono_literals;
 using test::run;
 using test::waitUntil;
@@ -183,4 +185,5 @@ TEST_F(AppleTvPages, TheMenuOffersTheOneLayoutAndReturnsNothingElse) {
 
 }  // namespace apple_tv_pages_test
 using namespace apple_tv_pages_test;
+}  // namespace apple_tv_pages_test
 }  // namespace brelo

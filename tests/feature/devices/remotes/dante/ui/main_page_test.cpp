@@ -30,6 +30,8 @@ using brelo::test::ArcDeviceFake;
 using brelo::test::run;
 using brelo::test::waitUntil;
 
+namespace main_page_test {
+
 namespace {
 
 mdns::MdnsService svc(const char* type, const QString& name, const QString& ip, QMap<QString, QString> txt = {}) {
@@ -306,3 +308,5 @@ TEST(DantePage, CorruptDataWarnsOnceAndAPlaceholderRecordIsUsed) {
   run(page.controller()->toggleFavorite(QStringLiteral("x")));
   EXPECT_EQ(page.controller()->store().item().data, QStringLiteral("[1]"));
 }
+
+}  // namespace main_page_test

@@ -21,6 +21,8 @@
 #include "../hub_fixture.h"
 
 namespace brelo::hub_test {
+namespace hub_views_test {
+
 namespace {
 
 using namespace remotes::hub;
@@ -251,4 +253,5 @@ TEST_F(HubViewsTest, TheNarrowPageFitsItsColumnWithoutScrollingSideways) {
 }
 
 }  // namespace
+}  // namespace hub_views_test
 }  // namespace brelo::hub_test

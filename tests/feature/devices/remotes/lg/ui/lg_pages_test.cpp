@@ -19,6 +19,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace lg_pages_test {
+
 namespace {
 
 using test::run;
@@ -116,4 +118,5 @@ TEST_F(LgPages, WithoutARecordThePageUsesAPlaceholder) {
 }
 
 }  // namespace
+}  // namespace lg_pages_test
 }  // namespace brelo

@@ -29,6 +29,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace roku_pages_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -247,4 +249,5 @@ TEST_F(RokuPages, AFailedSearchShowsTheFriendlyTextAndTheNextKeyStillGoes) {
 }
 
 }  // namespace
+}  // namespace roku_pages_test
 }  // namespace brelo

@@ -17,6 +17,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace samsung_pages_test {
+
 namespace {
 
 using test::run;
@@ -83,4 +85,5 @@ TEST_F(SamsungPages, EmbeddedHidesTheTitle) {
 }
 
 }  // namespace
+}  // namespace samsung_pages_test
 }  // namespace brelo

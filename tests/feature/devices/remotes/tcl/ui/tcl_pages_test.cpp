@@ -26,6 +26,8 @@
 #include "support/test_support.h"
 
 namespace brelo {
+namespace tcl_pages_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -172,4 +174,5 @@ TEST_F(TclPages, EmbeddedHidesTheTitle) {
 }
 
 }  // namespace
+}  // namespace tcl_pages_test
 }  // namespace brelo

@@ -29,6 +29,8 @@
 #include "widgets/shell/message_bar.h"
 
 namespace brelo::remotes {
+namespace vorrin_pages_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -353,4 +355,5 @@ TEST(VorrinPages, AStoredSceneWithStagedChangesAsksBeforeItsFirstRefresh) {
 }
 
 }  // namespace
+}  // namespace vorrin_pages_test
 }  // namespace brelo::remotes

@@ -15,6 +15,8 @@
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
+namespace selection_toolbar_widget_test {
+
 namespace {
 using Action = SelectionToolbarAction;
 
@@ -149,4 +151,5 @@ TEST(LayoutSelectionToolbarWidget, RendersInTheBottomBar) {
 }
 
 }  // namespace
+}  // namespace selection_toolbar_widget_test
 }  // namespace brelo::kx7
