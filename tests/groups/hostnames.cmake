@@ -16,6 +16,7 @@ file(GLOB_RECURSE brelo_hostnames_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOUR
 add_executable(test_hostnames ${brelo_hostnames_sources} support/test_main.cpp)
 target_link_libraries(test_hostnames PRIVATE brelo_test_support)
 target_precompile_headers(test_hostnames REUSE_FROM brelo_test_support)
+set_property(GLOBAL APPEND PROPERTY BRELO_TEST_TARGETS test_hostnames)
 add_test(NAME test_hostnames
   COMMAND unshare --mount sh -c "mount --bind \"$0\" /etc/hosts && exec \"$1\" --gtest_brief=1"
           ${brelo_hostnames_file} $<TARGET_FILE:test_hostnames>)
