@@ -235,4 +235,27 @@ TEST(Kx325Writes, VlansAreCreatedOnEachSwitchAndJoinedOnTheirOwn) {
 
 }
 
+TEST(Kx325Writes, TheVlanCreateCookieCarriesBothMasksAroundAnEncodedComma) {
+  RouterBench b;
+  ASSERT_TRUE(b.fake.listen());
+  b.device.vlanJobGap = 20ms;
+  Json doc = b.device.settings();
+  doc["settings"]["inputs"] = Json::array({Json::object({{"portNumber", 3}, {"vid", 103}, {"switchId", "1"}}),
+                                           Json::object({{"portNumber", 1}, {"vid", 201}, {"switchId", "2"}}),
+                                           Json::object({{"portNumber", 40}, {"vid", 140}, {"switchId", "1"}})});
+  run(b.device.setupSwitchVlans(b.device.loginFor(QStringLiteral("1")), QStringLiteral("1"), doc));
+  const auto created = b.fake.writesTo(QStringLiteral("/clientcookie/vlan_create.cgi"));
+  ASSERT_EQ(created.size(), 3);
+  EXPECT_EQ(created[0].cookieHeader.toStdString(),
+            std::string("ItemName=undefined; UserNameUrl=admin; SelectMenu=pic_network; userName=admin; password=rec-pass; "
+                        "globalLangCode=en; vldcode=; BeforeTimeoutUrl=en/vlan_create.htm; VID_VALUE=103; VALUE_DEC=103; "
+                        "is_range_VALUE=0; Msk_VALUE=4%2C0"));
+  const std::vector<std::pair<int, const char*>> masks = {{0, "4%2C0"}, {1, "0%2C0"}, {2, "0%2C128"}};
+  for (const auto& [job, mask] : masks) {
+    EXPECT_TRUE(created[job].cookieHeader.endsWith(QStringLiteral("; Msk_VALUE=") + QLatin1String(mask)))
+        << created[job].cookieHeader.toStdString();
+    EXPECT_EQ(created[job].cookieHeader.count(QStringLiteral("rec-pass")), 1) << job;  // in "password" only
+  }
+}
+
 }  // namespace switch_poll_test
