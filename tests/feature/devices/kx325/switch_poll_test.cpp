@@ -135,11 +135,25 @@ TEST(Kx325Writes, PoeGoesToTheNamedSwitchWithItsLogin) {
   EXPECT_TRUE(brelo::test::waitUntil([&] { return !b.device.pauseTimer; }, 2s));
 }
 
-TEST(Kx325Writes, RebootIsTrueOnlyWhenEverySwitchTookIt) {
+TEST(Kx325Writes, RebootLogsInAtTheRecordsAddressAndIsTrueOnlyWhenEverySwitchTookIt) {
   RouterBench b;
   ASSERT_TRUE(b.fake.listen());
+  // Switch 2 takes the router's login; its block holds another one.
+  b.fake.unit(1).user = QStringLiteral("admin");
+  b.fake.unit(1).password = QStringLiteral("rec-pass");
   EXPECT_TRUE(run(b.device.reboot()));
-  EXPECT_EQ(b.fake.writesTo(QStringLiteral("/en/reset.asp")).size(), 2);
+  const auto w = b.fake.writesTo(QStringLiteral("/en/reset.asp"));
+  ASSERT_EQ(w.size(), 2);
+  for (int s = 0; s < 2; ++s) {
+    EXPECT_EQ(w[s].unit, s);
+    EXPECT_EQ(w[s].cookieUser, QStringLiteral("admin"));
+    EXPECT_EQ(w[s].cookiePassword, QStringLiteral("rec-pass"));
+    EXPECT_EQ(w[s].host, b.fake.address(0));
+    EXPECT_EQ(w[s].form.at(QStringLiteral("act")), QStringLiteral("warm"));
+  }
+  // Every login went to the record's address.
+  EXPECT_EQ(b.fake.unit(0).logins, 2);
+  EXPECT_EQ(b.fake.unit(1).logins, 0);
   b.fake.unit(0).rebootStatus = 500;
   EXPECT_FALSE(run(b.device.reboot()));
   b.fake.unit(0).rebootStatus = 200;
