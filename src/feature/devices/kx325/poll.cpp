@@ -193,7 +193,13 @@ void Device::init() {
 }
 
 Json Device::parsePorts(const Json& s) {
-  derivePorts(s, ports());
+  // The driver's own document takes the read in place; another one is only read.
+  if (&s == &settings()) {
+    derivePorts(settings(), ports());
+  } else {
+    Json copy = s;
+    derivePorts(copy, ports());
+  }
   return ports();
 }
 

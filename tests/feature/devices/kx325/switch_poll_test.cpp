@@ -94,6 +94,19 @@ TEST(Kx325Poll, ReadsEverySwitchWithItsOwnLoginAndDerivesTheRouting) {
   for (const auto& r : b.fake.log()) EXPECT_FALSE(r.what.contains(QStringLiteral("poe_summary")));
 }
 
+TEST(Kx325Poll, APollEmptiesTheReceiversEntriesOfTheRouter) {
+  RouterBench b;
+  ASSERT_TRUE(b.fake.listen());
+  // A receiver that an earlier routing left in the router's entries.
+  b.device.settings()["settings"]["outputs"] = Json::array({Json::object(
+      {{"portNumber", 5}, {"position", 0}, {"switchId", "1"}, {"type", "Rx"}, {"inputs", Json::array({0})}, {"outputs", Json::array()}})});
+  run(b.device.getAllSettings());
+  EXPECT_EQ(b.device.settings()["settings"]["outputs"][0]["inputs"], Json::array());
+  EXPECT_EQ(b.device.ports()["5"]["inputs"], Json::array({0}));  // the routing is in the port records
+  const Json stored = brelo::jsonDecode(b.device.item.modenamelist);
+  EXPECT_EQ(stored["settings"]["outputs"][0]["inputs"], Json::array());
+}
+
 TEST(Kx325Poll, APageWithoutItsScriptBlockKeepsThePreviousCapture) {
   RouterBench b;
   ASSERT_TRUE(b.fake.listen());
