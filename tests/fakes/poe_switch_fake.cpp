@@ -81,7 +81,8 @@ HttpFakeResponse PoeSwitchFake::handle(int i, const HttpFakeRequest& r) {
   }
   if (r.method != "POST") return HttpFakeResponse::text(404, "no");
   Write w{i, r.path, r.form(), r.cookie(QStringLiteral("userName")).value_or(QString()),
-          r.cookie(QStringLiteral("password")).value_or(QString()), QString::fromLatin1(r.header("Host"))};
+          r.cookie(QStringLiteral("password")).value_or(QString()), QString::fromLatin1(r.header("Host")),
+          QString::fromUtf8(r.header("Cookie"))};
   writes << w;
   auto field = [&](const char* name) {
     const auto it = w.form.find(QString::fromLatin1(name));

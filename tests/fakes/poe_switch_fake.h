@@ -23,6 +23,7 @@ class PoeSwitchFake : public DeviceFake {
     QString cookieUser;
     QString cookiePassword;
     QString host;
+    QString cookieHeader;  // the whole Cookie header as sent
   };
   struct Switch {
     QString user = QStringLiteral("admin");

@@ -32,6 +32,9 @@ struct SwitchLogin {
   QString address;
   QString username;
   QString password;
+  // Where the request itself goes when that is not the login's address (the
+  // restart logs in at the router's address and posts to each switch).
+  QString target{};
 };
 
 struct LoginArgs {
@@ -92,8 +95,9 @@ class Device : public DeviceDriver {
   SwitchLogin loginFor(const QString& id) const;
 
   // --- requests ---
-  // Logs in to `login.address` and sends one GET or POST there; the failure
-  // answer when the login or the request fails. Never raises.
+  // Logs in to `login.address` and sends one GET or POST there (or to
+  // `login.target`); the failure answer when the login or the request fails.
+  // Never raises.
   QCoro::Task<SwitchAnswer> authenticatedRequest(SwitchLogin login, QString method, QString path,
                                                  QByteArray body = {}, std::optional<HttpRequestHeaders> headers = std::nullopt);
   QCoro::Task<SwitchAnswer> getRequestRawString(SwitchLogin login, QString path);
@@ -130,7 +134,8 @@ class Device : public DeviceDriver {
   QList<int> derivedMembers(const Json& input, int switchNumber) const;
   // Saves the running configuration of every switch (answers not examined).
   QCoro::Task<void> saveConfig();
-  // Restarts every switch; true only when every switch answered 200.
+  // Restarts every switch, each logged in at the record's address with its
+  // user name and password; true only when every switch answered 200.
   QCoro::Task<bool> reboot();
 
  private:

@@ -72,6 +72,19 @@ bool listHas(const Json& list, const Json& value) {
   return list.is_array() && std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// The routing lives in the port records only: a read empties the router
+// entries' own lists (inputs' "outputs", outputs' "inputs"), so what a page
+// or an older stored document left there does not outlive it.
+void clearRouterEntryRouting(Json& router) {
+  if (!router.is_object()) return;
+  for (const auto& [list, field] : {std::pair{keys::kInputs, keys::kOutputs}, std::pair{keys::kOutputs, keys::kInputs}}) {
+    const auto entries = router.find(list);
+    if (entries == router.end() || !entries->is_array()) continue;
+    for (Json& entry : *entries)
+      if (entry.is_object()) entry[field] = Json::array();
+  }
+}
+
 }  // namespace parser_detail
 
 using namespace parser_detail;
@@ -163,7 +176,7 @@ std::optional<std::string> findPortKey(const Json& ports, const QString& switchI
   return std::nullopt;
 }
 
-Json& derivePorts(const Json& settings, Json& ports) {
+Json& derivePorts(Json& settings, Json& ports) {
   if (!ports.is_object()) return ports;
   // PoE flags from each port's own switch.
   for (auto it = ports.begin(); it != ports.end(); ++it) {
@@ -215,6 +228,7 @@ Json& derivePorts(const Json& settings, Json& ports) {
       }
     }
   }
+  clearRouterEntryRouting(settings[keys::kSettings]);
   return ports;
 }
 

@@ -21,8 +21,9 @@ QList<int> expandMsk(const QString& low, const QString& high);
 // {"mskLo", "mskHi"}: each half as eight lower-case hexadecimal digits.
 Json createMask(const QList<int>& ports);
 // PoE flags of every port record, then (routing on) each input's outputs and
-// each receiver's input from the VLAN captures; `ports` is changed in place.
-Json& derivePorts(const Json& settings, Json& ports);
+// each receiver's input from the VLAN captures; `ports` is changed in place,
+// and the router entries' own routing lists in `settings` are emptied.
+Json& derivePorts(Json& settings, Json& ports);
 // The key of the first port record on that switch and port (of that type
 // when one is given), or none.
 std::optional<std::string> findPortKey(const Json& ports, const QString& switchId, int portNumber,

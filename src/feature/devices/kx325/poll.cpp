@@ -193,7 +193,13 @@ void Device::init() {
 }
 
 Json Device::parsePorts(const Json& s) {
-  derivePorts(s, ports());
+  // The driver's own document takes the read in place; another one is only read.
+  if (&s == &settings()) {
+    derivePorts(settings(), ports());
+  } else {
+    Json copy = s;
+    derivePorts(copy, ports());
+  }
   return ports();
 }
 
@@ -222,7 +228,7 @@ QCoro::Task<SwitchAnswer> Device::authenticatedRequest(SwitchLogin login, QStrin
   }
   HttpOptions options;
   options.headers = headers.value_or(browserHeaders(login.address, login.username, login.password, paths::kLoginCookie));
-  const QString url = httpUrl(login.address, path.toLatin1().constData());
+  const QString url = httpUrl(login.target.isEmpty() ? login.address : login.target, path.toLatin1().constData());
   debugLog(QStringLiteral("authenticatedRequest: ") + url);
   try {
     if (method == QLatin1String("GET")) {
@@ -358,12 +364,23 @@ QCoro::Task<QList<bool>> Device::setupSwitchVlans(SwitchLogin login, QString swi
     const QString lo = mask[keys::kMskLo].get<QString>();
     const QString hi = mask[keys::kMskHi].get<QString>();
     const QString isRange = members.size() > 1 ? QStringLiteral("1") : QStringLiteral("0");
-    const QString cookie = QStringLiteral("ItemName=undefined; UserNameUrl=%1; SelectMenu=pic_network; userName=%1; "
-                                          "password=%2; globalLangCode=en; vldcode=; BeforeTimeoutUrl=en/vlan_create.htm; "
-                                          "VID_VALUE=%3; VALUE_DEC=%3; is_range_VALUE=%4; Msk_VALUE=%5%2C%6")
-                               .arg(login.username, login.password, vidText, isRange)
-                               .arg(lo.toULongLong(nullptr, 16))
-                               .arg(hi.toULongLong(nullptr, 16));
+    // Joined, not filled in with .arg: the mask value carries a literal
+    // "%2C", which .arg would take for a marker.
+    const QString mskValue = QString::number(lo.toULongLong(nullptr, 16)) + QStringLiteral("%2C") +
+                             QString::number(hi.toULongLong(nullptr, 16));
+    const QString cookie = QStringList{QStringLiteral("ItemName=undefined"),
+                                       QStringLiteral("UserNameUrl=") + login.username,
+                                       QStringLiteral("SelectMenu=pic_network"),
+                                       QStringLiteral("userName=") + login.username,
+                                       QStringLiteral("password=") + login.password,
+                                       QStringLiteral("globalLangCode=en"),
+                                       QStringLiteral("vldcode="),
+                                       QStringLiteral("BeforeTimeoutUrl=en/vlan_create.htm"),
+                                       QStringLiteral("VID_VALUE=") + vidText,
+                                       QStringLiteral("VALUE_DEC=") + vidText,
+                                       QStringLiteral("is_range_VALUE=") + isRange,
+                                       QStringLiteral("Msk_VALUE=") + mskValue}
+                               .join(QStringLiteral("; "));
     const HttpRequestHeaders headers{
         {QStringLiteral("Accept"), QStringLiteral("text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,*/*;q=0.8")},
         {QStringLiteral("Accept-Encoding"), QStringLiteral("gzip, deflate")},
@@ -421,7 +438,7 @@ QCoro::Task<bool> Device::reboot() {
   QPointer<Device> self(this);
   bool all = switchCount() > 0;
   for (int s = 1; s <= switchCount(); ++s) {
-    const SwitchLogin login = loginFor(QString::number(s));
+    const SwitchLogin login{item.ipaddr, item.usernameOrEmpty(), item.passwordOrEmpty(), loginFor(QString::number(s)).address};
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("/en/reset.asp");
     const QByteArray body("act=warm");

@@ -454,7 +454,8 @@ void parseSettings(Json& settings, const Json& ports, int portCount) {
 
 QString setPostStringForSwitch(const Json& settings, int mode, int switchId) {
   const QString m = QString::number(mode);
-  const QString bare = QLatin1String(kFormStart) + QStringLiteral("mode=") + m + QStringLiteral("&&presets=") + m + QLatin1String(kFormEnd);
+  // Without the switch's records there are no pairs, and no "&" of theirs.
+  const QString bare = QLatin1String(kFormStart) + QStringLiteral("mode=") + m + QStringLiteral("&presets=") + m + QLatin1String(kFormEnd);
   const Json& record = member(settings, idText(switchId).c_str());
   if (!record.is_object()) {
     debugLog(QString::fromLatin1(logs::kSwitchNotFound).arg(switchId));

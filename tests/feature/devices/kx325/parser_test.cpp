@@ -172,4 +172,40 @@ TEST(Kx325Parser, AReceiverInNoInputsVlanPlaysNothing) {
   EXPECT_EQ(ports["1"]["outputs"], Json::array({1}));
 }
 
+TEST(Kx325Parser, AReadEmptiesTheRouterEntriesOwnRoutingLists) {
+  Json settings = Json::object();
+  const Json input = Json::object({{"portNumber", 1}, {"position", 0}, {"vid", 101}, {"switchId", "1"}, {"type", "Tx"},
+                                   {"inputs", Json::array()}, {"outputs", Json::array({0, 7})}});
+  // As the routing page leaves them: the receivers' entries name the input.
+  const Json tv1 = Json::object({{"portNumber", 5}, {"position", 0}, {"switchId", "1"}, {"type", "Rx"},
+                                 {"inputs", Json::array({0})}, {"outputs", Json::array()}});
+  const Json tv2 = Json::object({{"portNumber", 6}, {"position", 1}, {"switchId", "1"}, {"type", "Rx"},
+                                 {"inputs", Json::array({0})}});
+  settings["settings"] = Json::object({{"routingEnabled", true}, {"switchCount", 1}, {"inputs", Json::array({input})},
+                                       {"outputs", Json::array({tv1, tv2})}});
+  settings["1"] = Json::object({{std::string(pages::kVlanPrefix) + "101", Json::object({{"PortMask", Json::array({"17", "0"})}})}});
+  Json ports = Json::object({{"1", portRecord("1", 1, 0, "Tx", "Camera")},
+                             {"2", portRecord("1", 5, 0, "Rx", "TV 1")},
+                             {"3", portRecord("1", 6, 1, "Rx", "TV 2")}});
+  Json offSettings = settings;
+  offSettings["settings"]["routingEnabled"] = false;
+  Json offPorts = ports;
+
+  derivePorts(settings, ports);
+  const Json& router = settings["settings"];
+  EXPECT_EQ(router["inputs"][0]["outputs"], Json::array());
+  EXPECT_EQ(router["outputs"][0]["inputs"], Json::array());
+  EXPECT_EQ(router["outputs"][1]["inputs"], Json::array());
+  EXPECT_EQ(router["outputs"][0]["portNumber"], 5);  // the rest of an entry stays
+  // The routing is in the port records.
+  EXPECT_EQ(ports["1"]["outputs"], Json::array({0}));
+  EXPECT_EQ(ports["2"]["inputs"], Json::array({0}));
+  EXPECT_EQ(ports["3"]["inputs"], Json::array());
+
+  // With routing off a read leaves the router's entries alone.
+  derivePorts(offSettings, offPorts);
+  EXPECT_EQ(offSettings["settings"]["outputs"][0]["inputs"], Json::array({0}));
+  EXPECT_EQ(offSettings["settings"]["inputs"][0]["outputs"], Json::array({0, 7}));
+}
+
 }  // namespace parser_test

@@ -94,6 +94,19 @@ TEST(Kx325Poll, ReadsEverySwitchWithItsOwnLoginAndDerivesTheRouting) {
   for (const auto& r : b.fake.log()) EXPECT_FALSE(r.what.contains(QStringLiteral("poe_summary")));
 }
 
+TEST(Kx325Poll, APollEmptiesTheReceiversEntriesOfTheRouter) {
+  RouterBench b;
+  ASSERT_TRUE(b.fake.listen());
+  // A receiver that an earlier routing left in the router's entries.
+  b.device.settings()["settings"]["outputs"] = Json::array({Json::object(
+      {{"portNumber", 5}, {"position", 0}, {"switchId", "1"}, {"type", "Rx"}, {"inputs", Json::array({0})}, {"outputs", Json::array()}})});
+  run(b.device.getAllSettings());
+  EXPECT_EQ(b.device.settings()["settings"]["outputs"][0]["inputs"], Json::array());
+  EXPECT_EQ(b.device.ports()["5"]["inputs"], Json::array({0}));  // the routing is in the port records
+  const Json stored = brelo::jsonDecode(b.device.item.modenamelist);
+  EXPECT_EQ(stored["settings"]["outputs"][0]["inputs"], Json::array());
+}
+
 TEST(Kx325Poll, APageWithoutItsScriptBlockKeepsThePreviousCapture) {
   RouterBench b;
   ASSERT_TRUE(b.fake.listen());
@@ -135,11 +148,25 @@ TEST(Kx325Writes, PoeGoesToTheNamedSwitchWithItsLogin) {
   EXPECT_TRUE(brelo::test::waitUntil([&] { return !b.device.pauseTimer; }, 2s));
 }
 
-TEST(Kx325Writes, RebootIsTrueOnlyWhenEverySwitchTookIt) {
+TEST(Kx325Writes, RebootLogsInAtTheRecordsAddressAndIsTrueOnlyWhenEverySwitchTookIt) {
   RouterBench b;
   ASSERT_TRUE(b.fake.listen());
+  // Switch 2 takes the router's login; its block holds another one.
+  b.fake.unit(1).user = QStringLiteral("admin");
+  b.fake.unit(1).password = QStringLiteral("rec-pass");
   EXPECT_TRUE(run(b.device.reboot()));
-  EXPECT_EQ(b.fake.writesTo(QStringLiteral("/en/reset.asp")).size(), 2);
+  const auto w = b.fake.writesTo(QStringLiteral("/en/reset.asp"));
+  ASSERT_EQ(w.size(), 2);
+  for (int s = 0; s < 2; ++s) {
+    EXPECT_EQ(w[s].unit, s);
+    EXPECT_EQ(w[s].cookieUser, QStringLiteral("admin"));
+    EXPECT_EQ(w[s].cookiePassword, QStringLiteral("rec-pass"));
+    EXPECT_EQ(w[s].host, b.fake.address(0));
+    EXPECT_EQ(w[s].form.at(QStringLiteral("act")), QStringLiteral("warm"));
+  }
+  // Every login went to the record's address.
+  EXPECT_EQ(b.fake.unit(0).logins, 2);
+  EXPECT_EQ(b.fake.unit(1).logins, 0);
   b.fake.unit(0).rebootStatus = 500;
   EXPECT_FALSE(run(b.device.reboot()));
   b.fake.unit(0).rebootStatus = 200;
@@ -233,6 +260,29 @@ TEST(Kx325Writes, VlansAreCreatedOnEachSwitchAndJoinedOnTheirOwn) {
   EXPECT_EQ(run(b.device.setupSwitchVlans(demo, QStringLiteral("1"), doc)), QList<bool>(128, true));
   EXPECT_TRUE(b.fake.log().isEmpty());
 
+}
+
+TEST(Kx325Writes, TheVlanCreateCookieCarriesBothMasksAroundAnEncodedComma) {
+  RouterBench b;
+  ASSERT_TRUE(b.fake.listen());
+  b.device.vlanJobGap = 20ms;
+  Json doc = b.device.settings();
+  doc["settings"]["inputs"] = Json::array({Json::object({{"portNumber", 3}, {"vid", 103}, {"switchId", "1"}}),
+                                           Json::object({{"portNumber", 1}, {"vid", 201}, {"switchId", "2"}}),
+                                           Json::object({{"portNumber", 40}, {"vid", 140}, {"switchId", "1"}})});
+  run(b.device.setupSwitchVlans(b.device.loginFor(QStringLiteral("1")), QStringLiteral("1"), doc));
+  const auto created = b.fake.writesTo(QStringLiteral("/clientcookie/vlan_create.cgi"));
+  ASSERT_EQ(created.size(), 3);
+  EXPECT_EQ(created[0].cookieHeader.toStdString(),
+            std::string("ItemName=undefined; UserNameUrl=admin; SelectMenu=pic_network; userName=admin; password=rec-pass; "
+                        "globalLangCode=en; vldcode=; BeforeTimeoutUrl=en/vlan_create.htm; VID_VALUE=103; VALUE_DEC=103; "
+                        "is_range_VALUE=0; Msk_VALUE=4%2C0"));
+  const std::vector<std::pair<int, const char*>> masks = {{0, "4%2C0"}, {1, "0%2C0"}, {2, "0%2C128"}};
+  for (const auto& [job, mask] : masks) {
+    EXPECT_TRUE(created[job].cookieHeader.endsWith(QStringLiteral("; Msk_VALUE=") + QLatin1String(mask)))
+        << created[job].cookieHeader.toStdString();
+    EXPECT_EQ(created[job].cookieHeader.count(QStringLiteral("rec-pass")), 1) << job;  // in "password" only
+  }
 }
 
 }  // namespace switch_poll_test

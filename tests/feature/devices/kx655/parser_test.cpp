@@ -143,9 +143,21 @@ TEST(Kx655Parser, OutmapsAndRoutingBodies) {
 
   Json doc = document({{1, statusRecord(24, Json::array({inputRecord(0, 12288)}))}}, 1);
   EXPECT_EQ(setPostStringForSwitch(doc, 9, 1), "_ds=1&mode=9&&outport0_12=on&outport0_13=on&presets=9&_de=1");
+  // With the switch's records the body has the pairs' own "&" even when
+  // there are none; without them it has one.
   Json none = document({{1, statusRecord(24)}}, 1);
-  EXPECT_EQ(setPostStringForSwitch(none, 2, 1), "_ds=1&mode=2&&presets=2&_de=1");
-  EXPECT_EQ(setPostStringForSwitch(none, 2, 5), "_ds=1&mode=2&&presets=2&_de=1");  // unknown switch
+  Json noVlan = none;
+  noVlan["1"].erase("/cgi/get.cgi?cmd=hdmi_hdmiportVlan");
+  const struct {
+    const Json* doc;
+    int switchId;
+    const char* body;
+  } bodies[] = {
+      {&none, 1, "_ds=1&mode=2&&presets=2&_de=1"},
+      {&none, 5, "_ds=1&mode=2&presets=2&_de=1"},    // no status record
+      {&noVlan, 1, "_ds=1&mode=2&presets=2&_de=1"},  // no VLAN record
+  };
+  for (const auto& row : bodies) EXPECT_EQ(setPostStringForSwitch(*row.doc, 2, row.switchId), row.body) << row.switchId;
 
   // More than 24 outputs: the high word names port 40.
   Json wide = document({{1, statusRecord(64, Json::array({inputRecord(0, 0, 256)}))}}, 1);
