@@ -91,6 +91,12 @@ bool IptvUnitFake::listen() {
   return true;
 }
 
+void IptvUnitFake::closeTelnetSessions(int i) {
+  const Sockets& s = *m_sockets[static_cast<size_t>(i)];
+  if (!s.telnet) return;
+  for (QTcpSocket* c : s.telnet->findChildren<QTcpSocket*>()) c->abort();
+}
+
 bool IptvUnitFake::listenScanGroup(const QString& groupAddress) {
   m_scanGroup = std::make_unique<QUdpSocket>();
   if (!m_scanGroup->bind(QHostAddress(groupAddress), m_udpPort)) return false;
@@ -273,6 +279,7 @@ void IptvUnitFake::handleTelnetLine(int i, QTcpSocket* socket, const QString& li
       socket->write(echo + rest);
       break;
   }
+  if (!u.floodAfterAnswer.isEmpty()) socket->write(u.floodAfterAnswer);
 }
 
 }  // namespace brelo::test

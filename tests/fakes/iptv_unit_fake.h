@@ -51,6 +51,7 @@ class IptvUnitFake : public DeviceFake {
     // Reported by get_static_ip ("" reports the unit's own address).
     QString staticIp;
     QString banner;  // sent when a Telnet connection opens
+    QByteArray floodAfterAnswer;  // written after every Telnet answer
     QStringList refuse;  // command words answered with "invalid input"
     QStringList telnetLines;  // command lines received
     int telnetConnects = 0;
@@ -79,6 +80,9 @@ class IptvUnitFake : public DeviceFake {
   bool listenScanGroup(const QString& address);
   Unit& unit(int i);
   std::chrono::milliseconds splitGap{300};
+
+  // Unit `i` closes every open Telnet connection (as a restart does).
+  void closeTelnetSessions(int i);
 
   // The scan reply datagram of unit `i` (as the unit would send it).
   QByteArray scanReply(int i) const;

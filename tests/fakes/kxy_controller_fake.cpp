@@ -44,8 +44,13 @@ void KxyControllerFake::handleConnection(int unit) {
     l.clients << socket;
     connect(socket, &QTcpSocket::readyRead, this, [this, unit, socket] { handleData(unit, socket); });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    writeChunked(socket, m_banner + m_prompt);
+    if (m_greetOnConnect) writeChunked(socket, m_banner + m_prompt);
   }
+}
+
+void KxyControllerFake::sendRaw(int unit, const QByteArray& bytes) {
+  for (const QPointer<QTcpSocket>& c : m_listeners[unit].clients)
+    if (c && c->state() == QAbstractSocket::ConnectedState) c->write(bytes);
 }
 
 void KxyControllerFake::writeChunked(QTcpSocket* socket, const QByteArray& bytes) {
@@ -74,6 +79,10 @@ void KxyControllerFake::handleData(int unit, QTcpSocket* socket) {
       return;
     }
     if (outcome == FakeOutcome::stalled || m_silent.contains(line)) continue;
+    if (const auto raw = m_rawReplies.constFind(line); raw != m_rawReplies.constEnd()) {
+      socket->write(*raw);
+      continue;
+    }
     QByteArray body;
     if (const auto fixed = m_replies.constFind(line); fixed != m_replies.constEnd()) {
       body = *fixed;

@@ -41,6 +41,12 @@ class KxyControllerFake : public DeviceFake {
 
   // Lines that get neither a reply nor a prompt (a controller that never prompts).
   void setSilent(const QString& command) { m_silent << command; }
+  // Bytes written as they are for a line, without a prompt (a flood).
+  void setRawReply(const QString& command, QByteArray bytes) { m_rawReplies[command] = std::move(bytes); }
+  // False: a new connection is accepted and never greeted.
+  void setGreetOnConnect(bool greet) { m_greetOnConnect = greet; }
+  // Writes `bytes` unasked to every open connection of `unit`.
+  void sendRaw(int unit, const QByteArray& bytes);
 
   // The controller's own units, walls and matrix presets. Once a unit is
   // added, the status, wall, search and per-unit reads are printed from them
@@ -125,6 +131,8 @@ class KxyControllerFake : public DeviceFake {
   int m_chunkSize = 0;
   QHash<QString, QByteArray> m_replies;
   QStringList m_silent;
+  QHash<QString, QByteArray> m_rawReplies;
+  bool m_greetOnConnect = true;
   std::vector<Listener> m_listeners;
 };
 

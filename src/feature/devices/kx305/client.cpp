@@ -18,6 +18,15 @@ constexpr std::chrono::milliseconds kIdleBeforeSend{8000};
 constexpr int kSpinMs = 100;
 constexpr int kMinSpins = 10;
 constexpr int kMaxSpins = 80;
+// While the session is free only a greeting or a prompt matters, and both are
+// short: older text is dropped instead of searched again on every read.
+constexpr qsizetype kFreeTextTail = 1024;
+// How far back a prompt search goes into text already searched, for a prompt
+// split over two reads.
+constexpr qsizetype kPromptOverlap = 64;
+// Received bytes are taken in pieces of at most this size, so a flood is
+// checked against the caps as it comes, not after it is all in memory.
+constexpr qsizetype kReadPiece = 64 * 1024;
 
 bool isRead(const QString& command) {
   return command.startsWith(QLatin1String("KXY GET")) || command.startsWith(QLatin1String(cmd::kSearch));
@@ -30,6 +39,11 @@ KxySession::KxySession(QString host, SessionOptions options, QObject* parent)
   m_commandTimer = PreciseTimer::singleShot(this);
   m_reconnectTimer = PreciseTimer::singleShot(this);
   connect(m_reconnectTimer, &QTimer::timeout, this, &KxySession::manageSocketConnection);
+  m_deadPeerTimer = PreciseTimer::singleShot(this);
+  connect(m_deadPeerTimer, &QTimer::timeout, this, &KxySession::dropSilentPeer);
+  m_probeTimer = PreciseTimer::singleShot(this);
+  connect(m_probeTimer, &QTimer::timeout, this, &KxySession::sendProbe);
+  m_sinceLastByte.start();
 }
 
 KxySession::~KxySession() { release(); }
@@ -39,6 +53,7 @@ void KxySession::adopt(std::unique_ptr<QTcpSocket> socket, bool prompted) {
   m_socket = std::move(socket);
   m_awaitingBanner = !prompted;
   m_rxBuffer.clear();
+  m_promptScanFrom = 0;
   m_decoder.resetState();
   attach();
   if (!m_awaitingBanner) pump();
@@ -50,14 +65,18 @@ void KxySession::release() {
   m_reconnectEnabled = false;
   m_reconnectTimer->stop();
   m_commandTimer->stop();
+  m_deadPeerTimer->stop();
+  m_probeTimer->stop();
   m_outbound.clear();
   m_inFlight.reset();
+  m_probing = false;
   if (m_socket) {
     m_socket->disconnect(this);
     m_socket->abort();
     m_socket.reset();
   }
   m_ready = false;
+  publishAnswering();
 }
 
 void KxySession::manageSocketConnection() {
@@ -100,6 +119,7 @@ QCoro::Task<> KxySession::connectOnce() {
   m_socket = std::move(socket);
   m_awaitingBanner = true;
   m_rxBuffer.clear();
+  m_promptScanFrom = 0;
   m_decoder.resetState();
   attach();
   // Bytes that came while connecting.
@@ -111,6 +131,8 @@ void KxySession::scheduleReconnect() {
 }
 
 void KxySession::attach() {
+  // Qt's own buffer stays small too; the reader drains it piece by piece.
+  m_socket->setReadBufferSize(4 * kReadPiece);
   connect(m_socket.get(), &QTcpSocket::readyRead, this, &KxySession::handleReadyRead);
   connect(m_socket.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
     if (m_socket) handleGone(QStringLiteral("Socket error: ") + m_socket->errorString());
@@ -120,7 +142,11 @@ void KxySession::attach() {
   m_ready = true;
   m_reconnectTimer->stop();
   debugLog(QStringLiteral("Socket listener set up successfully"));
+  // The connect itself is the first sign of life; the greeting is owed from here.
+  noteSignOfLife();
+  rearmLiveness();
   emit connectedChanged(true);
+  publishAnswering();
 }
 
 void KxySession::handleGone(const QString& why) {
@@ -132,6 +158,9 @@ void KxySession::handleGone(const QString& why) {
   socket->abort();
   socket->deleteLater();
   m_commandTimer->stop();
+  m_deadPeerTimer->stop();
+  m_probeTimer->stop();
+  m_probing = false;
   // The command in flight goes back to the head of the queue: the new
   // connection's first prompt is its banner, not this command's reply. A
   // read is dropped instead; the next poll asks again.
@@ -141,43 +170,84 @@ void KxySession::handleGone(const QString& why) {
     m_inFlight.reset();
   }
   m_rxBuffer.clear();
+  m_promptScanFrom = 0;
   emit connectedChanged(false);
+  publishAnswering();
   if (isIdle()) emit idle();
   manageSocketConnection();
 }
 
 void KxySession::handleReadyRead() {
-  if (!m_socket) return;
-  const QByteArray bytes = m_socket->readAll();
+  // The socket may be gone (or replaced) after any piece.
+  QTcpSocket* const socket = m_socket.get();
+  while (socket && m_socket.get() == socket && socket->bytesAvailable() > 0) takePiece(socket->read(kReadPiece));
+}
+
+void KxySession::takePiece(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
   // One stateful decoder: a character split over two chunks still decodes,
   // malformed bytes become U+FFFD.
   m_rxBuffer += m_decoder.decode(bytes);
-  const QRegularExpressionMatch prompt = kxyPromptRegex().match(m_rxBuffer);
-  if (m_awaitingBanner || !m_inFlight) {
-    if (!looksLikeLogin(m_rxBuffer)) return;
+  if (m_awaitingBanner || (!m_inFlight && !m_probing)) {
+    if (!looksLikeLogin(m_rxBuffer)) {
+      // Text before a greeting proves nothing; unasked text after one does.
+      if (!m_awaitingBanner) noteSignOfLife();
+      if (m_rxBuffer.size() > kFreeTextTail) m_rxBuffer = m_rxBuffer.right(kFreeTextTail);
+      m_promptScanFrom = 0;
+      rearmLiveness();
+      return;
+    }
+    noteSignOfLife();
     emit greeted();
+    const QRegularExpressionMatch prompt = kxyPromptRegex().match(m_rxBuffer);
+    m_promptScanFrom = 0;
     if (prompt.hasMatch()) {
       m_rxBuffer = m_rxBuffer.mid(prompt.capturedEnd());
       m_awaitingBanner = false;
+      publishAnswering();
       pump();
     } else {
       m_rxBuffer.clear();
     }
+    rearmLiveness();
     return;
   }
-  if (!prompt.hasMatch()) return;
-  const QString command = *m_inFlight;
+  noteSignOfLife();
+  const QRegularExpressionMatch prompt = kxyPromptRegex().match(m_rxBuffer, m_promptScanFrom);
+  if (!prompt.hasMatch()) {
+    if (m_rxBuffer.size() > m_options.maxReplyChars) {
+      // No reply is this long: the controller floods. The command is not
+      // sent again, or the flood would follow the new connection.
+      debugLog(QStringLiteral("KX305 reply over %1 characters, connection dropped: %2")
+                   .arg(m_options.maxReplyChars)
+                   .arg(m_inFlight.value_or(QString())));
+      m_inFlight.reset();
+      m_probing = false;
+      handleGone(QStringLiteral("KX305 reply flood"));
+      return;
+    }
+    m_promptScanFrom = std::max<qsizetype>(0, m_rxBuffer.size() - kPromptOverlap);
+    rearmLiveness();
+    return;
+  }
   const QString reply = m_rxBuffer.left(prompt.capturedStart());
-  m_inFlight.reset();
   m_commandTimer->stop();
   m_rxBuffer = m_rxBuffer.mid(prompt.capturedEnd());
+  m_promptScanFrom = 0;
   // A second prompt that came with the reply (the controller answering the
   // line end again) belongs to no command: left in the buffer it would end
   // the next command's reply before that reply arrives.
   const QRegularExpressionMatch stray = kxyPromptRegex().match(m_rxBuffer);
   if (stray.hasMatch()) m_rxBuffer = m_rxBuffer.mid(stray.capturedEnd());
-  emit replyReceived(command, reply);
+  if (m_probing) {
+    m_probing = false;
+  } else {
+    const QString command = *m_inFlight;
+    m_inFlight.reset();
+    emit replyReceived(command, reply);
+  }
   pump();
+  rearmLiveness();
 }
 
 void KxySession::writeCommand(const QString& command) {
@@ -187,9 +257,14 @@ void KxySession::writeCommand(const QString& command) {
     debugLog(QStringLiteral("KX305 TX dropped (demo): ") + command);
     return;
   }
-  if (!m_inFlight && m_outbound.empty() && isConnected() && !m_awaitingBanner) {
+  if (!m_inFlight && !m_probing && m_outbound.empty() && isAnswering()) {
     sendNow(command);
     return;
+  }
+  if (m_outbound.size() >= m_options.maxQueuedCommands) {
+    // A controller that has been away this long would get stale commands.
+    debugLog(QStringLiteral("KX305 TX queue full, dropped: ") + m_outbound.front());
+    m_outbound.pop_front();
   }
   m_outbound.push_back(command);
   debugLog(QStringLiteral("KX305 TX queued (%1): %2").arg(m_outbound.size()).arg(command));
@@ -199,23 +274,71 @@ void KxySession::writeCommand(const QString& command) {
 void KxySession::sendNow(const QString& command) {
   m_inFlight = command;
   debugLog(QStringLiteral("KX305 TX: ") + command);
-  m_socket->write((command + QLatin1String(kLineEnd)).toUtf8());
+  transmit(command);
+}
+
+void KxySession::transmit(const QString& line) {
+  m_socket->write((line + QLatin1String(kLineEnd)).toUtf8());
   const quint64 serial = ++m_sendSerial;
   m_commandTimer->disconnect();
   connect(m_commandTimer, &QTimer::timeout, this, [this, serial] { commandTimedOut(serial); });
   m_commandTimer->start(static_cast<int>(m_options.commandTimeout.count()));
+  rearmLiveness();
+}
+
+void KxySession::sendProbe() {
+  if (!isAnswering() || m_inFlight || m_probing || !m_outbound.empty()) return;
+  // A bare line end: no command, the controller only prints its prompt again.
+  m_probing = true;
+  transmit(QString());
+}
+
+void KxySession::noteSignOfLife() { m_sinceLastByte.restart(); }
+
+void KxySession::rearmLiveness() {
+  if (m_released || !isConnected()) {
+    m_deadPeerTimer->stop();
+    m_probeTimer->stop();
+    return;
+  }
+  const auto silent = std::chrono::milliseconds(m_sinceLastByte.elapsed());
+  const auto owed = m_awaitingBanner || m_inFlight || m_probing;
+  const auto due = owed ? m_options.deadPeerTimeout - silent : m_options.deadPeerTimeout / 2 - silent;
+  const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, due.count()));
+  if (owed) {
+    m_probeTimer->stop();
+    m_deadPeerTimer->start(ms);
+  } else {
+    m_deadPeerTimer->stop();
+    m_probeTimer->start(ms);
+  }
+}
+
+void KxySession::dropSilentPeer() {
+  if (!m_socket) return;
+  handleGone(QStringLiteral("KX305 controller silent for %1 ms").arg(m_sinceLastByte.elapsed()));
+}
+
+void KxySession::publishAnswering() {
+  const bool now = isAnswering();
+  if (now == m_answeringTold) return;
+  m_answeringTold = now;
+  emit answeringChanged(now);
 }
 
 void KxySession::commandTimedOut(quint64 serial) {
-  if (serial != m_sendSerial || !m_inFlight) return;
-  debugLog(QStringLiteral("KX305 no prompt for: ") + *m_inFlight);
+  if (serial != m_sendSerial || (!m_inFlight && !m_probing)) return;
+  if (m_inFlight) debugLog(QStringLiteral("KX305 no prompt for: ") + *m_inFlight);
   m_inFlight.reset();
+  m_probing = false;
   m_rxBuffer.clear();
+  m_promptScanFrom = 0;
   pump();
+  rearmLiveness();
 }
 
 void KxySession::pump() {
-  if (m_inFlight || !isConnected() || m_awaitingBanner) return;
+  if (m_inFlight || m_probing || !isConnected() || m_awaitingBanner) return;
   if (m_outbound.empty()) {
     emit idle();
     return;

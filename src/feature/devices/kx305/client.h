@@ -2,8 +2,12 @@
 // The KX-305's Telnet session: connect, reconnect, read, write. One KXY
 // command in flight at a time, the rest first in first out; a reply is the
 // text before the first prompt after the command. The first prompt of every
-// new connection is its banner, never a reply.
+// new connection is its banner, never a reply. A controller that owes an
+// answer (its greeting, a reply, the idle probe) and stays silent for the
+// dead-peer time is dropped and reconnected; the idle probe is a bare line
+// end, which the controller answers with its prompt.
 #include <QHostAddress>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringDecoder>
@@ -29,6 +33,15 @@ struct SessionOptions {
   // A command without a prompt this long frees the session.
   std::chrono::milliseconds commandTimeout{10000};
   std::chrono::milliseconds closeTimeout{1000};
+  // No byte for this long while the controller owes one (no greeting after
+  // the connect, no reply, no answer to the probe) drops the connection. An
+  // idle session probes after half of it, so a dead controller is noticed
+  // within this time of its last byte.
+  std::chrono::milliseconds deadPeerTimeout{10000};
+  // Commands waiting behind the one in flight; past it the oldest goes.
+  std::size_t maxQueuedCommands = 256;
+  // Characters of one reply; a longer one drops the connection.
+  qsizetype maxReplyChars = 1 << 20;
 };
 
 class KxySession : public QObject {
@@ -51,6 +64,11 @@ class KxySession : public QObject {
   std::optional<QString> inFlight() const { return m_inFlight; }
   std::size_t queueLength() const { return m_outbound.size(); }
   bool isConnected() const { return m_socket && m_ready; }
+  // Connected and greeted: the controller answers on this connection.
+  bool isAnswering() const { return isConnected() && !m_awaitingBanner; }
+  // Characters received and not yet consumed: at most the reply cap (or
+  // 1024 while no command is in flight) plus one 64 KiB read.
+  qsizetype bufferedChars() const { return m_rxBuffer.size(); }
 
   // Completes when the session is idle or `bound` is used up (never fails).
   QCoro::Task<> awaitIdle(std::chrono::milliseconds bound);
@@ -64,18 +82,29 @@ class KxySession : public QObject {
   void greeted();
   void idle();
   void connectedChanged(bool connected);
+  // isAnswering() changed.
+  void answeringChanged(bool answering);
   // A connection attempt failed; the next one follows after the reconnect delay.
   void connectionError(const QString& error);
 
  private:
   void attach();
   void handleReadyRead();
+  void takePiece(const QByteArray& bytes);
   void handleGone(const QString& why);
   QCoro::Task<> connectOnce();
   void sendNow(const QString& command);
   void pump();
   void commandTimedOut(quint64 serial);
   void scheduleReconnect();
+  void transmit(const QString& line);
+  void sendProbe();
+  void noteSignOfLife();
+  // Arms the dead-peer deadline while something is owed, else the idle probe.
+  void rearmLiveness();
+  void dropSilentPeer();
+  // Emits answeringChanged when isAnswering() differs from what was last told.
+  void publishAnswering();
 
   QString m_host;
   SessionOptions m_options;
@@ -86,12 +115,20 @@ class KxySession : public QObject {
   bool m_released = false;
   bool m_awaitingBanner = true;
   QString m_rxBuffer;
+  // Where the next prompt search starts: the text before it held none.
+  qsizetype m_promptScanFrom = 0;
+  // The bare line end of the idle probe waits for its prompt.
+  bool m_probing = false;
+  bool m_answeringTold = false;
+  QElapsedTimer m_sinceLastByte;
   QStringDecoder m_decoder{QStringDecoder::Utf8};
   std::optional<QString> m_inFlight;
   std::deque<QString> m_outbound;
   quint64 m_sendSerial = 0;
   PreciseTimer* m_commandTimer = nullptr;
   PreciseTimer* m_reconnectTimer = nullptr;
+  PreciseTimer* m_deadPeerTimer = nullptr;
+  PreciseTimer* m_probeTimer = nullptr;
 };
 
 }  // namespace brelo::kx305

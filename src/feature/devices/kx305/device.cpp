@@ -70,7 +70,13 @@ void Device::createSession(std::unique_ptr<QTcpSocket> socket, bool prompted) {
   // session the pages' commands open later.
   m_session->setReconnectEnabled(m_reconnectEnabled);
   connect(m_session.get(), &KxySession::replyReceived, this, &Device::processKxyResponse);
+  connect(m_session.get(), &KxySession::answeringChanged, this, &Device::linkChanged);
   if (socket) m_session->adopt(std::move(socket), prompted);
+}
+
+bool Device::linkUp() const {
+  if (item.ipaddr == QLatin1String(net::kDemoAddress)) return true;
+  return m_session && m_session->isAnswering();
 }
 
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {

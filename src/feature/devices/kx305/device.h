@@ -85,6 +85,8 @@ class Device : public DeviceDriver {
   void releaseSession();
   // Cleared for good when a login times out.
   bool reconnectEnabled() const { return m_reconnectEnabled; }
+  // The controller answers on the session (always on the demo address).
+  bool linkUp() const;
 
   // Every write to the unit list of the settings map counts here, so that a
   // repeated status or wall reply can tell at once whether the list is the
@@ -101,6 +103,10 @@ class Device : public DeviceDriver {
   static LoginOptions& loginOptions();
   // Session time-outs (tests shorten them).
   static SessionOptions& sessionOptions();
+
+ Q_SIGNALS:
+  // linkUp() changed: the session lost the controller or has it back.
+  void linkChanged(bool up);
 
  private:
   void ensureMatrixPresetScenes();

@@ -11,10 +11,10 @@ const QRegularExpression& kxyPromptRegex() {
 
 bool looksLikeLogin(const QString& text) {
   if (kxyPromptRegex().match(text).hasMatch()) return true;
-  const QString lower = text.toLower();
-  return lower.contains(QLatin1String("welcome to the kx-vi794c")) ||
-         lower.contains(QLatin1String("welcome to the kx-ip552c")) ||
-         lower.contains(QLatin1String("kx-vi794c>")) || lower.contains(QLatin1String("kx-ip552c>"));
+  // Searched in place: a lower-cased copy of a long text costs more than the search.
+  for (const char* mark : {"welcome to the kx-vi794c", "welcome to the kx-ip552c", "kx-vi794c>", "kx-ip552c>"})
+    if (text.contains(QLatin1String(mark), Qt::CaseInsensitive)) return true;
+  return false;
 }
 
 }  // namespace brelo::kx305

@@ -55,6 +55,7 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   DeviceRouteArgs routeArgs = args;
   routeArgs.device = m_device;
   standardInitState(routeArgs, m_device, std::make_shared<Device>(), m_context);
+  connect(m_device.get(), &Device::linkChanged, this, &MainPageController::linkChanged);
   startMainTimer();
   m_device->initSettings();
   if (m_device->item.ipaddr == QLatin1String(net::kDemoAddress)) {

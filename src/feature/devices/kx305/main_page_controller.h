@@ -43,6 +43,7 @@ inline constexpr const char* kCancel = "Cancel";
 inline constexpr const char* kContinue = "Continue";
 inline constexpr const char* kInitialPullFailed = "Initial data pull failed: ";
 inline constexpr const char* kAudioRoutingKey = "audioRouting";
+inline constexpr const char* kLinkDown = "No telnet connection - reconnecting...";
 }  // namespace texts
 
 enum class KebabMenu { manual, showPreviews, syncController, unitNames, syncNames, filter, audioRoutingToggle };
@@ -75,6 +76,8 @@ class MainPageController : public QObject {
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   std::shared_ptr<Device> device() const { return m_device; }
   QList<MenuEntry> menu() const { return menuEntries(*m_device); }
+  // The controller answers; the page shows texts::kLinkDown while it does not.
+  bool linkUp() const { return m_device->linkUp(); }
 
   // "Show Previews" and "Audio Routing": toggled, redrawn and stored.
   QCoro::Task<void> toggleSwitch(KebabMenu entry);
@@ -97,6 +100,7 @@ class MainPageController : public QObject {
   // The first read has ended (false: it failed and was logged).
   void firstReadDone(bool ok);
   void lifecycleHandled(brelo::AppLifecycleState state);
+  void linkChanged(bool up);
 
  private:
   void startMainTimer();

@@ -54,7 +54,27 @@ Ip755TelnetSession::Ip755TelnetSession(QString host_, int port_, std::chrono::mi
       followUpDelay(followUpDelay_) {}
 
 Ip755TelnetSession::~Ip755TelnetSession() {
-  if (m_socket) m_socket->abort();
+  if (m_socket) {
+    m_socket->disconnect();
+    m_socket->abort();
+  }
+}
+
+void Ip755TelnetSession::keep(const QByteArray& bytes) {
+  const qsizetype room = kIp755MaxBufferBytes - m_buffer.size();
+  if (room > 0) m_buffer += bytes.left(room);
+}
+
+void Ip755TelnetSession::handleLost() {
+  if (!m_socket) return;
+  keep(m_socket->readAll());
+  QObject::disconnect(m_subscription);
+  QObject::disconnect(m_lostSubscription);
+  QObject::disconnect(m_errorSubscription);
+  debugLog(QStringLiteral("Ip755TelnetSession ") + host + QStringLiteral(": connection lost"));
+  // Deleted later: this runs inside the socket's own signal.
+  m_socket.release()->deleteLater();
+  isOpen = false;
 }
 
 QCoro::Task<void> Ip755TelnetSession::open() {
@@ -71,10 +91,15 @@ QCoro::Task<void> Ip755TelnetSession::open() {
   if (!connected) throw Ip755SessionError("Ip755TelnetSession connect " + host.toStdString() + ": " + error.toStdString());
   m_socket = std::move(socket);
   QTcpSocket* s = m_socket.get();
-  m_subscription = QObject::connect(s, &QIODevice::readyRead, s, [this, s] { m_buffer += s->readAll(); });
+  m_subscription = QObject::connect(s, &QIODevice::readyRead, s, [this, s] { keep(s->readAll()); });
+  m_lostSubscription = QObject::connect(s, &QAbstractSocket::disconnected, s, [this] { handleLost(); });
+  m_errorSubscription =
+      QObject::connect(s, &QAbstractSocket::errorOccurred, s, [this](QAbstractSocket::SocketError) { handleLost(); });
   co_await preciseSleep(settleAfterConnect);
   m_buffer.clear();
-  isOpen = true;
+  // An endpoint that closed while settling leaves a session whose commands
+  // fail as not open.
+  isOpen = m_socket != nullptr;
 }
 
 QCoro::Task<std::optional<QString>> Ip755TelnetSession::command(QString text, bool delayBefore,
@@ -91,9 +116,10 @@ QCoro::Task<std::optional<QString>> Ip755TelnetSession::command(QString text, bo
     throw Ip755SessionError("Ip755TelnetSession write: " + m_socket->errorString().toStdString());
   m_socket->flush();
   co_await preciseSleep(wait.value_or(readWindow));
-  if (!m_socket) throw Ip755SessionError(kNotOpen);
-  if (m_socket->bytesAvailable() > 0) m_buffer += m_socket->readAll();
+  if (m_socket && m_socket->bytesAvailable() > 0) keep(m_socket->readAll());
   const QString answer = QString::fromUtf8(m_buffer);
+  // An endpoint that answers and then closes (a reboot) still answered.
+  if (answer.isEmpty() && !m_socket) throw Ip755SessionError(kNotOpen);
   if (answer.isEmpty()) co_return std::nullopt;
   co_return answer;
 }
@@ -101,6 +127,8 @@ QCoro::Task<std::optional<QString>> Ip755TelnetSession::command(QString text, bo
 QCoro::Task<void> Ip755TelnetSession::close() {
   if (!isOpen) co_return;
   QObject::disconnect(m_subscription);
+  QObject::disconnect(m_lostSubscription);
+  QObject::disconnect(m_errorSubscription);
   std::unique_ptr<QTcpSocket> socket = std::move(m_socket);
   isOpen = false;
   if (socket && !co_await net::closeWithin(socket.get(), kCloseTimeout)) socket->abort();

@@ -36,6 +36,10 @@ class Ip755TelnetPacer {
   static void resetForTests();
 };
 
+// What one session keeps of the bytes it is sent between two reads of its
+// buffer (an answer is a few lines); the rest is dropped.
+inline constexpr qsizetype kIp755MaxBufferBytes = 64 * 1024;
+
 // The error of a command on a session that is not open.
 class Ip755SessionError : public std::runtime_error {
  public:
@@ -55,6 +59,8 @@ class Ip755TelnetSession {
   QCoro::Task<std::optional<QString>> command(QString command, bool delayBefore = false,
                                               std::optional<std::chrono::milliseconds> wait = std::nullopt);
   QCoro::Task<void> close();
+  // Bytes received and kept since the buffer was last cleared.
+  qsizetype bufferedBytes() const { return m_buffer.size(); }
 
   QString host;
   int port;
@@ -65,8 +71,15 @@ class Ip755TelnetSession {
   bool isOpen = false;
 
  private:
+  void keep(const QByteArray& bytes);
+  // The endpoint closed or the connection failed: the session is no longer
+  // open, and a command on it fails at once.
+  void handleLost();
+
   std::unique_ptr<QTcpSocket> m_socket;
   QMetaObject::Connection m_subscription;
+  QMetaObject::Connection m_lostSubscription;
+  QMetaObject::Connection m_errorSubscription;
   QByteArray m_buffer;
 };
 

@@ -211,6 +211,32 @@ TEST_F(Kx305MainPage, CloseReleasesTheSession) {
   EXPECT_EQ(fake->commands(), (QStringList{"KXY GET STATUS", "KXY GET WALL STATUS"}));
 }
 
+// The page's link state: lost when the controller stops answering, back by
+// itself once it answers again.
+TEST_F(Kx305MainPage, LinkStateFollowsTheControllerAndComesBack) {
+  struct ShortLiveness {
+    SessionOptions saved = Device::sessionOptions();
+    ShortLiveness() {
+      Device::sessionOptions().deadPeerTimeout = 300ms;
+      Device::sessionOptions().reconnectDelay = 50ms;
+    }
+    ~ShortLiveness() { Device::sessionOptions() = saved; }
+  } shortLiveness;
+  startFake("127.0.35.88");
+  open("127.0.35.88");
+  ASSERT_TRUE(waitUntil([&] { return controller.linkUp(); }));
+  std::vector<bool> told;
+  QObject::connect(&controller, &MainPageController::linkChanged, [&](bool up) { told.push_back(up); });
+  fake->faults().stalled = true;
+  // The new connection greets at once, so the lost state may be short: the
+  // signal tells it.
+  ASSERT_TRUE(waitUntil([&] { return !told.empty(); }));
+  EXPECT_FALSE(told.front());
+  fake->faults().stalled = false;
+  ASSERT_TRUE(waitUntil([&] { return controller.linkUp() && told.back(); }));
+  EXPECT_GE(fake->connectionCount(), 2);
+}
+
 }  // namespace kx305_main_page_test
 
 }  // namespace main_page_test

@@ -1,6 +1,7 @@
 // The Telnet session against loopback controllers on 127.0.35.x:23: replies
 // assembled up to the prompt, the queue, the banner of each connection, a
-// dropped line, a silent controller, bytes that are not UTF-8, release.
+// dropped line, a silent controller, bytes that are not UTF-8, release; dead
+// controllers dropped and rejoined, and the caps on the queue and the buffer.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -177,6 +178,126 @@ TEST_F(Kx305Session, ReleaseClosesAndStopsReconnecting) {
   session->manageSocketConnection();
   session->writeCommand("X");
   EXPECT_FALSE(waitUntil([&] { return fake->connectionCount() > 1; }, std::chrono::milliseconds(300)));
+}
+
+// Short dead-peer times, so a dead controller is noticed within a test.
+SessionOptions liveness(int deadPeerMs) {
+  SessionOptions options;
+  options.deadPeerTimeout = std::chrono::milliseconds(deadPeerMs);
+  options.reconnectDelay = std::chrono::milliseconds(50);
+  return options;
+}
+
+TEST_F(Kx305Session, ControllerThatNeverGreetsIsDroppedAndRejoinedOnceItGreets) {
+  const QString address = "127.0.35.10";
+  fake = std::make_unique<KxyControllerFake>(QStringList{address});
+  fake->setGreetOnConnect(false);
+  ASSERT_TRUE(fake->listenAll());
+  session = std::make_unique<KxySession>(address, liveness(300));
+  QObject::connect(session.get(), &KxySession::replyReceived,
+                   [this](const QString& c, const QString& t) { replies.push_back({c, t}); });
+  session->writeCommand("KXY GET STATUS");
+  ASSERT_TRUE(waitUntil([&] { return fake->connectionCount() >= 2; }));
+  EXPECT_FALSE(session->isAnswering());
+  fake->setGreetOnConnect(true);
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].command, "KXY GET STATUS");
+  EXPECT_TRUE(session->isAnswering());
+}
+
+// A controller that stops answering, busy or idle: the idle session's probe
+// (a bare line) goes unanswered as well as a command does.
+TEST_F(Kx305Session, SilentControllerIsDroppedWithinTheDeadPeerTimeAndRejoins) {
+  const int deadPeerMs = 400;
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "a command in flight" : "idle");
+    replies.clear();
+    start(busy ? "127.0.35.11" : "127.0.35.12", liveness(deadPeerMs));
+    ASSERT_TRUE(waitUntil([&] { return session->isAnswering(); }));
+    QSignalSpy answering(session.get(), &KxySession::answeringChanged);
+    QElapsedTimer clock;
+    clock.start();
+    fake->faults().stalled = true;
+    if (busy) session->writeCommand("KXY GET STATUS");
+    ASSERT_TRUE(waitUntil([&] { return !answering.isEmpty(); }));
+    EXPECT_EQ(answering.first().first().toBool(), false);
+    // From the greeting, the controller's last byte.
+    EXPECT_LE(clock.elapsed(), deadPeerMs + 250);
+    fake->faults().stalled = false;
+    session->writeCommand("KXY SET DEC 001 LED ON");
+    ASSERT_TRUE(waitUntil([&] { return session->isAnswering() && !replies.empty(); }));
+    EXPECT_EQ(replies.back().command, "KXY SET DEC 001 LED ON");
+    EXPECT_GE(fake->connectionCount(), 2);
+  }
+}
+
+TEST_F(Kx305Session, AnsweringIdleControllerIsProbedAndKept) {
+  start("127.0.35.13", liveness(200));
+  ASSERT_TRUE(waitUntil([&] { return fake->commands().count(QString()) >= 4; }));
+  EXPECT_EQ(fake->connectionCount(), 1);
+  EXPECT_TRUE(session->isAnswering());
+  EXPECT_TRUE(replies.empty()) << "a probe's prompt is nobody's reply";
+  fake->setReply("A", "a");
+  session->writeCommand("A");
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].text, "a\r\n");
+}
+
+TEST_F(Kx305Session, QueueKeepsTheNewestCommandsUpToItsCap) {
+  const QString address = "127.0.35.14";
+  fake = std::make_unique<KxyControllerFake>(QStringList{address});
+  SessionOptions options = liveness(2000);
+  options.maxQueuedCommands = 3;
+  session = std::make_unique<KxySession>(address, options);
+  for (int i = 0; i < 10; ++i) session->writeCommand(QStringLiteral("C%1").arg(i));  // nothing listens yet
+  EXPECT_EQ(session->queueLength(), 3u);
+  ASSERT_TRUE(fake->listenAll());
+  ASSERT_TRUE(waitUntil([&] { return fake->commands().size() >= 3; }));
+  EXPECT_EQ(fake->commands().mid(0, 3), (QStringList{"C7", "C8", "C9"}));
+}
+
+// A reply that floods never grows the buffer past its cap: the connection is
+// dropped and comes back.
+TEST_F(Kx305Session, FloodingReplyStaysWithinTheReplyCap) {
+  const qsizetype readPiece = 64 * 1024;
+  const QByteArray flood(4 * 1024 * 1024, 'x');
+  SessionOptions options = liveness(2000);
+  options.maxReplyChars = 256 * 1024;
+  start("127.0.35.15", options);
+  ASSERT_TRUE(waitUntil([&] { return session->isAnswering(); }));
+
+  fake->setRawReply("FLOOD", flood);
+  session->writeCommand("FLOOD");
+  qsizetype most = 0;
+  ASSERT_TRUE(waitUntil([&] {
+    most = std::max(most, session->bufferedChars());
+    return fake->connectionCount() >= 2 && session->isAnswering();
+  }, std::chrono::seconds(10)));
+  EXPECT_LE(most, options.maxReplyChars + readPiece);
+  EXPECT_EQ(fake->commands().count("FLOOD"), 1) << "a flooding command is not sent again";
+}
+
+TEST_F(Kx305Session, FloodBeforeTheGreetingKeepsOnlyAShortTail) {
+  const qsizetype readPiece = 64 * 1024;
+  const QString address = "127.0.35.16";
+  fake = std::make_unique<KxyControllerFake>(QStringList{address});
+  fake->setBanner(QByteArray(4 * 1024 * 1024, 'x') + "\r\nWelcome to the KX-IP552C\r\n");
+  ASSERT_TRUE(fake->listenAll());
+  session = std::make_unique<KxySession>(address, liveness(2000));
+  QObject::connect(session.get(), &KxySession::replyReceived,
+                   [this](const QString& c, const QString& t) { replies.push_back({c, t}); });
+  session->manageSocketConnection();
+  qsizetype most = 0;
+  ASSERT_TRUE(waitUntil([&] {
+    most = std::max(most, session->bufferedChars());
+    return session->isAnswering();
+  }, std::chrono::seconds(10)));
+  EXPECT_LE(most, 1024 + readPiece);
+  fake->setReply("A", "a");
+  session->writeCommand("A");
+  ASSERT_TRUE(waitReplies(1));
+  EXPECT_EQ(replies[0].text, "a\r\n");
+  EXPECT_EQ(fake->connectionCount(), 1);
 }
 
 }  // namespace kx305_session_test

@@ -141,4 +141,39 @@ TEST_F(Ip755Client, ConnectsToOneHostStartASecondApart) {
   EXPECT_LT(t[2] - t[1] < 0ms ? t[1] - t[2] : t[2] - t[1], 200ms);  // the two that waited go together
 }
 
+// An endpoint that floods after each answer: the session keeps a bounded
+// buffer, and the answer (the text at its start) still reads.
+TEST_F(Ip755Client, FloodKeepsTheBufferWithinItsCap) {
+  fake.unit(0).floodAfterAnswer = QByteArray(4 * 1024 * 1024, 'x');
+  brelo::kx709::Ip755TelnetSession session(host(), brelo::kx709::kTelnetPort, 500ms, 60ms, 300ms, 50ms);
+  run(session.open());
+  for (const char* word : {"get_static_ip", "get_group_id"}) {
+    SCOPED_TRACE(word);
+    const auto answer = run(session.command(QString::fromLatin1(word)));
+    ASSERT_TRUE(answer);
+    EXPECT_LE(answer->size(), brelo::kx709::kIp755MaxBufferBytes);
+    EXPECT_LE(session.bufferedBytes(), brelo::kx709::kIp755MaxBufferBytes);
+    if (QLatin1String(word) == QLatin1String("get_static_ip")) {
+      EXPECT_EQ(brelo::kx709::Ip755ResponseParser::parseIp(*answer), host());
+    }
+  }
+  run(session.close());
+}
+
+// The endpoint closes the held session (it restarts): the session is no longer
+// open at once, and the next write fails as not open instead of into the void.
+TEST_F(Ip755Client, HeldSessionNoticesTheEndpointClosing) {
+  run(client.beginProvisionSession(host()));
+  ASSERT_TRUE(client.heldSession && client.heldSession->isOpen);
+  fake.closeTelnetSessions(0);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !client.heldSession->isOpen; }, 2000ms));
+  try {
+    run(client.setDhcpOff(host()));
+    ADD_FAILURE() << "no error";
+  } catch (const Ip755SessionError& e) {
+    EXPECT_STREQ(e.what(), "Ip755TelnetSession not open");
+  }
+  run(client.endProvisionSession());
+}
+
 }  // namespace ip755_client_test

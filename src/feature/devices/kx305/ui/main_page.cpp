@@ -1,6 +1,7 @@
 #include "feature/devices/kx305/ui/main_page.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -67,6 +68,15 @@ void MainPage::start(const RouteArgs& args) {
   const std::shared_ptr<Device> device = m_controller.device();
   m_indicator = m_actions->showIndicator(device.get());
   setWindowTitle(device->item.tag);
+  m_linkBanner = new QLabel(QString::fromUtf8(texts::kLinkDown), this);
+  m_linkBanner->setObjectName(QStringLiteral("kx305LinkBanner"));
+  m_linkBanner->setContentsMargins(12, 6, 12, 6);
+  m_linkBanner->setStyleSheet(QStringLiteral("background:%1;color:%2;")
+                                  .arg(theme::kErrorContainer.name(), theme::kOnErrorContainer.name()));
+  m_body->addWidget(m_linkBanner);
+  m_linkBanner->setVisible(!m_controller.linkUp());
+  connect(&m_controller, &MainPageController::linkChanged, m_linkBanner,
+          [banner = m_linkBanner](bool up) { banner->setVisible(!up); });
   m_routing = new RoutingPage(device, this);
   m_body->addWidget(m_routing);
 }

@@ -8,6 +8,7 @@
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/page.h"
 
+class QLabel;
 class QMenu;
 class QToolButton;
 class QVBoxLayout;
@@ -36,6 +37,8 @@ class MainPage : public Page {
   RoutingPage* routingPage() const;
   QToolButton* menuButton() const { return m_actions->menuButton(); }
   PendingRefreshIndicator* indicator() const { return m_indicator; }
+  // Shown while the controller does not answer.
+  QLabel* linkBanner() const { return m_linkBanner; }
   QMenu* buildMenu();
   void handleMenu(KebabMenu value);
   // The dialog or page a menu entry opened, while it is open.
@@ -54,6 +57,7 @@ class MainPage : public Page {
   MainPageController m_controller;
   FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
+  QLabel* m_linkBanner = nullptr;
   QVBoxLayout* m_body;
   QPointer<RoutingPage> m_routing;
   QPointer<QWidget> m_dialog;
