@@ -22,7 +22,7 @@ bool RemoteAutoReconnect::active() const { return m_running || m_timer->isActive
 
 void RemoteAutoReconnect::linkLost() {
   if (active()) return;
-  m_pause = std::clamp(m_pause, firstPause, std::max(firstPause, pauseCeiling));
+  m_pause = firstPause;
   m_timer->start(static_cast<int>(m_pause.count()));
 }
 
