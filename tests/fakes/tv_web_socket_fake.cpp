@@ -34,6 +34,34 @@ TvWebSocketFake::~TvWebSocketFake() {
     client->abort();
     delete client;
   }
+  for (QWebSocket* client : std::as_const(m_silenced)) delete client;
+}
+
+void TvWebSocketFake::goSilent() {
+  m_server->pauseAccepting();
+  for (QWebSocket* client : std::as_const(m_clients)) {
+    client->disconnect(this);
+    // The WebSocket answers pings by itself; with its TLS and TCP sockets
+    // (kept by the server, not the WebSocket) mute, nothing is read, so
+    // nothing is answered.
+    for (QAbstractSocket* socket : m_server->findChildren<QAbstractSocket*>())
+      if (socket->peerPort() == client->peerPort() && socket->localPort() == client->localPort() &&
+          socket->peerAddress() == client->peerAddress())
+        socket->blockSignals(true);
+    m_silenced.append(client);
+  }
+  m_clients.clear();
+  record(QStringLiteral("silent"));
+}
+
+void TvWebSocketFake::comeBack() {
+  for (QWebSocket* client : std::as_const(m_silenced)) {
+    client->abort();
+    client->deleteLater();
+  }
+  m_silenced.clear();
+  m_server->resumeAccepting();
+  record(QStringLiteral("back"));
 }
 
 void TvWebSocketFake::regenerateCertificate() {

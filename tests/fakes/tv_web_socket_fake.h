@@ -26,7 +26,7 @@ class TvWebSocketFake : public QObject {
   Q_OBJECT
  public:
   struct LogEntry {
-    QString event;  // "connected", "frame", "closed", "sslError"
+    QString event;  // "connected", "frame", "closed", "sslError", "silent", "back"
     QString text;   // the frame, or the error
     qint64 atMs = 0;
   };
@@ -61,6 +61,13 @@ class TvWebSocketFake : public QObject {
   // While on, new connections wait unanswered (no TLS, no WebSocket handshake).
   void setStalled(bool stalled);
   void closeAll();
+  // A power cut: the open connections stay up on the client's side but
+  // nothing more is read or answered on them (no frames, no pongs), and new
+  // connections wait unanswered.
+  void goSilent();
+  // Power back, as after a reboot: the connections of before are dropped
+  // without a word and new ones are served again.
+  void comeBack();
 
   const QList<LogEntry>& log() const { return m_log; }
   QStringList frames() const;
@@ -83,6 +90,7 @@ class TvWebSocketFake : public QObject {
   ConnectScript m_connectScript;
   QList<QUrl> m_requestUrls;
   QList<QWebSocket*> m_clients;
+  QList<QWebSocket*> m_silenced;
   QList<LogEntry> m_log;
   QElapsedTimer m_clock;
   int m_connections = 0;

@@ -4,6 +4,7 @@
 #include <QUdpSocket>
 
 #include "common/async/precise_timer.h"
+#include "common/debug_log.h"
 #include "feature/devices/remotes/remote_error_text.h"
 
 namespace brelo::remotes::dante {
@@ -11,6 +12,8 @@ namespace brelo::remotes::dante {
 struct DanteSubscriptionClient::Inbox {
   QHostAddress target;
   QList<QByteArray> datagrams;
+  qsizetype bytes = 0;
+  bool capped = false;  // logged once per window
 };
 
 namespace {
@@ -207,13 +210,32 @@ void DanteSubscriptionClient::dropSocket() {
 
 void DanteSubscriptionClient::handleReadyRead() {
   if (!m_socket) return;
-  while (m_socket->hasPendingDatagrams()) {
+  // A bounded batch per event-loop turn: a flood (and UDP senders are easily
+  // forged) must not keep the loop here for as long as it lasts.
+  for (int n = 0; n < kDanteMaxDatagramsPerRead && m_socket->hasPendingDatagrams(); ++n) {
     const QNetworkDatagram d = m_socket->receiveDatagram();
     if (!m_inbox) continue;  // between exchanges: nobody asked
     // Only the device we asked, from its ARC port, answers.
     if (d.senderPort() != kDanteArcPort || !d.senderAddress().isEqual(m_inbox->target, QHostAddress::TolerantConversion))
       continue;
-    m_inbox->datagrams.push_back(d.data());
+    const QByteArray data = d.data();
+    Inbox& inbox = *m_inbox;
+    if (inbox.datagrams.size() >= kDanteMaxRepliesPerExchange ||
+        inbox.bytes + data.size() > kDanteMaxReplyBytesPerExchange) {
+      if (!inbox.capped) debugLog(QStringLiteral("Dante: reply cap reached for %1, dropping the rest of the window")
+                                      .arg(inbox.target.toString()));
+      inbox.capped = true;
+      continue;
+    }
+    inbox.bytes += data.size();
+    inbox.datagrams.push_back(data);
+  }
+  if (m_socket->hasPendingDatagrams() && !m_readScheduled) {
+    m_readScheduled = true;
+    QMetaObject::invokeMethod(this, [this] {
+      m_readScheduled = false;
+      handleReadyRead();
+    }, Qt::QueuedConnection);
   }
 }
 

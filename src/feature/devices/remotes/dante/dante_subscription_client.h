@@ -32,6 +32,12 @@ namespace brelo::remotes::dante {
 inline constexpr quint16 kDanteArcPort = 4440;
 inline constexpr const char* kDanteClientClosedText = "DanteSubscriptionClient is closed";
 inline constexpr int kDanteMaxNameBytes = 255;
+// What one listen window keeps: a device answers a request with a datagram or
+// a few; whatever comes beyond these is read and dropped.
+inline constexpr qsizetype kDanteMaxRepliesPerExchange = 64;
+inline constexpr qsizetype kDanteMaxReplyBytesPerExchange = 128 * 1024;
+// Datagrams read per event-loop turn; the rest wait for the next turn.
+inline constexpr int kDanteMaxDatagramsPerRead = 64;
 
 // A name or channel that cannot go on the wire; nothing was sent.
 class DanteArgumentError : public std::invalid_argument {
@@ -116,6 +122,7 @@ class DanteSubscriptionClient : public QObject {
   QUdpSocket* m_socket = nullptr;
   std::shared_ptr<Inbox> m_inbox;  // the exchange in progress, or none
   bool m_closed = false;
+  bool m_readScheduled = false;
   AsyncSerial m_serial;
 };
 

@@ -1,5 +1,7 @@
 #include "feature/devices/remotes/lg/lg_remote_controller.h"
 
+#include <utility>
+
 #include <QPointer>
 
 #include "common/async/start_detached.h"
@@ -35,6 +37,7 @@ LgRemoteController::LgRemoteController(DeviceItem item, std::shared_ptr<LgWebOsC
     if (self) self->onPointerAvailability(available);
   };
   connect(m_client.get(), &LgWebOsClient::phaseChanged, this, &LgRemoteController::onPhase);
+  m_reconnect = new RemoteAutoReconnect([this] { return reconnectAttempt(); }, this);
 }
 
 LgRemoteController::~LgRemoteController() {
@@ -59,6 +62,7 @@ void LgRemoteController::onPhase(Phase phase) {
   if (m_lifecycle.disposed()) return;
   switch (phase) {
     case Phase::disconnected:
+      m_linkUp = false;
       if (m_state != State::failed) publish(State::idle, std::nullopt);
       return;
     case Phase::connecting:
@@ -67,6 +71,8 @@ void LgRemoteController::onPhase(Phase phase) {
       return;
     case Phase::awaitingTvApproval: publish(State::awaitingTvApproval, QString::fromLatin1(lw::kAcceptOnTv)); return;
     case Phase::ready: {
+      m_linkUp = true;
+      m_reconnect->linkUp();
       publish(State::ready, std::nullopt);
       if (const std::optional<bool> deferred = std::exchange(m_deferredPointer, std::nullopt)) applyPointerStatus(*deferred);
       return;
@@ -74,6 +80,10 @@ void LgRemoteController::onPhase(Phase phase) {
     case Phase::failed:
       // A more precise text of ensureReady stays.
       publish(State::failed, m_status ? m_status : std::optional<QString>(QString::fromLatin1(lw::kConnectionFailed)));
+      // Lost while ready (the TV rebooted, the network dropped): come back by
+      // ourselves with the stored client key, which shows no prompt on the TV.
+      if (std::exchange(m_linkUp, false) && !RemotePairStore::readClientKey(m_item).value_or(QString()).isEmpty())
+        m_reconnect->linkLost();
       return;
   }
 }
@@ -135,6 +145,18 @@ QCoro::Task<void> LgRemoteController::connectOnce() {
   publish(State::failed, friendlyRemoteError(failure, QString::fromLatin1(lw::kBrand)));
 }
 
+QCoro::Task<RemoteAutoReconnect::Outcome> LgRemoteController::reconnectAttempt() {
+  using Outcome = RemoteAutoReconnect::Outcome;
+  if (m_lifecycle.disposed() || RemotePairStore::readClientKey(m_item).value_or(QString()).isEmpty())
+    co_return Outcome::giveUp;
+  QPointer<LgRemoteController> self(this);
+  co_await ensureReady();
+  if (!self || m_lifecycle.disposed()) co_return Outcome::giveUp;
+  if (m_client->phase() == Phase::ready) co_return Outcome::back;
+  co_return RemoteAutoReconnect::worthRetrying(m_lastError, m_client->channelOpened()) ? Outcome::retry
+                                                                                       : Outcome::giveUp;
+}
+
 QCoro::Task<void> LgRemoteController::send(RemoteKey key) {
   if (m_lifecycle.disposed()) co_return;
   QPointer<LgRemoteController> self(this);
@@ -153,6 +175,8 @@ QCoro::Task<void> LgRemoteController::send(RemoteKey key) {
 
 QCoro::Task<void> LgRemoteController::rePair() {
   if (m_lifecycle.disposed()) co_return;
+  m_reconnect->stop();
+  m_linkUp = false;
   RemotePairStore::clearPairing(m_item);
   RemotePairStore::clearTlsCertFp(m_item);
   QPointer<LgRemoteController> self(this);
@@ -169,6 +193,7 @@ QCoro::Task<void> LgRemoteController::rePair() {
 }
 
 QCoro::Task<void> LgRemoteController::dispose() {
+  m_reconnect->stop();
   const std::shared_ptr<LgWebOsClient> client = m_client;
   RemoteControllerLifecycle::Operation teardown = [client]() -> QCoro::Task<void> { co_await client->dispose(); };
   co_await m_lifecycle.markDisposed(std::move(teardown));

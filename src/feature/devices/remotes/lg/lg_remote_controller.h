@@ -1,5 +1,6 @@
 #pragma once
-// An LG webOS TV as a remote: connects on demand, keeps the client key and
+// An LG webOS TV as a remote: connects on demand (and by itself again after
+// a link lost while ready, with the stored key), keeps the client key and
 // the pinned certificate in the device record, turns the client's phases
 // into the shared state and status text, and says when navigation is
 // limited because the TV's pointer input socket did not open.
@@ -13,6 +14,7 @@
 
 #include "data/device_item.h"
 #include "feature/devices/remotes/lg/lg_webos_client.h"
+#include "feature/devices/remotes/remote_auto_reconnect.h"
 #include "feature/devices/remotes/remote_controller.h"
 #include "feature/devices/remotes/remote_controller_lifecycle.h"
 
@@ -33,6 +35,8 @@ class LgRemoteController : public RemoteController {
   const DeviceItem& item() const { return m_item; }
   LgWebOsClient* client() const { return m_client.get(); }
   std::exception_ptr lastError() const { return m_lastError; }
+  // Brings a link lost while ready back by itself (pauses set by tests).
+  RemoteAutoReconnect& autoReconnect() const { return *m_reconnect; }
 
   RemoteConnectionState connectionState() const override { return m_state; }
   std::optional<QString> statusText() const override { return m_status; }
@@ -46,6 +50,7 @@ class LgRemoteController : public RemoteController {
 
  private:
   QCoro::Task<void> connectOnce();
+  QCoro::Task<RemoteAutoReconnect::Outcome> reconnectAttempt();
   void onPhase(LgClientPhase phase);
   void onPointerAvailability(bool available);
   void applyPointerStatus(bool available);
@@ -59,6 +64,8 @@ class LgRemoteController : public RemoteController {
   RemoteConnectionState m_state = RemoteConnectionState::idle;
   std::optional<QString> m_status;
   std::exception_ptr m_lastError;
+  RemoteAutoReconnect* m_reconnect = nullptr;
+  bool m_linkUp = false;  // the client was ready and nothing ended it on purpose
   // A pointer report that came before the state was ready.
   std::optional<bool> m_deferredPointer;
 };

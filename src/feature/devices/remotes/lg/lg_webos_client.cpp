@@ -216,6 +216,7 @@ QCoro::Task<void> LgWebOsClient::dispose() {
 QCoro::Task<void> LgWebOsClient::connect() {
   disconnectNow();
   m_mute.reset();
+  m_opened = false;
   setPhase(Phase::connecting);
   auto pending = std::make_shared<Pending>();
   m_connectPending = pending;
@@ -225,7 +226,8 @@ QCoro::Task<void> LgWebOsClient::connect() {
   QPointer<LgWebOsClient> self(this);
   std::exception_ptr failure;
   try {
-    const TvTlsClient tls = InsecureWebSocket::createPermissiveClient(fingerprintSink(), pinnedCertFingerprint);
+    TvTlsClient tls = InsecureWebSocket::createPermissiveClient(fingerprintSink(), pinnedCertFingerprint);
+    tls.deadPeerTimeout = deadPeerTimeout;
     QWebSocket* channel = InsecureWebSocket::connect(uri, tls, this);
     channel->setMaxAllowedIncomingMessageSize(kMaxMessageSize);
     m_channel = channel;
@@ -254,6 +256,7 @@ QCoro::Task<void> LgWebOsClient::connect() {
     if (!self) throw RemoteError::state(QLatin1String(lw::kDisconnected));
     if (m_generation != generation || m_connectPending != pending || m_channel != channel)
       throw RemoteError::state(QLatin1String(lw::kDisconnected));
+    m_opened = true;
     if (!clientKey || clientKey->isEmpty()) {
       if (m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
     }

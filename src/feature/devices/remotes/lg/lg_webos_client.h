@@ -40,6 +40,8 @@ class LgWebOsClient : public QObject {
   static constexpr std::chrono::milliseconds kRegistrationTimeout{90000};
   static constexpr std::chrono::milliseconds kRequestTimeout{8000};
   static constexpr std::chrono::milliseconds kPointerOpenTimeout{10000};
+  // The open SSAP channel pings the TV; this long without an answer ends it.
+  static constexpr std::chrono::milliseconds kDeadPeerTimeout{10000};
   // Incoming messages above this are refused as bad messages.
   static constexpr qint64 kMaxMessageSize = 1024 * 1024;
 
@@ -63,6 +65,10 @@ class LgWebOsClient : public QObject {
   std::chrono::milliseconds registrationTimeout = kRegistrationTimeout;
   std::chrono::milliseconds requestTimeout = kRequestTimeout;
   std::chrono::milliseconds pointerOpenTimeout = kPointerOpenTimeout;
+  std::chrono::milliseconds deadPeerTimeout = kDeadPeerTimeout;
+  // True once the last connect's channel opened: the TV itself answered,
+  // whatever became of the registration then.
+  bool channelOpened() const { return m_opened; }
 
   // Returns once the TV registered the client; raises what stopped it (the
   // phase is failed and the connection torn down by then).
@@ -112,6 +118,7 @@ class LgWebOsClient : public QObject {
   std::shared_ptr<Pending> m_connectPending;
   std::optional<bool> m_mute;
   std::shared_ptr<AsyncSerial> m_chain;
+  bool m_opened = false;
   bool m_disposed = false;
 };
 

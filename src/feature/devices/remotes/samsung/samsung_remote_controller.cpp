@@ -1,5 +1,7 @@
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
 
+#include <utility>
+
 #include <QPointer>
 
 #include "common/async/start_detached.h"
@@ -33,6 +35,7 @@ SamsungRemoteController::SamsungRemoteController(DeviceItem item, std::shared_pt
     if (self) self->persistToken(token);
   };
   connect(m_client.get(), &SamsungTizenClient::phaseChanged, this, &SamsungRemoteController::onPhase);
+  m_reconnect = new RemoteAutoReconnect([this] { return reconnectAttempt(); }, this);
 }
 
 SamsungRemoteController::~SamsungRemoteController() {
@@ -58,14 +61,23 @@ void SamsungRemoteController::onPhase(Phase phase) {
   if (m_lifecycle.disposed()) return;
   switch (phase) {
     case Phase::disconnected:
+      m_linkUp = false;
       if (m_state != State::failed) publish(State::idle, std::nullopt);
       return;
     case Phase::connecting: publish(State::connecting, QString::fromUtf8(sw::kConnecting)); return;
     case Phase::awaitingTvApproval: publish(State::awaitingTvApproval, QString::fromLatin1(sw::kAllowOnTv)); return;
-    case Phase::ready: publish(State::ready, std::nullopt); return;
+    case Phase::ready:
+      m_linkUp = true;
+      m_reconnect->linkUp();
+      publish(State::ready, std::nullopt);
+      return;
     case Phase::failed:
       // A more precise text of ensureReady stays.
       publish(State::failed, m_status ? m_status : std::optional<QString>(QString::fromLatin1(sw::kConnectionFailed)));
+      // Lost while ready (the TV rebooted, the network dropped): come back by
+      // ourselves with the stored token, which shows no prompt on the TV.
+      if (std::exchange(m_linkUp, false) && !RemotePairStore::readPairToken(m_item).value_or(QString()).isEmpty())
+        m_reconnect->linkLost();
       return;
   }
 }
@@ -120,6 +132,18 @@ QCoro::Task<void> SamsungRemoteController::connectOnce() {
   publish(State::failed, friendlyRemoteError(failure, QString::fromLatin1(sw::kBrand)));
 }
 
+QCoro::Task<RemoteAutoReconnect::Outcome> SamsungRemoteController::reconnectAttempt() {
+  using Outcome = RemoteAutoReconnect::Outcome;
+  if (m_lifecycle.disposed() || RemotePairStore::readPairToken(m_item).value_or(QString()).isEmpty())
+    co_return Outcome::giveUp;
+  QPointer<SamsungRemoteController> self(this);
+  co_await ensureReady();
+  if (!self || m_lifecycle.disposed()) co_return Outcome::giveUp;
+  if (m_client->phase() == Phase::ready) co_return Outcome::back;
+  co_return RemoteAutoReconnect::worthRetrying(m_lastError, m_client->channelOpened()) ? Outcome::retry
+                                                                                       : Outcome::giveUp;
+}
+
 QCoro::Task<void> SamsungRemoteController::send(RemoteKey key) {
   m_lifecycle.lastSendSkipped = false;
   if (m_lifecycle.disposed()) co_return;
@@ -150,6 +174,8 @@ QCoro::Task<void> SamsungRemoteController::send(RemoteKey key) {
 
 QCoro::Task<void> SamsungRemoteController::rePair() {
   if (m_lifecycle.disposed()) co_return;
+  m_reconnect->stop();
+  m_linkUp = false;
   RemotePairStore::clearPairing(m_item);
   RemotePairStore::clearTlsCertFp(m_item);
   QPointer<SamsungRemoteController> self(this);
@@ -166,6 +192,7 @@ QCoro::Task<void> SamsungRemoteController::rePair() {
 }
 
 QCoro::Task<void> SamsungRemoteController::dispose() {
+  m_reconnect->stop();
   const std::shared_ptr<SamsungTizenClient> client = m_client;
   RemoteControllerLifecycle::Operation teardown = [client]() -> QCoro::Task<void> { co_await client->dispose(); };
   co_await m_lifecycle.markDisposed(std::move(teardown));

@@ -1,5 +1,6 @@
 #pragma once
-// A Samsung Tizen TV as a remote: connects on demand, keeps the pair token,
+// A Samsung Tizen TV as a remote: connects on demand (and by itself again
+// after a link lost while ready, with the stored token), keeps the pair token,
 // the pinned certificate and the remembered power state in the device
 // record, turns the client's phases into the shared state and status text,
 // and skips a power key when the TV already is in the state it asks for
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 
 #include "data/device_item.h"
+#include "feature/devices/remotes/remote_auto_reconnect.h"
 #include "feature/devices/remotes/remote_controller.h"
 #include "feature/devices/remotes/remote_controller_lifecycle.h"
 #include "feature/devices/remotes/samsung/samsung_tizen_client.h"
@@ -34,6 +36,8 @@ class SamsungRemoteController : public RemoteController {
   const DeviceItem& item() const { return m_item; }
   SamsungTizenClient* client() const { return m_client.get(); }
   std::exception_ptr lastError() const { return m_lastError; }
+  // Brings a link lost while ready back by itself (pauses set by tests).
+  RemoteAutoReconnect& autoReconnect() const { return *m_reconnect; }
 
   RemoteConnectionState connectionState() const override { return m_state; }
   std::optional<QString> statusText() const override { return m_status; }
@@ -46,6 +50,7 @@ class SamsungRemoteController : public RemoteController {
 
  private:
   QCoro::Task<void> connectOnce();
+  QCoro::Task<RemoteAutoReconnect::Outcome> reconnectAttempt();
   void onPhase(SamsungClientPhase phase);
   void publish(RemoteConnectionState state, std::optional<QString> status);
   void publishStatus(std::optional<QString> status);
@@ -59,6 +64,8 @@ class SamsungRemoteController : public RemoteController {
   RemoteConnectionState m_state = RemoteConnectionState::idle;
   std::optional<QString> m_status;
   std::exception_ptr m_lastError;
+  RemoteAutoReconnect* m_reconnect = nullptr;
+  bool m_linkUp = false;  // the client was ready and nothing ended it on purpose
 };
 
 }  // namespace brelo

@@ -123,6 +123,7 @@ QCoro::Task<void> SamsungTizenClient::dispose() {
 QCoro::Task<void> SamsungTizenClient::connect() {
   co_await disconnect();
   setPhase(Phase::connecting);
+  m_opened = false;
   auto pending = std::make_shared<SharedRun<bool>>();
   m_pending = pending;
   const QUrl uri = SamsungTizenProtocol::channelUri(m_address, token);
@@ -135,10 +136,20 @@ QCoro::Task<void> SamsungTizenClient::connect() {
       self->pinnedCertFingerprint = fp;
       if (self->m_onCertFingerprintSeen) self->m_onCertFingerprintSeen(fp);
     };
-    const TvTlsClient tls = InsecureWebSocket::createPermissiveClient(std::move(seen), pinnedCertFingerprint);
+    TvTlsClient tls = InsecureWebSocket::createPermissiveClient(std::move(seen), pinnedCertFingerprint);
+    tls.deadPeerTimeout = deadPeerTimeout;
     QWebSocket* channel = InsecureWebSocket::connect(uri, tls, this);
     channel->setMaxAllowedIncomingMessageSize(kMaxMessageSize);
     m_channel = channel;
+    // The TV's prompt is up as soon as the channel opens. Marked from the
+    // socket's own signal: a TV that answers at once puts its first frame in
+    // the same read, handled before the open wait below resumes.
+    const bool prompts = !token || token->isEmpty();
+    QObject::connect(channel, &QWebSocket::connected, this, [this, channel, prompts] {
+      if (m_channel != channel) return;
+      m_opened = true;
+      if (prompts && m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
+    });
     QObject::connect(channel, &QWebSocket::textMessageReceived, this, [this](const QString& f) { handleFrame(f); });
     QObject::connect(channel, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, channel](QAbstractSocket::SocketError) {
       if (m_channel == channel && m_phase != Phase::failed && m_phase != Phase::disconnected) fail(channel->errorString());
@@ -158,9 +169,7 @@ QCoro::Task<void> SamsungTizenClient::connect() {
     co_await InsecureWebSocket::waitOpen(channel, openLimit);
     if (!self) co_return;
     if (m_pending != pending) throw RemoteError::state(QLatin1String(sw::kDisconnected));
-    if (!token || token->isEmpty()) {
-      if (m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
-    }
+    if (prompts && m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
     if (!pending->done.isOpen()) {
       const std::chrono::milliseconds limit = approvalTimeout;
       const bool answered = co_await preciseWaitForSignal(this, &SamsungTizenClient::connectSettled, limit);

@@ -33,6 +33,8 @@ class SamsungTizenClient : public QObject {
  public:
   static constexpr std::chrono::milliseconds kOpenTimeout{15000};
   static constexpr std::chrono::milliseconds kApprovalTimeout{60000};
+  // An open channel pings the TV; this long without an answer ends it.
+  static constexpr std::chrono::milliseconds kDeadPeerTimeout{10000};
   // Incoming frames above this are refused as bad messages.
   static constexpr qint64 kMaxMessageSize = 1024 * 1024;
 
@@ -48,6 +50,10 @@ class SamsungTizenClient : public QObject {
   // Limits, shorter in tests.
   std::chrono::milliseconds openTimeout = kOpenTimeout;
   std::chrono::milliseconds approvalTimeout = kApprovalTimeout;
+  std::chrono::milliseconds deadPeerTimeout = kDeadPeerTimeout;
+  // True once the last connect's channel opened: the TV itself answered,
+  // whatever became of the session then.
+  bool channelOpened() const { return m_opened; }
 
   // Returns once the TV accepted the client; raises what stopped it (the
   // phase is failed and the connection torn down by then).
@@ -77,6 +83,7 @@ class SamsungTizenClient : public QObject {
   QPointer<QWebSocket> m_channel;
   std::shared_ptr<SharedRun<bool>> m_pending;  // the connect waiting for the TV
   std::shared_ptr<AsyncSerial> m_chain;
+  bool m_opened = false;
   bool m_disposed = false;
 };
 

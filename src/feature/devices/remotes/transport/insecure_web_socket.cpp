@@ -1,5 +1,7 @@
 #include "feature/devices/remotes/transport/insecure_web_socket.h"
 
+#include <algorithm>
+
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -14,6 +16,36 @@ namespace insecure_web_socket_detail {
 constexpr const char* kRefusedProperty = "breloTlsRefused";
 constexpr const char* kTimedOutProperty = "breloConnectTimedOut";
 constexpr const char* kConnectTimeoutText = "Connection timed out";
+constexpr const char* kSilentProperty = "breloPeerSilent";
+
+// Pings three times per dead-peer limit, so a live TV's pong always comes
+// well inside it; any frame or pong from the TV restarts the limit. Both
+// timers are children of the socket and end with it.
+void startKeepAlive(QWebSocket* socket, std::chrono::milliseconds deadAfter) {
+  auto* ping = new PreciseTimer(socket);
+  auto* silence = PreciseTimer::singleShot(socket);
+  const int deadMs = static_cast<int>(std::max<qint64>(1, deadAfter.count()));
+  ping->setInterval(std::max(1, deadMs / 3));
+  silence->setInterval(deadMs);
+  QObject::connect(ping, &QTimer::timeout, socket, [socket] { socket->ping(); });
+  QObject::connect(silence, &QTimer::timeout, socket, [socket, ping] {
+    ping->stop();
+    socket->setProperty(kSilentProperty, true);
+    socket->abort();
+  });
+  const auto heard = [silence] { silence->start(); };
+  QObject::connect(socket, &QWebSocket::pong, silence, heard);
+  QObject::connect(socket, &QWebSocket::textMessageReceived, silence, heard);
+  QObject::connect(socket, &QWebSocket::binaryMessageReceived, silence, heard);
+  QObject::connect(socket, &QWebSocket::connected, ping, [ping, silence] {
+    ping->start();
+    silence->start();
+  });
+  QObject::connect(socket, &QWebSocket::disconnected, ping, [ping, silence] {
+    ping->stop();
+    silence->stop();
+  });
+}
 
 QSslCertificate presentedCertificate(QWebSocket* socket, const QList<QSslError>& errors) {
   const QSslCertificate peer = socket->sslConfiguration().peerCertificate();
@@ -53,12 +85,17 @@ QWebSocket* InsecureWebSocket::connect(const QUrl& uri, const TvTlsClient& clien
   });
   QObject::connect(socket, &QWebSocket::connected, limit, &QTimer::stop);
   limit->start(static_cast<int>(client.connectTimeout.count()));
+  if (client.deadPeerTimeout.count() > 0) d::startKeepAlive(socket, client.deadPeerTimeout);
   socket->open(uri);
   return socket;
 }
 
 bool InsecureWebSocket::refusedCertificate(const QWebSocket* socket) {
   return socket && socket->property(insecure_web_socket_detail::kRefusedProperty).toBool();
+}
+
+bool InsecureWebSocket::peerWentSilent(const QWebSocket* socket) {
+  return socket && socket->property(insecure_web_socket_detail::kSilentProperty).toBool();
 }
 
 QCoro::Task<void> InsecureWebSocket::waitOpen(QWebSocket* socket, std::chrono::milliseconds wait) {

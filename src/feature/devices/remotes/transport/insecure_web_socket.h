@@ -21,11 +21,16 @@ namespace brelo {
 struct TvTlsClient {
   CertificateCheck check;
   std::chrono::milliseconds connectTimeout{12000};
+  // An open channel pings the TV and is aborted once nothing (frame or pong)
+  // came back for this long; zero leaves the channel to TCP alone, which
+  // notices a TV that lost power only after minutes.
+  std::chrono::milliseconds deadPeerTimeout{0};
 };
 
 class InsecureWebSocket {
  public:
   static constexpr std::chrono::milliseconds kConnectTimeout{12000};
+  static constexpr std::chrono::milliseconds kDeadPeerTimeout{10000};
   // The text a refused pin ends a connection with.
   static constexpr const char* kCertificateChangedText =
       "The TV's TLS certificate changed since it was paired. Tap Re-pair to trust the new one.";
@@ -43,6 +48,8 @@ class InsecureWebSocket {
   static QCoro::Task<void> waitOpen(QWebSocket* socket, std::chrono::milliseconds wait = kConnectTimeout);
   // True once the socket's TLS check refused the TV's certificate.
   static bool refusedCertificate(const QWebSocket* socket);
+  // True once the socket was aborted because the TV stopped answering pings.
+  static bool peerWentSilent(const QWebSocket* socket);
 };
 
 }  // namespace brelo

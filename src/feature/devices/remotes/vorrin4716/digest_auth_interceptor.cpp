@@ -51,6 +51,16 @@ class ClientNonceBytes {
 
 bool isAuthQop(const std::optional<QString>& qop) { return qop && qop->contains(QLatin1String("auth")); }
 
+// Challenge values are echoed into the next request's header; a CR or LF
+// there would end that header line early.
+bool hasControlCharacter(const QByteArray& header) {
+  for (const char ch : header) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 0x20 && b != '\t') || b == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 DigestAuthInterceptor::DigestAuthInterceptor(QString username, QString password)
@@ -63,6 +73,7 @@ std::optional<QString> DigestAuthInterceptor::onRequest(const QString& method, c
 
 std::optional<QString> DigestAuthInterceptor::retryAuthorization(const QByteArray& wwwAuthenticate,
                                                                  const QString& method, const QString& digestUri) {
+  if (hasControlCharacter(wwwAuthenticate)) return std::nullopt;
   const QString header = QString::fromUtf8(wwwAuthenticate);
   if (header.isEmpty() || !header.toLower().startsWith(QLatin1String("digest"))) return std::nullopt;
   const std::map<QString, QString> c = parseChallenge(header);

@@ -37,7 +37,7 @@ class DigestAuthInterceptor {
   std::optional<QString> onRequest(const QString& method, const QString& digestUri);
   // A 401 reply: stores a digest challenge and gives the header of the one
   // retry; none when there is nothing to answer (no header, another scheme,
-  // no realm or nonce).
+  // no realm or nonce, a control character anywhere in the challenge).
   std::optional<QString> retryAuthorization(const QByteArray& wwwAuthenticate, const QString& method,
                                             const QString& digestUri);
 

@@ -2,10 +2,12 @@
 // sequence numbers, the reply filter and the grading of replies, against
 // loopback devices that keep real subscriptions.
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "fakes/arc_device_fake.h"
+#include "fakes/arc_reply_flood.h"
 #include "feature/devices/remotes/dante/dante_subscription_client.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "support/test_support.h"
@@ -260,6 +262,53 @@ TEST(DanteArcClient, ClosedClientRefusesEveryExchange) {
   }
   EXPECT_THROW(run(b.client.queryRxStatus(b.at())), RemoteError);
   EXPECT_EQ(b.fake.log().size(), 0);
+}
+
+TEST(DanteArcClient, AReplyFloodIsCappedPerWindowAndTheLoopKeepsTurning) {
+  using namespace std::chrono_literals;
+  // Datagrams from the device's own address and port, far more than a window
+  // keeps: small ones meet the count cap, large ones the byte cap.
+  const struct {
+    const char* what;
+    const char* address;
+    int count;
+    int size;
+  } rows[] = {
+      {"many small", "127.0.120.13", 40000, 1400},
+      {"fewer large", "127.0.120.14", 8000, 8000},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    test::ArcReplyFlood flood(QHostAddress(QString::fromLatin1(r.address)), r.count, r.size);
+    ASSERT_TRUE(flood.start());
+    DanteSubscriptionClient client;
+    client.setTimings({300ms, 300ms, 300ms});
+    // A timer of the same loop: the gaps between its ticks show how long
+    // the loop was kept busy.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    const DanteArcExchangeResult res = run(client.queryChannelCount(QHostAddress(QString::fromLatin1(r.address))));
+    const qint64 took = clock.elapsed();
+    ticker.stop();
+    flood.stop();
+    qsizetype bytes = 0;
+    for (const QByteArray& d : res.replies) bytes += d.size();
+    EXPECT_GT(flood.sent(), kDanteMaxRepliesPerExchange);
+    EXPECT_FALSE(res.replies.isEmpty());
+    EXPECT_LE(res.replies.size(), kDanteMaxRepliesPerExchange);
+    EXPECT_LE(bytes, kDanteMaxReplyBytesPerExchange);
+    EXPECT_LT(longestGap, 150);
+    EXPECT_LT(took, 1500);
+  }
 }
 
 }  // namespace subscription_client_test

@@ -1,6 +1,7 @@
 // The TV WebSocket client against a loopback TLS TV: pinned on first use,
 // trusted again, refused after the TV's certificate changed, and a stalled
-// handshake ended by the connect limit.
+// handshake ended by the connect limit, and the pings that end a channel
+// once the TV falls silent.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -46,7 +47,8 @@ struct TvBench {
   }
   bool listen() { return tv.listen(kTvAddress); }
 
-  std::unique_ptr<QWebSocket> open(std::chrono::milliseconds limit = InsecureWebSocket::kConnectTimeout) {
+  std::unique_ptr<QWebSocket> open(std::chrono::milliseconds limit = InsecureWebSocket::kConnectTimeout,
+                                   std::chrono::milliseconds deadPeer = 0ms) {
     TvTlsClient client = InsecureWebSocket::createPermissiveClient(
         [this](const QString& fp) {
           ++reports;
@@ -54,6 +56,7 @@ struct TvBench {
         },
         RemotePairStore::readTlsCertFp(record));
     client.connectTimeout = limit;
+    client.deadPeerTimeout = deadPeer;
     return std::unique_ptr<QWebSocket>(InsecureWebSocket::connect(tv.url(QStringLiteral("/api/v2")), client));
   }
 };
@@ -137,6 +140,29 @@ TEST(TvWebSocket, ANetworkFailureIsASocketErrorAndNeverADenial) {
   EXPECT_FALSE(looksLikePairingAuthFailure(*error));
   EXPECT_EQ(friendlyRemoteError(*error, QStringLiteral("Samsung TV")),
             QStringLiteral("Cannot reach Samsung TV at this IP. Check Wi\u2011Fi / subnet and that the TV is on."));
+}
+
+TEST(TvWebSocket, AnOpenChannelPingsAndAbortsOnceTheTvFallsSilent) {
+  TvBench bench;
+  ASSERT_TRUE(bench.listen());
+  auto socket = bench.open(InsecureWebSocket::kConnectTimeout, 400ms);
+  ASSERT_FALSE(test::run(openError(socket.get(), 5s)));
+  // A live TV answers every ping, so the channel outlives several limits.
+  QSignalSpy pongs(socket.get(), &QWebSocket::pong);
+  ASSERT_TRUE(test::waitUntil([&] { return pongs.count() >= 4; }));
+  EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+  EXPECT_FALSE(InsecureWebSocket::peerWentSilent(socket.get()));
+
+  QSignalSpy closed(socket.get(), &QWebSocket::disconnected);
+  QElapsedTimer clock;
+  clock.start();
+  bench.tv.goSilent();
+  ASSERT_TRUE(test::waitUntil([&] { return closed.count() > 0; }));
+  // The limit counts from the last pong, at most a third of it before.
+  EXPECT_GE(clock.elapsed(), 200);
+  EXPECT_LT(clock.elapsed(), 400 + 300);
+  EXPECT_TRUE(InsecureWebSocket::peerWentSilent(socket.get()));
+  EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // saves the pairing, silence ends in the approval limit, the pointer
 // socket's availability reaches the status text (also when it comes before
 // ready), power keys always go out, a lost channel reconnects on the next
-// key, re-pair drops key and pin, and the device's login builds the client.
+// key and by itself (a silent TV noticed, a forgotten key prompting once at
+// most), re-pair drops key and pin, and the device's login builds the client.
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include "common/async/start_detached.h"
@@ -206,6 +209,55 @@ TEST_F(LgController, ALostChannelFailsAndTheNextKeyReconnectsWithTheStoredKey) {
   EXPECT_EQ(c.connectionState(), State::ready);
   EXPECT_EQ(fake.prompts, 1);
   EXPECT_EQ(fake.requestUris().last(), QStringLiteral("ssap://audio/volumeDown"));
+}
+
+// Short limits and pauses for the lost-link tests.
+void shortenLinkLimits(LgRemoteController& c) {
+  c.client()->deadPeerTimeout = 400ms;
+  c.client()->openTimeout = 300ms;
+  c.client()->registrationTimeout = 300ms;
+  c.autoReconnect().firstPause = 50ms;
+  c.autoReconnect().pauseCeiling = 200ms;
+}
+
+TEST_F(LgController, ATvThatFallsSilentIsNoticedAndTheRemoteComesBackByItself) {
+  LgRemoteController c(stored);
+  shortenLinkLimits(c);
+  run(c.ensureReady());
+  ASSERT_EQ(c.connectionState(), State::ready);
+  QList<State> states;
+  QObject::connect(&c, &RemoteController::connectionStateChanged, [&](State st) { states << st; });
+  QElapsedTimer clock;
+  clock.start();
+  fake.tv.goSilent();  // the TV lost power: no close, no answer
+  ASSERT_TRUE(test::waitUntil([&] { return c.connectionState() == State::failed; }));
+  EXPECT_LT(clock.elapsed(), 400 + 300);
+  ASSERT_TRUE(test::waitUntil([&] { return c.autoReconnect().attemptsMade() >= 2; }));
+  EXPECT_TRUE(states.contains(State::connecting));
+  fake.tv.comeBack();
+  // Back without a key press, with the stored key: no prompt on the TV.
+  ASSERT_TRUE(test::waitUntil([&] { return c.connectionState() == State::ready; }));
+  EXPECT_EQ(fake.prompts, 1);
+  EXPECT_FALSE(c.autoReconnect().active());
+  run(c.send(RemoteKey::volDown));
+  EXPECT_EQ(fake.requestUris().last(), QStringLiteral("ssap://audio/volumeDown"));
+  run(c.dispose());
+}
+
+TEST_F(LgController, AfterALostLinkAKeyTheTvForgotPromptsOnceAndEndsTheRetries) {
+  LgRemoteController c(stored);
+  shortenLinkLimits(c);
+  run(c.ensureReady());
+  ASSERT_EQ(c.connectionState(), State::ready);
+  fake.knownKeys.clear();  // reset while it was off; its user does not answer
+  fake.answer = Answer::silent;
+  fake.tv.closeAll();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return c.connectionState() == State::failed && c.autoReconnect().attemptsMade() >= 1 && !c.autoReconnect().active();
+  }));
+  EXPECT_EQ(c.autoReconnect().attemptsMade(), 1);
+  EXPECT_EQ(fake.prompts, 2);
+  run(c.dispose());
 }
 
 TEST_F(LgController, RePairDropsKeyAndPinAndTheTvAsksAgain) {

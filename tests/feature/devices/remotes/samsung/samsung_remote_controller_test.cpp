@@ -2,7 +2,11 @@
 // pairing on the prompt stores the token and the pin, a new controller from
 // the saved record reconnects without a prompt, a denial clears and saves
 // the pairing, power keys skip by the remembered state, re-pair drops token
-// and pin, and the device's login builds the client without traffic.
+// and pin, a TV that falls silent is noticed and the remote comes back by
+// itself with the stored token (and stops when the TV no longer knows it),
+// and the device's login builds the client without traffic.
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include "data/device_data.h"
@@ -62,6 +66,61 @@ TEST_F(SamsungController, PairsStoresTokenAndPinThenReconnectsWithoutAPrompt) {
   EXPECT_EQ(fake.prompts, 1);
   run(again.send(RemoteKey::volUp));
   ASSERT_TRUE(test::waitUntil([&] { return fake.keyCodes() == QStringList{"KEY_VOLUP"}; }));
+}
+
+// Short limits and pauses for the lost-link tests.
+void shortenLinkLimits(SamsungRemoteController& c) {
+  c.client()->deadPeerTimeout = 400ms;
+  c.client()->openTimeout = 300ms;
+  c.autoReconnect().firstPause = 50ms;
+  c.autoReconnect().pauseCeiling = 200ms;
+}
+
+TEST_F(SamsungController, ATvThatFallsSilentIsNoticedAndTheRemoteComesBackByItself) {
+  SamsungRemoteController c(stored);
+  shortenLinkLimits(c);
+  run(c.ensureReady());
+  ASSERT_EQ(c.connectionState(), State::ready);
+  QList<State> states;
+  QObject::connect(&c, &RemoteController::connectionStateChanged, [&](State st) { states << st; });
+  QElapsedTimer clock;
+  clock.start();
+  fake.tv.goSilent();  // the TV lost power: no close, no answer
+  ASSERT_TRUE(test::waitUntil([&] { return c.connectionState() == State::failed; }));
+  EXPECT_LT(clock.elapsed(), 400 + 300);
+  // While it is off the remote keeps trying, with pauses, and shows it.
+  ASSERT_TRUE(test::waitUntil([&] { return c.autoReconnect().attemptsMade() >= 2; }));
+  EXPECT_TRUE(states.contains(State::connecting));
+  fake.tv.comeBack();
+  // Back without a key press, with the stored token: no prompt on the TV.
+  ASSERT_TRUE(test::waitUntil([&] { return c.connectionState() == State::ready; }));
+  EXPECT_EQ(c.statusText(), std::nullopt);
+  EXPECT_EQ(fake.prompts, 1);
+  EXPECT_TRUE(fake.tv.requestUrls().last().query().contains(QStringLiteral("token=8675309")));
+  EXPECT_FALSE(c.autoReconnect().active());
+  const int connections = fake.tv.connectionCount();
+  run(c.send(RemoteKey::volUp));
+  ASSERT_TRUE(test::waitUntil([&] { return fake.keyCodes() == QStringList{"KEY_VOLUP"}; }));
+  EXPECT_EQ(fake.tv.connectionCount(), connections);
+  run(c.dispose());
+}
+
+TEST_F(SamsungController, AfterALostLinkATokenTheTvNoLongerKnowsEndsTheRetries) {
+  SamsungRemoteController c(stored);
+  shortenLinkLimits(c);
+  run(c.ensureReady());
+  ASSERT_EQ(c.connectionState(), State::ready);
+  fake.knownTokens.clear();  // reset while it was off
+  fake.tv.closeAll();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return c.connectionState() == State::failed && c.autoReconnect().attemptsMade() >= 1 && !c.autoReconnect().active();
+  }));
+  EXPECT_EQ(c.statusText(), QStringLiteral("The TV denied or revoked access. Tap Re-pair, then Allow / Accept on the "
+                                           "Samsung TV."));
+  EXPECT_EQ(RemotePairStore::readPairToken(c.item()), std::nullopt);
+  EXPECT_EQ(c.autoReconnect().attemptsMade(), 1);
+  EXPECT_EQ(fake.prompts, 1);
+  run(c.dispose());
 }
 
 TEST_F(SamsungController, ADenialClearsAndSavesThePairing) {

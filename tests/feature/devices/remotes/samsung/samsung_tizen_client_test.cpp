@@ -1,5 +1,6 @@
 // The Samsung channel client against a loopback TLS TV: pairing on the
-// prompt with the token handed back, a known token accepted without a
+// prompt with the token handed back, phases in the order things happened
+// when the TV answers at once, a known token accepted without a
 // prompt, a denial, "ms.error", silence ended by the approval limit, a
 // channel closed while ready, keys in order, the first certificate pinned,
 // bad and oversized messages, and a dispose during the prompt.
@@ -76,6 +77,28 @@ TEST_F(SamsungClient, PairsOnThePromptAndReconnectsWithTheTokenWithoutOne) {
   EXPECT_EQ(fake.prompts, 1);
   EXPECT_EQ(tokens.size(), 1);  // the same token again: not reported
   EXPECT_TRUE(fake.tv.requestUrls()[1].query().contains(QStringLiteral("token=8675309")));
+}
+
+TEST_F(SamsungClient, PhasesFollowWhatHappenedWhenTheTvAnswersAtOnce) {
+  // The TV greets in the same breath as the handshake: the prompt phase still
+  // comes first when no token is held, and never when one is.
+  fake.knownTokens.insert(QStringLiteral("4242"));
+  const struct {
+    const char* what;
+    std::optional<QString> token;
+    QList<Phase> want;
+  } rows[] = {
+      {"no token", std::nullopt, {Phase::connecting, Phase::awaitingTvApproval, Phase::ready}},
+      {"empty token", QString(), {Phase::connecting, Phase::awaitingTvApproval, Phase::ready}},
+      {"known token", QStringLiteral("4242"), {Phase::connecting, Phase::ready}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    phases.clear();
+    auto c = make(r.token);
+    run(c->connect());
+    EXPECT_EQ(phases, r.want);
+  }
 }
 
 TEST_F(SamsungClient, DenialErrorsAndSilenceFailTheConnect) {

@@ -89,6 +89,34 @@ TEST(DigestAuth, ChallengesUrisAndClientNonces) {
   EXPECT_NE(a, DigestAuthInterceptor::newClientNonce());
 }
 
+TEST(DigestAuth, AChallengeWithAControlCharacterIsRefused) {
+  const struct {
+    const char* what;
+    QByteArray header;
+    bool answered;
+  } rows[] = {
+      {"plain", "Digest realm=\"decoder\", nonce=\"n1\", qop=\"auth\"", true},
+      {"tab between values", "Digest realm=\"decoder\",\tnonce=\"n1\"", true},
+      {"CR in the realm", "Digest realm=\"deco\rder\", nonce=\"n1\"", false},
+      {"LF in the nonce", "Digest realm=\"decoder\", nonce=\"n\n1\"", false},
+      {"CR LF in the opaque", "Digest realm=\"decoder\", nonce=\"n1\", opaque=\"o\r\nX-Evil: 1\"", false},
+      {"NUL in the nonce", QByteArray("Digest realm=\"decoder\", nonce=\"n\0001\"", 35), false},
+      {"DEL in the algorithm", "Digest realm=\"decoder\", nonce=\"n1\", algorithm=MD5\x7f", false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    DigestAuthInterceptor digest(QStringLiteral("admin"), QStringLiteral("tewpo"));
+    const std::optional<QString> header = digest.retryAuthorization(r.header, QStringLiteral("GET"), "/get_status");
+    EXPECT_EQ(header.has_value(), r.answered);
+    // Refused: nothing is kept for the next request either.
+    EXPECT_EQ(digest.onRequest(QStringLiteral("GET"), "/get_status").has_value(), r.answered);
+    if (header) {
+      EXPECT_FALSE(header->contains(QLatin1Char('\r')));
+      EXPECT_FALSE(header->contains(QLatin1Char('\n')));
+    }
+  }
+}
+
 TEST(DigestAuth, ClientNoncesStayFreshAcrossRandomBlocks) {
   // Enough draws to pass several blocks of random bytes.
   QSet<QString> seen;
@@ -177,6 +205,14 @@ TEST_F(Vorrin4716Wire, RefusedCredentialsAndOtherSchemesFailWithoutMoreRetries) 
     EXPECT_EQ(errorOf(fresh.getStatus()), "Digest auth failed (401)");
     EXPECT_EQ(fake.queries().size(), 1);
   }
+}
+
+TEST_F(Vorrin4716Wire, AChallengeCarryingACarriageReturnGetsNoAnswer) {
+  fake.challenge.realm = QStringLiteral("deco\rX-Evil: 1");
+  EXPECT_EQ(errorOf(client.getStatus()), "Digest auth failed (401)");
+  ASSERT_EQ(fake.queries().size(), 1);
+  EXPECT_TRUE(fake.queries()[0].authorization.isEmpty());
+  EXPECT_EQ(client.digest().nonceCount(), 0);
 }
 
 TEST_F(Vorrin4716Wire, QuotedUserNamesAreEscapedAndLineBreaksNeverSent) {
