@@ -68,6 +68,7 @@ int runApplication(QApplication& app) {
   // The window may still wait for its deletion; its pages then start what
   // must end before the process does (a switch's ports given back).
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  AppShellLifecycle::holdLayoutWritesForExit();
   if (ShutdownWaits::pending() > 0) {
     QEventLoop loop;
     startDetached(

@@ -1,6 +1,7 @@
 #include "startup/startup_sequence.h"
 
 #include "common/app_lifecycle.h"
+#include "common/async/shutdown_waits.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "data/app_data.h"
@@ -106,7 +107,13 @@ void AppShellLifecycle::handle(AppLifecycleState state) {
 }
 
 void AppShellLifecycle::flushLayoutsForBackground() {
-  if (LayoutStorage::hasPendingSaves()) startDetached(LayoutStorage::flushAll(), QStringLiteral("layout flush"));
+  if (LayoutStorage::hasPendingSaves()) ShutdownWaits::hold(LayoutStorage::flushAll(), QStringLiteral("layout flush"));
+}
+
+void AppShellLifecycle::holdLayoutWritesForExit() {
+  // Unconditional: a write that only runs is not pending, yet the process
+  // must not end under it.
+  ShutdownWaits::hold(LayoutStorage::flushAll(), QStringLiteral("layout flush before exit"));
 }
 
 void AppShellLifecycle::detached() {

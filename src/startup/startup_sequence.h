@@ -35,7 +35,13 @@ class AppShellLifecycle {
   static void inactive();
   static void hidden();
   static void paused();
+  // A flush started here is held as a shutdown wait: quitting while it runs
+  // waits for it.
   static void flushLayoutsForBackground();
+  // When the event loop has ended: holds the process until every layout
+  // write that is queued or running (a page's close save among them) is
+  // durable or has failed.
+  static void holdLayoutWritesForExit();
 };
 
 }  // namespace brelo

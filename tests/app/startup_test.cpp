@@ -5,6 +5,11 @@
 #include "app/main_window.h"
 #include "app/my_app.h"
 #include "common/app_lifecycle.h"
+#include "common/async/shutdown_waits.h"
+#include "common/json.h"
+#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/kx-7/persistence/storage/layout_store_fake.h"
 #include "feature/mcp/mcp_listen_section.h"
 #include "common/debug_log.h"
 #include "common/secret_store.h"
@@ -177,6 +182,52 @@ TEST_F(Startup, LifecycleLinesAndNoFlushWithoutPendingWrites) {
                            "App resumed - enabling persistent connections if needed",
                            "App detached - closing all connections"})
     EXPECT_TRUE(DebugLog::contains(line)) << line;
+}
+
+// The compact text the layout store writes for a layout of that name and version.
+QString startupLayoutText(const QString& name, qint64 epoch) {
+  std::shared_ptr<kx7::LayoutModel> m = kx7::LayoutModel::empty();
+  m->name = name;
+  m->lastModifiedEpochMs = epoch;
+  return jsonEncode(m->toJson());
+}
+
+TEST_F(Startup, GoingToTheBackgroundOrExitingWaitsForEveryLayoutWrite) {
+  LayoutStorage::resetForTests();
+  LayoutStoreFake store;
+  DeviceItem panel;
+  panel.id = 5;
+  panel.kxId = "-2";
+  panel.layoutData = startupLayoutText("old", 100);
+  DeviceData::allDevices().push_back(panel);
+
+  // An assistant's write on condition of the version, still running.
+  auto toolGate = store.holdNext();
+  const QString fromTool = startupLayoutText("from tool", 200);
+  auto versioned = LayoutStorage::saveLayoutJsonIfVersion(panel, fromTool, 100);
+  ASSERT_TRUE(waitUntil([&] { return store.attempts.size() == 1; }));
+  AppShellLifecycle::paused();
+  EXPECT_EQ(ShutdownWaits::pending(), 1);
+  toolGate->open();
+  ASSERT_TRUE(waitUntil([&] { return ShutdownWaits::pending() == 0; }));
+  EXPECT_EQ(store.stored(5), fromTool);
+  EXPECT_EQ(run(std::move(versioned)).outcome, VersionedLayoutWrite::Outcome::written);
+
+  // After the event loop: a page's close save that is only running is
+  // waited for too.
+  auto closeGate = store.holdNext();
+  std::shared_ptr<kx7::LayoutModel> closing = kx7::LayoutModel::empty();
+  closing->name = QStringLiteral("closed page");
+  auto closeSave = LayoutStorage::saveLayoutImmediate(panel, closing);
+  ASSERT_TRUE(waitUntil([&] { return store.attempts.size() == 2; }));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  AppShellLifecycle::holdLayoutWritesForExit();
+  EXPECT_EQ(ShutdownWaits::pending(), 1);
+  closeGate->open();
+  ASSERT_TRUE(waitUntil([&] { return ShutdownWaits::pending() == 0; }));
+  EXPECT_TRUE(run(std::move(closeSave)));
+  ASSERT_EQ(store.landed.size(), 2);
+  LayoutStorage::resetForTests();
 }
 
 TEST_F(Startup, RootHandlerFollowsTheLifecycleRegistry) {

@@ -643,7 +643,7 @@ QCoro::Task<void> AddEditController::resetAppData() {
   copy.savemodelist.clear();
   copy.data.clear();
   if (!copy.layoutData.isEmpty()) {
-    LayoutStorage::clearPendingForDevice(id);
+    LayoutStorage::clearPendingForDevice(m_record);
     const QString layout = copy.layoutData;
     co_await kx7::evictLayoutImageCacheForLayoutData(layout);
     if (!self) co_return;

@@ -84,9 +84,8 @@ Json Device::parsePorts(const Json& source) {
       else if (type == QLatin1String(kReceiver)) receivers.push_back(unit);
     }
     mergeUnits(inputs, transmitters);
-    mergeUnits(outputs, receivers, [&refreshSystem](const Json& out) {
-      return refreshSystem.hasPendingOptimisticRoute(field(out, keys::kAliasName)) ||
-             refreshSystem.hasPendingOptimisticRoute(field(out, keys::kTrueName));
+    mergeUnits(outputs, receivers, [this, &refreshSystem](const Json& out) {
+      return refreshSystem.hasPendingOptimisticRoute(*this, field(out, keys::kTrueName));
     });
   }
   next["groups"] = Json::array();
@@ -95,8 +94,9 @@ Json Device::parsePorts(const Json& source) {
     return settingsCopy.contains(key) && settingsCopy[key].is_object() && !settingsCopy[key].empty() ? &settingsCopy[key] : nullptr;
   };
   const auto held = [&](const QString& receiver) {
-    if (refreshSystem.hasPendingOptimisticRoute(receiver)) return true;
-    if (refreshSystem.needsRoutingConfirmation(receiver)) refreshSystem.confirmRouting(receiver);
+    const QString receiverId = KX305RefreshSystem::receiverIdentity(outputs, receiver);
+    if (refreshSystem.hasPendingOptimisticRoute(*this, receiverId)) return true;
+    if (refreshSystem.needsRoutingConfirmation(*this, receiverId)) refreshSystem.confirmRouting(*this, receiverId);
     return false;
   };
   const auto applyRoutes = [&](const char* key, const char* fieldName, bool appendMissing) {

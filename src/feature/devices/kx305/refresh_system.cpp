@@ -23,6 +23,12 @@ Json* findOutput(Json& ports, const QString& receiver) {
   return nullptr;
 }
 
+// The identity under which a route the page set for `output` is held.
+QString optimisticReceiverId(const Json& output, const QString& name) {
+  const QString trueName = textOf(output.value(keys::kTrueName, Json()));
+  return trueName.isEmpty() ? name : trueName;
+}
+
 }  // namespace
 
 KX305RefreshSystem::KX305RefreshSystem() = default;
@@ -37,56 +43,56 @@ std::chrono::steady_clock::time_point KX305RefreshSystem::now() const {
 }
 
 void KX305RefreshSystem::reset() {
-  for (auto& [driver, pauses] : m_pauses) delete pauses.timer;
-  m_pauses.clear();
-  m_optimisticRoutes.clear();
+  for (auto& [driver, held] : m_drivers) delete held.timer;
+  m_drivers.clear();
   m_clock = nullptr;
   m_settle = std::chrono::milliseconds(3000);
 }
 
-KX305RefreshSystem::Pauses& KX305RefreshSystem::pausesOf(DeviceDriver& driver) {
-  auto it = m_pauses.find(&driver);
-  if (it != m_pauses.end()) return it->second;
-  Pauses& p = m_pauses[&driver];
-  // A driver's pauses go with it, so a closed page never leaves one behind.
+KX305RefreshSystem::DriverState& KX305RefreshSystem::stateOf(DeviceDriver& driver) {
+  auto it = m_drivers.find(&driver);
+  if (it != m_drivers.end()) return it->second;
+  DriverState& p = m_drivers[&driver];
+  // A driver's pauses and routes go with it, so a closed page never leaves
+  // one behind (and a later driver at the same address never finds them).
   connect(&driver, &QObject::destroyed, this, [this, key = &driver] {
-    auto found = m_pauses.find(key);
-    if (found == m_pauses.end()) return;
+    auto found = m_drivers.find(key);
+    if (found == m_drivers.end()) return;
     delete found->second.timer;
-    m_pauses.erase(found);
+    m_drivers.erase(found);
   });
   return p;
 }
 
 void KX305RefreshSystem::applyPauseFlag(DeviceDriver& driver) {
-  const Pauses& p = pausesOf(driver);
+  const DriverState& p = stateOf(driver);
   driver.pauseTimer = p.settling || p.dialogs >= 1;
 }
 
 bool KX305RefreshSystem::isRouteSettleActive(const DeviceDriver& driver) const {
-  const auto it = m_pauses.find(&driver);
-  return it != m_pauses.end() && it->second.settling;
+  const auto it = m_drivers.find(&driver);
+  return it != m_drivers.end() && it->second.settling;
 }
 
 int KX305RefreshSystem::dialogPauses(const DeviceDriver& driver) const {
-  const auto it = m_pauses.find(&driver);
-  return it == m_pauses.end() ? 0 : it->second.dialogs;
+  const auto it = m_drivers.find(&driver);
+  return it == m_drivers.end() ? 0 : it->second.dialogs;
 }
 
 void KX305RefreshSystem::beginDialogPause(DeviceDriver& driver) {
-  ++pausesOf(driver).dialogs;
+  ++stateOf(driver).dialogs;
   applyPauseFlag(driver);
 }
 
 void KX305RefreshSystem::releaseDialogPause(DeviceDriver& driver) {
-  Pauses& p = pausesOf(driver);
+  DriverState& p = stateOf(driver);
   if (p.dialogs > 0) --p.dialogs;
   applyPauseFlag(driver);
   if (p.settling) debugLog(QStringLiteral("KX305RefreshSystem: dialog closed but route settle still active"));
 }
 
 void KX305RefreshSystem::clearAllPauses(DeviceDriver& driver) {
-  Pauses& p = pausesOf(driver);
+  DriverState& p = stateOf(driver);
   if (p.timer) p.timer->stop();
   p.settling = false;
   p.dialogs = 0;
@@ -94,7 +100,7 @@ void KX305RefreshSystem::clearAllPauses(DeviceDriver& driver) {
 }
 
 void KX305RefreshSystem::beginRouteSettlePause(DeviceDriver& driver) {
-  Pauses& p = pausesOf(driver);
+  DriverState& p = stateOf(driver);
   p.settling = true;
   applyPauseFlag(driver);
   if (!p.timer) {
@@ -102,7 +108,7 @@ void KX305RefreshSystem::beginRouteSettlePause(DeviceDriver& driver) {
     QPointer<DeviceDriver> guard(&driver);
     connect(p.timer, &QTimer::timeout, this, [this, guard] {
       if (!guard) return;
-      pausesOf(*guard).settling = false;
+      stateOf(*guard).settling = false;
       applyPauseFlag(*guard);
       debugLog(QStringLiteral("KX305RefreshSystem: route settle pause cleared"));
     });
@@ -130,24 +136,44 @@ void KX305RefreshSystem::updateRoutingImmediate(Device& driver, const QString& t
   } else if (mode == QLatin1String("matrix")) {
     (*out)[keys::kInputMatrix] = transmitter;
   }
+  const QString receiverId = optimisticReceiverId(*out, receiver);
   driver.storeUnitRecord(*out);
-  m_optimisticRoutes[receiver] = now();
+  stateOf(driver).optimisticRoutes[receiverId] = now();
   driver.refresh.setValue(driver.refresh.value() + 1);
 }
 
-bool KX305RefreshSystem::hasPendingOptimisticRoute(const QString& receiver) const {
-  const auto it = m_optimisticRoutes.constFind(receiver);
-  return it != m_optimisticRoutes.constEnd() && now() - *it < kOptimisticHold;
+QString KX305RefreshSystem::receiverIdentity(const Json& outputs, const QString& receiver) {
+  if (!outputs.is_array()) return receiver;
+  for (const Json& out : outputs) {
+    if (!out.is_object()) continue;
+    if (textOf(out.value(keys::kAliasName, Json())) == receiver || textOf(out.value(keys::kTrueName, Json())) == receiver)
+      return optimisticReceiverId(out, receiver);
+  }
+  return receiver;
 }
 
-bool KX305RefreshSystem::needsRoutingConfirmation(const QString& receiver) const {
-  const auto it = m_optimisticRoutes.constFind(receiver);
-  return it != m_optimisticRoutes.constEnd() && now() - *it >= kOptimisticHold;
+const std::chrono::steady_clock::time_point* KX305RefreshSystem::optimisticRouteOf(const DeviceDriver& driver,
+                                                                                 const QString& receiverId) const {
+  const auto it = m_drivers.find(&driver);
+  if (it == m_drivers.end()) return nullptr;
+  const auto route = it->second.optimisticRoutes.constFind(receiverId);
+  return route == it->second.optimisticRoutes.constEnd() ? nullptr : &*route;
 }
 
-void KX305RefreshSystem::confirmRouting(const QString& receiver) {
-  m_optimisticRoutes.remove(receiver);
-  debugLog(QStringLiteral("KX305RefreshSystem: Routing confirmed for ") + receiver);
+bool KX305RefreshSystem::hasPendingOptimisticRoute(const DeviceDriver& driver, const QString& receiverId) const {
+  const auto* at = optimisticRouteOf(driver, receiverId);
+  return at && now() - *at < kOptimisticHold;
+}
+
+bool KX305RefreshSystem::needsRoutingConfirmation(const DeviceDriver& driver, const QString& receiverId) const {
+  const auto* at = optimisticRouteOf(driver, receiverId);
+  return at && now() - *at >= kOptimisticHold;
+}
+
+void KX305RefreshSystem::confirmRouting(const DeviceDriver& driver, const QString& receiverId) {
+  const auto it = m_drivers.find(&driver);
+  if (it != m_drivers.end()) it->second.optimisticRoutes.remove(receiverId);
+  debugLog(QStringLiteral("KX305RefreshSystem: Routing confirmed for ") + receiverId);
 }
 
 bool KX305RefreshSystem::sendRoutingCommand(Device& driver, const QString& mode, const QString& receiver,

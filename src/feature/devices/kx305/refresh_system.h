@@ -14,6 +14,8 @@
 
 #include <QCoroTask>
 
+#include "common/json_fwd.h"
+
 namespace brelo {
 class DeviceDriver;
 class PreciseTimer;
@@ -38,9 +40,14 @@ class KX305RefreshSystem : public QObject {
   bool isRouteSettleActive(const DeviceDriver& driver) const;
   int dialogPauses(const DeviceDriver& driver) const;
 
-  bool hasPendingOptimisticRoute(const QString& receiver) const;
-  bool needsRoutingConfirmation(const QString& receiver) const;
-  void confirmRouting(const QString& receiver);
+  // A route the page set is held for its receiver on its controller: two
+  // controllers, or two units of one, may show the same name. The receiver
+  // is its unit's "trueName", or the name itself for a receiver that the
+  // unit list lacks.
+  static QString receiverIdentity(const Json& outputs, const QString& receiver);
+  bool hasPendingOptimisticRoute(const DeviceDriver& driver, const QString& receiverId) const;
+  bool needsRoutingConfirmation(const DeviceDriver& driver, const QString& receiverId) const;
+  void confirmRouting(const DeviceDriver& driver, const QString& receiverId);
 
   // Sends the switch command for the mode and applies it at once; false
   // (nothing sent, applied or paused) when a unit id cannot be resolved.
@@ -56,17 +63,21 @@ class KX305RefreshSystem : public QObject {
 
  private:
   KX305RefreshSystem();
-  struct Pauses {
+  // What the system holds for one driver; it goes with the driver.
+  struct DriverState {
     int dialogs = 0;
     bool settling = false;
     PreciseTimer* timer = nullptr;
+    // receiver identity -> when the page last set its route
+    QHash<QString, std::chrono::steady_clock::time_point> optimisticRoutes;
   };
-  Pauses& pausesOf(DeviceDriver& driver);
+  DriverState& stateOf(DeviceDriver& driver);
+  const std::chrono::steady_clock::time_point* optimisticRouteOf(const DeviceDriver& driver,
+                                                                 const QString& receiverId) const;
   void applyPauseFlag(DeviceDriver& driver);
   std::chrono::steady_clock::time_point now() const;
 
-  QHash<QString, std::chrono::steady_clock::time_point> m_optimisticRoutes;
-  std::map<const DeviceDriver*, Pauses> m_pauses;
+  std::map<const DeviceDriver*, DriverState> m_drivers;
   Clock m_clock;
   std::chrono::milliseconds m_settle{3000};
 };

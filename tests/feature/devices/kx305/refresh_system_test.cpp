@@ -56,13 +56,13 @@ TEST_F(Kx305Refresh, ImmediateRouteByMode) {
     EXPECT_EQ(output(d, 0)["inputVideo"], r.video) << r.mode;
     EXPECT_EQ(output(d, 0)["inputAudio"], r.audio) << r.mode;
     EXPECT_EQ(d.refresh.value(), before + 1) << r.mode;
-    EXPECT_TRUE(system().hasPendingOptimisticRoute("DEC-001")) << r.mode;
-    system().confirmRouting("DEC-001");
+    EXPECT_TRUE(system().hasPendingOptimisticRoute(d, "DEC-001")) << r.mode;
+    system().confirmRouting(d, "DEC-001");
   }
   Device d;
   loadStatus(d);
   system().updateRoutingImmediate(d, "PC", "video", "DEC-404");  // no such receiver
-  EXPECT_FALSE(system().hasPendingOptimisticRoute("DEC-404"));
+  EXPECT_FALSE(system().hasPendingOptimisticRoute(d, "DEC-404"));
   EXPECT_EQ(d.refresh.value(), 0);
 }
 
@@ -75,12 +75,58 @@ TEST_F(Kx305Refresh, OptimisticRouteHeldFifteenSecondsByTheMonotonicClock) {
   d.parsePorts(d.settings());
   EXPECT_EQ(output(d, 0)["inputMatrix"], "ENC-001");  // the page's route
   clockNow += 4999ms;
-  EXPECT_TRUE(system().hasPendingOptimisticRoute("DEC-001"));
+  EXPECT_TRUE(system().hasPendingOptimisticRoute(d, "DEC-001"));
   clockNow += 1ms;  // exactly 15 s
-  EXPECT_TRUE(system().needsRoutingConfirmation("DEC-001"));
+  EXPECT_TRUE(system().needsRoutingConfirmation(d, "DEC-001"));
   d.parsePorts(d.settings());
   EXPECT_EQ(output(d, 0)["inputMatrix"], "ENC-002");
-  EXPECT_FALSE(system().needsRoutingConfirmation("DEC-001"));  // dropped
+  EXPECT_FALSE(system().needsRoutingConfirmation(d, "DEC-001"));  // dropped
+}
+
+TEST_F(Kx305Refresh, ARouteIsHeldForItsReceiverOnItsOwnControllerOnly) {
+  Device a, b;
+  loadStatus(a);
+  loadStatus(b, QStringLiteral("127.0.35.43"));  // its receivers have the same names
+  system().updateRoutingImmediate(a, "ENC-001", "matrix", "DEC-001");
+  clockNow += 5s;
+  b.settings()["matrix get"]["DEC-001"] = "ENC-001";  // b's controller routed its DEC-001 meanwhile
+  b.parsePorts(b.settings());
+  EXPECT_EQ(output(b, 0)["inputMatrix"], "ENC-001");
+  EXPECT_FALSE(system().hasPendingOptimisticRoute(b, "DEC-001"));
+
+  // A route on b's DEC-001 neither renews a's nor is confirmed by a's poll.
+  clockNow += 5s;
+  system().updateRoutingImmediate(b, "PC", "matrix", "DEC-001");
+  clockNow += 6s;  // a's route is 16 s old, b's 6 s
+  a.parsePorts(a.settings());
+  EXPECT_EQ(output(a, 0)["inputMatrix"], "ENC-002");  // a's controller wins
+  EXPECT_FALSE(system().needsRoutingConfirmation(a, "DEC-001"));
+  EXPECT_TRUE(system().hasPendingOptimisticRoute(b, "DEC-001"));
+  b.parsePorts(b.settings());
+  EXPECT_EQ(output(b, 0)["inputMatrix"], "PC");
+}
+
+TEST_F(Kx305Refresh, AHeldRouteFollowsItsReceiverThroughANewName) {
+  Device d;
+  loadStatus(d);
+  system().updateRoutingImmediate(d, "ENC-001", "matrix", "DEC-001");
+  // The receiver is named "Lobby TV" now; the controller's routes name it so
+  // and still report the old source.
+  for (Json& unit : d.settings()["config get devicejsonstring"]["response"])
+    if (unit.value("trueName", Json()) == "DEC-001") unit["aliasName"] = "Lobby TV";
+  Json& routes = d.settings()["matrix get"];
+  routes.erase("DEC-001");
+  routes["Lobby TV"] = "ENC-002";
+  clockNow += 5s;
+  d.parsePorts(d.settings());
+  EXPECT_EQ(output(d, 0)["aliasName"], "Lobby TV");
+  EXPECT_EQ(output(d, 0)["inputMatrix"], "ENC-001");
+  EXPECT_EQ(KX305RefreshSystem::receiverIdentity(d.ports()["outputs"], "Lobby TV"), "DEC-001");
+  // A receiver that only the route maps name is known by that name.
+  EXPECT_EQ(KX305RefreshSystem::receiverIdentity(d.ports()["outputs"], "DEC-077"), "DEC-077");
+  clockNow += 10s;
+  d.parsePorts(d.settings());
+  EXPECT_EQ(output(d, 0)["inputMatrix"], "ENC-002");
 }
 
 TEST_F(Kx305Refresh, SettlePauseMovesWithASecondRoute) {

@@ -23,7 +23,7 @@ QString LayoutEditController::editToggleTooltip() const {
 }
 
 void LayoutEditController::clearPendingLayoutSaves() {
-  if (m_layout) LayoutStorage::clearPendingForDevice(m_record.id);
+  if (m_layout) LayoutStorage::clearPendingForDevice(m_record);
 }
 
 void LayoutEditController::ensureEditSession() {

@@ -163,7 +163,7 @@ void MainPageController::dispose() {
     HttpConnectionManager::instance().setMetadataSaveHandler(nullptr);
     httpMetadataOwner() = nullptr;
   }
-  if (m_layout) LayoutStorage::clearPendingForDevice(m_device->item.id);
+  if (m_layout) LayoutStorage::clearPendingForDevice(m_device->item);
   // Unsaved edits are dropped (the back guard asked); a substitute for an
   // unreadable stored layout is never written over it.
   if (m_layout) {
@@ -386,7 +386,7 @@ void MainPageController::onHttpMetadataSave(const Json& httpConnections) {
   // edits are not written along without the user: they carry the new map
   // with their own save.
   if (m_edit->isDirty() || !m_guard.mayWriteAutomatically()) return;
-  LayoutStorage::clearPendingForDevice(m_device->item.id);
+  LayoutStorage::clearPendingForDevice(m_device->item);
   startDetached(LayoutStorage::saveLayoutImmediate(m_device->item, m_layout), QStringLiteral("KX-7 http metadata save"));
   m_edit->renewCleanSnapshot();
 }
@@ -421,7 +421,7 @@ void MainPageController::scheduleRuntimeStatePersist() {
 
 QCoro::Task<void> MainPageController::persistRuntimeStateImmediate() {
   if (!m_guard.shouldPersistRuntimeState(m_layout != nullptr, m_edit->isDirty(), m_editMode->value())) co_return;
-  LayoutStorage::clearPendingForDevice(m_device->item.id);
+  LayoutStorage::clearPendingForDevice(m_device->item);
   DeviceItem item = m_device->item;
   std::shared_ptr<LayoutModel> layout = m_layout;
   co_await LayoutStorage::saveLayoutImmediate(std::move(item), std::move(layout));

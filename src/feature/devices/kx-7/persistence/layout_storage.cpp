@@ -73,6 +73,9 @@ struct State {
   LayoutRecordWriter writer;
   quint64 generation = 0;
   std::optional<int> lastExternalWriteDeviceId;
+  // Writes on condition of the version that have not ended (waiting for
+  // their turn or writing): they are pending writes too.
+  int versionedWrites = 0;
 };
 
 State& state() {
@@ -142,6 +145,8 @@ void releaseWriteTurn(int id, const std::shared_ptr<Latch>& mine) {
 // Layouts are written only into stored records. A demo record lives only in
 // the demo list and its id may be that of a stored device, which a write
 // would replace; a record without an id would be stored as a new device.
+bool isStoredRecord(const DeviceItem& device) { return !device.isDemo() && device.id >= 0; }
+
 bool refusesRecord(const DeviceItem& device) {
   if (device.isDemo()) {
     debugLog("LayoutStorage: demo device " + QString::number(device.id) + " is not stored; its layout stays in memory");
@@ -491,6 +496,10 @@ QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceI
   const int id = device.id;
   const DeviceItem* atStart = findRow(id);
   const QString readText = atStart ? atStart->layoutData : device.layoutData;
+  ++layout_storage_detail::state().versionedWrites;
+  struct Ended {
+    ~Ended() { --layout_storage_detail::state().versionedWrites; }
+  } ended;
 
   auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
   VersionedLayoutWrite result;
@@ -558,7 +567,7 @@ QCoro::Task<void> LayoutStorage::flushAll() {
 
 bool LayoutStorage::hasPendingSaves() {
   const auto& s = layout_storage_detail::state();
-  if (!s.pending.isEmpty()) return true;
+  if (!s.pending.isEmpty() || s.versionedWrites > 0) return true;
   for (const layout_storage_detail::DeviceState& d : s.devices)
     if (d.queued) return true;
   return false;
@@ -582,6 +591,10 @@ void LayoutStorage::clearPendingForDevice(int deviceId) {
   }
   layout_storage_detail::device(deviceId).clearedGeneration = layout_storage_detail::nextGeneration();
   if (s.pending.isEmpty()) layout_storage_detail::stopDebounce();
+}
+
+void LayoutStorage::clearPendingForDevice(const DeviceItem& device) {
+  if (layout_storage_detail::isStoredRecord(device)) clearPendingForDevice(device.id);
 }
 
 QCoro::Task<kx7::LayoutLoadOutcome> LayoutStorage::loadLayoutWithOutcome(DeviceItem device) {
@@ -624,6 +637,7 @@ void LayoutStorage::resetForTests() {
   s.debounceMs = kDefaultDebounceMs;
   s.writer = nullptr;
   s.lastExternalWriteDeviceId.reset();
+  s.versionedWrites = 0;
   externalLayoutWriteVersion().setValue(0);
 }
 

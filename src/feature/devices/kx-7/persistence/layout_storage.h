@@ -70,10 +70,15 @@ class LayoutStorage {
                                                                    qint64 expectedEpochMs);
   // Write every queued save and drain every write chain.
   static QCoro::Task<void> flushAll();
-  // A debounced save, or a document or text for a chain, is queued.
+  // A debounced save, or a document or text for a chain, is queued, or a
+  // write on condition of the version has not ended.
   static bool hasPendingSaves();
-  // Drop what is queued for the device; a write already running goes on.
+  // Drop what is queued for the stored device; a write already running goes on.
   static void clearPendingForDevice(int deviceId);
+  // The same for the device of a record. A demo record (or one without an
+  // id) has nothing queued here, and its id may be a stored device's: that
+  // device's writes are left alone.
+  static void clearPendingForDevice(const DeviceItem& device);
 
   // Incremented after external JSON text was written durably.
   static IntNotifier& externalLayoutWriteVersion();

@@ -162,19 +162,18 @@ QList<RemoteDiscoveredHost> RemoteDiscoveryCache::parse(const QString& text, con
   if (!list.is_array()) return {};
   const QDateTime oldest = now.toUTC().addSecs(-remote_discovery::kCacheMaxAgeSeconds);
   QList<RemoteDiscoveredHost> out;
-  for (const Json& entry : list) {
-    if (!entry.is_object()) continue;
-    RemoteDiscoveredHost h;
-    try {
-      h = RemoteDiscoveredHost::fromCacheJson(entry, kxId);
-    } catch (const std::exception&) {
-      // One bad entry must not hide the good ones (the next remember would
-      // otherwise write over every host of the model).
-      continue;
+  try {
+    for (const Json& entry : list) {
+      if (!entry.is_object()) continue;
+      const RemoteDiscoveredHost h = RemoteDiscoveredHost::fromCacheJson(entry, kxId);
+      if (!remoteLooksLikeIpv4(h.ip)) continue;
+      if (h.lastSeen && *h.lastSeen < oldest) continue;
+      out.append(h);
     }
-    if (!remoteLooksLikeIpv4(h.ip)) continue;
-    if (h.lastSeen && *h.lastSeen < oldest) continue;
-    out.append(h);
+  } catch (const std::exception&) {
+    // A field of the wrong type means the entry was not written by us: the
+    // whole text is not trusted. The next search refills the cache.
+    return {};
   }
   return out;
 }

@@ -59,8 +59,12 @@ TEST(PanelFormat, NumbersAsFieldsShowThem) {
     const char* fixed;
   } cases[] = {{12.5, 0, "13"}, {-12.5, 0, "-13"}, {0.125, 2, "0.13"}, {2.0, 4, "2.0000"}, {-0.2, 0, "0"}, {4, 1, "4.0"}};
   for (const auto& c : cases) EXPECT_EQ(fmt::fixed(c.v, c.decimals), c.fixed) << c.v;
-  EXPECT_EQ(fmt::sliderNumber(5), "5");
-  EXPECT_EQ(fmt::sliderNumber(0.5), "0.5");
+  struct SliderCase {
+    double v;
+    const char* text;
+  } sliderCases[] = {{5, "5"}, {-72, "-72"}, {0, "0"}, {0.5, "0.5"}, {-0.25, "-0.25"}, {std::nan(""), "NaN"},
+                     {-std::nan(""), "NaN"}};
+  for (const auto& c : sliderCases) EXPECT_EQ(fmt::sliderNumber(c.v), c.text) << c.v;
   EXPECT_EQ(fmt::shortestDecimal(16), "16.0");
   EXPECT_EQ(fmt::shortestDecimal(12.5), "12.5");
 }
@@ -279,6 +283,20 @@ TEST(PanelReactionSlider, OutsideChangesRefreshSliderFieldsButNotTheLabelOrHalfT
   auto nan = std::make_shared<SliderComponent>(*s);
   nan->min = std::nan("");
   EXPECT_TRUE(PropertyPanelState::sliderConfigChanged(nan, nan));
+}
+
+TEST(PanelReactionSlider, ANotANumberRangeValueReadsNaNInItsField) {
+  auto s = std::make_shared<SliderComponent>("s", 0, 0, 100, 20);
+  s->min = std::nan("");
+  PropertyPanelState state;
+  state.setInputs(inputsFor(s));
+  EXPECT_EQ(state.fieldText("slider_min"), "NaN");
+  auto next = std::make_shared<SliderComponent>(*s);
+  next->min = 0;
+  next->step = std::nan("");
+  state.setInputs(inputsFor(next));
+  EXPECT_EQ(state.fieldText("slider_min"), "0");
+  EXPECT_EQ(state.fieldText("slider_step"), "NaN");
 }
 
 TEST(PanelReactionStream, AddressFieldFollowsOnlyWhileItShowsTheOldValue) {

@@ -1,5 +1,5 @@
 // Discovered hosts: display texts, the cache form, and the per-model cache in
-// the preferences (expiry, bad entries, the 24-host limit, merging, drops).
+// the preferences (expiry, bad text, the 24-host limit, merging, drops).
 #include <gtest/gtest.h>
 
 #include "common/json.h"
@@ -133,16 +133,32 @@ TEST(RemoteDiscoveryCache, LoadKeepsAddressedHostsOfTheLastThirtyDays) {
   EXPECT_EQ(RemoteDiscoveryCache::parse(text, "-10", kNow).last().lastSeen, kNow);
 }
 
-TEST(RemoteDiscoveryCache, BadTextGivesNoHostsAndABadEntryOnlyItself) {
+TEST(RemoteDiscoveryCache, BadTextOrAFieldOfTheWrongTypeGivesNoHosts) {
   for (const char* bad : {"", "  ", "not json", "{\"ip\":\"10.0.0.1\"}", "42", "[1,2", "null"})
     EXPECT_TRUE(RemoteDiscoveryCache::parse(QString::fromLatin1(bad), "-10", kNow).isEmpty()) << bad;
-  // A port written as text spoils its own entry only, so the next remember
-  // keeps the good neighbours.
-  const QString text = cacheText({Json{{"ip", "10.0.0.1"}, {"port", "8060"}}, Json{{"ip", "10.0.0.2"}, {"name", "Den"}},
-                                  Json{{"ip", 7}}, Json{{"ip", "10.0.0.3"}, {"serial", Json::array()}}});
-  const QList<Host> hosts = RemoteDiscoveryCache::parse(text, "-10", kNow);
-  ASSERT_EQ(hosts.size(), 1);
-  EXPECT_EQ(hosts[0].ip, QStringLiteral("10.0.0.2"));
+  // One entry with a field of the wrong type spoils the whole model's text,
+  // wherever it stands among good entries.
+  const Json good1{{"ip", "10.0.0.1"}, {"name", "Den"}};
+  const Json good2{{"ip", "10.0.0.2"}, {"port", 8060}};
+  const QList<Json> spoilers = {Json{{"ip", "10.0.0.3"}, {"port", "8060"}}, Json{{"ip", "10.0.0.3"}, {"port", 80.5}},
+                                Json{{"ip", 7}}, Json{{"ip", "10.0.0.3"}, {"name", 12}},
+                                Json{{"ip", "10.0.0.3"}, {"model", true}}, Json{{"ip", "10.0.0.3"}, {"serial", Json::array()}}};
+  for (const Json& spoiler : spoilers) {
+    for (const QList<Json>& order : {QList<Json>{spoiler, good1, good2}, QList<Json>{good1, good2, spoiler}})
+      EXPECT_TRUE(RemoteDiscoveryCache::parse(cacheText(order), "-10", kNow).isEmpty()) << spoiler.dump();
+  }
+  // A "lastSeen" that is no text only reads as absent.
+  EXPECT_EQ(RemoteDiscoveryCache::parse(cacheText({good1, Json{{"ip", "10.0.0.4"}, {"lastSeen", 5}}}), "-10", kNow).size(), 2);
+}
+
+TEST(RemoteDiscoveryCache, RememberOverASpoiledTextKeepsOnlyTheNewHosts) {
+  const QString spoiled =
+      cacheText({Json{{"ip", "10.0.0.1"}, {"name", "Den"}}, Json{{"ip", "10.0.0.2"}, {"port", "8060"}}});
+  const QList<Host> back = RemoteDiscoveryCache::parse(
+      RemoteDiscoveryCache::merged(spoiled, "-10", {host(QStringLiteral("10.0.0.9"), QStringLiteral("Lounge"))}, {}, kNow),
+      "-10", kNow);
+  ASSERT_EQ(back.size(), 1);
+  EXPECT_EQ(back[0].ip, QStringLiteral("10.0.0.9"));
 }
 
 TEST(RemoteDiscoveryCache, RememberKeepsTwentyFourNamedFirstThenBySerialAndAddress) {

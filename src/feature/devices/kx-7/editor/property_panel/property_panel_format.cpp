@@ -18,6 +18,7 @@ QString fixed(double value, int decimals) {
 }
 
 QString sliderNumber(double value) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
   if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 9.0e15)
     return QString::number(static_cast<qint64>(value));
   return QString::number(value, 'g', QLocale::FloatingPointShortest);

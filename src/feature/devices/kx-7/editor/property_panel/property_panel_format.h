@@ -10,7 +10,8 @@ namespace brelo::kx7::panel_format {
 
 // Fixed-point text with `decimals` places, half-way values away from zero.
 QString fixed(double value, int decimals);
-// A whole number without a point ("5"), anything else in its shortest form ("0.5").
+// A whole number without a point ("5"), anything else in its shortest form
+// ("0.5"); the not-a-number value as "NaN".
 QString sliderNumber(double value);
 // The shortest form with at least one decimal ("16.0", "12.5").
 QString shortestDecimal(double value);

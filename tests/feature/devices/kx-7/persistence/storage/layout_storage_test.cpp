@@ -473,6 +473,59 @@ TEST_F(LayoutStorageTest, ClearingADeviceDropsEverythingQueuedAndShowsWhatIsStor
   EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), 0);
 }
 
+TEST_F(LayoutStorageTest, ClearingForADemoRecordLeavesTheStoredDeviceOfItsIdAlone) {
+  fresh(60 * 1000);  // the timer never fires in this test
+  addDevice(1, textOf("old", 100));
+  auto gate = store->holdNext();
+  auto running = LayoutStorage::saveLayoutImmediate(*row(1), doc("d0"));
+  ASSERT_TRUE(waitFlushTried(1));
+  auto queued = LayoutStorage::saveLayoutImmediate(*row(1), doc("d1"));
+  LayoutStorage::saveLayout(*row(1), doc("runtime"));
+  DeviceItem demo = *row(1);  // demo ids come from the asset list and may match a stored device
+  demo.ipaddr = kDemoAddress;
+  DeviceItem unstored = *row(1);
+  unstored.id = -1;
+  for (const DeviceItem& other : {demo, unstored}) LayoutStorage::clearPendingForDevice(other);
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+  gate->open();
+  EXPECT_TRUE(run(std::move(running)));
+  EXPECT_TRUE(run(std::move(queued)));
+  ASSERT_EQ(store->landed.size(), 2);
+  EXPECT_EQ(nameIn(store->stored(1)), "d1");
+
+  // The stored record itself drops what is queued for it.
+  LayoutStorage::saveLayout(*row(1), doc("runtime again"));
+  LayoutStorage::clearPendingForDevice(*row(1));
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+}
+
+TEST_F(LayoutStorageTest, AVersionedWriteIsPendingUntilItEndsAndFlushAllWaitsForIt) {
+  addDevice(1, textOf("old", 100));
+  auto gate = store->holdNext();
+  auto running = LayoutStorage::saveLayoutImmediate(*row(1), doc("edit", 150));
+  ASSERT_TRUE(waitFlushTried(1));
+  const qint64 editEpoch = LayoutStorage::storedLayoutEpochMs(row(1)->layoutData);
+  // Waiting for its turn behind a running write, then writing itself.
+  auto versioned = LayoutStorage::saveLayoutJsonIfVersion(*row(1), textOf("from tool", editEpoch + 1), editEpoch);
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+  auto toolGate = store->holdNext();
+  gate->open();
+  EXPECT_TRUE(run(std::move(running)));
+  ASSERT_TRUE(waitFlushTried(2));
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+  bool flushed = false;
+  auto flush = [](bool& done) -> QCoro::Task<void> {
+    co_await LayoutStorage::flushAll();
+    done = true;
+  }(flushed);
+  EXPECT_FALSE(flushed);
+  toolGate->open();
+  run(std::move(flush));
+  EXPECT_EQ(nameIn(store->stored(1)), "from tool");
+  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  EXPECT_EQ(run(std::move(versioned)).outcome, VersionedLayoutWrite::Outcome::written);
+}
+
 TEST_F(LayoutStorageTest, FlushAllWritesQueuedSavesAtOnceAndWaitsForRunningChains) {
   fresh(60 * 1000);  // the timer never fires in this test
   addDevice(1, textOf("old", 100));

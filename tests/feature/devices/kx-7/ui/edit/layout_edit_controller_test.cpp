@@ -200,6 +200,21 @@ TEST_F(LayoutEditControllerTest, SavingReportsTheStoreResultAndOnlySuccessCleans
   }
 }
 
+TEST_F(LayoutEditControllerTest, EditingADemoLayoutKeepsTheQueuedSavesOfTheStoredDeviceOfItsId) {
+  auto stored = std::shared_ptr<LayoutModel>(LayoutModel::empty());
+  stored->name = QStringLiteral("stored runtime");
+  LayoutStorage::saveLayout(DeviceData::allDevices().front(), stored);  // the stored panel's run-time save
+  ASSERT_TRUE(LayoutStorage::hasPendingSaves());
+  DeviceItem demo = DeviceData::allDevices().front();
+  demo.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  controller = std::make_unique<LayoutEditController>(demo, host, editMode, storedGuard);
+  controller->setLayout(layout);
+  edit(QStringLiteral("tried in the demo"));
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves());
+  run(LayoutStorage::flushAll());
+  EXPECT_EQ(storedName(), "stored runtime");
+}
+
 TEST_F(LayoutEditControllerTest, SavingADemoLayoutSaysItIsNotKeptAndOffersARealDevice) {
   test::FakeAppShell shell;
   // The demo list's record: its id may well be that of a stored device.
