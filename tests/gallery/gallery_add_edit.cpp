@@ -9,8 +9,10 @@
 #include "common/user_lock.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/remote_services.h"
 #include "feature/add_edit/ui/add_edit_page.h"
+#include "feature/add_edit/ui/decoder_confirm_dialog.h"
 #include "feature/add_edit/ui/member_section.h"
 #include "feature/add_edit/ui/user_lock_dialog.h"
 #include "feature/devices/driver_registry.h"
@@ -241,6 +243,13 @@ Registrar pickerDialog({"addedit_member_picker", kDialog, [] {
   SampleStore s;
   storeRecord("-12", "Kitchen LG", "192.168.1.52");
   return static_cast<QWidget*>(new HubDevicePickerDialog(HubDeviceSelectionConfig::remoteHub(), {s.samsung.id}, std::nullopt));
+}, {}});
+
+Registrar claimDialog({"addedit_unit_claim_dialog", QSize(420, 200), [] {
+  using namespace add_edit_text;
+  return static_cast<QWidget*>(new DecoderConfirmDialog(QString::fromLatin1(kClaimTitle),
+                                                        QString::fromLatin1(kClaimText).arg(QLatin1String(kFactoryAddress)),
+                                                        QString::fromLatin1(kClaimButton)));
 }, {}});
 
 }  // namespace

@@ -121,9 +121,11 @@ inline constexpr const char* kClaimTitle = "Claim factory unit?";
 inline constexpr const char* kClaimText =
     "This unit is still at the factory address (%1). It will be assigned the IP in the form and prepared for "
     "streaming.";
+inline constexpr const char* kClaimButton = "Claim";
 inline constexpr const char* kReclaimTitle = "Reset & reclaim?";
 inline constexpr const char* kReclaimText =
     "Resets %1, keeps the same IP, and prepares streaming. The display goes dark briefly. Continue?";
+inline constexpr const char* kReclaimButton = "Reset";
 inline constexpr const char* kReclaimNotConfirmed =
     "Unit at %1, but streaming was not confirmed. Check the network interface, then try Enable streaming.";
 inline constexpr const char* kReclaimReady = "Ready at %1. Open the device and Apply.";

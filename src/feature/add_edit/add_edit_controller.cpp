@@ -913,12 +913,14 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
     message(QString::fromLatin1(kNeedChannel));
     co_return;
   }
-  AppShell* shell = AppShell::instance();
-  if (!shell) co_return;
+  // A copy: the question outlives a page that closes while it is open.
+  const auto ask = confirmReclaim;
+  if (!ask) co_return;
   const bool factory = address == QLatin1String(kFactoryAddress);
-  const QString question = factory ? QString::fromLatin1(kClaimTitle) + QStringLiteral("\n\n") + QString::fromLatin1(kClaimText).arg(address)
-                                   : QString::fromLatin1(kReclaimTitle) + QStringLiteral("\n\n") + QString::fromLatin1(kReclaimText).arg(address);
-  const bool yes = co_await shell->confirm(question);
+  const QString title = QString::fromLatin1(factory ? kClaimTitle : kReclaimTitle);
+  const QString question = QString::fromLatin1(factory ? kClaimText : kReclaimText).arg(address);
+  const QString confirm = QString::fromLatin1(factory ? kClaimButton : kReclaimButton);
+  const bool yes = co_await ask(title, question, confirm);
   if (!self || !yes || !isMounted(m_context)) co_return;
   reclaiming = true;
   Q_EMIT changed();

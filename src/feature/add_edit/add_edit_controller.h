@@ -140,6 +140,10 @@ class AddEditController : public QObject {
   void applyHost(const RemoteDiscoveredHost& host);
   QCoro::Task<void> enableStreaming();
   QCoro::Task<void> reclaimDecoder();
+  // Asked before a unit is claimed or reset, with the question's title, text
+  // and confirming button (beside "Cancel"): true only for that button. The
+  // page sets it; without it nothing is reset.
+  std::function<QCoro::Task<bool>(QString title, QString text, QString confirm)> confirmReclaim;
 
   // --- parameters (tests shorten them) ---
   static void setReachability(ReachabilityCheck* check);

@@ -252,17 +252,30 @@ TEST_F(RemoteFindTest, ReclaimAsksByAddressAndUsesTheFormAddressTwice) {
   auto c = open("-18");
   c->mac = QStringLiteral("0a-1b-2c-3d-4e-5f");
   c->ip = QString::fromLatin1(kFactoryAddress);
-  shell.confirmAnswer = false;
+  QList<QStringList> asked;
+  bool answer = false;
+  c->confirmReclaim = [&](QString title, QString text, QString confirm) -> QCoro::Task<bool> {
+    asked << QStringList{title, text, confirm};
+    co_return answer;
+  };
   run(c->reclaimDecoder());
-  ASSERT_EQ(shell.confirmations.size(), 1);
-  EXPECT_TRUE(shell.confirmations[0].startsWith(QStringLiteral("Claim factory unit?")));
-  EXPECT_TRUE(engine.calls.isEmpty());
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0], (QStringList{"Claim factory unit?",
+                                   "This unit is still at the factory address (192.168.0.200). It will be assigned "
+                                   "the IP in the form and prepared for streaming.",
+                                   "Claim"}));
+  EXPECT_TRUE(engine.calls.isEmpty()) << "only the confirming button goes on";
   c->ip = QStringLiteral("192.168.1.61");
-  shell.confirmAnswer = true;
+  answer = true;
   engine.result.address = QStringLiteral("192.168.1.61");
   engine.result.acknowledged = 1;
   run(c->reclaimDecoder());
-  EXPECT_TRUE(shell.confirmations[1].startsWith(QStringLiteral("Reset & reclaim?")));
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked[1], (QStringList{"Reset & reclaim?",
+                                   "Resets 192.168.1.61, keeps the same IP, and prepares streaming. The display goes "
+                                   "dark briefly. Continue?",
+                                   "Reset"}));
+  EXPECT_TRUE(shell.confirmations.isEmpty()) << "the question is not the standard Cancel/Continue one";
   EXPECT_EQ(engine.calls.last(), QStringLiteral("reclaim 0a-1b-2c-3d-4e-5f-00-00 Decoder 192.168.1.61 192.168.1.61"));
   EXPECT_EQ(messages.last(), QStringLiteral("Ready at 192.168.1.61. Open the device and Apply."));
   // A record not stored yet is stored later by Save.

@@ -25,6 +25,7 @@
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/remotes/remote_pair_store.h"
 #include "feature/add_edit/ui/add_edit_icons.h"
+#include "feature/add_edit/ui/decoder_confirm_dialog.h"
 #include "feature/add_edit/ui/member_section.h"
 #include "feature/add_edit/ui/user_lock_dialog.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
@@ -157,6 +158,10 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
           [this] { startDetached(m_controller->enableStreaming(), QStringLiteral("enable streaming")); });
   connect(m_reclaimAction, &QAction::triggered, this,
           [this] { startDetached(m_controller->reclaimDecoder(), QStringLiteral("reclaim")); });
+  QPointer<QWidget> self(this);
+  m_controller->confirmReclaim = [self](QString title, QString text, QString confirm) {
+    return askDecoderConfirm(self, title, text, confirm);
+  };
   setTopBarActions(actions);
   connect(m_delete, &QToolButton::clicked, this,
           [this] { startDetached(m_controller->remove(), QStringLiteral("add/edit delete")); });

@@ -4,6 +4,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/refresh_timer.h"
+#include "data/device_data.h"
 #include "feature/devices/kx551/device.h"
 #include "feature/devices/local_model/local_model.h"
 
@@ -20,7 +21,10 @@ const char* kebabMenuText(KebabMenu entry) {
   return "";
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
+MainPageController::MainPageController(QObject* parent)
+    : QObject(parent),
+      recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }),
+      m_device(std::make_shared<Device>()) {}
 
 MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
 
@@ -43,13 +47,21 @@ void MainPageController::selectTab(int index) {
 }
 
 QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+  QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   device->pauseTimer = true;
   try {
-    // The editor has sent the names already; sending them again would write
-    // every name to the matrix twice.
     const std::optional<Json> edited = co_await open();
-    if (edited) device->refresh.increment();
+    if (edited) {
+      device->refresh.increment();
+      // The editor has sent the names too (not for the demo); this write,
+      // the same names again, is the one whose outcome the page reports.
+      if (self && self->mounted()) {
+        const Json ports = device->ports();
+        const QPointer<PageContext> context = m_context;
+        co_await device->remoteSetPortNames(ports, context);
+      }
+    }
   } catch (const std::exception& e) {
     debugLog(QLatin1String(kPortNameError) + QString::fromUtf8(e.what()));
   }
@@ -97,9 +109,50 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   QPointer<MainPageController> self(this);
   if (m_disposed) co_return;
   const DevicePtr device = m_device;
-  const QPointer<PageContext> ctx = m_context;
-  co_await standardDidChangeAppLifecycleState(state, device, ctx);
-  if (self) Q_EMIT self->lifecycleHandled(state);
+  // This page runs its own steps rather than the shared ones: every
+  // background event stores the record, and hidden or paused (which follow
+  // an inactive one) change nothing.
+  switch (state) {
+    case AppLifecycleState::detached:
+    case AppLifecycleState::inactive:
+      debugLog(QLatin1String(kBackgroundLog).arg(appLifecycleStateName(state)));
+      device->cancelRefreshTimer();
+      storeRecord();
+      break;
+    case AppLifecycleState::resumed: {
+      debugLog(QStringLiteral("resumed"));
+      const DeviceItem record = device->item;
+      try {
+        co_await device->login(record);
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("KX551 login on resume: ") + QString::fromUtf8(e.what()));
+      }
+      if (!self || m_disposed) co_return;
+      if (mounted()) refreshTimer(QLatin1String(kMainTimerTag), device, m_context);
+      break;
+    }
+    case AppLifecycleState::hidden:
+    case AppLifecycleState::paused:
+      break;
+  }
+  Q_EMIT lifecycleHandled(state);
+}
+
+void MainPageController::storeRecord() {
+  DeviceDriver& d = *m_device;
+  try {
+    d.item.portnamelist = jsonEncode(d.ports());
+    d.item.modenamelist = jsonEncode(d.modes());
+    d.item.savemodelist = jsonEncode(d.settings());
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("KX551 background store: ") + QString::fromUtf8(e.what()));
+    return;
+  }
+  if (m_device->isDemo() || !recordSaver) return;
+  auto store = [](std::function<QCoro::Task<bool>(DeviceItem)> saver, DeviceItem record) -> QCoro::Task<void> {
+    if (!co_await saver(record)) debugLog(QStringLiteral("KX551 background store: save refused"));
+  };
+  startDetached(store(recordSaver, d.item), QStringLiteral("KX551 store record"));
 }
 
 void MainPageController::dispose() {

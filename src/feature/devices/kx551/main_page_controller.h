@@ -31,6 +31,7 @@ inline constexpr const char* kPortNameError = "PortNameChangeModal error: ";
 inline constexpr const char* kPresetSaved = "Preset saved";
 inline constexpr const char* kPresetLoaded = "Preset loaded";
 inline constexpr const char* kCommunicationError = "Communication error";
+inline constexpr const char* kBackgroundLog = "detached, inactive, or paused (%1)";
 
 class MainPageController : public QObject {
   Q_OBJECT
@@ -54,6 +55,8 @@ class MainPageController : public QObject {
 
   QCoro::Task<void> handleLifecycle(AppLifecycleState state);
   void dispose();
+  // Stores the record when the application goes to the background.
+  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
   bool disposed() const { return m_disposed; }
 
  Q_SIGNALS:
@@ -64,6 +67,7 @@ class MainPageController : public QObject {
  private:
   bool mounted() const { return !m_disposed && isMounted(m_context); }
   QCoro::Task<void> sendPreset(int chooseId, QPointer<PageContext> context, QString ipaddr, bool save);
+  void storeRecord();
 
   DevicePtr m_device;
   QPointer<PageContext> m_context;

@@ -38,7 +38,9 @@ QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std
   const DevicePtr device = m_device;
   const std::optional<Json> edited = co_await open();
   if (!edited || !self || !self->mounted()) co_return;
-  // The editor has sent the names already: no second write to the matrix.
+  // The editor has sent the names too; this write of the same names is not
+  // waited for, the page only redraws.
+  startDetached(device->remoteSetPortNames(device->ports(), m_context), QStringLiteral("KX579 port names"));
   device->refresh.increment();
   Q_EMIT redrawRequested();
 }
@@ -48,8 +50,9 @@ QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<s
   const DevicePtr device = m_device;
   const std::optional<Json> names = co_await open();
   if (!names || !names->is_object() || !self || !self->mounted()) co_return;
-  // The editor has sent the names already: no second write to the matrix.
   device->modes() = *names;
+  // As with the port names: the editor's write, then this one, not waited for.
+  startDetached(device->remoteSetPresetNames(*names, m_context), QStringLiteral("KX579 preset names"));
   Q_EMIT redrawRequested();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // KX-579 main page without a window: the standard page start with the
-// route's driver, the menu's dialog steps (their editors send the names),
-// the application lifecycle and the standard close.
+// route's driver, the menu's dialog steps (their editors send the names, and
+// the page sends them once more), the application lifecycle and the standard
+// close.
 #include <functional>
 #include <optional>
 

@@ -97,7 +97,9 @@ Device::Device()
 }
 
 Device::~Device() {
-  if (m_replyServer) m_replyServer->close();
+  // The accepted connections are the server's children and signal as they
+  // close; cut off first, they touch nothing of this driver on the way out.
+  takeReplyServer();
 }
 
 Json Device::userLockableMap() const {
@@ -695,17 +697,23 @@ QCoro::Task<void> Device::initializeTCPServer() {
   });
   QObject::connect(s, &QTcpServer::acceptError, this, [this, s](QAbstractSocket::SocketError) {
     debugLog(QStringLiteral("TCP reply server listen error: ") + s->errorString());
-    if (m_replyServer.get() == s) {
-      m_replyBuffers.clear();
-      m_replyServer.release()->deleteLater();
-    }
+    if (m_replyServer.get() == s) takeReplyServer().release()->deleteLater();
   });
   m_replyServer = std::move(server);
 }
 
-QCoro::Task<void> Device::closeTcpReplyServer() {
+std::unique_ptr<QTcpServer> Device::takeReplyServer() {
   std::unique_ptr<QTcpServer> server = std::move(m_replyServer);
+  if (server) {
+    server->disconnect(this);
+    for (QTcpSocket* c : server->findChildren<QTcpSocket*>()) c->disconnect(this);
+  }
   m_replyBuffers.clear();
+  return server;
+}
+
+QCoro::Task<void> Device::closeTcpReplyServer() {
+  std::unique_ptr<QTcpServer> server = takeReplyServer();
   if (server) {
     server->close();
     debugLog(QStringLiteral("TCP reply server closed"));

@@ -172,10 +172,15 @@ class Device : public NoLoginDriver {
   QCoro::Task<void> runWorker(QList<QueueEntry> entries);
   Json& portRecordFor(const Json& unitRecord);
   void handleReplyConnection(QTcpSocket* socket);
+  // The listener, cut off from this driver with its connections, and their
+  // buffers forgotten; none when it does not listen.
+  std::unique_ptr<QTcpServer> takeReplyServer();
   bool isKnownUnitAddress(const QString& ip);
 
-  std::unique_ptr<QTcpServer> m_replyServer;
+  // The buffers before the server: should the server ever go in the implicit
+  // teardown, its connections still find the buffers in place.
   QHash<QTcpSocket*, QByteArray> m_replyBuffers;
+  std::unique_ptr<QTcpServer> m_replyServer;
   std::unique_ptr<PreciseTimer> m_faultResetTimer;
 };
 

@@ -148,6 +148,37 @@ TEST(Kx709Network, ListenerBindsTheChosenLocalAddress) {
   run(b.device->closeTcpReplyServer());
 }
 
+// A driver may go while a unit is still connected to its listener, with a
+// frame half in, or while the listener is closing: the connections go with
+// it and nothing of the driver is touched after it is gone.
+TEST(Kx709Network, ADriverGoesSafelyWhileUnitsAreConnected) {
+  const QByteArray partial = groupReply(41, QStringLiteral("127.0.70.1")).left(9);
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst ? "listener closed first" : "driver dropped at once");
+    auto device = std::make_shared<Device>();
+    device->localIp = QStringLiteral("127.0.0.1");
+    device->replyPort = 0;
+    ASSERT_TRUE(run(device->ensureTcpReplyServer()));
+    QList<std::shared_ptr<QTcpSocket>> units;
+    for (const char* from : {"127.0.70.1", "127.0.70.2"}) {
+      auto s = std::make_shared<QTcpSocket>();
+      ASSERT_TRUE(s->bind(QHostAddress(QString::fromLatin1(from)), 0));
+      s->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), static_cast<quint16>(device->listeningReplyPort()));
+      ASSERT_TRUE(s->waitForConnected(2000));
+      s->write(partial);
+      ASSERT_TRUE(s->waitForBytesWritten(2000));
+      units << s;
+    }
+    ASSERT_TRUE(waitUntil([&] { return device->replyBufferedBytes() == 2 * partial.size(); }, 2s));
+    if (closeFirst) run(device->closeTcpReplyServer());
+    std::weak_ptr<Device> gone = device;
+    device.reset();
+    EXPECT_TRUE(gone.expired());
+    for (const auto& s : units)
+      EXPECT_TRUE(waitUntil([&] { return s->state() == QAbstractSocket::UnconnectedState; }, 2s)) << "the driver's end closed";
+  }
+}
+
 TEST(Kx709Network, DiscoveryFindsTheUnitsWithFreshIdsAndUsesUpItsWindow) {
   UnitsBench b;
   b.listen();

@@ -89,7 +89,7 @@ TEST_F(DecoderStreamingTest, ReclaimResetsTheUnitFirst) {
   auto c = open();
   c->ip = kUnit;
   c->mac = QStringLiteral("0a-1b-2c-3d-4e-5f-00-00");
-  shell.confirmAnswer = true;
+  c->confirmReclaim = [](QString, QString, QString) -> QCoro::Task<bool> { co_return true; };
   run(c->reclaimDecoder());
   const auto [first, second] = Vi794Schd::buildResetPair(QStringLiteral("0a-1b-2c-3d-4e-5f-00-00"));
   EXPECT_EQ(m_unit.rawOn(1180), (QList<QByteArray>{first, second}));

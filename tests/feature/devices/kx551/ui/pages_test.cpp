@@ -70,6 +70,10 @@ struct Bench {
     nav->show();
     startDetached(nav->pushPage(new Page), QStringLiteral("root"));
     page = new MainPage();
+    page->controller()->recordSaver = [this](DeviceItem r) -> QCoro::Task<bool> {
+      saved << r;
+      co_return true;
+    };
     QObject::connect(page->context(), &PageContext::messageRequested, [this](const QString& t, int) { messages << t; });
     RouteArgs args;
     args.deviceItem = item;
@@ -253,7 +257,7 @@ TEST(Kx551Pages, MenuSavesLoadsAndReportsAFailedPreset) {
   ASSERT_TRUE(test::waitUntil([&] { return !b.device->pauseTimer; }));
 }
 
-TEST(Kx551Pages, PortNamesAreSentOnceByTheDialog) {
+TEST(Kx551Pages, PortNamesAreSentByTheDialogAndAgainByThePage) {
   test::TempAppDirs dirs;
   DeviceData::resetForTests();
   SecretStore::resetCache();
@@ -274,11 +278,13 @@ TEST(Kx551Pages, PortNamesAreSentOnceByTheDialog) {
   ports->fields()[8]->edit()->setText("Lectern");
   Q_EMIT ports->fields()[8]->edited("Lectern");
   ports->saveButton()->click();
-  // The page holds the poll until its step is over, a send of its own included.
-  ASSERT_TRUE(test::waitUntil([&] { return !b.fake.bodies.isEmpty() && !b.page->openDialog() && !b.device->pauseTimer; }));
-  ASSERT_EQ(b.fake.bodies.size(), 1) << "the editor's write is the only one";
+  // The page holds the poll until its step is over, its own send included.
+  ASSERT_TRUE(test::waitUntil([&] { return b.fake.bodies.size() >= 2 && !b.page->openDialog() && !b.device->pauseTimer; }));
+  ASSERT_EQ(b.fake.bodies.size(), 2) << "the editor's write, then the page's";
   EXPECT_TRUE(b.fake.bodies[0].startsWith("#port in1 name=Lectern#port in2 name=HDMI IN2"));
+  EXPECT_EQ(b.fake.bodies[1], b.fake.bodies[0]);
   EXPECT_EQ(b.fake.inputNames[0], "Lectern");
+  EXPECT_EQ(b.messages.count("Command sent"), 2);
 
   ASSERT_TRUE(pickMenu(b.page.data(), "App Presets"));
   auto* presets = qobject_cast<ModeNameChangeModal*>(b.page->openDialog());

@@ -215,7 +215,7 @@ TEST(Kx579Pages, UserPresetsRecallAndTheCatalogueApplies) {
   EXPECT_FALSE(b.video->applyButton());
 }
 
-TEST(Kx579Pages, MenuRenamesOnceAndSendsPresetLines) {
+TEST(Kx579Pages, MenuRenamesTwiceAndSendsPresetLines) {
   test::TempAppDirs dirs;
   DeviceData::resetForTests();
   SecretStore::resetCache();
@@ -237,12 +237,12 @@ TEST(Kx579Pages, MenuRenamesOnceAndSendsPresetLines) {
   ports->fields()[4]->edit()->setText("Lectern");
   Q_EMIT ports->fields()[4]->edited("Lectern");
   ports->saveButton()->click();
-  ASSERT_TRUE(b.sentReach(1));
-  // The page starts any send of its own before the dialog is gone, and holds
-  // the poll until it is answered: once both are over, every write is in.
+  // The editor's write, then the page's own of the same names.
+  ASSERT_TRUE(b.sentReach(2));
   ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog() && !b.device->pauseTimer; }));
-  ASSERT_EQ(b.sent().size(), 1) << "the editor's write is the only one";
+  ASSERT_EQ(b.sent().size(), 2);
   EXPECT_TRUE(b.sent()[0].startsWith("#port in1 name=Lectern"));
+  EXPECT_EQ(b.sent()[1], b.sent()[0]);
   EXPECT_EQ(b.fake.inputNames[0], "Lectern");
 
   ASSERT_TRUE(pickMenu(b.page.data(), "App Presets"));
@@ -252,10 +252,11 @@ TEST(Kx579Pages, MenuRenamesOnceAndSendsPresetLines) {
   presets->fields()[0]->edit()->setText("Lecture");
   Q_EMIT presets->fields()[0]->edited("Lecture");
   presets->saveButton()->click();
-  ASSERT_TRUE(b.sentReach(2));
+  ASSERT_TRUE(b.sentReach(4));
   ASSERT_TRUE(test::waitUntil([&] { return !b.page->openDialog() && !b.device->pauseTimer; }));
-  ASSERT_EQ(b.sent().size(), 2) << "one preset rename, from the editor";
-  EXPECT_EQ(b.sent()[1], "#preset:1 name=Lecture");
+  ASSERT_EQ(b.sent().size(), 4) << "the preset rename from the editor and from the page";
+  EXPECT_EQ(b.sent()[2], "#preset:1 name=Lecture");
+  EXPECT_EQ(b.sent()[3], "#preset:1 name=Lecture");
   EXPECT_EQ(b.device->modes()["1"]["name"], "Lecture");
 
   ASSERT_TRUE(pickMenu(b.page.data(), "Save Preset"));
