@@ -160,7 +160,7 @@ TEST_F(McpHttp, ProtocolVersionHeader) {
 TEST_F(McpHttp, InitializeNegotiatesWhateverTheVersionHeader) {
   const QByteArray initialize =
       R"J({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2099-01-01","capabilities":{},"clientInfo":{"name":"c","version":"1"}}})J";
-  for (const QByteArray header : {QByteArray("MCP-Protocol-Version: 2099-01-01\r\n"), QByteArray("MCP-Protocol-Version: 2024-11-05\r\n"),
+  for (const QByteArray& header : {QByteArray("MCP-Protocol-Version: 2099-01-01\r\n"), QByteArray("MCP-Protocol-Version: 2024-11-05\r\n"),
                                   QByteArray("MCP-Protocol-Version: latest\r\n"), QByteArray()}) {
     SCOPED_TRACE(header.toStdString());
     const auto reply = send(request("POST", "/mcp", initialize, good, header));
