@@ -1,5 +1,6 @@
 #pragma once
 // Texts, keys and defaults of the add and edit pages and the user-lock editor.
+#include "common/address_texts.h"
 #include "data/app_data.h"
 
 namespace brelo::add_edit_text {
@@ -33,7 +34,7 @@ inline constexpr const char* kDeleteDevice = "Delete device";
 // Validation.
 inline constexpr const char* kRequired = "Required";
 inline constexpr const char* kNameExists = "This name already exists.";
-inline constexpr const char* kInvalidIp = "Invalid IP address.";
+inline constexpr const char* kInvalidIp = kInvalidIpAddress;
 inline constexpr const char* kIpUsedBy = "IP already used by ";
 inline constexpr const char* kControlCharacters = "Remove control characters from the name.";
 

@@ -127,7 +127,6 @@ QStringList mcpHandlerCheckedArguments(const QString& tool) {
       {QStringLiteral("scan_subnet"), {QStringLiteral("timeout_ms")}},
       {QStringLiteral("scan_import_devices"), {QStringLiteral("hosts")}},
       {QStringLiteral("sync_send"), {QStringLiteral("port")}},
-      {QStringLiteral("sync_receive_start"), {QStringLiteral("port")}},
   };
   return lenient.value(tool);
 }

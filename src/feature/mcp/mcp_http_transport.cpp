@@ -241,13 +241,7 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
     }
     if (auth == McpQuickAuth::verified) throttle->recordSuccess(peer);
     if (req.method == "POST") {
-      if (auto refused = mcpProtocolVersionRefusal(req.header(kMcpProtocolVersionHeader))) {
-        http::HttpResponse r;
-        r.status = refused->status;
-        r.contentType = kJsonType;
-        r.body = refused->body;
-        return r;
-      }
+      // The protocol version header is checked with the body: initialize is exempt.
       bool ok = false;
       const auto length = req.header("content-length");
       if (length && length->trimmed().toLongLong(&ok) > kMcpMaxBodyBytes && ok) {
@@ -286,7 +280,8 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
     try {
       McpServer& mcp = *server;
       const QByteArray body = req.body;
-      const McpPayloadAnswer a = co_await mcpAnswerPayload(mcp, body);
+      const std::optional<QByteArray> version = req.header(kMcpProtocolVersionHeader);
+      const McpPayloadAnswer a = co_await mcpAnswerPayload(mcp, body, version);
       r.status = a.status;
       if (a.status != 202) r.contentType = kJsonType;
       r.body = a.body;

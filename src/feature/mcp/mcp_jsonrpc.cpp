@@ -66,6 +66,14 @@ std::optional<Json> validateRequest(const Json& request) {
   return std::nullopt;
 }
 
+bool isJsonRpcResponse(const Json& message) {
+  return message.is_object() && !message.contains("method") && (message.contains("result") || message.contains("error"));
+}
+
+bool isJsonRpcNotification(const Json& message) {
+  return message.is_object() && message.contains("method") && !message.contains("id");
+}
+
 Json jsonRpcResult(const Json& id, Json result) {
   Json out = Json::object();
   out["jsonrpc"] = mcp_rpc::kVersion;

@@ -33,6 +33,11 @@ std::optional<McpParsedPayload> parsePayload(std::string_view body);
 // An error envelope for a malformed request (an id that is neither text nor
 // number, a "jsonrpc" other than "2.0", no method), else none.
 std::optional<Json> validateRequest(const Json& request);
+// A response (a result or an error, no method): what a client sends back to
+// a server's request.
+bool isJsonRpcResponse(const Json& message);
+// A notification: a method and no id (a null id is still an id).
+bool isJsonRpcNotification(const Json& message);
 Json jsonRpcResult(const Json& id, Json result);
 Json jsonRpcError(const Json& id, int code, const QString& message);
 

@@ -21,9 +21,15 @@ bool isStrictUtf8(const QByteArray& bytes) {
   return !decoder.hasError();
 }
 
+bool isInitializeMessage(const Json& message) {
+  const auto method = message.find("method");
+  return method != message.end() && method->is_string() && method->get_ref<const std::string&>() == "initialize";
+}
+
 }  // namespace
 
-QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray body) {
+QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray body,
+                                               std::optional<QByteArray> protocolVersion) {
   if (body.size() > kMcpMaxBodyBytes)
     co_return payloadError(mcp_rpc::kInvalidRequest, QStringLiteral("Request body exceeds 1048576 bytes"));
   if (!isStrictUtf8(body)) co_return payloadError(mcp_rpc::kParseError, QStringLiteral("Request body is not valid UTF-8"));
@@ -33,6 +39,9 @@ QCoro::Task<McpPayloadAnswer> mcpAnswerPayload(McpServer& server, QByteArray bod
   if (parsed->batch)
     co_return payloadError(mcp_rpc::kInvalidRequest,
                           QStringLiteral("Batch requests are not supported in protocol version 2025-06-18"));
+  // The version is agreed by initialize itself; the header binds what follows.
+  if (!isInitializeMessage(parsed->requests.front()))
+    if (auto refused = mcpProtocolVersionRefusal(protocolVersion)) co_return *refused;
   const std::vector<std::string> responses = co_await server.handleEncoded(std::move(parsed->requests));
   if (responses.empty()) co_return McpPayloadAnswer{202, {}};
   co_return McpPayloadAnswer{200, QByteArray::fromStdString(responses.front())};

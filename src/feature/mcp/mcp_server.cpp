@@ -476,6 +476,11 @@ std::vector<const McpTool*> McpServer::listedTools() const {
 
 // ---- dispatch ----
 
+// A message with a method and no id is a notification: it is served, but
+// never answered, not even with an error. A response the client sends back has
+// nothing to match, as this server sends the client no requests; it is taken
+// silently. The HTTP transport then answers 202 with no body.
+
 QCoro::Task<std::vector<Json>> McpServer::handle(std::vector<Json> requests) {
   struct Active {
     int& count;
@@ -484,8 +489,10 @@ QCoro::Task<std::vector<Json>> McpServer::handle(std::vector<Json> requests) {
   } active(m_activeRequests);
   std::vector<Json> responses;
   for (Json& request : requests) {
+    if (isJsonRpcResponse(request)) continue;
+    const bool notification = isJsonRpcNotification(request);
     auto response = co_await dispatch(std::move(request));
-    if (response) responses.push_back(std::move(*response));
+    if (response && !notification) responses.push_back(std::move(*response));
   }
   co_return responses;
 }
@@ -498,8 +505,11 @@ QCoro::Task<std::vector<std::string>> McpServer::handleEncoded(std::vector<Json>
   } active(m_activeRequests);
   std::vector<std::string> responses;
   for (Json& request : requests) {
+    if (isJsonRpcResponse(request)) continue;
+    const bool notification = isJsonRpcNotification(request);
     std::string encoded;
-    auto response = co_await dispatch(std::move(request), &encoded);
+    auto response = co_await dispatch(std::move(request), notification ? nullptr : &encoded);
+    if (notification) continue;
     if (!encoded.empty()) responses.push_back(std::move(encoded));
     else if (response) responses.push_back(jsonEncodeUtf8(*response));
   }

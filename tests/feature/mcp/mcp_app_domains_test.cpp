@@ -401,11 +401,26 @@ TEST_F(McpAppDomains, LiveSendNeedsConfirmAndAScannedRecipient) {
             "sync_recipient_unknown");
 }
 
+// Both start tools read their port by one rule: a JSON integer, or a
+// refusal that says so; never another port than the one asked for.
+TEST_F(McpAppDomains, StartToolsRefuseAPortThatIsNoInteger) {
+  for (const char* tool : {"sync_receive_start", "webconfig_start"}) {
+    for (const bool execute : {false, true}) {
+      SCOPED_TRACE(std::string(tool) + (execute ? " executed" : " dry run"));
+      const Json r = call(tool, {{"port", "9090"}, {"execute", execute}});
+      EXPECT_EQ(r.value("isError", false), true) << r.dump();
+      EXPECT_EQ(r["content"][0]["text"], std::string(tool) + ": \"port\" must be an integer (got: string)");
+    }
+  }
+  EXPECT_FALSE(fake.running);
+  EXPECT_FALSE(web().isRunning());
+}
+
 TEST_F(McpAppDomains, ReceiveStartAdoptsItsOwnServerAndRefusesOthers) {
-  EXPECT_EQ(ok("sync_receive_start", {{"port", "9000"}}).dump(),
+  EXPECT_EQ(ok("sync_receive_start").dump(),
             R"J({"domain":"sync","dry_run":true,"would_start":true,"port":8081,"allow_replace_all":false})J");
   EXPECT_FALSE(fake.running);
-  EXPECT_EQ(ok("sync_receive_start", {{"port", "9000"}, {"execute", true}}).dump(),
+  EXPECT_EQ(ok("sync_receive_start", {{"execute", true}}).dump(),
             R"J({"domain":"sync","executed":true,"running":true,"port":8081,"mcp_owned":true,"allow_replace_all":false,"discovery_responder":true})J");
   EXPECT_EQ(fake.owner, QStringLiteral("mcp"));
   EXPECT_EQ(fake.responderStarts, QStringList{QStringLiteral("127.0.0.7:8081")});

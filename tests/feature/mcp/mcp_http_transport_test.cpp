@@ -73,6 +73,8 @@ TEST_F(McpHttp, RoutingAndCredentials) {
       {"DELETE", request("DELETE", "/mcp", {}, good), 405, "", QByteArray("POST")},
       {"PUT", request("PUT", "/mcp", kPing, good), 405, "", std::nullopt},
       {"a lone notification", request("POST", "/mcp", R"J({"jsonrpc":"2.0","method":"notifications/initialized"})J", good), 202, "", std::nullopt},
+      {"a request without id", request("POST", "/mcp", R"J({"jsonrpc":"2.0","method":"tools/list"})J", good), 202, "", std::nullopt},
+      {"a client's response", request("POST", "/mcp", R"J({"jsonrpc":"2.0","id":1,"result":{}})J", good), 202, "", std::nullopt},
       {"a batch", request("POST", "/mcp", "[" + kPing + "]", good), 400,
        R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Batch requests are not supported in protocol version 2025-06-18"}})J", std::nullopt},
       {"not JSON", request("POST", "/mcp", "{", good), 400,
@@ -150,6 +152,30 @@ TEST_F(McpHttp, ProtocolVersionHeader) {
             R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Unsupported MCP-Protocol-Version: 2024-11-05 (supported: 2025-06-18)"}})J");
   // Credentials are still asked for first.
   EXPECT_EQ(send(request("POST", "/mcp", kPing, std::nullopt, "MCP-Protocol-Version: 2024-11-05\r\n"))->status, 401);
+  EXPECT_EQ(send(request("POST", "/mcp", kPing, basic("brelo:wrong"), "MCP-Protocol-Version: 2024-11-05\r\n"))->status, 401);
+}
+
+// initialize agrees on the version in its body, whatever the header says;
+// the header binds only the messages after it.
+TEST_F(McpHttp, InitializeNegotiatesWhateverTheVersionHeader) {
+  const QByteArray initialize =
+      R"J({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2099-01-01","capabilities":{},"clientInfo":{"name":"c","version":"1"}}})J";
+  for (const QByteArray& header : {QByteArray("MCP-Protocol-Version: 2099-01-01\r\n"), QByteArray("MCP-Protocol-Version: 2024-11-05\r\n"),
+                                  QByteArray("MCP-Protocol-Version: latest\r\n"), QByteArray()}) {
+    SCOPED_TRACE(header.toStdString());
+    const auto reply = send(request("POST", "/mcp", initialize, good, header));
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->status, 200);
+    const Json answer = Json::parse(reply->body.toStdString(), nullptr, false);
+    ASSERT_TRUE(answer.is_object()) << reply->body.toStdString();
+    EXPECT_EQ(answer["id"], 0);
+    EXPECT_EQ(answer["result"]["protocolVersion"], "2025-06-18");
+  }
+  // After it, a notification with an unsupported version is refused like a request.
+  const auto later = send(request("POST", "/mcp", R"J({"jsonrpc":"2.0","method":"notifications/initialized"})J", good,
+                                  "MCP-Protocol-Version: 2099-01-01\r\n"));
+  ASSERT_TRUE(later.has_value());
+  EXPECT_EQ(later->status, 400);
 }
 
 TEST_F(McpHttp, FailedLoginsAreThrottledPerAddress) {

@@ -21,7 +21,8 @@ const GoldenCase kGolden[] = {
     {"ping with a text id", R"J({"jsonrpc":"2.0","id":"a","method":"ping"})J", R"J({"jsonrpc":"2.0","id":"a","result":{}})J"},
     {"ping with a real id", R"J({"jsonrpc":"2.0","id":2.5,"method":"ping"})J", R"J({"jsonrpc":"2.0","id":2.5,"result":{}})J"},
     {"ping with params that are no object", R"J({"jsonrpc":"2.0","id":3,"method":"ping","params":[1]})J", R"J({"jsonrpc":"2.0","id":3,"result":{}})J"},
-    {"ping without id is still answered", R"J({"jsonrpc":"2.0","method":"ping"})J", R"J({"jsonrpc":"2.0","id":null,"result":{}})J"},
+    // A message without an id is a notification: never answered, not even with an error.
+    {"ping without id is a notification", R"J({"jsonrpc":"2.0","method":"ping"})J", nullptr},
     {"id true", R"J({"jsonrpc":"2.0","id":true,"method":"ping"})J",
      R"J({"jsonrpc":"2.0","id":true,"error":{"code":-32600,"message":"Invalid Request: id must be a string or number"}})J"},
     {"id object", R"J({"jsonrpc":"2.0","id":{"x":1},"method":"ping"})J",
@@ -34,12 +35,16 @@ const GoldenCase kGolden[] = {
      R"J({"jsonrpc":"2.0","id":41,"error":{"code":-32600,"message":"Invalid Request: jsonrpc must be \"2.0\""}})J"},
     {"jsonrpc a number", R"J({"jsonrpc":2.0,"id":42,"method":"ping"})J",
      R"J({"jsonrpc":"2.0","id":42,"error":{"code":-32600,"message":"Invalid Request: jsonrpc must be \"2.0\""}})J"},
-    {"no jsonrpc member, no id", R"J({"method":"notifications/initialized"})J",
-     R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: jsonrpc must be \"2.0\""}})J"},
+    {"no jsonrpc member, no id", R"J({"method":"notifications/initialized"})J", nullptr},
     {"no method", R"J({"jsonrpc":"2.0","id":4})J",
      R"J({"jsonrpc":"2.0","id":4,"error":{"code":-32600,"message":"Invalid Request: method must be a non-empty string"}})J"},
-    {"empty method, no id", R"J({"jsonrpc":"2.0","method":""})J",
+    {"empty method, no id", R"J({"jsonrpc":"2.0","method":""})J", nullptr},
+    {"neither method nor id nor result", R"J({"jsonrpc":"2.0"})J",
      R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"Invalid Request: method must be a non-empty string"}})J"},
+    // Responses a client sends back: this server asks nothing, so they are taken silently.
+    {"a client's result", R"J({"jsonrpc":"2.0","id":5,"result":{}})J", nullptr},
+    {"a client's error", R"J({"jsonrpc":"2.0","id":"s1","error":{"code":-32601,"message":"no"}})J", nullptr},
+    {"a client's error without id", R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"bad"}})J", nullptr},
     {"method a number", R"J({"jsonrpc":"2.0","id":"m","method":5})J",
      R"J({"jsonrpc":"2.0","id":"m","error":{"code":-32600,"message":"Invalid Request: method must be a non-empty string"}})J"},
     {"tools/list with a cursor", R"J({"jsonrpc":"2.0","id":5,"method":"tools/list","params":{"cursor":"abc"}})J",
@@ -52,8 +57,7 @@ const GoldenCase kGolden[] = {
     {"unknown method without id", R"J({"jsonrpc":"2.0","method":"foo/bar"})J", nullptr},
     {"method names are case-sensitive", R"J({"jsonrpc":"2.0","id":9,"method":"Ping"})J",
      R"J({"jsonrpc":"2.0","id":9,"error":{"code":-32601,"message":"Method not found: Ping"}})J"},
-    {"subscribe without id", R"J({"jsonrpc":"2.0","method":"resources/subscribe"})J",
-     R"J({"jsonrpc":"2.0","id":null,"error":{"code":-32601,"message":"resources/subscribe is not supported by this server"}})J"},
+    {"subscribe without id", R"J({"jsonrpc":"2.0","method":"resources/subscribe"})J", nullptr},
     {"completion", R"J({"jsonrpc":"2.0","id":10,"method":"completion/complete"})J",
      R"J({"jsonrpc":"2.0","id":10,"error":{"code":-32601,"message":"completion/complete is not supported by this server"}})J"},
     {"tool name a number", R"J({"jsonrpc":"2.0","id":11,"method":"tools/call","params":{"name":5}})J",
@@ -72,8 +76,9 @@ const GoldenCase kGolden[] = {
      R"J({"jsonrpc":"2.0","id":17,"error":{"code":-32602,"message":"tools/call: \"arguments\" must be an object when present"}})J"},
     {"hot tool", R"J({"jsonrpc":"2.0","id":18,"method":"tools/call","params":{"name":"kx7_get_layout","arguments":{"device_id":"d1","n":80}}})J",
      R"J({"jsonrpc":"2.0","id":18,"result":{"content":[{"type":"text","text":"{\"device_id\":\"d1\",\"n\":80}"}],"structuredContent":{"device_id":"d1","n":80}}})J"},
-    {"hot tool, null arguments, no id", R"J({"jsonrpc":"2.0","method":"tools/call","params":{"name":"kx7_get_layout","arguments":null}})J",
-     R"J({"jsonrpc":"2.0","id":null,"result":{"content":[{"type":"text","text":"{}"}],"structuredContent":{}}})J"},
+    {"hot tool, null arguments", R"J({"jsonrpc":"2.0","id":44,"method":"tools/call","params":{"name":"kx7_get_layout","arguments":null}})J",
+     R"J({"jsonrpc":"2.0","id":44,"result":{"content":[{"type":"text","text":"{}"}],"structuredContent":{}}})J"},
+    {"hot tool without id", R"J({"jsonrpc":"2.0","method":"tools/call","params":{"name":"kx7_get_layout"}})J", nullptr},
     {"tool failure with code and details", R"J({"jsonrpc":"2.0","id":19,"method":"tools/call","params":{"name":"kx7_set_variable"}})J",
      R"J({"jsonrpc":"2.0","id":19,"result":{"content":[{"type":"text","text":"{\"error\":\"set_variable: no such variable\",\"code\":\"variable_not_found\",\"hint\":\"kx7_list_variables first\"}"}],"isError":true,"structuredContent":{"error":"set_variable: no such variable","code":"variable_not_found","hint":"kx7_list_variables first"}}})J"},
     {"tool failure with text only", R"J({"jsonrpc":"2.0","id":20,"method":"tools/call","params":{"name":"kx7_verify_layout"}})J",
@@ -157,6 +162,24 @@ TEST(McpServerGolden, WithoutHotToolsEveryToolIsListedAndCallable) {
             R"J({"readOnlyHint":false,"destructiveHint":true,"tier":"extended","hot":false,"experimental":true,"domain":"kx7"})J");
   const Json called = test::callResult(server, QStringLiteral("alpha_tool"), Json{{"a", 1}});
   EXPECT_EQ(called["result"]["structuredContent"], (Json{{"a", 1}}));
+}
+
+// A call sent as a notification still runs; only its answer is left out.
+TEST(McpServerGolden, NotificationsAreServedWithoutAnAnswer) {
+  McpServer server(QStringLiteral("x"));
+  int calls = 0;
+  auto count = [&calls](Json) -> QCoro::Task<McpToolResult> {
+    ++calls;
+    co_return McpToolResult::text(QStringLiteral("done"));
+  };
+  server.registerTool(test::makeTool(QStringLiteral("count_tool"), false, count));
+  std::vector<Json> requests = {
+      Json::parse(R"J({"jsonrpc":"2.0","method":"tools/call","params":{"name":"count_tool"}})J"),
+      Json::parse(R"J({"jsonrpc":"2.0","method":"tools/call","params":{"name":"no_such_tool"}})J")};
+  EXPECT_TRUE(test::run(server.handle(std::move(requests))).empty());
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(test::run(server.handleEncoded({Json::parse(R"J({"jsonrpc":"2.0","method":"tools/call","params":{"name":"count_tool"}})J")})).empty());
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(McpServerGolden, NotificationsInABatchAreSkippedAndOrderKept) {

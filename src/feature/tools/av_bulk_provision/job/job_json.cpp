@@ -83,7 +83,7 @@ std::string utf8(const QString& text) {
   return out;
 }
 
-std::optional<QDateTime> optTime(const Json& map, const char* key) {
+std::optional<JobTime> optTime(const Json& map, const char* key) {
   const std::optional<QString> text = optString(map, key);
   if (!text) return std::nullopt;
   return parseJobTimestamp(*text);

@@ -22,7 +22,7 @@ const Json* optObject(const Json& map, const char* key);
 QString reqString(const Json& map, const char* key);
 int reqInt(const Json& map, const char* key);
 // A present timestamp string that does not parse reads as absent.
-std::optional<QDateTime> optTime(const Json& map, const char* key);
+std::optional<JobTime> optTime(const Json& map, const char* key);
 
 template <typename E>
 std::optional<E> optEnum(const Json& map, const char* key) {
@@ -37,6 +37,6 @@ std::string utf8(const QString& text);
 
 inline Json orNull(const std::optional<QString>& v) { return v ? Json(utf8(*v)) : Json(nullptr); }
 inline Json orNull(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
-inline Json orNull(const std::optional<QDateTime>& v) { return v ? Json(jobTimestampUtf8(*v)) : Json(nullptr); }
+inline Json orNull(const std::optional<JobTime>& v) { return v ? Json(jobTimestampUtf8(*v)) : Json(nullptr); }
 
 }  // namespace brelo::avbp::job_json

@@ -119,8 +119,8 @@ class ProvisionJob {
   bool verificationPassed = false;
   bool resultsAcknowledged = false;
   bool savedToBoot = false;
-  QDateTime createdAt;
-  QDateTime updatedAt;
+  JobTime createdAt;
+  JobTime updatedAt;
 
   static ProvisionJob create();
   // The password is left out unless `password` asks for it; logs, snapshots

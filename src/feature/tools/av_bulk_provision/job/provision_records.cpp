@@ -40,7 +40,7 @@ Char* putPadded(Char* out, int value, int width) {
 
 // Written by hand: a job holds hundreds of stamps and is saved after every change.
 template <typename Char>
-int putTimestamp(Char* out, const QDateTime& t) {
+int putTimestamp(Char* out, const JobTime& t) {
   const QDateTime local = t.toLocalTime();
   const QDate d = local.date();
   const QTime time = local.time();
@@ -58,58 +58,64 @@ int putTimestamp(Char* out, const QDateTime& t) {
   p = putPadded(p, time.second(), 2);
   *p++ = Char('.');
   p = putPadded(p, time.msec(), 3);
+  if (t.microsecond() != 0) p = putPadded(p, t.microsecond(), 3);
   return static_cast<int>(p - out);
 }
 
-// Room for any stamp: seven numbers of at most eleven characters and six separators.
-constexpr int kTimestampRoom = 7 * 11 + 6;
+// Room for any stamp: eight numbers of at most eleven characters and six separators.
+constexpr int kTimestampRoom = 8 * 11 + 6;
 
 }  // namespace
 
-QString jobTimestamp(const QDateTime& t) {
+QString jobTimestamp(const JobTime& t) {
   char16_t buffer[kTimestampRoom];
   const int n = putTimestamp(buffer, t);
   return QString(reinterpret_cast<const QChar*>(buffer), n);
 }
 
-std::string jobTimestampUtf8(const QDateTime& t) {
+std::string jobTimestampUtf8(const JobTime& t) {
   char buffer[kTimestampRoom];
   const int n = putTimestamp(buffer, t);
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-std::optional<QDateTime> parseJobTimestamp(const QString& text) {
+std::optional<JobTime> parseJobTimestamp(const QString& text) {
   const QString t = text.trimmed();
   // The form the job writes: date, "T", time, optional fraction, no zone.
   const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
   const int hour = digitsAt(t, 11, 2), minute = digitsAt(t, 14, 2), second = digitsAt(t, 17, 2);
-  if (year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0 && t.size() >= 19 &&
-      t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') && t[10] == QLatin1Char('T') && t[13] == QLatin1Char(':') &&
-      t[16] == QLatin1Char(':')) {
-    int msec = 0;
-    qsizetype at = 19;
-    if (at < t.size() && t[at] == QLatin1Char('.')) {
-      ++at;
-      int scale = 100;
-      const qsizetype start = at;
-      while (at < t.size() && t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9')) {
-        if (scale > 0) msec += (t[at].unicode() - '0') * scale;
-        scale /= 10;
-        ++at;
-      }
-      if (at == start) at = -1;
+  const bool dateAndTime = year >= 0 && month >= 0 && day >= 0 && hour >= 0 && minute >= 0 && second >= 0 &&
+                           t.size() >= 19 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-') &&
+                           t[10] == QLatin1Char('T') && t[13] == QLatin1Char(':') && t[16] == QLatin1Char(':');
+  // The fraction: milliseconds, then microseconds; digits past those are dropped.
+  int msec = 0, micro = 0;
+  qsizetype fractionEnd = dateAndTime ? 19 : -1;
+  if (dateAndTime && fractionEnd < t.size() && t[fractionEnd] == QLatin1Char('.')) {
+    const qsizetype start = ++fractionEnd;
+    int scale = 100000;
+    while (fractionEnd < t.size() && t[fractionEnd] >= QLatin1Char('0') && t[fractionEnd] <= QLatin1Char('9')) {
+      micro += (t[fractionEnd].unicode() - '0') * scale;
+      scale /= 10;
+      ++fractionEnd;
     }
-    if (at == t.size()) {
-      const QDate date(year, month, day);
-      const QTime time(hour, minute, second, msec);
-      if (date.isValid() && time.isValid()) return QDateTime(date, time);
-      return std::nullopt;
-    }
+    if (fractionEnd == start) fractionEnd = -1;
+    msec = micro / 1000;
+    micro %= 1000;
   }
-  // Anything else an ISO-8601 reader takes (a zone, a date alone).
-  QDateTime parsed = QDateTime::fromString(t, Qt::ISODateWithMs);
+  if (fractionEnd == t.size()) {
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, msec);
+    if (date.isValid() && time.isValid()) return JobTime(QDateTime(date, time), micro);
+    return std::nullopt;
+  }
+  // Anything else an ISO-8601 reader takes (a zone, a date alone). The
+  // reader rounds a fraction to milliseconds, so it gets those alone.
+  QString iso = t;
+  if (fractionEnd > 23) iso.remove(23, fractionEnd - 23);
+  else micro = 0;
+  QDateTime parsed = QDateTime::fromString(iso, Qt::ISODateWithMs);
   if (!parsed.isValid()) return std::nullopt;
-  return parsed.toLocalTime();
+  return JobTime(parsed.toLocalTime(), micro);
 }
 
 // ---- port plan ----
@@ -177,7 +183,7 @@ QList<int> isolationPortsForJob(const QList<int>& criticalPorts, int portCount) 
 
 // ---- port ledger ----
 
-PortLedgerEntry PortLedgerEntry::copyWith(const QDateTime& newUpdatedAt, const Changes& c) const {
+PortLedgerEntry PortLedgerEntry::copyWith(const JobTime& newUpdatedAt, const Changes& c) const {
   PortLedgerEntry e = *this;
   e.updatedAt = newUpdatedAt;
   if (c.plannedRole) e.plannedRole = c.plannedRole;

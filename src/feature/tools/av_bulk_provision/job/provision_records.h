@@ -21,10 +21,33 @@ class JobFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// ISO-8601 local time without a zone, with milliseconds.
-QString jobTimestamp(const QDateTime& t);
-std::string jobTimestampUtf8(const QDateTime& t);
-std::optional<QDateTime> parseJobTimestamp(const QString& text);
+// A time stamp of a job: a date and time with the microseconds a stored job
+// may carry past QDateTime's milliseconds, so that a job read and saved again
+// keeps its times. Times the application takes itself have none.
+class JobTime : public QDateTime {
+ public:
+  JobTime() = default;
+  // Implicit: every QDateTime is a job time without microseconds.
+  JobTime(const QDateTime& t, int microsecond = 0) : QDateTime(t), m_microsecond(microsecond) {}
+
+  // 0 to 999, below the millisecond.
+  int microsecond() const { return m_microsecond; }
+
+  friend bool operator==(const JobTime& a, const JobTime& b) {
+    return static_cast<const QDateTime&>(a) == static_cast<const QDateTime&>(b) && a.m_microsecond == b.m_microsecond;
+  }
+  friend bool operator==(const JobTime& a, const QDateTime& b) { return a == JobTime(b); }
+  friend bool operator==(const QDateTime& a, const JobTime& b) { return JobTime(a) == b; }
+
+ private:
+  int m_microsecond = 0;
+};
+
+// ISO-8601 local time without a zone, with milliseconds, and the
+// microseconds when they are not zero.
+QString jobTimestamp(const JobTime& t);
+std::string jobTimestampUtf8(const JobTime& t);
+std::optional<JobTime> parseJobTimestamp(const QString& text);
 
 struct PortPlanEntry {
   int port = 0;
@@ -52,14 +75,14 @@ struct PortLedgerEntry {
   std::optional<QString> factoryIp;
   std::optional<QString> factoryMac;
   std::optional<DeviceRole> seenRole;
-  std::optional<QDateTime> seenAt;
+  std::optional<JobTime> seenAt;
   std::optional<QString> assignedIp;
   std::optional<QString> assignedMac;
   std::optional<int> vlanAfter;
   PortLedgerStatus status = PortLedgerStatus::seen;
-  std::optional<QDateTime> lastProbedAt;
+  std::optional<JobTime> lastProbedAt;
   std::optional<bool> lastProbeReachable;
-  std::optional<QDateTime> updatedAt;
+  std::optional<JobTime> updatedAt;
 
   // Members given in `changes` replace those here (port excepted); then
   // clearFactory and clearAssigned drop their groups.
@@ -68,17 +91,17 @@ struct PortLedgerEntry {
     std::optional<QString> factoryIp;
     std::optional<QString> factoryMac;
     std::optional<DeviceRole> seenRole;
-    std::optional<QDateTime> seenAt;
+    std::optional<JobTime> seenAt;
     std::optional<QString> assignedIp;
     std::optional<QString> assignedMac;
     std::optional<int> vlanAfter;
     std::optional<PortLedgerStatus> status;
-    std::optional<QDateTime> lastProbedAt;
+    std::optional<JobTime> lastProbedAt;
     std::optional<bool> lastProbeReachable;
     bool clearFactory = false;
     bool clearAssigned = false;
   };
-  PortLedgerEntry copyWith(const QDateTime& updatedAt, const Changes& changes) const;
+  PortLedgerEntry copyWith(const JobTime& updatedAt, const Changes& changes) const;
   std::optional<QString> expectedIp() const;
   bool isDone() const;
   Json toJson() const;
@@ -102,7 +125,7 @@ struct DeviceRegistryEntry {
   std::optional<int> multicastGroup;
   ProvisioningStatus status = ProvisioningStatus::pending;
   std::optional<QString> lastError;
-  std::optional<QDateTime> updatedAt;
+  std::optional<JobTime> updatedAt;
 
   struct Changes {
     std::optional<QString> assignedIp;
@@ -110,7 +133,7 @@ struct DeviceRegistryEntry {
     std::optional<QString> lastError;  // none clears the error
     std::optional<int> multicastGroup;
     std::optional<ProvisioningStatus> status;
-    std::optional<QDateTime> updatedAt;
+    std::optional<JobTime> updatedAt;
     std::optional<int> vlanAfter;
   };
   DeviceRegistryEntry copyWith(const Changes& changes) const;
@@ -123,7 +146,7 @@ struct AcknowledgedBenchHost {
   QString ip;
   std::optional<QString> mac;
   std::optional<DeviceRole> role;
-  QDateTime acknowledgedAt;
+  JobTime acknowledgedAt;
   std::optional<QString> label;
 
   Json toJson() const;
@@ -132,7 +155,7 @@ struct AcknowledgedBenchHost {
 };
 
 struct SwitchMutationEntry {
-  QDateTime at;
+  JobTime at;
   QString action;
   std::optional<int> port;
   std::optional<int> vlan;

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include "common/address_texts.h"
+#include "common/common_func.h"
 #include "common/json.h"
 #include "data/product_data.h"
 #include "data/stored_secrets.h"
@@ -88,6 +90,12 @@ QCoro::Task<Json> scanImportDevicesForTool(bool execute, Json hosts) {
     const QString ip = memberText(map, "ip").value_or(QString()).trimmed();
     if (ip.isEmpty()) {
       errors << QString::fromUtf8(kHostMissingIp);
+      continue;
+    }
+    // The address test and text of the add-device page: a record whose
+    // address is no address could never be reached.
+    if (!checkIp(ip)) {
+      errors << ip + QStringLiteral(": ") + QString::fromLatin1(kInvalidIpAddress);
       continue;
     }
     ScannedHostInit init;

@@ -153,6 +153,45 @@ TEST_F(McpDanteTools, SetRoutesDryRunSavePresetAndGetRoutes) {
   EXPECT_EQ(storedData(dante)["optimisticSubs"].size(), 2u);
 }
 
+// A list whose every entry is dropped would replace the routes (and, with
+// execute, the network's) by nothing; only an empty list clears them.
+TEST_F(McpDanteTools, SetRoutesRefusesAListWithNoValidRoute) {
+  const int dante = addRecord("-15", "Rack");
+  const std::string id = std::to_string(dante);
+  ok("dante_set_routes", {{"device_id", id}, {"routes", kRoutes}});
+  ASSERT_EQ(storedData(dante)["optimisticSubs"].size(), 2u);
+  const std::string prefix =
+      "routes[] holds no valid route (each needs rxDevice, rxChannelId from 1 to 65535, txDevice and txChannel); "
+      "nothing was changed. Dropped: ";
+  struct Case {
+    const char* routes;
+    bool execute;
+    const char* dropped;
+  };
+  const Case cases[] = {
+      {R"([{"bogus":1}])", false, R"(#0 {"bogus":1})"},
+      {R"([1,"x",null])", true, R"(#0 1, #1 "x", #2 null)"},
+      {R"([{"rxDevice":"Amp","rxChannelId":0,"txDevice":"Mic","txChannel":"01"}])", true,
+       R"(#0 {"rxDevice":"Amp","rxChannelId":0,"txDevice":"Mic","txChannel":"01"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routes);
+    const Json r = refused("dante_set_routes", {{"device_id", id}, {"routes", Json::parse(c.routes)}, {"execute", c.execute}});
+    EXPECT_EQ(r["code"], "bad_args");
+    EXPECT_EQ(r["error"], prefix + c.dropped);
+    EXPECT_EQ(storedData(dante)["optimisticSubs"].size(), 2u);
+  }
+  // Many dropped entries: the first ten are named, the rest counted.
+  Json many = Json::array();
+  for (int i = 0; i < 12; ++i) many.push_back(i);
+  EXPECT_EQ(refused("dante_set_routes", {{"device_id", id}, {"routes", many}})["error"],
+            prefix + "#0 0, #1 1, #2 2, #3 3, #4 4, #5 5, #6 6, #7 7, #8 8, #9 9 and 2 more");
+
+  const Json cleared = ok("dante_set_routes", {{"device_id", id}, {"routes", Json::array()}});
+  EXPECT_EQ(cleared["route_count"], 0);
+  EXPECT_EQ(storedData(dante)["optimisticSubs"].size(), 0u);
+}
+
 TEST_F(McpDanteTools, LiveApplyReachesManualDevicesOnly) {
   ArcDeviceFake fake({QString::fromLatin1(kArcAddress)}, {QStringLiteral("Amp")}, 4);
   ASSERT_TRUE(fake.listenArc());

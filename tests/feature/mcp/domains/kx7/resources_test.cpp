@@ -121,8 +121,11 @@ TEST(Kx7Resources, FixedGuidesAreCompactAndStable) {
   EXPECT_EQ(keysOf(f.readJson("brelo://kx7/easy-mode")),
             (Keys{"readFirst", "do", "never", "fromDeviceSpec", "defaults", "layers", "convention", "thenRead"}));
   EXPECT_EQ(keysOf(f.readJson("brelo://kx7/group-template-grammar")),
-            (Keys{"critical", "commandTemplate", "reservedTokens", "indexNames", "indexMappings", "groupIndexValues",
-                  "tokens", "preview", "asymmetry"}));
+            (Keys{"critical", "commandTemplate", "reservedTokens", "customTokens", "indexNames", "indexMappings",
+                  "groupIndexValues", "tokens", "preview", "asymmetry"}));
+  EXPECT_EQ(f.readJson("brelo://kx7/group-template-grammar")["customTokens"],
+            "Any other {{name}} must appear as indexMappings[].placeholderName (or customValueMappings). Custom names "
+            "must not collide with reserved tokens above.");
   const Json easy = f.readJson("brelo://kx7/easy-mode");
   EXPECT_EQ(easy["defaults"]["dry_run_most_mutators"], false);
   EXPECT_EQ(easy["thenRead"]["batchShapes"], "brelo://kx7/agent-playbook → batchShapes");

@@ -210,6 +210,23 @@ TEST_F(McpScanTools, ImportExecutedStoresWithTheDefaultPasswordSetting) {
   EXPECT_EQ(byIp[QStringLiteral("127.0.0.32")].username, QStringLiteral("op"));
 }
 
+// An address the add-device page refuses is refused here too, with its text.
+TEST_F(McpScanTools, ImportRefusesAddressesThatAreNoAddresses) {
+  const Json hosts = Json::array({host("not ip", "709"), host("127.0.0.256", "709"), host("127.0.0", "709"),
+                                  host("127.0.0.41 x", "709"), Json{{"ip", 127}, {"kx_id", "709"}},
+                                  host(" 127.0.0.42 ", "709")});
+  const Json expected = Json::parse(R"(["not ip: Invalid IP address.","127.0.0.256: Invalid IP address.",
+      "127.0.0: Invalid IP address.","127.0.0.41 x: Invalid IP address.","127: Invalid IP address."])");
+  const Json dry = ok("scan_import_devices", {{"hosts", hosts}});
+  EXPECT_EQ(dry["would_import"], 1);
+  EXPECT_EQ(dry["errors"], expected);
+  const Json done = ok("scan_import_devices", {{"hosts", hosts}, {"execute", true}});
+  EXPECT_EQ(done["imported"], 1);
+  EXPECT_EQ(done["errors"], expected);
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(DeviceData::allDevices().first().ipaddr, QStringLiteral("127.0.0.42"));
+}
+
 TEST_F(McpScanTools, HostsThatAreNoListImportNothing) {
   for (const Json& hosts : {Json("127.0.0.40"), Json{{"ip", "127.0.0.40"}}, Json(7)}) {
     const Json dry = ok("scan_import_devices", {{"hosts", hosts}});

@@ -118,6 +118,56 @@ TEST(ProvisionJob, JsonRoundTripsInKeyOrder) {
   EXPECT_EQ(back.portLedger, job.portLedger);
 }
 
+// A job file that another writer saved with microseconds keeps every time
+// through a read and a save.
+TEST(ProvisionJob, StoredTimesKeepTheirMicroseconds) {
+  const Json stored = parse(R"J({"id":"1","createdAt":"2026-03-04T05:06:07.089123","updatedAt":"2026-03-04T05:06:08.000001",
+    "registry":[{"id":"r","port":3,"updatedAt":"2026-03-04T05:06:09.100200"}],
+    "portLedger":[{"port":3,"seenAt":"2026-03-04T05:06:10.999999","lastProbedAt":"2026-03-04T05:06:11.000500","updatedAt":"2026-03-04T05:06:12.345678"}],
+    "acknowledgedBenchHosts":[{"ip":"192.168.1.9","acknowledgedAt":"2026-03-04T05:06:13.000007"}],
+    "switchMutationLog":{"entries":[{"at":"2026-03-04T05:06:14.120034","action":"connect"}]}})J");
+  const Json saved = ProvisionJob::fromJson(stored).toJson();
+  EXPECT_EQ(saved["createdAt"], "2026-03-04T05:06:07.089123");
+  EXPECT_EQ(saved["updatedAt"], "2026-03-04T05:06:08.000001");
+  EXPECT_EQ(saved["registry"][0]["updatedAt"], "2026-03-04T05:06:09.100200");
+  EXPECT_EQ(saved["portLedger"][0]["seenAt"], "2026-03-04T05:06:10.999999");
+  EXPECT_EQ(saved["portLedger"][0]["lastProbedAt"], "2026-03-04T05:06:11.000500");
+  EXPECT_EQ(saved["portLedger"][0]["updatedAt"], "2026-03-04T05:06:12.345678");
+  EXPECT_EQ(saved["acknowledgedBenchHosts"][0]["acknowledgedAt"], "2026-03-04T05:06:13.000007");
+  EXPECT_EQ(saved["switchMutationLog"]["entries"][0]["at"], "2026-03-04T05:06:14.120034");
+  EXPECT_EQ(ProvisionJob::fromJson(saved).toJson(), saved);
+}
+
+TEST(ProvisionJob, TimestampFractions) {
+  struct Case {
+    const char* stored;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"2026-01-02T03:04:05", "2026-01-02T03:04:05.000"},
+      {"2026-01-02T03:04:05.5", "2026-01-02T03:04:05.500"},
+      {"2026-01-02T03:04:05.123", "2026-01-02T03:04:05.123"},
+      {"2026-01-02T03:04:05.123000", "2026-01-02T03:04:05.123"},  // zero microseconds are not written
+      {"2026-01-02T03:04:05.0001", "2026-01-02T03:04:05.000100"},
+      {"2026-01-02T03:04:05.1234567", "2026-01-02T03:04:05.123456"},  // past microseconds: dropped, not rounded
+      {"2026-01-02T03:04:05.999999", "2026-01-02T03:04:05.999999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::optional<JobTime> t = parseJobTimestamp(QString::fromLatin1(c.stored));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(jobTimestamp(*t), QString::fromLatin1(c.written));
+    EXPECT_EQ(jobTimestampUtf8(*t), c.written);
+  }
+  // A stamp with a zone goes through the ISO reader and keeps its microseconds too.
+  const QDateTime utc(QDate(2026, 1, 2), QTime(3, 4, 5, 123), Qt::UTC);
+  const std::optional<JobTime> zoned = parseJobTimestamp(QStringLiteral("2026-01-02T03:04:05.123456Z"));
+  ASSERT_TRUE(zoned);
+  EXPECT_EQ(jobTimestamp(*zoned), jobTimestamp(utc.toLocalTime()) + QStringLiteral("456"));
+  EXPECT_NE(*zoned, JobTime(utc));
+  EXPECT_EQ(*zoned, JobTime(utc, 456));
+}
+
 TEST(ProvisionJob, PasswordOnlyWhenAskedFor) {
   const Json publicForm = fullJob().toJson();
   EXPECT_FALSE(publicForm.contains("switchPassword"));
@@ -190,7 +240,7 @@ TEST(ProvisionJob, LedgerFromSightingsOnlyWhenTheLedgerIsEmpty) {
   EXPECT_EQ(e.factoryMac, QStringLiteral("aa"));
   EXPECT_EQ(e.seenRole, DeviceRole::decoder);
   EXPECT_EQ(e.status, PortLedgerStatus::seen);
-  EXPECT_EQ(jobTimestamp(*e.seenAt), QStringLiteral("2026-01-02T03:04:05.123"));
+  EXPECT_EQ(jobTimestamp(*e.seenAt), QStringLiteral("2026-01-02T03:04:05.123456"));
   EXPECT_EQ(e.updatedAt, e.seenAt);
 
   const ProvisionJob current = ProvisionJob::fromJson(parse(
