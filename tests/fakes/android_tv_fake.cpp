@@ -168,7 +168,32 @@ AndroidTvFake::~AndroidTvFake() = default;
 
 bool AndroidTvFake::listen(const QHostAddress& address, quint16 pairingPort, quint16 remotePort) {
   m_address = address;
+  m_pairingPort = pairingPort;
+  m_remotePort = remotePort;
   return m_pairing.listen(address, pairingPort) && m_remoteServer.listen(address, remotePort);
+}
+
+void AndroidTvFake::setPingEvery(int ms) {
+  if (!m_pinger) {
+    m_pinger = new QTimer(this);
+    connect(m_pinger, &QTimer::timeout, this, [this] {
+      if (!m_silent) sendPingRequest(std::nullopt);
+    });
+  }
+  m_pinger->stop();
+  if (ms > 0) m_pinger->start(ms);
+}
+
+void AndroidTvFake::goSilent() {
+  m_silent = true;
+  m_pairing.close();
+  m_remoteServer.close();
+}
+
+void AndroidTvFake::comeBack() {
+  m_silent = false;
+  if (!m_pairing.isListening()) m_pairing.listen(m_address, m_pairingPort);
+  if (!m_remoteServer.isListening()) m_remoteServer.listen(m_address, m_remotePort);
 }
 
 QString AndroidTvFake::fingerprint() const {
@@ -263,6 +288,7 @@ void AndroidTvFake::handleRemote(QSslSocket* s) {
 }
 
 void AndroidTvFake::onRemoteMessage(QSslSocket* s, const QByteArray& message) {
+  if (m_silent) return;
   const auto set = parse(message);
   if (!set) return;
   for (int i = 0; i < set->field_count(); ++i) {
@@ -298,7 +324,7 @@ void AndroidTvFake::onRemoteMessage(QSslSocket* s, const QByteArray& message) {
 }
 
 void AndroidTvFake::sendRaw(const QByteArray& bytes) {
-  if (m_remote) m_remote->write(bytes);
+  if (m_remote && !m_silent) m_remote->write(bytes);
 }
 
 void AndroidTvFake::sendPingRequest(std::optional<qint64> value) {

@@ -20,6 +20,7 @@
 #include <QSslServer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class QSslSocket;
 
@@ -75,6 +76,14 @@ class AndroidTvFake : public QObject {
   void sendStart(int flag);
   void closeRemote();
   bool hasRemote() const { return !m_remote.isNull(); }
+  // A live TV sends a ping request this often on the remote connection
+  // (zero: never, the default).
+  void setPingEvery(int ms);
+  // The TV loses power: the open remote connection hears nothing more (no
+  // pings, no answers) and new connections are refused, until comeBack.
+  void goSilent();
+  void comeBack();
+  bool silent() const { return m_silent; }
 
   // Framed protobuf helpers of the fake's own.
   static QByteArray frameOf(const QByteArray& message);
@@ -101,6 +110,10 @@ class AndroidTvFake : public QObject {
   QSslKey m_key;
   QSet<QByteArray> m_pairedClients;  // DER of paired client certificates
   QPointer<QSslSocket> m_remote;
+  QTimer* m_pinger = nullptr;
+  quint16 m_pairingPort = 0;
+  quint16 m_remotePort = 0;
+  bool m_silent = false;
 };
 
 }  // namespace brelo::test

@@ -1,5 +1,7 @@
 #include "feature/devices/remotes/appletv/apple_tv_remote_controller.h"
 
+#include <utility>
+
 #include "common/async/precise_timer.h"
 #include "data/device_data.h"
 #include "feature/devices/remotes/appletv/apple_tv_discovery.h"
@@ -67,6 +69,7 @@ std::unique_ptr<AppleTvDiscovery> AppleTvRemoteController::makeDiscovery() {
 AppleTvRemoteController::AppleTvRemoteController(DeviceItem item, std::shared_ptr<CompanionClient> client,
                                                  QObject* parent)
     : RemoteController(parent), m_item(std::move(item)) {
+  m_reconnect = new RemoteAutoReconnect([this] { return reconnectAttempt(); }, this);
   _attachClient(client ? std::move(client) : _rebuildClient());
 }
 
@@ -116,12 +119,20 @@ void AppleTvRemoteController::_onPhase(CompanionPhase phase) {
     case CompanionPhase::idle: return;
     case CompanionPhase::connecting: publish(State::connecting, QString::fromUtf8(atvw::kConnecting)); return;
     case CompanionPhase::awaitingPin: publish(State::awaitingTvApproval, QString::fromLatin1(atvw::kEnterPin)); return;
-    case CompanionPhase::ready: publish(State::ready, std::nullopt); return;
+    case CompanionPhase::ready:
+      m_linkUp = true;
+      m_reconnect->linkUp();
+      publish(State::ready, std::nullopt);
+      return;
     case CompanionPhase::failed:
+      m_linkUp = false;
       publish(State::failed, m_status ? m_status : std::optional<QString>(QString::fromLatin1(atvw::kConnectionFailed)));
       return;
     case CompanionPhase::disconnected:
       if (m_state != State::failed) publish(State::idle, std::nullopt);
+      // Lost while ready (the TV rebooted, slept or left the network): come
+      // back by ourselves with the stored credentials, which ask for no PIN.
+      if (std::exchange(m_linkUp, false) && RemotePairStore::readAppleTvCredentials(m_item)) m_reconnect->linkLost();
       return;
   }
 }
@@ -274,6 +285,16 @@ QCoro::Task<void> AppleTvRemoteController::attempt() {
   if (!m_lifecycle.disposed()) publish(State::failed, friendlyRemoteError(failure, QString::fromLatin1(atvw::kBrand)));
 }
 
+QCoro::Task<RemoteAutoReconnect::Outcome> AppleTvRemoteController::reconnectAttempt() {
+  using Outcome = RemoteAutoReconnect::Outcome;
+  if (m_lifecycle.disposed() || !RemotePairStore::readAppleTvCredentials(m_item)) co_return Outcome::giveUp;
+  QPointer<AppleTvRemoteController> self(this);
+  co_await ensureReady();
+  if (!self || m_lifecycle.disposed()) co_return Outcome::giveUp;
+  if (m_client->isConnected()) co_return Outcome::back;
+  co_return RemoteAutoReconnect::worthRetrying(m_lastError, false) ? Outcome::retry : Outcome::giveUp;
+}
+
 QCoro::Task<void> AppleTvRemoteController::send(RemoteKey key) {
   if (m_lifecycle.disposed()) co_return;
   QPointer<AppleTvRemoteController> self(this);
@@ -292,6 +313,8 @@ QCoro::Task<void> AppleTvRemoteController::send(RemoteKey key) {
 
 QCoro::Task<void> AppleTvRemoteController::rePair() {
   if (m_lifecycle.disposed()) co_return;
+  m_reconnect->stop();
+  m_linkUp = false;
   RemotePairStore::clearPairing(m_item);
   RemotePairStore::clearTlsCertFp(m_item);
   QPointer<AppleTvRemoteController> self(this);
@@ -304,6 +327,8 @@ QCoro::Task<void> AppleTvRemoteController::rePair() {
 }
 
 QCoro::Task<void> AppleTvRemoteController::dispose() {
+  m_reconnect->stop();
+  m_linkUp = false;
   QPointer<AppleTvRemoteController> self(this);
   RemoteControllerLifecycle::Operation teardown = [self]() -> QCoro::Task<void> {
     if (!self) co_return;

@@ -3,7 +3,8 @@
 // every connect attempt, asks the user for the pairing PIN, keeps the
 // credentials and the companion port in the record, retries once on the port
 // the TV advertises over mDNS, and maps the client's phases to the shared
-// connection state and a status text.
+// connection state and a status text. A session lost while ready comes back
+// by itself through pair-verify with the stored credentials.
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "data/device_item.h"
 #include "feature/devices/remotes/appletv/companion_client.h"
 #include "feature/devices/remotes/discovery/remote_lan_browsers.h"
+#include "feature/devices/remotes/remote_auto_reconnect.h"
 #include "feature/devices/remotes/remote_controller.h"
 #include "feature/devices/remotes/remote_controller_lifecycle.h"
 
@@ -43,6 +45,8 @@ class AppleTvRemoteController : public RemoteController {
   CompanionClient* client() const { return m_client.get(); }
   std::exception_ptr lastError() const { return m_lastError; }
   bool pinRequested() const { return m_pinRequested; }
+  // Brings a session lost while ready back by itself (pauses set by tests).
+  RemoteAutoReconnect& autoReconnect() const { return *m_reconnect; }
 
   RemoteConnectionState connectionState() const override { return m_state; }
   std::optional<QString> statusText() const override { return m_status; }
@@ -73,6 +77,7 @@ class AppleTvRemoteController : public RemoteController {
   std::shared_ptr<CompanionClient> _rebuildClient();
   void _attachClient(std::shared_ptr<CompanionClient> client);
   QCoro::Task<void> attempt();
+  QCoro::Task<RemoteAutoReconnect::Outcome> reconnectAttempt();
   // QCoro's task cannot carry an exception_ptr itself.
   struct Outcome {
     std::exception_ptr error;
@@ -96,6 +101,8 @@ class AppleTvRemoteController : public RemoteController {
   std::exception_ptr m_lastError;
   std::shared_ptr<PinWait> m_pinWait;
   bool m_pinRequested = false;
+  RemoteAutoReconnect* m_reconnect = nullptr;
+  bool m_linkUp = false;  // the session was ready and nothing ended it on purpose
 };
 
 }  // namespace brelo

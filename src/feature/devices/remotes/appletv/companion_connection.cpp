@@ -5,6 +5,7 @@
 #include "common/async/precise_timer.h"
 #include "feature/devices/remotes/appletv/constants.h"
 #include "feature/devices/remotes/remote_error_text.h"
+#include "feature/devices/remotes/transport/tcp_dead_peer.h"
 
 namespace brelo {
 
@@ -38,6 +39,8 @@ QCoro::Task<std::unique_ptr<QTcpSocket>> defaultCompanionConnect(QString host, i
     raw->abort();
     throw RemoteError::socket(reason);
   }
+  // The companion session has no ping of its own.
+  enableTcpDeadPeerCheck(raw);
   co_return std::move(socket);
 }
 

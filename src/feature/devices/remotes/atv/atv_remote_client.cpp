@@ -91,7 +91,7 @@ std::optional<QByteArray> AtvConnection::takeFrame() {
   return frame;
 }
 
-QCoro::Task<std::optional<QByteArray>> AtvConnection::nextFrame(std::chrono::milliseconds timeout) {
+QCoro::Task<std::optional<QByteArray>> AtvConnection::nextFrame(std::chrono::milliseconds timeout, QString timeoutText) {
   QSslSocket* s = m_socket.get();
   while (true) {
     m_buffer += s->readAll();
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<QByteArray>> AtvConnection::nextFrame(std::chrono::mil
     }
     const bool more = co_await preciseWaitForReadyRead(s, timeout);
     if (!more && s->bytesAvailable() == 0 && s->state() == QAbstractSocket::ConnectedState)
-      throw RemoteError::timeout(QLatin1String(aw::kPairingTimeout));
+      throw RemoteError::timeout(timeoutText.isEmpty() ? QString::fromLatin1(aw::kPairingTimeout) : timeoutText);
   }
 }
 
@@ -304,9 +304,12 @@ QCoro::Task<void> AtvRemoteClient::pair() {
 QCoro::Task<void> AtvRemoteClient::runRemote(QPointer<AtvRemoteClient> self, std::shared_ptr<AtvConnection> conn,
                                              std::shared_ptr<AtvReadySignal> ready) {
   std::exception_ptr failure;
+  const std::chrono::milliseconds deadAfter = self ? self->deadPeerTimeout : -1ms;
+  const QString silentText = QString::fromLatin1(aw::kTvSilent);
   try {
     while (true) {
-      const std::optional<QByteArray> message = co_await conn->nextFrame(-1ms);
+      const std::optional<QByteArray> message =
+          co_await conn->nextFrame(deadAfter.count() > 0 ? deadAfter : -1ms, silentText);
       if (!message) throw RemoteError::peer(QLatin1String(aw::kRemoteClosed));
       if (!self) break;
       co_await self->handleMessage(conn.get(), *message, *ready);
@@ -316,11 +319,14 @@ QCoro::Task<void> AtvRemoteClient::runRemote(QPointer<AtvRemoteClient> self, std
     failure = std::current_exception();
   }
   if (!failure) failure = std::make_exception_ptr(RemoteError::state(QLatin1String(aw::kDisposed)));
+  const bool wasReady = ready->done && !ready->error;
   ready->complete(failure);
+  const bool lost = self && self->m_current == conn && !self->m_disposed;
   if (self && self->m_current == conn) self->m_current.reset();
   conn->close();
   conn->loopEnded = true;
   Q_EMIT conn->loopFinished();
+  if (lost && wasReady && self) Q_EMIT self->connectionLost();
 }
 
 QCoro::Task<void> AtvRemoteClient::handleMessage(AtvConnection* conn, const QByteArray& message, AtvReadySignal& ready) {

@@ -46,8 +46,9 @@ class AtvConnection : public QObject {
 
   // The next whole message (without its length); absent when the TV ended
   // the stream cleanly. Throws format errors for a bad or too-large frame and
-  // a timeout error when `timeout` (negative: none) passes first.
-  QCoro::Task<std::optional<QByteArray>> nextFrame(std::chrono::milliseconds timeout);
+  // a timeout error (with `timeoutText`, else the pairing reply's) when
+  // `timeout` (negative: none) passes first.
+  QCoro::Task<std::optional<QByteArray>> nextFrame(std::chrono::milliseconds timeout, QString timeoutText = {});
   // Frames `message` and writes it in one piece.
   QCoro::Task<void> writeMessage(QByteArray message);
   void close();
@@ -112,6 +113,14 @@ class AtvRemoteClient : public QObject {
   std::chrono::milliseconds replyTimeout{10000};
   std::chrono::milliseconds readyTimeout{10000};
   std::chrono::milliseconds pingInterval{25000};
+  // The TV sends a ping request every few seconds on the remote connection;
+  // this long without any message from it ends the connection as dead.
+  std::chrono::milliseconds deadPeerTimeout{10000};
+
+ Q_SIGNALS:
+  // A ready remote connection ended by itself (the TV closed it, went
+  // silent or sent garbage); not after closeRemote or dispose.
+  void connectionLost();
 
  private:
   AtvConnection::Options options(quint16 port) const;

@@ -47,6 +47,7 @@ inline constexpr char kNoPeerCertificate[] = "Pairing socket did not expose its 
 inline constexpr char kFrameTooLarge[] = "ATV protobuf frame is too large";
 inline constexpr char kEndedInFrame[] = "ATV socket ended during a protobuf frame";
 inline constexpr char kRemoteClosed[] = "Android TV closed the remote connection";
+inline constexpr char kTvSilent[] = "Android TV stopped answering; the remote connection was closed";
 inline constexpr char kNotRsa[] = "Certificate does not contain an RSA key";
 inline constexpr char kUnsignedExpected[] = "Expected unsigned integer";
 inline constexpr char kPairingTimeout[] = "Android TV pairing reply timed out";

@@ -13,6 +13,7 @@
 #include "feature/devices/remotes/tcl/constants.h"
 #include "feature/devices/remotes/tcl/tcl_lan_crypto.h"
 #include "feature/devices/remotes/tcl/tcl_lan_key_map.h"
+#include "feature/devices/remotes/transport/tcp_dead_peer.h"
 
 namespace brelo {
 
@@ -53,8 +54,10 @@ QCoro::Task<void> TclLanClient::dispose() {
 }
 
 void TclLanClient::signalSocketClosed() {
+  const bool wasConnected = m_connected;
   m_connected = false;
   Q_EMIT dataArrived();
+  if (wasConnected) Q_EMIT connectionLost();
 }
 
 QCoro::Task<void> TclLanClient::connect() {
@@ -72,6 +75,7 @@ QCoro::Task<void> TclLanClient::connect() {
     throw RemoteError::socket(error);
   }
   s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  enableTcpDeadPeerCheck(s, deadPeerTimeout);
   m_socket = std::move(socket);
   QObject::connect(s, &QIODevice::readyRead, this, [this, s] {
     m_rx += s->readAll();

@@ -43,9 +43,14 @@ class TclLanClient : public QObject {
   QByteArray iv;
   std::chrono::milliseconds connectTimeout{5000};
   std::chrono::milliseconds replyTimeout{5000};
+  // The protocol has no ping: the kernel's probes end a connection whose TV
+  // stopped acknowledging for this long.
+  std::chrono::milliseconds deadPeerTimeout{10000};
 
  Q_SIGNALS:
   void dataArrived();
+  // A connected session's socket ended or failed (not on dispose).
+  void connectionLost();
 
  private:
   QCoro::Task<bool> sendPacket(QString text, bool ignoreAlgorithm = false);

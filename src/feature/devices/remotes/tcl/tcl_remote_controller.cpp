@@ -76,6 +76,8 @@ TclRemoteController::TclRemoteController(DeviceItem item, std::shared_ptr<TclLan
   m_lan->replyTimeout = m_tuning.lanReply;
   m_adb = makeAdb();
   m_atv = buildAtvClient();
+  attachLan();
+  m_reconnect = new RemoteAutoReconnect([this] { return reconnectAttempt(); }, this);
   ensurePhoneIdPersisted();
 }
 
@@ -120,7 +122,88 @@ std::shared_ptr<AtvRemoteClient> TclRemoteController::buildAtvClient() {
       RemotePairStore::readTlsCertFp(m_item), onPin, onPaired, requestCode);
   atv->replyTimeout = m_tuning.atvReply;
   atv->readyTimeout = m_tuning.atvReady;
+  atv->deadPeerTimeout = m_tuning.atvDeadPeer;
+  AtvRemoteClient* raw = atv.get();
+  QObject::connect(raw, &AtvRemoteClient::connectionLost, this, [this, raw] {
+    if (m_atv.get() == raw) onTransportLost(TclTransport::atv);
+  });
   return atv;
+}
+
+void TclRemoteController::attachLan() {
+  TclLanClient* raw = m_lan.get();
+  QObject::connect(raw, &TclLanClient::connectionLost, this, [this, raw] {
+    if (m_lan.get() == raw) onTransportLost(TclTransport::lan);
+  });
+}
+
+// ------------------------------------------------------------------ lost links
+
+bool TclRemoteController::reconnectsSilently(TclTransport t) const {
+  switch (t) {
+    // The stored pairing opens the remote connection without a code.
+    case TclTransport::atv:
+      return RemotePairStore::readAtvPaired(m_item) && RemotePairStore::readAtvCertPem(m_item) &&
+             RemotePairStore::readAtvKeyPem(m_item);
+    // The LAN handshake asks the TV for nothing.
+    case TclTransport::lan: return true;
+    // A refused ADB key puts the approval prompt on the TV.
+    case TclTransport::adb: return false;
+  }
+  return false;
+}
+
+void TclRemoteController::onTransportLost(TclTransport t) {
+  if (m_lifecycle.disposed() || m_transport != t || m_state != State::ready) return;
+  // The transport stays chosen, so a key pressed now reconnects it at once;
+  // the status says the link is being brought back.
+  publishStatus(QString::fromUtf8(t == TclTransport::lan ? tw::kReconnectingLan : tw::kConnectingAtv));
+  if (!reconnectsSilently(t)) return;
+  m_lost = t;
+  m_reconnect->linkLost();
+}
+
+QCoro::Task<RemoteAutoReconnect::Outcome> TclRemoteController::reconnectAttempt() {
+  using Outcome = RemoteAutoReconnect::Outcome;
+  if (m_lifecycle.disposed() || !m_lost || !reconnectsSilently(*m_lost)) co_return Outcome::giveUp;
+  QPointer<TclRemoteController> self(this);
+  const TclTransport t = *m_lost;
+  RemoteControllerLifecycle::Operation attempt = [this, t]() { return reconnectLost(t); };
+  co_await m_lifecycle.runExclusiveConnect(std::move(attempt));
+  if (!self || m_lifecycle.disposed()) co_return Outcome::giveUp;
+  if (m_transport && m_state == State::ready && transportConnected(*m_transport)) {
+    m_lost.reset();
+    co_return Outcome::back;
+  }
+  co_return RemoteAutoReconnect::worthRetrying(m_lastError, false) ? Outcome::retry : Outcome::giveUp;
+}
+
+QCoro::Task<void> TclRemoteController::reconnectLost(TclTransport t) {
+  QPointer<TclRemoteController> self(this);
+  if (m_lifecycle.disposed()) co_return;
+  // A key press (or the page) brought a transport back meanwhile.
+  if (m_transport && m_state == State::ready && transportConnected(*m_transport)) co_return;
+  co_await drainAdbOnceQueue();
+  if (!self || m_lifecycle.disposed()) co_return;
+  publish(State::connecting, QString::fromUtf8(t == TclTransport::lan ? tw::kReconnectingLan : tw::kConnectingAtv));
+  std::exception_ptr failure;
+  try {
+    co_await connectTransport(t);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self || m_lifecycle.disposed()) co_return;
+  if (!failure) {
+    m_transport = t;
+    m_lastError = nullptr;
+    publish(State::ready, connectedText(t));
+    co_return;
+  }
+  co_await safeDisposeTransport(t);
+  if (!self || m_lifecycle.disposed()) co_return;
+  m_transport.reset();
+  m_lastError = failure;
+  publish(State::failed, friendlyRemoteError(failure, QLatin1String(tw::kBrand)));
 }
 
 void TclRemoteController::ensurePhoneIdPersisted() {
@@ -216,6 +299,8 @@ QCoro::Task<void> TclRemoteController::connectSequence() {
       co_await saveRecord();
       if (!self || m_lifecycle.disposed()) co_return;
       m_lastError = nullptr;
+      m_lost.reset();
+      m_reconnect->linkUp();
       publish(State::ready, connectedText(t));
       co_return;
     }
@@ -603,6 +688,8 @@ QCoro::Task<void> TclRemoteController::sendText(QString text) {
 QCoro::Task<void> TclRemoteController::rePair() {
   if (m_lifecycle.disposed()) co_return;
   QPointer<TclRemoteController> self(this);
+  m_reconnect->stop();
+  m_lost.reset();
   m_transport.reset();
   publish(State::connecting, QString::fromUtf8(tw::kRePairing));
   for (TclTransport t : {TclTransport::lan, TclTransport::adb, TclTransport::atv}) co_await safeDisposeTransport(t);
@@ -629,6 +716,7 @@ QCoro::Task<void> TclRemoteController::rePair() {
   RemotePairStore::writeSamsungPowerOn(m_item, samsungPower);
   RemotePairStore::writeTclPhoneId(m_item, TclLanClient::randomPhoneId());
   m_lan = makeLan();
+  attachLan();
   m_adb = makeAdb();
   m_atv = buildAtvClient();
   co_await saveRecord();
@@ -637,6 +725,7 @@ QCoro::Task<void> TclRemoteController::rePair() {
 }
 
 QCoro::Task<void> TclRemoteController::dispose() {
+  m_reconnect->stop();
   if (m_pinWaiter) m_pinWaiter->complete(QString());
   const std::shared_ptr<TclLanClient> lan = m_lan;
   const std::shared_ptr<TclAdbClient> adb = m_adb;

@@ -5,7 +5,8 @@
 // ("lan") and network debugging ("adb"). The winner is kept in the record.
 // Keys LAN cannot send go through a one-off ADB connection while LAN stays
 // in use; a power key that would change nothing is skipped; power on sends
-// Wake-on-LAN first. Built from a record alone (the hub's pool) or with the
+// Wake-on-LAN first. An Android TV or LAN link lost while ready comes back by
+// itself on the same transport when that needs no prompt on the TV. Built from a record alone (the hub's pool) or with the
 // LAN client a login made (the page).
 #include <chrono>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "data/device_item.h"
 #include "feature/devices/remotes/atv/atv_remote_client.h"
 #include "feature/devices/remotes/common/wake_on_lan.h"
+#include "feature/devices/remotes/remote_auto_reconnect.h"
 #include "feature/devices/remotes/remote_controller.h"
 #include "feature/devices/remotes/remote_controller_lifecycle.h"
 #include "feature/devices/remotes/tcl/tcl_adb_client.h"
@@ -33,14 +35,13 @@ class TclPinWaiter;
 enum class TclTransport { atv, lan, adb };
 QString tclTransportName(TclTransport transport);
 
-// Limits and targets of the clients it builds, so tests run them short and
-// aim Wake-on-LAN at loopback.
 // Limits and targets of the clients the controller builds, so tests run them
 // short and aim Wake-on-LAN at loopback.
 struct TclControllerTuning {
   std::chrono::milliseconds pinWait{90000};
   std::chrono::milliseconds atvReply{10000};
   std::chrono::milliseconds atvReady{10000};
+  std::chrono::milliseconds atvDeadPeer{10000};
   std::chrono::milliseconds adbHandshake{15000};
   std::chrono::milliseconds adbBudget{23000};
   std::chrono::milliseconds lanReply{5000};
@@ -78,6 +79,8 @@ class TclRemoteController : public RemoteController {
   TclLanClient* lan() const { return m_lan.get(); }
   TclAdbClient* adb() const { return m_adb.get(); }
   AtvRemoteClient* atv() const { return m_atv.get(); }
+  // Brings a lost Android TV or LAN link back by itself (pauses set by tests).
+  RemoteAutoReconnect& autoReconnect() const { return *m_reconnect; }
 
   static QList<TclTransport> transportOrder(const std::optional<QString>& stored);
 
@@ -89,6 +92,11 @@ class TclRemoteController : public RemoteController {
   std::shared_ptr<TclAdbClient> makeAdb();
   std::shared_ptr<AtvRemoteClient> buildAtvClient();
   void ensurePhoneIdPersisted();
+  void attachLan();
+  void onTransportLost(TclTransport t);
+  bool reconnectsSilently(TclTransport t) const;
+  QCoro::Task<RemoteAutoReconnect::Outcome> reconnectAttempt();
+  QCoro::Task<void> reconnectLost(TclTransport t);
 
   QCoro::Task<void> connectSequence();
   QCoro::Task<void> connectWithUi(TclTransport t);
@@ -130,6 +138,9 @@ class TclRemoteController : public RemoteController {
   RemoteConnectionState m_state = RemoteConnectionState::idle;
   std::optional<QString> m_status;
   bool m_pinRequested = false;
+  RemoteAutoReconnect* m_reconnect = nullptr;
+  // The transport a lost link took down, while it is being brought back.
+  std::optional<TclTransport> m_lost;
 };
 
 }  // namespace brelo

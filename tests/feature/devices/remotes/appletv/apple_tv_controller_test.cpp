@@ -131,6 +131,35 @@ TEST_F(AppleTvController, PairsThroughThePinStoresTheCredentialsAndReconnectsFro
   EXPECT_EQ(failureOf(again->send(RemoteKey::up)), "no error");
 }
 
+TEST_F(AppleTvController, ASessionLostWhileReadyComesBackByPairVerifyWhenTheTvAnswersAgain) {
+  {
+    auto first = controller(stored, QStringLiteral("1234"));
+    run(first->ensureReady());
+    run(first->dispose());
+  }
+  auto c = controller(reload());
+  c->autoReconnect().firstPause = 50ms;
+  c->autoReconnect().pauseCeiling = 100ms;
+  QList<State> states;
+  QObject::connect(c.get(), &RemoteController::connectionStateChanged, c.get(), [&](State s) { states << s; });
+  run(c->ensureReady());
+  ASSERT_EQ(c->connectionState(), State::ready);
+  const int verifies = tv.pairVerifies;
+  const quint16 port = tv.port();
+  // The TV reboots: the session ends and connections are refused a while.
+  tv.close();
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::failed; }));
+  EXPECT_TRUE(states.contains(State::idle));
+  ASSERT_TRUE(tv.listen(QHostAddress(QStringLiteral("127.0.115.1")), port));
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::ready; }));
+  EXPECT_EQ(tv.pairVerifies, verifies + 1);
+  EXPECT_EQ(pinRequests, 1);
+  EXPECT_TRUE(RemotePairStore::readAppleTvCredentials(c->item()).has_value());
+  run(c->send(RemoteKey::up));
+  EXPECT_EQ(tv.hidLog.mid(tv.hidLog.size() - 2), (QList<Press>{{1, 1}, {1, 2}}));
+  run(c->dispose());
+}
+
 TEST_F(AppleTvController, AWrongPinClearsThePairingAndReadsAsAWrongPin) {
   DeviceItem item = stored;
   RemotePairStore::writeAppleTvCredentials(item, QStringLiteral("aa:bb:cc:dd"));

@@ -3,7 +3,7 @@
 // bad codes failing before the secret, refused statuses, the remote
 // connection's answers (configure, set-active, ping, text counters, start),
 // framing across chunks, an oversized frame, a rejected pin, a closed
-// connection, and dispose.
+// connection, a TV gone silent, and dispose.
 #include <gtest/gtest.h>
 
 #include "common/async/start_detached.h"
@@ -237,6 +237,34 @@ TEST_F(AtvClient, PingTimerPingsOnlyTheCurrentConnection) {
   bool more = test::waitUntil([&] { return pings() > after; }, 350ms);
   EXPECT_FALSE(more);
   run(c->dispose());
+}
+
+TEST_F(AtvClient, ATvThatStopsPingingIsDroppedAfterTheDeadPeerLimit) {
+  pairOnce();
+  tv.setPingEvery(40);
+  auto c = make(true);
+  c->deadPeerTimeout = 250ms;
+  int lost = 0;
+  QObject::connect(c.get(), &AtvRemoteClient::connectionLost, c.get(), [&] { ++lost; });
+  run(c->connect());
+  // The TV's pings keep a quiet connection alive well past the limit.
+  EXPECT_FALSE(test::waitUntil([&] { return !c->isConnected(); }, 600ms));
+  tv.goSilent();
+  ASSERT_TRUE(test::waitUntil([&] { return lost == 1; }, 2s));
+  EXPECT_FALSE(c->isConnected());
+  try {
+    run(c->sendKey(RemoteKey::home));
+    FAIL() << "sent on a dead connection";
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("ATV remote is not connected"));
+  }
+  // Back on: the next connect needs no pairing; its own end is no loss.
+  tv.comeBack();
+  run(c->connect());
+  EXPECT_TRUE(c->isConnected());
+  EXPECT_EQ(codeRequests, 1);
+  run(c->dispose());
+  EXPECT_EQ(lost, 1);
 }
 
 TEST_F(AtvClient, StreamEndingInsideAFrameEndsTheRemote) {

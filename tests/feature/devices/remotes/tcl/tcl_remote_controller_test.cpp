@@ -246,6 +246,63 @@ TEST_F(TclController, LanReconnectsOnceAfterTheTvClosed) {
   run(c->dispose());
 }
 
+TEST_F(TclController, LostLinksComeBackByThemselvesWithoutAPrompt) {
+  // Google TV paired earlier; it goes silent, then answers again.
+  ASSERT_TRUE(atv.listen(kTv));
+  atv.setPingEvery(40);
+  tuning.atvDeadPeer = 250ms;
+  {
+    auto first = make();
+    QObject::connect(first.get(), &TclRemoteController::atvPinRequestedChanged, first.get(), [&](bool on) {
+      if (on) first->submitAtvPin(atv.shownCode);
+    });
+    run(first->ensureReady());
+    ASSERT_EQ(first->transport(), TclTransport::atv);
+    run(first->dispose());
+  }
+  tv = stored();
+  auto c = make();
+  c->autoReconnect().firstPause = 50ms;
+  c->autoReconnect().pauseCeiling = 100ms;
+  int pinRequests = 0;
+  QObject::connect(c.get(), &TclRemoteController::atvPinRequestedChanged, c.get(), [&](bool on) { pinRequests += on; });
+  run(c->ensureReady());
+  ASSERT_EQ(c->transport(), TclTransport::atv);
+  const int pairings = atv.pairingConnections;
+  statuses.clear();
+  atv.goSilent();
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::failed; }, 3s));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("Connecting Google TV Remote\u2026")));
+  atv.comeBack();
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::ready && c->atv()->isConnected(); }, 3s));
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connected via Google TV Remote"));
+  EXPECT_EQ(atv.pairingConnections, pairings);
+  EXPECT_EQ(pinRequests, 0);
+  run(c->send(RemoteKey::home));
+  ASSERT_TRUE(test::waitUntil([&] {
+    return !atv.events.isEmpty() && atv.events.last().field == 10 && atv.events.last().value == 3;
+  }));
+  run(c->dispose());
+  atv.goSilent();
+
+  // The LAN session: the TV closes it and refuses for a while.
+  ASSERT_TRUE(lan.listen(kTv));
+  store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("lan")); });
+  auto l = make();
+  l->autoReconnect().firstPause = 50ms;
+  l->autoReconnect().pauseCeiling = 100ms;
+  run(l->ensureReady());
+  ASSERT_EQ(l->transport(), TclTransport::lan);
+  lan.close();
+  lan.dropConnection();
+  ASSERT_TRUE(test::waitUntil([&] { return l->connectionState() == State::failed; }, 3s));
+  ASSERT_TRUE(lan.listen(kTv));
+  ASSERT_TRUE(test::waitUntil([&] { return l->connectionState() == State::ready && l->lan()->connected(); }, 3s));
+  EXPECT_EQ(l->statusText(), QStringLiteral("Connected via TCL LAN"));
+  EXPECT_EQ(lan.connections, 2);
+  run(l->dispose());
+}
+
 TEST_F(TclController, ExtraKeyWhoseLanSendFailsGoesAsItsAndroidCode) {
   ASSERT_TRUE(lan.listen(kTv));
   ASSERT_TRUE(adb.listen(kTv));
