@@ -56,6 +56,8 @@ bool vi794PingHostAllowed(const QString& host) {
 
 }  // namespace
 
+QList<quint16> vi794DefaultScanPorts() { return {13003, 13002, 8002}; }
+
 Vi794UdpClient::Vi794UdpClient(QString factorySubnetPrefix, std::optional<QString> bindLocalIp, Vi794Network network)
     : m_factorySubnetPrefix(std::move(factorySubnetPrefix)),
       m_bindLocalIp(std::move(bindLocalIp)),

@@ -24,13 +24,17 @@ struct Vi794SendResult {
   bool echoed = false;
 };
 
+// The ports a presence scan tries, in order. Built out of line: g++ 12 warns
+// (falsely) on the inlined initializer list in every copy of the defaults.
+QList<quint16> vi794DefaultScanPorts();
+
 struct Vi794Network {
   QString commandGroup = QStringLiteral("230.0.0.15");
   QString presenceGroup = QStringLiteral("230.0.0.10");
   QString factoryAddress = QString::fromLatin1(kVi794FactoryAddress);
   QString broadcastAddress = QStringLiteral("255.255.255.255");
   quint16 commandPort = 13003;
-  QList<quint16> scanPorts{13003, 13002, 8002};
+  QList<quint16> scanPorts = vi794DefaultScanPorts();
   quint16 presencePort = 11006;
   quint16 unicastSourcePort = 13010;
   quint16 multicastSourcePort = 13013;

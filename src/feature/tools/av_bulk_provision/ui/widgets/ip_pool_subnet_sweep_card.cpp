@@ -85,7 +85,7 @@ QLabel* textLine(const QString& text, int points, QWidget* parent, bool semiBold
   return label;
 }
 
-void colour(QWidget* w, const QColor& c) {
+void tintText(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
   p.setColor(QPalette::WindowText, c);
   w->setPalette(p);
@@ -123,7 +123,7 @@ QWidget* aliveHostLine(const IpPoolSweepEntry& entry, QWidget* parent) {
   line->addWidget(bench_map::makeAddressLink(entry.ip, style, row));
   auto* details = new ElidedLine(SweepCardTexts::aliveHostDetails(entry), row);
   details->setFont(theme::font(theme::kLabelSmall));
-  colour(details, bench_map::mutedText(theme::colorScheme()));
+  tintText(details, bench_map::mutedText(theme::colorScheme()));
   line->addWidget(details, 1);
   return row;
 }
@@ -374,7 +374,7 @@ void IpPoolSubnetSweepCard::showState(const SweepCardState& state, const BenchSu
   const theme::ColorScheme& scheme = theme::colorScheme();
   if (state.error) {
     QLabel* error = textLine(*state.error, theme::kBodyMedium, m_dynamic);
-    colour(error, scheme.error);
+    tintText(error, scheme.error);
     m_dynamicLayout->addWidget(error);
   }
   if (state.running) {
@@ -432,7 +432,7 @@ void IpPoolSubnetSweepCard::buildResult(QVBoxLayout* column) {
   }
   if (!r.registryConflictEntries().isEmpty()) {
     QLabel* conflicts = textLine(kRegistryConflicts, theme::kBodySmall, m_dynamic);
-    colour(conflicts, theme::colorScheme().error);
+    tintText(conflicts, theme::colorScheme().error);
     column->addWidget(conflicts);
   }
   if (!r.channelFirst && r.aliveCount() > 0) {
