@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QHostAddress>
 #include <gtest/gtest.h>
@@ -305,10 +306,16 @@ TEST_F(GroupExecute, HostileExpressionsStillAnswer) {
     std::string expression;
     const char* text;
   };
-  const Case cases[] = {
-      {std::string(1000, '(') + "index/0" + std::string(1000, ')'), "Infinity"},
-      {std::string(30000, '(') + "index" + std::string(30000, ')'), "1"},
-      {std::string(400, '9') + "*index", "1"},
+  // Built with append (g++ 12 warns falsely on chains of string + literal).
+  const auto wrapped = [](std::size_t depth, const char* inner) {
+    std::string e(depth, '(');
+    e.append(inner).append(depth, ')');
+    return e;
+  };
+  const std::vector<Case> cases = {
+      {wrapped(1000, "index/0"), "Infinity"},
+      {wrapped(30000, "index"), "1"},
+      {std::string(400, '9').append("*index"), "1"},
       {"9223372036854775807+index", "1"},
       {"1/0*0", "1"},
   };
