@@ -67,7 +67,7 @@ struct SyncHttpRequest {
   QByteArray body;
   QString remoteAddress;
   bool bodyTooLarge = false;  // the server stopped reading at the cap
-  std::shared_ptr<CancelToken> senderGone;
+  std::shared_ptr<CancelToken> senderGone = nullptr;
 };
 
 struct SyncHttpReply {
