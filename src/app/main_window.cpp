@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "common/async/cancel_token.h"
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
@@ -107,8 +108,16 @@ QCoro::Task<bool> MainWindow::confirm(QString message) {
 }
 
 QCoro::Task<bool> MainWindow::confirmWithin(QString message, std::chrono::milliseconds closeAfter) {
+  const bool yes = co_await confirmUntilGone(std::move(message), closeAfter, nullptr);
+  co_return yes;
+}
+
+QCoro::Task<bool> MainWindow::confirmUntilGone(QString message, std::chrono::milliseconds closeAfter,
+                                               std::shared_ptr<CancelToken> closeWhen) {
+  if (closeWhen && closeWhen->isCancelled()) co_return false;
   QDialog* dialog = m_pages.confirm(message);
   if (!dialog) co_return false;
+  if (closeWhen) connect(closeWhen.get(), &CancelToken::cancelled, dialog, &QDialog::reject);
   dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   if (closeAfter.count() > 0) {

@@ -9,6 +9,7 @@
 
 #include "app/object_pages.h"
 #include "common/app_shell.h"
+#include "common/far_end_confirmation.h"
 #include "widgets/shell/navigator.h"
 
 class QLabel;
@@ -17,7 +18,7 @@ namespace brelo {
 
 class GlobalMessageBar;
 
-class MainWindow : public QMainWindow, public AppShell {
+class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmation {
   Q_OBJECT
  public:
   // Installs itself as the shell (and uninstalls when destroyed).
@@ -45,6 +46,8 @@ class MainWindow : public QMainWindow, public AppShell {
   QCoro::Task<void> showAbout() override;
   QCoro::Task<bool> confirm(QString message) override;
   QCoro::Task<bool> confirmWithin(QString message, std::chrono::milliseconds closeAfter) override;
+  QCoro::Task<bool> confirmUntilGone(QString message, std::chrono::milliseconds closeAfter,
+                                     std::shared_ptr<CancelToken> gone) override;
   bool globalBarShowing() const override;
   void cancelGlobalBars() override;
   void showGlobalBar(GlobalBar bar) override;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QCoroTimer>
 
@@ -97,10 +98,14 @@ int newId() {
 
 // Opens each box that is not open yet. A box that fails leaves the other one
 // open, so that one damaged file never takes the other box down with it.
+// Before each open (defined with the quarantine below).
+void setAsideEmptyBoxFiles();
+
 void openStep() {
   auto& s = deviceStore();
   if (!BoxStore::isBoxOpen(DeviceData::kDevicesBox) || BoxStore::directory().isEmpty())
     BoxStore::init(AppPaths::documentsDir());
+  setAsideEmptyBoxFiles();
   QString failures;
   auto openOne = [&](const char* name, std::shared_ptr<Box>& handle) {
     try {
@@ -189,6 +194,22 @@ std::vector<QuarantinedBox> quarantineBoxFiles(const std::vector<QString>& names
     debugLog("Quarantine failed: " + boxError(e));
   }
   return out;
+}
+
+// A box file cut to nothing would open as a new, empty box without a word:
+// it is damage like any other, so the file is kept aside and the loss said.
+void setAsideEmptyBoxFiles() {
+  std::vector<QString> emptied;
+  for (const char* name : {DeviceData::kDevicesBox, DeviceData::kPrefsBox}) {
+    if (BoxStore::isBoxOpen(name)) continue;
+    const QFileInfo file(BoxStore::dataFilePath(name));
+    if (file.exists() && file.size() == 0) emptied.emplace_back(QString::fromLatin1(name));
+  }
+  if (emptied.empty()) return;
+  for (const QString& name : emptied)
+    debugLog(QStringLiteral("DeviceData: the %1 box file is empty (0 bytes); it is kept aside and the box starts empty")
+                 .arg(name));
+  quarantineBoxFiles(emptied);
 }
 
 // A quarantined box starts again as a new, empty file, into which every entry

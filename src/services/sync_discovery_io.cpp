@@ -177,12 +177,18 @@ QCoro::Task<QList<SyncRecipient>> scanForRecipients(std::chrono::milliseconds du
   AsyncLatch over;
   PreciseTimer timer;
   timer.setSingleShot(true);
+  bool full = false;
   auto drain = [&] {
     while (s->hasPendingDatagrams()) {
       const QNetworkDatagram d = s->receiveDatagram(2048);
       if (!d.isValid() || over.isOpen()) continue;
       std::optional<SyncRecipient> r = parseDiscoveryReply(d.data(), d.senderAddress().toString());
       if (!r || seen.contains(r->text())) continue;
+      if (found.size() >= options.maxRecipients) {
+        if (!full) debugLog(QStringLiteral("Discovery scan: more than %1 receivers answered; the rest are ignored").arg(found.size()));
+        full = true;
+        continue;
+      }
       seen.insert(r->text());
       found << *r;
     }

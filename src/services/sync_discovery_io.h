@@ -51,10 +51,15 @@ bool discoveryResponderRunning();
 // The reply the running responder gives ("ip:port"), empty when none.
 QString discoveryResponderReply();
 
+// Receivers one scan keeps, and one page lists: any peer may answer a
+// broadcast, as often as it likes.
+inline constexpr int kMaxSyncRecipients = 256;
+
 struct RecipientScanOptions {
   QHostAddress target{QString::fromLatin1(sync_discovery::kBroadcastTarget)};
   quint16 targetPort = sync_discovery::kDiscoveryPort;
   QHostAddress bindAddress{QHostAddress::AnyIPv4};
+  int maxRecipients = kMaxSyncRecipients;
 };
 
 // Sends one request and gathers replies until `duration` ends; the first

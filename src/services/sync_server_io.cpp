@@ -1,9 +1,11 @@
 #include "services/sync_server_io.h"
 
+#include <atomic>
 #include <memory>
 
 #include <QNetworkInterface>
 
+#include "common/async/cancel_token.h"
 #include "common/async/off_loop.h"
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -150,8 +152,8 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
     request.body = QByteArray();
     SyncRequestPayload payload = co_await runOffLoop(std::move(read));
     if (onPayload) {
-      const QString sender = request.remoteAddress;
-      co_await onPayload(std::move(payload), sender);
+      SyncSender sender(request.remoteAddress, request.senderGone);
+      co_await onPayload(std::move(payload), std::move(sender));
     }
   } catch (const std::exception& e) {
     failed = true;
@@ -217,24 +219,33 @@ bool startSyncReceiveServer(int port, SyncPayloadHandler onPayload, const QStrin
   limits.requestDeadlineMs = options.requestDeadlineMs;
   limits.headDeadlineMs = options.headDeadlineMs;
   limits.maxConnectionsPerAddress = options.maxConnectionsPerAddress;
+  limits.maxPendingBodyBytes = options.maxPendingBodyBytes;
   auto server = std::make_unique<http::HttpServer>(limits);
   const qint64 cap = options.maxBodyBytes;
+  // Set while one request is read and handled: only that one is parsed and
+  // put to the user; the others are refused as busy, unread.
+  auto inFlight = std::make_shared<std::atomic<bool>>(false);
   // Answered from the head alone, before a body byte is read.
-  server->setHeadCheck([cap](const http::HttpRequest& r) -> std::optional<http::HttpResponse> {
+  server->setHeadCheck([cap, inFlight](const http::HttpRequest& r) -> std::optional<http::HttpResponse> {
     const auto header = [&r](const char* name) { return r.header(name); };
     if (std::optional<SyncHttpReply> refused = checkSyncReceiveHead(r.method, r.path, header, r.localAddress, cap))
       return toHttp(*refused);
+    if (inFlight->load()) return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kBusy)));
     return std::nullopt;
   });
-  server->setHandler([onPayload](http::HttpRequest r) -> QCoro::Task<http::HttpResponse> {
+  server->setHandler([onPayload, inFlight](http::HttpRequest r) -> QCoro::Task<http::HttpResponse> {
+    if (inFlight->exchange(true)) co_return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kBusy)));
     SyncHttpRequest request;
     request.method = r.method;
     request.path = QString::fromUtf8(r.path);
     request.body = std::move(r.body);
+    request.senderGone = r.peerGone;
     bool v4 = false;
     const quint32 plain = r.peerAddress.toIPv4Address(&v4);
     request.remoteAddress = v4 ? QHostAddress(plain).toString() : r.peerAddress.toString();
+    // Never raises: every failure is an answer.
     const SyncHttpReply reply = co_await handleSyncReceiveRequest(std::move(request), onPayload);
+    inFlight->store(false);
     co_return toHttp(reply);
   });
   if (port < 1 || port > 65535 || !server->listen(options.bindAddress, quint16(port))) {

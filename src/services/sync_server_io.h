@@ -2,6 +2,7 @@
 // The LAN sync receive side: "/sync-receive" on one HTTP server per
 // application, shared by two owners ("ui", "mcp") through an owner tag.
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -12,6 +13,8 @@
 #include "services/sync_types.h"
 
 namespace brelo {
+
+class CancelToken;
 
 namespace sync_receive_text {
 inline constexpr const char* kPath = "/sync-receive";
@@ -28,6 +31,13 @@ inline constexpr const char* kSentType = "application/json";
 inline constexpr const char* kCrossSite = "Requests from web pages are not accepted";
 inline constexpr const char* kNotJsonType = "Content-Type must be application/json";
 inline constexpr const char* kForeignHost = "Host is not an address of this device";
+// One sync is read and put to the user at a time; another sender meanwhile
+// is told so at once, its body unread.
+inline constexpr const char* kBusy = "busy";
+// An empty list would wipe the receiver's devices: the store never applies
+// it, so the sender is told so rather than thanked.
+inline constexpr const char* kEmptyReplaceRefused =
+    "Sync refused: an empty device list cannot replace the device list here; nothing was changed.";
 }  // namespace sync_receive_text
 
 // A receive body above this is refused: a 1,000-device list is about 1 MiB,
@@ -38,8 +48,18 @@ inline constexpr qint64 kMaxSyncBodyBytes = 64LL * 1024 * 1024;
 // a device is a few dozen values (its layout is one text).
 inline constexpr qint64 kMaxSyncBodyValues = 2'000'000;
 
+// Who sent a payload: the remote address of the connection, and a token
+// cancelled when the sender hangs up before its answer, so a question about
+// the payload can go with it. Reads as the address where only that matters.
+struct SyncSender {
+  SyncSender(QString ip = QString(), std::shared_ptr<CancelToken> gone = {}) : ip(std::move(ip)), gone(std::move(gone)) {}
+  operator QString() const { return ip; }
+  QString ip;
+  std::shared_ptr<CancelToken> gone;  // none when nobody watches the sender
+};
+
 // Applies or refuses one received payload; raising refuses it with what().
-using SyncPayloadHandler = std::function<QCoro::Task<void>(SyncRequestPayload payload, QString senderIp)>;
+using SyncPayloadHandler = std::function<QCoro::Task<void>(SyncRequestPayload payload, SyncSender sender)>;
 
 struct SyncHttpRequest {
   QByteArray method;
@@ -47,6 +67,7 @@ struct SyncHttpRequest {
   QByteArray body;
   QString remoteAddress;
   bool bodyTooLarge = false;  // the server stopped reading at the cap
+  std::shared_ptr<CancelToken> senderGone = nullptr;
 };
 
 struct SyncHttpReply {
@@ -73,6 +94,10 @@ struct SyncReceiveServerOptions {
   int requestDeadlineMs = 120000;
   int headDeadlineMs = 10000;
   unsigned maxConnectionsPerAddress = 8;
+  // All bodies being received or waiting for their answer, together: room
+  // for two full-size bodies, so a second sender may stream in while the
+  // first is put to the user.
+  qint64 maxPendingBodyBytes = 2 * kMaxSyncBodyBytes;
 };
 
 // The gate a request passes on its head alone, before its body is read:

@@ -1,6 +1,7 @@
 #include "startup/mcp_app_features.h"
 
 #include "common/app_shell.h"
+#include "common/far_end_confirmation.h"
 #include "common/controller_registry.h"
 #include "common/json.h"
 #include "feature/app_settings/local_sync_constants.h"
@@ -84,6 +85,11 @@ void bindMcpAppFeatures(McpAppEnvironment& env) {
     // Closed when the sender stops waiting (the receive server has answered
     // it by then), so the next sender is not refused as busy.
     const std::chrono::milliseconds closeAfter = std::chrono::seconds(ask.timeoutSeconds);
+    // And closed at once when the sender hangs up, where the shell can.
+    if (auto* farEnd = dynamic_cast<FarEndConfirmation*>(shell); farEnd && ask.senderGone) {
+      const bool yes = co_await farEnd->confirmUntilGone(text, closeAfter, ask.senderGone);
+      co_return yes;
+    }
     const bool yes = co_await shell->confirmWithin(text, closeAfter);
     co_return yes;
   };

@@ -325,6 +325,34 @@ TEST_F(BoxDamage, BoxFilesAndTheirFolderArePrivate) {
     EXPECT_EQ(modeOf(filePath(name)), mode_t(0600)) << name;
 }
 
+// A box file cut to 0 bytes would open as a new, empty box: it is set aside
+// as damage, the log says so, and the box works again, empty.
+TEST_F(BoxDamage, ABoxFileCutToNothingIsSetAsideAndSaid) {
+  for (const char* box : {"devices.sqlite", "app_prefs.sqlite"}) {
+    SCOPED_TRACE(box);
+    TearDown();
+    SetUp();
+    QDir(docs()).removeRecursively();
+    const QList<DeviceItem> written = writeStore(3, 10);
+    {
+      QFile f(filePath(box));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    DebugLog::clearRecent();
+    open();
+    EXPECT_FALSE(DeviceData::storageFallbackMode().value());
+    EXPECT_FALSE(quarantined(box).isEmpty());
+    EXPECT_TRUE(DebugLog::contains(QStringLiteral("box file is empty (0 bytes)")));
+    ASSERT_TRUE(run(DeviceData::getAllDevice()));
+    const bool devices = QLatin1String(box) == QLatin1String("devices.sqlite");
+    EXPECT_EQ(DeviceData::allDevices().size(), devices ? 0 : written.size());
+    DeviceItem extra = record("extra");
+    EXPECT_TRUE(run(DeviceData::insertDevice(extra)));
+    run(AppData::set("after", "yes"));
+    EXPECT_EQ(run(AppData::get("after")), QString("yes"));
+  }
+}
+
 }  // namespace
 }  // namespace box_damage_test
 }  // namespace brelo::test

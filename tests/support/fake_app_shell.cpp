@@ -56,6 +56,15 @@ QCoro::Task<bool> FakeAppShell::confirm(QString message) {
 QCoro::Task<bool> FakeAppShell::confirmWithin(QString message, std::chrono::milliseconds closeAfter) {
   confirmations.push_back(message);
   confirmationsClosingAfter.push_back(closeAfter);
+  confirmationsClosingWhen.push_back(nullptr);
+  co_return confirmAnswer;
+}
+
+QCoro::Task<bool> FakeAppShell::confirmUntilGone(QString message, std::chrono::milliseconds closeAfter,
+                                                 std::shared_ptr<CancelToken> gone) {
+  confirmations.push_back(message);
+  confirmationsClosingAfter.push_back(closeAfter);
+  confirmationsClosingWhen.push_back(gone);
   co_return confirmAnswer;
 }
 

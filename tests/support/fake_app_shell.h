@@ -9,10 +9,11 @@
 #include <QStringList>
 
 #include "common/app_shell.h"
+#include "common/far_end_confirmation.h"
 
 namespace brelo::test {
 
-class FakeAppShell : public QObject, public AppShell {
+class FakeAppShell : public QObject, public AppShell, public FarEndConfirmation {
   Q_OBJECT
  public:
   struct Push {
@@ -31,6 +32,8 @@ class FakeAppShell : public QObject, public AppShell {
   QCoro::Task<void> showAbout() override;
   QCoro::Task<bool> confirm(QString message) override;
   QCoro::Task<bool> confirmWithin(QString message, std::chrono::milliseconds closeAfter) override;
+  QCoro::Task<bool> confirmUntilGone(QString message, std::chrono::milliseconds closeAfter,
+                                     std::shared_ptr<CancelToken> gone) override;
   bool globalBarShowing() const override { return m_barShowing; }
   void cancelGlobalBars() override;
   void showGlobalBar(GlobalBar bar) override;
@@ -54,6 +57,8 @@ class FakeAppShell : public QObject, public AppShell {
   QStringList confirmations;
   // The close time of each confirmWithin() question.
   QList<std::chrono::milliseconds> confirmationsClosingAfter;
+  // What closes each confirmWithin() question early, if anything.
+  QList<std::shared_ptr<CancelToken>> confirmationsClosingWhen;
 
  Q_SIGNALS:
   void routeClosed();

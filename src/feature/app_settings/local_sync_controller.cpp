@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "common/socket_support.h"
 #include "common/async/async_latch.h"
+#include "common/async/cancel_token.h"
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
@@ -192,8 +193,9 @@ QCoro::Task<void> LocalSyncController::runAutoRecipientScan() {
   lastScanError = error;
   if (m_shown) {
     refreshReceiveOwnership();
+    // Known ones stay; new ones only while there is room (any peer may answer).
     for (const SyncRecipient& r : found)
-      if (!recipients.contains(r)) recipients << r;
+      if (!recipients.contains(r) && recipients.size() < kMaxSyncRecipients) recipients << r;
     std::sort(recipients.begin(), recipients.end(),
               [](const SyncRecipient& a, const SyncRecipient& b) { return a.text() < b.text(); });
     scannedOnce = true;
@@ -232,7 +234,7 @@ QCoro::Task<void> LocalSyncController::toggleReceiving() {
     co_return;
   }
   QPointer<LocalSyncController> self(this);
-  SyncPayloadHandler handler = [self](SyncRequestPayload payload, QString sender) -> QCoro::Task<void> {
+  SyncPayloadHandler handler = [self](SyncRequestPayload payload, SyncSender sender) -> QCoro::Task<void> {
     if (!self) throw std::runtime_error(kDeclined);
     co_await self->handleIncoming(std::move(payload), std::move(sender));
   };
@@ -444,8 +446,11 @@ void LocalSyncController::resolvePending(bool apply) {
 
 void LocalSyncController::answerIncoming(bool apply) { resolvePending(apply); }
 
-QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload, QString senderIp) {
+QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload, SyncSender sender) {
   if (!m_shown) throw std::runtime_error(kDeclined);
+  const QString senderIp = sender.ip;
+  const std::shared_ptr<CancelToken> gone = sender.gone;
+  if (gone && gone->isCancelled()) throw std::runtime_error(kDeclined);
   // One question at a time; a second sender waits for nobody.
   if (m_pending) throw std::runtime_error(kBusy);
   QPointer<LocalSyncController> self(this);
@@ -458,6 +463,14 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   pending->request.timeoutSeconds = int((m_env.confirmTimeout.count() + 999) / 1000);
   pending->timer.setSingleShot(true);
   connect(&pending->timer, &QTimer::timeout, this, [this] { resolvePending(false); });
+  // Nobody waits for the answer any more: the question goes, and the next
+  // sender is asked instead of being told this one is busy.
+  if (gone) {
+    std::weak_ptr<Pending> asked = pending;
+    connect(gone.get(), &CancelToken::cancelled, this, [this, asked] {
+      if (auto p = asked.lock(); p && p == m_pending) resolvePending(false);
+    });
+  }
   m_pending = pending;
   pending->timer.start(m_env.confirmTimeout);
   Q_EMIT incomingSyncRequested(pending->request);
@@ -466,6 +479,12 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
 
   const auto reload = m_env.reloadHomeList;
   const SyncApplyResult result = co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);
+  // The store keeps its list whole against an empty replace; the sender
+  // hears that nothing was applied.
+  if (op == SyncReceiveOperation::replaceAll && payload.devices.empty()) {
+    if (self && m_shown) message(QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused));
+    throw std::runtime_error(sync_receive_text::kEmptyReplaceRefused);
+  }
   if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
   if (!self || !m_shown) co_return;
   message(toUserMessage(result));

@@ -144,7 +144,8 @@ class LocalSyncController : public QObject {
 
   // --- incoming syncs ---
   // The receive server's callback: asks, applies, reports; raises to refuse.
-  QCoro::Task<void> handleIncoming(SyncRequestPayload payload, QString senderIp);
+  // A sender that hangs up takes its question with it, declined.
+  QCoro::Task<void> handleIncoming(SyncRequestPayload payload, SyncSender sender);
   // The user's answer to the confirmation shown.
   void answerIncoming(bool apply);
   std::optional<IncomingSyncRequest> pendingIncoming() const;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "common/async/cancel_token.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "data/app_data.h"
@@ -358,7 +359,7 @@ QCoro::Task<Json> AppMcpAppContext::syncReceiveStart(bool allowReplaceAll, std::
   Json out = Json::object();
   if (!m_env.serverRunning()) {
     m_acceptReplaceAll = allowReplaceAll;
-    SyncPayloadHandler handler = [this](SyncRequestPayload payload, QString sender) -> QCoro::Task<void> {
+    SyncPayloadHandler handler = [this](SyncRequestPayload payload, SyncSender sender) -> QCoro::Task<void> {
       co_await handleIncoming(std::move(payload), std::move(sender));
     };
     if (!m_env.startServer(p, std::move(handler), QString::fromLatin1(kOwnerMcp)))
@@ -394,7 +395,8 @@ QCoro::Task<Json> AppMcpAppContext::syncReceiveStart(bool allowReplaceAll, std::
   co_return out;
 }
 
-QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, QString senderIp) {
+QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, SyncSender sender) {
+  const QString senderIp = sender.ip;
   SyncReceiveOperation op = payload.operation;
   const bool coerced = op == SyncReceiveOperation::replaceAll && !m_acceptReplaceAll;
   if (coerced) op = SyncReceiveOperation::upsertKeepOthers;
@@ -404,7 +406,8 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, Q
   // One question at a time; a second sender is refused rather than queued.
   if (m_confirmPending) throw std::runtime_error(kBusy);
   const int timeoutSeconds = int((m_env.confirmTimeout.count() + 999) / 1000);
-  McpIncomingSync ask{senderIp, int(payload.devices.size()), op, payload.senderName, timeoutSeconds};
+  if (sender.gone && sender.gone->isCancelled()) throw std::runtime_error(kDeclined);
+  McpIncomingSync ask{senderIp, int(payload.devices.size()), op, payload.senderName, timeoutSeconds, sender.gone};
   const auto asked = m_env.now();
   m_confirmPending = true;
   bool apply = false;
@@ -418,6 +421,10 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, Q
   if (!apply || m_env.now() - asked > m_env.confirmTimeout) throw std::runtime_error(kDeclined);
   const int n = int(payload.devices.size());
   co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);
+  // The store keeps its list whole against an empty replace; the sender
+  // hears that nothing was applied.
+  if (op == SyncReceiveOperation::replaceAll && payload.devices.empty())
+    throw std::runtime_error(sync_receive_text::kEmptyReplaceRefused);
   m_syncNote = coerced ? QStringLiteral("received %1 devices (coerced replace_all\u2192%2)").arg(n).arg(wireValue(op))
                        : QStringLiteral("received %1 devices (%2)").arg(n).arg(wireValue(op));
   if (m_env.reloadHomeList) {

@@ -26,6 +26,8 @@ struct McpIncomingSync {
   SyncReceiveOperation operation = SyncReceiveOperation::upsertKeepOthers;
   std::optional<QString> senderName;
   int timeoutSeconds = 0;
+  // Cancelled when the sender hangs up: the question is then closed unanswered.
+  std::shared_ptr<CancelToken> senderGone;
 };
 
 // The services the context uses; tests replace them.
@@ -130,7 +132,7 @@ class AppMcpAppContext final : public McpAppContext {
   QCoro::Task<void> releaseMcpOwnedResources();
 
   // The receive server's callback: coerces, asks, applies; raising refuses.
-  QCoro::Task<void> handleIncoming(SyncRequestPayload payload, QString senderIp);
+  QCoro::Task<void> handleIncoming(SyncRequestPayload payload, SyncSender sender);
 
   McpAppEnvironment& environment() { return m_env; }
   std::optional<QString> lastSyncNote() const { return m_syncNote; }

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "common/async/off_loop.h"
+#include "common/debug_log.h"
 #include "common/json.h"
 #include "common/lock_password.h"
 #include "feature/mcp/mcp_jsonrpc.h"
@@ -76,27 +77,28 @@ McpPasswordCheck::McpPasswordCheck(QString stored) : m_stored(std::move(stored))
     throw std::runtime_error("no random bytes for the MCP password check");
 }
 
-QByteArray McpPasswordCheck::digestOf(const QString& entry) const {
-  return QMessageAuthenticationCode::hash(entry.toUtf8(), m_key, QCryptographicHash::Sha256);
+QByteArray McpPasswordCheck::digestOf(const QString& user, const QString& entry) const {
+  // The name's length first, so no other split of the same text digests alike.
+  const QByteArray name = user.toUtf8();
+  const QByteArray text = QByteArray::number(name.size()) + ':' + name + entry.toUtf8();
+  return QMessageAuthenticationCode::hash(text, m_key, QCryptographicHash::Sha256);
 }
 
-bool McpPasswordCheck::knownGood(const QString& entry) const {
-  const QByteArray digest = digestOf(entry);
+bool McpPasswordCheck::knownGood(const QString& user, const QString& entry) const {
+  const QByteArray digest = digestOf(user, entry);
   std::lock_guard lock(m_mutex);
   return !m_verified.isEmpty() && CRYPTO_memcmp(m_verified.constData(), digest.constData(), size_t(digest.size())) == 0;
 }
 
-bool McpPasswordCheck::matches(const QString& entry) {
-  if (knownGood(entry)) return true;
-  const QByteArray digest = digestOf(entry);
-  if (!lock_password::isProtected(m_stored)) {
-    if (!mcpSecureEquals(entry, m_stored)) return false;
-  } else if (!lock_password::matches(m_stored, entry)) {
-    return false;
-  }
+bool McpPasswordCheck::matches(const QString& entry) const {
+  if (!lock_password::isProtected(m_stored)) return mcpSecureEquals(entry, m_stored);
+  return lock_password::matches(m_stored, entry);
+}
+
+void McpPasswordCheck::remember(const QString& user, const QString& entry) {
+  const QByteArray digest = digestOf(user, entry);
   std::lock_guard lock(m_mutex);
   m_verified = digest;
-  return true;
 }
 
 namespace {
@@ -127,8 +129,13 @@ bool mcpCheckBasicAuth(const std::optional<QByteArray>& header, McpPasswordCheck
   const std::optional<BasicCredentials> given = basicCredentials(header);
   if (!given) return false;
   const bool userOk = mcpSecureEquals(given->user, user);
+  if (userOk && password.knownGood(given->user, given->password)) return true;
+  // Anything but the pair that verified takes the whole derivation, so no
+  // refusal answers sooner than another.
   const bool passwordOk = password.matches(given->password);
-  return userOk && passwordOk;
+  if (!userOk || !passwordOk) return false;
+  password.remember(given->user, given->password);
+  return true;
 }
 
 McpQuickAuth mcpQuickBasicAuth(const std::optional<QByteArray>& header, const McpPasswordCheck& password,
@@ -136,7 +143,7 @@ McpQuickAuth mcpQuickBasicAuth(const std::optional<QByteArray>& header, const Mc
   const std::optional<BasicCredentials> given = basicCredentials(header);
   if (!given) return McpQuickAuth::refused;
   const bool userOk = mcpSecureEquals(given->user, user);
-  return userOk && password.knownGood(given->password) ? McpQuickAuth::verified : McpQuickAuth::unknown;
+  return userOk && password.knownGood(given->user, given->password) ? McpQuickAuth::verified : McpQuickAuth::unknown;
 }
 
 namespace {
@@ -161,7 +168,8 @@ bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList
 
 bool mcpHostAllowed(const std::optional<QByteArray>& host, const QStringList& allowedHosts,
                     const QHostAddress& localAddress) {
-  if (!host) return true;
+  // Only HTTP/1.0 may leave it out, and it then names no allowed host.
+  if (!host) return false;
   const QByteArray value = host->trimmed();
   // Only "name[:port]": anything that would make the URL read another part
   // (a path, a user, a query) is not a host.
@@ -187,6 +195,24 @@ qint64 McpAuthThrottle::blockedForMs(const QString& address, qint64 nowMs) {
 
 void McpAuthThrottle::recordFailure(const QString& address, qint64 nowMs) {
   std::lock_guard lock(m_mutex);
+  if (!m_entries.contains(address) && m_entries.size() >= m_maxAddresses) {
+    // Many addresses failing: forget ended windows, else the oldest address
+    // not yet blocked, else the oldest of all.
+    for (auto it = m_entries.begin(); it != m_entries.end();)
+      it = nowMs - it->windowStartMs >= m_windowMs ? m_entries.erase(it) : std::next(it);
+    if (m_entries.size() >= m_maxAddresses) {
+      auto victim = m_entries.end();
+      for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        const bool blocked = it->failures >= m_maxFailures;
+        const bool victimBlocked = victim != m_entries.end() && victim->failures >= m_maxFailures;
+        if (victim == m_entries.end() || (victimBlocked && !blocked) ||
+            (victimBlocked == blocked && it->windowStartMs < victim->windowStartMs))
+          victim = it;
+      }
+      debugLog(QStringLiteral("[mcp] failed logins from %1 addresses; forgetting %2").arg(m_entries.size()).arg(victim.key()));
+      m_entries.erase(victim);
+    }
+  }
   Entry& e = m_entries[address];
   if (e.failures == 0 || nowMs - e.windowStartMs >= m_windowMs) e = Entry{0, nowMs};
   ++e.failures;
@@ -195,6 +221,11 @@ void McpAuthThrottle::recordFailure(const QString& address, qint64 nowMs) {
 void McpAuthThrottle::recordSuccess(const QString& address) {
   std::lock_guard lock(m_mutex);
   m_entries.remove(address);
+}
+
+qsizetype McpAuthThrottle::rememberedAddresses() {
+  std::lock_guard lock(m_mutex);
+  return m_entries.size();
 }
 
 McpHttpServer::McpHttpServer(int port, std::optional<QString> host, QString user, QString password, QStringList originHosts)
@@ -215,6 +246,8 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
   if (m_port < 0 || m_port > 65535) co_return false;
   http::HttpServerLimits limits;
   limits.maxBodyBytes = kMcpMaxBodyBytes;
+  // Sixteen full-size requests in flight at once, from all clients together.
+  limits.maxPendingBodyBytes = 16 * kMcpMaxBodyBytes;
   // Tool calls may wait on devices; the client decides how long to wait.
   limits.handlerTimeoutMs = 0;
   auto http = std::make_unique<http::HttpServer>(limits);

@@ -22,23 +22,27 @@ inline constexpr const char* kMcpRealm = "brelo-control";
 
 // Checks a Basic password against the stored credential: a salted PBKDF2
 // hash, or a plain text (tests, and settings written before hashing).
-// Deriving the hash takes tens of milliseconds, so the one password that
-// verified is remembered as a keyed digest for the life of the check.
+// Deriving the hash takes tens of milliseconds, so the one user name and
+// password that verified together are remembered as a keyed digest for the
+// life of the check; the password alone never is, or the right password
+// under a wrong name would be told apart by its speed.
 // Used from the server thread, hence the lock.
 class McpPasswordCheck {
  public:
   explicit McpPasswordCheck(QString stored);
-  bool matches(const QString& entry);
-  // Whether the entry is the password that already matched: a keyed digest,
-  // cheap enough for the server's own thread.
-  bool knownGood(const QString& entry) const;
+  // Derives and compares every time, so every wrong entry costs the same.
+  bool matches(const QString& entry) const;
+  void remember(const QString& user, const QString& entry);
+  // Whether this user name and password verified together before: a keyed
+  // digest, cheap enough for the server's own thread.
+  bool knownGood(const QString& user, const QString& entry) const;
 
  private:
-  QByteArray digestOf(const QString& entry) const;
+  QByteArray digestOf(const QString& user, const QString& entry) const;
   const QString m_stored;
   QByteArray m_key;
   mutable std::mutex m_mutex;
-  QByteArray m_verified;  // digest of the password that matched, or empty
+  QByteArray m_verified;  // digest of the pair that verified, or empty
 };
 
 // The password is checked whatever the user name, so a wrong name takes as
@@ -61,19 +65,23 @@ bool mcpOriginAllowed(const std::optional<QByteArray>& origin, const QStringList
 // was rebound to this machine is refused even where no Origin is sent. The
 // address the connection reached passes too: a client that names this
 // machine by its address (on a listener for every interface) rebinds nothing.
+// A request without Host is refused.
 bool mcpHostAllowed(const std::optional<QByteArray>& host, const QStringList& allowedHosts,
                     const QHostAddress& localAddress = QHostAddress());
 
 // Failed logins per client address; past the limit within the window the
-// address is refused until the window has passed. Used from the server
-// thread, hence the lock.
+// address is refused until the window has passed. At most `maxAddresses`
+// are remembered: past that, ended windows go first, then addresses not yet
+// blocked, the oldest first. Used from the server thread, hence the lock.
 class McpAuthThrottle {
  public:
-  explicit McpAuthThrottle(int maxFailures = 10, qint64 windowMs = 60000) : m_maxFailures(maxFailures), m_windowMs(windowMs) {}
+  explicit McpAuthThrottle(int maxFailures = 10, qint64 windowMs = 60000, int maxAddresses = 4096)
+      : m_maxFailures(maxFailures), m_windowMs(windowMs), m_maxAddresses(maxAddresses) {}
   // Milliseconds until the address may try again, or 0.
   qint64 blockedForMs(const QString& address, qint64 nowMs);
   void recordFailure(const QString& address, qint64 nowMs);
   void recordSuccess(const QString& address);
+  qsizetype rememberedAddresses();
 
  private:
   struct Entry {
@@ -84,6 +92,7 @@ class McpAuthThrottle {
   QHash<QString, Entry> m_entries;
   int m_maxFailures;
   qint64 m_windowMs;
+  int m_maxAddresses;
 };
 
 class McpHttpServer {

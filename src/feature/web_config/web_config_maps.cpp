@@ -165,6 +165,31 @@ QList<QPair<QString, QString>> parseFieldPairs(const QString& body, bool formBod
   return pairs;
 }
 
+namespace {
+
+Json checkedSubmitList(Json parsed) {
+  if (!parsed.is_array()) throw std::runtime_error(kNotAList);
+  for (const Json& e : parsed)
+    if (!e.is_object()) throw std::runtime_error(kNotAList);
+  return parsed;
+}
+
+}  // namespace
+
+Json parseSubmitBody(const QByteArray& body, bool formBody) {
+  if (!formBody) {
+    Json parsed;
+    bool strict = true;
+    try {
+      parsed = jsonParseStrict(std::string_view(body.constData(), size_t(body.size())));
+    } catch (const std::exception&) {
+      strict = false;
+    }
+    if (strict) return checkedSubmitList(std::move(parsed));
+  }
+  return parseSubmitBody(QString::fromUtf8(body), formBody);
+}
+
 Json parseSubmitBody(const QString& body, bool formBody) {
   QString text = body;
   if (formBody) {
@@ -182,10 +207,7 @@ Json parseSubmitBody(const QString& body, bool formBody) {
     quoted.replace(bareKey, QStringLiteral("\"\\1\":"));
     parsed = jsonParseStrict(quoted.toStdString());
   }
-  if (!parsed.is_array()) throw std::runtime_error(kNotAList);
-  for (const Json& e : parsed)
-    if (!e.is_object()) throw std::runtime_error(kNotAList);
-  return parsed;
+  return checkedSubmitList(std::move(parsed));
 }
 
 Json blankDeviceMap(const QString& defaultPassword) {

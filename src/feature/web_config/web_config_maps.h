@@ -44,6 +44,9 @@ Json restoreRedactedPasswordsWithLookup(const Json& maps, const SecretLookup& lo
 // quotes are quoted when the text does not parse otherwise. Raises
 // std::runtime_error.
 Json parseSubmitBody(const QString& body, bool formBody);
+// The same from the body's bytes (valid UTF-8): a JSON body is read from them
+// as they are, without a copy as text.
+Json parseSubmitBody(const QByteArray& body, bool formBody);
 
 // "k=v&k2=v2" pairs, each split at its first "="; form-decoded for form bodies.
 QList<QPair<QString, QString>> parseFieldPairs(const QString& body, bool formBody);

@@ -147,6 +147,8 @@ http::HttpServerLimits WebConfigServer::defaultLimits() {
   // A whole device list with control-panel layouts travels in "/submit".
   limits.maxBodyBytes = 8 * 1024 * 1024;
   limits.maxHeaderBytes = 16 * 1024;
+  // Four full lists at once; one browser sends one at a time.
+  limits.maxPendingBodyBytes = 4 * limits.maxBodyBytes;
   return limits;
 }
 
@@ -250,15 +252,16 @@ QCoro::Task<HttpResponse> WebConfigServer::handleRequest(HttpRequest request) {
       response = HttpResponse::json(200, QByteArray::fromStdString(jsonEncodeUtf8(redactedDeviceMaps(DeviceData::allDevices()))));
       if (p == kRouteDownload) response.headers.append({QByteArray("Content-Disposition"), QByteArray(kDownloadDisposition)});
     } else if ((m == "POST" && (p == kRouteAddDevice || p == kRouteSubmit))) {
-      QStringDecoder decoder(QStringDecoder::Utf8);
-      const QString body = decoder(request.body);
       const bool form = isFormBody(request);
-      if (decoder.hasError()) {
+      // Checked on the bytes: a list near the cap is read from them, not
+      // from a copy as text twice their size.
+      if (!request.body.isValidUtf8()) {
         response = HttpResponse::json(400, errorReply(QString::fromLatin1(kNotUtf8)));
       } else if (p == kRouteAddDevice) {
-        response = co_await addDevice(body, form);
+        response = co_await addDevice(QString::fromUtf8(request.body), form);
       } else {
-        response = co_await submit(body, form);
+        QByteArray body = std::move(request.body);
+        response = co_await submit(std::move(body), form);
       }
     } else if (m == "GET" && p == kRouteStatus) {
       response = HttpResponse::json(200, QByteArray::fromStdString(jsonEncodeUtf8(statusJson())));
@@ -304,15 +307,22 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
   }
 }
 
-QCoro::Task<HttpResponse> WebConfigServer::submit(QString body, bool formBody) {
+QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody) {
   try {
     // Every map is read before anything is written: one bad entry leaves the
     // store as it was. A whole list with its layouts takes seconds to read,
-    // so it is read off the event loop, from copies.
-    auto read = [body = std::move(body), formBody, lookup = storedSecretsById(DeviceData::allDevices())] {
-      const Json restored = restoreRedactedPasswordsWithLookup(parseSubmitBody(body, formBody), lookup);
+    // so it is read off the event loop, from copies; each map goes once it
+    // is a record, so the list is held about once at a time.
+    auto read = [body = std::move(body), formBody, lookup = storedSecretsById(DeviceData::allDevices())]() mutable {
+      Json maps = parseSubmitBody(body, formBody);
+      body = QByteArray();
       QList<DeviceItem> items;
-      for (const Json& m : restored) items.append(DeviceItem::toItem(m));
+      items.reserve(qsizetype(maps.size()));
+      for (Json& m : maps) {
+        const Json restored = restoreRedactedPassword(std::move(m), lookup);
+        m = Json();
+        items.append(DeviceItem::toItem(restored));
+      }
       return items;
     };
     QList<DeviceItem> items = co_await runOffLoop(std::move(read));

@@ -58,7 +58,7 @@ class WebConfigServer : public QObject {
   WebConfigServer();
   QCoro::Task<http::HttpResponse> handleRequest(http::HttpRequest request);
   QCoro::Task<http::HttpResponse> addDevice(QString body, bool formBody);
-  QCoro::Task<http::HttpResponse> submit(QString body, bool formBody);
+  QCoro::Task<http::HttpResponse> submit(QByteArray body, bool formBody);
 
   std::unique_ptr<http::HttpServer> m_server;
   std::optional<QString> m_url;

@@ -9,9 +9,11 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <microhttpd.h>
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "common/async/cancel_token.h"
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
@@ -78,6 +81,9 @@ struct RequestContext {
   MHD_Response* response = nullptr;
   int status = 0;
   qint64 dropped = 0;  // body bytes read past the cap
+  int overflowStatus = 413;  // what a body that outgrew its room is answered
+  qint64 reserved = 0;       // of the server's body budget, given back at completion
+  std::shared_ptr<CancelToken> peerGone;  // the handler's, event loop only
 
   ~RequestContext() {
     if (response) MHD_destroy_response(response);
@@ -90,6 +96,10 @@ struct ConnectionWatch {
   int fd = -1;
   std::chrono::steady_clock::time_point start;
   Phase phase = Phase::Head;
+  QByteArray peer;  // the client's address bytes
+  // The request handed to the event loop, watched for its client hanging up.
+  std::weak_ptr<RequestContext> handedOver;
+  bool goneReported = false;
 };
 
 struct HttpServer::Core {
@@ -109,6 +119,7 @@ struct HttpServer::Core {
   std::thread watchdog;
   std::condition_variable watchdogWake;
   bool watchdogStop = false;
+  qint64 bodyBytesHeld = 0;
 };
 
 namespace {
@@ -116,6 +127,9 @@ namespace {
 using CtxHolder = std::shared_ptr<RequestContext>;
 
 constexpr qint64 kOverflowAllowance = 64 * 1024;
+// Connections let go to make way for newcomers close on the library's next
+// turn; until then they still count against its own limit.
+constexpr unsigned kEvictionHeadroom = 16;
 
 void releaseResponseBody(void* body) { delete static_cast<QByteArray*>(body); }
 
@@ -178,6 +192,19 @@ void setPhase(HttpServer::Core* core, MHD_Connection* c, ConnectionWatch::Phase 
   if (restart) it->second.start = std::chrono::steady_clock::now();
 }
 
+QByteArray peerKey(const sockaddr* sa) {
+  if (!sa) return QByteArray();
+  if (sa->sa_family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(sa);
+    return QByteArray(reinterpret_cast<const char*>(&in->sin_addr), sizeof in->sin_addr);
+  }
+  if (sa->sa_family == AF_INET6) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(sa);
+    return QByteArray(reinterpret_cast<const char*>(&in6->sin6_addr), sizeof in6->sin6_addr);
+  }
+  return QByteArray();
+}
+
 void onConnection(void* cls, MHD_Connection* c, void**, enum MHD_ConnectionNotificationCode code) {
   auto* core = static_cast<HttpServer::Core*>(cls);
   std::lock_guard lock(core->mutex);
@@ -186,15 +213,58 @@ void onConnection(void* cls, MHD_Connection* c, void**, enum MHD_ConnectionNotif
     ConnectionWatch w;
     w.fd = info ? info->connect_fd : -1;
     w.start = std::chrono::steady_clock::now();
+    if (const MHD_ConnectionInfo* addr = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+      w.peer = peerKey(addr->client_addr);
     core->watched[c] = w;
   } else {
     core->watched.erase(c);
   }
 }
 
+// Runs for every connection before the library takes it. With the pool full,
+// the newcomer gets the slot of the oldest connection that is not being
+// answered (one still sending its head first), taken from the address that
+// holds the most; when every connection is being answered it is turned away.
+MHD_Result admitConnection(void* cls, const sockaddr*, socklen_t) {
+  auto* core = static_cast<HttpServer::Core*>(cls);
+  std::lock_guard lock(core->mutex);
+  if (core->stopping) return MHD_NO;
+  const unsigned pool = core->limits.maxConnections;
+  std::map<QByteArray, int> perPeer;
+  unsigned open = 0;
+  for (const auto& [c, w] : core->watched) {
+    if (w.phase == ConnectionWatch::Phase::Cut) continue;
+    ++open;
+    ++perPeer[w.peer];
+  }
+  if (pool == 0 || open < pool) return MHD_YES;
+  ConnectionWatch* victim = nullptr;
+  auto rank = [&](const ConnectionWatch& w) {
+    return std::make_tuple(-perPeer[w.peer], w.phase == ConnectionWatch::Phase::Head ? 0 : 1, w.start);
+  };
+  for (auto& [c, w] : core->watched) {
+    if (w.fd < 0 || (w.phase != ConnectionWatch::Phase::Head && w.phase != ConnectionWatch::Phase::Body)) continue;
+    if (!victim || rank(w) < rank(*victim)) victim = &w;
+  }
+  if (!victim) return MHD_NO;
+  // The library closes it as it would any peer's close.
+  ::shutdown(victim->fd, SHUT_RDWR);
+  victim->phase = ConnectionWatch::Phase::Cut;
+  return MHD_YES;
+}
+
+// A client that hung up on a request being answered: its socket reads as
+// closed (a suspended connection is not polled by the library meanwhile).
+bool clientHungUp(int fd) {
+  pollfd p{fd, POLLRDHUP, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 // Cuts off the connections that overran a deadline. Shutting the socket down
 // wakes the library's thread, which then closes the connection as it would
-// any peer's close.
+// any peer's close. Reports the clients that hung up on a request being
+// answered.
+
 void watchConnections(HttpServer::Core* core) {
   const int head = core->limits.headDeadlineMs;
   const int whole = core->limits.requestDeadlineMs;
@@ -207,6 +277,14 @@ void watchConnections(HttpServer::Core* core) {
     core->watchdogWake.wait_for(lock, tick);
     const auto now = std::chrono::steady_clock::now();
     for (auto& [c, w] : core->watched) {
+      if (w.phase == ConnectionWatch::Phase::Busy && !w.goneReported && w.fd >= 0 && clientHungUp(w.fd)) {
+        if (std::shared_ptr<RequestContext> ctx = w.handedOver.lock(); ctx && core->server) {
+          w.goneReported = true;
+          HttpServer* server = core->server;
+          QMetaObject::invokeMethod(
+              server, [server, ctx] { server->dropGoneRequest(ctx); }, Qt::QueuedConnection);
+        }
+      }
       const int limit = w.phase == ConnectionWatch::Phase::Head ? head
                         : w.phase == ConnectionWatch::Phase::Body ? whole
                                                                   : 0;
@@ -264,6 +342,23 @@ std::optional<qint64> declaredLength(MHD_Connection* c) {
   return n;
 }
 
+// Takes room for `bytes` more of a request's body from the budget of all
+// bodies; false when it does not fit.
+bool reserveBody(HttpServer::Core* core, RequestContext& ctx, qint64 bytes) {
+  std::lock_guard lock(core->mutex);
+  const qint64 budget = core->limits.maxPendingBodyBytes;
+  if (budget > 0 && core->bodyBytesHeld + bytes > budget) return false;
+  core->bodyBytesHeld += bytes;
+  ctx.reserved += bytes;
+  return true;
+}
+
+void releaseBody(HttpServer::Core* core, RequestContext& ctx) {
+  std::lock_guard lock(core->mutex);
+  core->bodyBytesHeld -= ctx.reserved;
+  ctx.reserved = 0;
+}
+
 MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* method, const char* version,
                     const char* upload, size_t* uploadSize, void** conCls) {
   auto* core = static_cast<HttpServer::Core*>(cls);
@@ -299,9 +394,14 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
         return queueNow(c, *early);
       }
     }
-    if (auto len = declaredLength(c); len && *len > core->limits.maxBodyBytes) {
+    const std::optional<qint64> len = declaredLength(c);
+    if (len && *len > core->limits.maxBodyBytes) {
       ctx->state = RequestContext::State::Rejected;
       return queueNow(c, statusOnly(413));
+    }
+    if (len && *len > 0 && !reserveBody(core, *ctx, *len)) {
+      ctx->state = RequestContext::State::Rejected;
+      return queueNow(c, statusOnly(503));
     }
     return MHD_YES;
   }
@@ -312,13 +412,19 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
       *uploadSize = 0;
       return MHD_YES;
     }
-    if (ctx.request.body.size() + static_cast<qsizetype>(*uploadSize) > core->limits.maxBodyBytes) {
-      // A body without a declared length has grown past the cap. The library
-      // answers only once the request is in, so the rest is read and dropped
-      // for the 413; one that runs on far beyond the cap is cut off.
+    const qint64 grown = ctx.request.body.size() + static_cast<qint64>(*uploadSize);
+    const bool overCap = grown > core->limits.maxBodyBytes;
+    if (ctx.state == RequestContext::State::Receiving &&
+        (overCap || (grown > ctx.reserved && !reserveBody(core, ctx, grown - ctx.reserved)))) {
+      // A body without a declared length has grown past the cap, or past the
+      // room left for all bodies. The library answers only once the request
+      // is in, so the rest is read and dropped for the refusal; one that runs
+      // on far beyond the cap is cut off.
+      ctx.overflowStatus = overCap ? 413 : 503;
       ctx.state = RequestContext::State::Overflow;
-      ctx.request.body.clear();
+      ctx.request.body = QByteArray();
       ctx.dropped = 0;
+      releaseBody(core, ctx);
     }
     if (ctx.state == RequestContext::State::Overflow) {
       ctx.dropped += static_cast<qint64>(*uploadSize);
@@ -340,6 +446,13 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
       core->suspended.insert(&ctx);
       lock.unlock();
       MHD_suspend_connection(c);
+      // Watched for a hang-up only once suspended: an early answer resumes it.
+      lock.lock();
+      if (auto it = core->watched.find(c); it != core->watched.end()) {
+        it->second.handedOver = *holder;
+        it->second.goneReported = false;
+      }
+      lock.unlock();
       CtxHolder shared = *holder;
       HttpServer* server = core->server;
       QMetaObject::invokeMethod(
@@ -368,10 +481,12 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
         core->changed.notify_all();
       }
       return MHD_NO;
-    case RequestContext::State::Overflow:
+    case RequestContext::State::Overflow: {
       ctx.state = RequestContext::State::Rejected;
+      const int status = ctx.overflowStatus;
       lock.unlock();
-      return queueNow(c, statusOnly(413));
+      return queueNow(c, statusOnly(status));
+    }
     case RequestContext::State::Rejected:
     case RequestContext::State::Suspended:
       return MHD_YES;
@@ -389,6 +504,9 @@ void onCompleted(void* cls, MHD_Connection* c, void** conCls, enum MHD_RequestTe
     std::lock_guard lock(core->mutex);
     RequestContext& ctx = **holder;
     ctx.alive = false;
+    core->bodyBytesHeld -= ctx.reserved;
+    ctx.reserved = 0;
+    if (auto it = core->watched.find(c); it != core->watched.end()) it->second.handedOver.reset();
     core->suspended.erase(&ctx);
     if (ctx.resumePending) {
       ctx.resumePending = false;
@@ -435,7 +553,11 @@ QCoro::Task<void> runHandler(std::shared_ptr<HttpServer::Core> core, std::shared
   HttpResponse r;
   try {
     if (handler) {
-      r = co_await handler(ctx->request);
+      // The handler's own: the body goes when the handler lets go of it,
+      // not only once it has answered.
+      HttpRequest request = std::move(ctx->request);
+      auto running = handler(std::move(request));
+      r = co_await std::move(running);
     } else {
       r = statusOnly(404);
     }
@@ -499,13 +621,14 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
   // for the cap, so the cap is what refuses a header section.
   const size_t pool = static_cast<size_t>(m_limits.maxHeaderBytes) * 2 + 16 * 1024;
   MHD_Daemon* d = MHD_start_daemon(
-      flags, port, nullptr, nullptr, &onAccess, core.get(),
+      flags, port, &admitConnection, core.get(), &onAccess, core.get(),
       MHD_OPTION_EXTERNAL_LOGGER, &onLog, core.get(),
       MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&storage),
       MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, core.get(),
       MHD_OPTION_NOTIFY_CONNECTION, &onConnection, core.get(),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
-      MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections,
+      // Room above the pool for the connections being let go to make way.
+      MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections == 0 ? 0u : m_limits.maxConnections + kEvictionHeadroom,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerAddress,
       MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleTimeoutSec,
       MHD_OPTION_END);
@@ -519,8 +642,8 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
   m_port = info ? info->port : port;
   m_address = address;
   m_daemon = d;
-  if (m_limits.headDeadlineMs > 0 || m_limits.requestDeadlineMs > 0)
-    core->watchdog = std::thread(&watchConnections, core.get());
+  // Also watches requests being answered for their clients hanging up.
+  core->watchdog = std::thread(&watchConnections, core.get());
   m_core = std::move(core);
   return true;
 }
@@ -570,12 +693,36 @@ int HttpServer::pendingRequests() const {
   return static_cast<int>(m_core->suspended.size());
 }
 
+int HttpServer::openConnections() const {
+  if (!m_core) return 0;
+  std::lock_guard lock(m_core->mutex);
+  return static_cast<int>(std::count_if(m_core->watched.begin(), m_core->watched.end(), [](const auto& entry) {
+    return entry.second.phase != ConnectionWatch::Phase::Cut;
+  }));
+}
+
+qint64 HttpServer::pendingBodyBytes() const {
+  if (!m_core) return 0;
+  std::lock_guard lock(m_core->mutex);
+  return m_core->bodyBytesHeld;
+}
+
+void HttpServer::dropGoneRequest(std::shared_ptr<RequestContext> ctx) {
+  if (!m_core) return;
+  if (ctx->peerGone) ctx->peerGone->cancel();
+  // Nobody reads it; answering frees the connection and what it holds.
+  answer(*m_core, ctx, statusOnly(503));
+}
+
 void HttpServer::dispatchRequest(std::shared_ptr<RequestContext> ctx) {
   if (!m_core) return;
   {
     std::lock_guard lock(m_core->mutex);
     if (!ctx->alive || ctx->state != RequestContext::State::Suspended) return;
   }
+  // Made on the event loop and deleted through it, whichever thread lets go last.
+  ctx->peerGone = std::shared_ptr<CancelToken>(new CancelToken, [](CancelToken* t) { t->deleteLater(); });
+  ctx->request.peerGone = ctx->peerGone;
   std::shared_ptr<Core> core = m_core;
   if (m_limits.handlerTimeoutMs > 0) {
     std::weak_ptr<RequestContext> weak = ctx;

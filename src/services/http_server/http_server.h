@@ -22,7 +22,16 @@
 // `headDeadlineMs` and the whole request within `requestDeadlineMs`, both
 // counted from the connection's start or the end of its previous request.
 // One address holds at most `maxConnectionsPerAddress` connections, so a
-// single peer cannot take every slot.
+// single peer cannot take every slot; and when every slot of the pool is
+// taken, a newcomer takes the slot of the oldest connection that is not being
+// answered, from the address that holds the most, so a few addresses cannot
+// lock everyone else out either. The bodies of all requests together, from
+// their first byte until their answer, hold at most `maxPendingBodyBytes`;
+// a request that does not fit is answered 503 without its body being kept.
+//
+// A request whose client hangs up while its handler runs is answered at once
+// (nobody reads it) and its `peerGone` token is cancelled, so a handler that
+// waits on someone (a question to the user) can stop waiting.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -37,6 +46,10 @@
 #include <QCoroTask>
 
 struct MHD_Daemon;
+
+namespace brelo {
+class CancelToken;
+}
 
 namespace brelo::http {
 
@@ -54,6 +67,8 @@ struct HttpRequest {
   QHostAddress peerAddress;
   quint16 peerPort = 0;
   QHostAddress localAddress;  // the address of this machine the peer reached
+  // Cancelled (on the event loop) when the client hangs up before the answer.
+  std::shared_ptr<CancelToken> peerGone;
 
   // First value of a header, the name compared without letter case.
   std::optional<QByteArray> header(const QByteArray& name) const;
@@ -83,6 +98,9 @@ struct HttpServerLimits {
   unsigned maxConnections = 64;
   // 0: no limit.
   unsigned maxConnectionsPerAddress = 8;
+  // The bodies of all requests together (0: no limit beyond the connections'
+  // own caps).
+  qint64 maxPendingBodyBytes = 0;
   // Until the request line and headers are in (0: no deadline).
   int headDeadlineMs = 10000;
   // Until the body is in as well (0: no deadline).
@@ -120,10 +138,16 @@ class HttpServer : public QObject {
 
   // Requests handed to the event loop and not yet answered.
   int pendingRequests() const;
+  // Connections open now, those being cut off not counted.
+  int openConnections() const;
+  // Body bytes held now by requests not yet answered.
+  qint64 pendingBodyBytes() const;
 
   struct Core;
   // The server thread's hand-over of a complete request (event loop only).
   void dispatchRequest(std::shared_ptr<RequestContext> ctx);
+  // The server thread saw the client of a handed-over request hang up.
+  void dropGoneRequest(std::shared_ptr<RequestContext> ctx);
 
  private:
   HttpServerLimits m_limits;

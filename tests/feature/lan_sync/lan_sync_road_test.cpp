@@ -10,7 +10,9 @@
 
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_controller.h"
+#include "feature/app_settings/local_sync_constants.h"
 #include "services/sync_discovery_io.h"
+#include "services/sync_service.h"
 #include "support/test_support.h"
 
 namespace brelo::test {
@@ -139,6 +141,53 @@ TEST_F(LanSyncRoad, TwoInstancesSendTheirListsToEachOtherWithConfirmation) {
   EXPECT_EQ(tags, (QStringList{"Lobby", "Bar", "Stage"}));
   own.dispose();
   EXPECT_FALSE(syncReceiveRunning());
+}
+
+// A sender (an older build, another tool) that sends an empty list as a
+// replace: the receiver's user accepts, the store keeps its list, and the
+// sender hears a refusal instead of "Config applied".
+TEST_F(LanSyncRoad, AnEmptyReplaceIsRefusedOnTheWire) {
+  add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  LocalSyncEnvironment env = LocalSyncEnvironment::standard();
+  QStringList messages;
+  env.message = [&](QString m) { messages << m; };
+  env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
+  env.scan = [](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> { co_return {}; };
+  env.scanPeriod = std::chrono::hours(1);
+  env.startServer = [](int port, SyncPayloadHandler h, QString owner) {
+    SyncReceiveServerOptions o;
+    o.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+    return startSyncReceiveServer(port, std::move(h), owner, o);
+  };
+  env.startResponder = [](QString, int) { return true; };
+  LocalSyncController receiver(env);
+  receiver.policy = DevicePolicy::replaceAll;
+  int asked = 0;
+  QObject::connect(&receiver, &LocalSyncController::incomingSyncRequested, &receiver, [&](const IncomingSyncRequest&) {
+    ++asked;
+    receiver.answerIncoming(true);
+  });
+  receiver.portText = QString::number(kOwnPort);
+  receiver.start();
+  run(receiver.toggleReceiving());
+  ASSERT_TRUE(receiver.receiving);
+
+  QString failure;
+  try {
+    run(sendConfigTo(QStringLiteral("127.0.0.1"), kOwnPort, Json::array(), SyncPayloadFormat::modern,
+                     SyncReceiveOperation::replaceAll));
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  // What the sending page shows for it.
+  EXPECT_EQ(QString::fromUtf8(local_sync_text::kSendFailed) + failure,
+            QStringLiteral("Send failed: Exception: Sync failed: 400 Bad Request"));
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_EQ(messages.last(), QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused));
+  receiver.dispose();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSignalSpy>
 
+#include "common/async/cancel_token.h"
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/local_sync_controller.h"
+#include "services/sync_discovery_io.h"
 #include "services/sync_service.h"
 #include "support/test_support.h"
 
@@ -221,6 +225,20 @@ TEST_F(LocalSyncControllerTest, RecipientsAccumulateSortedAndAScanFailureKeepsTh
   EXPECT_EQ(m_controller->portText, QStringLiteral("9000"));
 }
 
+// Scan after scan of ever new answers: the list keeps the ones it has and
+// takes new ones only up to its bound.
+TEST_F(LocalSyncControllerTest, TheRecipientListIsBounded) {
+  for (int scan = 0; scan < 3; ++scan) {
+    QList<SyncRecipient> answers;
+    for (int i = 0; i < 200; ++i) answers << SyncRecipient{QStringLiteral("127.1.%1.%2").arg(scan).arg(i), 8081, QString(), false};
+    m_services.scans << answers;
+  }
+  for (int i = 0; i < 3; ++i) run(m_controller->runAutoRecipientScan());
+  EXPECT_EQ(m_controller->recipients.size(), kMaxSyncRecipients);
+  EXPECT_TRUE(std::any_of(m_controller->recipients.begin(), m_controller->recipients.end(),
+                          [](const SyncRecipient& r) { return r.host == QStringLiteral("127.1.0.199"); }));
+}
+
 TEST_F(LocalSyncControllerTest, ReceiveStartsWithDiscoveryAndStopsBoth) {
   run(m_controller->toggleReceiving());
   EXPECT_TRUE(m_controller->receiving);
@@ -358,6 +376,76 @@ TEST_F(LocalSyncControllerTest, DeclinedBusyAndUnansweredSyncsChangeNothing) {
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
   EXPECT_EQ(m_services.homeReloads, 0);
+}
+
+// A sender that hangs up while its question is shown takes the question with
+// it: declined at once, the dialog told to close, and the next sender asked
+// rather than told this one is busy.
+TEST_F(LocalSyncControllerTest, ASenderThatHangsUpTakesItsQuestionWithIt) {
+  device(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  run(m_controller->toggleReceiving());
+  auto gone = std::make_shared<CancelToken>();
+  QSignalSpy closed(m_controller.get(), &LocalSyncController::incomingSyncClosed);
+  bool stillAsked = true;
+  auto hangUp = QObject::connect(m_controller.get(), &LocalSyncController::incomingSyncRequested, m_controller.get(),
+                                 [&](const IncomingSyncRequest&) {
+                                   gone->cancel();
+                                   stillAsked = m_controller->pendingIncoming().has_value();
+                                 });
+  SyncRequestPayload upsert;
+  upsert.devices.push_back(DeviceData::allDevices()[0].toMap());
+  try {
+    run(m_services.handler(upsert, SyncSender(QStringLiteral("127.0.0.2"), gone)));
+    ADD_FAILURE() << "applied for a sender that had gone";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(kDeclined));
+  }
+  QObject::disconnect(hangUp);
+  EXPECT_FALSE(stillAsked);
+  EXPECT_EQ(closed.count(), 1);
+
+  // Gone before it could be asked: not asked at all.
+  int asked = 0;
+  auto count = QObject::connect(m_controller.get(), &LocalSyncController::incomingSyncRequested, m_controller.get(),
+                                [&](const IncomingSyncRequest&) { ++asked; m_controller->answerIncoming(true); });
+  EXPECT_THROW(run(m_services.handler(upsert, SyncSender(QStringLiteral("127.0.0.3"), gone))), std::runtime_error);
+  EXPECT_EQ(asked, 0);
+  // The next sender is asked and applied.
+  run(m_services.handler(upsert, SyncSender(QStringLiteral("127.0.0.4"), std::make_shared<CancelToken>())));
+  QObject::disconnect(count);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Sync applied (upsert_keep_others)")));
+}
+
+// An empty list under the replace policy is accepted by the user but never
+// applied by the store: the sender is refused with the reason, not thanked.
+TEST_F(LocalSyncControllerTest, AnEmptyReplaceIsRefusedNotReportedApplied) {
+  device(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  m_controller->policy = DevicePolicy::replaceAll;
+  run(m_controller->toggleReceiving());
+  QObject::connect(m_controller.get(), &LocalSyncController::incomingSyncRequested, m_controller.get(),
+                   [this](const IncomingSyncRequest&) { m_controller->answerIncoming(true); });
+  struct Case {
+    const char* name;
+    Json wire;
+  };
+  const Case cases[] = {
+      {"an envelope with no devices", Json::parse(R"({"version":1,"operation":"replace_all","devices":[]})")},
+      {"a bare empty list", Json::array()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string refusal;
+    try {
+      run(deliver(SyncRequestPayload::fromUnknownJson(c.wire)));
+    } catch (const std::exception& e) {
+      refusal = e.what();
+    }
+    EXPECT_EQ(refusal, sync_receive_text::kEmptyReplaceRefused);
+    EXPECT_EQ(lastMessage(), QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused));
+    ASSERT_EQ(DeviceData::allDevices().size(), 1);
+    EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
+  }
 }
 
 TEST_F(LocalSyncControllerTest, APageThatEndsWhileAskingDeclines) {

@@ -152,6 +152,24 @@ TEST(SyncDiscoveryScan, DuplicateRepliesGiveOneRecipientInArrivalOrder) {
   EXPECT_EQ(receiver.datagrams()[0].data, QByteArray("BRELO_SYNC_DISCOVER\n"));
 }
 
+// A peer answering with ever new receivers fills at most the bound.
+TEST(SyncDiscoveryScan, AFloodOfRepliesKeepsABoundedNumber) {
+  UdpPeerFake receiver;
+  ASSERT_EQ(receiver.bind(QHostAddress(QStringLiteral("127.0.0.4")), 18084), 18084);
+  receiver.setResponder([](const UdpPeerFake::Datagram&) {
+    QList<UdpPeerFake::Reply> replies;
+    for (int i = 0; i < 40; ++i) replies.push_back({"BRELO_SYNC_RECEIVE\t127.0.9." + QByteArray::number(i) + "\t9000\n"});
+    return replies;
+  });
+  RecipientScanOptions o{QHostAddress(QStringLiteral("127.0.0.4")), 18084, QHostAddress(QStringLiteral("127.0.0.1"))};
+  o.maxRecipients = 5;
+  const QList<SyncRecipient> found = run(scanForRecipients(std::chrono::milliseconds(300), o));
+  ASSERT_EQ(found.size(), 5);
+  EXPECT_EQ(found[0].text(), QStringLiteral("127.0.9.0:9000"));
+  EXPECT_EQ(found[4].text(), QStringLiteral("127.0.9.4:9000"));
+  EXPECT_EQ(RecipientScanOptions{}.maxRecipients, kMaxSyncRecipients);
+}
+
 }  // namespace
 }  // namespace sync_discovery_test
 }  // namespace brelo::test

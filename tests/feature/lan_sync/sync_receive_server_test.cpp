@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
+#include <QCoroSignal>
 
+#include "common/async/cancel_token.h"
 #include "common/json.h"
 #include "fakes/raw_http_client.h"
 #include "services/sync_server_io.h"
@@ -40,6 +42,16 @@ class SyncReceiveServer : public ::testing::Test {
       co_return;
     };
   }
+  // Holds each payload as a question would, until its sender hangs up.
+  SyncPayloadHandler asker() {
+    return [this](SyncRequestPayload, SyncSender sender) -> QCoro::Task<void> {
+      ++m_calls;
+      std::shared_ptr<CancelToken> gone = sender.gone;
+      if (gone && !gone->isCancelled()) co_await qCoro(gone.get(), &CancelToken::cancelled, std::chrono::seconds(20));
+      if (gone && gone->isCancelled()) ++m_gone;
+      throw std::runtime_error("declined");
+    };
+  }
   static QByteArray post(const QByteArray& body, const QByteArray& path = "/sync-receive",
                          const QByteArray& headers = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n") {
     return "POST " + path + " HTTP/1.1\r\n" + headers + "Content-Length: " + QByteArray::number(body.size()) +
@@ -47,6 +59,7 @@ class SyncReceiveServer : public ::testing::Test {
   }
 
   int m_calls = 0;
+  int m_gone = 0;
   SyncRequestPayload m_last;
   QString m_sender;
   QString m_refusal;
@@ -241,6 +254,64 @@ TEST_F(SyncReceiveServer, ALargeBodyIsReadOffTheEventLoop) {
   // On a busy machine the loop may wait its turn for a while; it must not
   // stand still for the whole read, as it did when the body was read on it.
   EXPECT_LT(longestPause * 4, took) << "the loop stood still while the body was read: " << longestPause << " of " << took << " ms";
+}
+
+// While one sync is being put to the user, another sender is told so at once
+// and its body is never read: the junk below would otherwise be refused as
+// not JSON. A sender that hangs up takes its question with it, so the next
+// one is asked.
+TEST_F(SyncReceiveServer, OnlyTheSyncBeingAskedAboutIsReadAndItEndsWithItsSender) {
+  ASSERT_TRUE(startSyncReceiveServer(kPort, asker(), QStringLiteral("ui"), loopback()));
+  RawHttpClient first;
+  ASSERT_TRUE(first.connectTo(kPort));
+  first.send(post(R"([{"id":1}])"));
+  ASSERT_TRUE(waitUntil([&] { return m_calls == 1; }));
+
+  RawHttpClient second;
+  second.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.3")));
+  ASSERT_TRUE(second.connectTo(kPort));
+  second.send(post("{not json"));
+  const std::optional<RawHttpReply> busy = second.readReply();
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->status, 400);
+  EXPECT_EQ(Json::parse(busy->body.toStdString())["message"], sync_receive_text::kBusy);
+  EXPECT_EQ(m_calls, 1);
+
+  first.close();
+  ASSERT_TRUE(waitUntil([&] { return m_gone == 1; }, std::chrono::seconds(3)));
+  RawHttpClient third;
+  ASSERT_TRUE(third.connectTo(kPort));
+  third.send(post(R"([{"id":2}])"));
+  ASSERT_TRUE(waitUntil([&] { return m_calls == 2; }, std::chrono::seconds(3)));
+  third.close();
+  EXPECT_TRUE(waitUntil([&] { return m_gone == 2; }, std::chrono::seconds(3)));
+}
+
+// The bodies of all senders together have a budget: one that does not fit
+// is refused from its head, before a byte of it is kept.
+TEST_F(SyncReceiveServer, AllBodiesTogetherStayWithinTheirBudget) {
+  SyncReceiveServerOptions o = loopback();
+  o.maxBodyBytes = 1000;
+  o.maxPendingBodyBytes = 1500;
+  ASSERT_TRUE(start(QStringLiteral("ui"), kPort, o));
+  EXPECT_EQ(SyncReceiveServerOptions{}.maxPendingBodyBytes, 2 * kMaxSyncBodyBytes);
+  RawHttpClient slow;
+  ASSERT_TRUE(slow.connectTo(kPort));
+  const QByteArray body = "[" + QByteArray(998, ' ') + "]";
+  const QByteArray whole = post(body);
+  slow.send(whole.left(whole.size() - 500));
+  ASSERT_TRUE(waitUntil([&] {
+    // Until the slow sender's head is in, the other one still fits.
+    const std::optional<RawHttpReply> r = RawHttpClient::exchange(kPort, post("[" + QByteArray(598, ' ') + "]"));
+    return r && r->status == 503;
+  }));
+  slow.send(whole.right(500));
+  const std::optional<RawHttpReply> done = slow.readReply();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->status, 200);
+  const std::optional<RawHttpReply> after = RawHttpClient::exchange(kPort, post("[" + QByteArray(598, ' ') + "]"));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 200);
 }
 
 }  // namespace

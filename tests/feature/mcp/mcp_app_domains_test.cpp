@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 
+#include "common/async/cancel_token.h"
 #include "common/json.h"
 #include "common/secret_store.h"
 #include "data/app_data.h"
@@ -509,6 +510,42 @@ TEST_F(McpAppDomains, IncomingSyncsNeedAHumanAndReplaceAllIsCoerced) {
   EXPECT_EQ(context->lastSyncNote(), QStringLiteral("received 1 devices (replace_all)"));
 }
 
+// The question goes with its sender: the confirmer is told what ends it, and
+// a sender already gone is not asked about at all. An empty replace the user
+// accepted is refused, since the store keeps its list whole.
+TEST_F(McpAppDomains, AnIncomingSyncEndsWithItsSenderAndAnEmptyReplaceIsRefused) {
+  DeviceItem d;
+  d.tag = QStringLiteral("Kept");
+  d.modelid = 1;
+  d.kxId = QStringLiteral("-7");
+  run(DeviceData::insertDevice(d));
+  fake.confirmAnswer = true;
+  rebuild();
+  ok("sync_receive_start", {{"allow_replace_all", true}, {"execute", true}});
+  SyncRequestPayload one;
+  one.devices.push_back(d.toMap());
+  auto gone = std::make_shared<CancelToken>();
+  run(fake.handler(one, SyncSender(QStringLiteral("127.0.0.2"), gone)));
+  ASSERT_EQ(fake.asked.size(), 1);
+  EXPECT_EQ(fake.asked[0].senderGone, gone);
+
+  gone->cancel();
+  EXPECT_THROW(run(fake.handler(one, SyncSender(QStringLiteral("127.0.0.2"), gone))), std::runtime_error);
+  EXPECT_EQ(fake.asked.size(), 1);
+
+  SyncRequestPayload empty;
+  empty.operation = SyncReceiveOperation::replaceAll;
+  std::string refusal;
+  try {
+    run(fake.handler(empty, QStringLiteral("127.0.0.3")));
+  } catch (const std::exception& e) {
+    refusal = e.what();
+  }
+  EXPECT_EQ(refusal, sync_receive_text::kEmptyReplaceRefused);
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Kept"));
+}
+
 TEST_F(McpAppDomains, AnIncomingSyncAnsweredLateOrWhileAnotherWaitsIsDeclined) {
   SyncRequestPayload p;
   DeviceItem d;
@@ -639,6 +676,20 @@ namespace {
 // The app's own confirmer asks in the standard dialog and has it close when
 // the sender stops waiting, so an unanswered question does not leave the
 // receiver busy; the sender's address stands beside its chosen name.
+// The dialog closes at once when the sender hangs up: the shell is handed
+// the sender's token.
+TEST(McpAppFeaturesConfirm, TheQuestionClosesWhenTheSenderHangsUp) {
+  FakeAppShell shell;
+  McpAppEnvironment e;
+  bindMcpAppFeatures(e);
+  ASSERT_TRUE(e.confirmIncoming);
+  const McpIncomingSync ask{QStringLiteral("127.0.0.2"), 1, SyncReceiveOperation::upsertKeepOthers, std::nullopt, 100,
+                            std::make_shared<CancelToken>()};
+  run(e.confirmIncoming(ask));
+  ASSERT_EQ(shell.confirmationsClosingWhen.size(), 1);
+  EXPECT_EQ(shell.confirmationsClosingWhen[0], ask.senderGone);
+}
+
 TEST(McpAppFeaturesConfirm, TheQuestionClosesWhenTheSenderStopsWaiting) {
   FakeAppShell shell;
   shell.confirmAnswer = false;
@@ -646,7 +697,7 @@ TEST(McpAppFeaturesConfirm, TheQuestionClosesWhenTheSenderStopsWaiting) {
   bindMcpAppFeatures(e);
   ASSERT_TRUE(e.confirmIncoming);
   const McpIncomingSync ask{QStringLiteral("127.0.0.2"), 3, SyncReceiveOperation::upsertKeepOthers,
-                            QStringLiteral("Hall desk"), 100};
+                            QStringLiteral("Hall desk"), 100, nullptr};
   EXPECT_FALSE(run(e.confirmIncoming(ask)));
   ASSERT_EQ(shell.confirmationsClosingAfter.size(), 1);
   EXPECT_EQ(shell.confirmationsClosingAfter[0], std::chrono::milliseconds(100000));

@@ -200,6 +200,21 @@ TEST_F(McpHttp, FailedLoginsAreThrottledPerAddress) {
   EXPECT_EQ(t.blockedForMs(a, 1300), 0);
 }
 
+// Failures from ever more addresses keep only a bounded few: ended windows go
+// first, then addresses not yet blocked, so a blocked one stays blocked.
+TEST(McpBasicAuth, TheThrottleRemembersABoundedNumberOfAddresses) {
+  McpAuthThrottle t(2, 1000, 3);
+  const QString blocked = QStringLiteral("127.0.1.1");
+  t.recordFailure(blocked, 0);
+  t.recordFailure(blocked, 0);
+  for (int i = 2; i < 40; ++i) t.recordFailure(QStringLiteral("127.0.1.%1").arg(i), 10 + i);
+  EXPECT_EQ(t.rememberedAddresses(), 3);
+  EXPECT_GT(t.blockedForMs(blocked, 100), 0);
+  // Once the windows have ended, newcomers take their places.
+  for (int i = 40; i < 45; ++i) t.recordFailure(QStringLiteral("127.0.1.%1").arg(i), 5000);
+  EXPECT_EQ(t.rememberedAddresses(), 3);
+}
+
 TEST(McpBasicAuth, HeaderForms) {
   const QString user = QStringLiteral("brelo");
   McpPasswordCheck pw(QStringLiteral("a:b"));
@@ -257,7 +272,13 @@ TEST_F(McpHttp, HostMustNameLoopbackOrAChosenHost) {
   EXPECT_TRUE(mcpHostAllowed(QByteArray("192.168.1.20:7000"), chosen));
   EXPECT_FALSE(mcpHostAllowed(QByteArray("192.168.1.21:7000"), chosen));
   EXPECT_TRUE(mcpHostAllowed(QByteArray("192.168.1.21:7000"), chosen, QHostAddress(QStringLiteral("192.168.1.21"))));
-  EXPECT_TRUE(mcpHostAllowed(std::nullopt, chosen));
+  // A request that names no host at all (HTTP/1.0 may) names none of them.
+  EXPECT_FALSE(mcpHostAllowed(std::nullopt, chosen));
+  QByteArray bare = request("POST", "/mcp", kPing, good);
+  bare.replace("HTTP/1.1\r\nHost: 127.0.0.1\r\n", "HTTP/1.0\r\n");
+  const auto hostless = send(bare);
+  ASSERT_TRUE(hostless);
+  EXPECT_EQ(hostless->status, 403);
 }
 
 // Timing must not tell a wrong user name from a wrong password: both derive
@@ -280,6 +301,61 @@ TEST(McpBasicAuth, AWrongUserTakesAsLongAsAWrongPassword) {
     time("admin:guess", wrongUser);
   }
   EXPECT_GT(wrongUser, wrongPassword / 2) << wrongUser << " ns against " << wrongPassword << " ns";
+}
+
+// The pair that verified is what is remembered, never the password alone:
+// the right password under a wrong name is refused as slowly as a wrong
+// password, so its speed does not give the password away.
+TEST(McpBasicAuth, TheRightPasswordUnderAWrongUserTakesAsLongAsAWrongPassword) {
+  McpPasswordCheck check(lock_password::protect(QStringLiteral("s3cret"), 40000));
+  const QString user = QStringLiteral("brelo");
+  ASSERT_TRUE(mcpCheckBasicAuth(basic("brelo:s3cret"), check, user));
+  EXPECT_EQ(mcpQuickBasicAuth(basic("brelo:s3cret"), check, user), McpQuickAuth::verified);
+  EXPECT_EQ(mcpQuickBasicAuth(basic("admin:s3cret"), check, user), McpQuickAuth::unknown);
+  qint64 wrongPassword = std::numeric_limits<qint64>::max();
+  qint64 rightPasswordWrongUser = std::numeric_limits<qint64>::max();
+  auto time = [&](const QByteArray& credentials, qint64& best) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(mcpCheckBasicAuth(basic(credentials), check, user)) << credentials.toStdString();
+    best = std::min(best, clock.nsecsElapsed());
+  };
+  for (int i = 0; i < 5; ++i) {
+    time("brelo:guess", wrongPassword);
+    time("admin:s3cret", rightPasswordWrongUser);
+  }
+  EXPECT_GT(rightPasswordWrongUser, wrongPassword / 2) << rightPasswordWrongUser << " ns against " << wrongPassword << " ns";
+  // The verified pair still passes.
+  EXPECT_TRUE(mcpCheckBasicAuth(basic("brelo:s3cret"), check, user));
+}
+
+// The same over the wire, once a client has logged in: every 401 takes the
+// time of a derivation.
+TEST(McpHttpLoad, EveryRefusalIsEquallySlowOverTheWire) {
+  std::unique_ptr<McpServer> server = test::makeFixtureServer();
+  McpHttpServer listener{0, QStringLiteral("127.0.0.1"), QStringLiteral("brelo"),
+                         lock_password::protect(QStringLiteral("s3cret"), 40000)};
+  ASSERT_TRUE(test::run(listener.start(server.get())));
+  const quint16 port = quint16(*listener.boundPort());
+  const auto first = test::RawHttpClient::exchange(port, request("POST", "/mcp", kPing, basic("brelo:s3cret")));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->status, 200);
+  qint64 wrongPassword = std::numeric_limits<qint64>::max();
+  qint64 rightPasswordWrongUser = std::numeric_limits<qint64>::max();
+  auto time = [&](const QByteArray& credentials, qint64& best) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto reply = test::RawHttpClient::exchange(port, request("POST", "/mcp", kPing, basic(credentials)));
+    const qint64 took = clock.nsecsElapsed();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 401);
+    best = std::min(best, took);
+  };
+  for (int i = 0; i < 4; ++i) {
+    time("brelo:guess", wrongPassword);
+    time("admin:s3cret", rightPasswordWrongUser);
+  }
+  EXPECT_GT(rightPasswordWrongUser, wrongPassword / 2) << rightPasswordWrongUser << " ns against " << wrongPassword << " ns";
 }
 
 // Wrong passwords from many clients are derived off the thread that does the

@@ -1,6 +1,7 @@
 // The web configuration server over loopback: its two clients, the access
 // gate, the device documents and the two POST routes against a real store.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +18,11 @@ namespace web_config_server_test {
 namespace {
 
 using web_config::checkWebConfigAccess;
+
+// A submission near the 8 MiB cap may raise the peak by this much at most:
+// the list read once into records and stored, not also held as text twice
+// its size and as a second copy of every map.
+constexpr qint64 kSubmitPeakBoundMb = 160;
 using Lifecycle = WebConfigTest;
 using Routes = WebConfigTest;
 
@@ -377,6 +383,56 @@ TEST_F(Routes, ALargeSubmissionIsReadOffTheEventLoop) {
   // stand still for the whole read, as it did when the body was read on it.
   EXPECT_LT(longestPause * 4, took) << "the loop stood still while the list was read: " << longestPause << " of " << took << " ms";
   EXPECT_EQ(DeviceData::allDevices(), before);
+}
+
+// This process's peak resident size in KiB, and a fresh start for it.
+qint64 peakResidentKiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+bool resetPeakResident() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A whole list near the size cap (as the page sends it back) is read and
+// stored within a bounded rise of the peak.
+TEST_F(Routes, ASubmissionNearTheCapKeepsThePeakWithinItsBound) {
+  startServer();
+  const qint64 cap = web_config::WebConfigServer::defaultLimits().maxBodyBytes;
+  // Many plain records: the reader's cost is per value, not per byte.
+  Json list = Json::array();
+  qint64 size = 2;
+  for (int id = 0; size < cap - 64 * 1024; ++id) {
+    Json m = device(id, QStringLiteral("Room %1").arg(id), QStringLiteral("pw")).toMap();
+    const qint64 one = qint64(m.dump().size()) + 1;
+    if (size + one >= cap - 1024) break;
+    size += one;
+    list.push_back(std::move(m));
+  }
+  const QByteArray body = QByteArray::fromStdString(list.dump());
+  list = Json();
+  ASSERT_LT(body.size(), cap);
+  ASSERT_GT(body.size(), cap - 256 * 1024);
+  RawHttpClient client;
+  ASSERT_TRUE(client.connectTo(m_port));
+  const QByteArray head = "POST /submit HTTP/1.1\r\nHost: " + host() + "\r\nCookie: brelo_webcfg=" + token() +
+                          "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\nConnection: close\r\n\r\n";
+  ASSERT_TRUE(resetPeakResident());
+  const qint64 before = peakResidentKiB();
+  client.send(head + body);
+  const std::optional<RawHttpReply> reply = client.readReply(std::chrono::seconds(60));
+  const qint64 grown = (peakResidentKiB() - before) / 1024;
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  std::printf("submit of %lld bytes: peak resident grew by %lld MB\n", static_cast<long long>(body.size()),
+              static_cast<long long>(grown));
+  EXPECT_LT(grown, kSubmitPeakBoundMb) << "MB above the peak before the request";
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 #include <gtest/gtest.h>
 
+#include "common/async/cancel_token.h"
 #include "fakes/raw_http_client.h"
 #include "services/http_server/http_server.h"
 #include "support/test_support.h"
@@ -41,6 +43,11 @@ class HttpServerTest : public ::testing::Test {
       if (req.path == "/throw") {
         throw std::runtime_error("boom");
       }
+      if (req.path == "/until-gone" && req.peerGone) {
+        std::shared_ptr<CancelToken> gone = req.peerGone;
+        if (!gone->isCancelled()) co_await qCoro(gone.get(), &CancelToken::cancelled, 20s);
+        m_sawGone = gone->isCancelled();
+      }
       co_return HttpResponse::text(200, "echo:" + req.method + " " + req.path + " " +
                                             QByteArray::number(req.body.size()));
     });
@@ -53,6 +60,7 @@ class HttpServerTest : public ::testing::Test {
   std::unique_ptr<HttpServer> m_server;
   HttpServer::HeadCheck m_headCheck;
   int m_handled = 0;
+  bool m_sawGone = false;
   qsizetype m_largestBody = 0;
   HttpRequest m_last;
 };
@@ -366,6 +374,130 @@ TEST_F(HttpServerTest, ABodyFramedTwoWaysIsRefused) {
       EXPECT_TRUE(client.waitClosed(3s));
     }
   }
+}
+
+// Several addresses each holding their full share of idle connections fill
+// the pool; a newcomer from elsewhere still gets in, in place of the oldest
+// idle connection of an address holding the most.
+TEST_F(HttpServerTest, AFullPoolOfIdleConnectionsMakesWayForANewcomer) {
+  HttpServerLimits limits;
+  limits.maxConnections = 8;
+  limits.maxConnectionsPerAddress = 2;
+  start(limits);
+  std::vector<std::unique_ptr<RawHttpClient>> hoarders;
+  for (int a = 2; a <= 5; ++a) {
+    for (int i = 0; i < 2; ++i) {
+      auto client = std::make_unique<RawHttpClient>();
+      client->setLocalAddress(QHostAddress(QStringLiteral("127.0.0.%1").arg(a)));
+      ASSERT_TRUE(client->connectTo(port()));
+      hoarders.push_back(std::move(client));
+    }
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return m_server->openConnections() == 8; }));
+  QElapsedTimer clock;
+  clock.start();
+  RawHttpClient newcomer;
+  newcomer.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.6")));
+  ASSERT_TRUE(newcomer.connectTo(port()));
+  newcomer.send("GET /newcomer HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto reply = newcomer.readReply(3s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_LT(clock.elapsed(), 1000);
+  // The oldest idle connection made way; the pool stays at its size.
+  EXPECT_TRUE(hoarders.front()->waitClosed(3s));
+  EXPECT_LE(m_server->openConnections(), 8);
+}
+
+// Connections being answered are never let go for a newcomer: with all of
+// them busy, the newcomer is the one turned away.
+TEST_F(HttpServerTest, AFullPoolOfRequestsBeingAnsweredTurnsANewcomerAway) {
+  HttpServerLimits limits;
+  limits.maxConnections = 4;
+  limits.maxConnectionsPerAddress = 0;
+  start(limits);
+  std::vector<std::unique_ptr<RawHttpClient>> waiting;
+  for (int i = 0; i < 4; ++i) {
+    auto client = std::make_unique<RawHttpClient>();
+    ASSERT_TRUE(client->connectTo(port()));
+    client->send("GET /never HTTP/1.1\r\nHost: h\r\n\r\n");
+    waiting.push_back(std::move(client));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return m_server->pendingRequests() == 4; }));
+  RawHttpClient newcomer;
+  newcomer.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.7")));
+  if (newcomer.connectTo(port())) {
+    newcomer.send("GET /newcomer HTTP/1.1\r\nHost: h\r\n\r\n");
+    EXPECT_FALSE(newcomer.readReply(1s));
+    EXPECT_TRUE(newcomer.waitClosed(3s));
+  }
+  for (const auto& client : waiting) EXPECT_TRUE(client->isOpen());
+  EXPECT_EQ(m_server->pendingRequests(), 4);
+}
+
+// A client that hangs up while its request is being answered: the handler
+// hears of it and the connection goes at once, not at the handler's end.
+TEST_F(HttpServerTest, AClientHangingUpCancelsItsRequest) {
+  start();
+  {
+    RawHttpClient leaving;
+    ASSERT_TRUE(leaving.connectTo(port()));
+    leaving.send("GET /until-gone HTTP/1.1\r\nHost: h\r\n\r\n");
+    ASSERT_TRUE(test::waitUntil([&] { return m_server->pendingRequests() == 1; }));
+    leaving.close();
+  }
+  EXPECT_TRUE(test::waitUntil([&] { return m_sawGone; }, 3s));
+  EXPECT_TRUE(test::waitUntil([&] { return m_server->pendingRequests() == 0 && m_server->openConnections() == 0; }, 3s));
+  // A client that stays is answered as usual.
+  auto reply = RawHttpClient::exchange(port(), "GET /slow HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+}
+
+// The bodies of all requests together stay within their budget: one that does
+// not fit is refused, declared or growing, and the room comes back once a
+// request is answered.
+TEST_F(HttpServerTest, BodiesTogetherStayWithinTheirBudget) {
+  HttpServerLimits limits;
+  limits.maxBodyBytes = 1000;
+  limits.maxPendingBodyBytes = 1500;
+  limits.maxConnectionsPerAddress = 0;
+  start(limits);
+  // Holds 1000 of the budget while it sends its body.
+  RawHttpClient holder;
+  ASSERT_TRUE(holder.connectTo(port()));
+  holder.send("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + QByteArray(10, 'h'));
+  ASSERT_TRUE(test::waitUntil([&] { return m_server->pendingBodyBytes() == 1000; }));
+  struct Case {
+    const char* name;
+    QByteArray request;
+    int status;
+  };
+  const Case cases[] = {
+      {"declared length over what is left", "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 600\r\n\r\n" + QByteArray(600, 'a'),
+       503},
+      {"chunked body growing over what is left",
+       "POST /x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n190\r\n" + QByteArray(400, 'b') + "\r\n190\r\n" +
+           QByteArray(400, 'c') + "\r\n0\r\n\r\n",
+       503},
+      {"a body that fits", "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 500\r\n\r\n" + QByteArray(500, 'd'), 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = m_handled;
+    auto reply = RawHttpClient::exchange(port(), c.request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    EXPECT_EQ(m_handled - before, c.status == 200 ? 1 : 0);
+  }
+  holder.send(QByteArray(990, 'h'));
+  auto held = holder.readReply();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->status, 200);
+  EXPECT_TRUE(test::waitUntil([&] { return m_server->pendingBodyBytes() == 0; }));
+  auto after = RawHttpClient::exchange(port(), "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, 'e'));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 200);
 }
 
 }  // namespace

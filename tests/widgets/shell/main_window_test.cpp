@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "common/async/cancel_token.h"
+#include "common/async/start_detached.h"
 #include "routes/ui/placeholder_page.h"
 #include "support/test_support.h"
 #include "widgets/shell/message_bar.h"
@@ -20,6 +22,12 @@ struct WindowOutcome {
 
 QCoro::Task<void> followConfirm(QString message, std::shared_ptr<WindowOutcome> out) {
   out->answer = co_await AppShell::instance()->confirm(message);
+  out->done = true;
+}
+
+QCoro::Task<void> followFarEndConfirm(MainWindow* window, std::shared_ptr<CancelToken> gone,
+                                      std::shared_ptr<WindowOutcome> out) {
+  out->answer = co_await window->confirmUntilGone(QStringLiteral("Apply?"), std::chrono::seconds(100), gone);
   out->done = true;
 }
 
@@ -56,6 +64,19 @@ class MainWindowTest : public ::testing::Test {
   QString pdfAsked;
   QPointer<QDialog> lastDialog;
 };
+
+// A question for someone on the far end closes, unanswered, the moment that
+// side has gone, long before its time is up.
+TEST_F(MainWindowTest, AFarEndQuestionClosesWhenItsAskerGoes) {
+  auto gone = std::make_shared<CancelToken>();
+  auto out = std::make_shared<WindowOutcome>();
+  startDetached(followFarEndConfirm(window.get(), gone, out), QStringLiteral("far-end question"));
+  ASSERT_TRUE(waitUntil([&] { return lastDialog && lastDialog->isVisible(); }));
+  gone->cancel();
+  EXPECT_TRUE(waitUntil([&] { return out->done; }, std::chrono::seconds(3)));
+  EXPECT_FALSE(out->answer);
+  EXPECT_TRUE(waitUntil([&] { return !lastDialog || !lastDialog->isVisible(); }));
+}
 
 TEST_F(MainWindowTest, IsTheShellWhileItLives) {
   EXPECT_EQ(AppShell::instance(), window.get());

@@ -22,6 +22,9 @@ inline constexpr int kFrameHeaderSize = 20;
 inline constexpr int kFrameMarker = 0x74;
 inline constexpr int kFrameMaxLength = 2048;  // the header's L field
 inline constexpr int kFrameBufferCap = 8192;
+// Reply connections open at once: the units answer on short connections, so
+// more than this is someone holding the listener; newcomers are turned away.
+inline constexpr int kMaxReplyConnections = 64;
 inline constexpr int kScanPayloadMin = 44;
 inline constexpr int kScanNameSize = 32;
 inline constexpr int kScanDatagramMin = 64;

@@ -729,6 +729,14 @@ bool Device::isKnownUnitAddress(const QString& ip) {
 }
 
 void Device::handleReplyConnection(QTcpSocket* c) {
+  if (m_replyBuffers.size() >= kMaxReplyConnections) {
+    debugLog(QStringLiteral("TCP reply server: %1 connections open, refusing %2")
+                 .arg(m_replyBuffers.size())
+                 .arg(QHostAddress(c->peerAddress().toIPv4Address()).toString()));
+    c->abort();
+    c->deleteLater();
+    return;
+  }
   c->setParent(m_replyServer.get());
   m_replyBuffers.insert(c, QByteArray());
   auto dropAndClose = [this, c] {

@@ -167,6 +167,7 @@ class Device : public NoLoginDriver {
   void parseDeviceTcpMessage(const QByteArray& frame, const QString& remoteAddress);
   // Bytes received on reply connections that make no whole frame yet.
   qsizetype replyBufferedBytes() const;
+  int openReplyConnections() const { return int(m_replyBuffers.size()); }
 
  private:
   QCoro::Task<void> runWorker(QList<QueueEntry> entries);

@@ -137,6 +137,33 @@ TEST(Kx709Network, ListenerTakesSplitAndJoinedFramesFromKnownUnitsOnly) {
   run(b.device->closeTcpReplyServer());
 }
 
+// Whoever holds connections to the listener holds at most its bound: past
+// it a newcomer is turned away, and once one goes a unit gets in again.
+TEST(Kx709Network, ListenerHoldsABoundedNumberOfConnections) {
+  UnitsBench b;
+  b.addKnown(0, 1);
+  ASSERT_TRUE(run(b.device->ensureTcpReplyServer()));
+  std::vector<std::unique_ptr<QTcpSocket>> holders;
+  for (int i = 0; i < brelo::kx709::kMaxReplyConnections; ++i) {
+    auto s = std::make_unique<QTcpSocket>();
+    ASSERT_TRUE(s->bind(QHostAddress(QStringLiteral("127.0.70.60")), 0));
+    s->connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), static_cast<quint16>(b.device->listeningReplyPort()));
+    holders.push_back(std::move(s));
+  }
+  ASSERT_TRUE(waitUntil([&] { return b.device->openReplyConnections() == brelo::kx709::kMaxReplyConnections; }, 5s));
+  QTcpSocket extra;
+  ASSERT_TRUE(extra.bind(QHostAddress(QStringLiteral("127.0.70.61")), 0));
+  extra.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), static_cast<quint16>(b.device->listeningReplyPort()));
+  EXPECT_TRUE(waitUntil([&] { return extra.state() == QAbstractSocket::UnconnectedState; }, 3s));
+  EXPECT_EQ(b.device->openReplyConnections(), brelo::kx709::kMaxReplyConnections);
+  holders.front()->abort();
+  ASSERT_TRUE(waitUntil([&] { return b.device->openReplyConnections() == brelo::kx709::kMaxReplyConnections - 1; }, 3s));
+  const QString a = b.fake.address(0);
+  sendToListener(*b.device, a, {groupReply(44, a)});
+  EXPECT_TRUE(waitUntil([&] { return b.record("rx", 0)["groupId"] == 44; }, 2s));
+  run(b.device->closeTcpReplyServer());
+}
+
 TEST(Kx709Network, ListenerBindsTheChosenLocalAddress) {
   UnitsBench b;
   b.device->localIp = QStringLiteral("127.0.0.1");

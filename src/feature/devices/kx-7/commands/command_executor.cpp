@@ -1,5 +1,6 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 
+#include <algorithm>
 #include <deque>
 
 #include <QTimer>
@@ -452,6 +453,21 @@ CommandExecutor::Timings& CommandExecutor::timings() {
   return t;
 }
 
+CommandExecutor::Limits& CommandExecutor::limits() {
+  static Limits l;
+  return l;
+}
+
+namespace {
+
+// Whom a waiting item is for: its address, or the hub for remote keys.
+QString waitingTargetOf(const QueueItem& item) {
+  if (item.command->protocol == Protocol::remote) return QStringLiteral("the remote hub");
+  return executionTarget(*item.command, item.deviceIp).value_or(QString());
+}
+
+}  // namespace
+
 QCoro::Task<QString> CommandExecutor::queue(LayoutCommandPtr command, std::optional<QString> deviceIp,
                                             std::optional<int> devicePort) {
   if (command->protocol != Protocol::remote && !executionTarget(*command, deviceIp)) {
@@ -460,7 +476,21 @@ QCoro::Task<QString> CommandExecutor::queue(LayoutCommandPtr command, std::optio
                              .arg(command->name));
   }
   auto completer = std::make_shared<CommandCompletion>();
-  executorState().commandQueue.push_back(QueueItem{command, deviceIp, devicePort, completer});
+  QueueItem item{command, deviceIp, devicePort, completer};
+  const std::deque<QueueItem>& waiting = executorState().commandQueue;
+  const Limits& cap = limits();
+  const QString target = waitingTargetOf(item);
+  const auto forTarget = std::count_if(waiting.begin(), waiting.end(),
+                                       [&](const QueueItem& w) { return waitingTargetOf(w) == target; });
+  if (int(waiting.size()) >= cap.maxWaiting || int(forTarget) >= cap.maxWaitingPerTarget) {
+    const QString why = int(forTarget) >= cap.maxWaitingPerTarget
+                            ? QStringLiteral("%1 commands already wait for %2").arg(forTarget).arg(target)
+                            : QStringLiteral("%1 commands already wait").arg(waiting.size());
+    const QString text = QStringLiteral("Cannot queue command \"%1\": %2").arg(command->name, why);
+    debugLog(QStringLiteral("CommandExecutor: ") + text);
+    throw QueueRejection(text);
+  }
+  executorState().commandQueue.push_back(std::move(item));
   startDetached(processQueue(), QStringLiteral("layout command queue"));  // never awaited here
   co_await *completer;
   co_return completer->takeResult();
@@ -601,6 +631,7 @@ void CommandExecutor::resetForTests() {
   hooks.macroRunnerOwner = hooks.commandRunnerOwner = hooks.liveVariablesOwner = hooks.layoutDeviceOwner =
       hooks.demoNoticeOwner = 0;
   timings() = Timings{};
+  limits() = Limits{};
   CommandExecutorTransports::instance() = CommandExecutorTransports::defaults();
 }
 

@@ -98,6 +98,15 @@ class CommandExecutor {
   };
   static Timings& timings();
 
+  // How many commands may wait, in all and for one target. A target that
+  // never answers holds the queue for each command's whole time-out, so
+  // presses piling up behind it are refused instead of kept without end.
+  struct Limits {
+    int maxWaiting = 256;
+    int maxWaitingPerTarget = 32;
+  };
+  static Limits& limits();
+
   // Forgets the queue, the parked item and every page's hooks (tests). Items
   // still waiting are failed so that no caller waits forever; registrations
   // made before then clear nothing afterwards.

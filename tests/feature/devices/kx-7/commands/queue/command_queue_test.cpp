@@ -436,6 +436,38 @@ TEST_F(CommandQueueTest, ResetFailsWaitingItems) {
   EXPECT_EQ(CommandExecutor::queueLength(), 0);
 }
 
+// A target that never connects holds each command for its whole time-out:
+// presses piling up behind it are refused past the bound, for that target
+// and in all, and what was let in still runs in order.
+TEST_F(CommandQueueTest, CommandsWaitingForOneTargetAreBounded) {
+  CommandExecutor::limits() = {.maxWaiting = 5, .maxWaitingPerTarget = 3};
+  auto release = std::make_shared<bool>(false);
+  QStringList sent;
+  CommandExecutorTransports::instance().sendTcp = [&](LayoutCommandPtr, QString host, int) {
+    sent << host;
+    return [](std::shared_ptr<bool> release) -> QCoro::Task<TcpSendOutcome> {
+      while (!*release) co_await QCoro::sleepFor(milliseconds(5));
+      co_return TcpSendOutcome{false, QString(), QStringLiteral("connect timed out")};
+    }(release);
+  };
+  auto tcp = makeCommand({.name = QStringLiteral("Power"), .protocol = Protocol::tcp});
+  std::vector<QCoro::Task<QString>> accepted;
+  accepted.push_back(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.5")));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return sent.size() == 1; }));  // running, not waiting
+  for (int i = 0; i < 3; ++i) accepted.push_back(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.5")));
+  EXPECT_EQ(failureOf(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.5"))),
+            QStringLiteral("Cannot queue command \"Power\": 3 commands already wait for 10.0.0.5"));
+  for (int i = 0; i < 2; ++i) accepted.push_back(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.6")));
+  EXPECT_EQ(failureOf(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.7"))),
+            QStringLiteral("Cannot queue command \"Power\": 5 commands already wait"));
+  EXPECT_EQ(CommandExecutor::queueLength(), 5);
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("CommandExecutor: Cannot queue command \"Power\": 3 commands already wait")));
+  *release = true;
+  for (auto& task : accepted) EXPECT_FALSE(failureOf(std::move(task)).isEmpty());
+  EXPECT_EQ(sent, (QStringList{"10.0.0.5", "10.0.0.5", "10.0.0.5", "10.0.0.5", "10.0.0.6", "10.0.0.6"}));
+  EXPECT_EQ(CommandExecutor::queueLength(), 0);
+}
+
 }  // namespace
 }  // namespace command_queue_test
 }  // namespace brelo::kx7::queue_test
