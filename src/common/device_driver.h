@@ -13,6 +13,7 @@
 #include <QCoroTask>
 
 #include "common/json_fwd.h"
+#include "common/message_kind.h"
 #include "data/device_item.h"
 #include "data/value_notifier.h"
 
@@ -36,16 +37,20 @@ class PageContext : public QObject {
   void setMounted(bool on) { m_mounted = on; }
   // Shows a page message bar (replacing the current one and dropping the
   // queued ones); 0 = default duration.
-  void showMessage(const QString& text, int durationMs = 0) { Q_EMIT messageRequested(text, durationMs); }
+  void showMessage(const QString& text, int durationMs = 0, MessageKind kind = MessageKind::neutral) {
+    Q_EMIT messageRequested(text, durationMs, kind);
+  }
   // Queues a page message bar behind the one shown (shown at once when none
   // is); 0 = default duration.
-  void queueMessage(const QString& text, int durationMs = 0) { Q_EMIT messageQueued(text, durationMs); }
+  void queueMessage(const QString& text, int durationMs = 0, MessageKind kind = MessageKind::neutral) {
+    Q_EMIT messageQueued(text, durationMs, kind);
+  }
   // Removes the page's bar and drops its queued ones.
   void clearMessages() { Q_EMIT clearRequested(); }
 
  Q_SIGNALS:
-  void messageRequested(const QString& text, int durationMs);
-  void messageQueued(const QString& text, int durationMs);
+  void messageRequested(const QString& text, int durationMs, brelo::MessageKind kind);
+  void messageQueued(const QString& text, int durationMs, brelo::MessageKind kind);
   void clearRequested();
 
  private:

@@ -29,6 +29,19 @@ const ColorScheme& colorScheme() {
   return scheme;
 }
 
+MessageBarTheme messageBarTheme(MessageKind kind) {
+  const ColorScheme& s = colorScheme();
+  switch (kind) {
+    case MessageKind::success:
+      return {s.primary, s.onPrimary};
+    case MessageKind::failure:
+      return {s.error, s.onError};
+    case MessageKind::neutral:
+      break;
+  }
+  return {s.onPrimaryContainer, s.primaryContainer};
+}
+
 AppBarTheme appBarTheme() {
   const ColorScheme& s = colorScheme();
   return {s.surface, s.onSurfaceVariant, kTitleLarge, true};

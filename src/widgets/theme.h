@@ -6,6 +6,8 @@
 #include <QMargins>
 #include <QString>
 
+#include "common/message_kind.h"
+
 class QApplication;
 class QLineEdit;
 class QWidget;
@@ -60,6 +62,14 @@ struct ColorScheme {
   bool operator==(const ColorScheme&) const = default;
 };
 const ColorScheme& colorScheme();
+
+// A page message bar's fill and text: the plain bar for a neutral message,
+// the primary colour for a success, the error colour for a failure.
+struct MessageBarTheme {
+  QColor background;
+  QColor text;
+};
+MessageBarTheme messageBarTheme(MessageKind kind);
 
 // The component themes the style sheet is built from.
 struct AppBarTheme {

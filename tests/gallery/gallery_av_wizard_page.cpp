@@ -4,6 +4,8 @@
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 #include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
+#include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
+#include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "gallery/gallery.h"
 
@@ -96,6 +98,17 @@ struct Registrations {
   }
 };
 const Registrations registrations;
+
+// The commit step after an add to the device list that added nothing: its
+// messages in the error colour.
+Registrar commitRefused({"av_wizard_page_commit_add_refused", QSize(1400, 900), [] {
+  QWidget* nav = pageAt(5);
+  QWidget* commit = nav->findChild<CommitStep*>();
+  if (!commit) commit = nav->findChild<AvBulkProvisionWizardPage*>();
+  showWizardMessage(commit, QStringLiteral("A device with the tag “IP755 Bench” already exists"), 60000,
+                    MessageKind::failure);
+  return nav;
+}, {}});
 
 }  // namespace
 }  // namespace gallery_av_wizard_page

@@ -107,6 +107,13 @@ QWidget* presetEditor() {
 }
 
 Registrar kx204Main({"kx204_main", QSize(1100, 700), [] { return mainPage(true); }, {}});
+// An applied scene's message, floating above the apply bar in the success colour.
+Registrar kx204MainApplied({"kx204_main_applied_message", QSize(1100, 700), [] {
+  QWidget* nav = mainPage(true);
+  auto* page = nav->findChild<MainPage*>();
+  page->context()->showMessage(QStringLiteral("Applied grid_2x2 · 2 windows"), 60000, MessageKind::success);
+  return nav;
+}, {}});
 // As a control-panel side panel shows it: 400 wide, no app bar of its own.
 Registrar kx204MainEmbedded({"kx204_main_embedded", QSize(400, 600), [] { return mainPage(true, true); }, {}});
 Registrar kx204MainNarrow({"kx204_main_narrow", QSize(480, 860), [] { return mainPage(true); }, {}});

@@ -14,6 +14,7 @@
 #include "gallery/gallery.h"
 #include "support/test_support.h"
 #include "widgets/remote_scene/remote_source_chips.h"
+#include "widgets/shell/message_bar.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::vorrin_samples {
@@ -93,6 +94,17 @@ Registrar vorrinMainNarrow({"vorrin_main_narrow", QSize(480, 860), [] { return s
 // As a control-panel side panel shows it: no app bar of its own.
 Registrar vorrinMainEmbedded({"vorrin_main_embedded", QSize(400, 640), [] { return scenePage(true, true); }, loadedReady});
 Registrar vorrinMainBanner({"vorrin_main_banner", QSize(900, 600), [] { return scenePage(false); }, sceneReady});
+// A failed write's toast, floating above the apply bar in the error colour.
+Registrar vorrinMainWriteFailed({"vorrin_main_write_failed", QSize(1100, 700), [] { return scenePage(true); },
+                                  [](QWidget* w) {
+                                    auto* page = w->findChild<vorrin4716::MainPage*>();
+                                    if (!loadedReady(w) || !page) return false;
+                                    // Once loaded, the toast a failed write ends with.
+                                    if (!page->messageBar()->showing())
+                                      Q_EMIT page->scenePage()->state()->toast(
+                                          QStringLiteral("Write failed: decoder did not answer"), VorrinToastKind::error);
+                                    return page->messageBar()->showing();
+                                  }});
 
 Registrar vorrinMenu({"vorrin_menu", QSize(300, 320), [] {
   QMenu* menu = loadedScene()->buildMenu();

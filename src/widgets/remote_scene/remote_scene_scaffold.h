@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,9 @@ class QLabel;
 class QVBoxLayout;
 
 namespace brelo {
+
+// Scene pages' messages float above the staged apply bar, clear of it.
+inline const QMargins kSceneMessageMargins{12, 0, 12, 72};
 
 struct RemoteSceneSlots {
   QWidget* banner = nullptr;

@@ -1,5 +1,7 @@
 #include "widgets/shell/message_bar.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsPixmapItem>
@@ -63,13 +65,7 @@ PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
   layout->addWidget(m_label);
   m_label->setWordWrap(true);
   m_label->setFont(theme::font(theme::kBodyMedium));
-  setAutoFillBackground(true);
-  QPalette p = palette();
-  p.setColor(QPalette::Window, theme::colorScheme().onPrimaryContainer);
-  setPalette(p);
-  // Set on the label itself: under an application style sheet a parent's
-  // palette does not reach its children.
-  setBarTextColour(m_label, theme::colorScheme().primaryContainer);
+  setKind(MessageKind::neutral);
   m_timer->setSingleShot(true);
   connect(m_timer, &QTimer::timeout, this, &PageMessageBar::showNext);
   connect(context, &PageContext::messageRequested, this, &PageMessageBar::handleMessage);
@@ -82,18 +78,35 @@ PageMessageBar::PageMessageBar(PageContext* context, QWidget* page)
 QString PageMessageBar::text() const { return m_label->text(); }
 bool PageMessageBar::showing() const { return !isHidden(); }
 int PageMessageBar::remainingMs() const { return m_timer->isActive() ? m_timer->remainingTime() : -1; }
+QColor PageMessageBar::textColour() const { return m_label->palette().color(QPalette::WindowText); }
 
-void PageMessageBar::handleMessage(const QString& text, int durationMs) {
-  m_queue.clear();
-  showNow(text, durationMs);
+void PageMessageBar::setFloatingMargins(const QMargins& margins) {
+  m_margins = margins;
+  m_floating = true;
+  if (showing()) place();
 }
 
-void PageMessageBar::handleQueued(const QString& text, int durationMs) {
+void PageMessageBar::setKind(MessageKind kind) {
+  m_kind = kind;
+  const theme::MessageBarTheme look = theme::messageBarTheme(kind);
+  m_background = look.background;
+  // Set on the label itself: under an application style sheet a parent's
+  // palette does not reach its children.
+  setBarTextColour(m_label, look.text);
+  update();
+}
+
+void PageMessageBar::handleMessage(const QString& text, int durationMs, MessageKind kind) {
+  m_queue.clear();
+  showNow({text, durationMs, kind});
+}
+
+void PageMessageBar::handleQueued(const QString& text, int durationMs, MessageKind kind) {
   if (showing()) {
-    m_queue.append({text, durationMs});
+    m_queue.append({text, durationMs, kind});
     return;
   }
-  showNow(text, durationMs);
+  showNow({text, durationMs, kind});
 }
 
 void PageMessageBar::handleClear() {
@@ -103,12 +116,13 @@ void PageMessageBar::handleClear() {
   hide();
 }
 
-void PageMessageBar::showNow(const QString& text, int durationMs) {
-  m_label->setText(text);
+void PageMessageBar::showNow(const Queued& message) {
+  m_label->setText(message.text);
+  setKind(message.kind);
   place();
   show();
   raise();
-  m_timer->start(durationMs > 0 ? durationMs : kDefaultBarSeconds * 1000);
+  m_timer->start(message.durationMs > 0 ? message.durationMs : kDefaultBarSeconds * 1000);
 }
 
 void PageMessageBar::showNext() {
@@ -116,15 +130,25 @@ void PageMessageBar::showNext() {
     handleClear();
     return;
   }
-  const auto [text, durationMs] = m_queue.takeFirst();
-  showNow(text, durationMs);
+  showNow(m_queue.takeFirst());
 }
 
 void PageMessageBar::place() {
   if (!parentWidget()) return;
-  const QSize size = parentWidget()->size();
-  const int h = heightForWidth(size.width()) > 0 ? heightForWidth(size.width()) : sizeHint().height();
-  setGeometry(0, size.height() - h, size.width(), h);
+  const QRect area = parentWidget()->rect().marginsRemoved(m_margins);
+  const int w = std::max(area.width(), 0);
+  const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
+  setGeometry(area.left(), area.bottom() + 1 - h, w, h);
+}
+
+void PageMessageBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, m_floating);
+  p.setPen(Qt::NoPen);
+  p.setBrush(m_background);
+  // A floating bar is a card with rounded corners; the edge bar is square.
+  const qreal radius = m_floating ? 4.0 : 0.0;
+  p.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
 bool PageMessageBar::eventFilter(QObject* watched, QEvent* event) {

@@ -4,11 +4,14 @@
 // window (one at a time; the loading overlay is one and covers the window).
 #include <functional>
 
+#include <QColor>
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
 #include "common/app_shell.h"
+#include "common/message_kind.h"
 
 class QLabel;
 class QPushButton;
@@ -31,21 +34,41 @@ class PageMessageBar : public QWidget {
   int remainingMs() const;
   // Bars waiting behind the one shown.
   int queuedCount() const { return int(m_queue.size()); }
+  // The kind of the message shown and the fill it gives the bar.
+  MessageKind kind() const { return m_kind; }
+  QColor background() const { return m_background; }
+  QColor textColour() const;
+  // A page whose bottom holds its own bar (an apply bar) lets messages float
+  // above it: the bar keeps these distances from the page's edges. Without,
+  // it spans the page's bottom edge.
+  void setFloatingMargins(const QMargins& margins);
+  bool floating() const { return m_floating; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
-  void handleMessage(const QString& text, int durationMs);
-  void handleQueued(const QString& text, int durationMs);
+  struct Queued {
+    QString text;
+    int durationMs = 0;
+    MessageKind kind = MessageKind::neutral;
+  };
+  void handleMessage(const QString& text, int durationMs, MessageKind kind);
+  void handleQueued(const QString& text, int durationMs, MessageKind kind);
   void handleClear();
-  void showNow(const QString& text, int durationMs);
+  void showNow(const Queued& message);
   void showNext();
+  void setKind(MessageKind kind);
   void place();
 
   QLabel* m_label;
   QTimer* m_timer;
-  QList<QPair<QString, int>> m_queue;
+  QList<Queued> m_queue;
+  MessageKind m_kind = MessageKind::neutral;
+  QColor m_background;
+  QMargins m_margins;
+  bool m_floating = false;
 };
 
 class GlobalMessageBar : public QWidget {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -37,6 +39,7 @@ constexpr int kNumberCell = 48;
 constexpr int kTypeCell = 100;
 constexpr int kVlanCell = 64;
 constexpr int kCellGap = 6;
+constexpr int kColumnGap = 4;  // between the two rows of a line in the wide layout
 constexpr int kRowHeight = 48;
 constexpr int kDot = 6;
 constexpr int kTableGap = 12;
@@ -92,6 +95,28 @@ QLabel* columnLabel(const char* text, QWidget* parent) {
 }
 
 QPushButton* actionButton(const char* text, QWidget* parent) { return new QPushButton(QString::fromLatin1(text), parent); }
+
+// "Port", "Alias", "Type" and "VLAN" over the cells of a row.
+void addPortColumnLabels(QHBoxLayout* line, QWidget* parent, const PortTableConfig& config) {
+  QLabel* port = columnLabel(texts::kColumnPort, parent);
+  port->setFixedWidth(portCellWidth(config));
+  line->addWidget(port);
+  line->addWidget(columnLabel(texts::kColumnAlias, parent), 1);
+  QLabel* type = columnLabel(texts::kColumnType, parent);
+  type->setFixedWidth(kTypeCell);
+  line->addWidget(type);
+  QLabel* vlan = columnLabel(texts::kColumnVlan, parent);
+  vlan->setFixedWidth(kVlanCell);
+  vlan->setAlignment(Qt::AlignCenter);
+  line->addWidget(vlan);
+}
+
+QHBoxLayout* headerHalfLine(QWidget* half) {
+  auto* line = new QHBoxLayout(half);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(kCellGap);
+  return line;
+}
 
 }  // namespace port_table_page_detail
 using namespace port_table_page_detail;
@@ -382,24 +407,28 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   auto* headerRow = new QHBoxLayout(header);
   // Its columns line up with the rows beside the scroll bar.
   headerRow->setContentsMargins(0, 0, area->verticalScrollBar()->sizeHint().width(), 0);
-  headerRow->setSpacing(kCellGap);
-  m_headerSelect = new QCheckBox(header);
+  headerRow->setSpacing(kColumnGap);
+  auto* firstHalf = new QWidget(header);
+  QHBoxLayout* firstLine = headerHalfLine(firstHalf);
+  m_headerSelect = new QCheckBox(firstHalf);
   m_headerSelect->setObjectName(m_look.prefix + QStringLiteral("PortEditSelectAll"));
   m_headerSelect->setTristate(true);
   m_headerSelect->setFixedWidth(kCheckCell);
   connect(m_headerSelect, &QCheckBox::clicked, this, [this] { m_editor->model().tapSelectAll(m_editor->model().visibleIndices()); });
-  headerRow->addWidget(m_headerSelect);
-  QLabel* port = columnLabel(texts::kColumnPort, header);
-  port->setFixedWidth(portCellWidth(m_editor->model().config()));
-  headerRow->addWidget(port);
-  headerRow->addWidget(columnLabel(texts::kColumnAlias, header), 1);
-  QLabel* type = columnLabel(texts::kColumnType, header);
-  type->setFixedWidth(kTypeCell);
-  headerRow->addWidget(type);
-  QLabel* vlan = columnLabel(texts::kColumnVlan, header);
-  vlan->setFixedWidth(kVlanCell);
-  vlan->setAlignment(Qt::AlignCenter);
-  headerRow->addWidget(vlan);
+  firstLine->addWidget(m_headerSelect);
+  addPortColumnLabels(firstLine, firstHalf, m_editor->model().config());
+  headerRow->addWidget(firstHalf, 1);
+  // The wide layout's second set of labels, over the right-hand rows; one
+  // select-all serves both halves, so a blank cell takes its place here.
+  m_headerSecond = new QWidget(header);
+  m_headerSecond->setObjectName(m_look.prefix + QStringLiteral("PortEditHeaderSecond"));
+  QHBoxLayout* secondLine = headerHalfLine(m_headerSecond);
+  auto* blankCell = new QWidget(m_headerSecond);
+  blankCell->setFixedWidth(kCheckCell);
+  secondLine->addWidget(blankCell);
+  addPortColumnLabels(secondLine, m_headerSecond, m_editor->model().config());
+  headerRow->addWidget(m_headerSecond, 1);
+  m_headerSecond->hide();
   header->setFixedHeight(28);
   tableCol->addWidget(header);
   m_tableRows = new QVBoxLayout;
@@ -499,12 +528,21 @@ void PortTablePage::rebuildTable() {
     s.menu->setMenu(menu);
     row->addWidget(s.menu);
     m_tableRows->addWidget(frame);
+    s.body = new QWidget;
+    s.grid = new QGridLayout(s.body);
+    s.grid->setContentsMargins(0, 0, 0, 0);
+    s.grid->setVerticalSpacing(0);
+    s.grid->setHorizontalSpacing(kColumnGap);
+    s.filler = new QWidget(s.body);
+    s.filler->hide();
+    m_tableRows->addWidget(s.body);
     m_sections.push_back(s);
 
     for (int index : indices) {
       RowWidgets& w = m_rows[static_cast<size_t>(index)];
       const PortRow& r = model.row(index);
-      w.host = new QWidget;
+      w.host = new QWidget(s.body);
+      w.host->hide();
       w.host->setObjectName(m_look.prefix + QStringLiteral("PortRow%1-%2").arg(model.switchIdOf(index)).arg(r.portNumber));
       w.host->setFixedHeight(kRowHeight);
       auto* line = new QHBoxLayout(w.host);
@@ -568,7 +606,6 @@ void PortTablePage::rebuildTable() {
       });
       vlanLine->addWidget(w.inputId);
       line->addWidget(vlanCell);
-      m_tableRows->addWidget(w.host);
     }
   }
 }
@@ -627,11 +664,14 @@ void PortTablePage::sync() {
     for (int index : visible)
       if (model.switchIdOf(index) == s.switchId) shown.push_back(index);
     s.host->setVisible(!shown.empty());
+    s.body->setVisible(!shown.empty());
+    placeRows(s, shown);
     s.title->setText(m_editor->sectionTitle(m_driver->settings(), s.switchId, m_driver->item.ipaddr) + QStringLiteral("  (%1)").arg(shown.size()));
     setCheck(s.select, model.checkStateOf(shown));
   }
   setCheck(m_headerSelect, model.checkStateOf(visible));
   m_headerSelect->setEnabled(!busy);
+  m_headerSecond->setVisible(m_wide);
   m_summary->setText(model.summaryText());
   m_selectionText->setText(model.selectionText());
   const bool any = !model.selection().empty();
@@ -649,6 +689,33 @@ void PortTablePage::sync() {
   m_empty->setVisible(!empty.isEmpty());
   m_table->setVisible(empty.isEmpty());
   Q_EMIT synced();
+}
+
+void PortTablePage::placeRows(SectionWidgets& section, const std::vector<int>& shown) {
+  if (section.placed == shown && section.placedWide == m_wide) return;
+  for (int index : section.placed) section.grid->removeWidget(m_rows[static_cast<size_t>(index)].host);
+  section.grid->removeWidget(section.filler);
+  // Left to right, then down: rows k and k + 1 share a line when wide.
+  const int perLine = m_wide ? 2 : 1;
+  for (size_t k = 0; k < shown.size(); ++k)
+    section.grid->addWidget(m_rows[static_cast<size_t>(shown[k])].host, static_cast<int>(k) / perLine,
+                            static_cast<int>(k) % perLine);
+  // A lone last row keeps half the width, as the header's labels above it.
+  const bool fill = m_wide && shown.size() % 2 == 1;
+  if (fill) section.grid->addWidget(section.filler, static_cast<int>(shown.size()) / 2, 1);
+  section.filler->setVisible(fill);
+  section.grid->setColumnStretch(0, 1);
+  section.grid->setColumnStretch(1, m_wide ? 1 : 0);
+  section.placed = shown;
+  section.placedWide = m_wide;
+}
+
+void PortTablePage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  const bool wide = event->size().width() >= kWideMinWidth;
+  if (wide == m_wide) return;
+  m_wide = wide;
+  sync();
 }
 
 void PortTablePage::runSectionAction(int switchId, const QString& action) {

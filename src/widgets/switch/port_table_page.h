@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -128,7 +129,20 @@ class PortTablePage : public Page {
     QCheckBox* select = nullptr;
     QLabel* title = nullptr;
     QToolButton* menu = nullptr;
+    // The section's rows, one or two per line.
+    QWidget* body = nullptr;
+    QGridLayout* grid = nullptr;
+    // Holds the free half of a wide section's last line.
+    QWidget* filler = nullptr;
+    std::vector<int> placed;
+    bool placedWide = false;
   };
+  // From this page width on, each section shows two rows per line and the
+  // table header repeats its column labels.
+  static constexpr int kWideMinWidth = 900;
+  bool wideLayout() const { return m_wide; }
+  // The header's second set of labels (shown in the wide layout).
+  QWidget* headerSecondHalf() const { return m_headerSecond; }
   const std::vector<RowWidgets>& rowWidgets() const { return m_rows; }
   const std::vector<SectionWidgets>& sections() const { return m_sections; }
   QLabel* summaryLabel() const { return m_summary; }
@@ -162,6 +176,7 @@ class PortTablePage : public Page {
   void synced();
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_ptr<PortTableEditor> editor, PortTablePageLook look,
                 std::optional<FixInputsTexts> fix, QWidget* parent);
 
@@ -170,6 +185,7 @@ class PortTablePage : public Page {
   void sync();
   void rebuildTable();
   void syncRow(int index, const std::vector<int>& visible);
+  void placeRows(SectionWidgets& section, const std::vector<int>& shown);
 
   std::shared_ptr<DeviceDriver> m_driver;
   std::unique_ptr<PortTableEditor> m_editor;
@@ -189,6 +205,8 @@ class PortTablePage : public Page {
   QLabel* m_empty;
   QWidget* m_table;
   QCheckBox* m_headerSelect;
+  QWidget* m_headerSecond = nullptr;
+  bool m_wide = false;
   QVBoxLayout* m_tableRows;
   std::vector<RowWidgets> m_rows;
   std::vector<SectionWidgets> m_sections;

@@ -13,6 +13,7 @@
 #include "widgets/shell/message_bar.h"
 #include "widgets/shell/page.h"
 #include "widgets/spinner.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace message_bar_test {
@@ -251,6 +252,68 @@ TEST_F(MessageBarTest, OverlayBlursAndDimsTheWindowBehindIt) {
   const QColor below = shot.pixelColor(shot.width() / 2, shot.height() - 40);
   EXPECT_LT(below.red(), 140);
   EXPECT_GT(below.red(), 90);
+}
+
+// The colour drawn at the bar's left edge, beside its text.
+QColor barFillOnScreen(QWidget* window, const PageMessageBar* bar) {
+  const QImage shot = window->grab().toImage();
+  const QPoint at = bar->mapTo(window, QPoint(3, bar->height() / 2));
+  return shot.pixelColor(at);
+}
+
+TEST_F(MessageBarTest, EachKindOfMessageShowsInItsOwnColours) {
+  const theme::ColorScheme& s = theme::colorScheme();
+  struct Case {
+    MessageKind kind;
+    QColor fill;
+    QColor text;
+  };
+  const Case cases[] = {
+      {MessageKind::neutral, s.onPrimaryContainer, s.primaryContainer},
+      {MessageKind::success, s.primary, s.onPrimary},
+      {MessageKind::failure, s.error, s.onError},
+  };
+  PageMessageBar* bar = page->messageBar();
+  for (const Case& c : cases) {
+    page->context()->showMessage(QStringLiteral("outcome"), 5000, c.kind);
+    ASSERT_TRUE(bar->showing());
+    EXPECT_EQ(bar->kind(), c.kind);
+    EXPECT_EQ(bar->background(), c.fill);
+    EXPECT_EQ(bar->textColour(), c.text);
+    EXPECT_EQ(barFillOnScreen(window.get(), bar), c.fill) << int(c.kind);
+  }
+  // The default stays the plain bar.
+  showNSnackbar(page->context(), "plain");
+  EXPECT_EQ(bar->kind(), MessageKind::neutral);
+  EXPECT_EQ(barFillOnScreen(window.get(), bar), s.onPrimaryContainer);
+}
+
+TEST_F(MessageBarTest, QueuedMessagesKeepTheirOwnKinds) {
+  PageContext* ctx = page->context();
+  ctx->queueMessage("failed", 60, MessageKind::failure);
+  ctx->queueMessage("done", 60, MessageKind::success);
+  ctx->queueMessage("note", 60);
+  EXPECT_EQ(page->messageBar()->kind(), MessageKind::failure);
+  ASSERT_TRUE(waitUntil([&] { return page->messageBar()->text() == "done"; }, std::chrono::seconds(2)));
+  EXPECT_EQ(page->messageBar()->kind(), MessageKind::success);
+  ASSERT_TRUE(waitUntil([&] { return page->messageBar()->text() == "note"; }, std::chrono::seconds(2)));
+  EXPECT_EQ(page->messageBar()->kind(), MessageKind::neutral);
+}
+
+TEST_F(MessageBarTest, AFloatingBarKeepsItsMarginsFromThePageEdgesAlsoAfterAResize) {
+  PageMessageBar* bar = page->messageBar();
+  EXPECT_FALSE(bar->floating());
+  bar->setFloatingMargins(QMargins(12, 0, 12, 72));
+  page->context()->showMessage("Playlist applied", 5000, MessageKind::success);
+  EXPECT_TRUE(bar->floating());
+  EXPECT_EQ(bar->x(), 12);
+  EXPECT_EQ(bar->width(), page->width() - 24);
+  EXPECT_EQ(bar->geometry().bottom(), page->rect().bottom() - 72);
+  page->resize(300, 500);
+  EXPECT_EQ(bar->width(), 300 - 24);
+  EXPECT_EQ(bar->geometry().bottom(), 500 - 1 - 72);
+  // Its fill is drawn where it now stands.
+  EXPECT_EQ(barFillOnScreen(window.get(), bar), theme::colorScheme().primary);
 }
 
 }  // namespace

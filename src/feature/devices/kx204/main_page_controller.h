@@ -13,12 +13,14 @@
 #include <QString>
 #include <QCoroTask>
 
+#include "common/message_kind.h"
 #include "data/device_item.h"
 #include "feature/devices/kx204/device.h"
 
 namespace brelo::kx204 {
 
-enum class MessageKind { neutral, success, failure };
+// The page bar colours a message by its kind.
+using MessageKind = brelo::MessageKind;
 struct PageMessage {
   QString text;
   MessageKind kind = MessageKind::neutral;

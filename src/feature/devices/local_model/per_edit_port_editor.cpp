@@ -55,8 +55,8 @@ PerEditPortEditor::~PerEditPortEditor() { dispose(); }
 
 QString PerEditPortEditor::saveKey(int row, const QString& field) { return QString::number(row) + QLatin1Char(':') + field; }
 
-void PerEditPortEditor::show(const QString& text, int ms) {
-  if (mounted()) context->showMessage(text, ms);
+void PerEditPortEditor::show(const QString& text, int ms, MessageKind kind) {
+  if (mounted()) context->showMessage(text, ms, kind);
 }
 
 void PerEditPortEditor::initializeRows() {
@@ -340,7 +340,7 @@ QCoro::Task<void> PerEditPortEditor::fixInputVlans() {
     show(fixQueuedMessage(count), 0);
   } else {
     debugLog(QStringLiteral("Error fixing input VLANs: ") + error);
-    show(QStringLiteral("Error fixing inputs: ") + error, 0);
+    show(QStringLiteral("Error fixing inputs: ") + error, 0, MessageKind::failure);
   }
   m_busy = false;
   Q_EMIT changed();

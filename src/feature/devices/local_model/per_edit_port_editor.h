@@ -78,7 +78,7 @@ class PerEditPortEditor : public PortTableEditor {
   std::optional<QString> rowAddress(const PortRow& row) const;
   void resetSaveConfigurationTimer();
   QCoro::Task<void> timedConfigurationSave();
-  void show(const QString& text, int ms);
+  void show(const QString& text, int ms, MessageKind kind = MessageKind::neutral);
   bool mounted() const { return isMounted(context); }
 
   WritesPtr m_writes;

@@ -171,6 +171,41 @@ TEST(Kx734PortEditor, FixInputVlansCreatesEachSwitchsVlansBeforeAnyMembership) {
   EXPECT_EQ(sw[1].writesOf("vlan_membershipEdit").size(), 23U);
 }
 
+// The driver's adapter, but once `refuse` is set a switch's address cannot be had.
+class AddresslessAdapter : public Adapter {
+ public:
+  AddresslessAdapter(Device& device, const bool& refuse) : Adapter(device), m_refuse(refuse) {}
+  std::optional<QString> switchAddress(int switchId) const override {
+    if (m_refuse) throw std::runtime_error("no switch list");
+    return Adapter::switchAddress(switchId);
+  }
+
+ private:
+  const bool& m_refuse;
+};
+
+TEST(Kx734PortEditor, AFailedFixInputVlansIsReportedInTheErrorColourAndSendsNothing) {
+  Switches sw(QStringLiteral("127.0.160.161"), 1);
+  ASSERT_TRUE(sw.listen());
+  std::shared_ptr<Device> device = readDevice(sw);
+  bool refuse = false;
+  multi_switch::PerEditPortEditor editor(writesOf(device), std::make_unique<AddresslessAdapter>(*device, refuse), nullptr);
+  PageContext page;
+  editor.context = &page;
+  QList<std::pair<QString, MessageKind>> shown;
+  QObject::connect(&page, &PageContext::messageRequested,
+                   [&](const QString& text, int, MessageKind kind) { shown.append({text, kind}); });
+  run(editor.loadPortNamesAndInitialize());
+  sw[0].writes.clear();
+  refuse = true;
+  run(editor.fixInputVlans());
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_EQ(shown.last().first, "Error fixing inputs: no switch list");
+  EXPECT_EQ(shown.last().second, MessageKind::failure);
+  EXPECT_FALSE(editor.busy());
+  EXPECT_TRUE(sw[0].writes.empty());
+}
+
 TEST(Kx734PortEditor, ABatchRetypesAndNumbersAtOnceAndADemoDeviceSendsNothing) {
   Switches sw(QStringLiteral("127.0.160.141"), 1);
   ASSERT_TRUE(sw.listen());

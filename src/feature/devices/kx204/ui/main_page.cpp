@@ -22,6 +22,7 @@
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/message_bar.h"
 
 namespace brelo::kx204 {
 
@@ -41,6 +42,7 @@ QLabel* errorLine(const QString& text, bool compact, QWidget* parent) {
 
 MainPage::MainPage(bool embedded, QWidget* parent) : Page(parent), m_embedded(embedded) {
   setObjectName(QStringLiteral("kx204MainPage"));
+  messageBar()->setFloatingMargins(kSceneMessageMargins);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   connect(&m_controller, &MainPageController::changed, this, [this] {
@@ -144,7 +146,7 @@ void MainPage::rebuild() {
 
 void MainPage::showResult(const std::optional<PageMessage>& message) {
   if (!message || message->text.trimmed().isEmpty() || !isMounted()) return;
-  context()->showMessage(message->text);
+  context()->showMessage(message->text, 0, message->kind);
 }
 
 void MainPage::launch(QCoro::Task<std::optional<PageMessage>> task, const QString& what) {

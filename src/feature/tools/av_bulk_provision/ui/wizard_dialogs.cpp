@@ -68,10 +68,10 @@ QCoro::Task<bool> askWizardQuestion(QWidget* parent, QString title, QString text
   co_return result == QDialog::Accepted;
 }
 
-void showWizardMessage(QWidget* context, const QString& text, int durationMs) {
+void showWizardMessage(QWidget* context, const QString& text, int durationMs, MessageKind kind) {
   for (QWidget* w = context; w; w = w->parentWidget()) {
     if (auto* page = qobject_cast<Page*>(w)) {
-      page->context()->queueMessage(text, durationMs);
+      page->context()->queueMessage(text, durationMs, kind);
       return;
     }
   }

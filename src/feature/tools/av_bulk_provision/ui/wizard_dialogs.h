@@ -5,6 +5,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include "common/message_kind.h"
+
 class QWidget;
 
 namespace brelo::avbp {
@@ -17,7 +19,8 @@ QCoro::Task<bool> askWizardQuestion(QWidget* parent, QString title, QString text
                                     QString filledButton, bool dismissible, ushort glyph = 0);
 
 // A floating bar of the page `context` sits in, 4 s, queued behind a bar
-// still shown; nothing when the view is in no page.
-void showWizardMessage(QWidget* context, const QString& text, int durationMs = kWizardMessageMs);
+// still shown, coloured by its kind; nothing when the view is in no page.
+void showWizardMessage(QWidget* context, const QString& text, int durationMs = kWizardMessageMs,
+                       MessageKind kind = MessageKind::neutral);
 
 }  // namespace brelo::avbp

@@ -17,6 +17,7 @@
 #include "support/test_support.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx204 {
 namespace pages_test {
@@ -100,6 +101,32 @@ TEST(Kx204Pages, ScenesFromPresetsPanesAndChipsReachTheDecoder) {
   EXPECT_EQ(b.message(), QStringLiteral("Display cleared"));
   ASSERT_TRUE(b.runOp([&] { b.page->handleMenu(QStringLiteral("probe")); }));
   EXPECT_EQ(b.message(), QStringLiteral("Decoder reachable — showing last applied"));
+}
+
+TEST(Kx204Pages, MessagesFloatAboveTheApplyBarInTheColourOfTheirOutcome) {
+  LoopbackUnits units;
+  ASSERT_TRUE(units.ready());
+  PageBench b;
+  const theme::ColorScheme& look = theme::colorScheme();
+  PageMessageBar* bar = b.page->messageBar();
+  const auto expectShown = [&](const QString& text, MessageKind kind, const QColor& fill) {
+    EXPECT_EQ(bar->text(), text);
+    EXPECT_EQ(bar->kind(), kind);
+    EXPECT_EQ(bar->background(), fill);
+    EXPECT_EQ(bar->x(), 12);
+    EXPECT_EQ(bar->width(), b.page->width() - 24);
+    EXPECT_EQ(bar->geometry().bottom(), b.page->rect().bottom() - 72);
+  };
+  ASSERT_TRUE(b.runOp([&] { b.page->tapChip(QStringLiteral("enc1")); }));
+  ASSERT_TRUE(b.runOp([&] { b.page->pressApply(false); }));
+  expectShown(QStringLiteral("Applied full · 1 window"), MessageKind::success, look.primary);
+  ASSERT_TRUE(b.runOp([&] { b.page->tapChip(QStringLiteral("enc2")); }));
+  ASSERT_TRUE(b.runOp([&] { b.page->pressDiscard(); }));
+  expectShown(QStringLiteral("Changes discarded"), MessageKind::neutral, look.onPrimaryContainer);
+  // Without a decoder channel the apply fails, in the error colour.
+  P::setDecoderChannel(b.device->item, QString());
+  ASSERT_TRUE(b.runOp([&] { b.page->pressApply(true); }));
+  expectShown(QStringLiteral("Decoder IP or channel not set"), MessageKind::failure, look.error);
 }
 
 TEST(Kx204Pages, TheChannelDialogSavesTypedPairsAndCancelKeepsTheChannel) {

@@ -439,6 +439,63 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   EXPECT_FALSE(p.device->pauseTimer);
 }
 
+namespace kx734_pages_ui_test {
+
+QPoint placeIn(QWidget* page, QWidget* w) { return w->mapTo(page, QPoint(0, 0)); }
+
+QLabel* headerLabel(QWidget* half, const char* text) {
+  for (QLabel* l : half->findChildren<QLabel*>())
+    if (l->text() == QLatin1String(text)) return l;
+  return nullptr;
+}
+
+}  // namespace kx734_pages_ui_test
+
+TEST(Kx734Pages, PortEditLaysTwoRowsPerLineFromNineHundredUnitsWideAndOneBelow) {
+  PageBench p("127.0.166.21");
+  ASSERT_TRUE(p.listening);
+  PortNameChangePage* edit = openPortEdit(p);
+  ASSERT_NE(edit, nullptr);
+  const auto& rows = edit->rowWidgets();
+  QWidget* second = edit->headerSecondHalf();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->findChildren<QCheckBox*>().isEmpty());  // one select-all, on the left
+  struct Case {
+    int width;
+    bool wide;
+  };
+  for (const Case c : {Case{1200, true}, Case{900, true}, Case{899, false}, Case{600, false}, Case{1000, true}}) {
+    SCOPED_TRACE(c.width);
+    p.nav->resize(p.nav->width() - edit->width() + c.width, p.nav->height());
+    ASSERT_TRUE(test::waitUntil([&] { return edit->width() == c.width; }));
+    EXPECT_EQ(edit->wideLayout(), c.wide);
+    // S1-P1 and S1-P2 share a line when wide; S1-P3 starts the next one.
+    QWidget* r0 = rows[0].host;
+    QWidget* r1 = rows[1].host;
+    QWidget* r2 = rows[2].host;
+    if (c.wide) {
+      ASSERT_TRUE(test::waitUntil([&] {
+        return placeIn(edit, r1).y() == placeIn(edit, r0).y() && placeIn(edit, r1).x() > placeIn(edit, r0).x();
+      }));
+      EXPECT_EQ(placeIn(edit, r1).x(), placeIn(edit, r0).x() + r0->width() + 4);
+      EXPECT_EQ(r1->width(), r0->width());
+      EXPECT_EQ(placeIn(edit, r2).x(), placeIn(edit, r0).x());
+      EXPECT_EQ(placeIn(edit, r2).y(), placeIn(edit, r0).y() + 48);
+      // The header's second labels stand over the right-hand rows' cells.
+      EXPECT_TRUE(second->isVisibleTo(edit));
+      QLabel* alias = headerLabel(second, "Alias");
+      QLabel* vlan = headerLabel(second, "VLAN");
+      ASSERT_TRUE(alias && vlan);
+      EXPECT_EQ(placeIn(edit, alias).x(), placeIn(edit, rows[1].alias).x());
+      EXPECT_EQ(placeIn(edit, vlan).x(), placeIn(edit, rows[1].inputId->parentWidget()).x());
+    } else {
+      ASSERT_TRUE(test::waitUntil([&] { return placeIn(edit, r1).x() == placeIn(edit, r0).x(); }));
+      EXPECT_EQ(placeIn(edit, r1).y(), placeIn(edit, r0).y() + 48);
+      EXPECT_FALSE(second->isVisibleTo(edit));
+    }
+  }
+}
+
 TEST(Kx734Pages, FixInputVlansAsksFirstAndCreatesEverySwitchsVlansBeforeTheMemberships) {
   PageBench p("127.0.166.11");
   ASSERT_TRUE(p.listening);

@@ -1,6 +1,7 @@
 // The wizard page walked offscreen the way an installer clicks it: a preview
 // of a switch-controlled job from its setup through the ports, the plan, the
-// run, verification and the commit, ending with its devices in the home list.
+// run, verification and the commit, ending with its devices in the home list
+// (and a second add of the same tag refused in the error colour).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/theme.h"
 
 #include "../wizard/run_fixture.h"
 
@@ -193,6 +195,19 @@ TEST_F(WizardWalkTest, APreviewSwitchJobIsClickedFromSetupToTheHomeList) {
   QStringList tags;
   for (const DeviceItem& d : DeviceData::allDevices()) tags << d.tag;
   EXPECT_TRUE(tags.contains(tag)) << tags.join(QStringLiteral(", ")).toStdString();
+  ASSERT_TRUE(waitUntil([&] { return m_page->messageBar()->text().endsWith(QStringLiteral(" to the device list.")); }));
+  EXPECT_EQ(m_page->messageBar()->kind(), MessageKind::neutral);
+
+  // The same tag again adds nothing: the refusal shows in the error colour.
+  m_page->context()->clearMessages();
+  ASSERT_TRUE(waitUntil([&] { return (commit = shown<CommitStep>()) && commit->addButton() && commit->addButton()->isEnabled(); }));
+  commit->addButton()->click();
+  ASSERT_TRUE(answerDialog(QStringLiteral("Add")));
+  ASSERT_TRUE(waitUntil([&] { return m_page->messageBar()->showing(); }));
+  EXPECT_FALSE(m_page->messageBar()->text().isEmpty());
+  EXPECT_EQ(m_page->messageBar()->kind(), MessageKind::failure);
+  EXPECT_EQ(m_page->messageBar()->background(), theme::colorScheme().error);
+  EXPECT_EQ(DeviceData::allDevices().size(), tags.size());
 }
 
 }  // namespace

@@ -5,11 +5,25 @@
 #include "common/async/precise_timer.h"
 #include "common/device_driver.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
+#include "widgets/shell/message_bar.h"
 
 namespace brelo::remotes {
 
+MessageKind messageKindOf(VorrinToastKind kind) {
+  switch (kind) {
+    case VorrinToastKind::ok:
+      return MessageKind::success;
+    case VorrinToastKind::error:
+      return MessageKind::failure;
+    case VorrinToastKind::neutral:
+      break;
+  }
+  return MessageKind::neutral;
+}
+
 VorrinDecoderRoutePage::VorrinDecoderRoutePage(const char* defaultTitle, QWidget* parent)
     : Page(parent), m_defaultTitle(defaultTitle) {
+  messageBar()->setFloatingMargins(kSceneMessageMargins);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   setWindowTitle(QString::fromUtf8(defaultTitle));
@@ -28,8 +42,8 @@ void VorrinDecoderRoutePage::start(const RouteArgs& args) {
   const QString host = record.ipaddr;
   m_scene = new VorrinDecoderMainPage(std::move(client), title, host, std::move(record), embedded, this);
   QPointer<PageContext> ctx(context());
-  m_scene->showToast = [ctx](const QString& text, VorrinToastKind) {
-    if (brelo::isMounted(ctx)) ctx->showMessage(text);
+  m_scene->showToast = [ctx](const QString& text, VorrinToastKind kind) {
+    if (brelo::isMounted(ctx)) ctx->showMessage(text, 0, messageKindOf(kind));
   };
   if (!embedded) m_scene->scaffold()->useHostBar(m_barActions);
   layout()->addWidget(m_scene);

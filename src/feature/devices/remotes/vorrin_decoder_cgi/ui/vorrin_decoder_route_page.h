@@ -11,6 +11,9 @@
 
 namespace brelo::remotes {
 
+// The page bar's kind for a toast of the scene page.
+MessageKind messageKindOf(VorrinToastKind kind);
+
 class VorrinDecoderRoutePage : public Page {
   Q_OBJECT
  public:

@@ -412,7 +412,7 @@ QCoro::Task<void> CommitStep::addToDeviceList() {
   }
   if (!self) co_return;
   if (outcome.failedCount != 0 || outcome.addedCount < 1) {
-    showWizardMessage(this, outcome.messages.join(QLatin1Char('\n')));
+    showWizardMessage(this, outcome.messages.join(QLatin1Char('\n')), kWizardMessageMs, MessageKind::failure);
   } else {
     showWizardMessage(this, QStringLiteral("Added ") + outcome.addedTags.join(QStringLiteral(", ")) +
                                 QStringLiteral(" to the device list."));

@@ -27,6 +27,7 @@
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/theme.h"
 
 namespace brelo::remotes {
 namespace vorrin_pages_test {
@@ -281,11 +282,44 @@ TEST(VorrinPages, TheRoutePageOpensEmbeddedAgainstTheDecoderAndAppliesFromItsBar
   fake.clearQueries();
   scene->findChild<RemoteStagedApplyBar*>()->applyButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return page.messageBar()->text() == "Applied “2×2”"; }));
+  EXPECT_EQ(page.messageBar()->kind(), MessageKind::success);
   QStringList paths;
   for (const auto& q : fake.queries()) paths << q.path;
   EXPECT_EQ(paths, (QStringList{"/get_playlist", "/set_playlist", "/get_vopos", "/set_vopos"}));
   EXPECT_EQ(fake.state().wndnum, 4);
   EXPECT_EQ(fake.state().slotList[1].uri, "rtsp://10.1.1.5/a");
+}
+
+TEST(VorrinPages, TheRoutePageShowsEachToastInItsColourFloatingAboveTheApplyBar) {
+  RouteArgs args;
+  args.deviceItem = demoRecord();
+  vorrin4716::MainPage page;
+  page.resize(700, 600);
+  page.start(args);
+  page.show();
+  VorrinDecoderMainPage* scene = page.scenePage();
+  ASSERT_TRUE(scene);
+  const theme::ColorScheme& look = theme::colorScheme();
+  struct Case {
+    VorrinToastKind toast;
+    MessageKind kind;
+    QColor fill;
+  };
+  const Case cases[] = {
+      {VorrinToastKind::ok, MessageKind::success, look.primary},
+      {VorrinToastKind::error, MessageKind::failure, look.error},
+      {VorrinToastKind::neutral, MessageKind::neutral, look.onPrimaryContainer},
+  };
+  PageMessageBar* bar = page.messageBar();
+  for (const Case& c : cases) {
+    Q_EMIT scene->state()->toast(QStringLiteral("Write failed: timeout"), c.toast);
+    ASSERT_TRUE(bar->showing());
+    EXPECT_EQ(bar->kind(), c.kind);
+    EXPECT_EQ(bar->background(), c.fill);
+    EXPECT_EQ(bar->x(), 12);
+    EXPECT_EQ(bar->width(), page.width() - 24);
+    EXPECT_EQ(bar->geometry().bottom(), page.rect().bottom() - 72);
+  }
 }
 
 TEST(VorrinPages, TheRoutePagesTakeOnlyTheirOwnModelsDeviceAndTitleByDisplayName) {
