@@ -464,7 +464,7 @@ TEST(Kx734Pages, PortEditLaysTwoRowsPerLineFromNineHundredUnitsWideAndOneBelow) 
     int width;
     bool wide;
   };
-  for (const Case c : {Case{1200, true}, Case{900, true}, Case{899, false}, Case{600, false}, Case{1000, true}}) {
+  for (const Case c : {Case{1200, true}, Case{900, true}, Case{899, false}, Case{760, false}, Case{1000, true}}) {
     SCOPED_TRACE(c.width);
     p.nav->resize(p.nav->width() - edit->width() + c.width, p.nav->height());
     ASSERT_TRUE(test::waitUntil([&] { return edit->width() == c.width; }));
@@ -474,8 +474,10 @@ TEST(Kx734Pages, PortEditLaysTwoRowsPerLineFromNineHundredUnitsWideAndOneBelow) 
     QWidget* r1 = rows[1].host;
     QWidget* r2 = rows[2].host;
     if (c.wide) {
-      ASSERT_TRUE(test::waitUntil([&] {
-        return placeIn(edit, r1).y() == placeIn(edit, r0).y() && placeIn(edit, r1).x() > placeIn(edit, r0).x();
+      // The scrolled rows settle once their area has shrunk to the shorter column.
+      EXPECT_TRUE(test::waitUntil([&] {
+        return placeIn(edit, r1).y() == placeIn(edit, r0).y() && placeIn(edit, r1).x() > placeIn(edit, r0).x() &&
+               placeIn(edit, r2).y() == placeIn(edit, r0).y() + 48;
       }));
       EXPECT_EQ(placeIn(edit, r1).x(), placeIn(edit, r0).x() + r0->width() + 4);
       EXPECT_EQ(r1->width(), r0->width());
@@ -489,8 +491,10 @@ TEST(Kx734Pages, PortEditLaysTwoRowsPerLineFromNineHundredUnitsWideAndOneBelow) 
       EXPECT_EQ(placeIn(edit, alias).x(), placeIn(edit, rows[1].alias).x());
       EXPECT_EQ(placeIn(edit, vlan).x(), placeIn(edit, rows[1].inputId->parentWidget()).x());
     } else {
-      ASSERT_TRUE(test::waitUntil([&] { return placeIn(edit, r1).x() == placeIn(edit, r0).x(); }));
-      EXPECT_EQ(placeIn(edit, r1).y(), placeIn(edit, r0).y() + 48);
+      // The scrolled rows settle once their area has grown to the longer column.
+      EXPECT_TRUE(test::waitUntil([&] {
+        return placeIn(edit, r1).x() == placeIn(edit, r0).x() && placeIn(edit, r1).y() == placeIn(edit, r0).y() + 48;
+      })) << placeIn(edit, r1).y() - placeIn(edit, r0).y();
       EXPECT_FALSE(second->isVisibleTo(edit));
     }
   }
