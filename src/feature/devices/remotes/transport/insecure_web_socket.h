@@ -30,7 +30,6 @@ struct TvTlsClient {
 class InsecureWebSocket {
  public:
   static constexpr std::chrono::milliseconds kConnectTimeout{12000};
-  static constexpr std::chrono::milliseconds kDeadPeerTimeout{10000};
   // The text a refused pin ends a connection with.
   static constexpr const char* kCertificateChangedText =
       "The TV's TLS certificate changed since it was paired. Tap Re-pair to trust the new one.";

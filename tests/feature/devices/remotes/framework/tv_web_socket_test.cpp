@@ -158,8 +158,9 @@ TEST(TvWebSocket, AnOpenChannelPingsAndAbortsOnceTheTvFallsSilent) {
   clock.start();
   bench.tv.goSilent();
   ASSERT_TRUE(test::waitUntil([&] { return closed.count() > 0; }));
-  // The limit counts from the last pong, at most a third of it before.
-  EXPECT_GE(clock.elapsed(), 200);
+  // The limit counts from the last pong, at most a third of it before: the
+  // precise timers never cut it shorter than that.
+  EXPECT_GE(clock.elapsed(), 400 - 400 / 3);
   EXPECT_LT(clock.elapsed(), 400 + 300);
   EXPECT_TRUE(InsecureWebSocket::peerWentSilent(socket.get()));
   EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);

@@ -325,6 +325,13 @@ TEST(LgClientIdle, NothingIsSentBeforeAConnect) {
   }
 }
 
+// A silent TV is noticed within 10 s by default; the transport's ping test
+// shows the limit is never cut short.
+TEST(LgClientIdle, DeadPeerLimitDefaultsToTenSeconds) {
+  LgWebOsClient c(QStringLiteral("127.0.45.9"), std::nullopt);
+  EXPECT_EQ(c.deadPeerTimeout, std::chrono::milliseconds(10000));
+}
+
 }  // namespace
 }  // namespace lg_webos_client_test
 }  // namespace brelo

@@ -239,6 +239,13 @@ TEST(SamsungClientIdle, DisconnectBeforeConnectIsQuiet) {
   EXPECT_EQ(c.phase(), Phase::disconnected);
 }
 
+// A silent TV is noticed within 10 s by default; the ping test above shows the
+// limit is never cut short.
+TEST(SamsungClientIdle, DeadPeerLimitDefaultsToTenSeconds) {
+  SamsungTizenClient c(QStringLiteral("127.0.44.9"), std::nullopt);
+  EXPECT_EQ(c.deadPeerTimeout, std::chrono::milliseconds(10000));
+}
+
 }  // namespace
 }  // namespace samsung_tizen_client_test
 }  // namespace brelo
