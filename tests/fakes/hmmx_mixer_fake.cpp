@@ -137,6 +137,33 @@ void HmmxMixerFake::pushStatus(int unit, QTcpSocket* socket) {
     }
     case Push::silent:
       break;
+    case Push::floodLines:
+    case Push::floodLine: {
+      const QList<QByteArray> lines = statusLines(unit, false);
+      QByteArray head;
+      for (int i = 0; i < m.partialBlocks * 3 && i < lines.size(); ++i) head += lines[i] + "\r\n";
+      socket->write(head);
+      const QByteArray piece = m.push == Push::floodLines ? QByteArray(64, 'x').append("\r\n").repeated(1024)
+                                                          : QByteArray(64 * 1024, 'x');
+      m.floodSent = 0;
+      m.floodCutByClient = false;
+      // Keeps a little in flight so the client's closing is seen between writes.
+      auto more = [this, unit, s, piece] {
+        Mixer& mx = mixer(unit);
+        while (s && s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * piece.size() &&
+               mx.floodSent < mx.floodBytes) {
+          s->write(piece);
+          mx.floodSent += piece.size();
+        }
+      };
+      connect(socket, &QIODevice::bytesWritten, socket, more);
+      connect(socket, &QAbstractSocket::disconnected, this, [this, unit] {
+        Mixer& mx = mixer(unit);
+        if (mx.floodSent < mx.floodBytes) mx.floodCutByClient = true;
+      });
+      more();
+      break;
+    }
   }
 }
 

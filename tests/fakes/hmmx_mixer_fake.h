@@ -31,6 +31,8 @@ class HmmxMixerFake : public DeviceFake {
     closeEarly,   // half the blocks, then the mixer closes
     notUtf8,      // a few blocks, then bytes that are no UTF-8
     silent,       // nothing
+    floodLines,   // `partialBlocks` blocks, then lines that are no status until `floodBytes`; stays open
+    floodLine,    // `partialBlocks` blocks, then one line without end until `floodBytes`; stays open
   };
 
   struct Mixer {
@@ -43,6 +45,10 @@ class HmmxMixerFake : public DeviceFake {
     Push push = Push::complete;
     int partialBlocks = 10;
     int lineGapMs = 20;
+    qint64 floodBytes = 16 * 1024 * 1024;
+    // Flood bytes written before the client closed (or all of them).
+    qint64 floodSent = 0;
+    bool floodCutByClient = false;
     int connections = 0;
     QStringList commands;
   };

@@ -112,6 +112,7 @@ class LineSplitter {
     m_pending = m_pending.mid(start);
     return lines;
   }
+  qsizetype pendingSize() const { return m_pending.size(); }
   QStringList finish() {
     QStringList lines;
     QString rest = m_pending;
@@ -338,20 +339,28 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver& device) {
     }
     if (complete) ended.open();
   };
+  // Taken in pieces, so a flood is stopped at the cap as it comes.
+  constexpr qint64 kReadPiece = 64 * 1024;
   auto onData = [&] {
-    if (ended.isOpen()) return;
-    const QByteArray chunk = s->readAll();
-    if (chunk.isEmpty()) return;
-    const QString text = decoder.decode(chunk);
-    if (decoder.hasError()) {
-      // The lines before the first bad byte still count.
-      const qsizetype bad = text.indexOf(QChar(QChar::ReplacementCharacter));
-      takeLines(splitter.push(bad < 0 ? text : text.left(bad)));
-      if (!ended.isOpen() || !complete) failure = QStringLiteral("the mixer sent bytes that are not UTF-8");
-      ended.open();
-      return;
+    while (!ended.isOpen() && s->bytesAvailable() > 0) {
+      const QByteArray chunk = s->read(kReadPiece);
+      if (chunk.isEmpty()) return;
+      const QString text = decoder.decode(chunk);
+      if (decoder.hasError()) {
+        // The lines before the first bad byte still count.
+        const qsizetype bad = text.indexOf(QChar(QChar::ReplacementCharacter));
+        takeLines(splitter.push(bad < 0 ? text : text.left(bad)));
+        if (!ended.isOpen() || !complete) failure = QStringLiteral("the mixer sent bytes that are not UTF-8");
+        ended.open();
+        return;
+      }
+      takeLines(splitter.push(text));
+      if (!ended.isOpen() && buffer.size() + splitter.pendingSize() > options.maxStatusChars) {
+        // The complete lines so far still count; the rest is not waited for.
+        failure = QStringLiteral("the mixer sent more than %1 characters").arg(options.maxStatusChars);
+        ended.open();
+      }
     }
-    takeLines(splitter.push(text));
   };
   auto onEnd = [&] {
     if (ended.isOpen()) return;

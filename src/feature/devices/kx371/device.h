@@ -28,6 +28,9 @@ struct StatusReadOptions {
   std::chrono::milliseconds connectTimeout{2000};
   std::chrono::milliseconds readTimeout{8000};
   std::chrono::milliseconds closeTimeout{1000};
+  // A whole status is a few dozen kilobytes; a mixer that sends more than
+  // this (lines or one endless line) floods, and the read ends there.
+  qsizetype maxStatusChars = 1 << 20;
 };
 
 class Device : public DeviceDriver {

@@ -138,6 +138,31 @@ TEST(Kx371Device, NoisySlowAndBrokenStatusesAreReadAsFarAsTheyGo) {
   }
 }
 
+TEST(Kx371Device, AFloodingMixerIsCutOffAtTheCapAndTheBlocksBeforeItCount) {
+  ShortWaits waits;
+  Device::statusReadOptions().readTimeout = std::chrono::seconds(5);
+  const HmmxMixerFake::Push floods[] = {HmmxMixerFake::Push::floodLines, HmmxMixerFake::Push::floodLine};
+  HmmxMixerFake fake(HmmxMixerFake::loopbackAddresses(QStringLiteral("127.0.110.12"), 2), 8);
+  for (int u = 0; u < 2; ++u) {
+    fake.mixer(u).routing[0] = {{1, -7}};
+    fake.mixer(u).push = floods[u];
+    fake.mixer(u).partialBlocks = 2;
+  }
+  ASSERT_TRUE(fake.listenAll());
+  for (int u = 0; u < 2; ++u) {
+    auto device = mixerFor(fake.address(u), "574");
+    QElapsedTimer clock;
+    clock.start();
+    run(device->getAllSettings(*device));
+    // Ended by the cap, not by the read's time-out, and the mixer was hung up on.
+    EXPECT_LT(clock.elapsed(), 2000) << u;
+    EXPECT_TRUE(test::waitUntil([&] { return fake.mixer(u).floodCutByClient; })) << u;
+    EXPECT_LT(fake.mixer(u).floodSent, fake.mixer(u).floodBytes) << u;
+    EXPECT_EQ(device->ports()["outputs"]["1"]["in"], Json{1}) << u;
+    EXPECT_FALSE(device->isRefreshing) << u;
+  }
+}
+
 TEST(Kx371Device, OneReadAtATimeAndNoneAfterDispose) {
   ShortWaits waits;
   Device::statusReadOptions().readTimeout = std::chrono::seconds(5);
