@@ -103,7 +103,11 @@ void PageMessageBar::handleMessage(const QString& text, int durationMs, MessageK
 
 void PageMessageBar::handleQueued(const QString& text, int durationMs, MessageKind kind) {
   if (showing()) {
-    m_queue.append({text, durationMs, kind});
+    const Queued message{text, durationMs, kind};
+    // A repeated action or error says the same again: once is enough.
+    if (message.sameAs(m_queue.isEmpty() ? m_shown : m_queue.last())) return;
+    m_queue.append(message);
+    while (m_queue.size() > kMaxQueued) m_queue.removeFirst();
     return;
   }
   showNow({text, durationMs, kind});
@@ -117,6 +121,7 @@ void PageMessageBar::handleClear() {
 }
 
 void PageMessageBar::showNow(const Queued& message) {
+  m_shown = message;
   m_label->setText(message.text);
   setKind(message.kind);
   place();

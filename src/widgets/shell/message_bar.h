@@ -32,7 +32,9 @@ class PageMessageBar : public QWidget {
   bool showing() const;
   // Time left before the bar hides by itself (-1 when none is shown).
   int remainingMs() const;
-  // Bars waiting behind the one shown.
+  // Bars waiting behind the one shown: at most kMaxQueued, the oldest making
+  // way for the newest; a message equal to the one before it waits once.
+  static constexpr int kMaxQueued = 8;
   int queuedCount() const { return int(m_queue.size()); }
   // The kind of the message shown and the fill it gives the bar.
   MessageKind kind() const { return m_kind; }
@@ -53,6 +55,7 @@ class PageMessageBar : public QWidget {
     QString text;
     int durationMs = 0;
     MessageKind kind = MessageKind::neutral;
+    bool sameAs(const Queued& o) const { return text == o.text && kind == o.kind; }
   };
   void handleMessage(const QString& text, int durationMs, MessageKind kind);
   void handleQueued(const QString& text, int durationMs, MessageKind kind);
@@ -65,6 +68,7 @@ class PageMessageBar : public QWidget {
   QLabel* m_label;
   QTimer* m_timer;
   QList<Queued> m_queue;
+  Queued m_shown;
   MessageKind m_kind = MessageKind::neutral;
   QColor m_background;
   QMargins m_margins;

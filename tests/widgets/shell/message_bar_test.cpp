@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "common/app_shell.h"
@@ -89,6 +90,35 @@ TEST_F(MessageBarTest, QueuedPageBarsShowOneAfterAnotherAndAReplaceOrClearDropsT
   ctx->clearMessages();
   EXPECT_FALSE(page->messageBar()->showing());
   EXPECT_EQ(page->messageBar()->queuedCount(), 0);
+}
+
+TEST_F(MessageBarTest, QueuedPageBarsCollapseRepeatsAndKeepOnlyTheNewest) {
+  PageContext* ctx = page->context();
+  PageMessageBar* bar = page->messageBar();
+  const int longMs = 60000;
+  ctx->queueMessage("shown", longMs);
+  // The same error again and again, first behind itself, then behind another.
+  for (int i = 0; i < 50; ++i) ctx->queueMessage("shown", longMs);
+  EXPECT_EQ(bar->queuedCount(), 0);
+  for (int i = 0; i < 50; ++i) ctx->queueMessage("failed", longMs);
+  EXPECT_EQ(bar->queuedCount(), 1);
+  // Another kind is another message.
+  ctx->queueMessage("failed", longMs, MessageKind::failure);
+  EXPECT_EQ(bar->queuedCount(), 2);
+  for (int i = 0; i < 1000; ++i) ctx->queueMessage(QString::number(i), longMs);
+  EXPECT_EQ(bar->queuedCount(), PageMessageBar::kMaxQueued);
+  // Each bar's time is cut short, so the order shows without waiting it out.
+  auto* timer = bar->findChild<QTimer*>();
+  ASSERT_NE(timer, nullptr);
+  QStringList shown;
+  while (bar->showing() && shown.size() <= PageMessageBar::kMaxQueued + 1) {
+    shown << bar->text();
+    timer->start(0);
+    ASSERT_TRUE(waitUntil([&] { return !bar->showing() || timer->remainingTime() > 1000; }));
+  }
+  QStringList newest{"shown"};
+  for (int i = 1000 - PageMessageBar::kMaxQueued; i < 1000; ++i) newest << QString::number(i);
+  EXPECT_EQ(shown, newest);
 }
 
 TEST_F(MessageBarTest, PageBarHidesAfterItsDurationAndNotAfterThePageCloses) {
