@@ -172,6 +172,7 @@ class Session : public std::enable_shared_from_this<Session> {
       case AVAHI_BROWSER_NEW: {
         MdnsService s{QString::fromUtf8(name), QString::fromUtf8(type), QString::fromUtf8(domain), {}, 0, {}, {}};
         Instance* known = self->find(s);
+        if (!known && self->m_instances.size() >= size_t(kMaxInstances)) break;
         if (!known) {
           self->m_instances.push_back(Instance{s, {}});
           known = &self->m_instances.back();

@@ -20,6 +20,11 @@ namespace brelo::mdns {
 // The domain browsed when none is given.
 inline constexpr const char* kLocalDomain = "local";
 
+// Instances one browse (and one list built from a browse) keeps: room for a
+// large installation; names announced past it are not taken, so a peer
+// announcing without end cannot grow the list without end.
+inline constexpr int kMaxInstances = 4096;
+
 // One service instance. A found or removed service carries its identity
 // (name, type, domain); a resolved one carries the rest as well.
 struct MdnsService {

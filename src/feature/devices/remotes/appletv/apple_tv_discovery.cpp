@@ -45,6 +45,7 @@ QList<AppleTvDiscoveredDevice> AppleTvDiscovery::devices() const {
 void AppleTvDiscovery::onResolved(const mdns::MdnsService& service) {
   const QString ip = _firstIp(service);
   if (ip.isEmpty() || service.port == 0) return;
+  if (!m_found.contains(ip) && m_found.size() >= mdns::kMaxInstances) return;
   m_found.insert(ip, AppleTvDiscoveredDevice{service.name, ip, int(service.port)});
   if (onDevices && !m_disposed) onDevices(devices());
 }

@@ -55,11 +55,13 @@ QList<DanteDiscoveredDevice> DanteDiscovery::devices() const {
 }
 
 void DanteDiscovery::emitDevices() {
-  if (m_disposed) return;
+  if (m_disposed || m_devicesQueued) return;
+  m_devicesQueued = true;
   QMetaObject::invokeMethod(
       this,
-      [this, list = devices()] {
-        if (!m_disposed) Q_EMIT devicesChanged(list);
+      [this] {
+        m_devicesQueued = false;
+        if (!m_disposed) Q_EMIT devicesChanged(devices());
       },
       Qt::QueuedConnection);
 }
@@ -105,7 +107,7 @@ DanteDiscoveredDevice DanteDiscovery::mergeService(DanteDiscoveredDevice d, cons
     auto it = std::find_if(channels.begin(), channels.end(), [&](const DanteChannel& x) { return x.name == channelName; });
     if (it != channels.end())
       *it = c;
-    else
+    else if (channels.size() < kMaxDanteChannels)
       channels.push_back(c);
     sortDanteChannels(channels);
     d.channels = std::move(channels);
@@ -122,6 +124,7 @@ DanteDiscoveredDevice DanteDiscovery::mergeService(DanteDiscoveredDevice d, cons
 void DanteDiscovery::handleResolved(const QString& type, const mdns::MdnsService& service) {
   const auto name = deviceNameOf(type, service.name);
   if (!name) return;
+  if (!m_devices.contains(*name) && m_devices.size() >= kMaxDanteDevices) return;
   DanteDiscoveredDevice record = m_devices.value(*name);
   record.name = *name;
   m_devices.insert(*name, mergeService(std::move(record), type, service));

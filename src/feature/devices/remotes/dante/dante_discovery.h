@@ -25,6 +25,11 @@ namespace brelo::remotes::dante {
 inline constexpr const char* kDanteArcService = "_netaudio-arc._udp";
 inline constexpr const char* kDanteChanService = "_netaudio-chan._udp";
 inline constexpr const char* kDanteCmcService = "_netaudio-cmc._udp";
+// Records the list holds before announced names are no longer taken (the
+// user's own entries always are), and channels kept per device (the largest
+// devices have 512 per direction).
+inline constexpr int kMaxDanteDevices = mdns::kMaxInstances;
+inline constexpr int kMaxDanteChannels = 1024;
 
 // A failed start; what() is the browser's text.
 class DanteDiscoveryError : public std::runtime_error {
@@ -77,6 +82,9 @@ class DanteDiscovery : public QObject {
   std::optional<QString> m_error;
   bool m_disposed = false;
   quint64 m_generation = 0;
+  // One list waits to be sent at a time, read when it goes: a burst of
+  // announcements queues one list, not a copy per announcement.
+  bool m_devicesQueued = false;
 };
 
 }  // namespace brelo::remotes::dante

@@ -320,6 +320,24 @@ TEST(AppleTvBrowse, ReportsIpv4FirstOneEntryPerAddressSortedByName) {
   run(discovery.dispose());
 }
 
+TEST(AppleTvBrowse, AnnouncementsPastTheBoundAreNotTaken) {
+  MemoryMdnsNetwork net;
+  const int announced = mdns::kMaxInstances + 40;
+  for (int i = 0; i < announced; ++i)
+    net.announce(companionService(QStringLiteral("TV %1").arg(i),
+                                  {QStringLiteral("10.%1.%2.1").arg(i / 256).arg(i % 256)}, 49152));
+  appletv::AppleTvDiscovery discovery(net.factory());
+  run(discovery.start());
+  ASSERT_TRUE(test::waitUntil([&] { return net.resolveRequests() == announced; }, 20s));
+  // Every answer asked for so far is delivered before this.
+  bool drained = false;
+  QMetaObject::invokeMethod(&net, [&] { drained = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(test::waitUntil([&] { return drained; }));
+  const QList<AppleTvDiscoveredDevice> found = discovery.devices();
+  EXPECT_EQ(found.size(), mdns::kMaxInstances);
+  run(discovery.dispose());
+}
+
 TEST(AppleTvBrowse, WithoutADaemonTheBrowseFailsWithItsTextAndStops) {
   MemoryMdnsNetwork net;
   net.setStartError(QStringLiteral("The mDNS daemon is not running"));

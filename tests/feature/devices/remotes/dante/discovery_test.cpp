@@ -152,6 +152,30 @@ TEST(DanteDiscovery, ManualDevicesSurviveRefreshAndSeedKeepsKnownData) {
   EXPECT_EQ(b.discovery.devices().size(), 1);
 }
 
+TEST(DanteDiscovery, AnnouncedNamesAndChannelsPastTheBoundsAreNotTaken) {
+  DiscoveryBench b;
+  run(b.discovery.start());
+  const int devices = kMaxDanteDevices + 30;
+  const int channels = kMaxDanteChannels + 20;
+  for (int i = 0; i < channels; ++i)
+    b.net.announce(svc(kDanteChanService, QStringLiteral("Ch %1@Dev 0").arg(i), {"10.0.0.7"}, {{"id", QString::number(i)}}));
+  for (int i = 0; i < devices; ++i)
+    b.net.announce(svc(kDanteArcService, QStringLiteral("Dev %1").arg(i), {"10.0.1.1"}));
+  ASSERT_TRUE(waitUntil([&] { return b.net.resolveRequests() == devices + channels; }, std::chrono::seconds(20)));
+  // Every answer asked for so far is delivered before this.
+  bool drained = false;
+  QMetaObject::invokeMethod(&b.net, [&] { drained = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(waitUntil([&] { return drained; }));
+  const QList<DanteDiscoveredDevice> list = b.discovery.devices();
+  EXPECT_EQ(list.size(), kMaxDanteDevices);
+  const DanteDiscoveredDevice* first = find(list, QStringLiteral("Dev 0"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->channels.size(), kMaxDanteChannels);
+  // What the user enters still goes in.
+  b.discovery.upsertManual(QStringLiteral("amp"), QStringLiteral("10.0.0.9"));
+  EXPECT_EQ(b.discovery.devices().size(), kMaxDanteDevices + 1);
+}
+
 TEST(DanteDiscovery, EmitsLaterAndNothingAfterDispose) {
   DiscoveryBench b;
   QSignalSpy spy(&b.discovery, &DanteDiscovery::devicesChanged);
