@@ -154,6 +154,11 @@ void AdbDaemonFake::onMessage(Peer& p, quint32 cmd, quint32 a0, quint32 a1, cons
   Q_UNUSED(a1);
 }
 
+void AdbDaemonFake::dropConnections() {
+  for (Peer* p : m_peers)
+    if (p->socket) p->socket->abort();
+}
+
 void AdbDaemonFake::pressAllow() {
   for (Peer* p : m_peers)
     if (p->socket && !p->pendingKey.isEmpty()) {

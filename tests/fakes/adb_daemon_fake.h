@@ -46,6 +46,8 @@ class AdbDaemonFake : public QObject {
   QList<QByteArray> allowedModuli;
   // The user presses Allow on a stalled prompt.
   void pressAllow();
+  // Cuts every client's connection (the TV reboots or drops off the network).
+  void dropConnections();
 
  Q_SIGNALS:
   void commandReceived();

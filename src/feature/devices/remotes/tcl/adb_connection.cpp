@@ -6,6 +6,7 @@
 
 #include "common/async/precise_timer.h"
 #include "common/socket_support.h"
+#include "feature/devices/remotes/transport/tcp_dead_peer.h"
 #include "feature/devices/remotes/remote_error_text.h"
 
 namespace brelo {
@@ -75,10 +76,15 @@ void AdbWireConnection::handleMessage(const adb::Message& m) {
       if (m.arg0 != adb::kAuthToken || m_accepted) return;
       // The first token gets our signature; a second one means the key is
       // unknown there, so it gets the public key for the user to allow.
-      if (++m_tokensSeen == 1)
+      if (++m_tokensSeen == 1) {
         send({adb::kAuth, adb::kAuthSignature, 0, m_key.signToken(m.payload)});
-      else if (m_tokensSeen == 2)
+      } else if (m_tokensSeen == 2 && m_offerKey) {
         send({adb::kAuth, adb::kAuthRsaPublicKey, 0, m_key.publicKeyPayload()});
+      } else if (m_tokensSeen == 2) {
+        m_keyUnknown = true;
+        m_failed = true;
+        m_socket->abort();
+      }
       return;
     case adb::kCnxn: m_accepted = true; return;
     case adb::kOkay: {
@@ -112,18 +118,29 @@ void AdbWireConnection::handleMessage(const adb::Message& m) {
   }
 }
 
-QCoro::Task<bool> AdbWireConnection::handshake(std::chrono::milliseconds timeout) {
+void AdbWireConnection::reportLost() {
+  if (!m_accepted || !m_lost) return;
+  std::function<void()> lost = std::move(m_lost);
+  m_lost = nullptr;
+  lost();
+}
+
+QCoro::Task<bool> AdbWireConnection::handshake(std::chrono::milliseconds timeout, bool offerKey) {
   QElapsedTimer clock;
   clock.start();
+  m_offerKey = offerKey;
   m_socket = std::make_unique<QTcpSocket>();
   QTcpSocket* s = m_socket.get();
   QString error;
   const bool open = co_await net::connectWithin(s, QHostAddress(m_host), m_port, timeout, &error);
   if (!open) co_return false;
+  // ADB has no ping of its own: a TV that lost power is noticed by TCP.
+  enableTcpDeadPeerCheck(s);
   QObject::connect(s, &QIODevice::readyRead, this, &AdbWireConnection::handleReadyRead);
   QObject::connect(s, &QAbstractSocket::disconnected, this, [this] {
     closeAllStreams();
     Q_EMIT progress();
+    reportLost();
   });
   send({adb::kCnxn, adb::kVersion, adb::kMaxPayload, QByteArray("host::\0", 7)});
   while (!m_accepted) {
@@ -157,6 +174,7 @@ QCoro::Task<std::shared_ptr<AdbStream>> AdbWireConnection::open(QString destinat
 }
 
 QCoro::Task<void> AdbWireConnection::disconnect() {
+  m_lost = nullptr;
   closeAllStreams();
   if (m_socket) {
     m_socket->disconnectFromHost();

@@ -53,8 +53,13 @@ class AdbConnection {
  public:
   virtual ~AdbConnection() = default;
   // True once the device accepted the key (on first use: once the user
-  // allowed it); false on refusal, a closed socket or the time-out.
-  virtual QCoro::Task<bool> handshake(std::chrono::milliseconds timeout) = 0;
+  // allowed it); false on refusal, a closed socket or the time-out. Without
+  // `offerKey` a device that does not know the key is not shown it (no
+  // prompt on its screen): the handshake ends there and keyUnknown() says so.
+  virtual QCoro::Task<bool> handshake(std::chrono::milliseconds timeout, bool offerKey = true) = 0;
+  virtual bool keyUnknown() const { return false; }
+  // Called once when an accepted connection ends other than by disconnect().
+  virtual void setLostHandler(std::function<void()> lost) { (void)lost; }
   // A stream to `destination` ("shell:..."); throws when it cannot open.
   virtual QCoro::Task<std::shared_ptr<AdbStream>> open(QString destination, std::chrono::milliseconds timeout) = 0;
   virtual QCoro::Task<void> disconnect() = 0;
@@ -70,7 +75,9 @@ class AdbWireConnection : public QObject, public AdbConnection {
   AdbWireConnection(QString host, quint16 port, AdbKeyPair key);
   ~AdbWireConnection() override;
 
-  QCoro::Task<bool> handshake(std::chrono::milliseconds timeout) override;
+  QCoro::Task<bool> handshake(std::chrono::milliseconds timeout, bool offerKey = true) override;
+  bool keyUnknown() const override { return m_keyUnknown; }
+  void setLostHandler(std::function<void()> lost) override { m_lost = std::move(lost); }
   QCoro::Task<std::shared_ptr<AdbStream>> open(QString destination, std::chrono::milliseconds timeout) override;
   QCoro::Task<void> disconnect() override;
   bool isOpen() const override;
@@ -86,6 +93,7 @@ class AdbWireConnection : public QObject, public AdbConnection {
   void handleMessage(const adb::Message& m);
   void send(const adb::Message& m);
   void closeAllStreams();
+  void reportLost();
 
   QString m_host;
   quint16 m_port;
@@ -94,6 +102,9 @@ class AdbWireConnection : public QObject, public AdbConnection {
   QByteArray m_rx;
   bool m_accepted = false;
   bool m_failed = false;
+  bool m_offerKey = true;
+  bool m_keyUnknown = false;
+  std::function<void()> m_lost;
   int m_tokensSeen = 0;
   quint32 m_nextLocalId = 1;
   QMap<quint32, std::weak_ptr<AdbStream>> m_streams;

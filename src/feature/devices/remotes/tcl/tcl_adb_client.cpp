@@ -72,7 +72,7 @@ int TclAdbClient::recordId() const {
   return r ? r->id : -1;
 }
 
-QCoro::Task<void> TclAdbClient::connect() {
+QCoro::Task<void> TclAdbClient::connect(bool silent) {
   if (m_inFlight && m_inFlightGeneration == m_generation) {
     std::shared_ptr<TclAdbAttempt> joined = m_inFlight;
     if (!joined->done) co_await preciseWaitForSignal(joined.get(), &TclAdbAttempt::finished, -1ms);
@@ -84,7 +84,7 @@ QCoro::Task<void> TclAdbClient::connect() {
   m_inFlight = attempt;
   m_inFlightGeneration = g;
   QPointer<TclAdbClient> self(this);
-  startDetached(runAttempt(g, attempt), QStringLiteral("ADB connect"));
+  startDetached(runAttempt(g, attempt, silent), QStringLiteral("ADB connect"));
   if (!attempt->done) co_await preciseWaitForSignal(attempt.get(), &TclAdbAttempt::finished, attemptBudget);
   if (!attempt->done) {
     if (self) {
@@ -98,16 +98,27 @@ QCoro::Task<void> TclAdbClient::connect() {
   if (attempt->error) std::rethrow_exception(attempt->error);
 }
 
-QCoro::Task<void> TclAdbClient::runAttempt(int g, std::shared_ptr<TclAdbAttempt> attempt) {
+QCoro::Task<void> TclAdbClient::runAttempt(int g, std::shared_ptr<TclAdbAttempt> attempt, bool silent) {
   QPointer<TclAdbClient> self(this);
   std::exception_ptr failure;
   try {
-    co_await connectInner(g);
+    co_await connectInner(g, silent);
   } catch (...) {
     failure = std::current_exception();
   }
   if (self && m_inFlight == attempt) m_inFlight.reset();
   if (!attempt->done) attempt->finish(failure);
+}
+
+void TclAdbClient::handleLost(const AdbConnection* conn) {
+  if (!m_conn || m_conn.get() != conn) return;
+  debugLog(log(QStringLiteral("connection to %1 lost").arg(m_host)));
+  m_connected = false;
+  // Released after the connection's own signal has returned.
+  std::shared_ptr<AdbConnection> gone = std::move(m_conn);
+  m_conn.reset();
+  QMetaObject::invokeMethod(this, [gone] { Q_UNUSED(gone); }, Qt::QueuedConnection);
+  Q_EMIT connectionLost();
 }
 
 void TclAdbClient::closeConnection() {
@@ -165,7 +176,7 @@ QCoro::Task<std::optional<bool>> TclAdbClient::writeThrough(std::function<void(D
   co_return ok;
 }
 
-QCoro::Task<void> TclAdbClient::connectInner(int g) {
+QCoro::Task<void> TclAdbClient::connectInner(int g, bool silent) {
   QPointer<TclAdbClient> self(this);
   closeConnection();
   if (m_generation != g) throw RemoteError::state(QLatin1String(tw::kAdbCancelled));
@@ -184,14 +195,19 @@ QCoro::Task<void> TclAdbClient::connectInner(int g) {
   if (m_generation != g) throw RemoteError::state(QLatin1String(tw::kAdbCancelled));
 
   std::shared_ptr<AdbConnection> conn(m_factory(m_host, port, key));
-  const bool ok = co_await conn->handshake(handshakeTimeout);
+  const bool ok = co_await conn->handshake(handshakeTimeout, !silent);
   if (!self) {
     co_await disconnectQuietly(conn, 2s);
     co_return;
   }
+  m_keyUnknown = conn->keyUnknown();
   if (ok && m_generation == g) {
     m_conn = conn;
     m_connected = true;
+    const AdbConnection* raw = conn.get();
+    conn->setLostHandler([self, raw] {
+      if (self) self->handleLost(raw);
+    });
     co_await markKeyApproved();
     if (!self) co_return;
     startDetached(captureHwId(), QStringLiteral("ADB hardware id"));

@@ -32,8 +32,11 @@ class TclAdbClient : public QObject {
                QObject* parent = nullptr);
   ~TclAdbClient() override;
 
-  QCoro::Task<void> connect();
+  // `silent`: only a TV that kept the key is connected; one that would ask
+  // the user to allow it again is left alone (keyUnknown() then says so).
+  QCoro::Task<void> connect(bool silent = false);
   bool connected() const { return m_connected; }
+  bool keyUnknown() const { return m_keyUnknown; }
   QCoro::Task<void> sendKey(RemoteKey key);
   QCoro::Task<void> sendKeyCode(int code);
   QCoro::Task<void> sendText(QString text);
@@ -59,9 +62,14 @@ class TclAdbClient : public QObject {
   std::chrono::milliseconds powerTimeout{5000};
   std::chrono::milliseconds probeTimeout{3000};
 
+ Q_SIGNALS:
+  // The connection ended without being closed here (the TV went away).
+  void connectionLost();
+
  private:
-  QCoro::Task<void> runAttempt(int generation, std::shared_ptr<TclAdbAttempt> attempt);
-  QCoro::Task<void> connectInner(int generation);
+  QCoro::Task<void> runAttempt(int generation, std::shared_ptr<TclAdbAttempt> attempt, bool silent);
+  QCoro::Task<void> connectInner(int generation, bool silent);
+  void handleLost(const AdbConnection* conn);
   QCoro::Task<AdbKeyPair> loadOrCreateCrypto(bool* generated);
   void closeConnection();
   static QCoro::Task<void> disconnectQuietly(std::shared_ptr<AdbConnection> conn, std::chrono::milliseconds wait);
@@ -79,6 +87,7 @@ class TclAdbClient : public QObject {
   AdbConnectionFactory m_factory;
   std::shared_ptr<AdbConnection> m_conn;
   bool m_connected = false;
+  bool m_keyUnknown = false;
   int m_generation = 0;
   std::shared_ptr<TclAdbAttempt> m_inFlight;
   int m_inFlightGeneration = -1;

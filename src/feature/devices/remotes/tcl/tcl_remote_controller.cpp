@@ -98,6 +98,10 @@ std::shared_ptr<TclAdbClient> TclRemoteController::makeAdb() {
   auto adb = std::make_shared<TclAdbClient>(m_item.ipaddr, [self]() -> DeviceItem* { return self ? &self->m_item : nullptr; });
   adb->handshakeTimeout = m_tuning.adbHandshake;
   adb->attemptBudget = m_tuning.adbBudget;
+  TclAdbClient* raw = adb.get();
+  QObject::connect(raw, &TclAdbClient::connectionLost, this, [this, raw] {
+    if (m_adb.get() == raw) onTransportLost(TclTransport::adb);
+  });
   return adb;
 }
 
@@ -147,8 +151,9 @@ bool TclRemoteController::reconnectsSilently(TclTransport t) const {
              RemotePairStore::readAtvKeyPem(m_item);
     // The LAN handshake asks the TV for nothing.
     case TclTransport::lan: return true;
-    // A refused ADB key puts the approval prompt on the TV.
-    case TclTransport::adb: return false;
+    // A key the TV accepted before; the attempt never offers it again, so a
+    // TV that forgot it is not prompted.
+    case TclTransport::adb: return RemotePairStore::readAdbKeyApproved(m_item) && RemotePairStore::readAdbKey(m_item);
   }
   return false;
 }
@@ -157,7 +162,7 @@ void TclRemoteController::onTransportLost(TclTransport t) {
   if (m_lifecycle.disposed() || m_transport != t || m_state != State::ready) return;
   // The transport stays chosen, so a key pressed now reconnects it at once;
   // the status says the link is being brought back.
-  publishStatus(QString::fromUtf8(t == TclTransport::lan ? tw::kReconnectingLan : tw::kConnectingAtv));
+  publishStatus(lostLinkText(t));
   if (!reconnectsSilently(t)) return;
   m_lost = t;
   m_reconnect->linkLost();
@@ -175,6 +180,8 @@ QCoro::Task<RemoteAutoReconnect::Outcome> TclRemoteController::reconnectAttempt(
     m_lost.reset();
     co_return Outcome::back;
   }
+  // A TV that no longer knows the ADB key would prompt: left for the user.
+  if (t == TclTransport::adb && m_adb && m_adb->keyUnknown()) co_return Outcome::giveUp;
   co_return RemoteAutoReconnect::worthRetrying(m_lastError, false) ? Outcome::retry : Outcome::giveUp;
 }
 
@@ -185,10 +192,10 @@ QCoro::Task<void> TclRemoteController::reconnectLost(TclTransport t) {
   if (m_transport && m_state == State::ready && transportConnected(*m_transport)) co_return;
   co_await drainAdbOnceQueue();
   if (!self || m_lifecycle.disposed()) co_return;
-  publish(State::connecting, QString::fromUtf8(t == TclTransport::lan ? tw::kReconnectingLan : tw::kConnectingAtv));
+  publish(State::connecting, lostLinkText(t));
   std::exception_ptr failure;
   try {
-    co_await connectTransport(t);
+    co_await connectTransport(t, true);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -234,6 +241,15 @@ void TclRemoteController::setPinRequested(bool on) {
   if (m_lifecycle.disposed() || m_pinRequested == on) return;
   m_pinRequested = on;
   Q_EMIT atvPinRequestedChanged(on);
+}
+
+QString TclRemoteController::lostLinkText(TclTransport t) {
+  switch (t) {
+    case TclTransport::lan: return QString::fromUtf8(tw::kReconnectingLan);
+    case TclTransport::adb: return QString::fromUtf8(tw::kAllowAdb);
+    case TclTransport::atv: return QString::fromUtf8(tw::kConnectingAtv);
+  }
+  return {};
 }
 
 QString TclRemoteController::connectedText(TclTransport t) const {
@@ -328,12 +344,12 @@ QCoro::Task<void> TclRemoteController::connectWithUi(TclTransport t) {
   co_await connectTransport(t);
 }
 
-QCoro::Task<void> TclRemoteController::connectTransport(TclTransport t) {
+QCoro::Task<void> TclRemoteController::connectTransport(TclTransport t, bool silent) {
   QPointer<TclRemoteController> self(this);
   switch (t) {
     case TclTransport::adb: {
       const std::shared_ptr<TclAdbClient> adb = m_adb;
-      co_await adb->connect();
+      co_await adb->connect(silent);
       co_return;
     }
     case TclTransport::lan: {

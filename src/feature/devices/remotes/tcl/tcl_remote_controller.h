@@ -5,8 +5,10 @@
 // ("lan") and network debugging ("adb"). The winner is kept in the record.
 // Keys LAN cannot send go through a one-off ADB connection while LAN stays
 // in use; a power key that would change nothing is skipped; power on sends
-// Wake-on-LAN first. An Android TV or LAN link lost while ready comes back by
-// itself on the same transport when that needs no prompt on the TV. Built from a record alone (the hub's pool) or with the
+// Wake-on-LAN first. A link lost while ready comes back by itself on the same
+// transport when that needs no prompt on the TV: Android TV with its stored
+// pairing, LAN, and ADB with a key the TV accepted before (the attempt never
+// offers the key, so a TV that forgot it shows nothing and is left alone). Built from a record alone (the hub's pool) or with the
 // LAN client a login made (the page).
 #include <chrono>
 #include <exception>
@@ -100,7 +102,9 @@ class TclRemoteController : public RemoteController {
 
   QCoro::Task<void> connectSequence();
   QCoro::Task<void> connectWithUi(TclTransport t);
-  QCoro::Task<void> connectTransport(TclTransport t);
+  // `silent`: the attempt may not raise a prompt on the TV (an ADB key the
+  // TV does not know is not offered).
+  QCoro::Task<void> connectTransport(TclTransport t, bool silent = false);
   QCoro::Task<void> prepareAtvIdentity();
   QCoro::Task<void> safeDisposeTransport(TclTransport t);
   bool transportConnected(TclTransport t) const;
@@ -122,6 +126,8 @@ class TclRemoteController : public RemoteController {
   void publishFriendly(std::exception_ptr error);
   void setPinRequested(bool on);
   QString connectedText(TclTransport t) const;
+  // The status while a lost link is brought back.
+  static QString lostLinkText(TclTransport t);
   QCoro::Task<void> saveRecord();
   [[noreturn]] void failNotReady() const;
 

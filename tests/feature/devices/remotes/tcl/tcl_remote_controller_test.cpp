@@ -303,6 +303,41 @@ TEST_F(TclController, LostLinksComeBackByThemselvesWithoutAPrompt) {
   run(l->dispose());
 }
 
+TEST_F(TclController, AnAdbLinkComesBackAfterARebootOnlyWhereTheTvKeptTheKey) {
+  ASSERT_TRUE(adb.listen(kTv));
+  store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("adb")); });
+  auto c = make();
+  c->autoReconnect().firstPause = 50ms;
+  c->autoReconnect().pauseCeiling = 100ms;
+  run(c->ensureReady());
+  ASSERT_EQ(c->transport(), TclTransport::adb);
+  ASSERT_EQ(adb.prompts, 1);
+  const int handshakes = adb.handshakes;
+
+  // The TV reboots: gone for a while, then it answers with the key it kept.
+  adb.close();
+  adb.dropConnections();
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::failed; }, 3s));
+  EXPECT_TRUE(statuses.contains(QStringLiteral("If prompted, allow USB debugging on the TV")));
+  ASSERT_TRUE(adb.listen(kTv));
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::ready && c->adb()->connected(); }, 3s));
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connected via ADB"));
+  EXPECT_EQ(adb.handshakes, handshakes + 1);
+  EXPECT_EQ(adb.prompts, 1);
+  run(c->send(RemoteKey::home));
+  EXPECT_TRUE(adb.commands.contains(QStringLiteral("input keyevent 3")));
+
+  // Reset to factory settings, the TV no longer knows the key: nothing puts
+  // the approval prompt on its screen by itself.
+  adb.allowedModuli.clear();
+  adb.dropConnections();
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::failed; }, 3s));
+  ASSERT_TRUE(test::waitUntil([&] { return !c->autoReconnect().active(); }, 3s));
+  EXPECT_EQ(adb.prompts, 1);
+  EXPECT_FALSE(c->adb()->connected());
+  run(c->dispose());
+}
+
 TEST_F(TclController, ExtraKeyWhoseLanSendFailsGoesAsItsAndroidCode) {
   ASSERT_TRUE(lan.listen(kTv));
   ASSERT_TRUE(adb.listen(kTv));
