@@ -1,8 +1,12 @@
 #include "services/sync_server_io.h"
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 
 #include "common/async/cancel_token.h"
@@ -142,6 +146,7 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
     co_return r;
   }
   bool failed = false;
+  bool declined = false;
   QString error;
   try {
     if (request.bodyTooLarge || request.body.size() > kMaxSyncBodyBytes)
@@ -155,13 +160,19 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
       SyncSender sender(request.remoteAddress, request.senderGone);
       co_await onPayload(std::move(payload), std::move(sender));
     }
+  } catch (const SyncDeclinedError& e) {
+    failed = true;
+    declined = true;
+    error = QString::fromUtf8(e.what());
   } catch (const std::exception& e) {
     failed = true;
     error = QString::fromUtf8(e.what());
   }
   if (!failed) co_return syncSuccessReply();
   debugLog(QStringLiteral("Sync receive error: ") + error);
-  co_return syncErrorReply(error);
+  SyncHttpReply reply = syncErrorReply(error);
+  reply.declined = declined;
+  co_return reply;
 }
 
 }  // namespace brelo
@@ -190,6 +201,51 @@ http::HttpResponse toHttp(const SyncHttpReply& r) {
   out.body = r.body;
   return out;
 }
+
+// The sender as the payload handler sees it: a v4 peer in dotted form even
+// over a dual-stack socket.
+QString senderText(const QHostAddress& peer) {
+  bool v4 = false;
+  const quint32 plain = peer.toIPv4Address(&v4);
+  return v4 ? QHostAddress(plain).toString() : peer.toString();
+}
+
+// Senders whose sync was declined lately. Read from the server's thread
+// (the head check) and written from the handler's, hence the lock.
+class DeclinedSenders {
+ public:
+  DeclinedSenders(std::chrono::milliseconds quiet, int cap) : m_quiet(quiet), m_cap(std::max(1, cap)) { m_clock.start(); }
+  void add(const QString& sender) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    dropExpired();
+    m_until.erase(std::remove_if(m_until.begin(), m_until.end(), [&](const Entry& e) { return e.sender == sender; }),
+                  m_until.end());
+    while (int(m_until.size()) >= m_cap) m_until.pop_front();
+    m_until.push_back({sender, m_clock.elapsed() + qint64(m_quiet.count())});
+  }
+  bool holds(const QString& sender) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    dropExpired();
+    return std::any_of(m_until.begin(), m_until.end(), [&](const Entry& e) { return e.sender == sender; });
+  }
+
+ private:
+  struct Entry {
+    QString sender;
+    qint64 until;
+  };
+  // Entries go in the order they were added, each with the same quiet time,
+  // so the expired ones are at the front.
+  void dropExpired() {
+    const qint64 now = m_clock.elapsed();
+    while (!m_until.empty() && m_until.front().until <= now) m_until.pop_front();
+  }
+  std::mutex m_mutex;
+  QElapsedTimer m_clock;
+  const std::chrono::milliseconds m_quiet;
+  const int m_cap;
+  std::deque<Entry> m_until;
+};
 
 }  // namespace
 
@@ -225,26 +281,31 @@ bool startSyncReceiveServer(int port, SyncPayloadHandler onPayload, const QStrin
   // Set while one request is read and handled: only that one is parsed and
   // put to the user; the others are refused as busy, unread.
   auto inFlight = std::make_shared<std::atomic<bool>>(false);
+  auto declined = std::make_shared<DeclinedSenders>(options.declinedQuiet, options.maxDeclinedSenders);
   // Answered from the head alone, before a body byte is read.
-  server->setHeadCheck([cap, inFlight](const http::HttpRequest& r) -> std::optional<http::HttpResponse> {
+  server->setHeadCheck([cap, inFlight, declined](const http::HttpRequest& r) -> std::optional<http::HttpResponse> {
     const auto header = [&r](const char* name) { return r.header(name); };
     if (std::optional<SyncHttpReply> refused = checkSyncReceiveHead(r.method, r.path, header, r.localAddress, cap))
       return toHttp(*refused);
+    if (declined->holds(senderText(r.peerAddress)))
+      return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kDeclinedRecently)));
     if (inFlight->load()) return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kBusy)));
     return std::nullopt;
   });
-  server->setHandler([onPayload, inFlight](http::HttpRequest r) -> QCoro::Task<http::HttpResponse> {
+  server->setHandler([onPayload, inFlight, declined](http::HttpRequest r) -> QCoro::Task<http::HttpResponse> {
+    const QString sender = senderText(r.peerAddress);
+    if (declined->holds(sender))
+      co_return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kDeclinedRecently)));
     if (inFlight->exchange(true)) co_return toHttp(syncErrorReply(QString::fromLatin1(sync_receive_text::kBusy)));
     SyncHttpRequest request;
     request.method = r.method;
     request.path = QString::fromUtf8(r.path);
     request.body = std::move(r.body);
     request.senderGone = r.peerGone;
-    bool v4 = false;
-    const quint32 plain = r.peerAddress.toIPv4Address(&v4);
-    request.remoteAddress = v4 ? QHostAddress(plain).toString() : r.peerAddress.toString();
+    request.remoteAddress = sender;
     // Never raises: every failure is an answer.
     const SyncHttpReply reply = co_await handleSyncReceiveRequest(std::move(request), onPayload);
+    if (reply.declined) declined->add(sender);
     inFlight->store(false);
     co_return toHttp(reply);
   });

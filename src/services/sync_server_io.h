@@ -1,9 +1,11 @@
 #pragma once
 // The LAN sync receive side: "/sync-receive" on one HTTP server per
 // application, shared by two owners ("ui", "mcp") through an owner tag.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -34,6 +36,11 @@ inline constexpr const char* kForeignHost = "Host is not an address of this devi
 // One sync is read and put to the user at a time; another sender meanwhile
 // is told so at once, its body unread.
 inline constexpr const char* kBusy = "busy";
+// A sender whose last sync was declined (or whose question went unanswered)
+// is not asked again for a while, so one address cannot keep a question on
+// the user's screen by sending again and again.
+inline constexpr const char* kDeclinedRecently =
+    "The receiving device declined a sync from this computer a few minutes ago; ask its user, then send again later.";
 // An empty list would wipe the receiver's devices: the store never applies
 // it, so the sender is told so rather than thanked.
 inline constexpr const char* kEmptyReplaceRefused =
@@ -58,6 +65,14 @@ struct SyncSender {
   std::shared_ptr<CancelToken> gone;  // none when nobody watches the sender
 };
 
+// Raised by a payload handler when the user declined the sync, or let the
+// question about it go unanswered or outlast its sender: the server then
+// asks nothing more of that sender for `SyncReceiveServerOptions::declinedQuiet`.
+class SyncDeclinedError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Applies or refuses one received payload; raising refuses it with what().
 using SyncPayloadHandler = std::function<QCoro::Task<void>(SyncRequestPayload payload, SyncSender sender)>;
 
@@ -74,6 +89,7 @@ struct SyncHttpReply {
   int status = 200;
   QByteArray contentType;  // empty: none set
   QByteArray body;
+  bool declined = false;  // the handler raised SyncDeclinedError
 };
 
 SyncHttpReply syncSuccessReply();
@@ -98,6 +114,11 @@ struct SyncReceiveServerOptions {
   // for two full-size bodies, so a second sender may stream in while the
   // first is put to the user.
   qint64 maxPendingBodyBytes = 2 * kMaxSyncBodyBytes;
+  // How long a declined sender is refused without a question; a restart of
+  // receive mode forgets them all.
+  std::chrono::milliseconds declinedQuiet{std::chrono::minutes(5)};
+  // At most this many declined senders are remembered (the oldest go first).
+  int maxDeclinedSenders = 256;
 };
 
 // The gate a request passes on its head alone, before its body is read:

@@ -475,7 +475,10 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   pending->timer.start(m_env.confirmTimeout);
   Q_EMIT incomingSyncRequested(pending->request);
   co_await pending->decided.wait();
-  if (!self || !m_shown || !pending->apply) throw std::runtime_error(kDeclined);
+  if (!self || !m_shown) throw std::runtime_error(kDeclined);
+  // Declined, unanswered or left by its sender: that sender is not asked
+  // again for a while.
+  if (!pending->apply) throw SyncDeclinedError(kDeclined);
 
   const auto reload = m_env.reloadHomeList;
   const SyncApplyResult result = co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);

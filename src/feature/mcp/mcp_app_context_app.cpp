@@ -418,7 +418,9 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, S
     throw;
   }
   m_confirmPending = false;
-  if (!apply || m_env.now() - asked > m_env.confirmTimeout) throw std::runtime_error(kDeclined);
+  // Declined, unanswered or left by its sender: that sender is not asked
+  // again for a while.
+  if (!apply || m_env.now() - asked > m_env.confirmTimeout) throw SyncDeclinedError(kDeclined);
   const int n = int(payload.devices.size());
   co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);
   // The store keeps its list whole against an empty replace; the sender

@@ -183,6 +183,8 @@ TEST_F(SyncReceiveServer, TheLimitsHaveTheirDefaults) {
   EXPECT_EQ(o.requestDeadlineMs, 120000);
   EXPECT_EQ(o.maxConnectionsPerAddress, 8u);
   EXPECT_EQ(o.handlerTimeoutMs, 110000);
+  EXPECT_EQ(o.declinedQuiet, std::chrono::minutes(5));
+  EXPECT_EQ(o.maxDeclinedSenders, 256);
 }
 
 // What a web page in a browser on the LAN can post to this port without
@@ -285,6 +287,52 @@ TEST_F(SyncReceiveServer, OnlyTheSyncBeingAskedAboutIsReadAndItEndsWithItsSender
   ASSERT_TRUE(waitUntil([&] { return m_calls == 2; }, std::chrono::seconds(3)));
   third.close();
   EXPECT_TRUE(waitUntil([&] { return m_gone == 2; }, std::chrono::seconds(3)));
+}
+
+// A sender whose sync the user declined is told so without a new question
+// until the quiet time is over; other senders, and one refused for another
+// reason, are asked as before.
+TEST_F(SyncReceiveServer, ADeclinedSenderIsNotAskedAgainUntilItsQuietTimeIsOver) {
+  SyncReceiveServerOptions o = loopback();
+  o.declinedQuiet = std::chrono::milliseconds(600);
+  const auto decliner = [this](SyncRequestPayload, SyncSender sender) -> QCoro::Task<void> {
+    ++m_calls;
+    if (sender.ip == QLatin1String("127.0.0.5")) throw std::runtime_error("not shown");
+    throw SyncDeclinedError("declined");
+  };
+  ASSERT_TRUE(startSyncReceiveServer(kPort, decliner, QStringLiteral("ui"), o));
+  const auto send = [](const char* from) {
+    RawHttpClient c;
+    c.setLocalAddress(QHostAddress(QString::fromLatin1(from)));
+    if (!c.connectTo(kPort)) return QString();
+    c.send(post(R"([{"id":1}])"));
+    const std::optional<RawHttpReply> r = c.readReply();
+    if (!r || r->status != 400) return QString();
+    return QString::fromStdString(Json::parse(r->body.toStdString())["message"].get<std::string>());
+  };
+  const QString recently = QString::fromLatin1(sync_receive_text::kDeclinedRecently);
+  struct Step {
+    const char* from;
+    QString heard;
+    int askedSoFar;
+  };
+  const Step steps[] = {
+      {"127.0.0.1", QStringLiteral("declined"), 1},  // asked, declined
+      {"127.0.0.1", recently, 1},                    // not asked again
+      {"127.0.0.4", QStringLiteral("declined"), 2},  // another sender is asked
+      {"127.0.0.5", QStringLiteral("not shown"), 3},  // refused, not declined
+      {"127.0.0.5", QStringLiteral("not shown"), 4},  // so asked again
+      {"127.0.0.4", recently, 4},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(send(s.from).toStdString(), s.heard.toStdString()) << s.from;
+    EXPECT_EQ(m_calls, s.askedSoFar) << s.from;
+  }
+  QElapsedTimer waited;
+  waited.start();
+  ASSERT_TRUE(waitUntil([&] { return waited.elapsed() > 700; }, std::chrono::seconds(2)));
+  EXPECT_EQ(send("127.0.0.1").toStdString(), "declined");
+  EXPECT_EQ(m_calls, 5);
 }
 
 // The bodies of all senders together have a budget: one that does not fit
