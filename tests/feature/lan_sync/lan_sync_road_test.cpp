@@ -181,7 +181,7 @@ TEST_F(LanSyncRoad, AnEmptyReplaceIsRefusedOnTheWire) {
   }
   // What the sending page shows for it.
   EXPECT_EQ(QString::fromUtf8(local_sync_text::kSendFailed) + failure,
-            QStringLiteral("Send failed: Exception: Sync failed: 400 Bad Request"));
+            QString::fromUtf8(local_sync_text::kSendDeclined));
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
