@@ -105,9 +105,10 @@ inline constexpr const char* kInvalidRecipient = "Enter the recipient as an IPv4
 inline constexpr const char* kNoDevicesToSend = "No devices selected to send.";
 inline constexpr const char* kSentOk = "Config sent successfully.";
 inline constexpr const char* kSendFailed = "Send failed: ";
-// The receiver answers 400 when its user declined the sync or it could not use it.
+// The receiver answers 400 when its user declined the sync or it refused to apply it.
 inline constexpr const char* kSendDeclined =
-    "Send failed: the receiving device declined the sync. Ask its user to accept it, then send again.";
+    "Send failed: the receiving device did not accept the sync (its user declined it, or it could not apply it). "
+    "Check the receiving device, then send again.";
 inline constexpr const char* kDiagnosticsCopied = "Diagnostics copied to clipboard.";
 
 }  // namespace brelo::local_sync_text
