@@ -58,12 +58,18 @@ void showLoadingOverlay(int durationSeconds, const QString& message) {
 
 void showLoadingOverlay(int durationSeconds, const QString& message, const QString& actionText,
                         std::function<void()> onAction) {
+  showLoadingOverlay(durationSeconds, message, QString(), actionText, std::move(onAction));
+}
+
+void showLoadingOverlay(int durationSeconds, const QString& message, const QString& detail, const QString& actionText,
+                        std::function<void()> onAction) {
   closeAllSnackbars();
   const QString shown = message == QLatin1String(kOverlayNoMessage) ? QString() : message;
   AppShell::GlobalBar bar;
   bar.text = shown;
   bar.durationMs = durationSeconds * 1000;
   bar.loadingOverlay = true;
+  bar.detail = detail;
   bar.actionText = actionText;
   bar.onTap = std::move(onAction);
   if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));

@@ -82,6 +82,8 @@ class AppShell {
     QString icon;  // kBarIconWifiOff or none
     // Stays until the user taps it (or another bar replaces it); `durationMs` is ignored.
     bool untilDismissed = false;
+    // The overlay: a smaller line under `text` saying what the wait is doing.
+    QString detail{};
   };
   virtual bool globalBarShowing() const = 0;
   virtual void cancelGlobalBars() = 0;
@@ -115,6 +117,9 @@ void showLoadingOverlay(int durationSeconds = kDefaultBarSeconds, const QString&
 // The overlay with one button under its message (a wait the user may give
 // up): pressing it closes the overlay and runs `onAction`.
 void showLoadingOverlay(int durationSeconds, const QString& message, const QString& actionText,
+                        std::function<void()> onAction);
+// The same with a line under the message saying what is being tried.
+void showLoadingOverlay(int durationSeconds, const QString& message, const QString& detail, const QString& actionText,
                         std::function<void()> onAction);
 
 // The global bar saying that the model has no manual to open.

@@ -7,6 +7,7 @@
 #include <QCoroAbstractSocket>
 
 #include "common/debug_log.h"
+#include "common/link_notes.h"
 #include "common/socket_support.h"
 #include "common/async/precise_timer.h"
 
@@ -59,6 +60,7 @@ QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chron
     const bool more = co_await preciseWaitForReadyRead(socket.get(), left);
     if (!more && socket->bytesAvailable() == 0) break;
   }
+  LinkNotes::note(host, LinkFailure::silent);
   debugLog(QStringLiteral("Greeting login: no greeting from %1:%2 (%3 bytes read)")
                .arg(host).arg(port).arg(result.received.size()));
   // The close is inside the deadline too.

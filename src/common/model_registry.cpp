@@ -56,4 +56,17 @@ const ModelRegistry* ModelRegistry::installed(const char* reader) {
   return state.registry;
 }
 
+net::LinkProbe linkProbeFor(const QString& modelId) {
+  const ModelRegistry* registry = model_registry_detail::installedRegistry().registry;
+  const ModelRow* row = registry ? registry->find(modelId.trimmed()) : nullptr;
+  if (row && row->linkProbe) return row->linkProbe();
+  // The product lines without their own entry log in over HTTP on port 80;
+  // the application's own kinds (negative ids) each speak their own way.
+  bool numeric = false;
+  const int id = modelId.trimmed().toInt(&numeric);
+  net::LinkProbe probe;
+  if (numeric && id < 0) probe.port = 0;
+  return probe;
+}
+
 }  // namespace brelo

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include "common/device_driver.h"
+#include "common/link_notes.h"
 
 namespace brelo {
 
@@ -49,7 +50,13 @@ struct ModelRow {
   UserLockSupport userLock = UserLockSupport::none;
   // Its pooled remote controller is released before a login and on deletion.
   bool remoteKind = false;
+  // The session its driver opens (read when asked, so a family's moved login
+  // options count); none: HTTP on port 80.
+  std::function<net::LinkProbe()> linkProbe{};
 };
+
+// The session the driver of `modelId` opens, from the installed table.
+net::LinkProbe linkProbeFor(const QString& modelId);
 
 class ModelRegistry {
  public:

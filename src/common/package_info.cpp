@@ -10,8 +10,10 @@ namespace brelo {
 
 QCoro::Task<QString> getPackageInfo() {
   QString version = QCoreApplication::applicationVersion();
-  if (version.isEmpty()) version = QStringLiteral(BRELO_VERSION);
+  if (version.isEmpty()) version = buildVersion();
   co_return version;
 }
+
+QString buildVersion() { return QStringLiteral(BRELO_VERSION); }
 
 }  // namespace brelo

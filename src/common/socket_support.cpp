@@ -2,6 +2,7 @@
 
 #include "common/async/async_latch.h"
 #include "common/common_func.h"
+#include "common/link_notes.h"
 
 #include <QAbstractSocket>
 #include <QHostInfo>
@@ -97,7 +98,13 @@ QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint1
   timer.stop();
   QObject::disconnect(onConnected);
   QObject::disconnect(onError);
-  if (!connected && error) *error = failure;
+  if (!connected) {
+    // The open flow and Test read this to say what happened.
+    LinkNotes::note(address.toString(), socket->error() == QAbstractSocket::ConnectionRefusedError
+                                            ? LinkFailure::refused
+                                            : LinkFailure::noRoute);
+    if (error) *error = failure;
+  }
   co_return connected;
 }
 

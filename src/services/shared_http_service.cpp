@@ -17,6 +17,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/link_notes.h"
 #include "common/log_redact.h"
 #include "common/socket_support.h"
 #include "data/device_item.h"
@@ -229,6 +230,24 @@ HttpOptions SharedHttpService::createOptions(std::optional<QString> contentType,
 
 namespace {
 
+// What a transport error says about the device, for the advice the user reads.
+net::LinkFailure httpLinkFailureOf(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+      return net::LinkFailure::refused;
+    case QNetworkReply::RemoteHostClosedError:
+      return net::LinkFailure::silent;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+      return net::LinkFailure::noRoute;
+    default:
+      return net::LinkFailure::none;
+  }
+}
+
 // The host part of the URL as written (QUrl drops white space from it).
 QString httpRawHost(const QString& url) {
   const qsizetype start = url.indexOf(QLatin1String("://"));
@@ -399,7 +418,11 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       QObject::disconnect(onCancel);
 
       if (cancelled) throw HttpError(HttpErrorKind::connectionError, method, url, QString::fromLatin1(kCancelledMessage));
-      if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
+      if (watch.fired()) {
+        net::LinkNotes::note(current.host(), watch.phase() == HttpErrorKind::connectionTimeout ? net::LinkFailure::noRoute
+                                                                                               : net::LinkFailure::silent);
+        throw HttpError(watch.phase(), method, url, watch.message());
+      }
       QByteArray body = limits.takeBody();
       if (limits.fired()) throw HttpError(limits.kind(), method, url, limits.message());
 
@@ -414,6 +437,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
           throw HttpError(HttpErrorKind::badResponse, method, url, QStringLiteral("The answer has no status"),
                           readResponse(raw, opts.bytes, std::move(body)));
         }
+        net::LinkNotes::note(current.host(), httpLinkFailureOf(error));
         throw HttpError(httpErrorKindOf(error), method, url, errorText);
       }
 

@@ -2,7 +2,9 @@
 // the edit mode, the single-device placeholder and the fallback banner.
 #include <QWidget>
 
+#include "common/link_notes.h"
 #include "common/page_lifecycle.h"
+#include "data/app_data.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/home_list/home_constants.h"
@@ -61,8 +63,22 @@ MyHomePage* startedHome() {
 
 bool homeLoaded(QWidget* w) { return static_cast<MyHomePage*>(w)->controller()->initialLoadDone; }
 
+// What each tile showed when last opened: the switch answered, the TV did
+// not, the others were never opened here.
+void seedLinkSeen() {
+  QStringList entries;
+  for (const DeviceItem& d : DeviceData::allDevices()) {
+    const char* look = d.kxId == QLatin1String("519")   ? home_text::kLinkSeenReachable
+                       : d.kxId == QLatin1String("-10") ? home_text::kLinkSeenFailed
+                                                        : nullptr;
+    if (look) entries << QStringLiteral("\"%1\":\"%2\"").arg(onlineStatusKey(d), QString::fromLatin1(look));
+  }
+  AppData::setNow(QString::fromUtf8(home_text::kPrefLinkSeen), QLatin1Char('{') + entries.join(QLatin1Char(',')) + QLatin1Char('}'));
+}
+
 Registrar homeDevices({"home_devices", QSize(480, 720), [] {
   seedHome(kSomeDevices);
+  seedLinkSeen();
   return startedHome();
 }, homeLoaded});
 
@@ -109,6 +125,9 @@ Registrar homeConnecting({"home_connecting_retry", QSize(480, 720), homeWithBar,
     AppShell::GlobalBar b;
     b.loadingOverlay = true;
     b.text = QString::fromUtf8(home_text::kConnectingAgain);
+    b.detail = net::linkTryingText(QStringLiteral("192.168.1.61"),
+                                   net::LinkProbe{net::LinkProtocol::telnet, 23, std::chrono::milliseconds(10000)},
+                                   std::chrono::milliseconds(10000));
     b.actionText = QString::fromUtf8(home_text::kConnectingCancel);
     b.durationMs = 10000;
     bar->showBar(b);
@@ -126,6 +145,22 @@ Registrar homeUnreachable({"home_unreachable_device", QSize(480, 720), homeWithB
     AppShell::GlobalBar b;
     b.title = QString::fromUtf8(kMsgNetworkError);
     b.text = HomePageController::unreachableMessage(d);
+    b.actionText = QString::fromUtf8(home_text::kUnreachableDismiss);
+    b.untilDismissed = true;
+    bar->showBar(b);
+  }
+  return bar->geometry().bottom() == w->rect().bottom();
+}});
+
+// A device that took the connection and then said nothing.
+Registrar homeSilent({"home_silent_device", QSize(480, 720), homeWithBar, [](QWidget* w) {
+  if (!homeLoaded(w)) return false;
+  auto* bar = w->findChild<GlobalMessageBar*>();
+  if (!bar->showing()) {
+    AppShell::GlobalBar b;
+    b.title = QString::fromUtf8(kMsgNetworkError);
+    b.text = net::linkAdviceText(net::LinkFailure::silent, QStringLiteral("192.168.1.70"),
+                                 net::LinkProbe{net::LinkProtocol::tcp, 3433, std::chrono::milliseconds(8000)});
     b.actionText = QString::fromUtf8(home_text::kUnreachableDismiss);
     b.untilDismissed = true;
     bar->showBar(b);

@@ -81,7 +81,6 @@ inline constexpr int kTestOverlaySeconds = 10;
 inline constexpr int kTestAttempts = 2;
 inline constexpr int kReachTimeoutMs = 1500;
 inline constexpr int kTestSettleMs = 1000;
-inline constexpr int kDefaultReachPort = 80;
 
 // Finding remotes on the LAN.
 inline constexpr const char* kFindPrefix = "Find ";

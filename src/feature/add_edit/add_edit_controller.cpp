@@ -25,6 +25,7 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/vorrin_decoder_catalog.h"
 #include "feature/devices/web_shortcut/web_link.h"
+#include "common/model_registry.h"
 
 namespace brelo {
 
@@ -113,6 +114,15 @@ QCoro::Task<bool> TcpReachability::reachable(QString host, quint16 port, int tim
                                                               std::chrono::milliseconds(timeoutMs));
   socket.abort();
   co_return connected;
+}
+
+QCoro::Task<net::LinkFailure> ReachabilityCheck::probe(QString host, net::LinkProbe probe, int timeoutMs) {
+  const bool ok = co_await reachable(host, probe.port, timeoutMs);
+  co_return ok ? net::LinkFailure::none : net::LinkFailure::noRoute;
+}
+
+QCoro::Task<net::LinkFailure> TcpReachability::probe(QString host, net::LinkProbe probe, int timeoutMs) {
+  co_return co_await net::probeLink(host, probe, std::chrono::milliseconds(timeoutMs));
 }
 
 AddEditController::AddEditController(AddEditKind kind, QObject* parent)
@@ -563,20 +573,28 @@ QCoro::Task<void> AddEditController::test() {
   QPointer<AddEditController> self(this);
   if (!validate().isEmpty()) co_return;
   writeFields();
-  showLoadingOverlay(kTestOverlaySeconds, QString::fromLatin1(kConnecting));
   bool ok = false;
   const QString kx = m_record.kxId.trimmed();
   bool numeric = false;
   const int model = kx.toInt(&numeric);
-  if (!numeric || model >= 0) {
+  const bool tries = !numeric || model >= 0;
+  // The session the model's driver opens: a Telnet-only unit is asked on its
+  // Telnet port, not on a web port it does not have.
+  net::LinkProbe probe = linkProbeFor(kx);
+  if (reachPorts().contains(m_record.kxId)) probe.port = reachPorts().value(m_record.kxId);
+  const QString host = m_record.ipaddr;
+  const int timeout = reachTimeoutMs;
+  const std::chrono::milliseconds upTo(qint64(timeout) * kTestAttempts);
+  showLoadingOverlay(kTestOverlaySeconds, QString::fromLatin1(kConnecting),
+                     tries ? net::linkTryingText(host, probe, upTo) : QString(), QString(), {});
+  net::LinkFailure failure = net::LinkFailure::noRoute;
+  if (tries) {
     TcpReachability fallback;
     ReachabilityCheck* check = g_reachability ? g_reachability : &fallback;
-    const quint16 port = reachPorts().value(m_record.kxId, quint16(kDefaultReachPort));
-    const QString host = m_record.ipaddr;
-    const int timeout = reachTimeoutMs;
     for (int attempt = 0; attempt < kTestAttempts && !ok; ++attempt) {
-      ok = co_await check->reachable(host, port, timeout);
+      failure = co_await check->probe(host, probe, timeout);
       if (!self) co_return;
+      ok = failure == net::LinkFailure::none;
     }
   }
   if (!isMounted(m_context)) {
@@ -586,8 +604,13 @@ QCoro::Task<void> AddEditController::test() {
   if (settleMs > 0) co_await preciseSleep(std::chrono::milliseconds(settleMs));
   closeAllSnackbars();
   if (!self || !isMounted(m_context)) co_return;
-  if (ok) message(QString::fromLatin1(kConnected));
-  else checkConnResult(m_context, ConnResult::failed);
+  if (ok) {
+    message(QString::fromLatin1(kConnected));
+  } else {
+    checkConnResult(m_context, ConnResult::failed);
+    // What happened and what to do, behind the short error.
+    if (tries) m_context->queueMessage(net::linkAdviceText(failure, host, probe));
+  }
 }
 
 bool AddEditController::recordDataLocked() const {

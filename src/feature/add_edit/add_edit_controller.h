@@ -17,6 +17,7 @@
 
 #include "common/app_shell.h"
 #include "common/device_driver.h"
+#include "common/link_notes.h"
 #include "data/device_item.h"
 #include "data/product_data.h"
 #include "feature/add_edit/member_selection.h"
@@ -36,17 +37,23 @@ inline constexpr const char* kLogin = "loginDetails";
 inline constexpr const char* kWebUrl = "webUrl";
 }  // namespace add_edit_field
 
-// The reachability check of "Test": can a TCP connection be opened.
+// The reachability check of "Test".
 class ReachabilityCheck {
  public:
   virtual ~ReachabilityCheck() = default;
+  // Can a TCP connection be opened.
   virtual QCoro::Task<bool> reachable(QString host, quint16 port, int timeoutMs) = 0;
+  // Does the device answer on the session its driver opens; by default the
+  // plain connect on that port.
+  virtual QCoro::Task<net::LinkFailure> probe(QString host, net::LinkProbe probe, int timeoutMs);
 };
 
-// The default check: a plain TCP connect.
+// The default check: the model's own port and protocol (an HTTP status line,
+// a Telnet unit's first bytes, or the plain connect).
 class TcpReachability : public ReachabilityCheck {
  public:
   QCoro::Task<bool> reachable(QString host, quint16 port, int timeoutMs) override;
+  QCoro::Task<net::LinkFailure> probe(QString host, net::LinkProbe probe, int timeoutMs) override;
 };
 
 class AddEditController : public QObject {
@@ -147,7 +154,7 @@ class AddEditController : public QObject {
 
   // --- parameters (tests shorten them) ---
   static void setReachability(ReachabilityCheck* check);
-  // The port "Test" connects to for a model id (80 unless set).
+  // The port "Test" connects to for a model id (the driver's port unless set).
   static void setReachPort(const QString& kxId, quint16 port);
   static void resetReachPorts();
   int reachTimeoutMs;

@@ -64,8 +64,7 @@ inline constexpr const char* kNoIpDash = "\u2014";
 inline constexpr const char* kAlsoDetected = "Also detected: ";
 inline constexpr const char* kUnableToGetIp = "Unable to get IP";
 inline constexpr const char* kNoIpHelp =
-    "Could not detect a local IP. Use manual recipient IP when sending, or check network adapter / VPN settings on "
-    "Windows.";
+    "Could not detect a local IP. Use manual recipient IP when sending, or check network adapter / VPN settings.";
 inline constexpr const char* kRefreshIp = "Refresh IP";
 inline constexpr const char* kCopyDiagnostics = "Copy diagnostics";
 inline constexpr const char* kMcpActive =
@@ -105,7 +104,11 @@ inline constexpr const char* kEnterRecipient = "Enter recipient IP address.";
 inline constexpr const char* kInvalidRecipient = "Enter the recipient as an IPv4 address, such as 192.168.1.100.";
 inline constexpr const char* kNoDevicesToSend = "No devices selected to send.";
 inline constexpr const char* kSentOk = "Config sent successfully.";
-inline constexpr const char* kSendFailed = "Send failed: Exception: ";
+inline constexpr const char* kSendFailed = "Send failed: ";
+// The receiver answers 400 when its user declined the sync or it refused to apply it.
+inline constexpr const char* kSendDeclined =
+    "Send failed: the receiving device did not accept the sync (its user declined it, or it could not apply it). "
+    "Check the receiving device, then send again.";
 inline constexpr const char* kDiagnosticsCopied = "Diagnostics copied to clipboard.";
 
 }  // namespace brelo::local_sync_text

@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "common/app_shell.h"
+#include "common/debug_log.h"
 #include "common/async/precise_timer.h"
 #include "common/json.h"
 #include "common/socket_support.h"
@@ -317,7 +318,14 @@ QCoro::Task<void> LocalSyncController::sendConfig() {
     failure = QString::fromUtf8(e.what());
   }
   if (!self || !m_shown) co_return;
-  message(failure ? QString::fromUtf8(kSendFailed) + *failure : QString::fromUtf8(kSentOk));
+  if (failure) {
+    // The user reads what happened; the raw answer goes to the log.
+    debugLog(QStringLiteral("LocalSync send failed: ") + *failure);
+    const bool declined = failure->startsWith(QString::fromLatin1(sync_send_text::kSyncFailed) + QStringLiteral("400"));
+    message(declined ? QString::fromUtf8(kSendDeclined) : QString::fromUtf8(kSendFailed) + *failure);
+  } else {
+    message(QString::fromUtf8(kSentOk));
+  }
   sending = false;
   Q_EMIT changed();
 }

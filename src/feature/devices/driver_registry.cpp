@@ -102,10 +102,31 @@ std::vector<ModelRow> familyRows() {
   };
 }
 
+// The families whose session is not HTTP on port 80.
+std::vector<ModelRow> withLinkProbes(std::vector<ModelRow> rows) {
+  const auto greeting = [](const net::GreetingLoginOptions& o) {
+    return net::LinkProbe{net::LinkProtocol::telnet, o.port, o.wait};
+  };
+  for (ModelRow& row : rows) {
+    const QString first = row.modelIds.value(0);
+    if (first == QLatin1String("305")) {
+      row.linkProbe = [greeting] { return greeting(kx305::Device::loginOptions()); };
+    } else if (first == QLatin1String("436")) {
+      row.linkProbe = [greeting] { return greeting(kx436::Device::loginOptions()); };
+    } else if (first == QLatin1String("574")) {
+      row.linkProbe = [] {
+        const kx371::LoginOptions& o = kx371::Device::loginOptions();
+        return net::LinkProbe{net::LinkProtocol::tcp, o.port, o.connectTimeout * o.attempts + o.settle};
+      };
+    }
+  }
+  return rows;
+}
+
 }  // namespace driver_registry_detail
 
 const ModelRegistry& driverRegistry() {
-  static const ModelRegistry registry(driver_registry_detail::familyRows(), [](int deviceId) {
+  static const ModelRegistry registry(driver_registry_detail::withLinkProbes(driver_registry_detail::familyRows()), [](int deviceId) {
     return RemoteControllerPool::instance().release(deviceId);
   });
   return registry;

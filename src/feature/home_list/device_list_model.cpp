@@ -5,8 +5,25 @@
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "common/controller_registry.h"
+#include "feature/home_list/home_constants.h"
 
 namespace brelo {
+
+namespace {
+QVariant linkSeenTip(LinkSeen seen) {
+  switch (seen) {
+    case LinkSeen::never:
+      return QString::fromUtf8(home_text::kLinkNeverTip);
+    case LinkSeen::reachable:
+      return QString::fromUtf8(home_text::kLinkReachableTip);
+    case LinkSeen::failed:
+      return QString::fromUtf8(home_text::kLinkFailedTip);
+    case LinkSeen::none:
+      break;
+  }
+  return {};
+}
+}  // namespace
 
 DeviceListModel::DeviceListModel(HomePageController* controller, QObject* parent)
     : QAbstractListModel(parent),
@@ -34,6 +51,8 @@ QVariant DeviceListModel::data(const QModelIndex& index, int role) const {
       return m_rows[row].tag;
     case kDeviceIdRole:
       return m_rows[row].id;
+    case Qt::ToolTipRole:
+      return linkSeenTip(m_views[static_cast<size_t>(row)].link);
     case kTileViewRole:
       return QVariant::fromValue(static_cast<const void*>(&m_views[static_cast<size_t>(row)]));
     default:
@@ -89,7 +108,9 @@ void DeviceListModel::rebuild() {
       }
       online = state->onlineStatus(d, refresh, ping) == ProductTileState::Status::online;
     }
-    m_views.push_back(makeTileView(product, d, TileMode::home, online));
+    TileView view = makeTileView(product, d, TileMode::home, online);
+    if (view.visible && m_controller) view.link = m_controller->linkSeen(d);
+    m_views.push_back(std::move(view));
   }
   endResetModel();
   m_rebuilding = false;

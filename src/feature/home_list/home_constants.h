@@ -24,6 +24,10 @@ inline constexpr const char* kCatalogTitle = "Brelo Catalog";
 // Preferences.
 inline constexpr const char* kPrefSingleDevice = "single_device_mode_enabled";
 inline constexpr const char* kPrefDefaultDevice = "default_device_id";
+// What each device showed when it was last opened, kept across restarts.
+inline constexpr const char* kPrefLinkSeen = "home_link_seen";
+inline constexpr const char* kLinkSeenReachable = "reachable";
+inline constexpr const char* kLinkSeenFailed = "failed";
 
 // Open flow.
 inline constexpr const char* kWebLinkKxId = "-3";
@@ -32,10 +36,6 @@ inline constexpr int kConnectingSeconds = 10;
 inline constexpr const char* kConnectingCancel = "Cancel";
 inline constexpr const char* kConnectingAgain = "Connecting... (second attempt)";
 // The end of an open that reached nothing: kept until the user dismisses it.
-inline constexpr const char* kUnreachablePrefix = "Could not connect to ";
-inline constexpr const char* kUnreachableAdvice =
-    ". Check that the device is switched on and connected to the same network as this computer, and that its "
-    "address is right.";
 inline constexpr const char* kUnreachableDismiss = "Dismiss";
 inline constexpr const char* kEditMode = "edit";
 inline constexpr const char* kNopass = "Nopass";
@@ -62,6 +62,10 @@ inline constexpr const char* kEmptyViewCatalog = "View Catalog";
 inline constexpr const char* kEditDevice = "Edit device";
 inline constexpr const char* kDetails = "Details";
 inline constexpr const char* kDesignationPrefix = "KX-";
+// The tile's indicator, in words.
+inline constexpr const char* kLinkNeverTip = "Not opened on this computer yet";
+inline constexpr const char* kLinkReachableTip = "Answered when last opened";
+inline constexpr const char* kLinkFailedTip = "Could not be reached when last opened";
 
 // Log lines.
 inline constexpr const char* kLogInitFailed = "HomePageController._initBody failed: ";

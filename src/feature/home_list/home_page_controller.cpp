@@ -12,6 +12,8 @@
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/error_text.h"
+#include "common/json.h"
+#include "common/model_registry.h"
 #include "common/page_lifecycle.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
@@ -90,6 +92,10 @@ QCoro::Task<void> HomePageController::init() {
 QCoro::Task<void> HomePageController::initBody() {
   QPointer<HomePageController> self(this);
   try {
+    if (!m_seenLoaded) {
+      co_await loadLinkSeen();
+      if (!self) co_return;
+    }
     const bool devicesLoaded = co_await DeviceData::getAllDevice();
     if (!self) co_return;
     bool productsLoaded = false;
@@ -190,13 +196,17 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
   }
   if (!allowed()) co_return;
 
-  const auto showConnecting = [self, generation](const char* message) {
-    showLoadingOverlay(home_text::kConnectingSeconds, QString::fromUtf8(message),
+  // From the first second the user reads what is tried and for how long.
+  const net::LinkProbe probe = linkProbeFor(device.kxId);
+  const QString where = device.ipaddr.isEmpty() ? device.tag : device.ipaddr;
+  const quint64 linkMark = net::LinkNotes::mark();
+  const auto showConnecting = [self, generation](const char* message, const QString& detail) {
+    showLoadingOverlay(home_text::kConnectingSeconds, QString::fromUtf8(message), detail,
                        QString::fromUtf8(home_text::kConnectingCancel), [self, generation] {
                          if (self && self->m_openGeneration == generation) self->cancelOpening();
                        });
   };
-  showConnecting(home_text::kConnecting);
+  showConnecting(home_text::kConnecting, net::linkTryingText(where, probe, probe.attemptWait * 2 + loginRetryDelay));
 
   QList<LoginOutcome> attempts;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -214,7 +224,7 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
         co_return;
       }
       // The first wait may have used up the overlay: the user sees the retry.
-      showConnecting(home_text::kConnectingAgain);
+      showConnecting(home_text::kConnectingAgain, net::linkTryingText(where, probe, probe.attemptWait));
     }
     const DeviceItem target = device;
     LoginOutcome outcome = co_await loginSwitch(target);
@@ -244,7 +254,7 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
     if (!loginResult.error.isEmpty())
       context->showMessage(loginResult.error);
     else if (connResultMessage(loginResult.result) == QString::fromUtf8(kMsgNetworkError))
-      reportUnreachable(device);
+      reportUnreachable(device, net::LinkNotes::since(device.ipaddr, linkMark));
     else
       checkConnResult(context.data(), loginResult.result);
   }
@@ -296,21 +306,72 @@ void HomePageController::cancelOpening() {
 void HomePageController::noteAnswered(const DeviceItem& device, ConnResult result) {
   // A refused password is an answer; anything else but success is not.
   const bool answered = result == ConnResult::success || result == ConnResult::nameOrPassError;
+  const LinkSeen now = answered ? LinkSeen::reachable : LinkSeen::failed;
   const QString key = onlineStatusKey(device);
-  const bool changed = answered ? m_unanswered.remove(key) : !m_unanswered.contains(key);
-  if (!answered) m_unanswered.insert(key);
-  if (changed) Q_EMIT onlineStatusChanged(device.id);
+  if (m_seen.value(key, LinkSeen::never) == now) return;
+  m_seen.insert(key, now);
+  storeLinkSeen();
+  Q_EMIT onlineStatusChanged(device.id);
+}
+
+QCoro::Task<void> HomePageController::loadLinkSeen() {
+  QPointer<HomePageController> self(this);
+  const QString key = QString::fromUtf8(home_text::kPrefLinkSeen);
+  std::optional<QString> text;
+  try {
+    text = co_await AppData::get(key);
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("home link seen: not read: ") + QString::fromUtf8(e.what()));
+  }
+  if (!self) co_return;
+  m_seenLoaded = true;
+  if (!text || text->isEmpty()) co_return;
+  try {
+    const Json stored = jsonDecode(*text);
+    if (!stored.is_object()) co_return;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+      if (!it->is_string()) continue;
+      const std::string& v = it->get_ref<const std::string&>();
+      const QString id = QString::fromStdString(it.key());
+      // What this run has seen already counts over the stored look.
+      if (m_seen.contains(id)) continue;
+      if (v == home_text::kLinkSeenReachable) m_seen.insert(id, LinkSeen::reachable);
+      else if (v == home_text::kLinkSeenFailed) m_seen.insert(id, LinkSeen::failed);
+    }
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("home link seen: unreadable, ignored: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+void HomePageController::storeLinkSeen() {
+  // Only the stored devices' entries are kept, so the map does not grow with
+  // every address a device ever had.
+  QSet<QString> current;
+  for (const DeviceItem& d : DeviceData::allDevices()) current.insert(onlineStatusKey(d));
+  Json out = Json::object();
+  for (auto it = m_seen.cbegin(); it != m_seen.cend(); ++it) {
+    if (!current.contains(it.key())) continue;
+    out[it.key().toStdString()] =
+        it.value() == LinkSeen::reachable ? home_text::kLinkSeenReachable : home_text::kLinkSeenFailed;
+  }
+  const QString key = QString::fromUtf8(home_text::kPrefLinkSeen);
+  const QString value = jsonEncode(out);
+  startDetached(AppData::set(key, value), QStringLiteral("home link seen store"));
 }
 
 QString HomePageController::unreachableMessage(const DeviceItem& device) {
-  const QString where = device.ipaddr.isEmpty() ? device.tag : device.ipaddr;
-  return QString::fromUtf8(home_text::kUnreachablePrefix) + where + QString::fromUtf8(home_text::kUnreachableAdvice);
+  return unreachableMessage(device, net::LinkFailure::noRoute);
 }
 
-void HomePageController::reportUnreachable(const DeviceItem& device) {
+QString HomePageController::unreachableMessage(const DeviceItem& device, net::LinkFailure failure) {
+  const QString where = device.ipaddr.isEmpty() ? device.tag : device.ipaddr;
+  return net::linkAdviceText(failure, where, linkProbeFor(device.kxId));
+}
+
+void HomePageController::reportUnreachable(const DeviceItem& device, net::LinkFailure failure) {
   AppShell::GlobalBar bar;
   bar.title = QString::fromUtf8(kMsgNetworkError);
-  bar.text = unreachableMessage(device);
+  bar.text = unreachableMessage(device, failure);
   bar.actionText = QString::fromUtf8(home_text::kUnreachableDismiss);
   bar.untilDismissed = true;
   if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
@@ -385,9 +446,12 @@ bool HomePageController::onlineStatusFor(const DeviceItem& device) {
   return true;
 }
 
-bool HomePageController::onlineStatus(const DeviceItem& device) const {
-  return onlineStatusFor(device) && !m_unanswered.contains(onlineStatusKey(device));
+LinkSeen HomePageController::linkSeen(const DeviceItem& device) const {
+  if (!onlineStatusFor(device)) return LinkSeen::none;
+  return m_seen.value(onlineStatusKey(device), LinkSeen::never);
 }
+
+bool HomePageController::onlineStatus(const DeviceItem& device) const { return linkSeen(device) == LinkSeen::reachable; }
 
 QCoro::Task<bool> HomePageController::refreshOnlineStatus(DeviceItem device) { co_return onlineStatus(device); }
 
@@ -524,6 +588,7 @@ TileActions HomePageController::tileActions(std::function<void()> onLongPress) {
     return self->refreshOnlineStatus(std::move(device));
   };
   actions.onLongPress = std::move(onLongPress);
+  actions.linkSeen = [self](const DeviceItem& device) { return self ? self->linkSeen(device) : LinkSeen::none; };
   return actions;
 }
 

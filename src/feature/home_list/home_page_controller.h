@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -18,6 +19,7 @@
 
 #include "common/async/async_serial.h"
 #include "common/device_driver.h"
+#include "common/link_notes.h"
 #include "common/login_switch.h"
 #include "data/device_item.h"
 #include "data/product_data.h"
@@ -91,12 +93,16 @@ class HomePageController : public QObject {
   // Whether a tile shows its online indicator; sends nothing.
   QCoro::Task<bool> refreshOnlineStatus(DeviceItem device);
   static bool onlineStatusFor(const DeviceItem& device);
-  // onlineStatusFor, except for a device whose last open here reached
-  // nothing: it shows no indicator until it answers again (or its address
-  // changes).
+  // True only for a device whose last open here (in this or an earlier run)
+  // answered; a device never opened, or one that did not answer, shows no
+  // reachable look until it answers (a new address is a new device).
   bool onlineStatus(const DeviceItem& device) const;
-  // The message that ends an open that reached nothing.
+  // What the indicator shows: none for kinds without one (onlineStatusFor).
+  LinkSeen linkSeen(const DeviceItem& device) const;
+  // The message that ends an open that reached nothing: what happened
+  // (no route, refused, silent) on the session the model's driver opens.
   static QString unreachableMessage(const DeviceItem& device);
+  static QString unreachableMessage(const DeviceItem& device, net::LinkFailure failure);
 
   // --- the home page ---
   // The page's start: listens to the device store and runs the first load
@@ -143,15 +149,18 @@ class HomePageController : public QObject {
   void notifyAll();
   // Remembers whether the device answered the open that just ended.
   void noteAnswered(const DeviceItem& device, ConnResult result);
-  void reportUnreachable(const DeviceItem& device);
+  void reportUnreachable(const DeviceItem& device, net::LinkFailure failure);
+  QCoro::Task<void> loadLinkSeen();
+  void storeLinkSeen();
 
   AsyncSerial m_initChain;
   bool m_openInFlight = false;
   // Raised by each open and by its cancel: an open whose number is no longer
   // current was cancelled.
   quint64 m_openGeneration = 0;
-  // Online-status keys of devices whose last open reached nothing.
-  QSet<QString> m_unanswered;
+  // Online-status key -> what its last open saw (reachable or failed).
+  QHash<QString, LinkSeen> m_seen;
+  bool m_seenLoaded = false;
   bool m_started = false;
 };
 

@@ -20,6 +20,10 @@ namespace brelo {
 // Home list (with the online indicator and the long press) or demo list.
 enum class TileMode { home, demo };
 
+// What the home list last saw of a device: no indicator for its kind, never
+// opened here, answered, or could not be reached.
+enum class LinkSeen { none, never, reachable, failed };
+
 // What the list that builds a tile gives it.
 struct TileActions {
   // Tap: opens the device.
@@ -32,6 +36,8 @@ struct TileActions {
   std::function<QCoro::Task<bool>(DeviceItem)> onlineStatus;
   // Demo mode: run once the tap's open has completed (the demo list is read again).
   std::function<void()> afterLogin;
+  // Home mode: what the device showed when last opened (the indicator's look).
+  std::function<LinkSeen(const DeviceItem&)> linkSeen;
 };
 
 // The catalogue product of a device: the single entry with its model id.
@@ -56,6 +62,8 @@ struct TileView {
   QString imagePath;  // asset path, may be empty
   bool remotePicture = false;
   bool online = false;  // draw the indicator
+  // The indicator's look when the device is not known to answer.
+  LinkSeen link = LinkSeen::none;
 };
 
 TileView makeTileView(const std::optional<ProductItem>& product, const DeviceItem& device, TileMode mode,

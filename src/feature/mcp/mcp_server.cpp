@@ -1,4 +1,5 @@
 #include "feature/mcp/mcp_server.h"
+#include "common/package_info.h"
 
 #include <string>
 #include <utility>
@@ -528,7 +529,7 @@ QCoro::Task<std::optional<Json>> McpServer::dispatch(Json request, std::string* 
     Json result = Json::object();
     result["protocolVersion"] = kProtocolVersion;
     result["capabilities"] = {{"tools", unchanged}, {"resources", unchanged}, {"prompts", unchanged}};
-    result["serverInfo"] = {{"name", kName}, {"version", kVersion}};
+    result["serverInfo"] = {{"name", kName}, {"version", buildVersion()}};
     result["instructions"] = serverUtf8(m_instructions);
     co_return jsonRpcResult(id, std::move(result));
   }

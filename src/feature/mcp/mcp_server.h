@@ -130,7 +130,6 @@ struct McpPrompt {
 class McpServer {
  public:
   static constexpr const char* kName = "brelo-control";
-  static constexpr const char* kVersion = "0.3.0";
   static constexpr const char* kProtocolVersion = "2025-06-18";
 
   explicit McpServer(QString instructions);

@@ -64,6 +64,7 @@ void ProductListTile::rebuild() {
     online = m_state.onlineStatus(m_device, m_actions.onlineStatus, ping) == ProductTileState::Status::online;
   }
   m_view = makeTileView(product, m_device, m_mode, online);
+  if (m_view.visible && m_mode == TileMode::home && m_actions.linkSeen) m_view.link = m_actions.linkSeen(m_device);
   setCursor(m_view.visible ? Qt::PointingHandCursor : Qt::ArrowCursor);
   updateGeometry();
   update();

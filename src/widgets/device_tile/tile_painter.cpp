@@ -151,6 +151,12 @@ void paintGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& colou
       p.drawRoundedRect(QRectF(at(0.05, 0.32), at(0.55, 0.68)), s * 0.18, s * 0.18);
       p.drawRoundedRect(QRectF(at(0.45, 0.32), at(0.95, 0.68)), s * 0.18, s * 0.18);
       break;
+    case Glyph::linkOff:
+      // The link, parted and struck through.
+      p.drawRoundedRect(QRectF(at(0.02, 0.32), at(0.46, 0.68)), s * 0.18, s * 0.18);
+      p.drawRoundedRect(QRectF(at(0.54, 0.32), at(0.98, 0.68)), s * 0.18, s * 0.18);
+      p.drawLine(at(0.15, 0.1), at(0.85, 0.9));
+      break;
     case Glyph::device: {
       p.drawRoundedRect(QRectF(at(0.08, 0.3), at(0.92, 0.7)), s * 0.06, s * 0.06);
       p.setBrush(colour);
@@ -204,12 +210,19 @@ void paintTile(QPainter& p, const QRect& tile, const TileView& view) {
     p.drawRoundedRect(pictureBox, 8, 8);
     paintGlyph(p, QRectF(pictureBox).adjusted(8, 4, -8, -4), Glyph::device, theme::withOpacity(theme::kOnSurface, 0.45));
   }
-  if (view.online) {
+  // Green link: answered when last opened; red broken link: could not be
+  // reached; a faint link: not opened here yet.
+  const bool failed = !view.online && view.link == LinkSeen::failed;
+  const bool never = !view.online && view.link == LinkSeen::never;
+  if (view.online || failed || never) {
     const QRectF icon(pictureBox.left(), pictureBox.bottom() + 2 - 20, 20, 20);
     p.setPen(Qt::NoPen);
     p.setBrush(theme::withOpacity(theme::kSurface, 0.6));
     p.drawEllipse(icon.adjusted(-1, -1, 1, 1));
-    paintGlyph(p, icon.adjusted(2, 2, -2, -2), Glyph::link, theme::kOnline);
+    const QColor colour = view.online ? theme::kOnline
+                          : failed    ? theme::kError
+                                      : theme::withOpacity(theme::kOnSurface, 0.55);
+    paintGlyph(p, icon.adjusted(2, 2, -2, -2), failed ? Glyph::linkOff : Glyph::link, colour);
   }
 
   // Text.

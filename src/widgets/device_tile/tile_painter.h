@@ -25,7 +25,7 @@ QRect buttonRect(const QRect& tile);
 void paintTile(QPainter& p, const QRect& tile, const TileView& view);
 void paintDragHandle(QPainter& p, const QRect& handle);
 // The small glyphs the home page uses (no icon theme on this platform).
-enum class Glyph { add, reader, menu, share, edit, article, link, device };
+enum class Glyph { add, reader, menu, share, edit, article, link, linkOff, device };
 void paintGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& colour);
 
 }  // namespace brelo::tile_paint

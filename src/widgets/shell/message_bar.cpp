@@ -173,6 +173,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
       m_overlayBox(new QWidget(this)),
       m_spinner(new CircularSpinner(m_overlayBox, kSpinnerSize, 4.0)),
       m_overlayText(new QLabel(m_overlayBox)),
+      m_overlayDetail(new QLabel(m_overlayBox)),
       m_overlayAction(new QPushButton(m_overlayBox)),
       m_timer(new PreciseTimer(this)),
       m_slide(new QPropertyAnimation(this, "pos", this)) {
@@ -214,6 +215,11 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
   m_overlayText->setFont(theme::font(theme::kBodyLarge));
   setBarTextColour(m_overlayText, s.onPrimaryContainer);
   column->addWidget(m_overlayText);
+  m_overlayDetail->setAlignment(Qt::AlignCenter);
+  m_overlayDetail->setWordWrap(true);
+  m_overlayDetail->setFont(theme::font(theme::kBodyMedium));
+  setBarTextColour(m_overlayDetail, s.onPrimaryContainer);
+  column->addWidget(m_overlayDetail);
   m_overlayAction->setCursor(Qt::PointingHandCursor);
   m_overlayAction->setFont(theme::font(theme::kLabelLarge));
   column->addWidget(m_overlayAction, 0, Qt::AlignHCenter);
@@ -232,6 +238,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
 bool GlobalMessageBar::showing() const { return !isHidden(); }
 QString GlobalMessageBar::text() const { return m_overlay ? m_overlayText->text() : m_label->text(); }
 QString GlobalMessageBar::title() const { return m_title->text(); }
+QString GlobalMessageBar::detail() const { return m_overlay ? m_overlayDetail->text() : QString(); }
 bool GlobalMessageBar::iconShown() const { return !m_icon->isHidden(); }
 bool GlobalMessageBar::messageShown() const {
   return m_overlay ? !m_overlayText->isHidden() : !m_label->text().isEmpty();
@@ -259,6 +266,8 @@ void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   if (m_overlay) {
     m_overlayText->setText(bar.text);
     m_overlayText->setVisible(!bar.text.isEmpty());
+    m_overlayDetail->setText(bar.detail);
+    m_overlayDetail->setVisible(!bar.detail.isEmpty());
     m_overlayAction->setText(bar.actionText);
     m_overlayAction->setVisible(!bar.actionText.isEmpty());
     takeBackdrop(kOverlayBlurRadius);

@@ -98,6 +98,8 @@ class GlobalMessageBar : public QWidget {
   // The overlay's spinner and message (for tests and the gallery).
   CircularSpinner* spinner() const { return m_spinner; }
   bool messageShown() const;
+  // The overlay's smaller line under the message (empty when none).
+  QString detail() const;
   QPushButton* actionButton() const { return m_action; }
   // The overlay's one button (shown when the wait may be given up).
   QPushButton* overlayActionButton() const { return m_overlayAction; }
@@ -125,6 +127,7 @@ class GlobalMessageBar : public QWidget {
   QWidget* m_overlayBox;
   CircularSpinner* m_spinner;
   QLabel* m_overlayText;
+  QLabel* m_overlayDetail;
   QPushButton* m_overlayAction;
   QTimer* m_timer;
   QPropertyAnimation* m_slide;

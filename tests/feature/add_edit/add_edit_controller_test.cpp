@@ -1,6 +1,7 @@
 // The add and edit pages' logic against the real device store.
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "common/async/start_detached.h"
 #include "common/user_lock.h"
@@ -8,6 +9,8 @@
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/add_edit_controller.h"
 #include "feature/add_edit/add_edit_fixture.h"
+#include "fakes/http_fake.h"
+#include "feature/devices/kx305/device.h"
 #include "common/lock_password.h"
 #include "feature/devices/kx204/vi794_channel_input.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
@@ -155,9 +158,11 @@ TEST_F(AddEditControllerTest, EnterInPasswordStoresAndStaysInEditMode) {
 }
 
 TEST_F(AddEditControllerTest, TestReachesALoopbackListenerTwiceAtMost) {
-  QTcpServer device;
-  ASSERT_TRUE(device.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
-  AddEditController::setReachPort(QStringLiteral("519"), device.serverPort());
+  // The 519 logs in over HTTP: Test asks for an HTTP answer.
+  HttpFake device(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+  device.onText("GET", "/", 200, "ok");
+  ASSERT_TRUE(device.listen());
+  AddEditController::setReachPort(QStringLiteral("519"), device.port());
   auto c = open(AddEditKind::address, "519", std::nullopt, false);
   c->tag = QStringLiteral("Rack");
   c->ip = QStringLiteral("127.0.0.1");
@@ -169,7 +174,7 @@ TEST_F(AddEditControllerTest, TestReachesALoopbackListenerTwiceAtMost) {
   EXPECT_TRUE(DeviceData::allDevices().isEmpty());  // Test stores nothing
 
   // Nothing listens any more: two tries, then the connection error.
-  const quint16 port = device.serverPort();
+  const quint16 port = device.port();
   device.close();
   CountingReach counting;
   counting.answer = false;
@@ -205,6 +210,66 @@ TEST_F(AddEditControllerTest, TestPausesItsStatedSecondBeforeAnswering) {
                         return nullptr;
                       }}});
   EXPECT_EQ(messages.count(QString::fromLatin1(kConnected)), 6);
+}
+
+// Test asks the session the model's driver opens, and says what happened:
+// a Telnet-only unit is asked on its Telnet port and must speak first; a
+// closed port and a silent one each get their own advice.
+TEST_F(AddEditControllerTest, TestAsksTheModelsOwnPortAndProtocol) {
+  QStringList queued;
+  QObject::connect(&context, &PageContext::messageQueued, &context, [&](const QString& text, int) { queued << text; });
+  QTcpServer telnet;
+  ASSERT_TRUE(telnet.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+  bool greets = true;
+  QObject::connect(&telnet, &QTcpServer::newConnection, &telnet, [&] {
+    while (QTcpSocket* s = telnet.nextPendingConnection()) {
+      if (greets) s->write(QByteArray("\xff\xfd\x01", 3));  // IAC DO ECHO: a Telnet unit's first words
+    }
+  });
+  const quint16 telnetPort = telnet.serverPort();
+  kx305::Device::loginOptions().port = telnetPort;
+  QTcpServer closedProbe;
+  ASSERT_TRUE(closedProbe.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
+  const quint16 closedPort = closedProbe.serverPort();
+  closedProbe.close();
+  struct Case {
+    const char* name;
+    const char* kxId;
+    bool greets;
+    std::optional<quint16> portOverride;
+    QString advice;  // empty: connected
+  };
+  const Case cases[] = {
+      {"Telnet unit that greets", "305", true, std::nullopt, QString()},
+      {"Telnet unit that stays silent", "305", false, std::nullopt,
+       QStringLiteral("127.0.0.1 accepted the connection on port %1 (Telnet) but did not answer").arg(telnetPort)},
+      {"HTTP unit with a closed port", "519", true, closedPort,
+       QStringLiteral("127.0.0.1 refused the connection on port %1 (HTTP)").arg(closedPort)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    greets = c.greets;
+    messages.clear();
+    queued.clear();
+    shell.bars.clear();
+    AddEditController::resetReachPorts();
+    if (c.portOverride) AddEditController::setReachPort(QString::fromLatin1(c.kxId), *c.portOverride);
+    auto form = open(AddEditKind::address, c.kxId, std::nullopt, false);
+    form->tag = QStringLiteral("Unit");
+    form->ip = QStringLiteral("127.0.0.1");
+    run(form->test());
+    ASSERT_FALSE(shell.bars.isEmpty());
+    EXPECT_TRUE(shell.bars.first().detail.startsWith(QStringLiteral("Trying 127.0.0.1 on port"))) << shell.bars.first().detail.toStdString();
+    if (c.advice.isEmpty()) {
+      EXPECT_EQ(messages.last(), QString::fromLatin1(kConnected));
+      EXPECT_TRUE(queued.isEmpty());
+    } else {
+      EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
+      ASSERT_EQ(queued.size(), 1);
+      EXPECT_TRUE(queued[0].startsWith(c.advice)) << queued[0].toStdString();
+    }
+  }
+  kx305::Device::loginOptions() = kx305::LoginOptions{};
 }
 
 TEST_F(AddEditControllerTest, TestOnANegativeModelIdTriesNothing) {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "fakes/http_fake.h"
 #include "feature/add_edit/add_edit_constants.h"
 #include "common/async/start_detached.h"
 #include "common/user_lock.h"
@@ -174,9 +175,11 @@ class AddEditWalk : public ::testing::Test {
 };
 
 TEST_F(AddEditWalk, EveryKindIsAddedEditedLockedAndDeleted) {
-  QTcpServer device;
-  ASSERT_TRUE(device.listen(QHostAddress(QStringLiteral("127.0.0.1"))));
-  AddEditController::setReachPort(QStringLiteral("519"), device.serverPort());
+  // The 519 logs in over HTTP: its Test asks for an HTTP answer.
+  HttpFake device(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+  device.onText("GET", "/", 200, "ok");
+  ASSERT_TRUE(device.listen());
+  AddEditController::setReachPort(QStringLiteral("519"), device.port());
   struct Kind {
     const char* kxId;
     const char* ip;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include "common/app_paths.h"
 #include "common/app_shell.h"
@@ -162,7 +163,9 @@ TEST_F(HomeControllerTest, DeviceThatAnswersNothingEndsWithAMessageKeptUntilDism
   const DeviceItem record = store(recordFor("519", "Rack", QStringLiteral("127.0.0.93")));
   PageContext context;
   watch(context);
-  ASSERT_TRUE(controller.onlineStatus(record));
+  run(controller.init());
+  EXPECT_EQ(controller.linkSeen(record), LinkSeen::never) << "never opened: no reachable look";
+  EXPECT_FALSE(controller.onlineStatus(record));
 
   run(controller.openDeviceFromHome(&context, record));
 
@@ -175,17 +178,20 @@ TEST_F(HomeControllerTest, DeviceThatAnswersNothingEndsWithAMessageKeptUntilDism
   EXPECT_FALSE(last.loadingOverlay);
   EXPECT_EQ(last.title, QString::fromUtf8(kMsgNetworkError));
   EXPECT_TRUE(last.text.contains(QStringLiteral("127.0.0.93"))) << last.text.toStdString();
-  EXPECT_EQ(last.text, HomePageController::unreachableMessage(record));
+  // The port is closed: the host answered with a refusal, and the advice says so.
+  EXPECT_EQ(last.text, HomePageController::unreachableMessage(record, net::LinkFailure::refused));
+  EXPECT_TRUE(last.text.contains(QStringLiteral("refused the connection on port 80 (HTTP)"))) << last.text.toStdString();
   EXPECT_TRUE(last.untilDismissed);
   EXPECT_EQ(last.actionText, QString::fromUtf8(home_text::kUnreachableDismiss));
   EXPECT_TRUE(shell.globalBarShowing());
   EXPECT_FALSE(controller.isOpening);
   // No reachable look for a device that did not answer.
   EXPECT_FALSE(controller.onlineStatus(record));
+  EXPECT_EQ(controller.linkSeen(record), LinkSeen::failed);
   EXPECT_FALSE(run(controller.refreshOnlineStatus(record)));
   DeviceItem moved = record;
   moved.ipaddr = QStringLiteral("127.0.0.94");
-  EXPECT_TRUE(controller.onlineStatus(moved)) << "a new address is a new question";
+  EXPECT_EQ(controller.linkSeen(moved), LinkSeen::never) << "a new address is a new question";
 }
 
 TEST_F(HomeControllerTest, TileLosesItsIndicatorWhenTheDeviceDoesNotAnswerAndRegainsItWhenItDoes) {
@@ -196,12 +202,16 @@ TEST_F(HomeControllerTest, TileLosesItsIndicatorWhenTheDeviceDoesNotAnswerAndReg
   model.setRouteNameSource([] { return QStringLiteral("/"); });
   model.rebuild();
   ASSERT_EQ(model.rowCount(), 1);
-  ASSERT_TRUE(waitUntil([&] { return model.tileView(0).online; }));
+  EXPECT_FALSE(model.tileView(0).online);
+  EXPECT_EQ(model.tileView(0).link, LinkSeen::never);
+  EXPECT_EQ(model.data(model.index(0), Qt::ToolTipRole).toString(), QString::fromUtf8(home_text::kLinkNeverTip));
   PageContext context;
   shell.autoClose = true;
 
   run(controller.openDeviceFromHome(&context, record));  // nothing listens yet
-  ASSERT_TRUE(waitUntil([&] { return !model.tileView(0).online; }));
+  ASSERT_TRUE(waitUntil([&] { return model.tileView(0).link == LinkSeen::failed; }));
+  EXPECT_FALSE(model.tileView(0).online);
+  EXPECT_EQ(model.data(model.index(0), Qt::ToolTipRole).toString(), QString::fromUtf8(home_text::kLinkFailedTip));
 
   device.onText("GET", "/login", 200, "ok");
   ASSERT_TRUE(device.listen());
@@ -625,6 +635,92 @@ TEST_F(HomeControllerTest, DeviceWithoutCatalogueProductIsLoggedAndNotOpened) {
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("HomePageController.openDeviceFromHome: kxIds: [")));
   EXPECT_FALSE(controller.isOpening);
 }
+
+// A restart reads what each device showed when it was last opened: the one
+// that answered keeps its reachable look, the one that did not keeps its
+// failed look, and one never opened shows neither.
+TEST_F(HomeControllerTest, BadgesAfterARestartShowWhatWasLastSeen) {
+  HttpFake answering(QHostAddress(QStringLiteral("127.0.0.97")));
+  answering.onText("GET", "/login", 200, "ok");
+  ASSERT_TRUE(answering.listen());
+  const DeviceItem seen = store(recordFor("519", "Seen", answering.host()));
+  const DeviceItem never = store(recordFor("519", "Never", QStringLiteral("127.0.0.98")));
+  const DeviceItem gone = store(recordFor("519", "Gone", QStringLiteral("127.0.0.99")));
+  run(controller.init());
+  for (const DeviceItem& d : {seen, never, gone}) EXPECT_EQ(controller.linkSeen(d), LinkSeen::never) << d.tag.toStdString();
+  PageContext context;
+  shell.autoClose = true;
+  run(controller.openDeviceFromHome(&context, seen));
+  run(controller.openDeviceFromHome(&context, gone));
+  const QString key = QString::fromUtf8(home_text::kPrefLinkSeen);
+  ASSERT_TRUE(waitUntil([&] {
+    const std::optional<QString> v = AppData::getNow(key);
+    return v && v->contains(QStringLiteral("failed")) && v->contains(QStringLiteral("reachable"));
+  }));
+
+  HomePageController restarted;
+  run(restarted.init());
+  EXPECT_EQ(restarted.linkSeen(seen), LinkSeen::reachable);
+  EXPECT_TRUE(restarted.onlineStatus(seen));
+  EXPECT_EQ(restarted.linkSeen(never), LinkSeen::never);
+  EXPECT_FALSE(restarted.onlineStatus(never)) << "a device that never connected wears no reachable look";
+  EXPECT_EQ(restarted.linkSeen(gone), LinkSeen::failed);
+  EXPECT_FALSE(restarted.onlineStatus(gone));
+  DeviceListModel model(&restarted);
+  model.setRouteNameSource([] { return QStringLiteral("/"); });
+  model.rebuild();
+  ASSERT_EQ(model.rowCount(), 3);
+  QMap<QString, LinkSeen> looks;
+  for (int row = 0; row < 3; ++row) looks[model.data(model.index(row), Qt::DisplayRole).toString()] = model.tileView(row).link;
+  EXPECT_EQ(looks.value(QStringLiteral("Seen")), LinkSeen::reachable);
+  EXPECT_EQ(looks.value(QStringLiteral("Never")), LinkSeen::never);
+  EXPECT_EQ(looks.value(QStringLiteral("Gone")), LinkSeen::failed);
+}
+
+// What the user reads after an open that failed follows what the device did:
+// a closed port, a port that accepts and then says nothing, a refused login.
+TEST_F(HomeControllerTest, AdviceFollowsWhatTheDeviceDid) {
+  SharedHttpService::setBaseTimeout(std::chrono::milliseconds(300));
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.0.101")), 80));
+  HttpFake refusing(QHostAddress(QStringLiteral("127.0.0.102")));
+  refusing.onText("GET", "/login", 401, "no");
+  ASSERT_TRUE(refusing.listen());
+  struct Case {
+    const char* name;
+    QString address;
+    const char* expected;  // in the kept bar, or the page message when empty bar
+    bool keptBar;
+  };
+  const Case cases[] = {
+      {"closed port", QStringLiteral("127.0.0.100"), "refused the connection on port 80 (HTTP)", true},
+      {"accepts, then silent", QStringLiteral("127.0.0.101"), "accepted the connection on port 80 (HTTP) but did not answer", true},
+      {"wrong login", QStringLiteral("127.0.0.102"), kMsgNameOrPass, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.bars.clear();
+    messages.clear();
+    const DeviceItem record = store(recordFor("519", QString::fromLatin1(c.name), c.address));
+    PageContext context;
+    watch(context);
+    run(controller.openDeviceFromHome(&context, record));
+    ASSERT_FALSE(shell.bars.isEmpty());
+    // The overlay said from the start what was tried, and for how long at most.
+    EXPECT_EQ(shell.bars.first().detail,
+              QStringLiteral("Trying %1 on port 80 (HTTP). A device that does not answer takes up to 11 s.").arg(c.address));
+    if (c.keptBar) {
+      const AppShell::GlobalBar& last = shell.bars.last();
+      EXPECT_TRUE(last.untilDismissed);
+      EXPECT_TRUE(last.text.contains(QString::fromLatin1(c.expected))) << last.text.toStdString();
+      EXPECT_TRUE(messages.isEmpty());
+    } else {
+      EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.expected)});
+      EXPECT_EQ(controller.linkSeen(record), LinkSeen::reachable) << "a refused login is an answer";
+    }
+  }
+}
+
 
 }  // namespace home_controller_test
 

@@ -255,7 +255,9 @@ TEST_F(HomePageWidgetTest, HomeTileShowsTheIndicatorAndRunsTheLongPress) {
   roku.ipaddr = QStringLiteral("192.168.1.20");
   roku.tag = QStringLiteral("Lounge");
   ProductListTile tile(controller.allProducts, roku, TileMode::home, controller.tileActions([&] { ++longPresses; }));
-  EXPECT_TRUE(tile.view().online);
+  // Never opened here: the indicator's "never" look, not the reachable one.
+  EXPECT_FALSE(tile.view().online);
+  EXPECT_EQ(tile.view().link, LinkSeen::never);
   EXPECT_EQ(tile.view().designation, QStringLiteral("Roku"));
   EXPECT_EQ(tile.view().buttonTooltip, QStringLiteral("Edit device"));
 
@@ -270,6 +272,7 @@ TEST_F(HomePageWidgetTest, HomeTileShowsTheIndicatorAndRunsTheLongPress) {
   link.kxId = QStringLiteral("-3");
   tile.setDevice(link);
   EXPECT_FALSE(tile.view().online);
+  EXPECT_EQ(tile.view().link, LinkSeen::none);
   tile.setDevice(link);
   EXPECT_EQ(tile.state().evaluations(), 2);
 }

@@ -50,8 +50,11 @@ TEST(HomeOnlineStatus, ByModelIdAndAddress) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.kxId) + " " + c.address);
     EXPECT_EQ(HomePageController::onlineStatusFor(device(1, c.kxId, c.address)), c.online);
+    // Never opened here: the kinds with an indicator show the "never" look,
+    // none of them the reachable one.
     HomePageController controller;
-    EXPECT_EQ(run(controller.refreshOnlineStatus(device(1, c.kxId, c.address))), c.online);
+    EXPECT_FALSE(run(controller.refreshOnlineStatus(device(1, c.kxId, c.address))));
+    EXPECT_EQ(controller.linkSeen(device(1, c.kxId, c.address)), c.online ? LinkSeen::never : LinkSeen::none);
   }
 }
 
@@ -167,7 +170,8 @@ TEST(HomeDeviceList, DedupeAndRowsFollowTheController) {
   ASSERT_EQ(model.rowCount(), 3);
   EXPECT_EQ(model.rows()[0].tag, QStringLiteral("A"));
   EXPECT_TRUE(model.tileView(0).visible);
-  EXPECT_TRUE(model.tileView(0).online);
+  EXPECT_FALSE(model.tileView(0).online) << "never opened here";
+  EXPECT_EQ(model.tileView(0).link, LinkSeen::never);
   EXPECT_FALSE(model.tileView(2).visible);
   EXPECT_EQ(model.tileState(3), nullptr);
 

@@ -179,9 +179,8 @@ TEST_F(LanSyncRoad, AnEmptyReplaceIsRefusedOnTheWire) {
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }
-  // What the sending page shows for it.
-  EXPECT_EQ(QString::fromUtf8(local_sync_text::kSendFailed) + failure,
-            QStringLiteral("Send failed: Exception: Sync failed: 400 Bad Request"));
+  // The sender's error (the sending page words it as not accepted).
+  EXPECT_EQ(failure, QStringLiteral("Sync failed: 400 Bad Request"));
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));

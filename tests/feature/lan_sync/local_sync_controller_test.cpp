@@ -177,7 +177,7 @@ TEST_F(LocalSyncControllerTest, SendPostsTheScopeWithThePolicyOperationAndReport
   run(m_controller->sendConfig());
   EXPECT_EQ(m_services.sent[1].op, SyncReceiveOperation::insertOnly);
   EXPECT_EQ(m_services.sent[1].format, SyncPayloadFormat::legacyCompatible);
-  EXPECT_EQ(lastMessage(), QStringLiteral("Send failed: Exception: Sync failed: 400 Bad Request"));
+  EXPECT_EQ(lastMessage(), QString::fromUtf8(kSendDeclined));
   EXPECT_FALSE(m_controller->sending);
 }
 

@@ -106,7 +106,11 @@ TEST_F(LocalSyncPageTest, TheDialogAppliesOnlyOnApply) {
   QString refusal;
   deliver(done, refusal);
   ASSERT_TRUE(waitUntil([&] { return m_page->incomingDialog() != nullptr; }));
-  EXPECT_TRUE(IncomingSyncDialog::messageFor(*m_page->controller()->pendingIncoming()).contains(QStringLiteral("127.0.0.2")));
+  const QString question = IncomingSyncDialog::messageFor(*m_page->controller()->pendingIncoming());
+  EXPECT_TRUE(question.contains(QStringLiteral("127.0.0.2")));
+  // The merge behaviour is named as the menu names it, not by its wire word.
+  EXPECT_TRUE(question.contains(QStringLiteral("They will be applied as: Upsert (keep other devices)."))) << question.toStdString();
+  EXPECT_FALSE(question.contains(QStringLiteral("upsert_keep_others")));
   m_page->incomingDialog()->declineButton()->click();
   ASSERT_TRUE(waitUntil([&] { return done; }));
   EXPECT_EQ(refusal, QString::fromUtf8(kDeclined));

@@ -1,4 +1,5 @@
 #include "feature/add_edit/ui/add_edit_page.h"
+#include "widgets/literal_text.h"
 
 #include <algorithm>
 
@@ -150,7 +151,7 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   m_advanced->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(m_advanced);
   m_streamAction = menu->addAction(QString::fromLatin1(kEnableStreaming));
-  m_reclaimAction = menu->addAction(QString::fromLatin1(kResetReclaim));
+  m_reclaimAction = menu->addAction(literalAmpersands(QString::fromLatin1(kResetReclaim)));
   m_advanced->setMenu(menu);
   m_advanced->hide();
   row->addWidget(m_advanced);
@@ -246,7 +247,7 @@ void AddEditPage::rebuild() {
   m_advanced->setVisible(m_controller->offersAdvanced());
   m_advanced->setEnabled(!m_controller->busy());
   m_streamAction->setText(QString::fromUtf8(m_controller->enablingStreaming ? kEnablingStreaming : kEnableStreaming));
-  m_reclaimAction->setText(QString::fromUtf8(m_controller->reclaiming ? kResetting : kResetReclaim));
+  m_reclaimAction->setText(literalAmpersands(QString::fromUtf8(m_controller->reclaiming ? kResetting : kResetReclaim)));
   setWindowTitle(m_controller->title());
   m_body = new QWidget(this);
   auto* col = new QVBoxLayout(m_body);

@@ -86,9 +86,11 @@ void SyncDeviceSelectionDialog::refill() {
 QString IncomingSyncDialog::messageFor(const IncomingSyncRequest& r) {
   QString text = QString::fromUtf8(kIncomingText).arg(r.senderIp).arg(r.deviceCount);
   if (r.senderName) text += QLatin1Char('\n') + incomingSenderLine(*r.senderName, r.senderIp);
-  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(wireValue(r.operation));
-  if (r.operation == SyncReceiveOperation::replaceAll)
-    text += QLatin1Char(' ') + QString::fromUtf8(kPolicyReplace) + QLatin1Char('.');
+  // The merge behaviour's own label, not its wire word.
+  const char* label = kPolicyUpsert;
+  if (r.operation == SyncReceiveOperation::replaceAll) label = kPolicyReplace;
+  else if (r.operation == SyncReceiveOperation::insertOnly) label = kPolicyInsert;
+  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(QString::fromUtf8(label));
   text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(r.timeoutSeconds);
   return text;
 }

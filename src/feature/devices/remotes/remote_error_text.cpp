@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include "common/debug_log.h"
+
 namespace brelo {
 
 namespace remote_error_detail {
@@ -80,7 +82,9 @@ QString friendlyText(RemoteErrorKind kind, const QString& raw, const QString& br
     return apple ? kAppleTimeoutText : withBrand(kApprovalTimeoutText, brand);
   if (containsAny(low, {"disconnected", "closed"})) return withBrand(kClosedText, brand);
   if (kind == RemoteErrorKind::socket ||
-      containsAny(low, {"socket", "connection refused", "network is unreachable", "failed host lookup"}))
+      // The HTTP transports word the same failures as "[connection error]".
+      containsAny(low, {"socket", "connection refused", "network is unreachable", "failed host lookup",
+                        "[connection error]"}))
     return kUnreachableText.arg(brand);
   static const QRegularExpression typePrefix(QStringLiteral("^(Exception|StateError|TimeoutException|UnsupportedError):\\s*"));
   QString rest = raw;
@@ -131,7 +135,12 @@ QString friendlyRemoteError(const std::exception& error, const QString& brand) {
 }
 
 QString friendlyRemoteError(std::exception_ptr error, const QString& brand) {
-  return remote_error_detail::onException(error, [&](const RemoteError& e) { return friendlyRemoteError(e, brand); });
+  return remote_error_detail::onException(error, [&](const RemoteError& e) {
+    const QString shown = friendlyRemoteError(e, brand);
+    // The user reads the short text; the raw detail goes to the log.
+    if (shown != e.message().trimmed()) debugLog(QStringLiteral("remote error (") + brand + QStringLiteral("): ") + e.text());
+    return shown;
+  });
 }
 
 bool looksLikePairingAuthFailure(const RemoteError& error) {

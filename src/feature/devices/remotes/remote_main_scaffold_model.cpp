@@ -1,5 +1,7 @@
 #include "feature/devices/remotes/remote_main_scaffold_model.h"
 
+#include "common/address_markers.h"
+
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/remote_pad_settings.h"
@@ -105,14 +107,17 @@ QList<RemoteMenuEntry> RemoteMainScaffoldModel::menuEntries() const {
   return out;
 }
 
+bool RemoteMainScaffoldModel::isDemo() const { return m_item && m_item->ipaddr == QLatin1String(net::kDemoAddress); }
+
 void RemoteMainScaffoldModel::open() {
   if (m_opened || m_closed) return;
   m_opened = true;
+  if (isDemo()) return;
   startDetached(m_controller->ensureReady(), QStringLiteral("RemoteMainScaffold: connect"));
 }
 
 void RemoteMainScaffoldModel::retry() {
-  if (!m_closed) startDetached(m_controller->ensureReady(), QStringLiteral("RemoteMainScaffold: retry"));
+  if (!m_closed && !isDemo()) startDetached(m_controller->ensureReady(), QStringLiteral("RemoteMainScaffold: retry"));
 }
 
 void RemoteMainScaffoldModel::rePair() {
@@ -121,6 +126,10 @@ void RemoteMainScaffoldModel::rePair() {
 
 QCoro::Task<void> RemoteMainScaffoldModel::onSend(RemoteKey key) {
   if (m_closed) co_return;
+  if (isDemo()) {
+    Q_EMIT message(QString::fromUtf8(t::kDemoNotSent));
+    co_return;
+  }
   QPointer<RemoteMainScaffoldModel> self(this);
   const QString brand = m_config.title;
   RemoteController* controller = m_controller.get();
@@ -135,6 +144,10 @@ QCoro::Task<void> RemoteMainScaffoldModel::onSend(RemoteKey key) {
 
 QCoro::Task<void> RemoteMainScaffoldModel::onExtra(RemotePadAction action) {
   if (m_closed || !action.run) co_return;
+  if (isDemo()) {
+    Q_EMIT message(QString::fromUtf8(t::kDemoNotSent));
+    co_return;
+  }
   QPointer<RemoteMainScaffoldModel> self(this);
   const QString brand = m_config.title;
   std::exception_ptr error;

@@ -91,6 +91,8 @@ class RemoteMainScaffoldModel : public QObject {
   bool padEnabled() const;
   RemoteBannerView banner() const;
   QList<RemoteMenuEntry> menuEntries() const;
+  // The record is a demo record: the page connects to nothing and sends nothing.
+  bool isDemo() const;
 
   // After the first frame: one connect, not awaited.
   void open();

@@ -26,6 +26,8 @@ inline constexpr char kZoomCompact[] = "Compact";
 inline constexpr char kLayoutGraphic[] = "Graphic remote";
 inline constexpr char kLayoutGrid[] = "Grid";
 inline constexpr char kShortcutsEntry[] = "Shortcuts\u2026";
+// A demo record has no TV behind it: nothing is sent, and the user is told so.
+inline constexpr char kDemoNotSent[] = "Demo device: nothing is sent to a TV.";
 inline constexpr char kRePairEntry[] = "Re-pair this TV";
 inline constexpr char kShortcutsTitle[] = "Shortcuts";
 

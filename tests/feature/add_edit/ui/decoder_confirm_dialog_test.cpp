@@ -84,7 +84,8 @@ class DecoderConfirmDialogTest : public AddEditFixture {
     page->controller()->ip = ip;
     QAction* reclaim = nullptr;
     for (QAction* a : page->advancedButton()->menu()->actions())
-      if (a->text() == QLatin1String(add_edit_text::kResetReclaim)) reclaim = a;
+      // The menu shows the text as written: its "&" is not eaten as a shortcut mark.
+      if (a->iconText() == QLatin1String(add_edit_text::kResetReclaim)) reclaim = a;
     if (!reclaim) return nullptr;
     reclaim->trigger();
     QDialog* d = nullptr;

@@ -289,7 +289,7 @@ QString MainPageController::sendResultText(const RemoteSendAggregateResult& resu
   QStringList skipped, failed;
   int sent = 0;
   for (const RemoteSendMemberResult& r : result.results) {
-    if (r.skipped) skipped << r.label;
+    if (r.skipped) skipped << (r.skipReason.isEmpty() ? r.label : r.label + QStringLiteral(": ") + r.skipReason);
     else if (!r.ok) failed << r.label;
     else ++sent;
   }

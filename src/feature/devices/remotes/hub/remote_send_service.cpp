@@ -65,12 +65,15 @@ QCoro::Task<void> remoteSendWorker(std::shared_ptr<RemoteSendJob> job) {
       try {
         result.skipped = co_await job->pool->sendInPlace(member, job->key);
         result.ok = true;
+        if (result.skipped) result.skipReason = QString::fromLatin1(kSkipNoKeys);
       } catch (const RemoteMemberOfflineException& e) {
         result.skipped = true;
         result.error = e.text();
+        result.skipReason = QString::fromLatin1(kSkipOffline);
       } catch (const RemotePadActiveException& e) {
         result.skipped = true;
         result.error = e.text();
+        result.skipReason = QString::fromLatin1(kSkipPadOpen);
       } catch (...) {
         error = std::current_exception();
       }

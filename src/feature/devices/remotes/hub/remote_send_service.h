@@ -25,7 +25,13 @@ struct RemoteSendMemberResult {
   bool ok = false;
   bool skipped = false;
   QString error;
+  // Why a skipped member was left out, in the user's words.
+  QString skipReason{};
 };
+
+inline constexpr const char* kSkipOffline = "not answering";
+inline constexpr const char* kSkipPadOpen = "its remote page is open";
+inline constexpr const char* kSkipNoKeys = "takes no remote keys";
 
 struct RemoteSendAggregateResult {
   QList<RemoteSendMemberResult> results;

@@ -70,9 +70,8 @@ QString clearAllResultsText(int hosts, int stale) {
 }
 
 QString importReviewText(int rows) {
-  return QStringLiteral("These %1 device%2 will be added to your home device list:")
-      .arg(rows)
-      .arg(rows == 1 ? QString() : QStringLiteral("s"));
+  if (rows == 1) return QStringLiteral("This device will be added to your home device list:");
+  return QStringLiteral("These %1 devices will be added to your home device list:").arg(rows);
 }
 
 QString leaveConfirmationText(bool scanning) {

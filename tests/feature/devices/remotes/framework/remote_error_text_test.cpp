@@ -1,6 +1,7 @@
 // The one sentence a user sees for a remote failure, and which failures
 // count as a pairing denial.
 #include <stdexcept>
+#include "common/debug_log.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,21 @@ TEST(FriendlyRemoteError, OtherExceptionsReadAsPeerTextsAndTheBrandDefaultsToTv)
                                 QStringLiteral("TCL TV")),
             QStringLiteral("That button is not supported on the current TCL TV connection."));
   EXPECT_EQ(friendlyRemoteError(std::make_exception_ptr(42)), QString());
+}
+
+// The HTTP transports' failures read as the unreachable text, not as the
+// transport's own words; the raw text goes to the log.
+TEST(FriendlyRemoteError, HttpConnectionErrorsReadAsUnreachableAndTheRawTextIsLogged) {
+  DebugLog::clearRecent();
+  const char* raw =
+      "HttpError [connection error]: Skipped POST request: host is clearly unusable for networking "
+      "(http://999.999.999.999:8060/keypress/Home)";
+  const QString shown = friendlyRemoteError(std::make_exception_ptr(std::runtime_error(raw)), QStringLiteral("Roku"));
+  EXPECT_EQ(shown, QStringLiteral("Cannot reach Roku at this IP. Check Wi\u2011Fi / subnet and that the TV is on."));
+  EXPECT_FALSE(shown.contains(QStringLiteral("HttpError")));
+  bool logged = false;
+  for (const QString& line : DebugLog::recent()) logged = logged || line.contains(QStringLiteral("clearly unusable"));
+  EXPECT_TRUE(logged);
 }
 
 TEST(LooksLikePairingAuthFailure, OnlyPeerFailuresWithDenialWordsCount) {

@@ -3,6 +3,7 @@
 // its entries do, the friendly bar of a failed send, and the pairing coach's
 // texts and countdown.
 #include <QCoreApplication>
+#include "common/address_markers.h"
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,24 @@ TEST_F(ScaffoldModel, AFailedSendShowsOneFriendlyBarPerFailure) {
                           }};
   run(model->onExtra(failing));
   EXPECT_EQ(bars.count(), 3);
+}
+
+// A demo record has no TV behind it: the page connects to nothing, sends
+// nothing, and says so in plain words.
+TEST_F(ScaffoldModel, DemoRecordConnectsToNothingAndSaysKeysAreNotSent) {
+  DeviceItem demo;
+  demo.tag = QStringLiteral("Demo TV");
+  demo.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  make(false, {}, demo);
+  EXPECT_TRUE(model->isDemo());
+  QSignalSpy bars(model.get(), &RemoteMainScaffoldModel::message);
+  model->open();
+  model->retry();
+  run(model->onSend(RemoteKey::home));
+  EXPECT_EQ(controller->connectAttempts, 0);
+  EXPECT_TRUE(controller->sentKeys.isEmpty());
+  ASSERT_EQ(bars.count(), 1);
+  EXPECT_EQ(bars[0][0].toString(), QString::fromUtf8(remote_text::kDemoNotSent));
 }
 
 TEST_F(ScaffoldModel, MenuEntriesAndWhatTheyChange) {

@@ -120,7 +120,7 @@ TEST_F(PageLogicTest, KeysGoToTheSelectedRemotesThatMapThemAndTheMessageNamesThe
     if (c.busy() && c.progressTotal() > 0) progress << c.progressDone();
   });
   run(c.fanOutKey(RemoteKey::home));
-  EXPECT_EQ(messages.value(0), QStringLiteral("Sent to 1, skipped 1 (Bar TV), failed 1 (Patio LG)"));
+  EXPECT_EQ(messages.value(0), QStringLiteral("Sent to 1, skipped 1 (Bar TV: not answering), failed 1 (Patio LG)"));
   EXPECT_EQ(fleet.madeFor(dec.id), 0) << "decoders map no key";
   EXPECT_EQ(progress.last(), 3);
   EXPECT_FALSE(c.busy());

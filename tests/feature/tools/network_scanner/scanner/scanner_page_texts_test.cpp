@@ -56,7 +56,7 @@ TEST(ScannerPageTextsTest, CountsSweepAndConfirmations) {
   EXPECT_EQ(clearAllResultsText(5, 2),
             QStringLiteral("Remove all 5 cached hosts (including 2 last-seen) and reset AV provisioning suggestions from "
                            "this scanner. Your device list is not affected."));
-  EXPECT_EQ(importReviewText(1), QStringLiteral("These 1 device will be added to your home device list:"));
+  EXPECT_EQ(importReviewText(1), QStringLiteral("This device will be added to your home device list:"));
   EXPECT_EQ(importReviewText(2), QStringLiteral("These 2 devices will be added to your home device list:"));
 }
 

@@ -1,4 +1,5 @@
 #include "feature/devices/remotes/hub/ui/main_page.h"
+#include "widgets/literal_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +70,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
                        [this] { launch(m_controller.addExisting(), QStringLiteral("hub add existing")); });
   m_addMenu->addAction(QStringLiteral("Add new remote"), this,
                        [this] { launch(m_controller.addNewAndClaim(), QStringLiteral("hub add new")); });
-  m_addMenu->addAction(QStringLiteral("Find & add KX-VI794TR\u2026"), this,
+  m_addMenu->addAction(literalAmpersands(QStringLiteral("Find & add KX-VI794TR\u2026")), this,
                        [this] { launch(m_controller.findAndAddVi794(), QStringLiteral("hub find and add")); });
   m_addMenu->addAction(QStringLiteral("Batch add\u2026"), this,
                        [this] { launch(m_controller.addBatch(), QStringLiteral("hub batch add")); });

@@ -5,6 +5,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/remote_device_args.h"
 #include "feature/devices/remotes/remote_error_text.h"
+#include "feature/devices/remotes/remote_scaffold_texts.h"
 #include "feature/devices/remotes/roku/constants.h"
 #include "feature/devices/remotes/roku/device.h"
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
@@ -105,7 +106,14 @@ QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {
   return m_pad;
 }
 
+bool MainPage::demoSend() {
+  if (!m_scaffold || !m_scaffold->model()->isDemo()) return false;
+  if (isMounted()) m_scaffold->context()->showMessage(QString::fromUtf8(remote_text::kDemoNotSent));
+  return true;
+}
+
 void MainPage::onKeypress(const QString& name) {
+  if (demoSend()) return;
   auto run = [](QPointer<MainPage> self, RokuRemoteController* controller, QString name) -> QCoro::Task<void> {
     std::exception_ptr failure;
     try {
@@ -119,6 +127,7 @@ void MainPage::onKeypress(const QString& name) {
 }
 
 void MainPage::onLaunchApp(const QString& appId) {
+  if (demoSend()) return;
   auto run = [](QPointer<MainPage> self, RokuRemoteController* controller, QString id) -> QCoro::Task<void> {
     std::exception_ptr failure;
     try {

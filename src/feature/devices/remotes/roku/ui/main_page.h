@@ -42,6 +42,8 @@ class MainPage : public Page {
   void openKeyboard();
   void openChannelPicker();
   void showRokuError(std::exception_ptr error);
+  // A demo record: tells the user nothing is sent; true when it was one.
+  bool demoSend();
 
  private:
   void build(const RouteArgs& args);

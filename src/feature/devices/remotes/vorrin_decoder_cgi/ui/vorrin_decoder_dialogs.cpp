@@ -1,4 +1,5 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_dialogs.h"
+#include "widgets/literal_text.h"
 
 #include <memory>
 
@@ -59,7 +60,7 @@ QCoro::Task<bool> askVorrinDiscard(QWidget* parent, int pendingCount) {
   col->addWidget(text);
   auto* buttons = new QDialogButtonBox(dialog);
   buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinDiscardCancel"));
-  buttons->addButton(QString::fromUtf8(vorrin_page_text::kDiscardAndRefresh), QDialogButtonBox::AcceptRole)
+  buttons->addButton(literalAmpersands(QString::fromUtf8(vorrin_page_text::kDiscardAndRefresh)), QDialogButtonBox::AcceptRole)
       ->setObjectName(QStringLiteral("vorrinDiscardConfirm"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

@@ -1,0 +1,58 @@
+#pragma once
+// What the last connection attempts to a host ran into, as the transports saw
+// it (no route, refused, connected but silent), and the port and protocol a
+// model's driver opens its session with. The open flow and the add form's
+// Test word their advice from these instead of one "could not connect".
+#include <chrono>
+
+#include <QString>
+#include <QCoroTask>
+
+namespace brelo::net {
+
+enum class LinkFailure {
+  none,
+  noRoute,     // no address, no answer to the connect, or the connect timed out
+  refused,     // the host answered the connect with a refusal
+  silent,      // the connection opened but the device sent nothing usable
+  wrongLogin,  // the device answered and refused the credentials
+};
+
+enum class LinkProtocol { http, telnet, tcp };
+
+// The session a model's driver opens: its protocol, port, and how long one
+// login attempt may wait for the device.
+struct LinkProbe {
+  LinkProtocol protocol = LinkProtocol::http;
+  quint16 port = 80;  // 0: not known (the texts then name no port)
+  std::chrono::milliseconds attemptWait{5000};
+};
+
+// "HTTP", "Telnet", "TCP".
+QString linkProtocolName(LinkProtocol protocol);
+
+// A short, process-wide record of failed connection attempts (the newest few
+// dozen), keyed by the host text as the caller gave it or the address used.
+class LinkNotes {
+ public:
+  // The number the next note gets: pass it to since() to read only what came after.
+  static quint64 mark();
+  static void note(const QString& host, LinkFailure failure);
+  // The most telling failure noted for `host` from `mark` on (silent before
+  // refused before noRoute); none when nothing was noted.
+  static LinkFailure since(const QString& host, quint64 mark);
+};
+
+// What the user reads after a failed connection to `address`: what happened
+// and what to do. noRoute (and none) is the "Could not connect" advice.
+QString linkAdviceText(LinkFailure failure, const QString& address, const LinkProbe& probe);
+// What the wait of a login is trying, from its first second: protocol,
+// address, port and the longest it may take.
+QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds upTo);
+
+// One probe of `probe` on `host`: resolve, connect and, for HTTP and Telnet,
+// wait for the device to speak (an HTTP status line; any Telnet byte). Sends
+// only an HTTP "GET /"; none when the device answered.
+QCoro::Task<LinkFailure> probeLink(QString host, LinkProbe probe, std::chrono::milliseconds timeout);
+
+}  // namespace brelo::net
