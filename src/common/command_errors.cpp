@@ -20,7 +20,7 @@ TcpReauthException::TcpReauthException(const QString& host, int port, const QStr
     : CommandFailure(message), m_host(host), m_port(port) {}
 
 QString TcpReauthException::text() const {
-  return QStringLiteral("TcpReauthException: %1 (%2:%3)").arg(message(), m_host).arg(m_port);
+  return QStringLiteral("TcpReauthException: %1 (%2:%3)").arg(message(), m_host, QString::number(m_port));
 }
 
 QString CommandArgumentError::text() const { return QStringLiteral("Invalid argument(s): ") + message(); }

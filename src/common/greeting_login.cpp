@@ -39,7 +39,7 @@ QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chron
   QString error;
   const bool connected = co_await connectWithin(socket.get(), *address, port, greetingRemaining(clock, deadline), &error);
   if (!connected) {
-    debugLog(QStringLiteral("Greeting login: connect to %1:%2 failed: %3").arg(host).arg(port).arg(error));
+    debugLog(QStringLiteral("Greeting login: connect to %1:%2 failed: %3").arg(host, QString::number(port), error));
     co_return result;
   }
   socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -62,7 +62,7 @@ QCoro::Task<GreetingResult> awaitGreeting(QString host, quint16 port, std::chron
   }
   LinkNotes::note(host, LinkFailure::silent);
   debugLog(QStringLiteral("Greeting login: no greeting from %1:%2 (%3 bytes read)")
-               .arg(host).arg(port).arg(result.received.size()));
+               .arg(host, QString::number(port), QString::number(result.received.size())));
   // The close is inside the deadline too.
   const auto closeTime = std::min(greetingRemaining(clock, deadline), std::chrono::milliseconds(1000));
   co_await closeWithin(socket.get(), closeTime);

@@ -231,7 +231,8 @@ void reopenQuarantinedBox(const QuarantinedBox& moved) {
     const BoxSalvageResult r = salvageBoxFile(moved.dataFile, moved.journalFile, *handle, BoxStore::directory());
     if (r.readable) {
       debugLog(QStringLiteral("DeviceData: salvaged %1 of %2 entries of box %3 from %4; %5 could not be read")
-                   .arg(r.saved).arg(r.saved + r.lost).arg(moved.name, shown).arg(r.lost));
+                   .arg(QString::number(r.saved), QString::number(r.saved + r.lost), moved.name, shown,
+                        QString::number(r.lost)));
     } else {
       debugLog(QStringLiteral("DeviceData: nothing of box %1 could be read from %2 (%3); the file is kept")
                    .arg(moved.name, shown, r.error));
@@ -590,7 +591,7 @@ QCoro::Task<void> DeviceData::checkDbEntries(QList<DeviceItem> devices, QList<Pr
                                : QStringLiteral("checkDbEntries - %1 catalogue entries have this model id").arg(matchCount));
       debugLog("checkDbEntries - Error getting device with product modelId: " + QString::number(d.modelid));
       debugLog(QStringLiteral("checkDbEntries - Keeping device (id: %1, tag: %2, modelId: %3); it stays hidden from the home list")
-                   .arg(d.id).arg(d.tag).arg(d.modelid));
+                   .arg(QString::number(d.id), d.tag, QString::number(d.modelid)));
       continue;
     }
     const ProductItem& entry = products[byId.value(d.modelid)];
@@ -621,7 +622,7 @@ QCoro::Task<void> DeviceData::checkDbEntries(QList<DeviceItem> devices, QList<Pr
     } catch (const std::exception& e) {
       debugLog("checkDbEntries - unable to update device: " + QString::fromUtf8(e.what()));
       debugLog(QStringLiteral("checkDbEntries - Keeping device (id: %1, tag: %2, modelId: %3) as stored")
-                   .arg(d.id).arg(d.tag).arg(d.modelid));
+                   .arg(QString::number(d.id), d.tag, QString::number(d.modelid)));
     }
   }
 }

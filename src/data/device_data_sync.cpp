@@ -263,7 +263,7 @@ QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(Json rows, SyncRecei
     for (const QString& key : localKeys)
       if (++seen[key] > 1)
         debugLog(QStringLiteral("applySyncedDevices: ambiguous local identity `%1` (%2 rows) — excluded from matching")
-                     .arg(key).arg(keyCount[key]));
+                     .arg(key, QString::number(keyCount[key])));
     if (rows.is_array()) {
       for (const Json& row : rows) {
         std::optional<DeviceItem> item;

@@ -61,10 +61,7 @@ class Responder {
       if (!takeReplyToken()) continue;
       m_socket.writeDatagram(discoveryReplyDatagram(ip, port), d.senderAddress(), quint16(d.senderPort()));
       debugLog(QStringLiteral("Discovery: replied to %1:%2 with %3:%4")
-                   .arg(d.senderAddress().toString())
-                   .arg(d.senderPort())
-                   .arg(ip)
-                   .arg(port));
+                   .arg(d.senderAddress().toString(), QString::number(d.senderPort()), ip, QString::number(port)));
     }
   }
 
@@ -124,7 +121,8 @@ bool startDiscoveryResponder(const QString& ip, int port, DiscoveryResponderOpti
   if (s.responder) {
     s.responder->ip = ip;
     s.responder->port = port;
-    debugLog(QStringLiteral("Discovery responder already running; updated reply to %1:%2").arg(ip).arg(port));
+    debugLog(
+        QStringLiteral("Discovery responder already running; updated reply to %1:%2").arg(ip, QString::number(port)));
     return true;
   }
   auto responder = std::make_unique<Responder>(options);

@@ -78,7 +78,7 @@ void bindMcpAppFeatures(McpAppEnvironment& env) {
     AppShell* shell = AppShell::instance();
     if (!shell) co_return false;
     using namespace local_sync_text;
-    QString text = QString::fromUtf8(kIncomingText).arg(ask.senderIp).arg(ask.deviceCount);
+    QString text = QString::fromUtf8(kIncomingText).arg(ask.senderIp, QString::number(ask.deviceCount));
     if (ask.senderName) text += QLatin1Char('\n') + incomingSenderLine(*ask.senderName, ask.senderIp);
     text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(wireValue(ask.operation));
     text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(ask.timeoutSeconds);

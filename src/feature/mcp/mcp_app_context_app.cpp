@@ -308,10 +308,8 @@ QCoro::Task<Json> AppMcpAppContext::syncSend(QString host, int port, bool replac
   const SyncReceiveOperation op = replaceAll ? SyncReceiveOperation::replaceAll : SyncReceiveOperation::upsertKeepOthers;
   co_await m_env.send(host, port, std::move(devices), op);
   m_syncNote = QStringLiteral("sent %1 devices (%2) to %3:%4 at %5")
-                   .arg(count)
-                   .arg(wireValue(op), host)
-                   .arg(port)
-                   .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
+                   .arg(QString::number(count), wireValue(op), host, QString::number(port),
+                        QDateTime::currentDateTime().toString(Qt::ISODateWithMs));
   Json out = Json::object();
   out["sent"] = true;
   out["device_count"] = count;

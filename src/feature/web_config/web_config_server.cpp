@@ -201,7 +201,9 @@ QCoro::Task<bool> WebConfigServer::start(QString client, int port) {
   } catch (...) {
     address.reset();
   }
-  const QString base = QStringLiteral("http://%1:%2").arg(address && !address->isEmpty() ? *address : QStringLiteral("0.0.0.0")).arg(*m_port);
+  const QString base =
+      QStringLiteral("http://%1:%2")
+          .arg(address && !address->isEmpty() ? *address : QStringLiteral("0.0.0.0"), QString::number(*m_port));
   m_url = base + QStringLiteral("/?%1=%2").arg(QLatin1String(kTokenQuery), m_token);
   // The token stays out of the log.
   debugLog(QStringLiteral("WebConfigServer running at %1 (client=%2)").arg(base, client));

@@ -634,8 +634,9 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
       MHD_OPTION_END);
   if (!d) {
     std::lock_guard lock(core->mutex);
-    m_error = core->lastLog.empty() ? QStringLiteral("could not bind %1:%2").arg(address.toString()).arg(port)
-                                    : QString::fromStdString(core->lastLog);
+    m_error = core->lastLog.empty()
+                  ? QStringLiteral("could not bind %1:%2").arg(address.toString(), QString::number(port))
+                  : QString::fromStdString(core->lastLog);
     return false;
   }
   const MHD_DaemonInfo* info = MHD_get_daemon_info(d, MHD_DAEMON_INFO_BIND_PORT);

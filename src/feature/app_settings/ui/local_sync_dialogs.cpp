@@ -84,7 +84,7 @@ void SyncDeviceSelectionDialog::refill() {
 }
 
 QString IncomingSyncDialog::messageFor(const IncomingSyncRequest& r) {
-  QString text = QString::fromUtf8(kIncomingText).arg(r.senderIp).arg(r.deviceCount);
+  QString text = QString::fromUtf8(kIncomingText).arg(r.senderIp, QString::number(r.deviceCount));
   if (r.senderName) text += QLatin1Char('\n') + incomingSenderLine(*r.senderName, r.senderIp);
   // The merge behaviour's own label, not its wire word.
   const char* label = kPolicyUpsert;

@@ -115,7 +115,8 @@ QCoro::Task<> KxySession::connectOnce() {
     scheduleReconnect();
     co_return;
   }
-  debugLog(QStringLiteral("Connected to: %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
+  debugLog(
+      QStringLiteral("Connected to: %1:%2").arg(socket->peerAddress().toString(), QString::number(socket->peerPort())));
   m_socket = std::move(socket);
   m_awaitingBanner = true;
   m_rxBuffer.clear();

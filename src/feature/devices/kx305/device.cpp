@@ -171,8 +171,8 @@ void Device::ensureMatrixPresetScenes() {
 
 void Device::processKxyResponse(const QString& command, const QString& reply) {
   debugLog(QStringLiteral("processKxyResponse: %1 -> %2 (%3)")
-               .arg(command, reply.left(reply.indexOf(QLatin1Char('\n'))))
-               .arg(QDateTime::currentMSecsSinceEpoch()));
+               .arg(command, reply.left(reply.indexOf(QLatin1Char('\n'))),
+                    QString::number(QDateTime::currentMSecsSinceEpoch())));
   Json& s = settings();
   if (command == QLatin1String(cmd::kGetStatus)) {
     // Parsed, the previous names carried over and merged in one step.

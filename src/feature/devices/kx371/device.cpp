@@ -201,7 +201,8 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
       co_await preciseSleep(options.settle);
       co_return ConnResult::success;
     }
-    debugLog(QStringLiteral("login: attempt %1 to %2:%3 failed: %4").arg(attempt).arg(host).arg(options.port).arg(error));
+    debugLog(QStringLiteral("login: attempt %1 to %2:%3 failed: %4")
+                 .arg(QString::number(attempt), host, QString::number(options.port), error));
   }
   co_return ConnResult::failed;
 }

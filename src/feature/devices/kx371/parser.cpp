@@ -176,7 +176,7 @@ void applyStatus(Json& ports, const StatusLines& status, int inputCount, int out
     const std::string key = std::to_string(n - kFirstOutputNumber + 1);
     if (index < 0 || index >= outputCount) {
       debugLog(QStringLiteral("getAllSettings: Skipping output %1 (outputIndex: %2, outputCount: %3)")
-                   .arg(QString::fromStdString(key)).arg(index).arg(outputCount));
+                   .arg(QString::fromStdString(key), QString::number(index), QString::number(outputCount)));
       continue;
     }
     if (!outputs.contains(key) || !outputs[key].is_object()) outputs[key] = defaultOutputRecord(index + 1, inputCount);
@@ -192,7 +192,7 @@ void applyStatus(Json& ports, const StatusLines& status, int inputCount, int out
       const std::string key = std::to_string(p + 1);
       if (p < 0 || p >= inputCount) {
         debugLog(QStringLiteral("getAllSettings: Skipping input volume %1 (inputIndex: %2, inputCount: %3)")
-                     .arg(QString::fromStdString(key)).arg(p).arg(inputCount));
+                     .arg(QString::fromStdString(key), QString::number(p), QString::number(inputCount)));
         continue;
       }
       if (!inputs.contains(key) || !inputs[key].is_object()) inputs[key] = defaultInputRecord(p + 1, outputCount);
@@ -205,7 +205,7 @@ void applyStatus(Json& ports, const StatusLines& status, int inputCount, int out
       const std::string key = std::to_string(index + 1);
       if (index >= outputCount) {
         debugLog(QStringLiteral("getAllSettings: Skipping output volume %1 (outputIndex: %2, outputCount: %3)")
-                     .arg(QString::fromStdString(key)).arg(index).arg(outputCount));
+                     .arg(QString::fromStdString(key), QString::number(index), QString::number(outputCount)));
         continue;
       }
       if (!outputs.contains(key) || !outputs[key].is_object()) outputs[key] = defaultOutputRecord(index + 1, inputCount);

@@ -367,7 +367,7 @@ QString getPortName(const Json& entry, const Json& settings) {
   const size_t switches = list.is_array() ? list.size() : 1;
   const Json& id = member(entry, keys::kSwitchId);
   if (switches > 1 && !id.is_null())
-    return QStringLiteral("S%1|P%2").arg(jsonValueText(id)).arg(number);
+    return QStringLiteral("S%1|P%2").arg(jsonValueText(id), QString::number(number));
   return QStringLiteral("P%1").arg(number);
 }
 

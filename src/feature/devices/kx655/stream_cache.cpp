@@ -113,7 +113,8 @@ void StreamCacheEntry::handleError(const QString& text) {
   if (!hint.isEmpty()) debugLog(hint);
   ++failedAttempts;
   lastFailure = QDateTime::currentDateTime();
-  debugLog(QStringLiteral("StreamCache: Stream error detected for %1 - failed attempts: %2").arg(url).arg(failedAttempts));
+  debugLog(QStringLiteral("StreamCache: Stream error detected for %1 - failed attempts: %2")
+               .arg(url, QString::number(failedAttempts)));
   Q_EMIT errorText(text);
 }
 
@@ -137,11 +138,11 @@ void StreamCacheEntry::refresh(std::function<void(const QString&)> onRefreshed) 
   const qint64 minutes = lastFailure.secsTo(QDateTime::currentDateTime()) / 60;
   if (failedAttempts >= kBackoffAttempts && minutes < m_timings.failureBackoff.count()) {
     debugLog(QStringLiteral("StreamCache: Skipping refresh for %1 - too many recent failures (%2 attempts)")
-                 .arg(url)
-                 .arg(failedAttempts));
+                 .arg(url, QString::number(failedAttempts)));
     return;
   }
-  debugLog(QStringLiteral("StreamCache: Refreshing stream for %1 (attempt %2)").arg(url).arg(failedAttempts + 1));
+  debugLog(QStringLiteral("StreamCache: Refreshing stream for %1 (attempt %2)")
+               .arg(url, QString::number(failedAttempts + 1)));
   try {
     stop();
   } catch (const std::exception& e) {
@@ -172,7 +173,8 @@ bool StreamCacheEntry::isHealthy() {
   const qint64 idle = lastActivity.secsTo(QDateTime::currentDateTime());
   if (isPlaying && idle > m_timings.stuckAfter.count()) {
     positionHealthy = false;
-    debugLog(QStringLiteral("StreamCache: Stream %1 position hasn't updated for %2s - may be stuck").arg(url).arg(idle));
+    debugLog(QStringLiteral("StreamCache: Stream %1 position hasn't updated for %2s - may be stuck")
+                 .arg(url, QString::number(idle)));
   }
   return (isPlaying || isBuffering) && positionHealthy;
 }
@@ -223,7 +225,8 @@ StreamEntryPtr StreamCache::entry(const QString& url) const {
 StreamEntryPtr StreamCache::getOrCreateStream(const QString& url, const QString& protocol) {
   if (StreamEntryPtr e = entry(url)) {
     ++e->refCount;
-    debugLog(QStringLiteral("StreamCache: Reusing existing stream for %1 (refCount: %2)").arg(url).arg(e->refCount));
+    debugLog(QStringLiteral("StreamCache: Reusing existing stream for %1 (refCount: %2)")
+                 .arg(url, QString::number(e->refCount)));
     return e;
   }
   auto created = std::make_shared<StreamCacheEntry>(url, protocol, m_deps, m_timings);
@@ -266,7 +269,8 @@ void StreamCache::checkStreamHealth() {
   const std::vector<StreamEntryPtr> entries = m_cache;
   for (const StreamEntryPtr& e : entries) {
     if (e->failedAttempts >= kDeadAttempts) {
-      debugLog(QStringLiteral("StreamCache: Stream %1 is dead (%2 failed attempts) - disposing").arg(e->url).arg(e->failedAttempts));
+      debugLog(QStringLiteral("StreamCache: Stream %1 is dead (%2 failed attempts) - disposing")
+                   .arg(e->url, QString::number(e->failedAttempts)));
       e->dispose();
       std::erase(m_cache, e);
       continue;

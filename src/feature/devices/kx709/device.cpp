@@ -351,7 +351,8 @@ QCoro::Task<void> Device::udpPolling(std::optional<int> overrideListenDuration,
   const Json scan = settings()[keys::kScanParams];
   const int listen = overrideListenDuration.value_or(intAt(scan, keys::kListenDuration, 5));
   const int hops = overrideMulticastHops.value_or(intAt(scan, keys::kMulticastHops, 255));
-  debugLog(QStringLiteral("udpPolling: bind/sender=%1 port=%2 listen=%3s").arg(sender).arg(udpPort).arg(listen));
+  debugLog(QStringLiteral("udpPolling: bind/sender=%1 port=%2 listen=%3s")
+               .arg(sender, QString::number(udpPort), QString::number(listen)));
   std::optional<QString> bind;
   if (isDottedQuad(local) && local != QLatin1String(kLoopbackIp)) bind = local;
 
@@ -419,7 +420,7 @@ QCoro::Task<void> Device::udpPolling(std::optional<int> overrideListenDuration,
       update(*h);
       changed = true;
       eraseMatching(discoveredUnits, [&](const Json& d) { return textAt(d, keys::kName) == name; });
-      debugLog(QStringLiteral("updated %1 (%2) at id: %3").arg(name, ip).arg(intAt(*h, keys::kId, 0)));
+      debugLog(QStringLiteral("updated %1 (%2) at id: %3").arg(name, ip, QString::number(intAt(*h, keys::kId, 0))));
     } else if (!l) {
       const bool waiting = std::any_of(discoveredUnits.begin(), discoveredUnits.end(), [&](const Json& d) {
         return textAt(d, keys::kName) == name && textAt(d, keys::kIp) == ip;
@@ -428,13 +429,12 @@ QCoro::Task<void> Device::udpPolling(std::optional<int> overrideListenDuration,
         reply[keys::kId] = nextId;
         discoveredUnits.push_back(reply);
         changed = true;
-        debugLog(QStringLiteral("added %1 (%2) at id: %3").arg(name, ip).arg(nextId));
+        debugLog(QStringLiteral("added %1 (%2) at id: %3").arg(name, ip, QString::number(nextId)));
         ++nextId;
       }
     } else {
       debugLog(QStringLiteral("Found IP match, updating unit at IP %1 with name %2 at id: %3")
-                   .arg(ip, textAt(*l, keys::kName))
-                   .arg(intAt(*l, keys::kId, 0)));
+                   .arg(ip, textAt(*l, keys::kName), QString::number(intAt(*l, keys::kId, 0))));
       update(*l);
       (*l)[keys::kConnected] = true;
       changed = true;

@@ -140,10 +140,11 @@ FailureKind classifyFailure(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const HttpAuthException& e) {
-    return {true, QStringLiteral("CommandExecutor: Auth error (%1) for %2:%3").arg(e.statusCode()).arg(e.host()).arg(e.port())};
+    return {true, QStringLiteral("CommandExecutor: Auth error (%1) for %2:%3")
+                      .arg(QString::number(e.statusCode()), e.host(), QString::number(e.port()))};
   } catch (const TcpReauthException& e) {
-    return {true,
-            QStringLiteral("CommandExecutor: TCP/telnet error for %1:%2: %3").arg(e.host()).arg(e.port()).arg(e.message())};
+    return {true, QStringLiteral("CommandExecutor: TCP/telnet error for %1:%2: %3")
+                      .arg(e.host(), QString::number(e.port()), e.message())};
   } catch (...) {
     return {};
   }
@@ -186,12 +187,14 @@ QCoro::Task<bool> runReauth(LayoutCommandPtr command, QString host, int port, in
       tcp ? transports.tcpReauthMacroId(telnet, host, port) : transports.httpReauthMacroId(host, port);
   if (!macroId || macroId->isEmpty() || !pageHooksNow().reauthMacroRunner) {
     if (tcp) {
-      debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for TCP/telnet %1:%2").arg(host).arg(port));
+      debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for TCP/telnet %1:%2")
+                   .arg(host, QString::number(port)));
       co_return false;
     }
     // The endpoint keeps its cookies (managed is the default of HTTP commands).
     if (c.connectionStrategy.value_or(ConnectionStrategy::httpManaged) == ConnectionStrategy::httpManaged) co_return true;
-    debugLog(QStringLiteral("CommandExecutor: No reauth mechanism available for %1:%2").arg(host).arg(port));
+    debugLog(
+        QStringLiteral("CommandExecutor: No reauth mechanism available for %1:%2").arg(host, QString::number(port)));
     co_return false;
   }
   debugLog((tcp ? QStringLiteral("CommandExecutor: Using TCP/telnet connection-level reauth macro: ")
@@ -229,7 +232,8 @@ QCoro::Task<bool> handleBlockedItem() {
   const int bufferPort = c.port ? int(*c.port) : item.devicePort.value_or(23);
 
   const int attempt = ++s.reauthAttempts;
-  debugLog(QStringLiteral("CommandExecutor: Reauth attempt %1/%2 for %3:%4").arg(attempt).arg(kReauthAttemptLimit).arg(host).arg(port));
+  debugLog(QStringLiteral("CommandExecutor: Reauth attempt %1/%2 for %3:%4")
+               .arg(QString::number(attempt), QString::number(kReauthAttemptLimit), host, QString::number(port)));
   debugLog(QStringLiteral("CommandExecutor: Checking reauth options - reauthCommandId: %1, callback registered: %2")
                .arg(c.reauthCommandId.value_or(QStringLiteral("null")),
                     pageHooksNow().reauthCommandRunner ? QStringLiteral("true") : QStringLiteral("false")));
@@ -239,8 +243,8 @@ QCoro::Task<bool> handleBlockedItem() {
 
   if (!ok) {
     if (attempt < kReauthAttemptLimit) co_return false;
-    item.completer->fail(
-        CommandError(QStringLiteral("Reauth failed after %1 attempts for %2:%3").arg(kReauthAttemptLimit).arg(host).arg(port)));
+    item.completer->fail(CommandError(QStringLiteral("Reauth failed after %1 attempts for %2:%3")
+                                          .arg(QString::number(kReauthAttemptLimit), host, QString::number(port))));
     releaseBlocked(s);
     co_return true;
   }
@@ -266,17 +270,15 @@ QCoro::Task<bool> handleBlockedItem() {
   } catch (const HttpAuthException& e) {
     debugLog(QStringLiteral("CommandExecutor: Retry still failed with auth error: %1").arg(e.statusCode()));
     if (attempt < kReauthAttemptLimit) co_return false;
-    item.completer->fail(CommandError(QStringLiteral("Authentication failed after %1 attempts for %2:%3")
-                                          .arg(kReauthAttemptLimit)
-                                          .arg(e.host())
-                                          .arg(e.port())));
+    item.completer->fail(
+        CommandError(QStringLiteral("Authentication failed after %1 attempts for %2:%3")
+                         .arg(QString::number(kReauthAttemptLimit), e.host(), QString::number(e.port()))));
   } catch (const TcpReauthException& e) {
     debugLog(QStringLiteral("CommandExecutor: Retry still failed with TCP/telnet error: ") + e.message());
     if (attempt < kReauthAttemptLimit) co_return false;
-    item.completer->fail(CommandError(QStringLiteral("TCP/telnet reauth failed after %1 attempts for %2:%3")
-                                          .arg(kReauthAttemptLimit)
-                                          .arg(e.host())
-                                          .arg(e.port())));
+    item.completer->fail(
+        CommandError(QStringLiteral("TCP/telnet reauth failed after %1 attempts for %2:%3")
+                         .arg(QString::number(kReauthAttemptLimit), e.host(), QString::number(e.port()))));
   } catch (...) {
     item.completer->fail(failure);
   }
@@ -362,7 +364,8 @@ QCoro::Task<QString> executeUdp(LayoutCommandPtr command, QString host, int port
     failure = std::current_exception();
   }
   if (failure) throw CommandError(QStringLiteral("UDP command failed: ") + failureText(failure));
-  co_return QStringLiteral("UDP command sent: %1 bytes to %2:%3").arg(sent).arg(host).arg(port);
+  co_return QStringLiteral("UDP command sent: %1 bytes to %2:%3")
+      .arg(QString::number(sent), host, QString::number(port));
 }
 
 // ---- TCP / Telnet ----

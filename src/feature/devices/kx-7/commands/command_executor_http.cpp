@@ -330,11 +330,9 @@ RegularTarget regularHttpTarget(const LayoutCommand& c, const QString& host, int
     return out;
   }
   const QString payload = payloadText(c);
-  out.url = QStringLiteral("http://%1:%2/%3").arg(host).arg(port).arg(payload);
+  out.url = QStringLiteral("http://%1:%2/%3").arg(host, QString::number(port), payload);
   debugLog(QStringLiteral("CommandExecutor: Building URL from IP/port/payload: %1:%2/%3")
-               .arg(host)
-               .arg(port)
-               .arg(payloadForLog(payload)));
+               .arg(host, QString::number(port), payloadForLog(payload)));
   out.connectionHost = host;
   out.connectionPort = port;
   return out;

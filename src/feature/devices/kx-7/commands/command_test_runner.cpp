@@ -154,7 +154,7 @@ void CommandTestRunner::addTcpSent(const QString& text, qint64 byteCount) {
   const QString printable = toAsciiDisplay(text);
   m_timeline.addSent(printable, byteCount);
   appendPaneText(m_sentPane, printable);
-  addMessage(QString::fromLatin1(ctrTexts::kTx).arg(printable).arg(byteCount));
+  addMessage(QString::fromLatin1(ctrTexts::kTx).arg(printable, QString::number(byteCount)));
 }
 
 void CommandTestRunner::addTcpReceived(const QString& text) {
@@ -402,7 +402,7 @@ QCoro::Task<void> CommandTestRunner::connectPersistent() {
   }
   QPointer<CommandTestRunner> self(this);
   m_persistentConnecting = true;
-  addMessage(QString::fromLatin1(ctrTexts::kConnecting).arg(host).arg(port));
+  addMessage(QString::fromLatin1(ctrTexts::kConnecting).arg(host, QString::number(port)));
   const bool telnet = ctrIsTelnetStrategy(d->connectionStrategy);
   if (telnet) addMessage(QString::fromLatin1(ctrTexts::kWaitingHandshake));
 
@@ -410,7 +410,7 @@ QCoro::Task<void> CommandTestRunner::connectPersistent() {
   callbacks.onConnected = [self, host, port, telnet] {
     if (!self) return;
     self->m_persistentConnected = true;
-    self->addMessage(QString::fromLatin1(ctrTexts::kConnectedTo).arg(host).arg(port) +
+    self->addMessage(QString::fromLatin1(ctrTexts::kConnectedTo).arg(host, QString::number(port)) +
                      (telnet ? QString::fromLatin1(ctrTexts::kHandshakeComplete) : QString()));
   };
   callbacks.onText = [self](const QString& text) {

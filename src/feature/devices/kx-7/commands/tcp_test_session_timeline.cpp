@@ -32,7 +32,8 @@ QString TcpTestSessionTimeline::formatForDisplay() const {
   lines.reserve(m_entries.size());
   for (const TcpTestTimelineEntry& e : m_entries) {
     const QChar arrow(e.kind == TcpTestEventKind::sent ? kTimelineSentArrow : kTimelineReceivedArrow);
-    lines.append(QStringLiteral("[%1] %2 %3 (%4 bytes)").arg(e.formatTime(), QString(arrow), e.text).arg(e.byteCount));
+    lines.append(QStringLiteral("[%1] %2 %3 (%4 bytes)")
+                     .arg(e.formatTime(), QString(arrow), e.text, QString::number(e.byteCount)));
   }
   return lines.join(QLatin1Char('\n'));
 }

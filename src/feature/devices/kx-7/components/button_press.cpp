@@ -169,8 +169,8 @@ QString ButtonPress::logBlock(const LayoutCommand& sent) const {
   QStringList lines;
   lines << QStringLiteral("=== Button Press ===");
   lines << QStringLiteral("Button ID: %1 | Text: %2 | X: %3")
-               .arg(c.id, c.text ? QStringLiteral("\"") + *c.text + QStringLiteral("\"") : QStringLiteral("N/A"))
-               .arg(c.x);
+               .arg(c.id, c.text ? QStringLiteral("\"") + *c.text + QStringLiteral("\"") : QStringLiteral("N/A"),
+                    QString::number(c.x));
   if (g) {
     lines << QStringLiteral("Group: %1 (%2)").arg(g->name, g->id);
     lines << QStringLiteral("Template: \"%1\"").arg(g->commandTemplate);

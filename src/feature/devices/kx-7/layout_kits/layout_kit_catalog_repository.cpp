@@ -150,7 +150,7 @@ QString LayoutKitCatalogRepository::allocateUniqueLocalId(const QString& base) {
   LayoutKitLocalPaths::validateKitId(base);
   const QSet<QString> bundled = bundledIds();
   for (int n = bundled.contains(base) ? 1 : 0; n <= 9999; ++n) {
-    const QString candidate = n == 0 ? base : QStringLiteral("%1_%2").arg(base).arg(n);
+    const QString candidate = n == 0 ? base : QStringLiteral("%1_%2").arg(base, QString::number(n));
     if (layoutKitIdProblem(candidate) || bundled.contains(candidate)) continue;
     if (!m_local.exists(candidate)) return candidate;
   }

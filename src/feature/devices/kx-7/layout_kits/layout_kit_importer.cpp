@@ -107,7 +107,7 @@ QString LayoutKitImporter::_suggestDuplicateFolderName(const LayoutModel& layout
   }
   if (!used.contains(name)) return name;
   for (qint64 n = 2;; ++n) {
-    const QString candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+    const QString candidate = QStringLiteral("%1 (%2)").arg(name, QString::number(n));
     if (!used.contains(candidate)) return candidate;
   }
 }

@@ -210,8 +210,8 @@ void LayoutKitLocalStore::save(const QString& id, const QString& text) {
   const QString dir = folder();
   const qint64 stamp =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const QString tmp = QDir(dir).filePath(QStringLiteral(".%1.%2.json.tmp").arg(id).arg(stamp));
-  const QString bak = QDir(dir).filePath(QStringLiteral(".%1.%2.json.bak").arg(id).arg(stamp));
+  const QString tmp = QDir(dir).filePath(QStringLiteral(".%1.%2.json.tmp").arg(id, QString::number(stamp)));
+  const QString bak = QDir(dir).filePath(QStringLiteral(".%1.%2.json.bak").arg(id, QString::number(stamp)));
 
   m_ops->writeFlushed(tmp, text.toUtf8());
   bool hasBackup = false;

@@ -215,7 +215,7 @@ QString LayoutModel::suggestDuplicatePageName(const LayoutModel& model, const QS
   const QString first = base + QLatin1String(kDuplicateSuffix);
   if (!names.contains(first)) return first;
   for (qint64 n = 2;; ++n) {
-    const QString candidate = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    const QString candidate = QStringLiteral("%1 (%2)").arg(base, QString::number(n));
     if (!names.contains(candidate)) return candidate;
   }
 }

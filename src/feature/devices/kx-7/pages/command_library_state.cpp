@@ -75,7 +75,7 @@ QString formatTargetAndPort(const std::optional<QString>& target, const std::opt
     url.setPort(isDefault ? -1 : static_cast<int>(*port));
     return url.toString();
   }
-  return QStringLiteral("%1:%2").arg(*target).arg(*port);
+  return QStringLiteral("%1:%2").arg(*target, QString::number(*port));
 }
 
 QString protocolText(const LayoutCommand& command) {

@@ -65,18 +65,14 @@ QString deleteComponentMessage(const QString& componentId) {
 
 QString deleteGroupMessage(const QString& groupName, qsizetype memberCount) {
   return QStringLiteral("Delete group \"%1\" and its %2 %3? Commands in the library are kept.")
-      .arg(groupName)
-      .arg(memberCount)
-      .arg(controlNoun(memberCount));
+      .arg(groupName, QString::number(memberCount), controlNoun(memberCount));
 }
 
 QString ungroupMessage(const QString& groupName, qsizetype memberCount) {
   return QStringLiteral(
              "Remove group \"%1\"? %2 %3 remain on the canvas but lose shared command, variable, and index "
              "mapping configuration.")
-      .arg(groupName)
-      .arg(memberCount)
-      .arg(controlNoun(memberCount));
+      .arg(groupName, QString::number(memberCount), controlNoun(memberCount));
 }
 
 QString resetGroupMessage(const QString& groupName, qsizetype memberCount) {

@@ -16,9 +16,7 @@ namespace {
 
 QString deleteGroupConfirmationText(const QString& groupName, qsizetype memberCount) {
   return QStringLiteral("Delete group \"%1\" and its %2 %3? Commands in the library are kept.")
-      .arg(groupName)
-      .arg(memberCount)
-      .arg(controlNoun(memberCount));
+      .arg(groupName, QString::number(memberCount), controlNoun(memberCount));
 }
 
 QString deleteControlsConfirmationTitle(qsizetype count) { return QStringLiteral("Delete %1?").arg(controlNoun(count)); }

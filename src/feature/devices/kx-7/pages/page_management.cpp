@@ -96,9 +96,7 @@ QString pageDeleteConfirmBody(const QString& name, qsizetype controlCount) {
   if (controlCount <= 0) return QStringLiteral("Delete \"%1\"? This cannot be undone.").arg(name);
   const char* word = controlCount == 1 ? "control" : "controls";
   return QStringLiteral("Delete \"%1\"? This page has %2 %3. This cannot be undone.")
-      .arg(name)
-      .arg(controlCount)
-      .arg(QLatin1String(word));
+      .arg(name, QString::number(controlCount), QLatin1String(word));
 }
 
 QString pageControlCountText(qsizetype controlCount) {

@@ -329,7 +329,8 @@ QDialog* HttpSessionsDialog::showAddConnectionDialog() {
 }
 
 QDialog* HttpSessionsDialog::showCookiesDialog(const QString& host, int port) {
-  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kCookiesFor).arg(host).arg(port), QStringLiteral("cookiesDialog"));
+  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kCookiesFor).arg(host, QString::number(port)),
+                                  QStringLiteral("cookiesDialog"));
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("cookieList"));
   auto* rows = new QVBoxLayout(list);
@@ -377,13 +378,14 @@ void HttpSessionsDialog::clearCookies(const QString& host, int port) {
   QPointer<HttpSessionsDialog> self(this);
   auto run = [](QPointer<HttpSessionsDialog> self, QString host, int port) -> QCoro::Task<void> {
     co_await self->m_controller->clearCookies(host, port);
-    if (self) self->showMessage(hsText(hsTexts::kCookiesCleared).arg(host).arg(port));
+    if (self) self->showMessage(hsText(hsTexts::kCookiesCleared).arg(host, QString::number(port)));
   };
   startDetached(run(self, host, port), QStringLiteral("HTTP sessions clear cookies"));
 }
 
 QDialog* HttpSessionsDialog::showBasicAuthDialog(const QString& host, int port) {
-  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kBasicAuthFor).arg(host).arg(port), QStringLiteral("basicAuthDialog"));
+  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kBasicAuthFor).arg(host, QString::number(port)),
+                                  QStringLiteral("basicAuthDialog"));
   auto* user = new QLineEdit(m_controller->username(host, port).value_or(QString()));
   user->setObjectName(QStringLiteral("usernameField"));
   user->setPlaceholderText(hsText(hsTexts::kUsername));
@@ -423,7 +425,8 @@ QDialog* HttpSessionsDialog::showBasicAuthDialog(const QString& host, int port) 
 }
 
 QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port) {
-  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kReauthFor).arg(host).arg(port), QStringLiteral("reauthMacroDialog"));
+  HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kReauthFor).arg(host, QString::number(port)),
+                                  QStringLiteral("reauthMacroDialog"));
   QLabel* prompt = new QLabel(hsText(hsTexts::kReauthPrompt));
   prompt->setWordWrap(true);
   s.body->addWidget(prompt);
@@ -468,10 +471,11 @@ QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port
 }
 
 QDialog* HttpSessionsDialog::confirmRemoveConnection(const QString& host, int port) {
-  return hsParts::askDanger(this, hsText(hsTexts::kRemoveTitle), hsText(hsTexts::kRemoveMessage).arg(host).arg(port), hsText(hsTexts::kCancel),
-                          hsText(hsTexts::kRemove), [this, host, port] {
-                            startDetached(m_controller->removeConnection(host, port), QStringLiteral("HTTP sessions remove"));
-                          });
+  return hsParts::askDanger(
+      this, hsText(hsTexts::kRemoveTitle), hsText(hsTexts::kRemoveMessage).arg(host, QString::number(port)),
+      hsText(hsTexts::kCancel), hsText(hsTexts::kRemove), [this, host, port] {
+        startDetached(m_controller->removeConnection(host, port), QStringLiteral("HTTP sessions remove"));
+      });
 }
 
 QDialog* HttpSessionsDialog::confirmClearAll() {

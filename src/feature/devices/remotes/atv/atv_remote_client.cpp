@@ -49,7 +49,7 @@ QCoro::Task<std::shared_ptr<AtvConnection>> AtvConnection::open(Options o) {
   const bool encrypted = co_await race;
   if (!encrypted) {
     const bool timedOut = s->state() != QAbstractSocket::UnconnectedState && s->error() == QAbstractSocket::UnknownSocketError;
-    const QString where = QStringLiteral(" (%1:%2)").arg(o.host).arg(o.port);
+    const QString where = QStringLiteral(" (%1:%2)").arg(o.host, QString::number(o.port));
     const QString reason = s->errorString();
     s->abort();
     if (timedOut) throw RemoteError::timeout(QStringLiteral("Android TV connection timed out") + where);

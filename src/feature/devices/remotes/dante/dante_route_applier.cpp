@@ -70,8 +70,7 @@ QCoro::Task<DanteRouteApplyResult> DanteRouteApplier::run(QList<DanteRouteEntry>
     if (skipped.contains(entry.rxDevice)) {
       result.items.push_back({entry, false, DanteSubConfidence::unknown,
                               QStringLiteral("Skipped: %1 hit %2 consecutive failures (device may be unreachable)")
-                                  .arg(entry.rxDevice)
-                                  .arg(kDanteSkipAfterFailures),
+                                  .arg(entry.rxDevice, QString::number(kDanteSkipAfterFailures)),
                               {}});
       continue;
     }

@@ -524,7 +524,8 @@ QCoro::Task<void> DanteMainPageController::runBulk(bool isClear, QString label, 
   redraw();
   DanteOnProgress onProgress = [self, label](int i, int n, const DanteRouteEntry& e) {
     if (!self || !self->m_mounted) return;
-    self->m_bulkLabel = QStringLiteral("%1 %2/%3 \u00b7 %4").arg(label).arg(i).arg(n).arg(e.key());
+    self->m_bulkLabel =
+        QStringLiteral("%1 %2/%3 \u00b7 %4").arg(label, QString::number(i), QString::number(n), e.key());
     self->redraw();
   };
   DanteIsCancelled isCancelled = [self] { return !self || self->m_stopRequested; };
@@ -541,7 +542,8 @@ QCoro::Task<void> DanteMainPageController::runBulk(bool isClear, QString label, 
         if (cancelled)
           snack(QStringLiteral("Stopped: %1 ok, %2 failed/skipped").arg(result.okCount()).arg(result.failCount()));
         else
-          snack(QStringLiteral("%1 done: %2 ok, %3 failed").arg(label).arg(result.okCount()).arg(result.failCount()));
+          snack(QStringLiteral("%1 done: %2 ok, %3 failed")
+                    .arg(label, QString::number(result.okCount()), QString::number(result.failCount())));
       }
     }
   } catch (...) {
@@ -726,7 +728,7 @@ QCoro::Task<void> DanteMainPageController::savePresetFromCurrent() {
   if (!self) co_return;
   m_presets = m_store->loadPresets();
   redraw();
-  snack(QStringLiteral("Saved preset %1 (%2 routes)").arg(quoted(preset.name)).arg(preset.routes.size()));
+  snack(QStringLiteral("Saved preset %1 (%2 routes)").arg(quoted(preset.name), QString::number(preset.routes.size())));
 }
 
 QCoro::Task<void> DanteMainPageController::snapshotLastKnown() {

@@ -316,7 +316,7 @@ QCoro::Task<Host> RemoteBrandDiscovery::probeRoku(Host host) const {
 }
 
 QCoro::Task<Host> RemoteBrandDiscovery::probeSamsung(Host host) const {
-  const QString target = QStringLiteral("http://%1:%2/api/v2/").arg(host.ip).arg(kSamsungPort);
+  const QString target = QStringLiteral("http://%1:%2/api/v2/").arg(host.ip, QString::number(kSamsungPort));
   HttpOptions options;
   options.receiveTimeout = m_options.httpTimeout;
   options.sendTimeout = m_options.httpTimeout;

@@ -92,8 +92,9 @@ QCoro::Task<void> TclAdbClient::connect(bool silent) {
       if (m_inFlight == attempt) m_inFlight.reset();
     }
     // Late joiners get the same failure.
-    attempt->finish(std::make_exception_ptr(RemoteError::timeout(
-        QString::fromLatin1(tw::kAdbTimedOut).arg(self ? m_host : QString()).arg(self ? port : tw::kAdbPort))));
+    attempt->finish(std::make_exception_ptr(
+        RemoteError::timeout(QString::fromLatin1(tw::kAdbTimedOut)
+                                 .arg(self ? m_host : QString(), QString::number(self ? port : tw::kAdbPort)))));
   }
   if (attempt->error) std::rethrow_exception(attempt->error);
 }
@@ -215,7 +216,7 @@ QCoro::Task<void> TclAdbClient::connectInner(int g, bool silent) {
   }
   co_await disconnectQuietly(conn, quietDisconnect);
   if (ok) throw RemoteError::state(QLatin1String(tw::kAdbCancelled));
-  throw RemoteError::socket(QString::fromLatin1(tw::kAdbConnectFailed).arg(m_host).arg(port));
+  throw RemoteError::socket(QString::fromLatin1(tw::kAdbConnectFailed).arg(m_host, QString::number(port)));
 }
 
 QCoro::Task<void> TclAdbClient::markKeyApproved() {

@@ -313,11 +313,10 @@ void bpScanSharedVarCrosstalk(const std::vector<const Json*>& groups, std::vecto
   }
   for (const auto& [variable, ids] : users)
     if (ids.size() >= 2)
-      hits.push_back({kBlunderSharedVarCrosstalk, false, variable,
-                      QStringLiteral("sharedVariableId \"%1\" used by %2 groups (%3)")
-                          .arg(variable)
-                          .arg(ids.size())
-                          .arg(ids.mid(0, kBpCrosstalkIds).join(QStringLiteral(", ")))});
+      hits.push_back(
+          {kBlunderSharedVarCrosstalk, false, variable,
+           QStringLiteral("sharedVariableId \"%1\" used by %2 groups (%3)")
+               .arg(variable, QString::number(ids.size()), ids.mid(0, kBpCrosstalkIds).join(QStringLiteral(", ")))});
 }
 
 // Findings grouped by code, codes in order of first appearance.

@@ -282,6 +282,15 @@ TEST_F(KitStores, AllocateUniqueLocalId) {
   EXPECT_THROW(r.allocateUniqueLocalId(QStringLiteral("a/b")), LayoutKitIdError);
 }
 
+// An id may hold percent signs: the number goes after the id, never into it.
+TEST_F(KitStores, AllocateUniqueLocalIdKeepsPercentMarkersOfTheBase) {
+  auto r = repo();
+  writeLocal("x%1.json", kitWithId("x%1"));
+  EXPECT_EQ(r.allocateUniqueLocalId(QStringLiteral("x%1")), QStringLiteral("x%1_1"));
+  writeLocal("x%1_1.json", kitWithId("x%1_1"));
+  EXPECT_EQ(r.allocateUniqueLocalId(QStringLiteral("x%1")), QStringLiteral("x%1_2"));
+}
+
 // The kits shipped with the program read, pass the checks and import.
 TEST(BuiltInKits, EveryIndexedKitImports) {
   LayoutKitCatalogRepository repo({}, QTemporaryDir().path());

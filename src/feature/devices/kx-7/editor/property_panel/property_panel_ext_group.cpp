@@ -53,16 +53,14 @@ QString deleteGroupDialogMessage(const QString& groupName, qsizetype memberCount
   return QStringLiteral(
              "Are you sure you want to delete the group \"%1\"?\n\nThis will permanently remove all %2 buttons from "
              "the canvas.\n\nCommands associated with these buttons will be preserved and can be reused later.")
-      .arg(groupName)
-      .arg(memberCount);
+      .arg(groupName, QString::number(memberCount));
 }
 
 QString ungroupDialogMessage(const QString& groupName, qsizetype memberCount) {
   return QStringLiteral(
              "Are you sure you want to ungroup \"%1\"?\n\nThis will remove the group association but keep all %2 "
              "buttons on the canvas.")
-      .arg(groupName)
-      .arg(memberCount);
+      .arg(groupName, QString::number(memberCount));
 }
 
 QString deleteComponentDialogMessage(const UIComponent& component) {

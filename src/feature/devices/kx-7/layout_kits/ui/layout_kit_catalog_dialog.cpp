@@ -385,7 +385,7 @@ void LayoutKitCatalogPage::rebuildList() {
         LayoutKitCatalogFilter::sortEntries(groups.entries.value(bucket), m_controller->sort());
     auto* header = new QToolButton(m_list);
     header->setObjectName(QStringLiteral("kitSection"));
-    header->setText(catalogPageText(cpt::kSectionHeading).arg(bucket).arg(entries.size()));
+    header->setText(catalogPageText(cpt::kSectionHeading).arg(bucket, QString::number(entries.size())));
     header->setCheckable(true);
     header->setChecked(!m_collapsed.value(bucket));
     header->setArrowType(header->isChecked() ? Qt::DownArrow : Qt::RightArrow);

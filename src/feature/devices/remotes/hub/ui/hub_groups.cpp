@@ -207,7 +207,8 @@ void ManageGroupsSheet::rebuild() {
     auto* row = new QWidget(holder);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    auto* open = new QPushButton(QStringLiteral("%1\n%2 remote(s)").arg(g.name).arg(g.memberIds.size()), row);
+    auto* open =
+        new QPushButton(QStringLiteral("%1\n%2 remote(s)").arg(g.name, QString::number(g.memberIds.size())), row);
     open->setFlat(true);
     open->setStyleSheet(QStringLiteral("text-align: left;"));
     auto* del = new QPushButton(QStringLiteral("\u2715"), row);

@@ -295,8 +295,8 @@ HubTargetStrip::HubTargetStrip(HubTargetStripInput input, QWidget* parent) : QWi
   flow->addWidget(chip(QStringLiteral("All"), m_input.allSelected && m > 0, m_input.enabled && m > 0, chips, m_input.selectAll));
   for (const RemoteHubGroup& g : m_input.groups) {
     const auto apply = m_input.applyGroup;
-    flow->addWidget(chip(QStringLiteral("%1 (%2)").arg(g.name).arg(g.memberIds.size()), m_input.activeGroupId == g.id,
-                         m_input.enabled, chips, [apply, g] {
+    flow->addWidget(chip(QStringLiteral("%1 (%2)").arg(g.name, QString::number(g.memberIds.size())),
+                         m_input.activeGroupId == g.id, m_input.enabled, chips, [apply, g] {
                            if (apply) apply(g);
                          }));
   }

@@ -468,9 +468,8 @@ void Va861BenchAutoCard::syncChannels(const AvBulkProvisionController& c) {
     m_queue->setTextFormat(Qt::RichText);
     m_queue->setText(provisionText(kManualQueue).toHtmlEscaped() +
                      QStringLiteral("<span style=\"font-family:'%1'; font-size:%2pt; color:%3;\">%4</span>")
-                         .arg(card_support::monospace(kDetailPoints).family())
-                         .arg(kDetailPoints)
-                         .arg(theme::kPrimary.name(), queue.join(QStringLiteral(", ")).toHtmlEscaped()));
+                         .arg(card_support::monospace(kDetailPoints).family(), QString::number(kDetailPoints),
+                              theme::kPrimary.name(), queue.join(QStringLiteral(", ")).toHtmlEscaped()));
   }
 }
 

@@ -215,7 +215,8 @@ void IpLinkSlot::setLinkText(const QString& text, const AvIpLinkStyle& style) {
 void IpLinkSlot::setLink(const QString& prefix, const QString& ip, const QString& suffix, const AvIpLinkStyle& style,
                          int iconSize) {
   using namespace gate_support_detail;
-  const QString key = QStringLiteral("l|%1|%2|%3|%4|").arg(prefix, ip, suffix).arg(iconSize) + styleKey(style);
+  const QString key =
+      QStringLiteral("l|%1|%2|%3|%4|").arg(prefix, ip, suffix, QString::number(iconSize)) + styleKey(style);
   if (key == m_key) return;
   m_key = key;
   m_text = prefix + ip + suffix;

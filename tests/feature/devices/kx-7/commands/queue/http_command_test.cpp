@@ -128,6 +128,27 @@ TEST(HttpCommandParsing, BuildsRegularUrls) {
   }
 }
 
+// Targets and payloads are the installer's own text: a "%1" in them is not a
+// place for the port or the payload to go.
+TEST(HttpCommandParsing, RegularUrlsKeepPercentMarkersOfTheTarget) {
+  struct Case {
+    QString target;
+    QString payload;
+    QString expectedUrl;
+  };
+  const Case cases[] = {
+      {"panel%1", "x/%3", "http://panel%1:8080/x/%3"},
+      {"10.0.0.5", "set?v=%1&w=%2", "http://10.0.0.5:8080/set?v=%1&w=%2"},
+      {"h%2", "p", "http://h%2:8080/p"},
+  };
+  for (const Case& c : cases) {
+    auto command = makeCommand({.target = c.target, .port = 8080, .payloadString = c.payload});
+    const RegularTarget t = regularHttpTarget(*command, c.target, 8080);
+    EXPECT_EQ(t.url, c.expectedUrl) << c.target.toStdString();
+    EXPECT_EQ(t.connectionHost, c.target);
+  }
+}
+
 class HttpCommandTest : public QueueTestBase {
  protected:
   brelo::test::TempAppDirs dirs;

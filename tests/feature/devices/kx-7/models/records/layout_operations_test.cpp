@@ -110,6 +110,16 @@ TEST(LayoutOperations, SuggestDuplicatePageName) {
   EXPECT_EQ(LayoutModel::suggestDuplicatePageName(*doc, QStringLiteral("Main")), QStringLiteral("Main (3)"));
 }
 
+// A page name is the user's text: percent markers in it stay as typed.
+TEST(LayoutOperations, SuggestDuplicatePageNameKeepsPercentMarkersOfTheName) {
+  auto doc = LayoutModel::empty();
+  doc->pages->first()->name = QStringLiteral("Zone %1");
+  doc->pages->push_back(std::make_shared<OperationPage>(QStringLiteral("x"), QStringLiteral("Zone %1 copy")));
+  EXPECT_EQ(LayoutModel::suggestDuplicatePageName(*doc, QStringLiteral("Zone %1")), QStringLiteral("Zone %1 (2)"));
+  doc->pages->push_back(std::make_shared<OperationPage>(QStringLiteral("y"), QStringLiteral("Zone %1 (2)")));
+  EXPECT_EQ(LayoutModel::suggestDuplicatePageName(*doc, QStringLiteral("Zone %1")), QStringLiteral("Zone %1 (3)"));
+}
+
 TEST(LayoutOperations, DuplicatePageCopiesComponentsAndGroups) {
   auto doc = opsDocument(
       "[" +

@@ -266,6 +266,13 @@ TEST(ConfigurePages, DeleteConfirmBody) {
             QStringLiteral("Delete \"Lobby\"? This page has 3 controls. This cannot be undone."));
 }
 
+TEST(ConfigurePages, DeleteConfirmBodyKeepsPercentMarkersOfTheName) {
+  EXPECT_EQ(pageDeleteConfirmBody(QStringLiteral("Zone %1"), 2),
+            QStringLiteral("Delete \"Zone %1\"? This page has 2 controls. This cannot be undone."));
+  EXPECT_EQ(pageDeleteConfirmBody(QStringLiteral("50%2 off"), 1),
+            QStringLiteral("Delete \"50%2 off\"? This page has 1 control. This cannot be undone."));
+}
+
 }  // namespace
 }  // namespace page_management_test
 }  // namespace brelo::kx7

@@ -275,6 +275,15 @@ TEST(GroupOperationTexts, CountsChooseTheNoun) {
   EXPECT_EQ(resetGroupMessage("Grid", 1), "Reset positions of 1 control in \"Grid\" to their original layout?");
 }
 
+// Group names are the user's text: percent markers in them stay as typed.
+TEST(GroupOperationTexts, NamesKeepPercentMarkers) {
+  EXPECT_EQ(deleteGroupMessage("Zone %1", 2),
+            "Delete group \"Zone %1\" and its 2 controls? Commands in the library are kept.");
+  EXPECT_EQ(ungroupMessage("%2 row", 1),
+            "Remove group \"%2 row\"? 1 control remain on the canvas but lose shared command, variable, and index "
+            "mapping configuration.");
+}
+
 }  // namespace
 }  // namespace layout_group_operations_test
 }  // namespace brelo::kx7
