@@ -77,11 +77,9 @@ void bindMcpAppFeatures(McpAppEnvironment& env) {
   env.confirmIncoming = [](McpIncomingSync ask) -> QCoro::Task<bool> {
     AppShell* shell = AppShell::instance();
     if (!shell) co_return false;
-    using namespace local_sync_text;
-    QString text = QString::fromUtf8(kIncomingText).arg(ask.senderIp, QString::number(ask.deviceCount));
-    if (ask.senderName) text += QLatin1Char('\n') + incomingSenderLine(*ask.senderName, ask.senderIp);
-    text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(wireValue(ask.operation));
-    text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(ask.timeoutSeconds);
+    // The Local Sync page's own wording.
+    const QString text = incomingSyncQuestion(
+        IncomingSyncRequest{ask.senderIp, ask.deviceCount, ask.operation, ask.senderName, ask.timeoutSeconds});
     // Closed when the sender stops waiting (the receive server has answered
     // it by then), so the next sender is not refused as busy.
     const std::chrono::milliseconds closeAfter = std::chrono::seconds(ask.timeoutSeconds);

@@ -75,6 +75,18 @@ QString incomingSenderLine(const QString& senderName, const QString& senderIp) {
   return QString::fromUtf8(kIncomingSenderName).arg(name, senderIp);
 }
 
+QString incomingSyncQuestion(const IncomingSyncRequest& r) {
+  QString text = QString::fromUtf8(kIncomingText).arg(r.senderIp, QString::number(r.deviceCount));
+  if (r.senderName) text += QLatin1Char('\n') + incomingSenderLine(*r.senderName, r.senderIp);
+  // The merge behaviour's own label, not its wire word.
+  const char* label = kPolicyUpsert;
+  if (r.operation == SyncReceiveOperation::replaceAll) label = kPolicyReplace;
+  else if (r.operation == SyncReceiveOperation::insertOnly) label = kPolicyInsert;
+  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(QString::fromUtf8(label));
+  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(r.timeoutSeconds);
+  return text;
+}
+
 LocalSyncEnvironment LocalSyncEnvironment::standard() {
   LocalSyncEnvironment env;
   env.receiveStatus = [] { return SyncReceiveStatus{syncReceiveRunning(), syncReceivePort(), syncReceiveOwner()}; };

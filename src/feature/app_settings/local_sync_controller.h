@@ -47,6 +47,8 @@ struct IncomingSyncRequest {
   std::optional<QString> senderName;
   int timeoutSeconds = 0;
 };
+// The question itself, as every confirmation of an incoming sync puts it.
+QString incomingSyncQuestion(const IncomingSyncRequest& request);
 
 // The shared receive server as the page reads it.
 struct SyncReceiveStatus {

@@ -83,17 +83,7 @@ void SyncDeviceSelectionDialog::refill() {
   }
 }
 
-QString IncomingSyncDialog::messageFor(const IncomingSyncRequest& r) {
-  QString text = QString::fromUtf8(kIncomingText).arg(r.senderIp, QString::number(r.deviceCount));
-  if (r.senderName) text += QLatin1Char('\n') + incomingSenderLine(*r.senderName, r.senderIp);
-  // The merge behaviour's own label, not its wire word.
-  const char* label = kPolicyUpsert;
-  if (r.operation == SyncReceiveOperation::replaceAll) label = kPolicyReplace;
-  else if (r.operation == SyncReceiveOperation::insertOnly) label = kPolicyInsert;
-  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(QString::fromUtf8(label));
-  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(r.timeoutSeconds);
-  return text;
-}
+QString IncomingSyncDialog::messageFor(const IncomingSyncRequest& r) { return incomingSyncQuestion(r); }
 
 IncomingSyncDialog::IncomingSyncDialog(const IncomingSyncRequest& request, QWidget* parent)
     : QDialog(parent), m_apply(new QPushButton(QString::fromUtf8(kApplySync), this)),
