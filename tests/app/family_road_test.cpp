@@ -686,11 +686,11 @@ TEST_F(FamilyRoad, AStoredEndpointInstallationOpensOnItsDevicesTab) {
 // which connects to the TV, and a key on the pad reaches the TV.
 TEST_F(FamilyRoad, AStoredSceneHubOpensFromItsTileAppliesToTheLoopbackDecoderAndKeepsWhatItApplied) {
   using namespace kx204_test;
-  LoopbackUnits units;
+  LoopbackUnits units(kRoadDecoderIp, kRoadEncoderIp);
   ASSERT_TRUE(units.ready());
-  DeviceItem d = record("-18", QStringLiteral("Lobby wall"), QString::fromLatin1(kDecoderIp));
+  DeviceItem d = record("-18", QStringLiteral("Lobby wall"), QString::fromLatin1(kRoadDecoderIp));
   Vi794ScenePersistence::setDecoderChannel(d, QString::fromLatin1(kDecoderChannel));
-  Vi794ScenePersistence::setSources(d, {tx(QStringLiteral("enc1"))});
+  Vi794ScenePersistence::setSources(d, {tx(QStringLiteral("enc1"), QString::fromLatin1(kRoadEncoderIp))});
   ASSERT_TRUE(run(DeviceData::insertDevice(d)));
   openWindow();
   auto* page = qobject_cast<kx204::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageKX204")));

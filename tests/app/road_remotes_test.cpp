@@ -182,20 +182,20 @@ struct HubSettingsReset {
 TEST_F(FamilyRoad, ARemoteHubBatchAddsFindsADecoderGroupsTunesAndFansASceneOutThroughItsPanel) {
   using namespace kx204_test;
   HubSettingsReset restore;
-  LoopbackUnits units;  // decoder A and the encoder
+  LoopbackUnits units(kRoadDecoderIp, kRoadEncoderIp);  // decoder A and the encoder
   ASSERT_TRUE(units.ready());
-  const QString foundIp = QStringLiteral("127.0.130.4");
+  const QString foundIp = QStringLiteral("127.0.133.4");
   UdpPeerFake found;
   ASSERT_EQ(found.bind(QHostAddress(foundIp), 13003), 13003);
   ASSERT_EQ(found.bind(QHostAddress(foundIp), 13000), 13000);
   found.answerMvtp(Json{{"cmd", "scan"}, {"mac", "AABBCCDDEE02"}, {"name", "Foyer wall"}, {"ip", foundIp.toStdString()}});
 
-  DeviceItem decoderA = record("-18", QStringLiteral("Lobby wall"), QString::fromLatin1(kDecoderIp));
+  DeviceItem decoderA = record("-18", QStringLiteral("Lobby wall"), QString::fromLatin1(kRoadDecoderIp));
   Vi794ScenePersistence::setDecoderChannel(decoderA, QString::fromLatin1(kDecoderChannel));
   ASSERT_TRUE(run(DeviceData::insertDevice(decoderA)));
   DeviceItem hub = record("-13", QStringLiteral("Wall hub"), QString());
   hub.data = jsonEncode(Json{{"memberIds", {decoderA.id}}});
-  RemoteHubStore::writeVi794Sources(hub, {tx(QStringLiteral("enc1"))});
+  RemoteHubStore::writeVi794Sources(hub, {tx(QStringLiteral("enc1"), QString::fromLatin1(kRoadEncoderIp))});
   ASSERT_TRUE(run(DeviceData::insertDevice(hub)));
   // The decoder scan of Find goes to the unit's loopback address only.
   RemoteBrandDiscovery::setFactory([foundIp] {

@@ -122,13 +122,19 @@ inline brelo::Vi794ControllerTiming fastTiming(std::chrono::milliseconds echo = 
   return t;
 }
 
+// The same units for the application's road tests, which run beside the
+// scene hub's own tests: the fakes share their ports, so two executables on
+// one address would take each other's datagrams.
+inline constexpr char kRoadDecoderIp[] = "127.0.133.2";
+inline constexpr char kRoadEncoderIp[] = "127.0.133.3";
+
 // Decoder and encoder on loopback, both echoing what they decode.
 struct LoopbackUnits {
-  LoopbackUnits() {
+  explicit LoopbackUnits(const char* decoderIp = kDecoderIp, const char* encoderIp = kEncoderIp) {
     brelo::LocalIpv4Platform::setInterfaceQuery([](bool) { return QList<brelo::PlatformIpv4Interface>{}; });
-    decoderCommand = decoder.bind(QHostAddress(QString::fromLatin1(kDecoderIp)), 13003) == 13003;
-    decoderBind = decoder.bind(QHostAddress(QString::fromLatin1(kDecoderIp)), 13000) == 13000;
-    encoderBind = encoder.bind(QHostAddress(QString::fromLatin1(kEncoderIp)), 13000) == 13000;
+    decoderCommand = decoder.bind(QHostAddress(QString::fromLatin1(decoderIp)), 13003) == 13003;
+    decoderBind = decoder.bind(QHostAddress(QString::fromLatin1(decoderIp)), 13000) == 13000;
+    encoderBind = encoder.bind(QHostAddress(QString::fromLatin1(encoderIp)), 13000) == 13000;
     decoder.answerMvtp(Json());
     encoder.answerMvtp(Json());
   }

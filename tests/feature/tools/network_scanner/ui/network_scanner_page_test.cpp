@@ -314,7 +314,7 @@ TEST_F(NetworkScannerPageTest, ImportAsksWithTheReviewAndOnlyImportCounts) {
   ASSERT_TRUE(review);
   EXPECT_EQ(review->title(), QStringLiteral("Import devices?"));
   const QStringList texts = labelTexts(review);
-  EXPECT_TRUE(texts.contains(QStringLiteral("These 1 device will be added to your home device list:")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("This device will be added to your home device list:")));
   EXPECT_TRUE(texts.contains(product.modelName + QStringLiteral("-5")));
   EXPECT_TRUE(texts.contains(product.modelName + QStringLiteral(" (") + product.kxId + QStringLiteral(")")));
   EXPECT_TRUE(texts.contains(QStringLiteral("127.0.0.5 · admin")));
