@@ -194,12 +194,18 @@ TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
     out << page->button(QString::fromLatin1(kSave))->mapTo(page, QPoint(0, 0));
     return out;
   };
-  QApplication::processEvents();
+  // The page laid out: the footer placed and nothing moving any more.
+  const auto settled = [&] {
+    const QList<QPoint> a = places();
+    QApplication::processEvents();
+    return a == places() && a.last() != QPoint(0, 0);
+  };
+  ASSERT_TRUE(waitUntil(settled));
   const QList<QPoint> before = places();
   page->button(QString::fromLatin1(kSave))->click();
   QPointer<AddEditPage> guard(page);
   ASSERT_TRUE(waitUntil([&] { return guard && guard->controller()->errors().size() == 4; }));
-  QApplication::processEvents();
+  ASSERT_TRUE(waitUntil(settled));
   for (const QString& k : keys) {
     SCOPED_TRACE(k.toStdString());
     EXPECT_FALSE(page->errorLabel(k)->text().isEmpty());
@@ -213,7 +219,7 @@ TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
   QTest::keyClicks(page->field(QStringLiteral("ipaddr")), QStringLiteral(".5"));
   EXPECT_TRUE(page->errorLabel(QStringLiteral("ipaddr"))->text().isEmpty());
   EXPECT_EQ(page->errorLabel(QStringLiteral("username"))->text(), QString::fromLatin1(kRequired));
-  QApplication::processEvents();
+  ASSERT_TRUE(waitUntil(settled));
   EXPECT_EQ(places(), before);
 }
 

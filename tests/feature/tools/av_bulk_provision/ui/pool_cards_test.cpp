@@ -489,7 +489,9 @@ TEST_F(SweepCardTest, APreviewResultSaysItIsSimulated) {
     EXPECT_EQ(c.findChild<QLabel*>(factory)->text(), simulated ? line + QStringLiteral(" (simulated)") : line);
     QLabel* note = c.findChild<QLabel*>(QStringLiteral("sweep-simulated-") + QString::number(revision));
     EXPECT_EQ(note != nullptr, simulated);
-    if (note) EXPECT_TRUE(note->text().startsWith(QStringLiteral("Preview: nothing was sent.")));
+    if (note) {
+      EXPECT_TRUE(note->text().startsWith(QStringLiteral("Preview: nothing was sent.")));
+    }
   }
 }
 
