@@ -91,6 +91,12 @@ constexpr const char* kDensifiedKey = "listorder_densified_v1";
 
 QString boxError(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// A demo record's change lives with its page only; the save counts as done.
+bool keptInMemory(int id) {
+  debugLog("DeviceData: demo record " + QString::number(id) + " is not stored");
+  return true;
+}
+
 int newId() {
   auto largest = deviceStore().devicesBox->largestIntKey();
   return largest ? int(*largest) + 1 : 0;
@@ -446,6 +452,7 @@ QCoro::Task<bool> DeviceData::getAllDevice() {
 
 QCoro::Task<bool> DeviceData::insertDevice(DeviceItem& item) {
   auto& s = deviceStore();
+  if (item.isDemoRecord()) co_return keptInMemory(item.id);
   const bool taken = item.id < 0 ? DeviceListOrder::listOrderTaken(s.allDevices, item.listorder)
                                  : DeviceListOrder::listOrderTakenByOther(s.allDevices, item.listorder, item.id);
   if (taken) item.listorder = DeviceListOrder::nextListOrder(s.allDevices);
@@ -463,6 +470,7 @@ QCoro::Task<bool> DeviceData::insertDevice(DeviceItem& item) {
 
 QCoro::Task<QList<DeviceItem>> DeviceData::insertDevices(QList<DeviceItem> items) {
   auto& s = deviceStore();
+  items.removeIf([](const DeviceItem& item) { return item.isDemoRecord() && keptInMemory(item.id); });
   if (items.isEmpty()) co_return items;
   QList<DeviceItem> copy = s.allDevices;
   for (DeviceItem& item : items) {
@@ -493,6 +501,7 @@ QCoro::Task<QList<DeviceItem>> DeviceData::insertDevices(QList<DeviceItem> items
 
 QCoro::Task<bool> DeviceData::updateDevice(int id, DeviceItem& item, bool refreshDeviceList) {
   auto& s = deviceStore();
+  if (id <= kFirstDemoRecordId) co_return keptInMemory(id);
   try {
     std::optional<int> existing;
     for (const DeviceItem& d : s.allDevices)
@@ -535,6 +544,7 @@ QCoro::Task<bool> DeviceData::updateDevice(int id, DeviceItem& item, bool refres
 
 QCoro::Task<bool> DeviceData::updateDeviceFromMap(int id, const Json& map) {
   auto& s = deviceStore();
+  if (id <= kFirstDemoRecordId) co_return keptInMemory(id);
   try {
     if (!devicesBoxOpen()) {
       debugLog("DeviceData: cannot update device " + QString::number(id) + " from a map (in-memory mode)");
@@ -767,6 +777,9 @@ QCoro::Task<QList<DeviceItem>> DeviceData::getAllDemoDevice(const QList<ProductI
   if (!decoded.is_array()) throw std::runtime_error("the demo device list is not an array");
   for (const Json& entry : decoded) {
     DeviceItem d = DeviceItem::toItem(entry);
+    // The asset's own ids would be those of the user's first records; demo
+    // records take ids the store never holds, so their saves stay in memory.
+    d.id = kFirstDemoRecordId - int(list.size());
     list.push_back(d);
   }
   auto modelNameOf = [&](const DeviceItem& d) -> std::optional<QString> {

@@ -45,6 +45,11 @@ inline constexpr const char* kListorder = "listorder";
 using net::kDemoAddress;
 using net::kNoAddress;
 
+// Ids the device store never hands out: -1 marks a record not stored yet, and
+// the demo list numbers its records downwards from kFirstDemoRecordId so that
+// no save of a demo page can reach a stored record.
+inline constexpr int kFirstDemoRecordId = -2;
+
 class DeviceItem {
  public:
   int id = -1;
@@ -80,6 +85,8 @@ class DeviceItem {
   QString usernameOrEmpty() const { return username.value_or(QString()); }
   QString passwordOrEmpty() const { return password.value_or(QString()); }
   bool isDemo() const { return ipaddr == QLatin1String(kDemoAddress); }
+  // A record of the demo list: lives in memory only, whatever its address.
+  bool isDemoRecord() const { return id <= kFirstDemoRecordId; }
 };
 
 size_t qHash(const DeviceItem& item, size_t seed = 0);

@@ -157,6 +157,16 @@ QWidget* sweepResult() {
   });
 }
 
+// A preview job's sweep: made up from the job, sent nowhere, and saying so.
+QWidget* sweepPreview() {
+  auto* controller = new AvBulkProvisionController();
+  controller->job = busyJob();
+  controller->job.dryRun = true;
+  controller->poolSweepResult = controller->_simulatePoolSweepResult();
+  controller->poolSweepRevision = 1;
+  return panel(controller, [](IpPoolSubnetSweepCard&) {});
+}
+
 QWidget* sweepRunning() {
   auto* controller = new AvBulkProvisionController();
   controller->job = busyJob();
@@ -213,6 +223,7 @@ const Registrar resultCompact({QStringLiteral("av_wizard_sweep_result_compact"),
 const Registrar resultWide({QStringLiteral("av_wizard_sweep_result_wide"), QSize(1400, 900), sweepResult, {}});
 const Registrar discoverNarrow({QStringLiteral("av_wizard_bench_discover_narrow"), QSize(400, 800), vi794Discover, {}});
 const Registrar discoverWide({QStringLiteral("av_wizard_bench_discover_wide"), QSize(1400, 900), vi794Discover, {}});
+const Registrar previewWide({QStringLiteral("av_wizard_sweep_preview_wide"), QSize(1400, 900), sweepPreview, {}});
 const Registrar runningNarrow({QStringLiteral("av_wizard_sweep_running_narrow"), QSize(400, 800), sweepRunning, {}});
 
 }  // namespace

@@ -81,7 +81,7 @@ Registrar webConfig({"web_config_page", QSize(480, 720), [] {
   auto& server = web_config::WebConfigServer::instance();
   server.resetForTests();
   server.setBindAddress(QHostAddress(QStringLiteral("127.0.0.1")));
-  server.setWifiAddressProvider([] { return std::optional<QString>("192.168.1.20"); });
+  server.setAddressProvider([] { return QStringList{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.14")}; });
   auto* page = new web_config::WebConfigPage(&server, 0);
   page->start(RouteArgs{});
   return inNavigator(page);

@@ -192,6 +192,12 @@ QCoro::Task<void> AddEditController::start(RouteArgs args) {
   username = m_record.usernameOrEmpty();
   password = m_record.passwordOrEmpty();
   if (m_kind == AddEditKind::webLink) webUrl = WebLinkData::readWebUrlField(m_record);
+  // The password App Settings keeps for new devices that log in.
+  if (!m_edit && m_hasPass && m_kind != AddEditKind::remote && password.isEmpty())
+    password = StoredSecrets::defaultDevicePassword();
+  // A message kept from the page before (a device that did not answer) would
+  // cover the footer; the user is acting on it here.
+  closeAllSnackbars();
   if (m_kind == AddEditKind::remote) {
     if (m_hasPass) {
       // The password prefilled for new remotes is a setting, never a constant in a record.
@@ -380,7 +386,7 @@ std::optional<QString> AddEditController::nameError(const QString& name) const {
   return std::nullopt;
 }
 
-QMap<QString, QString> AddEditController::validate() {
+QMap<QString, QString> AddEditController::currentErrors() const {
   QMap<QString, QString> errors;
   if (std::optional<QString> e = nameError(tag)) errors.insert(add_edit_field::kTag, *e);
   if (showsIpField()) {
@@ -400,9 +406,22 @@ QMap<QString, QString> AddEditController::validate() {
   }
   if (m_kind == AddEditKind::webLink)
     if (std::optional<QString> e = WebLinkData::validateWebUrlField(webUrl)) errors.insert(add_edit_field::kWebUrl, *e);
-  m_errors = errors;
-  Q_EMIT errorsChanged();
   return errors;
+}
+
+QMap<QString, QString> AddEditController::validate() {
+  m_errors = currentErrors();
+  Q_EMIT errorsChanged();
+  return m_errors;
+}
+
+void AddEditController::recheckField(const QString& key) {
+  if (!m_errors.contains(key)) return;
+  const QString now = currentErrors().value(key);
+  if (now == m_errors.value(key)) return;
+  if (now.isEmpty()) m_errors.remove(key);
+  else m_errors.insert(key, now);
+  Q_EMIT errorsChanged();
 }
 
 void AddEditController::writeFields() {

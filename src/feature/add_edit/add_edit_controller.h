@@ -116,6 +116,9 @@ class AddEditController : public QObject {
 
   // --- actions ---
   QMap<QString, QString> validate();
+  // The user changed the field `key`: a message under it goes once its cause
+  // has gone (or changes with it); a field showing none gets none while typing.
+  void recheckField(const QString& key);
   // Footer Save: true when the page is left.
   QCoro::Task<bool> save();
   // Enter in the password field: stores; in edit mode the page stays.
@@ -190,6 +193,7 @@ class AddEditController : public QObject {
   QString m_lockData;  // the form's working user-lock data (JSON text)
   bool m_userLocked = false;
   QMap<QString, QString> m_errors;
+  QMap<QString, QString> currentErrors() const;
 };
 
 }  // namespace brelo

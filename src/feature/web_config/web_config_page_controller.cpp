@@ -82,7 +82,10 @@ QCoro::Task<bool> WebConfigPageController::startServer() {
   const int port = m_port;
   const bool ok = co_await m_server.start(client, port);
   if (!self) co_return ok;
-  statusText = m_server.urlText();
+  // Every address a phone may be on, a blank line between two (a long URL
+  // wraps).
+  statusText = m_server.isRunning() ? std::optional<QString>(m_server.urlTexts().join(QStringLiteral("\n\n")))
+                                    : m_server.urlText();
   Q_EMIT changed();
   co_return ok;
 }

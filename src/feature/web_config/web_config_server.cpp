@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include <QCoreApplication>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
@@ -17,6 +16,7 @@
 #include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/web_config/web_config_constants.h"
 #include "feature/web_config/web_config_maps.h"
+#include "services/net/local_ipv4.h"
 
 namespace brelo::web_config {
 
@@ -114,17 +114,11 @@ std::optional<HttpResponse> checkWebConfigAccess(const HttpRequest& request, con
   return std::nullopt;
 }
 
-std::optional<QString> currentWifiAddress() {
-  for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-    if (iface.type() != QNetworkInterface::Wifi) continue;
-    if (!iface.flags().testFlag(QNetworkInterface::IsUp) || !iface.flags().testFlag(QNetworkInterface::IsRunning))
-      continue;
-    for (const QNetworkAddressEntry& e : iface.addressEntries()) {
-      const QHostAddress a = e.ip();
-      if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback()) return a.toString();
-    }
-  }
-  return std::nullopt;
+QStringList lanAddresses() {
+  QStringList out;
+  for (const LocalIpv4Nic& nic : localIpv4NicsNow(false))
+    if (!nic.ip.startsWith(QLatin1String(kLinkLocalPrefix))) out << nic.ip;
+  return out;
 }
 
 WebConfigServer& WebConfigServer::instance() {
@@ -140,7 +134,7 @@ WebConfigServer& WebConfigServer::instance() {
   return *server;
 }
 
-WebConfigServer::WebConfigServer() : m_wifiAddress(&currentWifiAddress), m_limits(defaultLimits()) {}
+WebConfigServer::WebConfigServer() : m_addresses(&lanAddresses), m_limits(defaultLimits()) {}
 
 http::HttpServerLimits WebConfigServer::defaultLimits() {
   http::HttpServerLimits limits;
@@ -187,6 +181,7 @@ QCoro::Task<bool> WebConfigServer::start(QString client, int port) {
     debugLog(QStringLiteral("WebConfigServer failed to start: %1").arg(error));
     m_clients.removeAll(client);
     m_url = QString::fromLatin1(kFailedToStart);
+    m_urls.clear();
     m_port.reset();
     m_token.clear();
     Q_EMIT stateChanged();
@@ -195,18 +190,30 @@ QCoro::Task<bool> WebConfigServer::start(QString client, int port) {
   boundPort->store(server->serverPort());
   m_port = server->serverPort();
   m_server = std::move(server);
-  std::optional<QString> address;
+  QStringList addresses;
   try {
-    if (m_wifiAddress) address = m_wifiAddress();
+    if (m_addresses) addresses = m_addresses();
   } catch (...) {
-    address.reset();
+    addresses.clear();
   }
+<<<<<<< HEAD
   const QString base =
       QStringLiteral("http://%1:%2")
           .arg(address && !address->isEmpty() ? *address : QStringLiteral("0.0.0.0"), QString::number(*m_port));
   m_url = base + QStringLiteral("/?%1=%2").arg(QLatin1String(kTokenQuery), m_token);
+=======
+  addresses.removeAll(QString());
+  if (addresses.isEmpty()) addresses << QStringLiteral("0.0.0.0");
+  QStringList bases;
+  m_urls.clear();
+  for (const QString& address : addresses) {
+    bases << QStringLiteral("http://%1:%2").arg(address).arg(*m_port);
+    m_urls << bases.last() + QStringLiteral("/?%1=%2").arg(QLatin1String(kTokenQuery), m_token);
+  }
+  m_url = m_urls.first();
+>>>>>>> newuser-forms
   // The token stays out of the log.
-  debugLog(QStringLiteral("WebConfigServer running at %1 (client=%2)").arg(base, client));
+  debugLog(QStringLiteral("WebConfigServer running at %1 (client=%2)").arg(bases.join(QStringLiteral(", ")), client));
   Q_EMIT stateChanged();
   co_return true;
 }
@@ -224,6 +231,7 @@ QCoro::Task<bool> WebConfigServer::stop(QString client) {
   m_port.reset();
   m_token.clear();
   m_url = QString::fromLatin1(kServerStopped);
+  m_urls.clear();
   debugLog(QStringLiteral("WebConfigServer stopped"));
   Q_EMIT stateChanged();
   co_return false;
@@ -238,7 +246,8 @@ void WebConfigServer::resetForTests() {
   m_token.clear();
   m_homePageProvider = nullptr;
   m_bindAddress = QHostAddress(QHostAddress::AnyIPv4);
-  m_wifiAddress = &currentWifiAddress;
+  m_addresses = &lanAddresses;
+  m_urls.clear();
   m_limits = defaultLimits();
 }
 

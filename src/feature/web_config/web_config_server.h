@@ -31,9 +31,12 @@ class WebConfigServer : public QObject {
 
   Json statusJson() const;
   const QStringList& clients() const { return m_clients; }
-  // "http://<address>:<port>/?token=<token>" while running; the state texts
-  // otherwise; none before the first start.
+  // "http://<address>:<port>/?token=<token>" while running (the first of
+  // urlTexts); the state texts otherwise; none before the first start.
   std::optional<QString> urlText() const { return m_url; }
+  // While running, one URL for each LAN address of this computer (Wi-Fi
+  // first), or the one 0.0.0.0 URL when it has none; else empty.
+  const QStringList& urlTexts() const { return m_urls; }
   std::optional<int> port() const { return m_port; }
   bool isRunning() const { return m_server != nullptr; }
   QString accessToken() const { return m_token; }
@@ -42,9 +45,9 @@ class WebConfigServer : public QObject {
   bool hasHomePageProvider() const { return static_cast<bool>(m_homePageProvider); }
 
   // Where it listens (all IPv4 interfaces unless set; tests give loopback)
-  // and how the announced address is found.
+  // and where the announced addresses come from (the LAN interfaces unless set).
   void setBindAddress(const QHostAddress& address) { m_bindAddress = address; }
-  void setWifiAddressProvider(std::function<std::optional<QString>()> provider) { m_wifiAddress = std::move(provider); }
+  void setAddressProvider(std::function<QStringList()> provider) { m_addresses = std::move(provider); }
   void setLimits(const http::HttpServerLimits& limits) { m_limits = limits; }
   static http::HttpServerLimits defaultLimits();
 
@@ -62,12 +65,13 @@ class WebConfigServer : public QObject {
 
   std::unique_ptr<http::HttpServer> m_server;
   std::optional<QString> m_url;
+  QStringList m_urls;
   std::optional<int> m_port;
   QStringList m_clients;
   QString m_token;
   std::function<QString()> m_homePageProvider;
   QHostAddress m_bindAddress{QHostAddress::AnyIPv4};
-  std::function<std::optional<QString>()> m_wifiAddress;
+  std::function<QStringList()> m_addresses;
   http::HttpServerLimits m_limits;
 };
 
@@ -76,7 +80,9 @@ class WebConfigServer : public QObject {
 std::optional<http::HttpResponse> checkWebConfigAccess(const http::HttpRequest& request, const QString& token,
                                                        quint16 boundPort);
 
-// The current Wi-Fi IPv4 address, if the machine has one.
-std::optional<QString> currentWifiAddress();
+// This computer's IPv4 addresses a phone on the LAN can open: those of its
+// network interfaces but loopback, link-local and virtual adapters, Wi-Fi
+// first, then wired.
+QStringList lanAddresses();
 
 }  // namespace brelo::web_config

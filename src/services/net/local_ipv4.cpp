@@ -110,8 +110,10 @@ std::optional<QString> ipv4Slash24Prefix(const QString& ip) {
   return parts[0] + QLatin1Char('.') + parts[1] + QLatin1Char('.') + parts[2] + QLatin1Char('.');
 }
 
-QCoro::Task<QList<LocalIpv4Nic>> listLocalIpv4Nics() {
-  QList<Ipv4Candidate> pairs = localIpv4Collect(true, [](const QString& ip) {
+QCoro::Task<QList<LocalIpv4Nic>> listLocalIpv4Nics() { co_return localIpv4NicsNow(true); }
+
+QList<LocalIpv4Nic> localIpv4NicsNow(bool includeLinkLocal) {
+  QList<Ipv4Candidate> pairs = localIpv4Collect(includeLinkLocal, [](const QString& ip) {
     return !ip.isEmpty() && !ip.startsWith(QLatin1String("127.")) && ip != QLatin1String("0.0.0.0");
   });
   std::stable_sort(pairs.begin(), pairs.end(), [](const Ipv4Candidate& a, const Ipv4Candidate& b) {
@@ -125,7 +127,7 @@ QCoro::Task<QList<LocalIpv4Nic>> listLocalIpv4Nics() {
   for (const Ipv4Candidate& c : pairs) {
     if (seen.insert(c.ip).second) out << LocalIpv4Nic{c.name, c.ip};
   }
-  co_return out;
+  return out;
 }
 
 QCoro::Task<std::optional<QString>> localIpv4OnPrefix(QString prefix) {

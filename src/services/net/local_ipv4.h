@@ -56,6 +56,8 @@ std::optional<QString> pickPreferredLocalIpv4(const QList<Ipv4Candidate>& candid
 std::optional<QString> ipv4Slash24Prefix(const QString& ip);
 
 QCoro::Task<QList<LocalIpv4Nic>> listLocalIpv4Nics();
+// The same list at once; link-local addresses only when asked for.
+QList<LocalIpv4Nic> localIpv4NicsNow(bool includeLinkLocal);
 QCoro::Task<std::optional<QString>> localIpv4OnPrefix(QString prefix);
 QCoro::Task<QString> resolveVi794ScanBindPrefix();
 

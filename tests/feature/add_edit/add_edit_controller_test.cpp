@@ -502,6 +502,83 @@ TEST_F(AddEditControllerTest, RemoteDefaultsComeFromTheSetting) {
   EXPECT_EQ(configured->title(), QStringLiteral("Vorrin-4716 K7LITE"));
 }
 
+// The password App Settings keeps for new devices is filled in on every add
+// form of a product that logs in; an edit keeps the record's own.
+TEST_F(AddEditControllerTest, NewDevicesThatLogInStartWithTheDefaultPassword) {
+  run(AppData::set(QString::fromLatin1(kDefaultPasswordKey), QStringLiteral("site-pass")));
+  struct Case {
+    AddEditKind kind;
+    const char* kxId;
+    bool hasPass;
+    bool edit;
+    const char* password;
+  } cases[] = {
+      {AddEditKind::address, "519", true, false, "site-pass"},
+      {AddEditKind::address, "519", false, false, ""},
+      {AddEditKind::address, "519", true, true, "own"},
+      {AddEditKind::remote, "-19", true, false, "site-pass"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.kxId) + (k.edit ? " edit" : " add"));
+    std::optional<DeviceItem> item;
+    if (k.edit) {
+      DeviceItem d = recordFor(k.kxId, "Own", "192.168.1.10");
+      d.username = QStringLiteral("admin");
+      d.password = QStringLiteral("own");
+      item = store(d);
+    }
+    EXPECT_EQ(open(k.kind, k.kxId, item, k.hasPass)->password, QString::fromLatin1(k.password));
+  }
+}
+
+// A message under a field goes (or changes) as soon as the user's change
+// removes (or changes) its cause; typing never adds one to a field.
+TEST_F(AddEditControllerTest, FieldMessagesFollowTheirCauseOnceShown) {
+  store(recordFor("519", "Rack", "127.0.0.9"));
+  auto c = open(AddEditKind::address, "519", std::nullopt, true);
+  c->username.clear();
+  c->password.clear();
+  QSignalSpy shown(c.get(), &AddEditController::errorsChanged);
+  const QMap<QString, QString> first = c->validate();
+  EXPECT_EQ(first.keys(), (QStringList{"ipaddr", "password", "tag", "username"}));
+  c->tag = QStringLiteral("Rack");
+  c->recheckField(add_edit_field::kTag);
+  EXPECT_EQ(c->errors().value(add_edit_field::kTag), QString::fromLatin1(kNameExists));
+  c->tag = QStringLiteral("Rack 2");
+  c->recheckField(add_edit_field::kTag);
+  EXPECT_FALSE(c->errors().contains(add_edit_field::kTag));
+  c->ip = QStringLiteral("192.168.1");  // not yet an address
+  c->recheckField(add_edit_field::kIp);
+  EXPECT_EQ(c->errors().value(add_edit_field::kIp), QString::fromLatin1(kInvalidIp));
+  c->ip = QStringLiteral("192.168.1.10");
+  c->recheckField(add_edit_field::kIp);
+  EXPECT_FALSE(c->errors().contains(add_edit_field::kIp));
+  c->username = QStringLiteral("admin");
+  c->recheckField(add_edit_field::kUsername);
+  EXPECT_EQ(c->errors().keys(), QStringList{"password"});
+  // Emptying a field that shows nothing adds nothing while typing.
+  c->username.clear();
+  c->recheckField(add_edit_field::kUsername);
+  EXPECT_EQ(c->errors().keys(), QStringList{"password"});
+  EXPECT_EQ(shown.count(), 5);  // the validation and the four changes
+  // Save checks the whole form again.
+  EXPECT_FALSE(run(c->save()));
+  EXPECT_EQ(c->errors().keys(), (QStringList{"password", "username"}));
+}
+
+// A message kept from the page before (a device that did not answer) is
+// closed when the form opens, so it does not cover the footer's Save.
+TEST_F(AddEditControllerTest, AKeptMessageFromBeforeIsClosedWhenTheFormOpens) {
+  AppShell::GlobalBar kept;
+  kept.text = QStringLiteral("Could not connect to 192.168.1.10");
+  kept.untilDismissed = true;
+  shell.showGlobalBar(kept);
+  ASSERT_TRUE(shell.globalBarShowing());
+  const DeviceItem d = store(recordFor("519", "Rack", "192.168.1.10"));
+  auto c = open(AddEditKind::address, "519", d, true);
+  EXPECT_FALSE(shell.globalBarShowing());
+}
+
 TEST_F(AddEditControllerTest, RemoteAddressChecksAndPairingOnAddressChange) {
   const DeviceItem lounge = store(recordFor("-10", "Lounge", "192.168.1.50"));
   struct Case {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "data/app_data.h"
 #include "fakes/http_fake.h"
 #include "feature/add_edit/add_edit_constants.h"
 #include "common/async/start_detached.h"
@@ -173,6 +174,55 @@ class AddEditWalk : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
   MyHomePage* home = nullptr;
 };
+
+// Save on an empty form shows a message under each field in the line kept
+// for it, so no field moves; fixing a field takes its message away at once;
+// the password App Settings keeps for new devices is already filled in.
+TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
+  run(AppData::set(QString::fromLatin1(kDefaultPasswordKey), QStringLiteral("site-pass")));
+  ProductItem product;
+  for (const ProductItem& p : ProductData::allProducts())
+    if (p.kxId == QLatin1String("519")) product = p;
+  AddEditPage* page = addFromCatalogue(product);
+  ASSERT_TRUE(page);
+  const QStringList keys{QStringLiteral("tag"), QStringLiteral("ipaddr"), QStringLiteral("username"),
+                         QStringLiteral("password")};
+  ASSERT_EQ(page->field(QStringLiteral("password"))->text(), QStringLiteral("site-pass"));
+  page->field(QStringLiteral("password"))->clear();
+  const auto places = [&] {
+    QList<QPoint> out;
+    for (const QString& k : keys) out << page->field(k)->mapTo(page, QPoint(0, 0));
+    out << page->button(QString::fromLatin1(kSave))->mapTo(page, QPoint(0, 0));
+    return out;
+  };
+  // The page laid out: the footer placed and nothing moving any more.
+  const auto settled = [&] {
+    const QList<QPoint> a = places();
+    QApplication::processEvents();
+    return a == places() && a.last() != QPoint(0, 0);
+  };
+  ASSERT_TRUE(waitUntil(settled));
+  const QList<QPoint> before = places();
+  page->button(QString::fromLatin1(kSave))->click();
+  QPointer<AddEditPage> guard(page);
+  ASSERT_TRUE(waitUntil([&] { return guard && guard->controller()->errors().size() == 4; }));
+  ASSERT_TRUE(waitUntil(settled));
+  for (const QString& k : keys) {
+    SCOPED_TRACE(k.toStdString());
+    EXPECT_FALSE(page->errorLabel(k)->text().isEmpty());
+    EXPECT_TRUE(page->errorLabel(k)->isVisible());
+  }
+  EXPECT_EQ(places(), before);
+  type(page->field(QStringLiteral("tag")), QStringLiteral("Rack"));
+  EXPECT_TRUE(page->errorLabel(QStringLiteral("tag"))->text().isEmpty());
+  type(page->field(QStringLiteral("ipaddr")), QStringLiteral("127.0.0"));
+  EXPECT_EQ(page->errorLabel(QStringLiteral("ipaddr"))->text(), QString::fromLatin1(kInvalidIp));
+  QTest::keyClicks(page->field(QStringLiteral("ipaddr")), QStringLiteral(".5"));
+  EXPECT_TRUE(page->errorLabel(QStringLiteral("ipaddr"))->text().isEmpty());
+  EXPECT_EQ(page->errorLabel(QStringLiteral("username"))->text(), QString::fromLatin1(kRequired));
+  ASSERT_TRUE(waitUntil(settled));
+  EXPECT_EQ(places(), before);
+}
 
 TEST_F(AddEditWalk, EveryKindIsAddedEditedLockedAndDeleted) {
   // The 519 logs in over HTTP: its Test asks for an HTTP answer.

@@ -121,7 +121,7 @@ class McpAppDomains : public ::testing::Test {
     run(SettingsLock::load());
     web().resetForTests();
     web().setBindAddress(QHostAddress(QStringLiteral("127.0.0.1")));
-    web().setWifiAddressProvider([] { return std::optional<QString>(); });
+    web().setAddressProvider([] { return QStringList(); });
     rebuild();
   }
   void TearDown() override {

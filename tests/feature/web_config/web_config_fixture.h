@@ -26,7 +26,7 @@ class WebConfigTest : public ::testing::Test {
     ProductData::allProducts() << product(503, "503", "M", "D") << product(2, "-2", "Panel", "Control panel");
     server().resetForTests();
     server().setBindAddress(QHostAddress(QStringLiteral("127.0.0.1")));
-    server().setWifiAddressProvider([] { return std::optional<QString>(); });
+    server().setAddressProvider([] { return QStringList(); });
   }
   void TearDown() override {
     server().resetForTests();

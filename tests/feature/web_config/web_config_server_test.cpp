@@ -10,6 +10,7 @@
 #include "feature/devices/kx-7/connections/http/http_test_helpers.h"
 #include "feature/devices/kx-7/connections/http_connection_manager.h"
 #include "feature/web_config/web_config_constants.h"
+#include "services/net/local_ipv4.h"
 #include "web_config_fixture.h"
 
 namespace brelo::test {
@@ -50,13 +51,42 @@ TEST_F(Lifecycle, TwoClientsShareOneServerOnOnePort) {
 }
 
 TEST_F(Lifecycle, EachStartHasItsOwnTokenAndTheWifiAddressNamesTheUrl) {
-  server().setWifiAddressProvider([] { return std::optional<QString>("192.168.1.20"); });
+  server().setAddressProvider([] { return QStringList{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.14")}; });
   startServer();
   const QString first = server().accessToken();
   EXPECT_TRUE(server().urlText()->startsWith(QStringLiteral("http://192.168.1.20:%1/?token=").arg(m_port)));
+  const QString query = QStringLiteral(":%1/?token=").arg(m_port) + first;
+  EXPECT_EQ(server().urlTexts(),
+            (QStringList{QStringLiteral("http://192.168.1.20") + query, QStringLiteral("http://10.0.0.14") + query}));
   run(server().stop("ui"));
   startServer();
   EXPECT_NE(server().accessToken(), first);
+}
+
+// The addresses named are those a phone on the LAN can open: the interfaces'
+// as the platform reports them (nothing is sent), Wi-Fi first, without
+// loopback, link-local or virtual adapters.
+TEST_F(Lifecycle, TheUrlsNameTheLanAddressesOfThisComputer) {
+  server().resetForTests();
+  server().setBindAddress(QHostAddress(QStringLiteral("127.0.0.1")));
+  struct PlatformBack {
+    ~PlatformBack() { LocalIpv4Platform::reset(); }
+  } platformBack;
+  LocalIpv4Platform::setInterfaceQuery([](bool) {
+    return std::optional<QList<PlatformIpv4Interface>>({
+        {QStringLiteral("eth0"), {QStringLiteral("10.0.0.14")}},
+        {QStringLiteral("docker0"), {QStringLiteral("172.17.0.1")}},
+        {QStringLiteral("enp3s0"), {QStringLiteral("169.254.10.2")}},
+        {QStringLiteral("wlan0"), {QStringLiteral("192.168.1.20")}},
+    });
+  });
+  startServer();
+  QStringList hosts;
+  for (const QString& url : server().urlTexts()) hosts << QUrl(url).host();
+  EXPECT_EQ(hosts, (QStringList{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.14")}));
+  EXPECT_EQ(server().urlText(), server().urlTexts().value(0));
+  run(server().stop("ui"));
+  EXPECT_TRUE(server().urlTexts().isEmpty());
 }
 
 TEST_F(Lifecycle, ABusyPortFailsToStart) {

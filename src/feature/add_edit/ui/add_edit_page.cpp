@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -106,14 +107,34 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
   return l;
 }
 
-QLabel* errorLabelFor(QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setWordWrap(true);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
-  l->setFont(theme::font(theme::kBodySmall));
-  l->hide();
-  return l;
-}
+// The message line under a field: its one line is always there, so a message
+// appearing or going moves nothing; a message too long for it is cut with an
+// ellipsis and shown whole as the tool tip.
+class ErrorLine : public QLabel {
+ public:
+  explicit ErrorLine(QWidget* parent) : QLabel(parent) {
+    setFont(theme::font(theme::kBodySmall));
+    setFixedHeight(fontMetrics().height() + 2);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  void setMessage(const QString& text) {
+    setText(text);
+    update();
+  }
+  QSize sizeHint() const override { return {0, height()}; }
+  QSize minimumSizeHint() const override { return {0, height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    setToolTip(shown == text() ? QString() : text());
+    p.setPen(theme::kError);
+    p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+};
+
+QLabel* errorLabelFor(QWidget* parent) { return new ErrorLine(parent); }
 
 QFrame* accentBox(const QString& text, const QColor& accent, QWidget* parent) {
   auto* box = new QFrame(parent);
@@ -217,7 +238,11 @@ QLineEdit* AddEditPage::addField(QVBoxLayout* col, QWidget* parent, const QStrin
   auto* edit = new QLineEdit(*value, parent);
   edit->setObjectName(key);
   if (!lockKey.isEmpty()) edit->setEnabled(m_controller->fieldEditable(lockKey));
-  connect(edit, &QLineEdit::textEdited, this, [value](const QString& t) { *value = t; });
+  // Also the quick-insert row's and a formatter's changes.
+  connect(edit, &QLineEdit::textChanged, this, [this, value, key](const QString& t) {
+    *value = t;
+    m_controller->recheckField(key);
+  });
   col->addWidget(edit);
   QLabel* error = errorLabelFor(parent);
   col->addWidget(error);
@@ -229,9 +254,7 @@ QLineEdit* AddEditPage::addField(QVBoxLayout* col, QWidget* parent, const QStrin
 void AddEditPage::showErrors() {
   const QMap<QString, QString> errors = m_controller->errors();
   for (auto it = m_errorLabels.begin(); it != m_errorLabels.end(); ++it) {
-    const QString text = errors.value(it.key());
-    it.value()->setText(text);
-    it.value()->setVisible(!text.isEmpty());
+    static_cast<ErrorLine*>(it.value())->setMessage(errors.value(it.key()));
   }
 }
 

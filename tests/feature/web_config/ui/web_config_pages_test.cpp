@@ -44,6 +44,21 @@ TEST_F(Pages, WebConfigButtonFollowsTheServerAndLeavingLetsGo) {
   delete page;
 }
 
+TEST_F(Pages, WebConfigShowsEveryLanAddress) {
+  server().setAddressProvider([] { return QStringList{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.14")}; });
+  auto* page = new web_config::WebConfigPage(&server(), 0);
+  page->start(RouteArgs{});
+  ASSERT_TRUE(waitUntil([&] { return server().isRunning() && page->controller()->statusText.has_value(); }));
+  const QStringList lines = page->statusLabel()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines, server().urlTexts());
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("http://10.0.0.14:")));
+  EXPECT_FALSE(page->statusLabel()->text().contains(QStringLiteral("0.0.0.0")));
+  EXPECT_TRUE(run(page->mayLeave()));
+  page->handleLeft(std::nullopt);
+  delete page;
+}
+
 TEST_F(Pages, RawSelectAllSelectsTheWholeShownText) {
   store({device(0, "Hall", "pw"), device(1, "Bar", "pw")});
   raw_config::RawConfigPage page;

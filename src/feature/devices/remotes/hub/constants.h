@@ -7,6 +7,8 @@ inline constexpr char kNothingSelected[] = "Nothing selected \u2014 pick remotes
 inline constexpr char kNoSupport[] = "No selected remotes support that command";
 inline constexpr char kNoMembersToVerify[] = "No members to verify";
 inline constexpr char kAllOnline[] = "All members are online";
+// A demo hub takes no members: they would be the user's own records.
+inline constexpr char kDemoReadOnly[] = "Demo mode is read only";
 inline constexpr char kNoUnclaimed[] = "No unclaimed remotes. Add a new remote first.";
 inline constexpr char kCouldNotAdd[] = "Could not add remotes \u2014 check product catalog and IPs";
 inline constexpr char kBatchFailed[] = "Batch add failed: ";

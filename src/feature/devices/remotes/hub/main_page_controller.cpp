@@ -442,6 +442,10 @@ QCoro::Task<void> MainPageController::openPadBody(DeviceItem member) {
 
 QCoro::Task<void> MainPageController::addExisting() {
   if (m_busy) co_return;
+  if (m_hub.isDemoRecord()) {
+    say(QString::fromUtf8(text::kDemoReadOnly));
+    co_return;
+  }
   co_await guarded(addExistingBody());
 }
 
@@ -468,6 +472,10 @@ QCoro::Task<void> MainPageController::addExistingBody() {
 
 QCoro::Task<void> MainPageController::addNewAndClaim() {
   if (m_busy) co_return;
+  if (m_hub.isDemoRecord()) {
+    say(QString::fromUtf8(text::kDemoReadOnly));
+    co_return;
+  }
   co_await guarded(addNewBody());
 }
 
@@ -524,6 +532,10 @@ QCoro::Task<void> MainPageController::addNewBody() {
 
 QCoro::Task<void> MainPageController::addBatch() {
   if (m_busy) co_return;
+  if (m_hub.isDemoRecord()) {
+    say(QString::fromUtf8(text::kDemoReadOnly));
+    co_return;
+  }
   co_await guarded(addBatchBody());
 }
 
@@ -557,6 +569,10 @@ QCoro::Task<void> MainPageController::addBatchBody() {
 
 QCoro::Task<void> MainPageController::findAndAddVi794() {
   if (m_busy) co_return;
+  if (m_hub.isDemoRecord()) {
+    say(QString::fromUtf8(text::kDemoReadOnly));
+    co_return;
+  }
   co_await guarded(findBody());
 }
 

@@ -509,7 +509,8 @@ QCoro::Task<bool> RemoteHubStore::persistHub(DeviceItem record) {
 }
 
 QCoro::Task<bool> RemoteHubStore::claimRemotes(DeviceItem& hub, QList<int> ids) {
-  if (ids.isEmpty()) co_return true;
+  // A demo hub would take the remotes from the user's own hubs.
+  if (ids.isEmpty() || hub.isDemoRecord()) co_return true;
   DeviceItem target = storedOr(hub);
   QList<int> othersToSave;
   const QList<DeviceItem> before = DeviceData::allDevices();
@@ -599,7 +600,7 @@ QList<int> storedIdsOf(const QList<DeviceItem>& records) {
 
 QCoro::Task<QList<DeviceItem>> RemoteHubStore::createRemotesForHub(DeviceItem& hub, QStringList addresses,
                                                                    QString kxId) {
-  if (addresses.isEmpty()) co_return QList<DeviceItem>{};
+  if (addresses.isEmpty() || hub.isDemoRecord()) co_return QList<DeviceItem>{};
   const std::optional<ProductItem> product = productForKxId(kxId);
   if (!product) co_return QList<DeviceItem>{};
   QList<DeviceItem> records;
@@ -620,7 +621,7 @@ QCoro::Task<QList<DeviceItem>> RemoteHubStore::createRemotesForHub(DeviceItem& h
 
 QCoro::Task<QList<DeviceItem>> RemoteHubStore::createVi794RemotesForHub(DeviceItem& hub,
                                                                         QList<Vi794MemberEntry> entries) {
-  if (entries.isEmpty()) co_return QList<DeviceItem>{};
+  if (entries.isEmpty() || hub.isDemoRecord()) co_return QList<DeviceItem>{};
   const std::optional<ProductItem> product = productForKxId(QStringLiteral("-18"));
   if (!product) co_return QList<DeviceItem>{};
   QList<DeviceItem> records;

@@ -94,6 +94,8 @@ struct IpPoolSweepResult {
   bool identified = false;
   QList<Vi794ScanCandidate> vi794Units;
   bool channelFirst = false;
+  // Made up by a preview job, which sends nothing: who "answers" is assumed.
+  bool simulated = false;
 
   QList<IpPoolSweepEntry> aliveEntries() const;
   int aliveCount() const;

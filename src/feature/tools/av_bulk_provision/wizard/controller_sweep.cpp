@@ -181,6 +181,7 @@ IpPoolSweepResult AvBulkProvisionController::_simulatePoolSweepResult() const {
   result.sweptAt = now();
   result.entries = Va861SweepClassifier::apply(entries, job);
   result.probeCount = int(targets.size());
+  result.simulated = true;
   return result;
 }
 

@@ -473,6 +473,28 @@ TEST_F(SweepCardTest, AResultListsAliveHostsFactoryFirstInAClosedSection) {
   EXPECT_FALSE(c.section(QStringLiteral("sweep-alive-5"))->isExpanded());
 }
 
+// A preview's made-up sweep says so beside the factory addresses it shows
+// as answering; a real sweep's result reads as before.
+TEST_F(SweepCardTest, APreviewResultSaysItIsSimulated) {
+  IpPoolSubnetSweepCard& c = shown();
+  for (const bool simulated : {true, false}) {
+    SCOPED_TRACE(simulated);
+    IpPoolSweepResult r = resultOf({alive(55, IpPoolSweepZone::factoryEncoder), alive(56, IpPoolSweepZone::factoryDecoder)});
+    r.simulated = simulated;
+    controller->poolSweepResult = r;
+    const int revision = ++controller->poolSweepRevision;
+    const QString factory = QStringLiteral("sweep-factory-") + QString::number(revision);
+    ASSERT_TRUE(rebuiltTo([&] { return c.findChild<QLabel*>(factory) != nullptr; }));
+    const QString line = QStringLiteral("Factory: 127.0.190.55 up · 127.0.190.56 up");
+    EXPECT_EQ(c.findChild<QLabel*>(factory)->text(), simulated ? line + QStringLiteral(" (simulated)") : line);
+    QLabel* note = c.findChild<QLabel*>(QStringLiteral("sweep-simulated-") + QString::number(revision));
+    EXPECT_EQ(note != nullptr, simulated);
+    if (note) {
+      EXPECT_TRUE(note->text().startsWith(QStringLiteral("Preview: nothing was sent.")));
+    }
+  }
+}
+
 TEST_F(SweepCardTest, AChannelFirstResultListsUnitsButNeverAliveHosts) {
   IpPoolSubnetSweepCard& c = shown();
   IpPoolSweepResult r = resultOf({alive(40, IpPoolSweepZone::encoderPool)});

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
@@ -107,6 +108,54 @@ TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
   auto run = step->startRun();
   EXPECT_TRUE(brelo::test::waitUntil([&] { return run.isReady(); }));
   EXPECT_EQ(window.findChild<QDialog*>(), nullptr);
+}
+
+// Whatever a live run shows while it goes on (a port, progress, the card of
+// a unit awaited on a port, the go-ahead for the next one), Stop stays where
+// the pointer found it.
+TEST(RunStepView, StopKeepsItsPlaceWhileALiveRunUpdates) {
+  AvBulkProvisionController c;
+  c.job.portIsolationMode = PortIsolationMode::switchAutomated;
+  c.job.usePortPlanTemplate = false;
+  c.job.dryRun = false;
+  c.running = true;
+  QWidget window;
+  window.resize(500, 800);
+  auto* step = new RunStep(&c, &window);
+  step->resize(500, 800);
+  window.show();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return step->stopButton() && step->stopButton()->isVisible(); }));
+  const QRect first(step->stopButton()->mapTo(&window, QPoint(0, 0)), step->stopButton()->size());
+  struct Stage {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Stage stages[] = {
+      {"a port is worked on", [&] { c.currentPort = 3; }},
+      {"a unit is awaited on the port", [&] { c.awaitingFactoryDetect = true; }},
+      {"the next port waits for the go-ahead",
+       [&] {
+         c.awaitingFactoryDetect = false;
+         c.awaitingPortContinue = true;
+         c.runDoneCount = 1;
+       }},
+      {"the run goes on", [&] {
+         c.awaitingPortContinue = false;
+         c.currentPort = 4;
+       }},
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    QPointer<QPushButton> before = step->stopButton();
+    stage.apply();
+    c._notifyNow();
+    // Each stage changes the view's shape, so the buttons are made anew.
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return !before && step->stopButton() && step->stopButton()->isVisible(); }));
+    QCoreApplication::processEvents();
+    const QRect now(step->stopButton()->mapTo(&window, QPoint(0, 0)), step->stopButton()->size());
+    EXPECT_EQ(now, first);
+    EXPECT_TRUE(step->stopButton()->isEnabled());
+  }
 }
 
 TEST(RunStepView, ALiveRunWithARegistryAsksToResumeFirstAndCancelStops) {

@@ -162,6 +162,7 @@ TEST_F(WizardSweepTest, ALiveSweepOfLoopbackListenersStoresTheClassifiedResult) 
   EXPECT_EQ(c->poolSweepResult->entries[2].registryStatus, ProvisioningStatus::provisioned);
   EXPECT_EQ(c->poolSweepResult->entries[2].disposition, SweepHostDisposition::inRegistry);
   EXPECT_EQ(c->poolSweepResult->entries[20].disposition, SweepHostDisposition::factoryPresent);
+  EXPECT_FALSE(c->poolSweepResult->simulated);
 }
 
 TEST_F(WizardSweepTest, ProgressIsReportedAndTheIdentifyingPhaseShownOncePastTheProbes) {
@@ -371,6 +372,7 @@ TEST_F(WizardSweepTest, APreviewSweepSimulatesTheBenchWithoutTraffic) {
   EXPECT_EQ(r.probeCount, 22);
   EXPECT_EQ(r.entries.size(), 22);
   EXPECT_FALSE(r.stoppedEarly || r.identified || r.channelFirst);
+  EXPECT_TRUE(r.simulated) << "the card must say the answers are made up";
   EXPECT_EQ(aliveIps(r), (QStringList{benchIp(4), benchIp(15), benchIp(55), benchIp(56)}));
   for (const IpPoolSweepEntry& e : r.entries) {
     SCOPED_TRACE(e.ip.toStdString());

@@ -256,11 +256,15 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
 
   column->addWidget(buildJobSummaryStrip(&c, cockpit));
   const bool gate = usesGateArea(c);
+  // Start and Stop keep one place for the whole run: the cards below them
+  // come, go and grow as the run goes on, and Stop must not move away from
+  // a pointer about to press it.
+  m_start = m_stop = m_addEncoder = m_addDecoder = nullptr;
+  column->addWidget(buildPrimaryActions(cockpit));
   m_gateCard = nullptr;
   m_heroTitle = m_heroDetail = m_heroIcon = m_heroBarLabel = nullptr;
   m_heroSpinner = nullptr;
   m_heroBar = nullptr;
-  m_start = m_stop = m_addEncoder = m_addDecoder = nullptr;
   if (gate) {
     if (c.awaitingManualConnect && (c.manualConnectPort || c.manualConnectIsPair)) {
       ManualGuideArgs args;
@@ -283,7 +287,6 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
     column->addWidget(m_gateCard);
   } else {
     column->addWidget(benchJob() ? buildBenchAutoCard(&c, cockpit) : buildHeroCard(cockpit));
-    column->addWidget(buildPrimaryActions(cockpit));
   }
   m_lostBanner = nullptr;
   if (c.switchLostMessage && job.portIsolationMode != PortIsolationMode::manualPhysical) {
@@ -317,7 +320,6 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
   items->setSpacing(kGap);
   const bool bench = benchJob();
   const bool adHocManual = PortIsolation::usesAdHocManualProvisioning(job);
-  if (gate) items->addWidget(buildPrimaryActions(list));
   if (!bench && !adHocManual && !gate) items->addWidget(buildRunPhaseCard(&c, list));
   if (job.portIsolationMode == PortIsolationMode::switchAutomated && job.switchSetupComplete()) {
     auto* tile = new AvWizardPanelEntryTile(glyph(kRunGlyphLinkOff), provisionText(kPortIsolation), isolationSubtitle(c),

@@ -45,6 +45,11 @@ const QString kPreparing = QString::fromUtf8("Preparing…");
 const QString kDiscovering = QString::fromUtf8("Discovering…");
 const QString kIdentifying = QString::fromUtf8("Identifying devices…");
 constexpr char kDiscoveredUnits[] = "Discovered units (%1)";
+// A preview's sweep is made up; the card must not read as a network finding.
+constexpr char kSimulatedSuffix[] = " (simulated)";
+constexpr char kSimulatedNote[] =
+    "Preview: nothing was sent. The factory addresses and the addresses already assigned are shown as answering; "
+    "a live run finds out which really do.";
 constexpr char kAliveHosts[] = "Alive hosts list";
 const QString kRegistryConflicts = QString::fromUtf8(
     "Registry row(s) with failed status or MAC mismatch — see findings above or failed panel.");
@@ -413,9 +418,17 @@ void IpPoolSubnetSweepCard::buildResult(QVBoxLayout* column) {
                              theme::kLabelLarge, m_dynamic);
   summary->setObjectName(QStringLiteral("sweep-summary-") + rev);
   column->addWidget(summary);
-  column->addWidget(textLine(SweepUiLabels::factoryReachability(m_state.encoderFactoryIp, r.factoryEncoderAlive(),
-                                                                m_state.decoderFactoryIp, r.factoryDecoderAlive()),
-                             theme::kBodyMedium, m_dynamic, true));
+  QString factory = SweepUiLabels::factoryReachability(m_state.encoderFactoryIp, r.factoryEncoderAlive(),
+                                                      m_state.decoderFactoryIp, r.factoryDecoderAlive());
+  if (r.simulated) factory += QString::fromLatin1(kSimulatedSuffix);
+  QLabel* factoryLine = textLine(factory, theme::kBodyMedium, m_dynamic, true);
+  factoryLine->setObjectName(QStringLiteral("sweep-factory-") + rev);
+  column->addWidget(factoryLine);
+  if (r.simulated) {
+    QLabel* note = textLine(QString::fromLatin1(kSimulatedNote), theme::kBodyMedium, m_dynamic);
+    note->setObjectName(QStringLiteral("sweep-simulated-") + rev);
+    column->addWidget(note);
+  }
 
   if (r.channelFirst && r.vi794UnitCount() > 0) {
     BenchExpandableSection* units =
