@@ -115,39 +115,47 @@ Json Vi794MvtpPackets::closeBind(qint64 handle, const QString& sourceChannel, qi
   return command("wnd", 56003, sourceChannel, Json::array({std::move(w)}));
 }
 
+namespace {
+
+// One pane's two packets from its stream URL, read once.
+std::pair<Json, Json> panePair(const Vi794Canvas& canvas, const LayoutCell& cell, const QString& decoderChannel,
+                               const QString& decoderIp, const QString& destIp, const Vi794StreamUrl& url,
+                               const QString& sourceChannel) {
+  const QString cellPos = cell.frac.toPos(canvas);
+  const auto& [user, password] = url.credentials;
+  Json spec = Vi794MvtpPackets::specOpen(cell, decoderChannel, cellPos, sourceChannel);
+  Json bind = Vi794MvtpPackets::bindOpen(canvas.fullPos(), cell, decoderChannel, decoderIp, destIp, url.destPort,
+                                         password, cellPos, sourceChannel, url.bindAddr, user);
+  return {std::move(bind), std::move(spec)};
+}
+
+}  // namespace
+
 std::pair<Json, Json> Vi794MvtpPackets::openPair(const Vi794Canvas& canvas, const LayoutCell& cell,
                                                  const QString& decoderChannel, const QString& decoderIp,
                                                  const Vi794Source& source) {
-  if (source.kind == Vi794SourceKind::stream)
-    return openPairDecoderDirect(canvas, cell, decoderChannel, decoderIp, source.streamDestIp(), source.rtspUrl,
-                                 source.encoderChannel);
+  if (source.kind == Vi794SourceKind::stream) {
+    // The stream's own host, as Vi794Source::streamDestIp reads it.
+    const Vi794StreamUrl url = Vi794StreamUrl::read(source.rtspUrl);
+    return panePair(canvas, cell, decoderChannel, decoderIp, url.host.value_or(source.encoderIp), url,
+                    source.encoderChannel);
+  }
   return openPairTx(canvas, cell, decoderChannel, decoderIp, source);
 }
 
 std::pair<Json, Json> Vi794MvtpPackets::openPairTx(const Vi794Canvas& canvas, const LayoutCell& cell,
                                                    const QString& decoderChannel, const QString& decoderIp,
                                                    const Vi794Source& source) {
-  const QString cellPos = cell.frac.toPos(canvas);
-  const QString streamAddr = source.effectiveStreamAddr();
-  const auto [user, password] = Vi794Source::credentialsFromRtsp(streamAddr);
-  const QString destIp = Vi794Source::hostFromRtsp(streamAddr).value_or(source.encoderIp);
+  const Vi794StreamUrl url = Vi794StreamUrl::read(source.effectiveStreamAddr());
   const QString sourceChannel = Vi794ChannelInput::commitEncoderChannel(source.encoderChannel);
-  Json spec = specOpen(cell, decoderChannel, cellPos, sourceChannel);
-  Json bind = bindOpen(canvas.fullPos(), cell, decoderChannel, decoderIp, destIp, Vi794Source::destPortFromRtsp(streamAddr),
-                       password, cellPos, sourceChannel, Vi794Source::streamAddrForBind(streamAddr), user);
-  return {std::move(bind), std::move(spec)};
+  return panePair(canvas, cell, decoderChannel, decoderIp, url.host.value_or(source.encoderIp), url, sourceChannel);
 }
 
 std::pair<Json, Json> Vi794MvtpPackets::openPairDecoderDirect(const Vi794Canvas& canvas, const LayoutCell& cell,
                                                               const QString& decoderChannel, const QString& decoderIp,
                                                               const QString& destIp, const QString& rtspUrl,
                                                               const QString& sourceChannel) {
-  const QString cellPos = cell.frac.toPos(canvas);
-  const auto [user, password] = Vi794Source::credentialsFromRtsp(rtspUrl);
-  Json spec = specOpen(cell, decoderChannel, cellPos, sourceChannel);
-  Json bind = bindOpen(canvas.fullPos(), cell, decoderChannel, decoderIp, destIp, Vi794Source::destPortFromRtsp(rtspUrl),
-                       password, cellPos, sourceChannel, Vi794Source::streamAddrForBind(rtspUrl), user);
-  return {std::move(bind), std::move(spec)};
+  return panePair(canvas, cell, decoderChannel, decoderIp, destIp, Vi794StreamUrl::read(rtspUrl), sourceChannel);
 }
 
 }  // namespace brelo
