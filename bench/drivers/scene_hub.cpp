@@ -1,8 +1,8 @@
 // Scene hub figures: a forced re-open with a canvas change of a 3x3 and a 6x6
 // scene over a 50-source library through the demo transport without pacing
 // (record read, plan, 37 or 145 packets built and framed, last applied
-// written), beside the record read with the bare parser and the same packets
-// prebuilt and framed with the bare codec. "per_window" is the time over the
+// written), beside the record read and written with the bare parser and the
+// same packets prebuilt and framed with the bare codec. "per_window" is the time over the
 // windows the scene opens.
 #include <benchmark/benchmark.h>
 
@@ -112,9 +112,11 @@ void reopen(benchmark::State& state, int n) {
   perWindow(state, n);
 }
 
-// The least the same re-open needs: the record read once from its text with
-// the bare parser (every apply has to read it: the benchmark hands each
-// iteration the stored text afresh), and the same packets, prebuilt, framed.
+// The least the same re-open needs: the record read once from its text and
+// written once with the bare parser (every apply has to read it, as the
+// benchmark hands each iteration the stored text afresh, and its result
+// includes the record with the new last applied scene), and the same packets,
+// prebuilt, framed.
 void reopenFloor(benchmark::State& state, int n) {
   DeviceItem item;
   item.ipaddr = QStringLiteral("10.0.0.2");
@@ -128,6 +130,8 @@ void reopenFloor(benchmark::State& state, int n) {
   QList<Json> bodies;
   for (const auto& s : recorder->sent()) bodies << s.body;
   if (bodies.size() != packetsFor(n)) state.SkipWithError("unexpected packet count");
+  const QByteArray after = item.data.toUtf8();
+  const Json written = Json::parse(after.constData(), after.constData() + after.size());
   for (auto _ : state) {
     const QByteArray text = data.toUtf8();
     Json record = Json::parse(text.constData(), text.constData() + text.size());
@@ -135,6 +139,8 @@ void reopenFloor(benchmark::State& state, int n) {
     qsizetype bytes = 0;
     for (const Json& body : bodies) bytes += MvtpCodec::encode(body).size();
     benchmark::DoNotOptimize(bytes);
+    const QString out = QString::fromStdString(written.dump());
+    benchmark::DoNotOptimize(out);
   }
   perWindow(state, n);
 }
