@@ -95,7 +95,7 @@ QString encodeObject(const Json& data) {
   return jsonEncode(data);
 }
 
-DataCache& readData(const DeviceItem& item) {
+DataCache& readSceneRecord(const DeviceItem& item) {
   DataCache& c = cacheFor(item);
   if (!c.valid || c.text.size() != item.data.size() || c.text != item.data) {
     c.object = decodeObject(item.data);
@@ -106,13 +106,14 @@ DataCache& readData(const DeviceItem& item) {
   return c;
 }
 
-const Json& dataOf(const DeviceItem& item) { return readData(item).object; }
+const Json& dataOf(const DeviceItem& item) { return readSceneRecord(item).object; }
 
 // The record's object, to be changed in place and then written back with
 // commitEdit. Until then the cache counts as stale, so a change that throws
-// half-way is never served as the record.
+// half-way is never served as the record; nothing in between reads another
+// record, so the slot is still this record's.
 Json& beginEdit(const DeviceItem& item) {
-  DataCache& c = readData(item);
+  DataCache& c = readSceneRecord(item);
   c.valid = false;
   c.library.reset();
   return c.object;
@@ -149,7 +150,7 @@ QList<Vi794Source> parseLibrary(const Json& data, bool* changed) {
 
 // The record's library, read once per record text.
 QList<Vi794Source> readLibrary(const DeviceItem& item, bool* changed) {
-  DataCache& c = readData(item);
+  DataCache& c = readSceneRecord(item);
   if (!c.library) {
     bool mended = false;
     c.library = parseLibrary(c.object, &mended);
