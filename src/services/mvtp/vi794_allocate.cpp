@@ -46,7 +46,23 @@ QString Vi794Allocate::hexDigits(const QString& text) {
   return hex;
 }
 
+// "hh-hh-hh-hh-hh-hh-hh-hh" in lower case: the form normalising gives.
+bool Vi794Allocate::isNormalChannelId(const QString& id) {
+  if (id.size() != 23) return false;
+  for (qsizetype i = 0; i < id.size(); ++i) {
+    const char16_t u = id[i].unicode();
+    if (i % 3 == 2) {
+      if (u != u'-') return false;
+    } else if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 QString Vi794Allocate::normalizeChannelId(const QString& id) {
+  // Records and packets normalise the same stored ids over and over.
+  if (isNormalChannelId(id)) return id;
   const QString hex = hexDigits(id);
   if (hex.size() == 12) return vi794JoinPairs(hex) + QStringLiteral("-00-00");
   if (hex.size() == 16) return vi794JoinPairs(hex);

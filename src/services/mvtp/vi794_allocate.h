@@ -33,6 +33,9 @@ class Vi794Allocate {
   static constexpr int kDecoderUnitType = 24;
 
   static QString normalizeChannelId(const QString& id);
+  // Whether `id` is already in the form normalizeChannelId gives: sixteen
+  // lower-case hex digits in dashed pairs.
+  static bool isNormalChannelId(const QString& id);
   // The hex digits of `text` in order, lower case; everything else dropped.
   static QString hexDigits(const QString& text);
   static bool sameChannelId(const QString& a, const QString& b);

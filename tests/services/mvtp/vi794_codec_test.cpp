@@ -115,8 +115,17 @@ TEST(Vi794AllocateTest, ChannelIds) {
       // Only ASCII letters count as hex digits; wide ones only fold case.
       {"\uFF21\uFF21:BB:CC:DD:EE:FF", "\uFF41\uFF41:bb:cc:dd:ee:ff"},
       {"aAbBcCdDeEfF", "aa-bb-cc-dd-ee-ff-00-00"},
+      {"aa-bb-cc-dd-ee-ff-00-01", "aa-bb-cc-dd-ee-ff-00-01"},
+      {"AA-bb-cc-dd-ee-ff-00-01", "aa-bb-cc-dd-ee-ff-00-01"},
+      {"aa-bb-cc-dd-ee-ff-00:01", "aa-bb-cc-dd-ee-ff-00-01"},
+      {"aa-bb-cc-dd-ee-ff-00-0 ", "aa-bb-cc-dd-ee-ff-00-0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Vi794Allocate::normalizeChannelId(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  for (const char* id : {"aa-bb-cc-dd-ee-ff-00-01", "01-23-45-67-89-ab-cd-ef"})
+    EXPECT_TRUE(Vi794Allocate::isNormalChannelId(QString::fromLatin1(id))) << id;
+  for (const char* id : {"AA-bb-cc-dd-ee-ff-00-01", "aa-bb-cc-dd-ee-ff-00-0g", "aa-bb-cc-dd-ee-ff-00:01", "aabbccddeeff0001",
+                         "aa-bb-cc-dd-ee-ff-00-011", ""})
+    EXPECT_FALSE(Vi794Allocate::isNormalChannelId(QString::fromLatin1(id))) << id;
   EXPECT_TRUE(Vi794Allocate::sameChannelId("AA-BB-CC-DD-EE-FF-00-00", "aabbccddeeff"));
   EXPECT_FALSE(Vi794Allocate::sameChannelId("aabbccddeeff0001", "aabbccddeeff"));
   EXPECT_EQ(Vi794Allocate::gatewayFor("169.254.20.7"), "169.254.8.1");

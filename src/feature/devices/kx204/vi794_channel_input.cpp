@@ -40,6 +40,7 @@ QString Vi794ChannelInput::commitChannel(const QString& text) {
 QString Vi794ChannelInput::commitEncoderChannel(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {};
+  if (Vi794Allocate::isNormalChannelId(t)) return t;
   const QString hex = allHex(t);
   if (hex.size() == 12) return inPairs(hex, QLatin1Char('-')) + QStringLiteral("-00-01");
   return Vi794Allocate::normalizeChannelId(t);

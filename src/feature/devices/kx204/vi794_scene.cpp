@@ -61,6 +61,8 @@ std::optional<AppliedWindow> AppliedWindow::tryParse(const Json& value) {
 
 Json AppliedWindow::toJson() const {
   Json j = Json::object();
+  // Room for every key: a growing object copies the values it already holds.
+  j.get_ref<Json::object_t&>().reserve(8);
   j["slotIndex"] = slotIndex;
   j["handle"] = handle;
   j["streamKey"] = streamKey;
@@ -104,6 +106,7 @@ std::optional<LastAppliedScene> LastAppliedScene::tryParse(const Json& value) {
 
 Json LastAppliedScene::toJson() const {
   Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(8);
   j["templateId"] = templateId;
   j["canvas"] = canvas.key();
   j["slots"] = paneSlots.toJson();

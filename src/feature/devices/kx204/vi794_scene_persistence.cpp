@@ -1,5 +1,6 @@
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 
+#include <array>
 #include <exception>
 #include <memory>
 
@@ -31,23 +32,56 @@ std::optional<QString> nonEmptyString(const Json& data, const char* key) {
   return v;
 }
 
-// The last data text read and its object: one operation reads a record
-// several times between writes, and the text is compared, never trusted.
+// The last data texts read and their objects, one per record: an operation
+// reads its record several times between writes, and the hub's members
+// interleave theirs. A slot is found by the record's address, and its text is
+// compared, never trusted.
 struct DataCache {
+  const DeviceItem* owner = nullptr;
   QString text;
   Json object = Json::object();
   bool valid = false;
+  quint64 used = 0;
   // The source library read from `object`, and whether reading it mended it.
   std::optional<QList<Vi794Source>> library;
   bool libraryMended = false;
 };
-DataCache& dataCache() {
-  static DataCache cache;
-  return cache;
+constexpr int kCachedRecords = 8;
+
+struct DataCaches {
+  std::array<DataCache, kCachedRecords> entries;
+  quint64 clock = 0;
+  qint64 decodes = 0;
+  qint64 encodes = 0;
+};
+DataCaches& dataCaches() {
+  static DataCaches caches;
+  return caches;
+}
+
+// The record's slot, else the one used longest ago.
+DataCache& cacheFor(const DeviceItem& item) {
+  DataCaches& all = dataCaches();
+  DataCache* pick = &all.entries[0];
+  for (DataCache& c : all.entries) {
+    if (c.owner == &item) {
+      pick = &c;
+      break;
+    }
+    if (c.used < pick->used) pick = &c;
+  }
+  if (pick->owner != &item) {
+    pick->owner = &item;
+    pick->valid = false;
+    pick->library.reset();
+  }
+  pick->used = ++all.clock;
+  return *pick;
 }
 
 Json decodeObject(const QString& text) {
   if (text.trimmed().isEmpty()) return Json::object();
+  ++dataCaches().decodes;
   try {
     Json j = jsonDecode(text);
     if (j.is_object()) return j;
@@ -56,42 +90,50 @@ Json decodeObject(const QString& text) {
   return Json::object();
 }
 
-const Json& dataOf(const DeviceItem& item) {
-  DataCache& c = dataCache();
+QString encodeObject(const Json& data) {
+  ++dataCaches().encodes;
+  return jsonEncode(data);
+}
+
+DataCache& readSceneRecord(const DeviceItem& item) {
+  DataCache& c = cacheFor(item);
   if (!c.valid || c.text.size() != item.data.size() || c.text != item.data) {
     c.object = decodeObject(item.data);
     c.text = item.data;
     c.valid = true;
     c.library.reset();
   }
-  return c.object;
+  return c;
 }
+
+const Json& dataOf(const DeviceItem& item) { return readSceneRecord(item).object; }
 
 // The record's object, to be changed in place and then written back with
 // commitEdit. Until then the cache counts as stale, so a change that throws
-// half-way is never served as the record.
+// half-way is never served as the record; nothing in between reads another
+// record, so the slot is still this record's.
 Json& beginEdit(const DeviceItem& item) {
-  dataOf(item);
-  DataCache& c = dataCache();
+  DataCache& c = readSceneRecord(item);
   c.valid = false;
   c.library.reset();
   return c.object;
 }
 
 void commitEdit(DeviceItem& item) {
-  DataCache& c = dataCache();
-  item.data = jsonEncode(c.object);
+  DataCache& c = cacheFor(item);
+  item.data = encodeObject(c.object);
   c.text = item.data;
   c.valid = true;
 }
 
 // Writes `data` as the record's text and keeps it as the cached object.
 void storeData(DeviceItem& item, Json data) {
-  item.data = jsonEncode(data);
-  DataCache& c = dataCache();
+  item.data = encodeObject(data);
+  DataCache& c = cacheFor(item);
   c.object = std::move(data);
   c.text = item.data;
   c.valid = true;
+  c.library.reset();
 }
 
 QList<Vi794Source> parseLibrary(const Json& data, bool* changed) {
@@ -108,8 +150,7 @@ QList<Vi794Source> parseLibrary(const Json& data, bool* changed) {
 
 // The record's library, read once per record text.
 QList<Vi794Source> readLibrary(const DeviceItem& item, bool* changed) {
-  dataOf(item);
-  DataCache& c = dataCache();
+  DataCache& c = readSceneRecord(item);
   if (!c.library) {
     bool mended = false;
     c.library = parseLibrary(c.object, &mended);
@@ -201,8 +242,13 @@ void Vi794ScenePersistence::setLastApplied(DeviceItem& item, const std::optional
 }
 
 void Vi794ScenePersistence::setCanvas(DeviceItem& item, const Vi794Canvas& canvas) {
+  const QString key = canvas.key();
+  // Choosing a scene already stores its canvas: the apply's own write is
+  // then no change, and the text is left as it is.
+  const Json& now = dataOf(item);
+  if (auto it = now.find(kCanvas); it != now.end() && it->is_string() && jsonString(*it) == key) return;
   Json& data = beginEdit(item);
-  data[kCanvas] = canvas.key();
+  data[kCanvas] = key;
   commitEdit(item);
 }
 
@@ -283,6 +329,9 @@ QCoro::Task<bool> Vi794ScenePersistence::deletePreset(DeviceItem& item, QString 
 }
 
 int Vi794ScenePersistence::pendingSaves() { return int(persistTail().size()); }
+
+qint64 Vi794ScenePersistence::decodeCount() { return dataCaches().decodes; }
+qint64 Vi794ScenePersistence::encodeCount() { return dataCaches().encodes; }
 
 QList<Vi794Source> Vi794ScenePersistence::mergeSources(const QList<Vi794Source>& existing,
                                                        const QList<Vi794Source>& incoming) {

@@ -50,6 +50,9 @@ class Vi794ScenePersistence {
   static QCoro::Task<bool> deletePreset(DeviceItem& item, QString id);
   // Number of devices with a save pending or running (tests).
   static int pendingSaves();
+  // Record texts decoded and encoded so far (tests).
+  static qint64 decodeCount();
+  static qint64 encodeCount();
 
   static QList<Vi794Source> mergeSources(const QList<Vi794Source>& existing, const QList<Vi794Source>& incoming);
 };

@@ -298,10 +298,11 @@ QList<Vi794Source> Vi794Source::reconcileLibrary(const QList<Vi794Source>& curre
 
 // ---- stream URLs ----
 
-std::optional<QString> Vi794Source::hostFromRtsp(const QString& url) {
-  const QString t = url.trimmed();
+namespace {
+
+// The readers below share one parse of the trimmed URL text.
+std::optional<QString> rtspHostOf(const QString& t, const QUrl& parsed) {
   if (t.isEmpty()) return std::nullopt;
-  const QUrl parsed(t);
   if (parsed.isValid() && !parsed.host().isEmpty()) return parsed.host();
   QString rest = t;
   if (rest.startsWith(QLatin1String("rtsp://"), Qt::CaseInsensitive)) rest = rest.mid(7);
@@ -313,23 +314,14 @@ std::optional<QString> Vi794Source::hostFromRtsp(const QString& url) {
   return rest;
 }
 
-QString Vi794Source::defaultTxRtsp(const QString& ip) {
-  const QString t = ip.trimmed();
-  return t.isEmpty() ? QString() : QStringLiteral("rtsp://") + t + QStringLiteral(":554/chn0/main");
-}
-
-int Vi794Source::destPortFromRtsp(const QString& url) {
-  const QString t = url.trimmed();
+int rtspPortOf(const QString& t, const QUrl& parsed) {
   if (t.isEmpty()) return 554;
-  const QUrl parsed(t);
   if (!parsed.isValid()) return 554;
   const int port = parsed.port(-1);
   return port > 0 ? port : 554;
 }
 
-QString Vi794Source::streamAddrForBind(const QString& url) {
-  const QString t = url.trimmed();
-  const QUrl parsed(t);
+QString rtspBindAddrOf(const QString& t, const QUrl& parsed) {
   if (!parsed.isValid()) return t;
   if (authorityOf(t).indexOf(QLatin1Char('@')) < 0 && parsed.userInfo().isEmpty()) return t;
   QString out = (parsed.scheme().isEmpty() ? QStringLiteral("rtsp") : parsed.scheme()) + QStringLiteral("://");
@@ -341,10 +333,8 @@ QString Vi794Source::streamAddrForBind(const QString& url) {
   return out;
 }
 
-std::pair<QString, QString> Vi794Source::credentialsFromRtsp(const QString& url) {
+std::pair<QString, QString> rtspCredentialsOf(const QString& t, const QUrl& parsed) {
   const auto fallback = Vi794StreamCredentials::defaults();
-  const QString t = url.trimmed();
-  const QUrl parsed(t);
   if (t.isEmpty() || !parsed.isValid()) return fallback;
   const QString authority = authorityOf(t);
   const int at = authority.lastIndexOf(QLatin1Char('@'));
@@ -359,6 +349,40 @@ std::pair<QString, QString> Vi794Source::credentialsFromRtsp(const QString& url)
   const QString user = QUrl::fromPercentEncoding(info.left(colon).toUtf8());
   if (user.isEmpty()) return fallback;
   return {user, QUrl::fromPercentEncoding(info.mid(colon + 1).toUtf8())};
+}
+
+}  // namespace
+
+std::optional<QString> Vi794Source::hostFromRtsp(const QString& url) {
+  const QString t = url.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return rtspHostOf(t, QUrl(t));
+}
+
+QString Vi794Source::defaultTxRtsp(const QString& ip) {
+  const QString t = ip.trimmed();
+  return t.isEmpty() ? QString() : QStringLiteral("rtsp://") + t + QStringLiteral(":554/chn0/main");
+}
+
+int Vi794Source::destPortFromRtsp(const QString& url) {
+  const QString t = url.trimmed();
+  return rtspPortOf(t, QUrl(t));
+}
+
+QString Vi794Source::streamAddrForBind(const QString& url) {
+  const QString t = url.trimmed();
+  return rtspBindAddrOf(t, QUrl(t));
+}
+
+std::pair<QString, QString> Vi794Source::credentialsFromRtsp(const QString& url) {
+  const QString t = url.trimmed();
+  return rtspCredentialsOf(t, QUrl(t));
+}
+
+Vi794StreamUrl Vi794StreamUrl::read(const QString& url) {
+  const QString t = url.trimmed();
+  const QUrl parsed(t);
+  return Vi794StreamUrl{rtspHostOf(t, parsed), rtspPortOf(t, parsed), rtspCredentialsOf(t, parsed), rtspBindAddrOf(t, parsed)};
 }
 
 // ---- canvases ----

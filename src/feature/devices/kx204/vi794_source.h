@@ -70,6 +70,17 @@ struct Vi794Source {
   static std::pair<QString, QString> credentialsFromRtsp(const QString& url);
 };
 
+// What the bind of a window reads from a stream URL, from one parse of it:
+// the same answers as the one-off readers of Vi794Source.
+struct Vi794StreamUrl {
+  std::optional<QString> host;               // hostFromRtsp
+  int destPort = 554;                        // destPortFromRtsp
+  std::pair<QString, QString> credentials;  // credentialsFromRtsp
+  QString bindAddr;                          // streamAddrForBind
+
+  static Vi794StreamUrl read(const QString& url);
+};
+
 class Vi794Canvas {
  public:
   enum Value {

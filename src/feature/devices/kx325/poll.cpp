@@ -270,7 +270,8 @@ QCoro::Task<void> Device::getAllSettings() {
       co_await this->login(record, args);
       if (!self) co_return;
     }
-    Json copy = jsonDecode(jsonEncode(switchBlock(id)));
+    // A plain copy of the block, without a text round trip on every poll.
+    Json copy = switchBlock(id);
     if (!copy.is_object()) copy = Json::object();
     struct Read {
       QString path;

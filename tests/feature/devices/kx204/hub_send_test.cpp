@@ -56,6 +56,41 @@ TEST(Vi794HubFanOut, FourMembersAtATimeInCompletionOrder) {
   for (const auto& r : *results) EXPECT_TRUE(r.ok) << r.message.toStdString();
 }
 
+// Members whose applies wait on each other's sends each read their own
+// record once and write it once.
+TEST(Vi794HubFanOut, InterleavedMembersReadAndWriteTheirRecordsOnce) {
+  auto gate = std::make_shared<AsyncLatch>();
+  auto shared = std::make_shared<ScriptedTransport>();
+  shared->gate = gate;
+  Vi794HubSceneSendService service(
+      [&](const DeviceItem& m) { return Vi794EndpointController::owning(m, false, shared, fastTiming()); });
+  QList<DeviceItem> members;
+  for (int i = 1; i <= 3; ++i) {
+    DeviceItem m = member(i);
+    Vi794ScenePersistence::setDecoderChannel(m, QStringLiteral("aa-bb-cc-dd-ee-%1-00-00").arg(i, 2, 10, QLatin1Char('0')));
+    Vi794ScenePersistence::setDesired(
+        m, DesiredScene{QStringLiteral("grid_2x2"), SlotMap{{1, QStringLiteral("a")}}, Vi794Canvas::p1080, std::nullopt});
+    members << m;
+  }
+  const qint64 decodesBefore = Vi794ScenePersistence::decodeCount();
+  const qint64 encodesBefore = Vi794ScenePersistence::encodeCount();
+  std::optional<QList<Vi794HubMemberResult>> results;
+  auto run = [&]() -> QCoro::Task<void> {
+    Vi794HubSceneSendService::Operation apply = [](Vi794EndpointController& c) { return c.apply(); };
+    QList<Vi794HubMemberResult> r = co_await service.fanOut(members, {}, apply);
+    results = r;
+  };
+  startDetached(run(), QStringLiteral("fan-out test"));
+  ASSERT_TRUE(test::waitUntil([&] { return shared->inFlight == 3; }));
+  gate->open();
+  ASSERT_TRUE(test::waitUntil([&] { return results.has_value(); }));
+  ASSERT_EQ(results->size(), 3);
+  for (const auto& r : *results) EXPECT_TRUE(r.ok) << r.message.toStdString();
+  EXPECT_EQ(shared->sent.size(), 9u);  // canvas, spec and bind per member
+  EXPECT_EQ(Vi794ScenePersistence::decodeCount() - decodesBefore, 3);
+  EXPECT_EQ(Vi794ScenePersistence::encodeCount() - encodesBefore, 3);
+}
+
 TEST(Vi794HubFanOut, ARaisingMemberFailsAloneAndNoMembersMeansNoControllers) {
   int made = 0;
   Vi794HubSceneSendService service([&](const DeviceItem& m) -> std::unique_ptr<Vi794EndpointController> {

@@ -37,6 +37,13 @@ TEST(Vi794Channels, TypingAndCommittingChannelIds) {
   EXPECT_EQ(Vi794ChannelInput::commitChannel(QStringLiteral("  ")), QString());
   EXPECT_EQ(Vi794ChannelInput::commitEncoderChannel(QStringLiteral("0211223344550007")),
             QStringLiteral("02-11-22-33-44-55-00-07"));
+  // A committed id stays; a dashed text with six hex pairs is an encoder MAC.
+  EXPECT_EQ(Vi794ChannelInput::commitEncoderChannel(QStringLiteral(" 02-11-22-33-44-55-00-07 ")),
+            QStringLiteral("02-11-22-33-44-55-00-07"));
+  EXPECT_EQ(Vi794ChannelInput::commitEncoderChannel(QStringLiteral("02-11-22-33-44-55-xx-yy")),
+            QStringLiteral("02-11-22-33-44-55-00-01"));
+  EXPECT_EQ(Vi794ChannelInput::commitEncoderChannel(QStringLiteral("02-11-22-33-44-55-00-0A")),
+            QStringLiteral("02-11-22-33-44-55-00-0a"));
   EXPECT_EQ(Vi794ChannelInput::ethMacForWol(QStringLiteral("02-11-22-33-44-55-00-01")), QStringLiteral("02:11:22:33:44:55"));
   EXPECT_EQ(Vi794ChannelInput::ethMacForWol(QStringLiteral("0211")), std::nullopt);
 }
@@ -114,6 +121,24 @@ TEST(Vi794Sources, StreamUrlsGiveHostPortAddressAndCredentials) {
   EXPECT_EQ(Vi794Source::defaultTxRtsp(QStringLiteral(" 10.0.0.4 ")), QStringLiteral("rtsp://10.0.0.4:554/chn0/main"));
   EXPECT_EQ(Vi794Source::defaultTxRtsp(QString()), QString());
   EXPECT_EQ(tx("t", QStringLiteral("10.0.0.4")).effectiveStreamAddr(), QStringLiteral("rtsp://10.0.0.4:554/chn0/main"));
+}
+
+TEST(Vi794Sources, OneReadOfAStreamUrlAnswersAsTheSingleReaders) {
+  for (const char* text : {"rtsp://viewer:s%3Acret@10.0.0.9:8554/live?x=1", "rtsp://us%40er@h/x", "rtsp://:pw@h/x",
+                           "rtsp://u:@h/x", " rtsp://10.0.0.9/live ", "rtsp://10.0.0.9:0/live", "rtsp:///nohost",
+                           "rtsp://[fe80::1]:8554/x", "10.0.0.9/live", "rtsp://u:p@bad host:99/x", "  ", ""}) {
+    const QString url = QString::fromLatin1(text);
+    const Vi794StreamUrl read = Vi794StreamUrl::read(url);
+    EXPECT_EQ(read.host, Vi794Source::hostFromRtsp(url)) << text;
+    EXPECT_EQ(read.destPort, Vi794Source::destPortFromRtsp(url)) << text;
+    EXPECT_EQ(read.credentials, Vi794Source::credentialsFromRtsp(url)) << text;
+    EXPECT_EQ(read.bindAddr, Vi794Source::streamAddrForBind(url)) << text;
+  }
+  const Vi794StreamUrl read = Vi794StreamUrl::read(QStringLiteral("rtsp://viewer:pw@10.0.0.9:8554/live"));
+  EXPECT_EQ(read.host, QStringLiteral("10.0.0.9"));
+  EXPECT_EQ(read.destPort, 8554);
+  EXPECT_EQ(read.credentials, std::make_pair(QStringLiteral("viewer"), QStringLiteral("pw")));
+  EXPECT_EQ(read.bindAddr, QStringLiteral("rtsp://10.0.0.9:8554/live"));
 }
 
 TEST(Vi794Canvases, ParseKeysAndAliasesOnly) {

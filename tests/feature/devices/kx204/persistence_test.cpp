@@ -68,6 +68,43 @@ TEST(Vi794Persistence, WritersKeepForeignKeysAndTheLibraryIsNormalised) {
             QStringLiteral("02-11-22-33-44-aa-00-00"));
 }
 
+TEST(Vi794Persistence, AWholeRecordWrittenIsReadAfresh) {
+  DeviceItem item = withData(QStringLiteral(R"({"sources":[{"id":"a","channel":"020000000001","ip":"10.0.0.1"}]})"));
+  ASSERT_EQ(P::sourcesOf(item).size(), 1);
+  Json data = P::parseData(item);
+  data["sources"] = Json::array({Json{{"id", "b"}, {"channel", "020000000002"}, {"ip", "10.0.0.2"}}});
+  P::writeData(item, data);
+  const QList<Vi794Source> now = P::sourcesOf(item);
+  ASSERT_EQ(now.size(), 1);
+  EXPECT_EQ(now[0].id, QStringLiteral("b"));
+}
+
+TEST(Vi794Persistence, TheCanvasIsWrittenOnlyWhenItChanges) {
+  struct Case {
+    const char* data;
+    Vi794Canvas canvas;
+    const char* stored;  // nullptr: the text stays as it was
+  } cases[] = {
+      {R"({ "canvas" : "4k", "x": 1 })", Vi794Canvas::p4k, nullptr},
+      {R"({ "canvas" : "720p", "x": 1 })", Vi794Canvas::p4k, "4k"},
+      {R"({ "canvas" : 4, "x": 1 })", Vi794Canvas::p4k, "4k"},
+      {R"({"x": 1})", Vi794Canvas::p1080, "1080p"},
+  };
+  for (const Case& c : cases) {
+    DeviceItem item = withData(QString::fromLatin1(c.data));
+    const qint64 encodes = P::encodeCount();
+    P::setCanvas(item, c.canvas);
+    if (!c.stored) {
+      EXPECT_EQ(item.data, QString::fromLatin1(c.data));
+      EXPECT_EQ(P::encodeCount(), encodes) << c.data;
+    } else {
+      EXPECT_EQ(P::parseData(item)["canvas"], c.stored) << c.data;
+      EXPECT_EQ(P::parseData(item)["x"], 1) << c.data;
+    }
+    EXPECT_EQ(P::canvasOf(item), c.canvas) << c.data;
+  }
+}
+
 TEST(Vi794Persistence, MergingAHubLibraryRenewsChangedStreams) {
   const QList<Vi794Source> existing =
       Vi794Source::ensureStreamCids({stream("s", QStringLiteral("rtsp://10.0.0.1/a")), tx("t", QStringLiteral("10.0.0.3"))});
