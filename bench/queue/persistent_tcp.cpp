@@ -1,5 +1,6 @@
 // The command queue over one persistent TCP connection: 1,000 commands with
-// no pause between them, beside raw writes of the same bytes on one socket.
+// no pause between them (as many waiting as the queue lets one target have),
+// beside raw writes of the same bytes on one socket.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -46,23 +47,42 @@ bool queueBenchAllArrived(qsizetype bytes) {
                                 std::chrono::seconds(30));
 }
 
+// Runs a queued command to its end; its failure text, or empty.
+QString queueBenchFinish(QCoro::Task<QString>& task) {
+  try {
+    brelo::test::run(std::move(task));
+    return QString();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+}
+
 void BM_QueuePersistentTcp(benchmark::State& state) {
   brelo::DebugLog::setEcho(false);
   auto& device = queueBenchDevice();
   const auto command = queueBenchCommand(device.port());
   const qsizetype expected = kQueueBenchPayload.size() * kQueueBenchCommands;
+  // The queue refuses a command once this many wait for one target, so the
+  // burst keeps that many queued: a new one as soon as the oldest has run.
+  const int window = brelo::kx7::CommandExecutor::limits().maxWaitingPerTarget;
   for (auto _ : state) {
     device.clear();
     std::vector<QCoro::Task<QString>> results;
     results.reserve(kQueueBenchCommands);
-    for (int i = 0; i < kQueueBenchCommands; ++i) results.push_back(brelo::kx7::CommandExecutor::queue(command));
-    for (auto& r : results) {
-      try {
-        brelo::test::run(std::move(r));
-      } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-      }
+    QString failure;
+    qsizetype finished = 0;
+    for (int i = 0; i < kQueueBenchCommands && failure.isEmpty(); ++i) {
+      if (i >= window) failure = queueBenchFinish(results[finished++]);
+      results.push_back(brelo::kx7::CommandExecutor::queue(command));
+    }
+    // Every task runs to its end, also after a failure: none is left waiting.
+    while (finished < qsizetype(results.size())) {
+      const QString text = queueBenchFinish(results[finished++]);
+      if (failure.isEmpty()) failure = text;
+    }
+    if (!failure.isEmpty()) {
+      state.SkipWithError(failure.toStdString().c_str());
+      break;
     }
     if (!queueBenchAllArrived(expected)) state.SkipWithError("bytes missing");
   }

@@ -1,5 +1,7 @@
 #include "services/mvtp/mvtp_codec.h"
 
+#include <cstring>
+
 #include <QString>
 
 #include "common/json.h"
@@ -25,6 +27,21 @@ void mvtpWriteHeader(char* out, qsizetype total) {
   out[7] = static_cast<char>((0u - (l + (l >> 8))) & 0xFF);
   out[8] = 0;
   out[9] = 0;
+}
+
+// Eight bytes at a time: a datagram is read whole on every receive.
+bool mvtpIsAscii(QByteArrayView bytes) {
+  const char* p = bytes.data();
+  qsizetype n = bytes.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    quint64 word;
+    std::memcpy(&word, p, sizeof(word));
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; n > 0; ++p, --n) {
+    if (static_cast<unsigned char>(*p) >= 0x80) return false;
+  }
+  return true;
 }
 
 bool mvtpIsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -55,6 +72,18 @@ QByteArray MvtpCodec::frame(QByteArrayView payload) {
 }
 
 QByteArray MvtpCodec::encode(const Json& command) {
+  {
+    // Commands are small objects of plain text and integers: written straight
+    // behind the header, with no text of their own to copy in.
+    QByteArray out;
+    out.reserve(kHeaderSize + 96);
+    out.resize(kHeaderSize);
+    if (mvtp_detail::fastWriteJson(command, out)) {
+      out.append('\n');
+      mvtpWriteHeader(out.data(), out.size());
+      return out;
+    }
+  }
   const std::string text = jsonEncodeUtf8(command);
   const qsizetype payload = static_cast<qsizetype>(text.size()) + 1;
   QByteArray out(kHeaderSize + payload, Qt::Uninitialized);
@@ -67,14 +96,7 @@ QByteArray MvtpCodec::encode(const Json& command) {
 std::optional<Json> MvtpCodec::tryDecode(QByteArrayView bytes) {
   if (bytes.size() <= kHeaderSize || std::memcmp(bytes.data(), kMvtpMagic, 4) != 0) return std::nullopt;
   const QByteArrayView payload = bytes.sliced(kHeaderSize);
-  bool ascii = true;
-  for (char c : payload) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) {
+  if (mvtpIsAscii(payload)) {
     // Fast path: plain ASCII needs no replacement, only trimming.
     qsizetype b = 0;
     qsizetype e = payload.size();

@@ -1,5 +1,7 @@
 #include "services/mvtp/mvtp_fast_json.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "common/json.h"
@@ -97,6 +99,8 @@ class FastJsonReader {
           ++m_p;
           return true;
         }
+        // Room for a command's few members at once rather than growing 1, 2, 4.
+        out.get_ref<Json::object_t&>().reserve(8);
         std::string key;
         while (true) {
           skipSpace();
@@ -166,11 +170,131 @@ class FastJsonReader {
   const char* m_end;
 };
 
+// The writer gives up where the full encoder escapes, checks or formats in
+// ways of its own: control and non-ASCII bytes, reals, binary values.
+constexpr int kFastJsonWriteMaxDepth = 64;
+
+// Appends straight into the array's storage (QByteArray::append goes through
+// its general insert for every piece); the array is cut to the written size
+// at the end.
+class FastJsonWriter {
+ public:
+  explicit FastJsonWriter(QByteArray& out)
+      : m_out(out), m_start(out.size()), m_size(out.size()), m_capacity(std::max(out.size(), out.capacity())) {
+    m_out.resize(m_capacity);  // within what the caller reserved: no copy
+    m_data = m_out.data();
+  }
+
+  bool writeDocument(const Json& value) {
+    const bool ok = writeValue(value, 0);
+    m_out.resize(ok ? m_size : m_start);
+    return ok;
+  }
+
+ private:
+  void reserve(qsizetype n) {
+    if (m_size + n <= m_capacity) return;
+    m_capacity = std::max<qsizetype>(2 * m_capacity, m_size + n + 64);
+    m_out.resize(m_capacity);
+    m_data = m_out.data();
+  }
+  void put(char c) {
+    reserve(1);
+    m_data[m_size++] = c;
+  }
+  void put(const char* text, qsizetype n) {
+    reserve(n);
+    std::memcpy(m_data + m_size, text, static_cast<size_t>(n));
+    m_size += n;
+  }
+
+  bool writeString(const std::string& text) {
+    // Room for the worst case (every byte escaped) at once.
+    reserve(2 * static_cast<qsizetype>(text.size()) + 2);
+    char* out = m_data + m_size;
+    *out++ = '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u >= 0x80) return false;
+      if (c == '"' || c == '\\') *out++ = '\\';
+      *out++ = c;
+    }
+    *out++ = '"';
+    m_size = out - m_data;
+    return true;
+  }
+
+  void writeDecimal(unsigned long long v, bool negative) {
+    char digits[24];
+    char* end = digits + sizeof(digits);
+    char* p = end;
+    do {
+      *--p = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    if (negative) *--p = '-';
+    put(p, static_cast<qsizetype>(end - p));
+  }
+
+  bool writeValue(const Json& value, int depth) {
+    switch (value.type()) {
+      case Json::value_t::null: put("null", 4); return true;
+      case Json::value_t::boolean:
+        if (value.get<bool>()) put("true", 4);
+        else put("false", 5);
+        return true;
+      case Json::value_t::number_integer: {
+        const long long v = value.get<long long>();
+        // The magnitude of the most negative value does not fit a long long.
+        writeDecimal(v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v), v < 0);
+        return true;
+      }
+      case Json::value_t::number_unsigned: writeDecimal(value.get<unsigned long long>(), false); return true;
+      case Json::value_t::string: return writeString(value.get_ref<const std::string&>());
+      case Json::value_t::array: {
+        if (depth >= kFastJsonWriteMaxDepth) return false;
+        put('[');
+        bool first = true;
+        for (const Json& item : value) {
+          if (!first) put(',');
+          first = false;
+          if (!writeValue(item, depth + 1)) return false;
+        }
+        put(']');
+        return true;
+      }
+      case Json::value_t::object: {
+        if (depth >= kFastJsonWriteMaxDepth) return false;
+        put('{');
+        bool first = true;
+        for (const auto& [key, item] : value.get_ref<const Json::object_t&>()) {
+          if (!first) put(',');
+          first = false;
+          if (!writeString(key)) return false;
+          put(':');
+          if (!writeValue(item, depth + 1)) return false;
+        }
+        put('}');
+        return true;
+      }
+      default: return false;  // reals, binary, discarded
+    }
+  }
+
+  QByteArray& m_out;
+  const qsizetype m_start;
+  qsizetype m_size;
+  qsizetype m_capacity;
+  char* m_data = nullptr;
+};
+
 }  // namespace
 
 FastParse fastParseJson(std::string_view text, Json& out) {
   FastJsonReader reader(text);
   return reader.readDocument(out) ? FastParse::Ok : FastParse::Unsupported;
 }
+
+bool fastWriteJson(const Json& value, QByteArray& out) { return FastJsonWriter(out).writeDocument(value); }
 
 }  // namespace brelo::mvtp_detail

@@ -1,3 +1,4 @@
+#include <limits>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,59 @@ TEST(MvtpFastJson, AgreesWithTheFullParser) {
     ASSERT_EQ(jsonShape(fast), jsonShape(full)) << text;
   }
   EXPECT_GT(fastCount, 1000);
+}
+
+// A random value of the forms commands carry, with now and then one the
+// fast writer leaves to the full encoder (a real, a control or non-ASCII
+// character, a deep nesting).
+Json randomMvtpValue(std::mt19937& rng, int depth) {
+  static const std::vector<std::string> texts = {"",      "registe ok", "aa-bb-cc-dd-ee-ff", "q\"uo\\te/", "~\x7f",
+                                                 "tab\t", "caf\xc3\xa9", "line\n",           "0",         "cmd id"};
+  switch (rng() % (depth > 70 ? 6 : 9)) {
+    case 0: return nullptr;
+    case 1: return rng() % 2 == 0;
+    case 2: return static_cast<long long>(rng()) - 2147483648LL;
+    case 3: return static_cast<unsigned long long>(rng()) * 4294967296ULL + rng();
+    case 4: return texts[rng() % texts.size()];
+    case 5:
+      if (rng() % 8 == 0) return 1.5;
+      return rng() % 16 == 0 ? Json(std::numeric_limits<long long>::min()) : Json(-static_cast<long long>(rng() % 10));
+    case 6: {
+      Json a = Json::array();
+      for (int i = 0, n = static_cast<int>(rng() % 4); i < n; ++i) a.push_back(randomMvtpValue(rng, depth + 1));
+      return a;
+    }
+    default: {
+      Json o = Json::object();
+      for (int i = 0, n = static_cast<int>(rng() % 4); i < n; ++i)
+        o[texts[rng() % texts.size()]] = randomMvtpValue(rng, depth + (rng() % 16 == 0 ? 30 : 1));
+      return o;
+    }
+  }
+}
+
+// What the fast writer writes is byte for byte the full encoder's text; what
+// it leaves alone reaches the full encoder, so encode() frames the full
+// encoder's text either way.
+TEST(MvtpFastJson, WritesWhatTheFullEncoderWrites) {
+  std::mt19937 rng(3114);
+  int fastCount = 0;
+  int fullCount = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const Json value = randomMvtpValue(rng, 0);
+    const std::string full = jsonEncodeUtf8(value);
+    QByteArray fast("prefix");
+    if (mvtp_detail::fastWriteJson(value, fast)) {
+      ++fastCount;
+      ASSERT_EQ(fast.toStdString(), "prefix" + full);
+    } else {
+      ++fullCount;
+      ASSERT_EQ(fast, QByteArray("prefix")) << full;
+    }
+    ASSERT_EQ(MvtpCodec::encode(value), MvtpCodec::frame(QByteArray::fromStdString(full + "\n"))) << full;
+  }
+  EXPECT_GT(fastCount, 5000);
+  EXPECT_GT(fullCount, 1000);
 }
 
 }  // namespace

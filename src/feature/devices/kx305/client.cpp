@@ -200,7 +200,7 @@ void KxySession::takePiece(const QByteArray& bytes) {
     }
     noteSignOfLife();
     emit greeted();
-    const QRegularExpressionMatch prompt = kxyPromptRegex().match(m_rxBuffer);
+    const QRegularExpressionMatch prompt = matchKxyPrompt(m_rxBuffer);
     m_promptScanFrom = 0;
     if (prompt.hasMatch()) {
       m_rxBuffer = m_rxBuffer.mid(prompt.capturedEnd());
@@ -214,7 +214,7 @@ void KxySession::takePiece(const QByteArray& bytes) {
     return;
   }
   noteSignOfLife();
-  const QRegularExpressionMatch prompt = kxyPromptRegex().match(m_rxBuffer, m_promptScanFrom);
+  const QRegularExpressionMatch prompt = matchKxyPrompt(m_rxBuffer, m_promptScanFrom);
   if (!prompt.hasMatch()) {
     if (m_rxBuffer.size() > m_options.maxReplyChars) {
       // No reply is this long: the controller floods. The command is not
@@ -238,7 +238,7 @@ void KxySession::takePiece(const QByteArray& bytes) {
   // A second prompt that came with the reply (the controller answering the
   // line end again) belongs to no command: left in the buffer it would end
   // the next command's reply before that reply arrives.
-  const QRegularExpressionMatch stray = kxyPromptRegex().match(m_rxBuffer);
+  const QRegularExpressionMatch stray = matchKxyPrompt(m_rxBuffer);
   if (stray.hasMatch()) m_rxBuffer = m_rxBuffer.mid(stray.capturedEnd());
   if (m_probing) {
     m_probing = false;

@@ -88,6 +88,31 @@ TEST(Kx305Protocol, PromptAcceptsBothControllerPrompts) {
     EXPECT_EQ(kxyPromptRegex().match(QString::fromLatin1(r.text)).hasMatch(), r.prompt) << r.text;
 }
 
+// The prompt search finds what the expression finds, from every start:
+// texts with no, one or several prompts, near-misses that begin like one,
+// prompts split by a line end, and text after the last prompt.
+TEST(Kx305Protocol, PromptSearchFindsWhatTheExpressionFinds) {
+  const char* texts[] = {"",
+                         "no prompt",
+                         "KX-IP552C> ",
+                         "ok\r\nKX-IP552C> ",
+                         "KX-\r\nKKX-VI794C>  \r\nKX-IP1C>\r\n",
+                         "KX-IP12C> more\r\nK\r\nKX-IP12C>",
+                         "kx-ip552c>\r\nKX-IPC>\r\nKX-IP7C>\t\nrest",
+                         "KX-IP552C>x KX-VI794C>"};
+  for (const char* t : texts) {
+    const QString text = QString::fromLatin1(t);
+    for (qsizetype from = 0; from <= text.size(); ++from) {
+      const QRegularExpressionMatch want = kxyPromptRegex().match(text, from);
+      const QRegularExpressionMatch got = matchKxyPrompt(text, from);
+      ASSERT_EQ(got.hasMatch(), want.hasMatch()) << t << " from " << from;
+      if (!want.hasMatch()) continue;
+      EXPECT_EQ(got.capturedStart(), want.capturedStart()) << t << " from " << from;
+      EXPECT_EQ(got.capturedEnd(), want.capturedEnd()) << t << " from " << from;
+    }
+  }
+}
+
 }  // namespace kx305_protocol_test
 
 }  // namespace protocol_test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include <QHash>
 #include <QTimer>
 #include <QCoroTimer>
 
@@ -41,6 +42,7 @@ struct QueueItem {
   std::optional<QString> deviceIp;
   std::optional<int> devicePort;
   std::shared_ptr<CommandCompletion> completer;
+  QString waitingFor;  // whom it is counted for while it waits
 };
 
 // The pages' hooks, each part with the registration that set it (0: none).
@@ -56,6 +58,9 @@ struct PageHookSlots {
 
 struct ExecutorState {
   std::deque<QueueItem> commandQueue;
+  // How many of commandQueue wait for each target, kept beside it so that a
+  // queued command is checked against its bound without a pass over the queue.
+  QHash<QString, int> waitingPerTarget;
   bool isProcessing = false;
   std::optional<QueueItem> blockedItem;
   int reauthAttempts = 0;
@@ -79,6 +84,21 @@ ExecutorState& executorState() {
   static ExecutorState s;
   return s;
 }
+
+void pushWaiting(ExecutorState& s, QueueItem item) {
+  ++s.waitingPerTarget[item.waitingFor];
+  s.commandQueue.push_back(std::move(item));
+}
+
+QueueItem popWaiting(ExecutorState& s) {
+  QueueItem item = std::move(s.commandQueue.front());
+  s.commandQueue.pop_front();
+  const auto it = s.waitingPerTarget.find(item.waitingFor);
+  if (it != s.waitingPerTarget.end() && --it.value() <= 0) s.waitingPerTarget.erase(it);
+  return item;
+}
+
+int waitingFor(const ExecutorState& s, const QString& target) { return s.waitingPerTarget.value(target, 0); }
 
 PageHookSlots& pageHookSlots() {
   static PageHookSlots s;
@@ -310,8 +330,7 @@ QCoro::Task<void> processQueue() {
       continue;
     }
 
-    QueueItem item = s.commandQueue.front();
-    s.commandQueue.pop_front();
+    QueueItem item = popWaiting(s);
     std::exception_ptr failure;
     QString result;
     try {
@@ -336,7 +355,7 @@ QCoro::Task<void> processQueue() {
       item.completer->fail(failure);
     }
     const std::chrono::milliseconds pause = pauseAfter(*item.command, item.devicePort);
-    co_await executorSleep(pause);
+    if (pause.count() > 0) co_await executorSleep(pause);
   }
 }
 
@@ -389,11 +408,15 @@ QCoro::Task<QString> executeTcp(LayoutCommandPtr command, QString host, int port
   std::exception_ptr failure;
   QString message;
   try {
-    const TcpProfileFacts profile = transports.tcpProfile(*command, port);
     const TcpSendOutcome outcome = co_await transports.sendTcp(command, host, port);
     if (!outcome.success)
       throw CommandError(outcome.error.isEmpty() ? QStringLiteral("TCP command failed") : outcome.error);
-    co_await applyTcpResponseCapture(profile, host, port);
+    // A reply is only ever captured into a page's live variables: without
+    // them the profile's capture rule is not looked up at all.
+    if (pageHooksNow().liveVariables) {
+      const TcpProfileFacts profile = transports.tcpProfile(*command, port);
+      co_await applyTcpResponseCapture(profile, host, port);
+    }
     message = outcome.message;
   } catch (const TcpReauthException&) {
     throw;
@@ -479,22 +502,24 @@ QCoro::Task<QString> CommandExecutor::queue(LayoutCommandPtr command, std::optio
                              .arg(command->name));
   }
   auto completer = std::make_shared<CommandCompletion>();
-  QueueItem item{command, deviceIp, devicePort, completer};
-  const std::deque<QueueItem>& waiting = executorState().commandQueue;
+  QueueItem item{command, deviceIp, devicePort, completer, QString()};
+  item.waitingFor = waitingTargetOf(item);
+  ExecutorState& s = executorState();
+  const std::deque<QueueItem>& waiting = s.commandQueue;
   const Limits& cap = limits();
-  const QString target = waitingTargetOf(item);
-  const auto forTarget = std::count_if(waiting.begin(), waiting.end(),
-                                       [&](const QueueItem& w) { return waitingTargetOf(w) == target; });
-  if (int(waiting.size()) >= cap.maxWaiting || int(forTarget) >= cap.maxWaitingPerTarget) {
-    const QString why = int(forTarget) >= cap.maxWaitingPerTarget
+  const QString& target = item.waitingFor;
+  const int forTarget = waitingFor(s, target);
+  if (int(waiting.size()) >= cap.maxWaiting || forTarget >= cap.maxWaitingPerTarget) {
+    const QString why = forTarget >= cap.maxWaitingPerTarget
                             ? QStringLiteral("%1 commands already wait for %2").arg(forTarget).arg(target)
                             : QStringLiteral("%1 commands already wait").arg(waiting.size());
     const QString text = QStringLiteral("Cannot queue command \"%1\": %2").arg(command->name, why);
     debugLog(QStringLiteral("CommandExecutor: ") + text);
     throw QueueRejection(text);
   }
-  executorState().commandQueue.push_back(std::move(item));
-  startDetached(processQueue(), QStringLiteral("layout command queue"));  // never awaited here
+  pushWaiting(s, std::move(item));
+  // A running loop takes the item in its turn.
+  if (!s.isProcessing) startDetached(processQueue(), QStringLiteral("layout command queue"));  // never awaited here
   co_await *completer;
   co_return completer->takeResult();
 }
@@ -515,8 +540,21 @@ QCoro::Task<QString> CommandExecutor::execute(LayoutCommandPtr command, std::opt
     co_return QString::fromLatin1(kDemoSimulatedResult);
   }
   const std::optional<int> port = command->port ? std::optional<int>(int(*command->port)) : devicePort;
-  debugLog(QStringLiteral("CommandExecutor.execute: command=\"%1\", command.port=%2, devicePort=%3, final port=%4")
-               .arg(command->name, nullableText(command->port), nullableText(devicePort), nullableText(port)));
+  {
+    // One line per command: appends into one buffer cost a fraction of a
+    // four-argument pattern.
+    QString line;
+    line.reserve(96 + command->name.size());
+    line += QLatin1String("CommandExecutor.execute: command=\"");
+    line += command->name;
+    line += QLatin1String("\", command.port=");
+    line += nullableText(command->port);
+    line += QLatin1String(", devicePort=");
+    line += nullableText(devicePort);
+    line += QLatin1String(", final port=");
+    line += nullableText(port);
+    debugLog(line);
+  }
   switch (command->protocol) {
     case Protocol::tcp: co_return co_await executeTcp(command, *target, port.value_or(23));
     case Protocol::http: co_return co_await command_http::executeHttp(command, *target, port.value_or(80));
@@ -626,6 +664,7 @@ void CommandExecutor::resetForTests() {
   if (s.blockedItem) s.blockedItem->completer->fail(reset);
   for (QueueItem& item : s.commandQueue) item.completer->fail(reset);
   s.commandQueue.clear();
+  s.waitingPerTarget.clear();
   s.blockedItem.reset();
   s.reauthAttempts = 0;
   s.isProcessing = false;

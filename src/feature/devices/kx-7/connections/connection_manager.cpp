@@ -38,7 +38,10 @@ QCoro::Task<QPointer<QTcpSocket>> ConnectionManager::getConnection(QString host,
 
 QCoro::Task<bool> ConnectionManager::send(QString host, int port, QByteArray bytes,
                                           std::optional<QString> triggerPattern, std::chrono::milliseconds wait) {
-  const QPointer<QTcpSocket> socket = co_await getConnection(host, port);
+  // A pooled connection is taken as it is; only a new one needs the wait.
+  QPointer<QTcpSocket> socket;
+  if (const Entry* pooled = find(host, port)) socket = pooled->socket;
+  else socket = co_await getConnection(host, port);
   if (!socket) co_return false;
   const bool checkTrigger = triggerPattern && !triggerPattern->isEmpty();
   if (checkTrigger) {
@@ -48,7 +51,9 @@ QCoro::Task<bool> ConnectionManager::send(QString host, int port, QByteArray byt
     }
   }
   QString error;
-  if (!co_await writeAndFlush(socket, bytes, &error)) {
+  std::optional<bool> written = writeAtOnce(socket, bytes, &error);
+  if (!written) written = co_await finishWrite(socket, &error);
+  if (!*written) {
     debugLog(QStringLiteral("Failed to send data to ") + connectionKey(host, port) + QStringLiteral(": ") + error);
     dropAfterFailure(host, port, socket);
     co_return false;

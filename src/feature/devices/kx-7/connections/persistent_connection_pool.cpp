@@ -37,10 +37,11 @@ QString PersistentConnectionPool::connectionKey(const QString& host, int port) {
   return host + QLatin1Char(':') + QString::number(port);
 }
 
+// Every send and activity stamp looks its entry up: by port and host as they
+// stand (the key is made of exactly these), without building the key text.
 PersistentConnectionPool::Entry* PersistentConnectionPool::find(const QString& host, int port) {
-  const QString key = connectionKey(host, port);
   for (auto& e : m_connections) {
-    if (e->key == key) return e.get();
+    if (e->port == port && e->host == host) return e.get();
   }
   return nullptr;
 }
@@ -221,17 +222,32 @@ void PersistentConnectionPool::touch(const QString& host, int port) {
   if (Entry* e = find(host, port)) e->lastActivity = QDateTime::currentDateTimeUtc();
 }
 
-QCoro::Task<bool> PersistentConnectionPool::writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes,
-                                                          QString* error) {
+std::optional<bool> PersistentConnectionPool::writeAtOnce(const QPointer<QTcpSocket>& socket, const QByteArray& bytes,
+                                                         QString* error) {
   if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
     *error = QStringLiteral("socket is not connected");
-    co_return false;
+    return false;
   }
   if (socket->write(bytes) != bytes.size()) {
     *error = socket->errorString();
-    co_return false;
+    return false;
   }
   socket->flush();
+  if (socket->bytesToWrite() > 0) return std::nullopt;
+  if (socket->state() != QAbstractSocket::ConnectedState) {
+    *error = socket->errorString();
+    return false;
+  }
+  return true;
+}
+
+QCoro::Task<bool> PersistentConnectionPool::writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes,
+                                                          QString* error) {
+  if (const std::optional<bool> done = writeAtOnce(socket, bytes, error)) co_return *done;
+  co_return co_await finishWrite(socket, error);
+}
+
+QCoro::Task<bool> PersistentConnectionPool::finishWrite(QPointer<QTcpSocket> socket, QString* error) {
   while (socket && socket->bytesToWrite() > 0) {
     if (socket->state() != QAbstractSocket::ConnectedState) break;
     const QPointer<QTcpSocket> guard = socket;

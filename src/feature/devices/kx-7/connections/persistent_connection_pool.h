@@ -139,6 +139,12 @@ class PersistentConnectionPool : public QObject {
   void touch(const QString& host, int port);
   // Writes and waits for the flush; false with `error` filled on failure.
   QCoro::Task<bool> writeAndFlush(QPointer<QTcpSocket> socket, QByteArray bytes, QString* error);
+  // writeAndFlush in two steps, for senders that mostly need no wait: the
+  // write and flush, answering the outcome when the bytes went out at once
+  // (the usual case), none while some still wait in the socket; then
+  // finishWrite waits for those as writeAndFlush does.
+  std::optional<bool> writeAtOnce(const QPointer<QTcpSocket>& socket, const QByteArray& bytes, QString* error);
+  QCoro::Task<bool> finishWrite(QPointer<QTcpSocket> socket, QString* error);
   // Polls the whole buffer for `pattern` until `timeout`; !require at the end.
   QCoro::Task<bool> pollForPattern(QString host, int port, QString pattern, bool require, bool stripAnsi,
                                    std::chrono::milliseconds timeout);

@@ -78,12 +78,15 @@ QCoro::Task<TcpSendResult> executeTcpOneshot(QString host, int port, QByteArray 
   co_return sent(bytes.size(), tcp_texts::kLabelTcpOneshot);
 }
 
-QCoro::Task<TcpSendResult> executeTcpPersistent(TcpTransportProfile profile, QString host, int port, QByteArray bytes,
-                                                std::chrono::milliseconds replyTimeout) {
+// The persistent paths borrow the profile of executeProfile, which awaits
+// them at once and holds it until they end.
+QCoro::Task<TcpSendResult> executeTcpPersistent(const TcpTransportProfile& profile, QString host, int port,
+                                                QByteArray bytes, std::chrono::milliseconds replyTimeout) {
   auto& manager = ConnectionManager::instance();
   const bool ok = co_await manager.send(host, port, bytes, profile.reauth.triggerPattern, replyTimeout);
   if (ok) {
-    std::optional<QString> excerpt = co_await responseExcerptAfterWait(profile, host, port, false);
+    std::optional<QString> excerpt;
+    if (profile.response.waitAfterSendMs > 0) excerpt = co_await responseExcerptAfterWait(profile, host, port, false);
     co_return sent(bytes.size(), tcp_texts::kLabelTcpPersistent, std::move(excerpt));
   }
   if (hasText(profile.reauth.commandId) || hasText(manager.getReauthMacroId(host, port))) {
@@ -98,13 +101,14 @@ QCoro::Task<TcpSendResult> executeTcpPersistent(TcpTransportProfile profile, QSt
   co_return sent(bytes.size(), tcp_texts::kLabelFallback);
 }
 
-QCoro::Task<TcpSendResult> executeTelnetPersistent(TcpTransportProfile profile, QString host, int port,
+QCoro::Task<TcpSendResult> executeTelnetPersistent(const TcpTransportProfile& profile, QString host, int port,
                                                    QByteArray bytes, std::chrono::milliseconds replyTimeout) {
   auto& manager = TelnetConnectionManager::instance();
   const bool ok = co_await manager.send(host, port, bytes, profile.reauth.triggerPattern, profile.ready.require,
                                         replyTimeout, profile.ready.pattern, replyTimeout, profile.ready.stripAnsi);
   if (ok) {
-    std::optional<QString> excerpt = co_await responseExcerptAfterWait(profile, host, port, true);
+    std::optional<QString> excerpt;
+    if (profile.response.waitAfterSendMs > 0) excerpt = co_await responseExcerptAfterWait(profile, host, port, true);
     co_return sent(bytes.size(), tcp_texts::kLabelTelnetPersistent, std::move(excerpt));
   }
   if (hasText(profile.reauth.commandId) || hasText(manager.getReauthMacroId(host, port))) {
@@ -190,7 +194,14 @@ QString TcpSendResult::buildSuccessMessage() const {
                                             : *responseExcerpt;
     return QStringLiteral("TCP response (") + QString::number(n) + QStringLiteral(" chars): ") + shown;
   }
-  return transportLabel + QStringLiteral(": ") + QString::number(byteCount) + QStringLiteral(" bytes sent");
+  // Every sent command answers this line: one buffer, no growing copies.
+  QString line;
+  line.reserve(transportLabel.size() + 32);
+  line += transportLabel;
+  line += QLatin1String(": ");
+  line += QString::number(byteCount);
+  line += QLatin1String(" bytes sent");
+  return line;
 }
 
 std::optional<QString> applyTcpCapture(const QString& text, const std::optional<QString>& pattern) {

@@ -441,9 +441,22 @@ struct ParsedProfileText {
 
 const ParsedProfileText& parsedProfileText(const QString& text) {
   static std::unordered_map<QString, ParsedProfileText> cache;
+  // The text asked for last: a command sent again and again (and looked up
+  // several times per send) is found by one comparison instead of a hash of
+  // its whole text.
+  static QString lastText;
+  static const ParsedProfileText* last = nullptr;
   constexpr std::size_t kMaxCachedProfiles = 512;
-  if (auto it = cache.find(text); it != cache.end()) return it->second;
-  if (cache.size() >= kMaxCachedProfiles) cache.clear();
+  if (last && text == lastText) return *last;
+  if (auto it = cache.find(text); it != cache.end()) {
+    lastText = text;
+    last = &it->second;
+    return it->second;
+  }
+  if (cache.size() >= kMaxCachedProfiles) {
+    cache.clear();
+    last = nullptr;
+  }
   ParsedProfileText parsed;
   try {
     const Json decoded = jsonDecode(text);
@@ -451,7 +464,10 @@ const ParsedProfileText& parsedProfileText(const QString& text) {
   } catch (const std::exception& e) {
     parsed.error = QString::fromUtf8(e.what());
   }
-  return cache.emplace(text, std::move(parsed)).first->second;
+  const ParsedProfileText& stored = cache.emplace(text, std::move(parsed)).first->second;
+  lastText = text;
+  last = &stored;
+  return stored;
 }
 }  // namespace
 

@@ -101,6 +101,36 @@ const EVP_CIPHER* chachaPoly() {
   return cipher ? cipher : EVP_chacha20_poly1305();
 }
 
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
+
+// A frame's cipher context. For the usual 12-byte nonce one context per
+// direction and thread serves every frame, set up again each time (a context
+// made and freed per frame costs more than sealing the frame); another nonce
+// length gets a context of its own, so the shared ones keep the default.
+struct FrameCipher {
+  CipherCtx own;
+  EVP_CIPHER_CTX* ctx = nullptr;
+};
+
+FrameCipher frameCipher(bool seal, const QByteArray& key, const QByteArray& nonce) {
+  const int enc = seal ? 1 : 0;
+  FrameCipher c;
+  if (nonce.size() == 12) {
+    thread_local CipherCtx shared[2] = {CipherCtx(EVP_CIPHER_CTX_new()), CipherCtx(EVP_CIPHER_CTX_new())};
+    c.ctx = shared[enc].get();
+    if (!c.ctx || EVP_CipherInit_ex(c.ctx, chachaPoly(), nullptr, u8(key), u8(nonce), enc) != 1)
+      cryptoFailure("chacha20-poly1305 init");
+    return c;
+  }
+  c.own.reset(EVP_CIPHER_CTX_new());
+  c.ctx = c.own.get();
+  if (!c.ctx || EVP_CipherInit_ex(c.ctx, chachaPoly(), nullptr, nullptr, nullptr, enc) != 1 ||
+      EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_AEAD_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
+      EVP_CipherInit_ex(c.ctx, nullptr, nullptr, u8(key), u8(nonce), enc) != 1)
+    cryptoFailure("chacha20-poly1305 init");
+  return c;
+}
+
 }  // namespace companion_crypto_detail
 using namespace companion_crypto_detail;
 
@@ -108,21 +138,18 @@ using namespace companion_crypto_detail;
 
 QByteArray chachaPolySeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad,
                           const QByteArray& plaintext) {
-  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_EncryptInit_ex(ctx.get(), chachaPoly(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
-      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, u8(key), u8(nonce)) != 1)
-    cryptoFailure("chacha20-poly1305 init");
+  const FrameCipher cipher = frameCipher(true, key, nonce);
+  EVP_CIPHER_CTX* const ctx = cipher.ctx;
   int len = 0;
-  if (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &len, u8(aad), int(aad.size())) != 1)
+  if (!aad.isEmpty() && EVP_EncryptUpdate(ctx, nullptr, &len, u8(aad), int(aad.size())) != 1)
     cryptoFailure("chacha20-poly1305 aad");
   QByteArray out(plaintext.size() + 16, '\0');
   int written = 0;
   if (!plaintext.isEmpty() &&
-      EVP_EncryptUpdate(ctx.get(), u8(out), &written, u8(plaintext), int(plaintext.size())) != 1)
+      EVP_EncryptUpdate(ctx, u8(out), &written, u8(plaintext), int(plaintext.size())) != 1)
     cryptoFailure("chacha20-poly1305 update");
-  if (EVP_EncryptFinal_ex(ctx.get(), u8(out) + written, &len) != 1) cryptoFailure("chacha20-poly1305 final");
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_GET_TAG, 16, u8(out) + plaintext.size()) != 1)
+  if (EVP_EncryptFinal_ex(ctx, u8(out) + written, &len) != 1) cryptoFailure("chacha20-poly1305 final");
+  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, 16, u8(out) + plaintext.size()) != 1)
     cryptoFailure("chacha20-poly1305 tag");
   return out;
 }
@@ -132,22 +159,22 @@ QByteArray chachaPolyOpen(const QByteArray& key, const QByteArray& nonce, const 
   if (sealed.size() < 16) throw RemoteError::state(QString::fromLatin1(atvw::kCipherTooShort));
   const qsizetype n = sealed.size() - 16;
   QByteArray tag = sealed.right(16);
-  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_DecryptInit_ex(ctx.get(), chachaPoly(), nullptr, nullptr, nullptr) != 1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_IVLEN, int(nonce.size()), nullptr) != 1 ||
-      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, u8(key), u8(nonce)) != 1)
-    cryptoFailure("chacha20-poly1305 init");
+  const FrameCipher cipher = frameCipher(false, key, nonce);
+  EVP_CIPHER_CTX* const ctx = cipher.ctx;
   int len = 0;
-  if (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &len, u8(aad), int(aad.size())) != 1)
+  if (!aad.isEmpty() && EVP_DecryptUpdate(ctx, nullptr, &len, u8(aad), int(aad.size())) != 1)
     cryptoFailure("chacha20-poly1305 aad");
   QByteArray out(n, '\0');
   int written = 0;
-  if (n > 0 && EVP_DecryptUpdate(ctx.get(), u8(out), &written, u8(sealed), int(n)) != 1)
+  if (n > 0 && EVP_DecryptUpdate(ctx, u8(out), &written, u8(sealed), int(n)) != 1)
     cryptoFailure("chacha20-poly1305 update");
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_AEAD_SET_TAG, 16, u8(tag)) != 1) cryptoFailure("chacha20-poly1305 tag");
+  if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, 16, u8(tag)) != 1) cryptoFailure("chacha20-poly1305 tag");
   QByteArray rest(16, '\0');
-  if (EVP_DecryptFinal_ex(ctx.get(), u8(rest), &len) != 1)
+  if (EVP_DecryptFinal_ex(ctx, u8(rest), &len) != 1) {
+    // A refused frame leaves the context unusable for the next set-up.
+    EVP_CIPHER_CTX_reset(ctx);
     throw RemoteError::peer(QString::fromLatin1(atvw::kAuthFailed));
+  }
   return out;
 }
 

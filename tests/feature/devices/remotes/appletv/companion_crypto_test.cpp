@@ -225,6 +225,23 @@ TEST(ChaChaPoly, MatchesRfc8439) {
   EXPECT_THROW(chachaPolyOpen(key, nonce, aad, forged), RemoteError);
 }
 
+// Frames are sealed and opened one after another on the same thread, with
+// keys and nonces changing between them: a refused frame leaves nothing that
+// spoils the next one, and each result is the one a frame alone gives.
+TEST(ChaChaPoly, FramesInARowAreIndependent) {
+  const QByteArray keyA(32, '\x11');
+  const QByteArray keyB(32, '\x22');
+  const QByteArray first = chachaPolySeal(keyA, Chacha20Layer::counterNonce(0), "hdr", "first frame");
+  const QByteArray second = chachaPolySeal(keyB, Chacha20Layer::counterNonce(7), {}, "second");
+  QByteArray forged = first;
+  forged[0] = char(forged[0] ^ 1);
+  EXPECT_THROW(chachaPolyOpen(keyA, Chacha20Layer::counterNonce(0), "hdr", forged), RemoteError);
+  EXPECT_EQ(chachaPolyOpen(keyB, Chacha20Layer::counterNonce(7), {}, second), QByteArray("second"));
+  EXPECT_THROW(chachaPolyOpen(keyB, Chacha20Layer::counterNonce(0), "hdr", first), RemoteError);
+  EXPECT_EQ(chachaPolyOpen(keyA, Chacha20Layer::counterNonce(0), "hdr", first), QByteArray("first frame"));
+  EXPECT_EQ(chachaPolySeal(keyA, Chacha20Layer::counterNonce(0), "hdr", "first frame"), first);
+}
+
 // RFC 8032, section 7.1, tests 1 to 3.
 TEST(Ed25519, MatchesRfc8032) {
   struct Case {

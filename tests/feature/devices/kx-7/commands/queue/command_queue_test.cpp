@@ -468,6 +468,40 @@ TEST_F(CommandQueueTest, CommandsWaitingForOneTargetAreBounded) {
   EXPECT_EQ(CommandExecutor::queueLength(), 0);
 }
 
+// The bound counts commands that wait now: once a held target's commands
+// have run, as many may wait for it again, and the bound still holds.
+TEST_F(CommandQueueTest, WaitingBoundFreesAsCommandsRun) {
+  CommandExecutor::limits() = {.maxWaiting = 10, .maxWaitingPerTarget = 2};
+  auto release = std::make_shared<bool>(false);
+  int sent = 0;
+  CommandExecutorTransports::instance().sendTcp = [&](LayoutCommandPtr, QString, int) {
+    ++sent;
+    return [](std::shared_ptr<bool> release) -> QCoro::Task<TcpSendOutcome> {
+      while (!*release) co_await QCoro::sleepFor(milliseconds(5));
+      co_return TcpSendOutcome{true, QStringLiteral("sent"), QString()};
+    }(release);
+  };
+  auto tcp = makeCommand({.name = QStringLiteral("Power"), .protocol = Protocol::tcp});
+  const QString refused = QStringLiteral("Cannot queue command \"Power\": 2 commands already wait for 10.0.0.5");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    *release = false;
+    const int before = sent;
+    std::vector<QCoro::Task<QString>> accepted;
+    accepted.push_back(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.5")));
+    ASSERT_TRUE(brelo::test::waitUntil([&] { return sent == before + 1; }));  // running, not waiting
+    for (int i = 0; i < 2; ++i) accepted.push_back(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.5")));
+    EXPECT_EQ(failureOf(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.5"))), refused);
+    // Another target has its own count.
+    accepted.push_back(CommandExecutor::queue(tcp, QStringLiteral("10.0.0.6")));
+    EXPECT_EQ(CommandExecutor::queueLength(), 3);
+    *release = true;
+    for (auto& task : accepted) EXPECT_EQ(brelo::test::run(std::move(task)), QStringLiteral("sent"));
+    EXPECT_EQ(sent, before + 4);
+    ASSERT_TRUE(brelo::test::waitUntil([] { return CommandExecutor::queueLength() == 0; }));
+  }
+}
+
 }  // namespace
 }  // namespace command_queue_test
 }  // namespace brelo::kx7::queue_test
