@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QWidget>
 
 #include "common/async/async_latch.h"
 
@@ -27,6 +28,15 @@ QCoro::Task<int> showDialogAndWait(QDialog* dialog) {
   dialog->open();
   co_await wait->done.wait();
   co_return wait->result;
+}
+
+}  // namespace brelo
+
+namespace brelo {
+
+QSize pageWindowSize(const QWidget* parent, QSize most, QSize fallback) {
+  if (!parent) return fallback;
+  return parent->size().boundedTo(most);
 }
 
 }  // namespace brelo
