@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QPushButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +35,15 @@ QCoro::Task<int> showDialogAndWait(QDialog* dialog) {
 }  // namespace brelo
 
 namespace brelo {
+
+QPushButton* addCancelButton(QDialog* dialog, QBoxLayout* row) {
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setObjectName(QStringLiteral("dialogCancel"));
+  cancel->setAutoDefault(false);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  row->addWidget(cancel);
+  return cancel;
+}
 
 QSize pageWindowSize(const QWidget* parent, QSize most, QSize fallback) {
   if (!parent) return fallback;

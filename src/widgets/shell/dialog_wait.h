@@ -6,7 +6,9 @@
 #include <QCoroTask>
 #include <QSize>
 
+class QBoxLayout;
 class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace brelo {
@@ -18,6 +20,9 @@ QCoro::Task<int> showDialogAndWait(QDialog* dialog);
 // size, but never wider or taller than `most`, so a list of a few rows does not
 // open across a maximised screen. `fallback` without a parent.
 QSize pageWindowSize(const QWidget* parent, QSize most, QSize fallback);
+
+// A "Cancel" button that closes `dialog` keeping nothing, added to `row`.
+QPushButton* addCancelButton(QDialog* dialog, QBoxLayout* row);
 
 // The widest a list window (presets, sources) opens and the widest an editor
 // with a canvas preview opens.

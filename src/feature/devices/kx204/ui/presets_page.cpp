@@ -47,6 +47,7 @@ PresetEditorSheet::PresetEditorSheet(const Vi794Canvas& canvas, QList<Vi794Sourc
   auto* saveButton = new QPushButton(QStringLiteral("Save"), this);
   saveButton->setObjectName(QStringLiteral("kx204PresetSave"));
   connect(saveButton, &QPushButton::clicked, this, &PresetEditorSheet::save);
+  addCancelButton(this, bar);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* name = new QLineEdit(m_model.name, this);

@@ -86,6 +86,7 @@ VorrinPresetEditorPage::VorrinPresetEditorPage(const VorrinLayoutPreset& preset,
   saveButton->setObjectName(QStringLiteral("vorrinPresetSave"));
   saveButton->setFlat(true);
   connect(saveButton, &QPushButton::clicked, this, &VorrinPresetEditorPage::save);
+  addCancelButton(this, bar);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* body = new QWidget;
