@@ -5,6 +5,7 @@
 
 #include "widgets/shell/confirmation_dialog.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/secret_store.h"
+#include "data/app_data.h"
 #include "data/device_data.h"
 #include "feature/home_list/ui/home_logo.h"
 #include "routes/ui/app_pages.h"
@@ -61,6 +63,22 @@ MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget*
 
 MainWindow::~MainWindow() {
   if (AppShell::instance() == this) AppShell::setInstance(nullptr);
+}
+
+void MainWindow::restoreSavedGeometry() {
+  const std::optional<QString> stored = AppData::getNow(QString::fromLatin1(kGeometryKey));
+  if (!stored || stored->isEmpty()) return;
+  // Qt keeps a window that was on a screen now gone on one that is there.
+  restoreGeometry(QByteArray::fromBase64(stored->toLatin1()));
+}
+
+void MainWindow::saveGeometryNow() {
+  AppData::setNow(QString::fromLatin1(kGeometryKey), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  saveGeometryNow();
+  QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::isLandscape() const { return landscapeCheck(width()); }

@@ -37,6 +37,13 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
   void openHome();
   // Re-reads the window-wide warnings.
   void refreshBanners();
+  // Puts the window where and as large as the user last left it (the
+  // preference store must be open); a size and place never stored, or one
+  // that no longer fits a screen, leaves the window as it is.
+  void restoreSavedGeometry();
+  // Keeps the window's size and place for the next start.
+  void saveGeometryNow();
+  static constexpr const char* kGeometryKey = "main_window_geometry";
 
   QCoro::Task<RouteResult> pushNamed(QString name, RouteArgs args) override;
   void pop(RouteResult result) override;
@@ -51,6 +58,9 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
   bool globalBarShowing() const override;
   void cancelGlobalBars() override;
   void showGlobalBar(GlobalBar bar) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   Navigator* m_navigator;

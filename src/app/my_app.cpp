@@ -38,6 +38,8 @@ QCoro::Task<MainWindow*> startApplication(StartupOptions options) {
   window->show();
   co_await StartupSequence::run(options);
   if (!window) co_return nullptr;
+  // The preferences are readable only now that the store is open.
+  window->restoreSavedGeometry();
   window->openHome();
   co_return window.data();
 }

@@ -3,9 +3,14 @@
 #include <exception>
 #include <memory>
 
+#include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSet>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -48,11 +53,41 @@ QString galleryDir() {
   return dir.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery")) : dir;
 }
 
+// A dialog's title says what it is for: a window list of "Brelo", "Brelo"
+// and "Brelo" tells the user nothing. A dialog the user types into also
+// offers a way out that keeps nothing of what was typed.
+QStringList dialogFaults(const QString& name, const QWidget* widget) {
+  QStringList faults;
+  const auto* dialog = qobject_cast<const QDialog*>(widget);
+  if (!dialog) return faults;
+  const QString title = dialog->windowTitle().trimmed();
+  if (title.isEmpty() || title == QLatin1String("Brelo")) faults << name + QStringLiteral(": no title of its own");
+  bool edits = false;
+  for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(dialog) || !w->isEnabled()) continue;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) edits = edits || !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(w)) edits = edits || !text->isReadOnly();
+  }
+  bool wayOut = false;
+  for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(dialog)) continue;
+    // A glyph button (an arrow, a cross) names itself in its tool tip.
+    const QString text = QString(b->text()).remove(QLatin1Char('&'));
+    for (const char* word : {"Cancel", "Close", "Back", "Stay", "Decline", "Not now", "No"})
+      wayOut = wayOut || text == QLatin1String(word) || b->toolTip() == QLatin1String(word);
+  }
+  // A popup closes with a tap outside it, as a menu does.
+  const bool popup = (dialog->windowFlags() & Qt::Popup) == Qt::Popup;
+  if (edits && !wayOut && !popup) faults << name + QStringLiteral(": no Cancel");
+  return faults;
+}
+
 TEST(Gallery, EveryPageRendersSomething) {
   TempAppDirs dirs;
   theme::applyTheme(*qApp);
   ASSERT_FALSE(samples().empty());
   QDir().mkpath(galleryDir());
+  QStringList dialogs;
   for (const Sample& sample : samples()) {
     SCOPED_TRACE(sample.name.toStdString());
     // Each sample starts from an empty device store and no registered pages.
@@ -71,11 +106,13 @@ TEST(Gallery, EveryPageRendersSomething) {
       EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); })) << "never ready";
     }
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    dialogs << dialogFaults(sample.name, widget.get());
     const QImage image = widget->grab().toImage();
     EXPECT_TRUE(image.save(QDir(galleryDir()).filePath(sample.name + QStringLiteral(".png"))));
     // A page with nothing on it is one or two flat colours.
     EXPECT_GE(distinctColours(image, 8), 8) << "renders empty";
   }
+  EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "feature/home_list/product_tile_state.h"
 
+#include <QHash>
+
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "feature/home_list/home_constants.h"
@@ -44,6 +46,21 @@ bool isRemoteCategory(const QString& category) {
   return category == QLatin1String("Remote") || category == QLatin1String("Remotes");
 }
 
+ushort tileKindGlyph(const QString& category) {
+  // Material icon code points.
+  static const QHash<QString, ushort> glyphs{
+      {QStringLiteral("AV Network Switches"), 0xE328},      // router
+      {QStringLiteral("AV over IP"), 0xE8C2},               // HDMI input
+      {QStringLiteral("Matrices and Processors"), 0xE3EC},  // grid
+      {QStringLiteral("Audio"), 0xE32D},                    // speaker
+      {QStringLiteral("Control"), 0xE913},                  // touch panel
+      {QStringLiteral("Presentation"), 0xE0DF},             // presentation screen
+      {QStringLiteral("Remotes"), 0xE8C7},                  // remote control
+      {QStringLiteral("Remote"), 0xE8C7},
+  };
+  return glyphs.value(category, 0xE337);  // other devices
+}
+
 TileView makeTileView(const std::optional<ProductItem>& product, const DeviceItem& device, TileMode mode,
                       bool online) {
   TileView v;
@@ -52,6 +69,9 @@ TileView makeTileView(const std::optional<ProductItem>& product, const DeviceIte
   v.visible = true;
   v.modelName = product->modelName;
   v.designation = tileDesignation(*product, device);
+  // The same name on both ends of one line says nothing twice.
+  v.designationShown = v.designation.compare(v.modelName, Qt::CaseInsensitive) != 0;
+  v.kindGlyph = tileKindGlyph(product->category);
   v.secondLine = mode == TileMode::home ? device.tag : product->displayName;
   v.buttonTooltip = QString::fromUtf8(mode == TileMode::home ? home_text::kEditDevice : home_text::kDetails);
   v.imagePath = product->image;

@@ -57,14 +57,23 @@ struct TileView {
   TileMode mode = TileMode::home;
   QString modelName;
   QString designation;
+  // False when the designation repeats the model name: the line shows it once.
+  bool designationShown = true;
   QString secondLine;
   QString buttonTooltip;
   QString imagePath;  // asset path, may be empty
+  // The line-icon glyph of the product's catalogue kind, drawn when there is
+  // no product picture.
+  ushort kindGlyph = 0;
   bool remotePicture = false;
   bool online = false;  // draw the indicator
   // The indicator's look when the device is not known to answer.
   LinkSeen link = LinkSeen::none;
 };
+
+// The line-icon glyph for a catalogue category ("AV Network Switches",
+// "Remotes", ...); a category this list does not know gets a generic device.
+ushort tileKindGlyph(const QString& category);
 
 TileView makeTileView(const std::optional<ProductItem>& product, const DeviceItem& device, TileMode mode,
                       bool online);

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include "common/app_paths.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::tile_paint {
@@ -82,7 +83,7 @@ TileTextGeometry tileTextGeometry(const TileView& view, int left, int width) {
   const QFontMetrics lfm(theme::font(theme::kLabelSmall));
   const QFontMetrics tfm(theme::font(theme::kTitleSmall, true));
   g.firstHeight = qMax(tileLinesHeight(lfm, view.modelName, g.leftWidth, 2),
-                       tileLinesHeight(lfm, view.designation, g.rightWidth, 2));
+                       view.designationShown ? tileLinesHeight(lfm, view.designation, g.rightWidth, 2) : 0);
   g.secondHeight = tileLinesHeight(tfm, view.secondLine, g.textWidth, 2);
   return g;
 }
@@ -208,7 +209,15 @@ void paintTile(QPainter& p, const QRect& tile, const TileView& view) {
     p.setPen(Qt::NoPen);
     p.setBrush(theme::withOpacity(theme::kOnSurface, 0.06));
     p.drawRoundedRect(pictureBox, 8, 8);
-    paintGlyph(p, QRectF(pictureBox).adjusted(8, 4, -8, -4), Glyph::device, theme::withOpacity(theme::kOnSurface, 0.45));
+    const QColor glyphColour = theme::withOpacity(theme::kOnSurface, 0.45);
+    if (view.kindGlyph && !iconFontFamily().isEmpty()) {
+      // The product's kind, so a switch, a matrix and a remote tell apart at a glance.
+      p.setFont(iconFont(36));
+      p.setPen(glyphColour);
+      p.drawText(pictureBox, Qt::AlignCenter, QString(QChar(view.kindGlyph)));
+    } else {
+      paintGlyph(p, QRectF(pictureBox).adjusted(8, 4, -8, -4), Glyph::device, glyphColour);
+    }
   }
   // Green link: answered when last opened; red broken link: could not be
   // reached; a faint link: not opened here yet.
@@ -233,8 +242,9 @@ void paintTile(QPainter& p, const QRect& tile, const TileView& view) {
   int y = tile.top() + (tile.height() - g.firstHeight - kTileLineSpacing - g.secondHeight) / 2;
   p.setPen(theme::withOpacity(theme::kOnSurface, 0.8));
   tileDrawLines(p, QRect(g.textLeft, y, g.leftWidth, g.firstHeight), view.modelName, labelFont, 2, Qt::AlignLeft);
-  tileDrawLines(p, QRect(g.textLeft + g.leftWidth + kTileTextGap, y, g.rightWidth, g.firstHeight), view.designation,
-                labelFont, 2, Qt::AlignRight);
+  if (view.designationShown)
+    tileDrawLines(p, QRect(g.textLeft + g.leftWidth + kTileTextGap, y, g.rightWidth, g.firstHeight), view.designation,
+                  labelFont, 2, Qt::AlignRight);
   y += g.firstHeight + kTileLineSpacing;
   p.setPen(theme::kOnSurface);
   tileDrawLines(p, QRect(g.textLeft, y, g.textWidth, g.secondHeight), view.secondLine, titleFont, 2, Qt::AlignLeft);

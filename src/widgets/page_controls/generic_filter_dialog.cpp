@@ -36,6 +36,7 @@ FilterDialog::FilterDialog(DriverPtr device, QString inputLabelKey, QString outp
   const QSize window = (parent && parent->window()) ? parent->window()->size() : windowSize;
   m_sideBySide = FilterDialogState::sideBySide(window.width());
   setModal(true);
+  setWindowTitle(QStringLiteral("Filter ports"));
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, theme::kPrimaryContainer);

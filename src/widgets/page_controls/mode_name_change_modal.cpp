@@ -32,6 +32,7 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
     : QDialog(parent), m_controller(new ModeNameChangeController(std::move(driver), context, this)) {
   Q_UNUSED(record);
   setModal(true);
+  setWindowTitle(QStringLiteral("Preset names"));
   styleNameDialog(this);
   const QSize size = presetEditorScreen(parent, screen);
   const int width = size.width() * 4 / 10 > kPresetBoxWidth ? kPresetBoxWidth : size.width();
@@ -64,7 +65,7 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
   layout->addWidget(scroll, 1);
   QWidget* reset = nullptr;
   QWidget* save = nullptr;
-  layout->addWidget(nameDialogActions(&reset, &save, PresetNameTexts::kReset, PresetNameTexts::kSave));
+  layout->addWidget(nameDialogActions(this, &reset, &save, PresetNameTexts::kReset, PresetNameTexts::kSave));
   m_reset = static_cast<QPushButton*>(reset);
   m_save = static_cast<QPushButton*>(save);
   connect(m_save, &QPushButton::clicked, this,

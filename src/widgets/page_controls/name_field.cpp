@@ -1,6 +1,7 @@
 #include "widgets/page_controls/name_field.h"
 
 #include <QGridLayout>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,10 +80,17 @@ void styleNameDialog(QWidget* dialog) {
   dialog->setPalette(pal);
 }
 
-QWidget* nameDialogActions(QWidget** resetOut, QWidget** saveOut, const char* resetText, const char* saveText) {
+QWidget* nameDialogActions(QDialog* dialog, QWidget** resetOut, QWidget** saveOut, const char* resetText,
+                           const char* saveText) {
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 8, 0, 0);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  cancel->setObjectName(QStringLiteral("nameDialogCancel"));
+  cancel->setFlat(true);
+  cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 6px 14px; }"));
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  row->addWidget(cancel);
   row->addStretch();
   auto* reset = new QPushButton(QString::fromLatin1(resetText));
   reset->setFlat(true);

@@ -5,6 +5,8 @@
 class QLabel;
 class QLineEdit;
 
+class QDialog;
+
 namespace brelo {
 
 class NameField : public QWidget {
@@ -29,6 +31,8 @@ QString controlIndicatorStyle();
 
 // The dialog frame of the name editors: background and the Reset and Save actions.
 void styleNameDialog(QWidget* dialog);
-QWidget* nameDialogActions(QWidget** resetOut, QWidget** saveOut, const char* resetText, const char* saveText);
+// "Cancel" closes `dialog` without saving, beside the reset and save buttons.
+QWidget* nameDialogActions(QDialog* dialog, QWidget** resetOut, QWidget** saveOut, const char* resetText,
+                           const char* saveText);
 
 }  // namespace brelo

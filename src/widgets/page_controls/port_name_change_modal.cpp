@@ -43,6 +43,7 @@ QScrollArea* portFormScroll(QWidget* content) {
 PortNameChangeModal::PortNameChangeModal(DriverPtr driver, PageContext* context, QWidget* parent, QSize screen)
     : QDialog(parent), m_controller(new PortNameChangeController(std::move(driver), context, this)) {
   setModal(true);
+  setWindowTitle(QStringLiteral("Port names"));
   styleNameDialog(this);
   const QSize size = portEditorScreen(parent, screen);
   m_controller->setLandscape(landscapeCheck(size.width()));
@@ -50,7 +51,7 @@ PortNameChangeModal::PortNameChangeModal(DriverPtr driver, PageContext* context,
   layout->addWidget(isLandscape() ? buildLandscape(size) : buildPortrait(), 1);
   QWidget* reset = nullptr;
   QWidget* save = nullptr;
-  layout->addWidget(nameDialogActions(&reset, &save, PortNameTexts::kReset, PortNameTexts::kSave));
+  layout->addWidget(nameDialogActions(this, &reset, &save, PortNameTexts::kReset, PortNameTexts::kSave));
   m_reset = static_cast<QPushButton*>(reset);
   m_save = static_cast<QPushButton*>(save);
   connect(m_save, &QPushButton::clicked, this,

@@ -19,6 +19,7 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
     : QDialog(parent), m_controller(controller) {
   m_controller->setParent(this);
   setModal(true);
+  setWindowTitle(m_controller->title());
   styleNameDialog(this);
   setStyleSheet(controlIndicatorStyle());
   auto* outer = new QVBoxLayout(this);

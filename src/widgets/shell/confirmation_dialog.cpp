@@ -27,6 +27,7 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, QWidget* parent)
   debugLog(QString::fromLatin1(confirmation_text::kLogPrefix) + message);
   const theme::ColorScheme& s = theme::colorScheme();
   setModal(true);
+  setWindowTitle(QStringLiteral("Confirm"));
   setFixedWidth(kConfirmationWidth);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 16);

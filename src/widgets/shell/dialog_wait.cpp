@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QPushButton>
 #include <QPointer>
+#include <QWidget>
 
 #include "common/async/async_latch.h"
 
@@ -27,6 +30,24 @@ QCoro::Task<int> showDialogAndWait(QDialog* dialog) {
   dialog->open();
   co_await wait->done.wait();
   co_return wait->result;
+}
+
+}  // namespace brelo
+
+namespace brelo {
+
+QPushButton* addCancelButton(QDialog* dialog, QBoxLayout* row) {
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setObjectName(QStringLiteral("dialogCancel"));
+  cancel->setAutoDefault(false);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  row->addWidget(cancel);
+  return cancel;
+}
+
+QSize pageWindowSize(const QWidget* parent, QSize most, QSize fallback) {
+  if (!parent) return fallback;
+  return parent->size().boundedTo(most);
 }
 
 }  // namespace brelo

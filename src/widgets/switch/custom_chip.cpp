@@ -1,7 +1,10 @@
 #include "widgets/switch/custom_chip.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include "widgets/page_controls/control_style.h"
 #include "widgets/theme.h"
@@ -9,7 +12,8 @@
 namespace brelo {
 
 namespace {
-constexpr int kSwitchChipWidth = 120;
+constexpr int kSwitchChipWidth = 120;  // the narrowest chip; a longer name widens it
+constexpr int kSwitchChipMaxWidth = 320;  // past this a name is cut (whole in the tool tip)
 constexpr int kSwitchIcon = 16;
 constexpr int kSwitchGap = 5;
 constexpr int kSwitchPad = 8;
@@ -31,8 +35,10 @@ SwitchChip::SwitchChip(int index, QIcon icon, QColor color, QString label, QStri
       m_initialSelected(selected) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   connect(this, &QAbstractButton::clicked, this, &SwitchChip::handleClick);
   setAccessibleName(shownLabel());
+  refreshToolTip();
 }
 
 void SwitchChip::setArguments(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
@@ -47,6 +53,7 @@ void SwitchChip::setArguments(int index, QIcon icon, QColor color, QString label
   m_kind = std::move(kind);
   m_device = std::move(device);
   setAccessibleName(shownLabel());
+  refreshToolTip();
   updateGeometry();
   QWidget::update();
 }
@@ -62,9 +69,39 @@ QString SwitchChip::connectionsLine(const QString& connections) {
   return s;
 }
 
+int SwitchChip::textWidth() const {
+  const QFontMetrics bold(theme::font(theme::kBodyMedium, true));
+  int first = bold.horizontalAdvance(shownLabel()) + 1;
+  if (isOutput()) first += kSwitchIcon + kSwitchGap;
+  int second = 0;
+  if (isOutput()) second = QFontMetrics(theme::font(theme::kBodySmall)).horizontalAdvance(shownConnections()) + 1;
+  return std::max(first, second);
+}
+
 QSize SwitchChip::sizeHint() const {
   const int line = QFontMetrics(theme::font(theme::kBodyMedium, true)).height();
-  return {kSwitchChipWidth, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
+  // As wide as the name and the links need, so a page with room never cuts them.
+  const int width = std::clamp(textWidth() + 2 * kSwitchPad, kSwitchChipWidth, kSwitchChipMaxWidth);
+  return {width, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
+}
+
+QSize SwitchChip::minimumSizeHint() const {
+  // A narrow column may take a long name's chip down to the narrowest chip,
+  // cutting the name, rather than run past its edge.
+  return {kSwitchChipWidth, sizeHint().height()};
+}
+
+void SwitchChip::resizeEvent(QResizeEvent* event) {
+  QAbstractButton::resizeEvent(event);
+  refreshToolTip();
+}
+
+void SwitchChip::refreshToolTip() {
+  // A name or links line cut at the chip's width is whole in the tool tip.
+  const bool cut = textWidth() + 2 * kSwitchPad > width();
+  setToolTip(cut ? (isOutput() && !shownConnections().isEmpty() ? shownLabel() + QLatin1Char('\n') + shownConnections()
+                                                                 : shownLabel())
+                 : QString());
 }
 
 void SwitchChip::handleClick() {

@@ -43,12 +43,17 @@ class SwitchChip : public QAbstractButton {
   QString shownConnections() const { return isOutput() ? connectionsLine(m_connections) : QString(); }
 
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void handleClick();
+  // What the name line and the links line need, without the padding.
+  int textWidth() const;
+  void refreshToolTip();
 
   int m_index;
   QIcon m_icon;

@@ -36,7 +36,7 @@ namespace port_table_page_detail {
 constexpr int kCheckCell = 40;
 constexpr int kPortCell = 72;
 constexpr int kNumberCell = 48;
-constexpr int kTypeCell = 100;
+constexpr int kTypeCell = 100;  // the narrowest type cell; the widest type name widens it
 constexpr int kVlanCell = 64;
 constexpr int kCellGap = 6;
 constexpr int kColumnGap = 4;  // between the two rows of a line in the wide layout
@@ -96,6 +96,14 @@ QLabel* columnLabel(const char* text, QWidget* parent) {
 
 QPushButton* actionButton(const char* text, QWidget* parent) { return new QPushButton(QString::fromLatin1(text), parent); }
 
+// Wide enough for the longest type with the drop-down's own frame and arrow,
+// measured on a box like the rows' in the page's style and font.
+int typeCellWidth(const PortTableConfig& config, QWidget* parent) {
+  QComboBox probe(parent);
+  probe.addItems(config.types);
+  return std::max(kTypeCell, probe.sizeHint().width());
+}
+
 // "Port", "Alias", "Type" and "VLAN" over the cells of a row.
 void addPortColumnLabels(QHBoxLayout* line, QWidget* parent, const PortTableConfig& config) {
   QLabel* port = columnLabel(texts::kColumnPort, parent);
@@ -103,7 +111,7 @@ void addPortColumnLabels(QHBoxLayout* line, QWidget* parent, const PortTableConf
   line->addWidget(port);
   line->addWidget(columnLabel(texts::kColumnAlias, parent), 1);
   QLabel* type = columnLabel(texts::kColumnType, parent);
-  type->setFixedWidth(kTypeCell);
+  type->setFixedWidth(typeCellWidth(config, parent));
   line->addWidget(type);
   QLabel* vlan = columnLabel(texts::kColumnVlan, parent);
   vlan->setFixedWidth(kVlanCell);
@@ -476,6 +484,7 @@ void PortTablePage::rebuildTable() {
   m_rows.clear();
   m_sections.clear();
   PortTableModel& model = m_editor->model();
+  const int typeWidth = typeCellWidth(model.config(), this);
   m_rows.resize(static_cast<size_t>(model.rowCount()));
   std::vector<int> all(static_cast<size_t>(model.rowCount()));
   for (int i = 0; i < model.rowCount(); ++i) all[static_cast<size_t>(i)] = i;
@@ -582,7 +591,7 @@ void PortTablePage::rebuildTable() {
       line->addWidget(w.alias, 1);
       w.type = new QComboBox(w.host);
       w.type->setObjectName(m_look.prefix + QStringLiteral("PortType%1").arg(index));
-      w.type->setFixedWidth(kTypeCell);
+      w.type->setFixedWidth(typeWidth);
       for (const QString& t : model.config().types) {
         w.type->addItem(t);
         w.type->setItemData(w.type->count() - 1, typeColour(t), Qt::ForegroundRole);

@@ -26,6 +26,7 @@ LoadingDialog::LoadingDialog(sx_binary::MatrixPtr device, QPointer<PageContext> 
     : QDialog(parent), m_run(new sx_binary::LoadingRun(std::move(device), std::move(context), period, this)) {
   setObjectName(QStringLiteral("sxLoadingDialog"));
   setModal(true);
+  setWindowTitle(QStringLiteral("Reading the matrix"));
   auto* column = new QVBoxLayout(this);
   auto* dots = new QHBoxLayout;
   dots->setSpacing(kDotGap);

@@ -49,6 +49,7 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
   auto* back = new QToolButton(this);
   back->setText(QStringLiteral("\u2190"));
   back->setObjectName(QStringLiteral("sxPresetsBack"));
+  back->setToolTip(QStringLiteral("Back"));
   back->setAutoRaise(true);
   connect(back, &QToolButton::clicked, this, &QDialog::reject);
   top->addWidget(back);

@@ -1,9 +1,11 @@
 // Tile state, the list model and the empty home sizes, without drawing.
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QSignalSpy>
 
 #include "common/debug_log.h"
+#include "data/product_data.h"
 #include "feature/home_list/device_list_model.h"
 #include "feature/home_list/empty_home_layout.h"
 #include "feature/home_list/home_page_controller.h"
@@ -140,6 +142,44 @@ TEST(HomeTileView, ProductLookupAndLabels) {
   EXPECT_FALSE(demo.online);
   EXPECT_EQ(demo.secondLine, QStringLiteral("Roku device"));
   EXPECT_EQ(demo.buttonTooltip, QStringLiteral("Details"));
+}
+
+// A row names its model once, and draws the glyph of its catalogue kind, so
+// a switch, a matrix and a remote differ at a glance.
+TEST(HomeTileView, OneModelNameAndTheGlyphOfTheKind) {
+  struct Case {
+    const char* kxId;
+    const char* modelName;
+    const char* category;
+    bool designationShown;
+    ushort glyph;
+  };
+  const Case cases[] = {
+      {"519", "KX-519", "AV Network Switches", false, 0xE328},
+      {"519", "Rack switch", "AV Network Switches", true, 0xE328},
+      {"-10", "Roku", "Remotes", false, 0xE8C7},
+      {"990", "KX-990", "Matrices and Processors", false, 0xE3EC},
+      {"371", "KX-371", "Audio", false, 0xE32D},
+      {"709", "KX-709", "AV over IP", false, 0xE8C2},
+      {"-7", "KX-7", "Control", false, 0xE913},
+      {"275", "KX-275", "Presentation", false, 0xE0DF},
+      {"1", "Odd one", "Lighting", true, 0xE337},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modelName);
+    const TileView v = makeTileView(product(c.kxId, c.modelName, c.category), device(1, c.kxId, "a"), TileMode::home, false);
+    EXPECT_EQ(v.designationShown, c.designationShown) << v.designation.toStdString();
+    EXPECT_EQ(v.kindGlyph, c.glyph);
+  }
+  // Every kind in the shipped catalogue has a glyph of its own.
+  ASSERT_TRUE(ProductData::loadNow());
+  ASSERT_FALSE(ProductData::allProducts().isEmpty());
+  QSet<ushort> kinds;
+  for (const ProductItem& p : ProductData::allProducts()) {
+    EXPECT_NE(tileKindGlyph(p.category), 0xE337) << p.category.toStdString();
+    kinds.insert(tileKindGlyph(p.category));
+  }
+  EXPECT_GE(kinds.size(), 7);
 }
 
 TEST(HomeEmptyLayout, Sizes) {

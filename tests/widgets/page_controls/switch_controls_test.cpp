@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -11,6 +12,7 @@
 #include "widgets/switch/custom_chip.h"
 #include "widgets/switch/link_graphic.h"
 #include "widgets/page_controls/controls_fixture.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace switch_controls_test {
@@ -60,6 +62,54 @@ TEST(SwitchChip, AnInputKeepsItsFirstSelectionAnOutputFollows) {
   EXPECT_TRUE(output.shownSelected());
   EXPECT_EQ(output.shownConnections(), "1");
   EXPECT_EQ(input.shownConnections(), "");
+}
+
+// A chip is at least 120 wide and grows to its name and links, so a page with
+// room never cuts "Output12" or "Main projector"; a name past the widest chip
+// is cut and whole in the tool tip.
+TEST(SwitchChip, TheChipIsAsWideAsItsNameAndLinks) {
+  const QFontMetrics bold(theme::font(theme::kBodyMedium, true));
+  const QFontMetrics small(theme::font(theme::kBodySmall));
+  constexpr int kPads = 2 * 8;
+  constexpr int kIconAndGap = 16 + 5;
+  struct Case {
+    const char* kind;
+    QString label;
+    QString links;
+  };
+  const Case cases[] = {
+      {SwitchChipTexts::kOutPort, "Output12", "[Input3]"},
+      {SwitchChipTexts::kOutPort, "Main projector", "[Lectern PC]"},
+      {SwitchChipTexts::kOutPort, "P5", "[Lectern PC, Blu-ray, Camera 1]"},
+      {SwitchChipTexts::kInPort, "Lectern PC", ""},
+      {SwitchChipTexts::kInPort, "Media player", ""},
+  };
+  for (const Case& c : cases) {
+    SwitchChip chip(4, QIcon(), Qt::blue, c.label, c.links, false, {}, c.kind, nullptr);
+    const int width = chip.sizeHint().width();
+    chip.show();
+    chip.resize(chip.sizeHint());
+    const int icon = chip.isOutput() ? kIconAndGap : 0;
+    EXPECT_GE(width, 120) << c.label.toStdString();
+    EXPECT_GE(width - kPads - icon, bold.horizontalAdvance(c.label)) << c.label.toStdString();
+    EXPECT_GE(width - kPads, small.horizontalAdvance(chip.shownConnections())) << c.label.toStdString();
+    EXPECT_TRUE(chip.toolTip().isEmpty()) << c.label.toStdString();
+  }
+  SwitchChip narrow(0, QIcon(), Qt::blue, "In", "", false, {}, SwitchChipTexts::kInPort, nullptr);
+  EXPECT_EQ(narrow.sizeHint().width(), 120);
+  const QString longName = QStringLiteral("Conference room north wall display behind the lectern");
+  SwitchChip wide(0, QIcon(), Qt::blue, longName, "[]", false, {}, SwitchChipTexts::kOutPort, nullptr);
+  EXPECT_EQ(wide.sizeHint().width(), 320);
+  wide.show();
+  wide.resize(wide.sizeHint());
+  EXPECT_EQ(wide.toolTip(), longName);
+  // A column narrower than a name may shrink its chip to 120, no further.
+  SwitchChip media(0, QIcon(), Qt::red, "Media player", "", false, {}, SwitchChipTexts::kInPort, nullptr);
+  EXPECT_EQ(media.minimumSizeHint().width(), 120);
+  media.show();
+  media.resize(120, media.sizeHint().height());
+  EXPECT_GT(media.sizeHint().width(), 120);
+  EXPECT_EQ(media.toolTip(), "Media player");
 }
 
 TEST(SwitchLinkGraphic, OddPortsOnTopEvenBelowAndAnOddCountDropsTheLast) {

@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "common/async/cancel_token.h"
 #include "common/async/start_detached.h"
+#include "data/app_data.h"
+#include "data/device_data.h"
 #include "routes/ui/placeholder_page.h"
 #include "support/test_support.h"
 #include "widgets/shell/message_bar.h"
@@ -151,4 +153,42 @@ TEST_F(MainWindowTest, LandscapeFollowsTheWindowWidth) {
 
 }  // namespace
 }  // namespace main_window_test
+}  // namespace brelo::test
+
+namespace brelo::test {
+namespace main_window_geometry_test {
+
+// The window opens where and as large as it was last closed, through the
+// preference store; a store that never held a place leaves the default.
+TEST(MainWindowGeometry, TheWindowComesBackWhereItWasClosed) {
+  DeviceData::resetForTests();
+  DeviceData::setRetryDelays({0, 0, 0});
+  run(DeviceData::initDatabase());
+  AppData::removeNow(QString::fromLatin1(MainWindow::kGeometryKey));
+  QSize defaultSize;
+  {
+    MainWindow first(QList<NavigatorRoute>{{"/", [] { return new PlaceholderPage("Home", "/"); }}});
+    defaultSize = first.size();
+    first.restoreSavedGeometry();
+    EXPECT_EQ(first.size(), defaultSize);
+    first.show();
+    first.setGeometry(QRect(140, 120, 1010, 700));
+    ASSERT_TRUE(waitUntil([&] { return first.geometry() == QRect(140, 120, 1010, 700); }));
+    first.close();
+  }
+  EXPECT_TRUE(AppData::getNow(QString::fromLatin1(MainWindow::kGeometryKey)).has_value());
+  MainWindow second(QList<NavigatorRoute>{{"/", [] { return new PlaceholderPage("Home", "/"); }}});
+  EXPECT_NE(second.size(), QSize(1010, 700));
+  second.restoreSavedGeometry();
+  second.show();
+  EXPECT_TRUE(waitUntil([&] { return second.geometry() == QRect(140, 120, 1010, 700); })) << second.geometry().x() << ","
+                                                                                           << second.geometry().y() << " "
+                                                                                           << second.width() << "x"
+                                                                                           << second.height();
+  second.close();
+  AppData::removeNow(QString::fromLatin1(MainWindow::kGeometryKey));
+  resetProcessWide();
+}
+
+}  // namespace main_window_geometry_test
 }  // namespace brelo::test

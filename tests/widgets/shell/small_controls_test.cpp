@@ -12,6 +12,7 @@
 #include "common/device_driver.h"
 #include "support/test_support.h"
 #include "widgets/custom_card.h"
+#include "widgets/shell/dialog_wait.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -26,6 +27,23 @@ class IndicatorDriver : public DeviceDriver {
   QString kindId() const override { return QStringLiteral("519"); }
   QCoro::Task<ConnResult> login(DeviceItem) override { co_return ConnResult::success; }
 };
+
+// A window standing in for a page takes the page's size, but a list of a few
+// presets never opens across a maximised 1,600-unit screen.
+TEST(PageWindowSize, ThePagesSizeBoundedToTheMost) {
+  struct Case {
+    QSize parent;
+    QSize most;
+    QSize expected;
+  };
+  for (const Case& c : {Case{{1600, 1000}, kListWindowMost, {720, 900}}, Case{{1600, 1000}, kEditorWindowMost, {960, 900}},
+                        Case{{500, 600}, kListWindowMost, {500, 600}}, Case{{900, 640}, kListWindowMost, {720, 640}}}) {
+    QWidget parent;
+    parent.resize(c.parent);
+    EXPECT_EQ(pageWindowSize(&parent, c.most, QSize(480, 640)), c.expected) << c.parent.width();
+  }
+  EXPECT_EQ(pageWindowSize(nullptr, kListWindowMost, QSize(480, 640)), QSize(480, 640));
+}
 
 TEST(Theme, SchemeIsOneValueAndAgreesWithTheConstantsAndPalette) {
   const theme::ColorScheme& a = theme::colorScheme();

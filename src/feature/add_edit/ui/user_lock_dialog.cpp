@@ -206,6 +206,7 @@ QCoro::Task<void> UserLockDialog::handleReset() {
 UnlockDialog::UnlockDialog(std::function<bool(const QString&)> check, QWidget* parent)
     : QDialog(parent), m_check(std::move(check)) {
   using namespace add_edit_text;
+  setWindowTitle(QStringLiteral("Unlock settings"));
   auto* col = new QVBoxLayout(this);
   auto* text = new QLabel(QString::fromLatin1(kUnlockText), this);
   text->setWordWrap(true);

@@ -9,6 +9,8 @@
 #include "feature/devices/kx-7/commands/command_executor.h"
 #include "feature/devices/kx-7/commands/tcp_command_helpers.h"
 #include "feature/devices/kx-7/commands/tcp_test_config_inference.h"
+#include "feature/devices/kx-7/connections/connection_manager.h"
+#include "feature/devices/kx-7/connections/telnet_connection_manager.h"
 
 namespace brelo::kx7 {
 
@@ -164,6 +166,29 @@ void CommandTestRunner::addTcpReceived(const QString& text) {
   addMessage(QString::fromLatin1(ctrTexts::kRx) + printable);
 }
 
+void CommandTestRunner::listenTo(const QString& host, int port) {
+  for (const QMetaObject::Connection& c : m_listening) disconnect(c);
+  m_listening.clear();
+  const auto same = [host, port](const QString& h, int p) { return p == port && h == host; };
+  for (PersistentConnectionPool* pool :
+       {static_cast<PersistentConnectionPool*>(&ConnectionManager::instance()),
+        static_cast<PersistentConnectionPool*>(&TelnetConnectionManager::instance())}) {
+    m_listening << connect(pool, &PersistentConnectionPool::received, this,
+                           [this, same](const QString& h, int p, const QString& text) {
+                             if (same(h, p)) addTcpReceived(text);
+                           });
+    m_listening << connect(pool, &PersistentConnectionPool::settling, this,
+                           [this, same](const QString& h, int p, qint64 capMs) {
+                             if (!same(h, p) || !m_isTesting) return;
+                             m_waitStatus = QString::fromLatin1(ctrTexts::kStatusSettling)
+                                                .arg(h)
+                                                .arg(p)
+                                                .arg(QString::number(static_cast<double>(capMs) / 1000.0, 'f', 1));
+                             emit changed();
+                           });
+  }
+}
+
 void CommandTestRunner::showMessage(const QString& text) const {
   if (m_env.showMessage) m_env.showMessage(text);
 }
@@ -271,9 +296,20 @@ QCoro::Task<void> CommandTestRunner::runTest(LayoutCommandPtr command, LayoutCom
     if (c.reauthCommandId) addMessage(QString::fromLatin1(ctrTexts::kReauthCommandId) + *c.reauthCommandId);
     ctrCheckPort(c, port);
     const std::optional<QString> deviceIp = target;
+    const bool tcp = c.protocol == Protocol::tcp;
+    // The peer's own answer, not the queue's summary of the send, goes to
+    // the Received pane; it may come after the queue is done.
+    if (tcp) listenTo(target, static_cast<int>(port));
+    m_waitStatus = QString::fromLatin1(ctrTexts::kStatusSending).arg(target).arg(port);
+    emit changed();
     const QString reply = co_await CommandExecutor::queue(command, deviceIp, std::nullopt);
     if (!self) co_return;
-    if (c.protocol == Protocol::tcp && !reply.isEmpty()) addTcpReceived(reply);
+    m_waitStatus.clear();
+    if (tcp) {
+      const TcpTransportProfile profile = TcpTransportProfile::fromCommand(c, port);
+      const QByteArray bytes = profile.preparePayload(c, port);
+      addTcpSent(QString::fromUtf8(bytes), bytes.size());
+    }
     addMessage(QString::fromLatin1(ctrTexts::kSuccess) + reply);
   } catch (...) {
     const QString error = exceptionMessage(std::current_exception());
@@ -283,6 +319,7 @@ QCoro::Task<void> CommandTestRunner::runTest(LayoutCommandPtr command, LayoutCom
   }
   if (!self) co_return;
   m_isTesting = false;
+  m_waitStatus.clear();
   emit changed();
 }
 

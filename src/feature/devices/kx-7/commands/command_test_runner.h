@@ -78,6 +78,9 @@ inline constexpr char kConnectedTo[] = "Connected to %1:%2";
 inline constexpr char kHandshakeComplete[] = " (handshake complete)";
 inline constexpr char kSocketError[] = "Socket error: ";
 inline constexpr char kClosedByServer[] = "Connection closed by server";
+// What a test through the queue is waiting for, shown beside the Test button.
+inline constexpr char kStatusSending[] = "Sending to %1:%2...";
+inline constexpr char kStatusSettling[] = "Opening Telnet session to %1:%2: waiting up to %3 s for the device's greeting...";
 inline constexpr char kConnectionError[] = "Connection error: ";
 inline constexpr char kDisconnected[] = "Disconnected";
 inline constexpr char kDebugTestError[] = "Test command error: ";
@@ -148,6 +151,8 @@ class CommandTestRunner : public QObject {
   const QString& responseText() const { return m_responseText; }
   const QString& sentPaneText() const { return m_sentPane; }
   const QString& receivedPaneText() const { return m_receivedPane; }
+  // While a test waits: what it is waiting for; empty otherwise.
+  const QString& waitStatus() const { return m_waitStatus; }
   const QString& adhocText() const { return m_adhocText; }
   const TcpTestSessionTimeline& timeline() const { return m_timeline; }
   const std::optional<TcpTestSessionSnapshot>& lastTestSnapshot() const { return m_lastTestSnapshot; }
@@ -197,6 +202,9 @@ class CommandTestRunner : public QObject {
   void showMessage(const QString& text) const;
   void applyToForm(const TcpFormPatch& patch) const;
   QString fallbackHost() const;
+  // Shows what comes back on the pooled connection to host:port in the
+  // Received pane, from now until the next test names another target.
+  void listenTo(const QString& host, int port);
   QCoro::Task<void> runTest(LayoutCommandPtr command, LayoutCommandPtr draftCommand);
 
   CommandTestEnvironment m_env;
@@ -207,6 +215,8 @@ class CommandTestRunner : public QObject {
   QString m_responseText;
   QString m_sentPane;
   QString m_receivedPane;
+  QString m_waitStatus;
+  QList<QMetaObject::Connection> m_listening;
   QString m_adhocText;
   TcpTestSessionTimeline m_timeline;
   std::optional<TcpTestSessionSnapshot> m_lastTestSnapshot;

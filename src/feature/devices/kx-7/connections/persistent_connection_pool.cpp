@@ -142,7 +142,10 @@ void PersistentConnectionPool::handleData(Entry& entry) {
   }
   // Each chunk by itself: a character split between chunks becomes
   // replacement characters rather than an error.
-  if (!data.isEmpty()) appendCapped(entry.responseBuffer, QString::fromUtf8(data));
+  if (data.isEmpty()) return;
+  const QString text = QString::fromUtf8(data);
+  appendCapped(entry.responseBuffer, text);
+  emit received(entry.host, entry.port, text);
 }
 
 std::unique_ptr<PersistentConnectionPool::Entry> PersistentConnectionPool::makeEntry(const QString& host, int port,

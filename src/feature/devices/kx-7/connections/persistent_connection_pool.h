@@ -90,6 +90,12 @@ class PersistentConnectionPool : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // Text that came in on a pooled connection (after the Telnet filter), as it
+  // went into the connection's buffer.
+  void received(const QString& host, int port, const QString& text);
+  // A new Telnet session is waiting up to `capMs` for the device to finish
+  // option negotiation before anything is sent.
+  void settling(const QString& host, int port, qint64 capMs);
 
  protected:
   explicit PersistentConnectionPool(QObject* parent = nullptr);

@@ -61,6 +61,7 @@ QCoro::Task<QPointer<QTcpSocket>> TelnetConnectionManager::getConnection(
   // Negotiation settle: plain data ends it at once; after option
   // negotiation, a quiet spell does.
   const PersistentConnectionTimings t = timings();
+  emit settling(host, port, t.settleCap.count());
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < t.settleCap.count()) {

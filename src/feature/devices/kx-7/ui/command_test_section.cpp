@@ -128,6 +128,13 @@ void CommandTestSection::build() {
   options->addStretch();
   options->addWidget(m_connect);
   root->addLayout(options);
+  // While a test waits, what for (a new Telnet session can take seconds).
+  m_waitStatus = new QLabel;
+  m_waitStatus->setObjectName(QStringLiteral("testWaitStatus"));
+  m_waitStatus->setWordWrap(true);
+  m_waitStatus->setFont(theme::font(theme::kBodySmall));
+  m_waitStatus->setVisible(false);
+  root->addWidget(m_waitStatus);
 
   m_tcpTools = new QWidget;
   // Wraps in a narrow column rather than widening it past half the page.
@@ -237,6 +244,8 @@ void CommandTestSection::sync() {
   m_test->setText(ctsText(testing ? ctsTexts::kTesting : ctsTexts::kTest));
   m_test->setIcon(testing ? QIcon() : ctsPlayIcon(theme::kOnPrimary));
   m_spinner->setVisible(testing);
+  m_waitStatus->setText(r.waitStatus());
+  m_waitStatus->setVisible(testing && !r.waitStatus().isEmpty());
 
   const QSignalBlocker b1(m_clear), b2(m_verbose), b3(m_connect);
   m_clear->setChecked(r.clearMode());

@@ -40,6 +40,7 @@ class CommandTestSection : public QWidget {
   QPlainTextEdit* timelineBox() const { return m_timeline; }
   QLineEdit* adhocField() const { return m_adhoc; }
   QPushButton* clearHistoryButton() const { return m_clearHistory; }
+  QLabel* waitStatusLabel() const { return m_waitStatus; }
 
  private:
   void build();
@@ -52,6 +53,7 @@ class CommandTestSection : public QWidget {
   QPushButton* m_test = nullptr;
   QPushButton* m_testAsSaved = nullptr;
   CircularSpinner* m_spinner = nullptr;
+  QLabel* m_waitStatus = nullptr;
   QCheckBox* m_clear = nullptr;
   QCheckBox* m_verbose = nullptr;
   QCheckBox* m_connect = nullptr;

@@ -38,7 +38,7 @@ PresetEditorSheet::PresetEditorSheet(const Vi794Canvas& canvas, QList<Vi794Sourc
   setWindowTitle(existing ? QStringLiteral("Edit preset") : QStringLiteral("Add preset"));
   for (const Vi794Source& s : sources)
     if (s.visible) m_visible << s;
-  if (parent) resize(parent->size());
+  if (parent) resize(pageWindowSize(parent, kEditorWindowMost, size()));
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   auto* title = new QLabel(windowTitle(), this);
@@ -47,6 +47,7 @@ PresetEditorSheet::PresetEditorSheet(const Vi794Canvas& canvas, QList<Vi794Sourc
   auto* saveButton = new QPushButton(QStringLiteral("Save"), this);
   saveButton->setObjectName(QStringLiteral("kx204PresetSave"));
   connect(saveButton, &QPushButton::clicked, this, &PresetEditorSheet::save);
+  addCancelButton(this, bar);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* name = new QLineEdit(m_model.name, this);
@@ -213,7 +214,7 @@ QCoro::Task<std::optional<Vi794ScenePreset>> showVi794PresetEditor(QWidget* pare
 Vi794PresetsPage::Vi794PresetsPage(std::shared_ptr<Device> device, QWidget* parent) : QDialog(parent), m_device(std::move(device)) {
   setObjectName(QStringLiteral("kx204PresetsPage"));
   setWindowTitle(QStringLiteral("Presets"));
-  if (parent) resize(parent->size());
+  if (parent) resize(pageWindowSize(parent, kListWindowMost, size()));
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   auto* title = new QLabel(QStringLiteral("Presets"), this);

@@ -81,7 +81,11 @@ SourceEditorSheet::SourceEditorSheet(const QList<Vi794Source>& library, EncoderS
   auto* done = new QPushButton(QStringLiteral("Done"), this);
   done->setObjectName(QStringLiteral("kx204SourcesDone"));
   connect(done, &QPushButton::clicked, this, &SourceEditorSheet::finish);
-  col->addWidget(done);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
+  addCancelButton(this, actions);
+  actions->addWidget(done);
+  col->addLayout(actions);
   rebuild();
 }
 

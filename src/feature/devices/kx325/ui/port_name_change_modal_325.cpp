@@ -12,6 +12,7 @@
 #include "feature/devices/kx325/device.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
+#include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx325 {
 
@@ -58,6 +59,7 @@ PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* me
   m_reset->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
   m_save = new QPushButton(QString::fromLatin1(texts::kSave), this);
   m_save->setDefault(true);
+  addCancelButton(this, actions);
   actions->addWidget(m_reset);
   actions->addWidget(m_save);
   col->addLayout(actions);

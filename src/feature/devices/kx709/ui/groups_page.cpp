@@ -62,6 +62,7 @@ SelectReceiversAlertDialog::SelectReceiversAlertDialog(DevicePtr device, int gro
   const Json* g = groupById(*m_device, groupId);
   auto* col = new QVBoxLayout(this);
   auto* title = new QLabel(QLatin1String(texts::kSelectReceiversFor) + (g ? textAt(*g, keys::kName) : QString()), this);
+  setWindowTitle(title->text());
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
   m_selected = groupMembers(*m_device, groupId);
@@ -120,6 +121,7 @@ AddGroupDialog::AddGroupDialog(DevicePtr device, QString* pendingColor, QWidget*
   setModal(true);
   auto* col = new QVBoxLayout(this);
   auto* title = new QLabel(QLatin1String(texts::kAddNewGroup), this);
+  setWindowTitle(title->text());
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
   m_name = new QLineEdit(newGroupName(*m_device), this);

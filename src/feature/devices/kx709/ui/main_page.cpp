@@ -36,6 +36,7 @@ DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidg
   using device_detail::textAt;
   setObjectName(QStringLiteral("kx709DiscoveredSheet"));
   setModal(true);
+  setWindowTitle(QStringLiteral("Discovered units"));
   auto* col = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   top->addStretch();

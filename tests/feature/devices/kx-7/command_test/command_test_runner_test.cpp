@@ -38,9 +38,49 @@ TEST_F(CommandTestRunnerTest, TcpTestGoesThroughTheQueueWithVerboseDetails) {
   }
   EXPECT_FALSE(runner->isTesting());
   EXPECT_TRUE(runner->lastTestSnapshot().has_value());
-  // The queue's answer of a TCP test shows in the Received pane.
-  EXPECT_FALSE(runner->receivedPaneText().isEmpty());
+  // What went out shows in the Sent pane; a peer that said nothing leaves
+  // the Received pane empty (the queue's summary stays in the log).
+  EXPECT_EQ(runner->sentPaneText(), "PWR ON");
+  EXPECT_TRUE(runner->receivedPaneText().isEmpty()) << runner->receivedPaneText().toStdString();
   EXPECT_TRUE(bars.isEmpty());
+}
+
+// A test over a pooled connection shows the bytes it sent and the peer's own
+// answer, also when the answer comes after the queue is done; while a new
+// Telnet session waits for the device's greeting, the panel says so.
+TEST_F(CommandTestRunnerTest, PooledTestsShowWhatWasSentAndWhatCameBack) {
+  struct Case {
+    ConnectionStrategy strategy;
+    const char* sent;
+    bool settles;
+  };
+  for (const Case& c : {Case{ConnectionStrategy::telnetPersistent, "PWR ON..", true},
+                        Case{ConnectionStrategy::tcpPersistent, "PWR ON", false}}) {
+    SCOPED_TRACE(c.sent);
+    TcpLineFake fake(TcpLineFake::Mode::FixedReply);
+    fake.setReply("PWR=ON\r\n");
+    ASSERT_TRUE(fake.listen(QHostAddress::LocalHost));
+    form = formCommand(Protocol::tcp, QStringLiteral("PWR ON"), fake.port(), c.strategy);
+    make();
+    QStringList statuses;
+    QObject::connect(runner.get(), &CommandTestRunner::changed, runner.get(), [&] {
+      if (!runner->waitStatus().isEmpty() && !statuses.contains(runner->waitStatus())) statuses << runner->waitStatus();
+    });
+    brelo::test::run(runner->testCommand());
+    ASSERT_TRUE(logged(QString::fromLatin1(command_test_texts::kSuccess)));
+    EXPECT_EQ(runner->sentPaneText(), QString::fromLatin1(c.sent));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return runner->receivedPaneText() == "PWR=ON.."; }))
+        << runner->receivedPaneText().toStdString();
+    EXPECT_FALSE(runner->receivedPaneText().contains("bytes sent"));
+    EXPECT_TRUE(runner->waitStatus().isEmpty());
+    const QString port = QString::number(fake.port());
+    const QString settling = QStringLiteral("Opening Telnet session to 127.0.0.1:") + port +
+                             QStringLiteral(": waiting up to 0.3 s for the device's greeting...");
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Sending to 127.0.0.1:") + port + QStringLiteral("...")))
+        << statuses.join(" | ").toStdString();
+    EXPECT_EQ(statuses.contains(settling), c.settles) << statuses.join(" | ").toStdString();
+    runner.reset();
+  }
 }
 
 TEST_F(CommandTestRunnerTest, TelnetTestAnswersNegotiationAndEndsTheLine) {

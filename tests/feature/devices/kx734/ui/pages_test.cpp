@@ -500,6 +500,27 @@ TEST(Kx734Pages, PortEditLaysTwoRowsPerLineFromNineHundredUnitsWideAndOneBelow) 
   }
 }
 
+// The type drop-downs show the whole of "Output" and "Switch", and the "Type"
+// heading stays as wide as the cells under it.
+TEST(Kx734Pages, PortEditTypeCellsHoldTheirWholeText) {
+  PageBench p("127.0.166.31");
+  ASSERT_TRUE(p.listening);
+  PortNameChangePage* edit = openPortEdit(p);
+  ASSERT_NE(edit, nullptr);
+  p.nav->resize(p.nav->width() - edit->width() + 1000, p.nav->height());
+  ASSERT_TRUE(test::waitUntil([&] { return edit->width() == 1000; }));
+  const auto& rows = edit->rowWidgets();
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    ASSERT_NE(row.type, nullptr);
+    ASSERT_GE(row.type->findText("Output"), 0);
+    EXPECT_GE(row.type->width(), row.type->sizeHint().width());
+  }
+  QLabel* type = headerLabel(edit->headerSecondHalf(), "Type");
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->width(), rows[1].type->width());
+}
+
 TEST(Kx734Pages, FixInputVlansAsksFirstAndCreatesEverySwitchsVlansBeforeTheMemberships) {
   PageBench p("127.0.166.11");
   ASSERT_TRUE(p.listening);

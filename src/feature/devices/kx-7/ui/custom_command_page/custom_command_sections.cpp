@@ -742,6 +742,7 @@ QDialog* CustomCommandPage::showTargetVariablePicker() {
   const int end = m_targetEdit && m_targetEdit->hasSelectedText() ? m_targetEdit->selectionEnd() : start;
   auto* sheet = new QDialog(this);
   sheet->setObjectName(QStringLiteral("targetVariableSheet"));
+  sheet->setWindowTitle(ccsTr8(cmdform_texts::kInsertVariableLabel));
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   // A tap outside closes it without inserting anything.
   sheet->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);

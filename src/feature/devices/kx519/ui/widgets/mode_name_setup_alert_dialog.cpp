@@ -11,6 +11,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx519/device.h"
 #include "widgets/theme.h"
+#include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx519 {
 
@@ -47,6 +48,7 @@ ModeNameSetupAlertDialog::ModeNameSetupAlertDialog(DevicePtr device, QWidget* pa
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   m_save = new QPushButton(QLatin1String(texts::kSave), this);
+  addCancelButton(this, buttons);
   buttons->addWidget(m_save);
   col->addLayout(buttons);
   connect(m_save, &QPushButton::clicked, this, [this] {

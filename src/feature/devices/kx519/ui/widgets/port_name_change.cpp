@@ -17,6 +17,7 @@
 #include "feature/devices/kx519/ui/tab_page.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
+#include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx519 {
 
@@ -89,6 +90,7 @@ PortNameChangeModalSwitch::PortNameChangeModalSwitch(DevicePtr device, PageConte
   m_reset->setPalette(rp);
   m_save = new QPushButton(QLatin1String(texts::kSave), this);
   m_save->setObjectName(QStringLiteral("kx519PortSave"));
+  addCancelButton(this, buttons);
   buttons->addWidget(m_reset);
   buttons->addWidget(m_save);
   col->addLayout(buttons);

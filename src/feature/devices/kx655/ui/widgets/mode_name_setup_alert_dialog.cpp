@@ -10,6 +10,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx655/device.h"
 #include "widgets/theme.h"
+#include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx655 {
 
@@ -47,6 +48,7 @@ ModeNameSetupAlertDialog::ModeNameSetupAlertDialog(std::shared_ptr<Device> devic
   m_save = new QPushButton(QString::fromLatin1(kPresetNamesSave), this);
   m_save->setObjectName(QStringLiteral("kx655PresetNamesSave"));
   connect(m_save, &QPushButton::clicked, this, [this] { startDetached(save(), QStringLiteral("KX655 preset names")); });
+  addCancelButton(this, actions);
   actions->addWidget(m_save);
   col->addLayout(actions);
 }

@@ -49,6 +49,7 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   setObjectName(QStringLiteral("kx709AddTxRxModal"));
   setModal(true);
   const bool rx = m_type == QLatin1String(keys::kRx);
+  setWindowTitle(QLatin1String(rx ? texts::kAddReceiver : texts::kAddTransmitter));
   auto* outer = new QVBoxLayout(this);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);

@@ -43,6 +43,7 @@ EditGroupAlertDialog::EditGroupAlertDialog(DevicePtr device, int groupId, QPoint
   const Json group = g ? *g : Json::object();
   auto* col = new QVBoxLayout(this);
   auto* title = new QLabel(QLatin1String(texts::kEditGroup), this);
+  setWindowTitle(title->text());
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
   m_name = new QLineEdit(textAt(group, keys::kName), this);

@@ -41,6 +41,7 @@ EditTxRxModal::EditTxRxModal(DevicePtr device, UnitRef unit, QPointer<PageContex
   auto* col = new QVBoxLayout(this);
   auto* head = new QHBoxLayout;
   m_title = new QLabel(editTitle(m_unit.type), this);
+  setWindowTitle(m_title->text());
   m_title->setFont(theme::font(theme::kTitleLarge, true));
   head->addWidget(m_title, 1);
   m_delete = style::iconButton(style::kDeleteGlyph, theme::kError, QLatin1String(texts::kDelete), this);

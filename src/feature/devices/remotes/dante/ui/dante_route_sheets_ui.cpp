@@ -126,9 +126,20 @@ QCoro::Task<std::optional<QString>> promptPasteRouteSheet(QPointer<QWidget> pare
   co_return co_await std::move(r);
 }
 
+namespace {
+// A way out of a sheet without choosing.
+void addSheetCancel(QDialog* d, QVBoxLayout* col) {
+  auto* box = new QDialogButtonBox(d);
+  addButton(box, texts::kCancel, QDialogButtonBox::RejectRole, "danteCancel");
+  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  col->addWidget(box);
+}
+}  // namespace
+
 QDialog* buildExportFormatSheet(QWidget* parent) {
   QVBoxLayout* col = nullptr;
   QDialog* d = sheetShell(parent, "danteExportSheet", &col);
+  d->setWindowTitle(t(texts::kExportHeader));
   col->addWidget(label(t(texts::kExportHeader), theme::kTitleSmall, d, true));
   const struct {
     const char* glyph;
@@ -143,6 +154,7 @@ QDialog* buildExportFormatSheet(QWidget* parent) {
     });
     col->addWidget(b);
   }
+  addSheetCancel(d, col);
   return d;
 }
 
@@ -155,6 +167,7 @@ QCoro::Task<std::optional<QString>> pickExportFormat(QPointer<QWidget> parent) {
 QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& presets) {
   QVBoxLayout* col = nullptr;
   QDialog* d = sheetShell(parent, "dantePresetPicker", &col);
+  d->setWindowTitle(t(texts::kApplyPresetHeader));
   col->addWidget(label(t(texts::kApplyPresetHeader), theme::kTitleSmall, d, true));
   col->addWidget(label(t(texts::kApplyPresetSub), theme::kBodySmall, d));
   auto* line = new QFrame(d);
@@ -187,6 +200,7 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
     });
     col->addWidget(row);
   }
+  addSheetCancel(d, col);
   return d;
 }
 

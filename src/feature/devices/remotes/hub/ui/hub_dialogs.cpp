@@ -351,6 +351,7 @@ Vi794FindAddSheet::Vi794FindAddSheet(std::unique_ptr<RemoteBrandDiscovery> disco
   m_rescan->setFlat(true);
   auto* close = new QPushButton(QStringLiteral("\u2715"), this);
   close->setToolTip(QStringLiteral("Close"));
+  close->setToolTip(QStringLiteral("Close"));
   close->setFlat(true);
   header->addWidget(m_rescan);
   header->addWidget(close);

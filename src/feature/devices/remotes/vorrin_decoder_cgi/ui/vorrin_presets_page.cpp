@@ -78,8 +78,7 @@ VorrinPresetEditorPage::VorrinPresetEditorPage(const VorrinLayoutPreset& preset,
     : QDialog(parent), m_model(preset), m_library(VorrinPresetEditorModel::library(sources)) {
   setObjectName(QStringLiteral("vorrinPresetEditor"));
   setWindowTitle(QString::fromUtf8(t::kEditPreset));
-  if (parent) resize(parent->size());
-  else resize(480, 640);
+  resize(pageWindowSize(parent, kEditorWindowMost, QSize(480, 640)));
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   bar->addWidget(heading(QString::fromUtf8(t::kEditPreset), this), 1);
@@ -87,6 +86,7 @@ VorrinPresetEditorPage::VorrinPresetEditorPage(const VorrinLayoutPreset& preset,
   saveButton->setObjectName(QStringLiteral("vorrinPresetSave"));
   saveButton->setFlat(true);
   connect(saveButton, &QPushButton::clicked, this, &VorrinPresetEditorPage::save);
+  addCancelButton(this, bar);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* body = new QWidget;
@@ -215,8 +215,7 @@ VorrinPresetsPage::VorrinPresetsPage(QList<VorrinPlaylistUri> slotList, VorrinVo
       m_favorites{QLatin1String(vorrin::kBuiltin1x1Id), QLatin1String(vorrin::kBuiltin2x2Id)} {
   setObjectName(QStringLiteral("vorrinPresetsPage"));
   setWindowTitle(QString::fromUtf8(t::kPresets));
-  if (parent) resize(parent->size());
-  else resize(480, 640);
+  resize(pageWindowSize(parent, kListWindowMost, QSize(480, 640)));
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   bar->addWidget(heading(QString::fromUtf8(t::kPresets), this), 1);

@@ -224,9 +224,11 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
 
   auto* header = new QHBoxLayout;
   auto* title = new QLabel(QString::fromUtf8(variable_picker_text::kSheetTitle), this);
+  setWindowTitle(title->text());
   title->setFont(theme::font(theme::kTitleMedium, true));
   auto* close = new QToolButton(this);
   close->setObjectName(QStringLiteral("variablePickerClose"));
+  close->setToolTip(QStringLiteral("Close"));
   close->setIcon(QIcon(glyph(Glyph::close, theme::colorScheme().onSurface)));
   close->setAutoRaise(true);
   close->setFocusPolicy(Qt::NoFocus);

@@ -29,6 +29,9 @@ TclPinDialog::TclPinDialog(std::function<void(const QString&)> onPair, QWidget* 
   auto* buttons = new QDialogButtonBox(this);
   m_pair = buttons->addButton(QString::fromLatin1(tw::kPinPair), QDialogButtonBox::AcceptRole);
   m_pair->setAutoDefault(false);
+  QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+  cancel->setAutoDefault(false);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   col->addWidget(buttons);
   connect(m_pair, &QPushButton::clicked, this, &TclPinDialog::pair);
   connect(m_field, &QLineEdit::returnPressed, this, &TclPinDialog::pair);
