@@ -196,12 +196,6 @@ QCoro::Task<bool> WebConfigServer::start(QString client, int port) {
   } catch (...) {
     addresses.clear();
   }
-<<<<<<< HEAD
-  const QString base =
-      QStringLiteral("http://%1:%2")
-          .arg(address && !address->isEmpty() ? *address : QStringLiteral("0.0.0.0"), QString::number(*m_port));
-  m_url = base + QStringLiteral("/?%1=%2").arg(QLatin1String(kTokenQuery), m_token);
-=======
   addresses.removeAll(QString());
   if (addresses.isEmpty()) addresses << QStringLiteral("0.0.0.0");
   QStringList bases;
@@ -211,7 +205,6 @@ QCoro::Task<bool> WebConfigServer::start(QString client, int port) {
     m_urls << bases.last() + QStringLiteral("/?%1=%2").arg(QLatin1String(kTokenQuery), m_token);
   }
   m_url = m_urls.first();
->>>>>>> newuser-forms
   // The token stays out of the log.
   debugLog(QStringLiteral("WebConfigServer running at %1 (client=%2)").arg(bases.join(QStringLiteral(", ")), client));
   Q_EMIT stateChanged();
