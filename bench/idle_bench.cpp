@@ -321,7 +321,9 @@ int main(int argc, char** argv) {
     };
     bench = std::make_unique<avbp::AvBulkProvisionController>(o);
     bench->job = benchJob();
-    if (!bench->startBenchAuto()) {
+    // It answers whether a pool sweep gave way; running is the loop's own flag.
+    bench->startBenchAuto();
+    if (!bench->benchAutoRunning) {
       std::fprintf(stderr, "the auto bench loop did not start: %s\n",
                    qPrintable(bench->benchAutoStatusLine.value_or(QString())));
       return 1;
