@@ -40,8 +40,13 @@ void HttpReplyClock::rearm() {
     m_timer.stop();
     return;
   }
+  // A limit pushed later (every sign of progress does that to the phase)
+  // leaves a timer that runs to an earlier time alone: it wakes, finds
+  // nothing due and runs on to the next one.
+  if (m_timer.isActive() && !(next < m_armedFor)) return;
   // Rounded up: never a fraction of a millisecond before the earliest.
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(next.remainingTimeAsDuration());
+  m_armedFor = next;
   m_timer.start(std::max(std::chrono::milliseconds(0), left));
 }
 

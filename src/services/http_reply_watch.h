@@ -48,6 +48,7 @@ class HttpReplyClock {
   std::array<QDeadlineTimer, slotCount> m_due{QDeadlineTimer(QDeadlineTimer::Forever), QDeadlineTimer(QDeadlineTimer::Forever),
                                               QDeadlineTimer(QDeadlineTimer::Forever)};
   std::array<std::function<void()>, slotCount> m_onDue;
+  QDeadlineTimer m_armedFor{QDeadlineTimer::Forever};  // what the running timer was started for
 };
 
 // Connect, send and receive time-outs over one reply: each phase allows its
