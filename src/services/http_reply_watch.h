@@ -1,6 +1,7 @@
 #pragma once
-// Pieces shared by the HTTP clients built on QNetworkAccessManager: the
-// phase time-outs of one reply and the error kind of a network error.
+// Pieces shared by the HTTP clients built on QNetworkAccessManager: the one
+// timer of a reply's limits, the phase time-outs of one reply and the error
+// kind of a network error.
 #include <array>
 #include <chrono>
 #include <functional>
