@@ -17,6 +17,7 @@
 #include "common/json.h"
 #include "fakes/poe_switch_fake.h"
 #include "feature/devices/kx325/device.h"
+#include "drivers/steady_poll.h"
 #include "support/test_support.h"
 
 namespace kx325_bench {
@@ -99,7 +100,7 @@ void BM_Kx325Poll(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx325Poll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kx325Poll)->Apply(brelo::bench::steadyPoll);
 
 QNetworkRequest request(const QString& address, const char* path) {
   QNetworkRequest r(QUrl(QStringLiteral("http://") + address + QLatin1String(path)));
@@ -152,6 +153,6 @@ void BM_Kx325Poll_Floor(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx325Poll_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kx325Poll_Floor)->Apply(brelo::bench::steadyPoll);
 
 }  // namespace kx325_bench

@@ -15,6 +15,7 @@
 #include "fakes/cgi_switch_fake.h"
 #include "feature/devices/kx519/device.h"
 #include "feature/devices/kx519/parser.h"
+#include "drivers/steady_poll.h"
 #include "support/test_support.h"
 
 namespace kx519_bench {
@@ -55,7 +56,7 @@ void BM_Kx519Poll(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx519Poll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx519Poll)->Apply(brelo::bench::steadyPoll);
 
 QCoro::Task<int> bareBatch(QNetworkAccessManager& nam, const QStringList& urls) {
   std::vector<QNetworkReply*> replies;
@@ -82,6 +83,6 @@ void BM_Kx519Poll_Floor(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx519Poll_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx519Poll_Floor)->Apply(brelo::bench::steadyPoll);
 
 }  // namespace kx519_bench

@@ -17,6 +17,7 @@
 #include "fakes/kx655_fake.h"
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/parser.h"
+#include "drivers/steady_poll.h"
 #include "support/test_support.h"
 
 namespace kx655_bench {
@@ -64,7 +65,7 @@ void BM_Kx655Poll(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx655Poll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx655Poll)->Apply(brelo::bench::steadyPoll);
 
 QCoro::Task<int> bareSwitch(QNetworkAccessManager& nam, const QStringList& urls) {
   std::vector<QNetworkReply*> replies;
@@ -101,6 +102,6 @@ void BM_Kx655Poll_Floor(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx655Poll_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx655Poll_Floor)->Apply(brelo::bench::steadyPoll);
 
 }  // namespace kx655_bench

@@ -17,6 +17,7 @@
 #include "common/json.h"
 #include "fakes/cgi_switch_fake.h"
 #include "feature/devices/kx734/device.h"
+#include "drivers/steady_poll.h"
 #include "support/test_support.h"
 
 namespace kx734_bench {
@@ -68,7 +69,7 @@ void BM_Kx734Poll(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx734Poll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx734Poll)->Apply(brelo::bench::steadyPoll);
 
 QCoro::Task<int> bareRead(QNetworkAccessManager& nam, QStringList addresses) {
   int bytes = 0;
@@ -105,6 +106,6 @@ void BM_Kx734Poll_Floor(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx734Poll_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx734Poll_Floor)->Apply(brelo::bench::steadyPoll);
 
 }  // namespace kx734_bench

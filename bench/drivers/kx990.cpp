@@ -16,6 +16,7 @@
 #include "common/json.h"
 #include "fakes/scene_processor_fake.h"
 #include "feature/devices/kx990/device.h"
+#include "drivers/steady_poll.h"
 #include "support/test_support.h"
 
 namespace kx990_bench {
@@ -54,7 +55,7 @@ void BM_Kx990Poll(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx990Poll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx990Poll)->Apply(brelo::bench::steadyPoll);
 
 QCoro::Task<int> bareReads(QNetworkAccessManager& nam, const QStringList& urls) {
   std::vector<QNetworkReply*> replies;
@@ -81,6 +82,6 @@ void BM_Kx990Poll_Floor(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Kx990Poll_Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Kx990Poll_Floor)->Apply(brelo::bench::steadyPoll);
 
 }  // namespace kx990_bench

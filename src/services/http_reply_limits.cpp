@@ -18,38 +18,43 @@ std::chrono::milliseconds defaultHttpDeadline(std::chrono::milliseconds connect,
 }
 
 HttpReplyLimits::HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, const QDeadlineTimer& deadline,
-                                 std::chrono::milliseconds deadlineLength)
-    : m_reply(reply), m_maxBodyBytes(maxBodyBytes), m_deadlineLength(deadlineLength) {
-  // Coarse timers may fire up to 5% early; the deadline is a promise.
-  m_timer.setSingleShot(true);
-  QObject::connect(&m_timer, &QTimer::timeout, reply, [this] { fire(HttpErrorKind::requestTimeout); });
-  if (!deadline.isForever()) {
-    // Rounded up: never a fraction of a millisecond before the deadline.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-    m_timer.start(std::max(std::chrono::milliseconds(0), left));
-  }
+                                 std::chrono::milliseconds deadlineLength, HttpReplyClock* clock)
+    : m_reply(reply),
+      m_ownClock(clock ? nullptr : std::make_unique<HttpReplyClock>()),
+      m_clock(clock ? clock : m_ownClock.get()),
+      m_maxBodyBytes(maxBodyBytes),
+      m_deadlineLength(deadlineLength) {
+  // The clock is precise (coarse timers may fire up to 5% early; the
+  // deadline is a promise) and never calls a limit before it is due.
+  if (!deadline.isForever()) m_clock->setDue(HttpReplyClock::deadlineSlot, deadline, [this] { fire(HttpErrorKind::requestTimeout); });
 
   // A small Qt buffer: past it Qt pauses reading the socket until we drain,
   // so a starved event loop cannot let the body pile up unchecked.
   reply->setReadBufferSize(kQtReadBufferBytes);
   // Qt holds readyRead back while more data is queued for the reply, so
   // under a fast peer the buffer is also looked at on a short period.
-  m_poll.setInterval(10);
-  QObject::connect(&m_poll, &QTimer::timeout, reply, [this] { drain(); });
-  m_poll.start();
+  schedulePoll();
+  QObject* context = m_clock->context();
   // Checked as the body streams in, before Qt's buffer can grow past the cap.
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_timer, [this] {
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [this] {
     bool known = false;
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     checkSize(0, known ? announced : -1);
   });
-  QObject::connect(reply, &QNetworkReply::downloadProgress, &m_timer,
+  QObject::connect(reply, &QNetworkReply::downloadProgress, context,
                    [this](qint64 received, qint64 total) { checkSize(received, total); });
-  QObject::connect(reply, &QNetworkReply::readyRead, &m_timer, [this] { drain(); });
+  QObject::connect(reply, &QNetworkReply::readyRead, context, [this] { drain(); });
+}
+
+void HttpReplyLimits::schedulePoll() {
+  m_clock->setDue(HttpReplyClock::pollSlot, kPollPeriod, [this] {
+    drain();
+    if (!m_fired) schedulePoll();
+  });
 }
 
 void HttpReplyLimits::drain() {
-  if (m_fired) return;
+  if (m_fired || !m_reply) return;
   const qint64 available = m_reply->bytesAvailable();
   if (available > 0) {
     // Read at most one byte past the cap: enough to know it is passed.
@@ -60,7 +65,7 @@ void HttpReplyLimits::drain() {
 }
 
 void HttpReplyLimits::checkSize(qint64 received, qint64 announced) {
-  if (m_fired) return;
+  if (m_fired || !m_reply) return;
   const qint64 held = m_body.size() + m_reply->bytesAvailable();
   if (received <= m_maxBodyBytes && announced <= m_maxBodyBytes && held <= m_maxBodyBytes) return;
   m_bytesAtAbort = std::max(received, held);
@@ -74,8 +79,8 @@ QByteArray HttpReplyLimits::takeBody() {
   drain();
   // A body that passed the cap only on this last read is refused too.
   if (m_fired) return {};
-  m_timer.stop();
-  m_poll.stop();
+  m_clock->clear(HttpReplyClock::deadlineSlot);
+  m_clock->clear(HttpReplyClock::pollSlot);
   return std::exchange(m_body, QByteArray());
 }
 
@@ -83,11 +88,11 @@ void HttpReplyLimits::fire(HttpErrorKind kind) {
   if (m_fired) return;
   m_fired = true;
   m_kind = kind;
-  m_timer.stop();
-  m_poll.stop();
+  m_clock->clear(HttpReplyClock::deadlineSlot);
+  m_clock->clear(HttpReplyClock::pollSlot);
   // The awaiting request may resume (and drop this watcher) inside abort():
   // nothing is touched after it.
-  m_reply->abort();
+  if (m_reply) m_reply->abort();
 }
 
 QString HttpReplyLimits::message() const {

@@ -4,13 +4,15 @@
 // deadline, so that neither an endless body nor a peer trickling a byte now
 // and then keeps a request (and its memory) alive.
 #include <chrono>
+#include <memory>
 
 #include <QDeadlineTimer>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
-#include "common/async/precise_timer.h"
+#include "services/http_reply_watch.h"
 #include "services/shared_http_service.h"
 
 namespace brelo {
@@ -32,8 +34,10 @@ std::chrono::milliseconds defaultHttpDeadline(std::chrono::milliseconds connect,
 // Qt stops reading from the socket while its small buffer is full.
 class HttpReplyLimits {
  public:
+  // `clock`: a clock shared with the reply's other limits (it must outlive
+  // these); none: the limits keep their own.
   HttpReplyLimits(QNetworkReply* reply, qint64 maxBodyBytes, const QDeadlineTimer& deadline,
-                  std::chrono::milliseconds deadlineLength);
+                  std::chrono::milliseconds deadlineLength, HttpReplyClock* clock = nullptr);
   HttpReplyLimits(const HttpReplyLimits&) = delete;
   HttpReplyLimits& operator=(const HttpReplyLimits&) = delete;
 
@@ -49,17 +53,20 @@ class HttpReplyLimits {
 
   // Qt's own read buffer per reply while a watcher is on it.
   static constexpr qint64 kQtReadBufferBytes = 64 * 1024;
+  // How often the buffer is looked at besides readyRead.
+  static constexpr std::chrono::milliseconds kPollPeriod{10};
 
  private:
   // Moves what Qt holds into m_body and checks the size.
   void drain();
   void checkSize(qint64 received, qint64 announced);
   void fire(HttpErrorKind kind);
+  void schedulePoll();
 
-  QNetworkReply* m_reply;
+  QPointer<QNetworkReply> m_reply;
   QByteArray m_body;
-  PreciseTimer m_timer;
-  QTimer m_poll;
+  std::unique_ptr<HttpReplyClock> m_ownClock;
+  HttpReplyClock* m_clock;
   qint64 m_maxBodyBytes;
   std::chrono::milliseconds m_deadlineLength;
   qint64 m_bytesAtAbort = 0;

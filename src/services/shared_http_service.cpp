@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -108,12 +109,39 @@ bool hasSecretHeader(const HttpRequestHeaders& headers) {
   return std::any_of(headers.begin(), headers.end(), [](const auto& h) { return isSecretHeaderName(h.first.toLatin1()); });
 }
 
+bool isHttpSpace(char c) {
+  // What \s matches in a header (Latin-1): the ASCII blanks, NEL and NBSP.
+  const auto u = static_cast<unsigned char>(c);
+  return c == ' ' || (c >= '\t' && c <= '\r') || u == 0x85 || u == 0xa0;
+}
+
+// The name of the first `charset = "name"` parameter (the key without case,
+// quotes optional), empty when there is none.
+QByteArray charsetOf(const QByteArray& contentType) {
+  const bool upper = std::any_of(contentType.begin(), contentType.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  // Lower-casing ASCII keeps every position, so the name is cut from the original.
+  const QByteArray folded = upper ? contentType.toLower() : contentType;
+  const qsizetype size = folded.size();
+  for (qsizetype at = folded.indexOf("charset"); at >= 0; at = folded.indexOf("charset", at + 1)) {
+    qsizetype i = at + 7;
+    while (i < size && isHttpSpace(folded[i])) ++i;
+    if (i >= size || folded[i] != '=') continue;
+    ++i;
+    while (i < size && isHttpSpace(folded[i])) ++i;
+    if (i < size && folded[i] == '"') ++i;
+    const qsizetype start = i;
+    while (i < size && !isHttpSpace(folded[i]) && folded[i] != '"' && folded[i] != ';') ++i;
+    if (i > start) return contentType.mid(start, i - start);
+  }
+  return {};
+}
+
 QString decodeText(const QByteArray& bytes, const QByteArray& contentType) {
-  static const QRegularExpression charsetRe(QStringLiteral("charset\\s*=\\s*\"?([^\\s\";]+)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-  const auto m = charsetRe.match(QString::fromLatin1(contentType));
-  if (m.hasMatch()) {
-    QStringDecoder decoder(m.captured(1).toLatin1().constData());
+  const QByteArray name = charsetOf(contentType);
+  if (!name.isEmpty()) {
+    // The common name skips the decoder's lookup by name (same decoder).
+    const bool utf8 = name.compare("utf-8", Qt::CaseInsensitive) == 0;
+    QStringDecoder decoder = utf8 ? QStringDecoder(QStringConverter::Utf8) : QStringDecoder(name.constData());
     if (decoder.isValid()) return decoder.decode(bytes);
   }
   // No or unknown charset: UTF-8, malformed sequences replaced.
@@ -248,48 +276,100 @@ net::LinkFailure httpLinkFailureOf(QNetworkReply::NetworkError error) {
   }
 }
 
-// The host part of the URL as written (QUrl drops white space from it).
-QString httpRawHost(const QString& url) {
+// True when the host part of the URL as written (QUrl drops white space from
+// it) holds white space.
+bool rawHostHasSpace(const QString& url) {
   const qsizetype start = url.indexOf(QLatin1String("://"));
-  if (start < 0) return QString();
+  if (start < 0) return false;
   qsizetype end = start + 3;
   while (end < url.size() && url[end] != QLatin1Char('/') && url[end] != QLatin1Char('?') && url[end] != QLatin1Char('#'))
     ++end;
-  const QString authority = url.mid(start + 3, end - start - 3);
-  return authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+  const QStringView authority = QStringView(url).mid(start + 3, end - start - 3);
+  const QStringView host = authority.mid(authority.lastIndexOf(QLatin1Char('@')) + 1);
+  return std::any_of(host.begin(), host.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// Four groups of one to three ASCII digits without leading zeros, the usual
+// device address. Such a host is refused exactly when a group passes 255 or
+// all are zero, and is otherwise a usable address: no general check needed.
+// Anything else (leading zeros read as octal, other digits): std::nullopt.
+std::optional<bool> asciiQuadRefused(const QString& host) {
+  int groups = 0;
+  int digits = 0;
+  int value = 0;
+  bool allZero = true;
+  bool over = false;
+  for (const QChar c : host) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      if (++digits > 3 || (digits > 1 && value == 0)) return std::nullopt;
+      value = value * 10 + (c.unicode() - '0');
+      continue;
+    }
+    if (c != QLatin1Char('.') || digits == 0 || ++groups > 3) return std::nullopt;
+    over = over || value > 255;
+    allZero = allZero && value == 0;
+    digits = 0;
+    value = 0;
+  }
+  if (groups != 3 || digits == 0) return std::nullopt;
+  over = over || value > 255;
+  allZero = allZero && value == 0;
+  return over || allZero;
 }
 
 }  // namespace
 
-bool SharedHttpService::isUnusableHost(const QString& url) {
-  const QUrl parsed(url, QUrl::TolerantMode);
-  if (!parsed.isValid()) return false;
+namespace http_detail {
+
+// What the host check makes of a URL: refused, an address that may be used,
+// a name that must be resolved first, or no host to check.
+enum class HostVerdict { refused, address, name, none };
+
+HostVerdict checkHost(const QUrl& parsed, const QString& url) {
+  if (!parsed.isValid()) return HostVerdict::none;
   const QString host = parsed.host();
-  if (host.isEmpty()) return false;
-  if (host == QLatin1String(kDemoAddress)) return true;
-  const QString rawHost = httpRawHost(url);
-  if (std::any_of(rawHost.begin(), rawHost.end(), [](QChar c) { return c.isSpace(); })) return true;
+  if (host.isEmpty()) return HostVerdict::none;
+  if (host == QLatin1String(kDemoAddress)) return HostVerdict::refused;
+  if (rawHostHasSpace(url)) return HostVerdict::refused;
+  if (const std::optional<bool> quad = asciiQuadRefused(host))
+    return *quad ? HostVerdict::refused : HostVerdict::address;
   // QUrl has folded the any-address spellings ("0", "0x0", "[::]") by now.
-  if (net::isUnroutableHostText(host)) return true;
+  if (net::isUnroutableHostText(host)) return HostVerdict::refused;
   static const QRegularExpression quad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
-  if (!quad.match(host).hasMatch()) return false;
-  bool allZero = true;
-  for (const QString& group : host.split(QLatin1Char('.'))) {
-    const int value = group.toInt();
-    if (value > 255) return true;
-    if (value != 0) allZero = false;
+  if (quad.match(host).hasMatch()) {
+    bool allZero = true;
+    for (const QString& group : host.split(QLatin1Char('.'))) {
+      const int value = group.toInt();
+      if (value > 255) return HostVerdict::refused;
+      if (value != 0) allZero = false;
+    }
+    // The no-address marker: on Linux a connect to 0.0.0.0 reaches this machine.
+    if (allZero) return HostVerdict::refused;
   }
-  // The no-address marker: on Linux a connect to 0.0.0.0 reaches this machine.
-  return allZero;
+  QString literal = host;
+  if (literal.startsWith(QLatin1Char('[')) && literal.endsWith(QLatin1Char(']'))) literal = literal.mid(1, literal.size() - 2);
+  // An address that passed isUnroutableHostText is one a connect may use.
+  return QHostAddress().setAddress(literal) ? HostVerdict::address : HostVerdict::name;
 }
 
-QCoro::Task<bool> SharedHttpService::refusesHost(QString url) {
-  if (isUnusableHost(url)) co_return true;
-  const QUrl parsed(url, QUrl::TolerantMode);
-  if (!parsed.isValid()) co_return false;
+// refusesHost over a URL already parsed (tolerantly) from `url`.
+QCoro::Task<bool> refusesParsedHost(QUrl parsed, QString url) {
+  const HostVerdict verdict = checkHost(parsed, url);
+  if (verdict != HostVerdict::name) co_return verdict == HostVerdict::refused;
   const QString host = parsed.host();
   const std::chrono::milliseconds timeout = state().timeout;
   co_return co_await net::resolvesToUnroutable(host, timeout);
+}
+
+}  // namespace http_detail
+
+bool SharedHttpService::isUnusableHost(const QString& url) {
+  return checkHost(QUrl(url, QUrl::TolerantMode), url) == HostVerdict::refused;
+}
+
+QCoro::Task<bool> SharedHttpService::refusesHost(QString url) {
+  const QUrl parsed(url, QUrl::TolerantMode);
+  co_return co_await refusesParsedHost(parsed, url);
 }
 
 QString SharedHttpService::unusableHostMessage(const QString& method, const QString& logUrl) {
@@ -299,7 +379,15 @@ QString SharedHttpService::unusableHostMessage(const QString& method, const QStr
 
 QString SharedHttpService::sanitizeContentType(const QString& value) {
   static const QRegularExpression emptyCharset(QStringLiteral("charset=\\s*(?=;|$)"));
-  if (!value.contains(QLatin1String("charset="))) return value;
+  // Only an empty value (blanks up to a ';' or the end) needs the repair.
+  bool empty = false;
+  for (qsizetype at = value.indexOf(QLatin1String("charset=")); at >= 0 && !empty;
+       at = value.indexOf(QLatin1String("charset="), at + 1)) {
+    qsizetype i = at + 8;
+    while (i < value.size() && value[i].isSpace()) ++i;
+    empty = i == value.size() || value[i] == QLatin1Char(';');
+  }
+  if (!empty) return value;
   QString out = value;
   out.replace(emptyCharset, QStringLiteral("charset=utf-8"));
   return out;
@@ -351,7 +439,9 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
   // The redacted URL only for the log of a failure: a request that works
   // does not pay for the redaction.
   const auto logUrl = [&opts, &url] { return opts.withCredentials ? redactUrlQueryForLog(url) : redactUrlForLog(url); };
-  if (co_await refusesHost(url)) {
+  // The URL is parsed once: for the host check and for the request.
+  const QUrl parsedUrl(url, QUrl::TolerantMode);
+  if (co_await refusesParsedHost(parsedUrl, url)) {
     const QString message = unusableHostMessage(method, logUrl());
     debugLog(message);
     throw HttpError(HttpErrorKind::connectionError, method, url, message);
@@ -361,7 +451,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
   const bool logWithUrl = logName == QLatin1String("get");
   try {
     auto client = sharedClient();
-    QUrl current(url, QUrl::TolerantMode);
+    QUrl current = parsedUrl;
     QString currentMethod = method;
     QString contentType = opts.contentType.value_or(QString());
     if (contentType.isEmpty() && body) contentType = QString::fromLatin1(kJsonContentType);
@@ -405,7 +495,9 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       else
         raw = client->sendCustomRequest(req, currentMethod.toLatin1(), payload.value_or(QByteArray()));
       std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
-      HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
+      // One timer for the phase time-outs, the deadline and the buffer poll.
+      HttpReplyClock clock;
+      HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit, &clock);
       bool cancelled = false;
       QMetaObject::Connection onCancel;
       if (opts.cancel)
@@ -413,7 +505,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
           cancelled = true;
           raw->abort();
         });
-      HttpReplyLimits limits(raw, maxBody, deadline, deadlineLength);
+      HttpReplyLimits limits(raw, maxBody, deadline, deadlineLength, &clock);
       co_await raw;
       QObject::disconnect(onCancel);
 

@@ -13,11 +13,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 #include "fakes/http_fake.h"
 #include "services/http_reply_limits.h"
+#include "services/http_reply_watch.h"
 #include "support/test_support.h"
 
 using namespace std::chrono_literals;
@@ -188,6 +190,49 @@ TEST_F(HttpReplyLimitsTest, TricklingPeerEndsAtTheDeadline) {
   EXPECT_GE(elapsed, 300);
   EXPECT_LT(elapsed, 1500);
   EXPECT_TRUE(test::waitUntil([this] { return m_fake.closedConnectionCount() == 1; }));
+}
+
+// One clock under both the phase time-outs and the overall deadline: each
+// limit ends the reply at its own time and only the one due is reported.
+TEST_F(HttpReplyLimitsTest, SharedClockEndsTheReplyByTheLimitDue) {
+  struct Case {
+    const char* name;
+    bool silentPeer;  // accepts and never answers; else the trickle, a byte every 50 ms
+    std::chrono::milliseconds receive, deadline;
+    bool watchFires;
+    std::chrono::milliseconds earliest;
+  };
+  const Case cases[] = {
+      {"receive time-out before a long deadline", true, 250ms, 5000ms, true, 250ms},
+      {"deadline under a progressing trickle", false, 5000ms, 300ms, false, 300ms},
+  };
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QUrl url = c.silentPeer ? QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()))
+                                  : QUrl(m_fake.url(QStringLiteral("/trickle")));
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(url)));
+    HttpReplyClock shared;
+    HttpReplyWatch watch(reply.get(), 5000ms, 5000ms, c.receive, &shared);
+    HttpReplyLimits limits(reply.get(), kCap, QDeadlineTimer(c.deadline, Qt::PreciseTimer), c.deadline, &shared);
+    ASSERT_TRUE(finishes(reply.get()));
+    const qint64 elapsed = clock.elapsed();
+
+    EXPECT_EQ(watch.fired(), c.watchFires);
+    EXPECT_EQ(limits.fired(), !c.watchFires);
+    if (c.watchFires) {
+      EXPECT_EQ(watch.phase(), HttpErrorKind::receiveTimeout);
+      EXPECT_EQ(watch.message(), QStringLiteral("The request took longer than 250 ms to receive data"));
+    } else {
+      EXPECT_EQ(limits.kind(), HttpErrorKind::requestTimeout);
+    }
+    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+    EXPECT_GE(elapsed, c.earliest.count());
+    EXPECT_LT(elapsed, 2000);
+  }
 }
 
 }  // namespace

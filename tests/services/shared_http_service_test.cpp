@@ -69,6 +69,13 @@ TEST(SharedHttpServiceHosts, UnusableHostTable) {
       {"http://[::1]/", false},
       {"http:///nohost", false},
       {" http://1.2.3.4 ", false},  // does not parse: left to the client
+      {"http://255.255.255.255/", false},
+      {"http://10.0.0.1:8080/x", false},
+      {"http://admin:pw@0.0.0.0/", true},
+      {"http://0.0.0.00/", true},
+      {"http://00.0.0.0/", true},
+      {"http://01.2.3.4/", false},
+      {"http://1.2.3.4444/", false},
   };
   for (const Case& c : cases) EXPECT_EQ(SharedHttpService::isUnusableHost(QString::fromLatin1(c.url)), c.refused) << c.url;
 }
@@ -184,6 +191,11 @@ TEST_F(SharedHttpServiceTest, CharsetsAreRepairedAndDecoded) {
       {"text/html; charset=iso-8859-1", "caf\xe9", QStringLiteral("caf\u00e9"), "text/html; charset=iso-8859-1"},
       {"text/plain; charset=no-such-charset", "ok", QStringLiteral("ok"), "text/plain; charset=no-such-charset"},
       {"text/plain", "\xff\xfe", QString::fromUtf8("\xff\xfe"), "text/plain"},
+      {"text/html; Charset=\"ISO-8859-1\"", "caf\xe9", QStringLiteral("caf\u00e9"), "text/html; Charset=\"ISO-8859-1\""},
+      {"text/html; charset = iso-8859-1", "caf\xe9", QStringLiteral("caf\u00e9"), "text/html; charset = iso-8859-1"},
+      {"text/html; charset=\"\"; charset=iso-8859-1", "caf\xe9", QStringLiteral("caf\u00e9"),
+       "text/html; charset=\"\"; charset=iso-8859-1"},
+      {"TEXT/PLAIN; CHARSET=UTF-8", "caf\xc3\xa9", QStringLiteral("caf\u00e9"), "TEXT/PLAIN; CHARSET=UTF-8"},
   };
   int i = 0;
   for (const Case& c : cases) {

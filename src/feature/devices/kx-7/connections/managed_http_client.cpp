@@ -232,8 +232,9 @@ QCoro::Task<ManagedHttpResponse> ManagedHttpClient::request(QString method, QStr
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
     QObject::connect(raw, &QNetworkReply::sslErrors, raw,
                      [this, raw](const QList<QSslError>& errors) { handleSslErrors(raw, errors); });
-    HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit);
-    HttpReplyLimits limits(raw, m_settings.maxResponseSize, deadline, deadlineLength);
+    HttpReplyClock clock;  // one timer for all of the reply's limits
+    HttpReplyWatch watch(raw, connectLimit, sendLimit, receiveLimit, &clock);
+    HttpReplyLimits limits(raw, m_settings.maxResponseSize, deadline, deadlineLength, &clock);
     co_await raw;
 
     if (watch.fired()) throw HttpError(watch.phase(), method, url, watch.message());
