@@ -316,7 +316,11 @@ int main(int argc, char** argv) {
     // The loop's own waits stay real; its reads go to a loopback address
     // where no unit answers, as on a bench with nothing plugged in.
     o.benchFactoryProbe = [](const avbp::ProvisionJob& job) -> QCoro::Task<avbp::BenchFactoryProbe> {
-      co_await avbp::BenchFactoryProber::readAssignedLight(job, QString::fromLatin1(kSilentBenchUnit));
+      // Named, not temporaries in the co_await: g++ 12 frees those while the
+      // read's frame still holds them (the options' lists and texts).
+      const QString silent = QString::fromLatin1(kSilentBenchUnit);
+      const avbp::BenchProbeOptions probeOptions;
+      co_await avbp::BenchFactoryProber::readAssignedLight(job, silent, probeOptions);
       co_return avbp::BenchFactoryProbe{};
     };
     bench = std::make_unique<avbp::AvBulkProvisionController>(o);
