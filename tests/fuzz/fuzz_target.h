@@ -62,6 +62,22 @@ inline QList<QByteArray> chunks(const std::uint8_t* data, std::size_t size, int 
 }  // namespace brelo::fuzz
 
 #ifdef BRELO_FUZZ_MAIN
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "common/app_paths.h"
+#include "common/debug_log.h"
+
+// As the test runner does: an application object, files in a folder of the
+// process's own (never the user's), and the debug log kept off stderr.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QCoreApplication app(*argc, *argv);
+  static QTemporaryDir dirs;
+  brelo::AppPaths::overrideRoot(dirs.path());
+  brelo::DebugLog::setEcho(false);
+  return 0;
+}
+
 #define BRELO_FUZZ_ENTRY(name)                                                            \
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
     brelo_fuzz_body_##name(data, size);                                                 \

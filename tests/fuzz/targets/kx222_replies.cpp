@@ -1,6 +1,7 @@
 // Video and audio status replies of the KX-222 matrix.
 #include <stdexcept>
 
+#include "common/json.h"
 #include "feature/devices/kx222/parser.h"
 #include "fuzz/fuzz_target.h"
 
