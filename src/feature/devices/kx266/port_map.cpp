@@ -153,7 +153,7 @@ Json& Device::parseSettings(const Json& portMap) {
       }
     }
     for (const auto& [number, port] : current) {
-      auto element = std::find_if(target.begin(), target.end(), [&](const Json& e) { return intField(e, "portNumber") == std::optional<int>(number); });
+      auto element = std::find_if(target.begin(), target.end(), [&, number = number](const Json& e) { return intField(e, "portNumber") == std::optional<int>(number); });
       if (element != target.end()) {
         for (const char* field : {"portAlias", "mode", "pvid", "jumboFrameSize"})
           if (port.contains(field) && !port[field].is_null()) (*element)[field] = port[field];
@@ -167,7 +167,7 @@ Json& Device::parseSettings(const Json& portMap) {
         continue;
       }
       debugLog(QStringLiteral("Warning: PortNumber %1 not found in targetPortList on switch %2. Adding new entry.").arg(number).arg(key));
-      auto valueOr = [&port](const char* field, Json fallback) { return port.contains(field) && !port[field].is_null() ? port[field] : fallback; };
+      auto valueOr = [&port = port](const char* field, Json fallback) { return port.contains(field) && !port[field].is_null() ? port[field] : fallback; };
       target.push_back(Json{{"portNumber", valueOr("portNumber", number)},
                             {"portAlias", valueOr("portAlias", "Port " + std::to_string(number))},
                             {"mode", valueOr("mode", "access")},

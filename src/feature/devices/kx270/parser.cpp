@@ -109,7 +109,7 @@ ScrapedVlanPage scrapePortVlanPage(const QString& html) {
     const QRegularExpressionMatch m = it.next();
     ++page.matches;
     const int port = intOr(m.capturedView(1), 0);
-    if (port < 1) continue;
+    if (port < 1 || port > kMaxPortNumber) continue;
     page.ports[port] = {intOr(m.capturedView(2), 1), intOr(m.capturedView(3), 0)};
   }
   return page;
@@ -190,14 +190,14 @@ Json scrapePortConfigPage(const QString& html) {
   while (c.hasNext()) {
     const QRegularExpressionMatch m = c.next();
     const int port = intOr(m.capturedView(1), 0);
-    if (port < 1) continue;
+    if (port < 1 || port > kMaxPortNumber) continue;
     configs[port] = Config{m.capturedView(2) == QLatin1String("1"), intOr(m.capturedView(6), 0), m.captured(7)};
   }
   auto s = portStatusPattern().globalMatch(html);
   while (s.hasNext()) {
     const QRegularExpressionMatch m = s.next();
     const int port = intOr(m.capturedView(1), 0);
-    if (port < 1) continue;
+    if (port < 1 || port > kMaxPortNumber) continue;
     statuses[port] = Status{m.capturedView(2) == QLatin1String("1"), intOr(m.capturedView(3), 0), intOr(m.capturedView(4), 0)};
   }
   const int n = configs.empty() ? 28 : configs.rbegin()->first;

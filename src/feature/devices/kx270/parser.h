@@ -49,6 +49,12 @@ Json portsBlock(Json list);
 Json blockPorts(const Json& switchData, const char* key);
 Json usersPlaceholder();
 
+// The highest port number the scraped pages may name: no switch has more
+// ports, and the tables have an entry for every number up to the highest, so
+// a garbled number must not make them millions of entries long. A number
+// above it is ignored like one below 1.
+inline constexpr int kMaxPortNumber = 1024;
+
 // The port VLAN page: switch port number -> (PVID, mode), later matches winning.
 struct ScrapedVlanPage {
   int matches = 0;

@@ -82,6 +82,28 @@ TEST(Kx270Parser, ScrapedPagesFillDefaultsForPortsTheyDoNotList) {
   EXPECT_EQ(none[27]["adminFlowCtrl"], "disable");
 }
 
+TEST(Kx270Parser, PortNumbersBeyondAnySwitchAreNotPorts) {
+  // One garbled line must not make the table millions of ports long: a port
+  // number above kMaxPortNumber is ignored like one below 1.
+  const struct {
+    int port;
+    size_t vlanEntries;
+    size_t configEntries;
+  } rows[] = {{kMaxPortNumber, size_t(kMaxPortNumber), size_t(kMaxPortNumber)},
+              {kMaxPortNumber + 1, 3, 3},
+              {910446, 3, 3},
+              {2147483647, 3, 3}};
+  for (const auto& row : rows) {
+    const QString n = QString::number(row.port);
+    const QString vlanPage = QStringLiteral("portVlan[0] = new portVlanItem(3, 10, 2, 0);\nportVlan[1] = new portVlanItem(") +
+                             n + QStringLiteral(", 5, 2, 0);");
+    EXPECT_EQ(vlanPortEntries(scrapePortVlanPage(vlanPage)).size(), row.vlanEntries) << row.port;
+    const QString portPage = QStringLiteral("new portConfigItem(3, 0, 1, 1, 2, 1, 1, 0, 'a')\nnew portConfigItem(") + n +
+                             QStringLiteral(", 0, 1, 1, 2, 1, 1, 0, 'b')\nnew portStatusItem(") + n + QStringLiteral(", 0, 1, 2, 1)");
+    EXPECT_EQ(scrapePortConfigPage(portPage).size(), row.configEntries) << row.port;
+  }
+}
+
 TEST(Kx270Parser, TheSwitchesObjectTextDecodes) {
   struct Case {
     const char* text;
