@@ -26,8 +26,18 @@ PendingRefreshIndicator::PendingRefreshIndicator(DeviceDriver* device, QWidget* 
   m_spinner->setGraphicsEffect(m_effect);
   m_fade = new QPropertyAnimation(m_effect, "opacity", this);
   m_fade->setDuration(kFadeMs);
+  // A faded-out spinner is hidden as well, so it stops turning (it would
+  // otherwise repaint an invisible arc for as long as the page is open); it
+  // keeps its place so the bar does not move when it comes back.
+  QSizePolicy keep = m_spinner->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  m_spinner->setSizePolicy(keep);
+  connect(m_fade, &QPropertyAnimation::finished, this, [this] {
+    if (m_target == 0.0) m_spinner->hide();
+  });
   m_target = m_device->refresh.value() == 0 ? 1.0 : 0.0;
   m_effect->setOpacity(m_target);
+  m_spinner->setVisible(m_target > 0.0);
   connect(&m_device->refresh, &IntNotifier::changed, this, &PendingRefreshIndicator::follow);
 }
 
@@ -38,6 +48,7 @@ void PendingRefreshIndicator::follow(int refresh) {
   if (target == m_target) return;
   m_target = target;
   m_fade->stop();
+  if (target > 0.0) m_spinner->show();
   m_fade->setStartValue(m_effect->opacity());
   m_fade->setEndValue(target);
   m_fade->start();

@@ -1,6 +1,7 @@
 #pragma once
 // The spinner a device page shows until the driver's first poll: visible
-// while the driver's refresh counter is 0, faded out otherwise.
+// while the driver's refresh counter is 0, faded out (and hidden, so it
+// stops turning) otherwise.
 #include <QPointer>
 #include <QWidget>
 

@@ -122,6 +122,38 @@ TEST(PendingRefreshIndicator, TransparentOnceRefreshedAndFadesInOnZero) {
   EXPECT_TRUE(waitUntil([&] { return indicator.opacity() <= 0.0; }, std::chrono::seconds(2)));
 }
 
+TEST(PendingRefreshIndicator, TurnsOnlyWhileTheFirstPollIsAwaited) {
+  IndicatorDriver driver;
+  driver.refresh.setValue(0);
+  auto* box = new QWidget;
+  std::unique_ptr<QWidget> owner(box);
+  auto* indicator = new PendingRefreshIndicator(&driver, box);
+  box->resize(100, 100);
+  box->show();
+  EXPECT_TRUE(indicator->spinner()->spinning());
+  driver.refresh.setValue(1);
+  // Once faded out it stops, but keeps its place in the bar.
+  ASSERT_TRUE(waitUntil([&] { return !indicator->spinner()->spinning(); }, std::chrono::seconds(2)));
+  EXPECT_EQ(indicator->opacity(), 0.0);
+  EXPECT_EQ(indicator->sizeHint().height(), 36);
+  driver.refresh.setValue(0);
+  EXPECT_TRUE(indicator->spinner()->spinning());
+  // Hidden with its page, it stops too.
+  box->hide();
+  EXPECT_FALSE(indicator->spinner()->spinning());
+  box->show();
+  EXPECT_TRUE(indicator->spinner()->spinning());
+}
+
+TEST(PendingRefreshIndicator, AlreadyRefreshedNeverTurns) {
+  IndicatorDriver driver;
+  driver.refresh.setValue(2);
+  PendingRefreshIndicator indicator(&driver);
+  indicator.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(indicator.spinner()->spinning());
+}
+
 TEST(PendingRefreshIndicator, NoDriverLogsOncePerBuildAndShowsNothing) {
   DebugLog::clearRecent();
   PendingRefreshIndicator a(nullptr);

@@ -109,18 +109,40 @@ void OperationPage::redraw() {
   const QStringList labels = switchTabLabels(*d);
   m_tabs->setVisible(!labels.isEmpty());
   for (int i = 0; i < labels.size() && i < m_tabs->count(); ++i) m_tabs->setTabText(i, labels[i]);
-  clearKx325Layout(m_content);
-  m_cardSwitches.clear();
-  m_cardStars.clear();
-  m_favoriteSwitches.clear();
   const QString sw = labels.isEmpty() ? QStringLiteral("1") : shownSwitch();
   const QStringList keysHere = switchPortKeys(*d, sw);
   QList<Json> records;
   for (const QString& k : keysHere) records << d->ports()[k.toStdString()];
   const bool wide = width() > height();
-  m_drawnWide = wide;
   const bool favourites = anyFavorite(*d);
-  m_columns = gridColumns(*d, wide);
+  const int columns = gridColumns(*d, wide);
+  const QStringList favouriteKeysHere = favourites ? favoriteKeys(*d, sw) : QStringList();
+
+  // Polls mostly bring what is already on screen: rebuilding the cards then
+  // only costs CPU (and drops the scroll position), so the tab is rebuilt
+  // when what it draws changed or a switch no longer shows its port's state.
+  std::string shown = sw.toStdString();
+  shown += wide ? "|w" : "|n";
+  shown += '|' + std::to_string(columns);
+  if (favourites && !wide) shown += '|' + std::to_string(window()->height() / 5);
+  for (qsizetype i = 0; i < keysHere.size(); ++i) shown += '|' + keysHere[i].toStdString() + '=' + records[i].dump();
+  for (const QString& k : favouriteKeysHere) shown += "|f" + k.toStdString() + '=' + d->ports()[k.toStdString()].dump();
+  bool switchesAsDrawn = m_cardSwitches.size() + m_favoriteSwitches.size() == m_drawnChecks.size();
+  for (qsizetype i = 0; switchesAsDrawn && i < m_drawnChecks.size(); ++i) {
+    const QCheckBox* c = i < m_cardSwitches.size() ? m_cardSwitches[i] : m_favoriteSwitches[i - m_cardSwitches.size()];
+    switchesAsDrawn = c->isChecked() == m_drawnChecks[i];
+  }
+  if (m_drawnOnce && switchesAsDrawn && shown == m_drawnState) return;
+  m_drawnOnce = true;
+  m_drawnState = std::move(shown);
+
+  clearKx325Layout(m_content);
+  m_cardSwitches.clear();
+  m_cardStars.clear();
+  m_favoriteSwitches.clear();
+  m_drawnChecks.clear();
+  m_drawnWide = wide;
+  m_columns = columns;
   QPointer<OperationPage> self(this);
 
   m_picture = new SwitchPoeStatusGraphic;
@@ -143,7 +165,7 @@ void OperationPage::redraw() {
     favouriteList->setObjectName(QStringLiteral("kx325Favourites"));
     auto* list = new QVBoxLayout(favouriteList);
     list->setContentsMargins(0, 0, 0, 0);
-    for (const QString& k : favoriteKeys(*d, sw)) {
+    for (const QString& k : favouriteKeysHere) {
       const Json& r = d->ports()[k.toStdString()];
       auto* row = new QHBoxLayout;
       QToolButton* s = opd::star(true, favouriteList);
@@ -244,6 +266,8 @@ void OperationPage::redraw() {
       startDetached(run(self, d, key, i, on), QStringLiteral("KX325 port PoE"));
     });
   }
+  for (const QCheckBox* c : m_cardSwitches) m_drawnChecks << c->isChecked();
+  for (const QCheckBox* c : m_favoriteSwitches) m_drawnChecks << c->isChecked();
   auto* gridScroll = new QScrollArea;
   gridScroll->setWidgetResizable(true);
   gridScroll->setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,8 @@
 // The PoE tab: for one switch at a time, the front-panel picture, the
 // favourite ports and a card per port; PoE per port, for all ports, and the
 // favourite star.
+#include <string>
+
 #include <QList>
 
 #include "feature/devices/kx325/ui/tab_page.h"
@@ -55,6 +57,10 @@ class OperationPage : public TabPage {
   QList<QCheckBox*> m_favoriteSwitches;
   int m_columns = 3;
   bool m_drawnWide = true;
+  // What the last rebuild drew, and the state each of its switches showed.
+  std::string m_drawnState;
+  QList<bool> m_drawnChecks;
+  bool m_drawnOnce = false;
 };
 
 }  // namespace brelo::kx325

@@ -184,6 +184,40 @@ TEST(Kx325Pages, PoeCardsAndAllOnSwitchTheShownSwitch) {
   EXPECT_EQ(b.fake.unit(0).poeState, QList<int>(24, 1));
 }
 
+TEST(Kx325Pages, APollThatChangesNothingLeavesThePoeCardsInPlace) {
+  PageBench b(true);
+  auto* poe = b.tab<brelo::kx325::OperationPage>();
+  ASSERT_NE(poe, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return b.device->time != nullptr; }));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(poe->cardSwitches().size(), 24);
+  const QList<QCheckBox*> drawn = poe->cardSwitches();
+  auto* picture = poe->picture();
+  // The refresh counter moves on every poll, with the same answers.
+  const int before = poe->redraws();
+  b.device->refresh.increment();
+  ASSERT_TRUE(waitUntil([&] { return poe->redraws() > before; }));
+  EXPECT_EQ(poe->cardSwitches(), drawn);
+  EXPECT_EQ(poe->picture(), picture);
+
+  // A switch the user moved whose port did not follow is set back.
+  drawn[2]->blockSignals(true);
+  drawn[2]->setChecked(false);
+  drawn[2]->blockSignals(false);
+  poe->redrawNow();
+  ASSERT_EQ(poe->cardSwitches().size(), 24);
+  EXPECT_NE(poe->cardSwitches()[2], drawn[2]);
+  EXPECT_TRUE(poe->cardSwitches()[2]->isChecked());
+
+  // A changed port is drawn anew.
+  const QList<QCheckBox*> second = poe->cardSwitches();
+  b.device->ports()["4"]["poeEnabled"] = false;
+  poe->redrawNow();
+  ASSERT_EQ(poe->cardSwitches().size(), 24);
+  EXPECT_NE(poe->cardSwitches(), second);
+  EXPECT_FALSE(poe->cardSwitches()[3]->isChecked());
+}
+
 TEST(Kx325Pages, RouteReRouteAndUnlinkLeaveTheSwitchMasks) {
   PageBench b(true);
   b.page->tabButtons()[1]->click();
