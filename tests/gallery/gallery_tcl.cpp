@@ -1,8 +1,10 @@
 // Samples of the TCL page: connected over a loopback TCL LAN TV, failed with
-// the pairing coach when nothing answers, and its three sheets (inputs,
-// apps, keyboard). Each fake lives as long as its sample.
+// the pairing coach when nothing answers, a Google TV waiting for its
+// pairing code, and its three sheets (inputs, apps, keyboard). Each fake
+// lives as long as its sample.
 #include <QWidget>
 
+#include "fakes/android_tv_fake.h"
 #include "fakes/tcl_lan_fake.h"
 #include "feature/devices/remotes/remote_scaffold_texts.h"
 #include "feature/devices/remotes/roku/ui/roku_bottom_sheet.h"
@@ -51,6 +53,24 @@ QWidget* tclPage(const char* address, bool withTv, Sheet sheet = Sheet::none) {
   return page;
 }
 
+// A Google TV that asks for pairing: the card names the Google TV.
+QWidget* googleTvPairing(const char* address) {
+  auto* fake = new AndroidTvFake;
+  fake->listen(QHostAddress(QString::fromLatin1(address)));
+  auto device = std::make_shared<remotes::tcl::Device>();
+  DeviceItem item;
+  item.tag = QStringLiteral("Bedroom Google TV");
+  item.kxId = QStringLiteral("-16");
+  item.ipaddr = QString::fromLatin1(address);
+  test::run(device->login(item));
+  RouteArgs args;
+  args.deviceItem = device->item;
+  args.device = device;
+  auto* page = new MainPage(args);
+  QObject::connect(page, &QObject::destroyed, [fake] { delete fake; });
+  return page;
+}
+
 State stateOf(QWidget* w) { return static_cast<MainPage*>(w)->controller()->connectionState(); }
 
 Registrar ready({"tcl_main_page", QSize(420, 860), [] { return tclPage("127.0.126.41", true); },
@@ -65,6 +85,8 @@ Registrar extras({"tcl_shortcuts", QSize(420, 860),
                   [](QWidget* w) { return static_cast<MainPage*>(w)->scaffold()->shortcutsSheet() != nullptr; }});
 Registrar failed({"tcl_main_page_failed", QSize(420, 860), [] { return tclPage("127.0.126.42", false); },
                   [](QWidget* w) { return stateOf(w) == State::failed; }});
+Registrar googleTv({"tcl_google_tv_pairing", QSize(420, 860), [] { return googleTvPairing("127.0.126.47"); },
+                    [](QWidget* w) { return stateOf(w) == State::awaitingTvApproval; }});
 Registrar inputs({"tcl_inputs_sheet", QSize(420, 860), [] { return tclPage("127.0.126.43", true, Sheet::inputs); },
                   [](QWidget* w) { return stateOf(w) == State::ready; }});
 Registrar apps({"tcl_apps_sheet", QSize(420, 860), [] { return tclPage("127.0.126.44", true, Sheet::apps); },

@@ -59,9 +59,21 @@ SyncReceiveOperation operationApplied(DevicePolicy policy, SyncReceiveOperation 
   return policy == DevicePolicy::automatic ? incoming : operationSent(policy);
 }
 
+namespace {
+// The merge behaviour's own menu label, never its wire word.
+QString syncOperationMenuLabel(SyncReceiveOperation operation) {
+  switch (operation) {
+    case SyncReceiveOperation::replaceAll: return QString::fromUtf8(kPolicyReplace);
+    case SyncReceiveOperation::insertOnly: return QString::fromUtf8(kPolicyInsert);
+    case SyncReceiveOperation::upsertKeepOthers: break;
+  }
+  return QString::fromUtf8(kPolicyUpsert);
+}
+}  // namespace
+
 QString toUserMessage(const SyncApplyResult& r) {
   return QStringLiteral("Sync applied (%1): inserted=%2, updated=%3, skipped=%4, failed=%5")
-      .arg(wireValue(r.operation))
+      .arg(syncOperationMenuLabel(r.operation))
       .arg(r.inserted)
       .arg(r.updated)
       .arg(r.skipped)
@@ -78,11 +90,7 @@ QString incomingSenderLine(const QString& senderName, const QString& senderIp) {
 QString incomingSyncQuestion(const IncomingSyncRequest& r) {
   QString text = QString::fromUtf8(kIncomingText).arg(r.senderIp, QString::number(r.deviceCount));
   if (r.senderName) text += QLatin1Char('\n') + incomingSenderLine(*r.senderName, r.senderIp);
-  // The merge behaviour's own label, not its wire word.
-  const char* label = kPolicyUpsert;
-  if (r.operation == SyncReceiveOperation::replaceAll) label = kPolicyReplace;
-  else if (r.operation == SyncReceiveOperation::insertOnly) label = kPolicyInsert;
-  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(QString::fromUtf8(label));
+  text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingOperation).arg(syncOperationMenuLabel(r.operation));
   text += QStringLiteral("\n\n") + QString::fromUtf8(kIncomingExpires).arg(r.timeoutSeconds);
   return text;
 }

@@ -32,7 +32,7 @@ QString syncSendScopeLabel(SyncSendScope scope);
 QString syncPayloadFormatLabel(SyncPayloadFormat format);
 SyncReceiveOperation operationSent(DevicePolicy policy);
 SyncReceiveOperation operationApplied(DevicePolicy policy, SyncReceiveOperation incoming);
-// "Sync applied (<wire name>): inserted=..., updated=..., skipped=..., failed=...".
+// "Sync applied (<merge behaviour label>): inserted=..., updated=..., skipped=..., failed=...".
 QString toUserMessage(const SyncApplyResult& result);
 // The confirmation's line naming the sender: its chosen name on one short
 // line (so it cannot pose as the rest of the question), beside the address

@@ -118,6 +118,13 @@ std::vector<ModelRow> withLinkProbes(std::vector<ModelRow> rows) {
         const kx371::LoginOptions& o = kx371::Device::loginOptions();
         return net::LinkProbe{net::LinkProtocol::tcp, o.port, o.connectTimeout * o.attempts + o.settle};
       };
+    } else if (first == QLatin1String("709")) {
+      // The units are controlled over plain TCP on their Telnet port (the
+      // driver's default control mode); they send nothing until asked.
+      row.linkProbe = [] {
+        return net::LinkProbe{net::LinkProtocol::tcp, static_cast<quint16>(kx709::kTelnetPort),
+                              kx709::kTelnetConnectTimeout};
+      };
     }
   }
   return rows;

@@ -272,6 +272,22 @@ TEST_F(AddEditControllerTest, TestAsksTheModelsOwnPortAndProtocol) {
   kx305::Device::loginOptions() = kx305::LoginOptions{};
 }
 
+// An AV-over-IP unit record is asked where its driver talks to the units:
+// plain TCP on the Telnet port, where a unit waits silently for a command.
+TEST_F(AddEditControllerTest, TestAsksAnAvOverIpUnitOnItsControlPort) {
+  const QHostAddress unit(QStringLiteral("127.0.79.9"));
+  QTcpServer control;
+  ASSERT_TRUE(control.listen(unit, 9999));
+  auto form = open(AddEditKind::address, "709", std::nullopt, false);
+  form->tag = QStringLiteral("Units");
+  form->ip = unit.toString();
+  run(form->test());
+  ASSERT_FALSE(shell.bars.isEmpty());
+  EXPECT_TRUE(shell.bars.first().detail.startsWith(QStringLiteral("Trying 127.0.79.9 on port 9999 (TCP).")))
+      << shell.bars.first().detail.toStdString();
+  EXPECT_EQ(messages.last(), QString::fromLatin1(kConnected));
+}
+
 TEST_F(AddEditControllerTest, TestOnANegativeModelIdTriesNothing) {
   CountingReach counting;
   AddEditController::setReachability(&counting);

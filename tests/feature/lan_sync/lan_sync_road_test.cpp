@@ -135,7 +135,7 @@ TEST_F(LanSyncRoad, TwoInstancesSendTheirListsToEachOtherWithConfirmation) {
   ASSERT_EQ(asked.size(), 1);
   EXPECT_TRUE(asked[0].senderIp.startsWith(QStringLiteral("127."))) << asked[0].senderIp.toStdString();
   EXPECT_EQ(asked[0].deviceCount, 3);
-  EXPECT_EQ(messages[1], QStringLiteral("Sync applied (upsert_keep_others): inserted=1, updated=2, skipped=0, failed=0"));
+  EXPECT_EQ(messages[1], QStringLiteral("Sync applied (Upsert (keep other devices)): inserted=1, updated=2, skipped=0, failed=0"));
   QStringList tags;
   for (const DeviceItem& d : DeviceData::allDevices()) tags << d.tag;
   EXPECT_EQ(tags, (QStringList{"Lobby", "Bar", "Stage"}));

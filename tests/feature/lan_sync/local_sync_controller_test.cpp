@@ -306,14 +306,14 @@ TEST_F(LocalSyncControllerTest, AConfirmedSyncIsAppliedAndReported) {
   EXPECT_EQ(asked[0].deviceCount, 1);
   EXPECT_EQ(asked[0].operation, SyncReceiveOperation::upsertKeepOthers);
   EXPECT_EQ(DeviceData::allDevices().size(), 2);
-  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=0"));
+  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (Upsert (keep other devices)): inserted=1, updated=0, skipped=0, failed=0"));
   EXPECT_EQ(m_services.homeReloads, 1);
 
   // Nothing inserted or updated and no replace: no reload, still the message.
   m_controller->setPolicy(DevicePolicy::insertOnly);
   run(deliver(p));
   EXPECT_EQ(asked.last().operation, SyncReceiveOperation::insertOnly);
-  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (insert_only): inserted=0, updated=0, skipped=1, failed=0"));
+  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (Insert only (skip matches)): inserted=0, updated=0, skipped=1, failed=0"));
   EXPECT_EQ(m_services.homeReloads, 1);
 }
 
@@ -328,7 +328,7 @@ TEST_F(LocalSyncControllerTest, AutoAppliesALegacyListAsAReplace) {
   broken["id"] = "seven";
   run(deliver(SyncRequestPayload::fromUnknownJson(Json::array({DeviceData::allDevices()[0].toMap(), broken}))));
   EXPECT_EQ(DeviceData::allDevices().size(), 2);
-  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (replace_all): inserted=0, updated=0, skipped=0, failed=2"));
+  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (Replace entire device list): inserted=0, updated=0, skipped=0, failed=2"));
 
   const SyncRequestPayload legacy =
       SyncRequestPayload::fromUnknownJson(Json::array({DeviceData::allDevices()[1].toMap()}));
@@ -414,7 +414,7 @@ TEST_F(LocalSyncControllerTest, ASenderThatHangsUpTakesItsQuestionWithIt) {
   run(m_services.handler(upsert, SyncSender(QStringLiteral("127.0.0.4"), std::make_shared<CancelToken>())));
   QObject::disconnect(count);
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Sync applied (upsert_keep_others)")));
+  EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Sync applied (Upsert (keep other devices))")));
 }
 
 // An empty list under the replace policy is accepted by the user but never

@@ -124,7 +124,7 @@ TEST_F(LocalSyncPageTest, TheDialogAppliesOnlyOnApply) {
   ASSERT_TRUE(waitUntil([&] { return done; }));
   EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
-  EXPECT_EQ(m_messages.last(), QStringLiteral("Sync applied (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=0"));
+  EXPECT_EQ(m_messages.last(), QStringLiteral("Sync applied (Upsert (keep other devices)): inserted=1, updated=0, skipped=0, failed=0"));
 }
 
 TEST_F(LocalSyncPageTest, AnUnansweredDialogClosesWhenTheSyncIsDeclined) {

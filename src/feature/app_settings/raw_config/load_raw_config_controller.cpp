@@ -48,7 +48,7 @@ QString menuLabel(SyncReceiveOperation operation) {
 
 QString toUserMessage(const SyncApplyResult& r) {
   return QStringLiteral("Sync applied (%1): inserted=%2, updated=%3, skipped=%4, failed=%5")
-      .arg(wireName(r.operation))
+      .arg(menuLabel(r.operation))
       .arg(r.inserted)
       .arg(r.updated)
       .arg(r.skipped)
@@ -129,7 +129,7 @@ QString LoadRawConfigController::buildSuccessMessage(int matched, SyncReceiveOpe
 QString LoadRawConfigController::buildFailureMessage(int matched, SyncReceiveOperation operation, int parsed,
                                                      const SyncApplyResult& r) {
   return QStringLiteral("Apply had failures (%1): matched=%2, parsed=%3, inserted=%4, updated=%5, skipped=%6, failed=%7.")
-      .arg(wireName(operation))
+      .arg(menuLabel(operation))
       .arg(matched)
       .arg(parsed)
       .arg(r.inserted)

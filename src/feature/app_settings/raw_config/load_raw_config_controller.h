@@ -27,7 +27,7 @@ std::optional<std::vector<Json>> parseInputJson(const QString& text);
 
 QString wireName(SyncReceiveOperation operation);
 QString menuLabel(SyncReceiveOperation operation);
-// "Sync applied (<wire name>): inserted=…, updated=…, skipped=…, failed=…"
+// "Sync applied (<apply mode label>): inserted=…, updated=…, skipped=…, failed=…"
 QString toUserMessage(const SyncApplyResult& result);
 
 struct Preview {

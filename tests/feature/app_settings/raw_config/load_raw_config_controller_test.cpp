@@ -62,7 +62,7 @@ TEST(RawImportPreview, NamesEachKindOfInput) {
 
 TEST(RawImportMessages, UserTextOfAResult) {
   SyncApplyResult r{SyncReceiveOperation::insertOnly, 1, 2, 3, 4};
-  EXPECT_EQ(raw_config::toUserMessage(r), "Sync applied (insert_only): inserted=1, updated=2, skipped=3, failed=4");
+  EXPECT_EQ(raw_config::toUserMessage(r), "Sync applied (Insert only (skip existing)): inserted=1, updated=2, skipped=3, failed=4");
 }
 
 TEST_F(RawImport, InputErrorsLeaveThePageOpenAndTheStoreUnchanged) {
@@ -151,9 +151,9 @@ TEST_F(RawImport, FailedItemsAreReportedAndTheHomeIsNotReloaded) {
   const Case cases[] = {
       {"a sync envelope is no device", R"({"version":1,"operation":"upsert_keep_others","devices":[]})",
        SyncReceiveOperation::upsertKeepOthers,
-       "Apply had failures (upsert_keep_others): matched=1, parsed=1, inserted=0, updated=0, skipped=0, failed=1."},
+       "Apply had failures (Insert new + update matched): matched=1, parsed=1, inserted=0, updated=0, skipped=0, failed=1."},
       {"a refused replace", R"([{"tag":"no id"},{"tag":"x"}])", SyncReceiveOperation::replaceAll,
-       "Apply had failures (replace_all): matched=2, parsed=2, inserted=0, updated=0, skipped=0, failed=2."},
+       "Apply had failures (Replace entire device list (destructive)): matched=2, parsed=2, inserted=0, updated=0, skipped=0, failed=2."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,6 +31,7 @@ int RokuKeyboardModel::printableCount(const QString& text) {
 }
 
 QCoro::Task<bool> RokuKeyboardModel::literal(QString character) {
+  if (m_gate && m_gate()) co_return false;
   RokuRemoteController* controller = m_controller;
   if (!controller) co_return false;
   const ErrorHandler onError = m_onError;
@@ -45,6 +46,7 @@ QCoro::Task<bool> RokuKeyboardModel::literal(QString character) {
 }
 
 QCoro::Task<bool> RokuKeyboardModel::name(QString ecpName) {
+  if (m_gate && m_gate()) co_return false;
   RokuRemoteController* controller = m_controller;
   if (!controller) co_return false;
   const ErrorHandler onError = m_onError;
@@ -61,6 +63,7 @@ QCoro::Task<bool> RokuKeyboardModel::name(QString ecpName) {
 QCoro::Task<RokuPasteOutcome> RokuKeyboardModel::sendPasted(QString fieldText) {
   const QString text = fieldText.trimmed();
   if (text.isEmpty() || !m_controller) co_return RokuPasteOutcome{};
+  if (m_gate && m_gate()) co_return RokuPasteOutcome{};  // the field keeps its text
   const ErrorHandler onError = m_onError;
   RokuRemoteController* controller = m_controller;
   int sent = 0;

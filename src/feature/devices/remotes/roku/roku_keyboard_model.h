@@ -24,12 +24,16 @@ class RokuKeyboardModel : public QObject {
   Q_OBJECT
  public:
   using ErrorHandler = std::function<void(std::exception_ptr)>;
+  // Asked before every send; true means the send is taken care of (a demo
+  // record says so to the user) and nothing goes to the player.
+  using SendGate = std::function<bool()>;
   static constexpr int kMessageMs = 4000;
 
   RokuKeyboardModel(RokuRemoteController* controller, ErrorHandler onError, QObject* parent = nullptr);
 
   bool shift() const { return m_shift; }
   void toggleShift();
+  void setSendGate(SendGate gate) { m_gate = std::move(gate); }
   // What a letter key shows and sends under the current shift.
   QString capLabel(const QString& character) const;
   QString sendChar(const QString& character) const;
@@ -47,6 +51,7 @@ class RokuKeyboardModel : public QObject {
  private:
   QPointer<RokuRemoteController> m_controller;
   ErrorHandler m_onError;
+  SendGate m_gate;
   bool m_shift = false;
 };
 

@@ -70,6 +70,7 @@ inline constexpr char kTransportLan[] = "lan";
 inline constexpr char kTransportAdb[] = "adb";
 inline constexpr char kTransportAtv[] = "atv";
 inline constexpr char kBrand[] = "TCL TV";
+inline constexpr char kBrandGoogleTv[] = "Google TV";
 inline constexpr char kConnectingLan[] = "Connecting TCL LAN at %1\u2026";
 inline constexpr char kAllowAdb[] = "If prompted, allow USB debugging on the TV";
 inline constexpr char kConnectingAtv[] = "Connecting Google TV Remote\u2026";

@@ -210,7 +210,11 @@ QCoro::Task<void> TclRemoteController::reconnectLost(TclTransport t) {
   if (!self || m_lifecycle.disposed()) co_return;
   m_transport.reset();
   m_lastError = failure;
-  publish(State::failed, friendlyRemoteError(failure, QLatin1String(tw::kBrand)));
+  publish(State::failed, friendlyRemoteError(failure, brand()));
+}
+
+QString TclRemoteController::brand() const {
+  return QString::fromLatin1(m_item.kxId == QLatin1String(tw::kModelGoogleTv) ? tw::kBrandGoogleTv : tw::kBrand);
 }
 
 void TclRemoteController::ensurePhoneIdPersisted() {
@@ -234,7 +238,7 @@ void TclRemoteController::publish(State state, std::optional<QString> status) {
 void TclRemoteController::publishState(State state) { publish(state, m_status); }
 void TclRemoteController::publishStatus(std::optional<QString> status) { publish(m_state, std::move(status)); }
 void TclRemoteController::publishFriendly(std::exception_ptr e) {
-  publishStatus(friendlyRemoteError(e, QLatin1String(tw::kBrand)));
+  publishStatus(friendlyRemoteError(e, brand()));
 }
 
 void TclRemoteController::setPinRequested(bool on) {
@@ -326,7 +330,7 @@ QCoro::Task<void> TclRemoteController::connectSequence() {
   }
   m_transport.reset();
   m_lastError = last ? last : std::make_exception_ptr(RemoteError::state(QLatin1String(tw::kUnreachable)));
-  publish(State::failed, friendlyRemoteError(m_lastError, QLatin1String(tw::kBrand)));
+  publish(State::failed, friendlyRemoteError(m_lastError, brand()));
 }
 
 QCoro::Task<void> TclRemoteController::connectWithUi(TclTransport t) {
@@ -547,7 +551,7 @@ QCoro::Task<void> TclRemoteController::send(RemoteKey key) {
   }
   m_transport.reset();
   m_lastError = second;
-  publish(State::failed, friendlyRemoteError(second, QLatin1String(tw::kBrand)));
+  publish(State::failed, friendlyRemoteError(second, brand()));
   std::rethrow_exception(second);
 }
 
@@ -576,7 +580,7 @@ QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
     failure = std::current_exception();
   }
   if (!failure) co_return;
-  if (self && m_transport == TclTransport::lan) publish(State::ready, friendlyRemoteError(failure, QLatin1String(tw::kBrand)));
+  if (self && m_transport == TclTransport::lan) publish(State::ready, friendlyRemoteError(failure, brand()));
   std::rethrow_exception(failure);
 }
 

@@ -62,6 +62,8 @@ class TclRemoteController : public RemoteController {
   ~TclRemoteController() override;
 
   const DeviceItem& item() const { return m_item; }
+  // The name the user knows this TV by: a Google TV record is not called a TCL.
+  QString brand() const;
   RemoteConnectionState connectionState() const override { return m_state; }
   std::optional<QString> statusText() const override { return m_status; }
   bool lastSendSkipped() const override { return m_lifecycle.lastSendSkipped; }

@@ -153,7 +153,7 @@ void MainPage::openKeyboard() {
       [self](std::exception_ptr e) {
         if (self) self->showRokuError(e);
       },
-      m_scaffold->context());
+      m_scaffold->context(), [self] { return !self || self->demoSend(); });
 }
 
 void MainPage::openChannelPicker() {

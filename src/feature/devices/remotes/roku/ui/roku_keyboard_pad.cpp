@@ -180,8 +180,10 @@ RokuKeyCap* RokuKeyboardPad::cap(const QString& label) const {
 }
 
 QWidget* showRokuKeyboardSheet(QColor accent, QWidget* host, RokuRemoteController* controller,
-                               RokuKeyboardModel::ErrorHandler onError, PageContext* messages) {
+                               RokuKeyboardModel::ErrorHandler onError, PageContext* messages,
+                               RokuKeyboardModel::SendGate gate) {
   auto* pad = new RokuKeyboardPad(controller, accent, std::move(onError), messages);
+  pad->model()->setSendGate(std::move(gate));
   return new RokuBottomSheet(host, pad, 0.75);
 }
 

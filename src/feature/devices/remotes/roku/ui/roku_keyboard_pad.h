@@ -61,8 +61,10 @@ class RokuKeyboardPad : public QWidget {
   RokuKeyCap* m_shift = nullptr;
 };
 
-// Opens the pad in a bottom sheet over `host` (at most 75 % of its height).
+// Opens the pad in a bottom sheet over `host` (at most 75 % of its height);
+// `gate` is asked before every send (RokuKeyboardModel::SendGate).
 QWidget* showRokuKeyboardSheet(QColor accent, QWidget* host, RokuRemoteController* controller,
-                               RokuKeyboardModel::ErrorHandler onError, PageContext* messages);
+                               RokuKeyboardModel::ErrorHandler onError, PageContext* messages,
+                               RokuKeyboardModel::SendGate gate = {});
 
 }  // namespace brelo

@@ -50,7 +50,7 @@ QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QStr
 
 void MainPage::showError(std::exception_ptr error) {
   if (!isMounted()) return;
-  showSnackbar(friendlyRemoteError(error, QLatin1String(tw::kBrand)), context());
+  showSnackbar(friendlyRemoteError(error, m_controller ? m_controller->brand() : QString::fromLatin1(tw::kBrand)), context());
 }
 
 void MainPage::build(const RouteArgs& args) {
@@ -75,7 +75,7 @@ void MainPage::build(const RouteArgs& args) {
   RemoteScaffoldConfig config;
   config.title = QString::fromLatin1(tw::kTitle);
   config.supportsPairing = true;
-  config.tvLabel = QString::fromLatin1(tw::kBrand);
+  config.tvLabel = m_controller->brand();
   config.approvalTimeout = std::chrono::seconds(tw::kApprovalWaitSeconds);
   for (const TclPadExtra& extra : TclPageActions::extras()) {
     RemotePadAction action;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "data/app_data.h"
+#include "common/address_markers.h"
 #include "data/store_fixture.h"
 #include "fakes/roku_ecp_fake.h"
 #include "feature/devices/remotes/roku/device.h"
@@ -190,6 +191,33 @@ TEST_F(RokuPages, TheKeyboardTypesLiteralTextAndReportsControlCharacters) {
   ASSERT_TRUE(test::waitUntil([&] { return messages.count() == 1; }));
   EXPECT_EQ(messages.last().at(0).toString(), QStringLiteral("Nothing to send after removing control characters."));
   EXPECT_EQ(kb->field()->text(), QStringLiteral("\x1b"));
+}
+
+TEST_F(RokuPages, TheKeyboardOfADemoRecordSendsNothingAndSaysSo) {
+  DeviceItem item;
+  item.tag = QStringLiteral("Demo Roku");
+  item.kxId = QStringLiteral("-10");
+  item.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  RouteArgs args;
+  args.deviceItem = item;
+  page = std::make_unique<MainPage>();
+  page->start(args);
+  page->resize(420, 860);
+  page->show();
+  ASSERT_TRUE(page->scaffold()->model()->isDemo());
+  QSignalSpy messages(page->scaffold()->context(), &PageContext::messageRequested);
+  page->openKeyboard();
+  auto* kb = page->sheet()->findChild<RokuKeyboardPad*>();
+  ASSERT_NE(kb, nullptr);
+  click(kb->cap(QStringLiteral("q")));
+  click(kb->cap(QStringLiteral("Enter")));
+  kb->field()->setText(QStringLiteral("hi"));
+  click(kb->sendButton());
+  ASSERT_TRUE(test::waitUntil([&] { return messages.count() == 3; }));
+  for (const QList<QVariant>& m : messages) EXPECT_EQ(m.at(0).toString(), QStringLiteral("Demo device: nothing is sent to a TV."));
+  EXPECT_EQ(kb->field()->text(), QStringLiteral("hi"));
+  EXPECT_TRUE(fake.keys.isEmpty());
+  EXPECT_EQ(page->controller()->connectionState(), State::idle);
 }
 
 TEST_F(RokuPages, ThePickerSavesTheOrderAndTheStripLaunches) {

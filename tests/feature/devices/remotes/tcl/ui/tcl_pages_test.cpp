@@ -23,6 +23,7 @@
 #include "feature/devices/remotes/tcl/ui/widgets/tcl_keyboard_sheet.h"
 #include "feature/devices/remotes/tcl/ui/widgets/tcl_pin_dialog.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
+#include "feature/devices/remotes/ui/remote_pairing_coach.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -156,6 +157,10 @@ TEST_F(TclPages, PairingCodeDialogPairsWithTheGoogleTv) {
   ASSERT_TRUE(atv.listen(kTv));
   openPage(loggedIn("-16"));
   ASSERT_TRUE(test::waitUntil([&] { return page->pinDialog() != nullptr; }, 10s));
+  // The card that asks for approval names the Google TV, not a TCL.
+  ASSERT_TRUE(test::waitUntil([&] { return page->scaffold()->coach() != nullptr; }));
+  EXPECT_TRUE(page->scaffold()->coach()->body().startsWith(QStringLiteral("A prompt should appear on the Google TV screen.")))
+      << page->scaffold()->coach()->body().toStdString();
   EXPECT_EQ(page->pinDialog()->windowTitle(), QStringLiteral("Google TV pairing code"));
   EXPECT_EQ(page->pinDialog()->field()->placeholderText(), QStringLiteral("6 characters from the TV"));
   EXPECT_EQ(page->pinDialog()->field()->maxLength(), 6);
@@ -166,6 +171,20 @@ TEST_F(TclPages, PairingCodeDialogPairsWithTheGoogleTv) {
   EXPECT_EQ(page->controller()->transport(), TclTransport::atv);
   EXPECT_EQ(page->controller()->statusText(), QStringLiteral("Connected via Google TV Remote"));
   ASSERT_TRUE(test::waitUntil([&] { return page->pinDialog() == nullptr; }));
+}
+
+TEST_F(TclPages, EachModelIsNamedByItsOwnBrand) {
+  const struct {
+    const char* kxId;
+    const char* brand;
+  } cases[] = {{"-14", "TCL TV"}, {"-16", "Google TV"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kxId);
+    openPage(loggedIn(c.kxId));
+    EXPECT_EQ(page->controller()->brand(), QLatin1String(c.brand));
+    EXPECT_EQ(page->scaffold()->model()->tvLabel(), QLatin1String(c.brand));
+    page.reset();
+  }
 }
 
 TEST_F(TclPages, EmbeddedHidesTheTitle) {
