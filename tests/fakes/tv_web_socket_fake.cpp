@@ -64,6 +64,22 @@ void TvWebSocketFake::comeBack() {
   record(QStringLiteral("back"));
 }
 
+void TvWebSocketFake::close() {
+  m_server->close();
+  for (QWebSocket* client : std::as_const(m_silenced)) {
+    client->abort();
+    client->deleteLater();
+  }
+  m_silenced.clear();
+  for (QWebSocket* client : std::as_const(m_clients)) {
+    client->disconnect(this);
+    client->abort();
+    client->deleteLater();
+  }
+  m_clients.clear();
+  record(QStringLiteral("closed"));
+}
+
 void TvWebSocketFake::regenerateCertificate() {
   const auto [certPem, keyPem] = tls_fake_detail::makeSelfSigned();
   m_certificate = QSslCertificate(certPem, QSsl::Pem);
