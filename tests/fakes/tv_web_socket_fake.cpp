@@ -42,12 +42,9 @@ void TvWebSocketFake::goSilent() {
   for (QWebSocket* client : std::as_const(m_clients)) {
     client->disconnect(this);
     // The WebSocket answers pings by itself; with its TLS and TCP sockets
-    // (kept by the server, not the WebSocket) mute, nothing is read, so
-    // nothing is answered.
-    for (QAbstractSocket* socket : m_server->findChildren<QAbstractSocket*>())
-      if (socket->peerPort() == client->peerPort() && socket->localPort() == client->localPort() &&
-          socket->peerAddress() == client->peerAddress())
-        socket->blockSignals(true);
+    // (handed to it at the connection) mute, nothing is read, so nothing is
+    // answered.
+    for (QAbstractSocket* socket : client->findChildren<QAbstractSocket*>()) socket->blockSignals(true);
     m_silenced.append(client);
   }
   m_clients.clear();
@@ -139,6 +136,12 @@ void TvWebSocketFake::closeAll() {
 
 void TvWebSocketFake::handleNewConnection() {
   while (QWebSocket* client = m_server->nextPendingConnection()) {
+    // The server keeps the connection's TLS socket (and whatever it still
+    // had to write) after the WebSocket goes: it goes with the WebSocket.
+    for (QAbstractSocket* socket : m_server->findChildren<QAbstractSocket*>())
+      if (socket->peerPort() == client->peerPort() && socket->localPort() == client->localPort() &&
+          socket->peerAddress() == client->peerAddress())
+        socket->setParent(client);
     ++m_connections;
     m_clients.append(client);
     record(QStringLiteral("connected"));
