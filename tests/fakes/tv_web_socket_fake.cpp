@@ -138,9 +138,10 @@ void TvWebSocketFake::handleNewConnection() {
   while (QWebSocket* client = m_server->nextPendingConnection()) {
     // The server keeps the connection's TLS socket (and whatever it still
     // had to write) after the WebSocket goes: it goes with the WebSocket.
+    // (A TLS socket's own TCP socket stays inside it.)
     for (QAbstractSocket* socket : m_server->findChildren<QAbstractSocket*>())
-      if (socket->peerPort() == client->peerPort() && socket->localPort() == client->localPort() &&
-          socket->peerAddress() == client->peerAddress())
+      if (!qobject_cast<QAbstractSocket*>(socket->parent()) && socket->peerPort() == client->peerPort() &&
+          socket->localPort() == client->localPort() && socket->peerAddress() == client->peerAddress())
         socket->setParent(client);
     ++m_connections;
     m_clients.append(client);
