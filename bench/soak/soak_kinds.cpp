@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
 
 #include "soak_link.h"
 
@@ -92,6 +93,11 @@ class Kx305Link : public Link {
     connect(&m_fake, &test::DeviceFake::requestLogged, this, [this](int at) {
       const test::FakeRequestRecord& r = m_fake.log().at(at);
       if (r.outcome == test::FakeOutcome::dropped) m_dropDone = true;
+      if (!r.what.isEmpty() && r.what == m_floodCommand) {
+        // Written right after this line is logged; then let go, so the
+        // fake does not hold a flood's bytes until the next one.
+        QTimer::singleShot(0, this, [this, line = r.what] { m_fake.setRawReply(line, QByteArray()); });
+      }
       if (!r.what.isEmpty()) heard(r.what);
     });
   }
@@ -126,7 +132,6 @@ class Kx305Link : public Link {
   void flood(std::mt19937_64& /*rng*/, bool beyondCaps) override {
     static const QByteArray line = "OUT 001 STATUS OK SIGNAL 1080p60 HDCP 2.2 AUDIO PCM 48k\r\n";
     const QByteArray prompt = "KX-IP552C> ";
-    if (!m_floodCommand.isEmpty()) m_fake.setRawReply(m_floodCommand, QByteArray());
     m_floodCommand = nextCommand();
     if (beyondCaps) {
       // A reply with no prompt past the 1 MiB cap: the session must drop it.

@@ -23,8 +23,9 @@
 // every accepted command must reach the fake by the end of the run. A TV key
 // accepted while its fake was healthy must reach it within 5 s.
 //
-// Usage: soak_links --minutes N [--fakes 50] [--seed S] [--json out.json] [--kinds k1,k2] [--log]
+// Usage: soak_links --minutes N [--fakes 50] [--seed S] [--json out.json] [--kinds k1,k2] [--faults f1,f2] [--log]
 // (--kinds picks some of kx305, samsung, lg, androidtv, tcllan, appletv;
+// --faults some of drop, stall, flood, flood-beyond-caps, reboot;
 // --log echoes the application's diagnostic log to stderr).
 // Run inside a private network namespace (unshare --net, loopback up): the
 // fakes bind 127.0.200.x-127.0.205.x on the devices' real ports.
@@ -40,6 +41,8 @@
 #include <map>
 #include <random>
 #include <vector>
+
+#include <malloc.h>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +88,8 @@ struct Options {
   bool log = false;
   // Only these kinds (all when empty).
   QStringList kinds;
+  // Only these faults (all when empty).
+  QStringList faults;
 };
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -95,6 +100,13 @@ qint64 residentKiB() {
   for (const QByteArray& line : f.readAll().split('\n'))
     if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
   return -1;
+}
+
+// Bytes the allocator has handed out and not had back: unlike the resident
+// size, blind to freed memory the allocator keeps for reuse.
+double heapInUseMiB() {
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 enum class Fault { drop, stall, flood, floodBeyond, reboot };
@@ -183,6 +195,7 @@ class Soak : public QObject {
   double m_minuteStallMs = 0;
   qint64 m_stallsOver50 = 0, m_stallsOver100 = 0;
   std::vector<qint64> m_rssKiB;
+  std::vector<double> m_heapMiB;
   std::vector<double> m_minuteStalls;
   qint64 m_faultsStarted = 0;
   QStringList m_anomalies;
@@ -298,6 +311,13 @@ void Soak::startFault(LinkRun& r, Clock::time_point now) {
   std::vector<Fault> choice{Fault::drop, Fault::drop, Fault::reboot, Fault::reboot};
   if (l.canStall()) choice.insert(choice.end(), {Fault::stall, Fault::stall});
   if (l.canFlood()) choice.insert(choice.end(), {Fault::flood, Fault::floodBeyond});
+  if (!m_opt.faults.isEmpty()) {
+    std::erase_if(choice, [this](Fault f) { return !m_opt.faults.contains(QLatin1String(faultName(f))); });
+    if (choice.empty()) {
+      r.nextFaultAt = now + uniform(20s, 90s);
+      return;
+    }
+  }
   r.fault = choice.at(std::uniform_int_distribution<std::size_t>(0, choice.size() - 1)(m_rng));
   stats(&l).faults[faultName(r.fault)]++;
   ++m_faultsStarted;
@@ -420,6 +440,8 @@ void Soak::tick() {
 void Soak::minuteLine(int minute) {
   const qint64 rss = residentKiB();
   m_rssKiB.push_back(rss);
+  const double heap = heapInUseMiB();
+  m_heapMiB.push_back(heap);
   m_minuteStalls.push_back(m_minuteStallMs);
   qint64 accepted = 0, refused = 0, lost = 0, intoFault = 0, reconnects = 0;
   double longestReconnect = 0;
@@ -431,9 +453,9 @@ void Soak::minuteLine(int minute) {
     reconnects += static_cast<qint64>(s.reconnectMs.size());
     for (double v : s.reconnectMs) longestReconnect = std::max(longestReconnect, v);
   }
-  std::printf("minute %3d  rss %8.1f MiB  stall %6.1f ms (longest %6.1f)  faults %6lld  back %6lld (longest %7.0f ms)"
+  std::printf("minute %3d  rss %8.1f MiB  heap %7.1f MiB  stall %6.1f ms (longest %6.1f)  faults %6lld  back %6lld (longest %7.0f ms)"
               "  accepted %7lld  refused %6lld  into-fault %5lld  lost %lld\n",
-              minute, rss / 1024.0, m_minuteStallMs, m_longestStallMs, static_cast<long long>(m_faultsStarted),
+              minute, rss / 1024.0, heap, m_minuteStallMs, m_longestStallMs, static_cast<long long>(m_faultsStarted),
               static_cast<long long>(reconnects), longestReconnect, static_cast<long long>(accepted),
               static_cast<long long>(refused), static_cast<long long>(intoFault), static_cast<long long>(lost));
   std::fflush(stdout);
@@ -529,6 +551,7 @@ QCoro::Task<int> Soak::run() {
   for (qint64 k : m_rssKiB) rssMiB.push_back(k / 1024.0);
   out["rss_mib_per_minute"] = rssMiB;
   out["rss_mib_final"] = finalRss / 1024.0;
+  out["heap_in_use_mib_per_minute"] = m_heapMiB;
   out["stall_ms_per_minute"] = m_minuteStalls;
   out["longest_stall_ms"] = m_longestStallMs;
   out["stalls_over_50ms"] = m_stallsOver50;
@@ -580,8 +603,9 @@ QCoro::Task<int> Soak::run() {
   if (m_rssKiB.size() > 5) {
     const double ratio = double(m_rssKiB.back()) / double(m_rssKiB[5]);
     out["rss_end_over_minute5"] = ratio;
-    std::printf("\nmemory: minute 5 %.1f MiB, minute %zu %.1f MiB (%.3fx)\n", m_rssKiB[5] / 1024.0, m_rssKiB.size() - 1,
-                m_rssKiB.back() / 1024.0, ratio);
+    std::printf("\nmemory: minute 5 %.1f MiB, minute %zu %.1f MiB (%.3fx); heap in use %.1f and %.1f MiB (%.3fx)\n",
+                m_rssKiB[5] / 1024.0, m_rssKiB.size() - 1, m_rssKiB.back() / 1024.0, ratio, m_heapMiB[5], m_heapMiB.back(),
+                m_heapMiB.back() / m_heapMiB[5]);
     if (ratio > kMemoryAim) missed << QStringLiteral("memory %1x of minute 5").arg(ratio, 0, 'f', 3);
   } else {
     std::printf("\nmemory: run shorter than 6 minutes, no minute-5 comparison (minute 0 %.1f MiB, end %.1f MiB)\n",
@@ -634,6 +658,11 @@ std::optional<Options> parse(const QStringList& args) {
       o.kinds = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
       for (const QString& k : o.kinds) ok = ok && linkKinds().contains(k);
       ++i;
+    } else if (a == QLatin1String("--faults")) {
+      o.faults = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+      for (const QString& f : o.faults)
+        ok = ok && QStringList{"drop", "stall", "flood", "flood-beyond-caps", "reboot"}.contains(f);
+      ++i;
     } else if (a == QLatin1String("--log")) {
       o.log = true;
     } else {
@@ -652,7 +681,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const auto options = brelo::soak::parse(QCoreApplication::arguments());
   if (!options) {
-    std::fprintf(stderr, "usage: soak_links --minutes N [--fakes 50] [--seed S] [--json out.json] [--kinds k1,k2] [--log]\n");
+    std::fprintf(stderr, "usage: soak_links --minutes N [--fakes 50] [--seed S] [--json out.json] [--kinds k1,k2] [--faults f1,f2] [--log]\n");
     return 64;
   }
   // Files of the run's own: a fresh device store and key, never the user's.
