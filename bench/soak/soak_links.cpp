@@ -43,6 +43,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <nlohmann/json.hpp>
 
@@ -107,6 +108,14 @@ qint64 residentKiB() {
 double heapInUseMiB() {
   const struct mallinfo2 m = mallinfo2();
   return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// CPU time of this thread: a late tick with little of it was waiting for a
+// processor (a loaded machine), not for the event loop.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 enum class Fault { drop, stall, flood, floodBeyond, reboot };
@@ -190,6 +199,9 @@ class Soak : public QObject {
   bool m_sending = false;
   // The stall meter.
   QElapsedTimer m_sinceTick;
+  double m_cpuAtTick = 0;
+  // Ticks over 50 ms late: how late, and how much of it the thread ran.
+  std::vector<std::pair<double, double>> m_lateTicks;
   bool m_measuring = false;
   double m_longestStallMs = 0;
   double m_minuteStallMs = 0;
@@ -401,8 +413,11 @@ void Soak::tick() {
     m_minuteStallMs = std::max(m_minuteStallMs, late);
     m_stallsOver50 += late > 50;
     m_stallsOver100 += late > 100;
+    const double cpu = threadCpuMs();
+    if (late > 50 && m_lateTicks.size() < 10000) m_lateTicks.emplace_back(late, cpu - m_cpuAtTick);
   }
   m_sinceTick.restart();
+  m_cpuAtTick = threadCpuMs();
   const Clock::time_point now = Clock::now();
   for (LinkRun& r : m_links) {
     Link& l = *r.link;
@@ -556,6 +571,8 @@ QCoro::Task<int> Soak::run() {
   out["longest_stall_ms"] = m_longestStallMs;
   out["stalls_over_50ms"] = m_stallsOver50;
   out["stalls_over_100ms"] = m_stallsOver100;
+  out["late_ticks_over_50ms"] = nlohmann::json::array();
+  for (const auto& [late, cpu] : m_lateTicks) out["late_ticks_over_50ms"].push_back({{"late_ms", late}, {"cpu_ms", cpu}});
   std::vector<double> allReconnects;
   qint64 lost = 0, notBack = 0;
   std::printf("\n%-10s %5s %8s %7s %7s %8s %6s %4s %5s %7s %9s %9s %9s %9s\n", "kind", "links", "accepted", "refused",
@@ -613,6 +630,8 @@ QCoro::Task<int> Soak::run() {
   }
   std::printf("longest event-loop stall: %.1f ms (%lld over 50 ms, %lld over 100 ms)\n", m_longestStallMs,
               static_cast<long long>(m_stallsOver50), static_cast<long long>(m_stallsOver100));
+  for (const auto& [late, cpu] : m_lateTicks)
+    if (late > 100) std::printf("  a tick %.1f ms late, %.1f ms of it on the CPU\n", late, cpu);
   std::printf("come-backs: %zu, median %.0f ms, longest %.0f ms, %lld over 10 s, %lld not back\n", allReconnects.size(),
               median(allReconnects), longestBack, static_cast<long long>(slowBacks), static_cast<long long>(notBack));
   std::printf("commands lost: %lld\n", static_cast<long long>(lost));
