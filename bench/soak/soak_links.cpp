@@ -8,6 +8,16 @@
 //   every client usable again within 10 s of its fake coming back,
 //   no accepted command lost.
 //
+// A come-back is the end of a fault: the fake answers again after a stall or
+// reboot, the connection was cut (a drop), or 2 s after a flood began. The
+// time to be usable again runs from there until the fake takes in the first
+// command the client accepted after it (sent as soon as the client says it
+// is ready, again every 2 s while none arrives); no command is sent on the
+// link in between, so the client comes back by itself.
+// The event-loop stall is how late a 10 ms precise timer fires; the fakes
+// share the loop, and a loaded machine's scheduling counts too (the JSON
+// gives, for each tick over 50 ms late, how much of it the thread ran).
+//
 // A command counts as lost only when the client accepted it and nothing
 // excuses its absence at the fake:
 // - refused: the client raised an error or reported it failed (counted, not lost);
