@@ -257,6 +257,10 @@ QByteArray KxyControllerFake::stateReply(const QString& line) const {
 }
 
 QStringList KxyControllerFake::commands(int unit) const { return m_listeners[unit].lines; }
+void KxyControllerFake::forgetCommands() {
+  for (Listener& l : m_listeners) l.lines.clear();
+}
+
 int KxyControllerFake::connectionCount(int unit) const { return m_listeners[unit].connections; }
 
 }  // namespace brelo::test

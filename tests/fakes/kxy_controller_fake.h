@@ -104,6 +104,8 @@ class KxyControllerFake : public DeviceFake {
 
   // Command lines received by `unit`, in order.
   QStringList commands(int unit = 0) const;
+  // Forgets the command lines of every unit (long runs keep them bounded).
+  void forgetCommands();
   int connectionCount(int unit = 0) const;
 
  private:

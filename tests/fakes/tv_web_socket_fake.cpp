@@ -42,12 +42,9 @@ void TvWebSocketFake::goSilent() {
   for (QWebSocket* client : std::as_const(m_clients)) {
     client->disconnect(this);
     // The WebSocket answers pings by itself; with its TLS and TCP sockets
-    // (kept by the server, not the WebSocket) mute, nothing is read, so
-    // nothing is answered.
-    for (QAbstractSocket* socket : m_server->findChildren<QAbstractSocket*>())
-      if (socket->peerPort() == client->peerPort() && socket->localPort() == client->localPort() &&
-          socket->peerAddress() == client->peerAddress())
-        socket->blockSignals(true);
+    // (handed to it at the connection) mute, nothing is read, so nothing is
+    // answered.
+    for (QAbstractSocket* socket : client->findChildren<QAbstractSocket*>()) socket->blockSignals(true);
     m_silenced.append(client);
   }
   m_clients.clear();
@@ -62,6 +59,22 @@ void TvWebSocketFake::comeBack() {
   m_silenced.clear();
   m_server->resumeAccepting();
   record(QStringLiteral("back"));
+}
+
+void TvWebSocketFake::close() {
+  m_server->close();
+  for (QWebSocket* client : std::as_const(m_silenced)) {
+    client->abort();
+    client->deleteLater();
+  }
+  m_silenced.clear();
+  for (QWebSocket* client : std::as_const(m_clients)) {
+    client->disconnect(this);
+    client->abort();
+    client->deleteLater();
+  }
+  m_clients.clear();
+  record(QStringLiteral("closed"));
 }
 
 void TvWebSocketFake::regenerateCertificate() {
@@ -123,6 +136,13 @@ void TvWebSocketFake::closeAll() {
 
 void TvWebSocketFake::handleNewConnection() {
   while (QWebSocket* client = m_server->nextPendingConnection()) {
+    // The server keeps the connection's TLS socket (and whatever it still
+    // had to write) after the WebSocket goes: it goes with the WebSocket.
+    // (A TLS socket's own TCP socket stays inside it.)
+    for (QAbstractSocket* socket : m_server->findChildren<QAbstractSocket*>())
+      if (!qobject_cast<QAbstractSocket*>(socket->parent()) && socket->peerPort() == client->peerPort() &&
+          socket->localPort() == client->localPort() && socket->peerAddress() == client->peerAddress())
+        socket->setParent(client);
     ++m_connections;
     m_clients.append(client);
     record(QStringLiteral("connected"));

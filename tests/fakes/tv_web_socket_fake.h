@@ -68,8 +68,16 @@ class TvWebSocketFake : public QObject {
   // Power back, as after a reboot: the connections of before are dropped
   // without a word and new ones are served again.
   void comeBack();
+  // Power off: the listener closes and every connection is cut; listen()
+  // again brings the TV back with the same certificate.
+  void close();
 
   const QList<LogEntry>& log() const { return m_log; }
+  // Forgets the log and the request URLs (long runs keep them bounded).
+  void clearLog() {
+    m_log.clear();
+    m_requestUrls.clear();
+  }
   QStringList frames() const;
   int connectionCount() const { return m_connections; }
   int openClients() const { return static_cast<int>(m_clients.size()); }

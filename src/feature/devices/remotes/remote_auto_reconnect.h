@@ -21,7 +21,9 @@ class RemoteAutoReconnect : public QObject {
   enum class Outcome { back, retry, giveUp };
   using Attempt = std::function<QCoro::Task<Outcome>()>;
   static constexpr std::chrono::milliseconds kFirstPause{1000};
-  static constexpr std::chrono::milliseconds kPauseCeiling{15000};
+  // Short enough that a TV back after a long outage is found within 10 s,
+  // even when the attempt before failed slowly (the Apple TV's port browse).
+  static constexpr std::chrono::milliseconds kPauseCeiling{7000};
 
   explicit RemoteAutoReconnect(Attempt attempt, QObject* parent = nullptr);
   ~RemoteAutoReconnect() override;

@@ -99,14 +99,17 @@ void CompanionConnection::close() {
 
 void CompanionConnection::dropSocket(bool abort) {
   if (!m_socket) return;
-  std::unique_ptr<QTcpSocket> socket = std::move(m_socket);
-  QObject::disconnect(socket.get(), nullptr, this, nullptr);
-  if (abort || socket->state() != QAbstractSocket::ConnectedState) {
-    socket->abort();
+  QTcpSocket* raw = m_socket.release();
+  QObject::disconnect(raw, nullptr, this, nullptr);
+  if (abort || raw->state() != QAbstractSocket::ConnectedState) {
+    raw->abort();
+    // Not destroyed here: this may run inside one of the socket's own
+    // signals (a bad frame in its read), and Qt's socket code goes on
+    // using the socket once the slots return.
+    raw->deleteLater();
     return;
   }
   // A polite close, bounded: the socket is destroyed after 1 s at most.
-  QTcpSocket* raw = socket.release();
   QObject::connect(raw, &QAbstractSocket::disconnected, raw, &QObject::deleteLater);
   preciseSingleShot(std::chrono::milliseconds(1000), raw, [raw] {
     raw->abort();

@@ -1,10 +1,12 @@
 // The companion framing over a loopback socket: frames cut and joined across
-// chunks, the size limit, unknown types, and the encrypted layer's lengths,
-// nonces and recovery from a bad frame.
+// chunks, the size limit (and the socket outliving the read signal that
+// brought a frame over it), unknown types, and the encrypted layer's
+// lengths, nonces and recovery from a bad frame.
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +91,45 @@ TEST_F(CompanionLink, TheLargestFrameIsAwaitedAndOneByteMoreEndsTheConnection) {
               return std::exception_ptr();
             }()),
             QStringLiteral("Companion socket not connected"));
+}
+
+// A frame over the limit arrives in the socket's own read signal; the
+// socket must outlive that signal (Qt's socket code goes on using itself
+// after the slots return), so it may only go once control is back in the
+// event loop.
+TEST(CompanionLinkTeardown, AFrameOverTheLimitLetsTheSocketGoOnlyAfterItsOwnSignal) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress(QStringLiteral("127.0.114.1")), 0));
+  CompanionConnection connection(QStringLiteral("127.0.114.1"), server.serverPort());
+  bool inReadSignal = false;
+  bool destroyedInReadSignal = false;
+  bool destroyed = false;
+  connection.connector = [&](QString host, int port) -> QCoro::Task<std::unique_ptr<QTcpSocket>> {
+    std::unique_ptr<QTcpSocket> socket = co_await defaultCompanionConnect(host, port);
+    QTcpSocket* raw = socket.get();
+    // Connected before the connection's own reader, so it runs first in
+    // every read signal; the flag drops once the event loop has it back.
+    QObject::connect(raw, &QIODevice::readyRead, raw, [&] {
+      inReadSignal = true;
+      QTimer::singleShot(0, [&] { inReadSignal = false; });
+    });
+    QObject::connect(raw, &QObject::destroyed, [&] {
+      destroyed = true;
+      destroyedInReadSignal = inReadSignal;
+    });
+    co_return std::move(socket);
+  };
+  QStringList errors;
+  QObject::connect(&connection, &CompanionConnection::frameError,
+                   [&](std::exception_ptr e) { errors.append(errorText(e)); });
+  run(connection.connect());
+  ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }));
+  QTcpSocket* peer = server.nextPendingConnection();
+  peer->write(hex("08ffffff") + QByteArray(16, 'x'));
+  ASSERT_TRUE(waitUntil([&] { return destroyed; }));
+  EXPECT_FALSE(destroyedInReadSignal);
+  EXPECT_EQ(errors.value(0), QStringLiteral("Companion frame too large (16777215 > 1048576)"));
+  EXPECT_FALSE(connection.isConnected());
 }
 
 TEST_F(CompanionLink, EncryptedFramesCountTheTagUseCounterNoncesAndSurviveABadFrame) {

@@ -1,12 +1,14 @@
 // The reconnect loop of the TV remotes: pauses that double up to their
 // ceiling while attempts fail, a link that comes back or an attempt that
-// gives up ends the loop, a stop ignores the attempt still running, and
-// which failures are worth another attempt.
+// gives up ends the loop, a stop ignores the attempt still running, which
+// failures are worth another attempt, and a default ceiling short enough
+// to find a TV back within 10 s.
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
 #include "common/async/precise_timer.h"
+#include "feature/devices/remotes/appletv/apple_tv_remote_controller.h"
 #include "feature/devices/remotes/remote_auto_reconnect.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/transport/insecure_web_socket.h"
@@ -111,6 +113,16 @@ TEST(RemoteAutoReconnect, OnlyFailuresThatBotherNobodyAreRetried) {
        err(RemoteError::peer(QString::fromLatin1(InsecureWebSocket::kCertificateChangedText))), false, false},
   };
   for (const auto& r : rows) EXPECT_EQ(RemoteAutoReconnect::worthRetrying(r.error, r.tvAnswered), r.retry) << r.what;
+}
+
+// A TV back just after a failed attempt waits out the longest pause, then
+// the next attempt; the slowest attempt to fail is the Apple TV's (a refused
+// port, then its port browse). Together they leave the connect itself time
+// within the 10 s a TV may take to be usable again after it came back.
+TEST(RemoteAutoReconnect, TheLongestDefaultPauseFindsATvBackWithinTenSeconds) {
+  RemoteAutoReconnect loop([]() -> QCoro::Task<Outcome> { co_return Outcome::retry; });
+  EXPECT_EQ(loop.firstPause, 1000ms);
+  EXPECT_LT(loop.pauseCeiling + AppleTvRemoteController::kPortBrowse, 10000ms);
 }
 
 }  // namespace
