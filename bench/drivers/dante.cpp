@@ -49,7 +49,9 @@ void BM_DanteSheetImport(benchmark::State& state) {
   state.counters["routes"] = static_cast<double>(DanteRouteSheet::parse(text).routes.size());
   state.counters["chars"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_DanteSheetImport)->Unit(benchmark::kMillisecond);
+// A second of imports per repetition keeps five repetitions on a shared
+// machine within a few percent of each other.
+BENCHMARK(BM_DanteSheetImport)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_DanteSheetImport_Floor(benchmark::State& state) {
   const std::string utf8 = sheetText().toStdString();
@@ -58,6 +60,6 @@ void BM_DanteSheetImport_Floor(benchmark::State& state) {
     benchmark::DoNotOptimize(j);
   }
 }
-BENCHMARK(BM_DanteSheetImport_Floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DanteSheetImport_Floor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace dante_bench

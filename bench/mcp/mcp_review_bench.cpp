@@ -117,7 +117,9 @@ void BM_McpReviewLayout2000(benchmark::State& state) {
   }
   dropGeneratedLayout();
 }
-BENCHMARK(BM_McpReviewLayout2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Two seconds a repetition: a review crosses the listener's thread and the
+// client's, whose turns wander on a shared machine.
+BENCHMARK(BM_McpReviewLayout2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The analyzer alone over the layout exactly as the tool reads it.
 void BM_McpReviewLayout2000_Floor(benchmark::State& state) {
@@ -138,6 +140,6 @@ void BM_McpReviewLayout2000_Floor(benchmark::State& state) {
   }
   dropGeneratedLayout();
 }
-BENCHMARK(BM_McpReviewLayout2000_Floor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_McpReviewLayout2000_Floor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace brelo::bench::mcp_review_bench

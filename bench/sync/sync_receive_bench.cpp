@@ -96,7 +96,9 @@ void BM_SyncReceive1000(benchmark::State& state) {
   if (DeviceData::allDevices().size() != kDevices) state.SkipWithError("the list was not applied");
   receiver.dispose();
 }
-BENCHMARK(BM_SyncReceive1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Thirty sends a repetition: each one crosses three threads, whose turns
+// wander on a shared machine.
+BENCHMARK(BM_SyncReceive1000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_SyncReceive1000_Floor(benchmark::State& state) {
   Store store;
@@ -109,6 +111,6 @@ void BM_SyncReceive1000_Floor(benchmark::State& state) {
   }
   if (DeviceData::allDevices().size() != kDevices) state.SkipWithError("the list was not applied");
 }
-BENCHMARK(BM_SyncReceive1000_Floor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SyncReceive1000_Floor)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -8,16 +8,19 @@
 
 namespace brelo {
 
-QByteArray syncRequestBody(const Json& devices, SyncPayloadFormat format, SyncReceiveOperation operation) {
-  if (format == SyncPayloadFormat::legacyCompatible)
-    return QByteArray::fromStdString(jsonEncodeUtf8(devices.is_array() ? devices : Json::array()));
+QByteArray syncRequestBody(Json devices, SyncPayloadFormat format, SyncReceiveOperation operation) {
+  if (!devices.is_array()) devices = Json::array();
+  if (format == SyncPayloadFormat::legacyCompatible) return QByteArray::fromStdString(jsonEncodeUtf8(devices));
+  // The envelope is written with no devices and the list then put in its
+  // place: a thousand device maps are not copied twice more on their way out.
   SyncRequestPayload payload;
   payload.version = 1;
   payload.operation = operation;
-  if (devices.is_array())
-    for (const Json& d : devices) payload.devices.push_back(d);
   payload.sentAt = syncSentAtNow();
-  return QByteArray::fromStdString(jsonEncodeUtf8(payload.toMap()));
+  Json map = payload.toMap();
+  map["deviceCount"] = devices.size();
+  map["devices"] = std::move(devices);
+  return QByteArray::fromStdString(jsonEncodeUtf8(map));
 }
 
 namespace {
@@ -35,7 +38,7 @@ QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayload
   if (!net::checkIp(host)) throw SyncSendError(std::string(sync_send_text::kInvalidHost) + host.toStdString());
   const QString url = QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port) +
                       QString::fromLatin1(sync_send_text::kPath);
-  const QByteArray body = syncRequestBody(devices, format, operation);
+  const QByteArray body = syncRequestBody(std::move(devices), format, operation);
   HttpOptions http = SharedHttpService::createOptions(QString::fromLatin1(SharedHttpService::kJsonContentType),
                                                       std::nullopt, options.receiveTimeout, options.sendTimeout);
   // The device maps carry passwords.

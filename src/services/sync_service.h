@@ -35,7 +35,7 @@ struct SyncSendOptions {
 
 // The body of a send: the envelope (version 1, the operation, the devices,
 // the send time) or the bare device list.
-QByteArray syncRequestBody(const Json& devices, SyncPayloadFormat format, SyncReceiveOperation operation);
+QByteArray syncRequestBody(Json devices, SyncPayloadFormat format, SyncReceiveOperation operation);
 
 // Completes on a 200 that is not an error object; raises SyncSendError.
 QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayloadFormat format,

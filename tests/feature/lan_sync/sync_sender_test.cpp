@@ -53,6 +53,19 @@ TEST_F(SyncSender, LegacyBodyIsTheBareList) {
   EXPECT_EQ(Json::parse(m_fake.requests()[0].body.toStdString()), devices());
 }
 
+TEST(SyncRequestBody, ANonListSendsAnEmptyListInEitherForm) {
+  for (const Json& notAList : {Json(), Json::object({{"id", 1}}), Json("devices")}) {
+    const Json modern =
+        Json::parse(syncRequestBody(notAList, SyncPayloadFormat::modern, SyncReceiveOperation::replaceAll).toStdString());
+    EXPECT_EQ(modern["devices"], Json::array()) << notAList.dump();
+    EXPECT_EQ(modern["deviceCount"], 0) << notAList.dump();
+    EXPECT_EQ(modern["operation"], "replace_all") << notAList.dump();
+    EXPECT_EQ(syncRequestBody(notAList, SyncPayloadFormat::legacyCompatible, SyncReceiveOperation::replaceAll),
+              QByteArray("[]"))
+        << notAList.dump();
+  }
+}
+
 TEST_F(SyncSender, RepliesGiveTheirMessages) {
   struct Case {
     int status;

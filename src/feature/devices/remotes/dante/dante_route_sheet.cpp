@@ -1,5 +1,9 @@
 #include "feature/devices/remotes/dante/dante_route_sheet.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QStringList>
 
 #include "common/json.h"
@@ -203,10 +207,20 @@ DanteRouteSheet DanteRouteSheet::fromJson(const Json& object) {
 }
 
 DanteSubscriptionMap DanteRouteSheet::toSubscriptionMap() const {
+  // Sheets run to thousands of routes: the keys are sorted once and the map
+  // is filled from its end, instead of a tree descent per route. Of routes
+  // with one key the last in the sheet wins, as a plain insert would have it.
+  std::vector<std::pair<QString, qsizetype>> keyed;
+  keyed.reserve(static_cast<std::size_t>(routes.size()));
+  for (qsizetype i = 0; i < routes.size(); ++i) keyed.emplace_back(routes[i].key(), i);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   DanteSubscriptionMap map;
-  for (const auto& r : routes)
-    map.insert(r.key(), DanteSubscription{r.rxDevice, r.rxChannelId, r.txDevice, r.txChannel,
-                                          DanteSubConfidence::unknown});
+  for (std::size_t k = 0; k < keyed.size(); ++k) {
+    if (k + 1 < keyed.size() && keyed[k + 1].first == keyed[k].first) continue;
+    const DanteRouteEntry& r = routes[keyed[k].second];
+    map.insert(map.cend(), keyed[k].first,
+               DanteSubscription{r.rxDevice, r.rxChannelId, r.txDevice, r.txChannel, DanteSubConfidence::unknown});
+  }
   return map;
 }
 

@@ -68,6 +68,21 @@ TEST(DanteRouteSheet, JsonReaderAcceptsBareRoutesAndSubscriptions) {
   EXPECT_EQ(b.routes[0].rxChannelId, 2);
 }
 
+TEST(DanteRouteSheet, SubscriptionMapKeepsTheLastRouteOfAKeyInCodeUnitOrder) {
+  DanteRouteSheet sheet;
+  sheet.routes = {route("Amp", 2, "Mic", "01"), route("Amp", 10, "Mic", "02"), route("\u00c9cho", 1, "Mic", "03"),
+                  route("Amp", 2, "Desk", "04"), route("Zed", 1, "Mic", "05"), route("Amp", 2, "Desk", "06"),
+                  route("Amp", 1, "Mic", "07")};
+  const DanteSubscriptionMap map = sheet.toSubscriptionMap();
+  EXPECT_EQ(map.keys(), (QStringList{"Amp|1", "Amp|10", "Amp|2", "Zed|1", QStringLiteral("\u00c9cho|1")}));
+  EXPECT_EQ(map.value(QStringLiteral("Amp|2")).txDevice, QStringLiteral("Desk"));
+  EXPECT_EQ(map.value(QStringLiteral("Amp|2")).txChannel, QStringLiteral("06"));
+  EXPECT_EQ(map.value(QStringLiteral("Amp|10")).txChannel, QStringLiteral("02"));
+  EXPECT_EQ(map.value(QStringLiteral("Amp|1")).rxChannelId, 1);
+  EXPECT_EQ(map.value(QStringLiteral("Zed|1")).confidence, DanteSubConfidence::unknown);
+  EXPECT_TRUE(DanteRouteSheet().toSubscriptionMap().isEmpty());
+}
+
 TEST(DanteRouteSheet, JsonFormRoundTripsAndIndentsByTwo) {
   DanteSubscriptionMap subs;
   for (const auto& [rx, ch] : {std::pair{"A", 2}, {"A", 10}, {"B", 1}})
