@@ -71,6 +71,8 @@ inline constexpr char kTransportAdb[] = "adb";
 inline constexpr char kTransportAtv[] = "atv";
 inline constexpr char kBrand[] = "TCL TV";
 inline constexpr char kBrandGoogleTv[] = "Google TV";
+// The brand as the short status texts below say it (%1).
+inline constexpr char kBrandWordTcl[] = "TCL";
 inline constexpr char kConnectingLan[] = "Connecting TCL LAN at %1\u2026";
 inline constexpr char kAllowAdb[] = "If prompted, allow USB debugging on the TV";
 inline constexpr char kConnectingAtv[] = "Connecting Google TV Remote\u2026";
@@ -79,13 +81,13 @@ inline constexpr char kEnterCode[] = "Enter the pairing code shown on the TV";
 inline constexpr char kConnectedAtv[] = "Connected via Google TV Remote";
 inline constexpr char kConnectedLan[] = "Connected via TCL LAN";
 inline constexpr char kConnectedAdb[] = "Connected via ADB";
-inline constexpr char kAlreadyOn[] = "TCL already on";
-inline constexpr char kAlreadyOff[] = "TCL already off";
+inline constexpr char kAlreadyOn[] = "%1 already on";
+inline constexpr char kAlreadyOff[] = "%1 already off";
 inline constexpr char kReconnectingLan[] = "Reconnecting TCL LAN\u2026";
 inline constexpr char kRePairing[] = "Re-pairing\u2026";
-inline constexpr char kUnreachable[] = "TCL unreachable";
-inline constexpr char kNotReady[] = "TCL remote is not ready";
-inline constexpr char kAdbOnceNotConnected[] = "TCL ADB is not connected";
+inline constexpr char kUnreachable[] = "%1 unreachable";
+inline constexpr char kNotReady[] = "%1 remote is not ready";
+inline constexpr char kAdbOnceNotConnected[] = "%1 ADB is not connected";
 inline constexpr char kPinTimedOut[] = "Timed out waiting for the Android TV pairing PIN";
 inline constexpr int kPinWaitMs = 90000;
 

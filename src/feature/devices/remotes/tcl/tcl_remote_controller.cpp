@@ -107,6 +107,7 @@ std::shared_ptr<TclAdbClient> TclRemoteController::makeAdb() {
 
 std::shared_ptr<AtvRemoteClient> TclRemoteController::buildAtvClient() {
   QPointer<TclRemoteController> self(this);
+  const QString notReady = branded(tw::kNotReady);
   auto onPin = [self](const QString& fp) {
     if (self) RemoteHubStore::persistTlsCertFpBestEffort(self->m_item, fp);
   };
@@ -115,8 +116,8 @@ std::shared_ptr<AtvRemoteClient> TclRemoteController::buildAtvClient() {
     RemotePairStore::writeAtvPaired(self->m_item);
     co_await self->saveRecord();
   };
-  auto requestCode = [self]() -> QCoro::Task<QString> {
-    if (!self) throw RemoteError::state(QLatin1String(tw::kNotReady));
+  auto requestCode = [self, notReady]() -> QCoro::Task<QString> {
+    if (!self) throw RemoteError::state(notReady);
     QString code = co_await self->requestAtvPin();
     co_return code;
   };
@@ -213,8 +214,12 @@ QCoro::Task<void> TclRemoteController::reconnectLost(TclTransport t) {
   publish(State::failed, friendlyRemoteError(failure, brand()));
 }
 
-QString TclRemoteController::brand() const {
-  return QString::fromLatin1(m_item.kxId == QLatin1String(tw::kModelGoogleTv) ? tw::kBrandGoogleTv : tw::kBrand);
+bool TclRemoteController::isGoogleTv() const { return m_item.kxId == QLatin1String(tw::kModelGoogleTv); }
+
+QString TclRemoteController::brand() const { return QString::fromLatin1(isGoogleTv() ? tw::kBrandGoogleTv : tw::kBrand); }
+
+QString TclRemoteController::branded(const char* text) const {
+  return QString::fromLatin1(text).arg(QLatin1String(isGoogleTv() ? tw::kBrandGoogleTv : tw::kBrandWordTcl));
 }
 
 void TclRemoteController::ensurePhoneIdPersisted() {
@@ -278,7 +283,7 @@ QCoro::Task<void> TclRemoteController::saveRecord() {
 
 void TclRemoteController::failNotReady() const {
   if (m_lastError) std::rethrow_exception(m_lastError);
-  throw RemoteError::state(QLatin1String(tw::kNotReady));
+  throw RemoteError::state(branded(tw::kNotReady));
 }
 
 // ------------------------------------------------------------------ connect
@@ -329,7 +334,7 @@ QCoro::Task<void> TclRemoteController::connectSequence() {
     if (!self) co_return;
   }
   m_transport.reset();
-  m_lastError = last ? last : std::make_exception_ptr(RemoteError::state(QLatin1String(tw::kUnreachable)));
+  m_lastError = last ? last : std::make_exception_ptr(RemoteError::state(branded(tw::kUnreachable)));
   publish(State::failed, friendlyRemoteError(m_lastError, brand()));
 }
 
@@ -501,7 +506,7 @@ QCoro::Task<void> TclRemoteController::send(RemoteKey key) {
       if (current) co_await persistPower(current);
       if (!self) co_return;
       m_lifecycle.lastSendSkipped = true;
-      publishStatus(QLatin1String(want ? tw::kAlreadyOn : tw::kAlreadyOff));
+      publishStatus(branded(want ? tw::kAlreadyOn : tw::kAlreadyOff));
       co_return;
     }
     if (t == TclTransport::lan && TclAdbKeyMap::code(key)) {
@@ -563,9 +568,10 @@ QCoro::Task<void> TclRemoteController::ensureAdbConnected() {
 QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
   const std::shared_ptr<AsyncSerial> chain = m_adbOnce;
   QPointer<TclRemoteController> self(this);
+  const QString notReady = branded(tw::kNotReady);  // the controller may be gone after the wait
   co_await chain->acquire();
   AsyncSerialGuard guard(*chain);
-  if (!self) throw RemoteError::state(QLatin1String(tw::kNotReady));
+  if (!self) throw RemoteError::state(notReady);
   const std::shared_ptr<TclAdbClient> adb = m_adb;
   std::exception_ptr failure;
   try {
@@ -573,7 +579,7 @@ QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
       publishStatus(QLatin1String(tw::kAllowAdb));
       co_await adb->connect();
     }
-    if (!adb->connected()) throw RemoteError::state(QLatin1String(tw::kAdbOnceNotConnected));
+    if (!adb->connected()) throw RemoteError::state(branded(tw::kAdbOnceNotConnected));
     co_await adb->sendKey(key);
     if (self) co_await afterSuccessfulSend(key);
   } catch (...) {
@@ -587,9 +593,10 @@ QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
 QCoro::Task<void> TclRemoteController::sendViaAdbOnceCode(int androidCode) {
   const std::shared_ptr<AsyncSerial> chain = m_adbOnce;
   QPointer<TclRemoteController> self(this);
+  const QString notReady = branded(tw::kNotReady);  // the controller may be gone after the wait
   co_await chain->acquire();
   AsyncSerialGuard guard(*chain);
-  if (!self) throw RemoteError::state(QLatin1String(tw::kNotReady));
+  if (!self) throw RemoteError::state(notReady);
   const std::shared_ptr<TclAdbClient> adb = m_adb;
   if (!adb->connected()) co_await adb->connect();
   co_await adb->sendKeyCode(androidCode);

@@ -132,6 +132,9 @@ class TclRemoteController : public RemoteController {
   static QString lostLinkText(TclTransport t);
   QCoro::Task<void> saveRecord();
   [[noreturn]] void failNotReady() const;
+  bool isGoogleTv() const;
+  // A status or error text with the brand put in: "TCL", or "Google TV" on a Google TV record.
+  QString branded(const char* text) const;
 
   DeviceItem m_item;
   Tuning m_tuning;

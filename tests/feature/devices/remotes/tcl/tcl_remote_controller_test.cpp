@@ -202,6 +202,59 @@ TEST_F(TclController, PowerSkipsAndWakeOnLan) {
   run(c->dispose());
 }
 
+TEST_F(TclController, StatusTextsNameTheRecordsBrand) {
+  const struct {
+    const char* kxId;
+    const char* off;
+    const char* on;
+    const char* notReady;
+  } cases[] = {{"-14", "TCL already off", "TCL already on", "TCL remote is not ready"},
+               {"-16", "Google TV already off", "Google TV already on", "Google TV remote is not ready"}};
+  ASSERT_TRUE(lan.listen(kTv));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kxId);
+    store([&](DeviceItem& d) {
+      d.kxId = QLatin1String(c.kxId);
+      RemotePairStore::writeTclPowerOn(d, std::nullopt);
+    });
+    auto ctl = make();
+    run(ctl->send(RemoteKey::powerOff));  // nothing known: off counts as already off
+    EXPECT_TRUE(ctl->lastSendSkipped());
+    EXPECT_EQ(ctl->statusText(), QLatin1String(c.off));
+    store([](DeviceItem& d) { RemotePairStore::writeTclPowerOn(d, true); });
+    run(ctl->dispose());
+    ctl = make();
+    run(ctl->send(RemoteKey::powerOn));
+    EXPECT_TRUE(ctl->lastSendSkipped());
+    EXPECT_EQ(ctl->statusText(), QLatin1String(c.on));
+    run(ctl->dispose());
+  }
+
+  // A key whose connect is cut short by closing the page: nothing failed yet,
+  // so the key fails as not ready.
+  lan.close();
+  ASSERT_TRUE(atv.listen(kTv));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kxId);
+    store([&](DeviceItem& d) { d.kxId = QLatin1String(c.kxId); });
+    auto ctl = make();
+    QString failure;
+    auto press = [](TclRemoteController* ctl, QString* failure) -> QCoro::Task<void> {
+      try {
+        co_await ctl->send(RemoteKey::up);
+        *failure = QStringLiteral("no failure");
+      } catch (const RemoteError& e) {
+        *failure = e.message();
+      }
+    };
+    startDetached(press(ctl.get(), &failure), QStringLiteral("key while connecting"));
+    ASSERT_TRUE(test::waitUntil([&] { return ctl->atvPinRequested(); }));
+    run(ctl->dispose());
+    ASSERT_TRUE(test::waitUntil([&] { return !failure.isEmpty(); }));
+    EXPECT_EQ(failure, QLatin1String(c.notReady));
+  }
+}
+
 TEST_F(TclController, LanKeysWithoutCodeGoThroughOneOffAdb) {
   ASSERT_TRUE(lan.listen(kTv));
   store([](DeviceItem& d) { RemotePairStore::writeTransport(d, QStringLiteral("lan")); });
