@@ -5,6 +5,7 @@
 // loopback TLS TVs; each fake lives as long as its sample.
 #include <QWidget>
 
+#include "common/address_markers.h"
 #include "fakes/lg_tv_fake.h"
 #include "fakes/roku_ecp_fake.h"
 #include "fakes/samsung_tv_fake.h"
@@ -88,6 +89,28 @@ Registrar picker({"remotes_roku_channel_picker", QSize(420, 860),
                     auto* sheet = page->sheet()->findChild<RokuChannelPickerSheet*>();
                     return sheet && sheet->rows().size() == 3;
                   }});
+// A demo record's picker: no player to ask, so the note stands in for the list.
+Registrar demoPicker({"remotes_roku_channel_picker_demo", QSize(420, 860),
+                      [] {
+                        RokuPadSettings::layout = RokuPadLayout::graphic;
+                        RokuPadSettings::favoriteApps = {};
+                        DeviceItem item;
+                        item.tag = QStringLiteral("Demo Roku");
+                        item.kxId = QStringLiteral("-10");
+                        item.ipaddr = QString::fromLatin1(net::kDemoAddress);
+                        RouteArgs args;
+                        args.deviceItem = item;
+                        auto* page = new MainPage(args);
+                        page->resize(420, 860);
+                        page->openChannelPicker();
+                        return page;
+                      },
+                      [](QWidget* w) {
+                        auto* page = static_cast<MainPage*>(w);
+                        if (!page->pad() || !page->sheet()) return false;
+                        auto* sheet = page->sheet()->findChild<RokuChannelPickerSheet*>();
+                        return sheet && sheet->bodyText();
+                      }});
 // Still checking: the pad is dimmed and takes no input.
 Registrar checking({"remotes_roku_checking", QSize(420, 860),
                     [] { return rokuPage(RokuPadLayout::graphic, sampleFavourites(), "127.0.43.16", std::chrono::seconds(20)); },

@@ -31,6 +31,12 @@ QCoro::Task<void> RokuChannelPickerModel::load() {
   Q_EMIT changed();
 }
 
+void RokuChannelPickerModel::loadNothing() {
+  m_apps.clear();
+  m_loading = false;
+  Q_EMIT changed();
+}
+
 QList<RokuApp> RokuChannelPickerModel::orderChosen(const QList<RokuApp>& apps, const QSet<QString>& selected,
                                                    const QHash<QString, int>& previousOrder) {
   QList<RokuApp> chosen;

@@ -38,6 +38,9 @@ class RokuChannelPickerModel : public QObject {
 
   // Reads the channels; a result that comes after the model is gone is dropped.
   QCoro::Task<void> load();
+  // Ends the loading with no channels and without asking the player (a demo
+  // record has none to ask); saving stays off, so the favourites are kept.
+  void loadNothing();
   // The chosen channels, ordered; false when saving is not offered now.
   QCoro::Task<bool> save();
   QList<RokuApp> chosen() const { return orderChosen(m_apps, m_selected, m_previousOrder); }

@@ -158,8 +158,12 @@ void MainPage::openKeyboard() {
 
 void MainPage::openChannelPicker() {
   if (m_sheet) m_sheet->deleteLater();
+  // A demo record has no player to list channels: nothing is asked.
+  std::optional<QString> demoNote;
+  if (m_scaffold && m_scaffold->model()->isDemo()) demoNote = QString::fromUtf8(remote_text::kDemoNotSent);
   m_sheet = showRokuChannelPicker(m_client, this, RokuPadSettings::favoriteApps,
-                                  [](QList<RokuApp> apps) { return RokuPadSettings::setFavoriteApps(std::move(apps)); });
+                                  [](QList<RokuApp> apps) { return RokuPadSettings::setFavoriteApps(std::move(apps)); },
+                                  demoNote);
 }
 
 }  // namespace brelo::remotes::roku

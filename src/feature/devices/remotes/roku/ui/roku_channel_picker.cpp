@@ -54,7 +54,7 @@ QPixmap fallbackRowIcon() {
 }  // namespace
 
 RokuChannelPickerSheet::RokuChannelPickerSheet(RokuChannelPickerModel* model, QWidget* parent)
-    : QWidget(parent), m_model(model) {
+    : QWidget(parent), m_model(model), m_emptyText(QString::fromLatin1(w::kCouldNotLoad)) {
   setObjectName(QStringLiteral("rokuChannelPicker"));
   model->setParent(this);
   auto* col = new QVBoxLayout(this);
@@ -90,6 +90,11 @@ RokuChannelPickerSheet::RokuChannelPickerSheet(RokuChannelPickerModel* model, QW
   rebuild();
 }
 
+void RokuChannelPickerSheet::setEmptyText(const QString& text) {
+  m_emptyText = text;
+  if (m_bodyText) m_bodyText->setText(text);
+}
+
 void RokuChannelPickerSheet::rebuild() {
   m_save->setEnabled(m_model->canSave());
   if (m_model->saving()) {
@@ -115,7 +120,7 @@ void RokuChannelPickerSheet::rebuild() {
     return;
   }
   if (m_model->apps().isEmpty()) {
-    m_bodyText = new QLabel(QString::fromLatin1(w::kCouldNotLoad));
+    m_bodyText = new QLabel(m_emptyText);
     m_bodyText->setObjectName(QStringLiteral("rokuPickerEmpty"));
     m_bodyText->setWordWrap(true);
     m_bodyText->setAlignment(Qt::AlignCenter);
@@ -173,12 +178,17 @@ void RokuChannelPickerSheet::rebuild() {
 }
 
 QWidget* showRokuChannelPicker(std::shared_ptr<RokuEcpClient> client, QWidget* host, const QList<RokuApp>& favourites,
-                               RokuChannelPickerModel::SaveHandler onSave) {
+                               RokuChannelPickerModel::SaveHandler onSave, const std::optional<QString>& demoNote) {
   auto* model = new RokuChannelPickerModel(std::move(client), favourites, std::move(onSave));
   auto* picker = new RokuChannelPickerSheet(model);
   auto* sheet = new RokuBottomSheet(host, picker, 0.75, true);
   QObject::connect(picker, &RokuChannelPickerSheet::finished, sheet, &RokuBottomSheet::closeSheet);
-  startDetached(model->load(), QStringLiteral("RokuChannelPicker: load"));
+  if (demoNote) {
+    picker->setEmptyText(*demoNote);
+    model->loadNothing();
+  } else {
+    startDetached(model->load(), QStringLiteral("RokuChannelPicker: load"));
+  }
   return sheet;
 }
 

@@ -3,6 +3,7 @@
 // is a favourite; "Save" hands the chosen ones on in the picker's order.
 // Thin over RokuChannelPickerModel.
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QWidget>
@@ -25,6 +26,8 @@ class RokuChannelPickerSheet : public QWidget {
   QPushButton* saveButton() const { return m_save; }
   QList<QCheckBox*> rows() const { return m_rows; }
   QLabel* bodyText() const { return m_bodyText; }
+  // The text shown when the list is empty; the could-not-load text unless set.
+  void setEmptyText(const QString& text);
 
  Q_SIGNALS:
   void finished();
@@ -38,11 +41,15 @@ class RokuChannelPickerSheet : public QWidget {
   QList<QCheckBox*> m_rows;
   QLabel* m_bodyText = nullptr;
   bool m_listBuilt = false;
+  QString m_emptyText;
 };
 
 // Opens the picker over `host` (75 % of its height) and starts the channel
 // read. The sheet closes after a save; dismissing it keeps the favourites.
+// With `demoNote` the player is not asked: the list stays empty and the note
+// is shown in its place.
 QWidget* showRokuChannelPicker(std::shared_ptr<RokuEcpClient> client, QWidget* host, const QList<RokuApp>& favourites,
-                               RokuChannelPickerModel::SaveHandler onSave);
+                               RokuChannelPickerModel::SaveHandler onSave,
+                               const std::optional<QString>& demoNote = std::nullopt);
 
 }  // namespace brelo

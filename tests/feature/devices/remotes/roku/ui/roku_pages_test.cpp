@@ -220,6 +220,37 @@ TEST_F(RokuPages, TheKeyboardOfADemoRecordSendsNothingAndSaysSo) {
   EXPECT_EQ(page->controller()->connectionState(), State::idle);
 }
 
+TEST_F(RokuPages, ThePickerOfADemoRecordAsksForNoChannelsAndSaysSo) {
+  RokuPadSettings::favoriteApps = {RokuApp{"12", "Netflix", {}, {}, {}}};
+  DeviceItem item;
+  item.tag = QStringLiteral("Demo Roku");
+  item.kxId = QStringLiteral("-10");
+  item.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  // The page's client points at the loopback player, so a channel read
+  // would be seen there.
+  device = std::make_shared<remotes::roku::Device>();
+  device->item = item;
+  device->client = std::make_shared<RokuEcpClient>(fake.host());
+  RouteArgs args;
+  args.deviceItem = item;
+  args.device = device;
+  page = std::make_unique<MainPage>();
+  page->start(args);
+  page->resize(420, 860);
+  page->show();
+  ASSERT_TRUE(page->scaffold()->model()->isDemo());
+  page->openChannelPicker();
+  auto* picker = page->sheet()->findChild<RokuChannelPickerSheet*>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_NE(picker->bodyText(), nullptr);
+  EXPECT_EQ(picker->bodyText()->text(), QStringLiteral("Demo device: nothing is sent to a TV."));
+  EXPECT_FALSE(picker->saveButton()->isEnabled());
+  QTest::qWait(300);  // time for a stray read to reach the player
+  EXPECT_EQ(fake.appsReads, 0);
+  EXPECT_TRUE(picker->rows().isEmpty());
+  EXPECT_EQ(RokuPadSettings::favoriteApps.size(), 1);
+}
+
 TEST_F(RokuPages, ThePickerSavesTheOrderAndTheStripLaunches) {
   RokuPadSettings::favoriteApps = {RokuApp{"tvinput.hdmi1", "HDMI 1", {}, {}, {}}, RokuApp{"12", "Netflix", {}, {}, {}}};
   openPage();
