@@ -180,15 +180,13 @@ void RokuChannelPickerSheet::rebuild() {
 QWidget* showRokuChannelPicker(std::shared_ptr<RokuEcpClient> client, QWidget* host, const QList<RokuApp>& favourites,
                                RokuChannelPickerModel::SaveHandler onSave, const std::optional<QString>& demoNote) {
   auto* model = new RokuChannelPickerModel(std::move(client), favourites, std::move(onSave));
+  // Settled before the sheet is built, so it never shows a spinner.
+  if (demoNote) model->loadNothing();
   auto* picker = new RokuChannelPickerSheet(model);
   auto* sheet = new RokuBottomSheet(host, picker, 0.75, true);
   QObject::connect(picker, &RokuChannelPickerSheet::finished, sheet, &RokuBottomSheet::closeSheet);
-  if (demoNote) {
-    picker->setEmptyText(*demoNote);
-    model->loadNothing();
-  } else {
-    startDetached(model->load(), QStringLiteral("RokuChannelPicker: load"));
-  }
+  if (demoNote) picker->setEmptyText(*demoNote);
+  else startDetached(model->load(), QStringLiteral("RokuChannelPicker: load"));
   return sheet;
 }
 
