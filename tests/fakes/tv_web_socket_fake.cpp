@@ -53,6 +53,9 @@ void TvWebSocketFake::goSilent() {
 
 void TvWebSocketFake::comeBack() {
   for (QWebSocket* client : std::as_const(m_silenced)) {
+    // Unmuted first: a WebSocket that never saw its TLS socket close still
+    // counts as open and writes a close frame into it when deleted.
+    for (QAbstractSocket* socket : client->findChildren<QAbstractSocket*>()) socket->blockSignals(false);
     client->abort();
     client->deleteLater();
   }
@@ -64,6 +67,9 @@ void TvWebSocketFake::comeBack() {
 void TvWebSocketFake::close() {
   m_server->close();
   for (QWebSocket* client : std::as_const(m_silenced)) {
+    // Unmuted first: a WebSocket that never saw its TLS socket close still
+    // counts as open and writes a close frame into it when deleted.
+    for (QAbstractSocket* socket : client->findChildren<QAbstractSocket*>()) socket->blockSignals(false);
     client->abort();
     client->deleteLater();
   }

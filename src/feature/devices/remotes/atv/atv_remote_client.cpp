@@ -94,7 +94,9 @@ std::optional<QByteArray> AtvConnection::takeFrame() {
 QCoro::Task<std::optional<QByteArray>> AtvConnection::nextFrame(std::chrono::milliseconds timeout, QString timeoutText) {
   QSslSocket* s = m_socket.get();
   while (true) {
-    m_buffer += s->readAll();
+    // close() may have run while this waited (dispose, a failed ping): an
+    // aborted socket is no longer open and must not be read.
+    if (s->isOpen()) m_buffer += s->readAll();
     if (!m_buffer.isEmpty()) {
       std::optional<QByteArray> frame = takeFrame();
       if (frame) co_return frame;

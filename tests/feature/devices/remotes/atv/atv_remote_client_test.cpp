@@ -41,6 +41,26 @@ QString errorText(std::exception_ptr e) {
   return {};
 }
 
+// Counts Qt's "device not open" warnings (a read or write on a closed
+// socket) while it lives.
+class ClosedSocketWarnings {
+ public:
+  ClosedSocketWarnings() {
+    s_count = 0;
+    s_previous = qInstallMessageHandler(&ClosedSocketWarnings::handle);
+  }
+  ~ClosedSocketWarnings() { qInstallMessageHandler(s_previous); }
+  int count() const { return s_count; }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("device not open"))) ++s_count;
+    if (s_previous) s_previous(type, context, text);
+  }
+  static inline int s_count = 0;
+  static inline QtMessageHandler s_previous = nullptr;
+};
+
 class AtvClient : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(tv.listen(QHostAddress(QStringLiteral("127.0.117.2")))); }
@@ -308,6 +328,44 @@ TEST_F(AtvClient, MissingIdentityAndDisposeFailAtOnce) {
   run(c->dispose());
   run(c->dispose());
   EXPECT_EQ(failureOf(*c), QStringLiteral("ATV remote client has been disposed"));
+}
+
+// However the remote connection ends, the message loop waiting on it never
+// reads the closed socket, and a key afterwards is refused as not connected.
+TEST_F(AtvClient, AnEndedConnectionIsNeverReadOrWrittenAgain) {
+  pairOnce();
+  enum class End { disposed, tvClosed, tvSilent };
+  for (End end : {End::disposed, End::tvClosed, End::tvSilent}) {
+    SCOPED_TRACE(int(end));
+    tv.comeBack();
+    tv.setPingEvery(40);
+    auto c = make(true);
+    c->deadPeerTimeout = 250ms;
+    int lost = 0;
+    QObject::connect(c.get(), &AtvRemoteClient::connectionLost, c.get(), [&] { ++lost; });
+    run(c->connect());
+    ClosedSocketWarnings warnings;
+    switch (end) {
+      case End::disposed: run(c->dispose()); break;
+      case End::tvClosed:
+        tv.closeRemote();
+        ASSERT_TRUE(test::waitUntil([&] { return lost == 1; }));
+        break;
+      case End::tvSilent:
+        tv.goSilent();
+        ASSERT_TRUE(test::waitUntil([&] { return lost == 1; }));
+        break;
+    }
+    EXPECT_FALSE(c->isConnected());
+    try {
+      run(c->sendKey(RemoteKey::home));
+      ADD_FAILURE() << "sent on an ended connection";
+    } catch (const RemoteError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("ATV remote is not connected"));
+    }
+    run(c->dispose());
+    EXPECT_EQ(warnings.count(), 0);
+  }
 }
 
 }  // namespace

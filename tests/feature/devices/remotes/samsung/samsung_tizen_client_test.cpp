@@ -6,6 +6,8 @@
 // bad and oversized messages, and a dispose during the prompt.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "common/async/start_detached.h"
 #include "fakes/samsung_tv_fake.h"
 #include "feature/devices/remotes/remote_error_text.h"
@@ -21,6 +23,26 @@ using namespace std::chrono_literals;
 using test::run;
 using Phase = SamsungClientPhase;
 using Answer = test::SamsungTvFake::Answer;
+
+// Counts Qt's "device not open" warnings (a read or write on a closed
+// socket) while it lives.
+class ClosedSocketWarnings {
+ public:
+  ClosedSocketWarnings() {
+    s_count = 0;
+    s_previous = qInstallMessageHandler(&ClosedSocketWarnings::handle);
+  }
+  ~ClosedSocketWarnings() { qInstallMessageHandler(s_previous); }
+  int count() const { return s_count; }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("device not open"))) ++s_count;
+    if (s_previous) s_previous(type, context, text);
+  }
+  static inline int s_count = 0;
+  static inline QtMessageHandler s_previous = nullptr;
+};
 
 class SamsungClient : public ::testing::Test {
  protected:
@@ -230,6 +252,30 @@ TEST_F(SamsungClient, DisposingWhileTheTvPromptsEndsTheConnectWithDisconnected) 
   EXPECT_EQ(phases, QList<Phase>{Phase::disconnected});  // nothing after dispose
   EXPECT_TRUE(test::waitUntil([&] { return fake.tv.openClients() == 0; }));
   EXPECT_TRUE(tokens.isEmpty());
+}
+
+// A TV that lost power and came back: the dead channel is dropped, a key
+// meanwhile is refused as not ready, and neither side writes into a closed
+// socket when the old connections go.
+TEST_F(SamsungClient, ATvThatWentSilentAndCameBackLeavesNoWriteIntoAClosedSocket) {
+  auto c = make();
+  c->deadPeerTimeout = 300ms;
+  run(c->connect());
+  ClosedSocketWarnings warnings;
+  fake.tv.goSilent();
+  ASSERT_TRUE(test::waitUntil([&] { return c->phase() == Phase::failed; }));
+  try {
+    run(c->sendKey(RemoteKey::home));
+    ADD_FAILURE() << "sent on a dead channel";
+  } catch (const RemoteError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Samsung remote is not ready"));
+  }
+  fake.tv.comeBack();
+  run(c->disconnect());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(warnings.count(), 0);
+  run(c->connect());
+  EXPECT_EQ(c->phase(), Phase::ready);
 }
 
 TEST(SamsungClientIdle, DisconnectBeforeConnectIsQuiet) {
