@@ -31,7 +31,7 @@ class FamilyRoad : public ::testing::Test {
   }
   void TearDown() override {
     m_window.reset();
-    resetProcessWide();
+    resetProcessWide(/*waitForDetachedWork=*/true);
   }
 
   // A record of the catalogue's product `kxId`, not yet stored.

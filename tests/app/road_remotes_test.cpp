@@ -304,7 +304,10 @@ TEST_F(FamilyRoad, ARemoteHubBatchAddsFindsADecoderGroupsTunesAndFansASceneOutTh
     panel = page->scenePanel();
     apply = panel ? shown<QPushButton>(panel, QStringLiteral("hubVi794ApplyLayout")) : nullptr;
     return panel && panel->vi794Count() == 2 && apply && apply->isEnabled();
-  }, std::chrono::seconds(20)));
+  }, std::chrono::seconds(20))) << "panel " << (panel != nullptr) << " decoders " << (panel ? panel->vi794Count() : -1)
+                                 << " apply " << (apply ? int(apply->isEnabled()) : -1) << " busy " << c->busy()
+                                 << " targets " << c->targetPool().size() << " sources "
+                                 << [&] { DeviceItem h = reloaded(hub.id); return RemoteHubStore::vi794SourcesOf(h).size(); }();
   click(apply);
   ASSERT_TRUE(waitUntil([&] { return messages.contains(QStringLiteral("Apply scene: ok on 2")) && idle(); },
                         std::chrono::seconds(20)))

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include "common/async/start_detached.h"
 #include "common/page_lifecycle.h"
 #include "data/device_data.h"
 #include "feature/devices/kx-7/commands/command_executor.h"
@@ -40,7 +41,7 @@ bool waitUntil(const std::function<bool()>& cond, std::chrono::milliseconds time
 
 QString checkoutAssets() { return QStringLiteral(BRELO_SOURCE_ASSETS); }
 
-void resetProcessWide() {
+void resetProcessWide(bool waitForDetachedWork) {
   kx7::CommandExecutor::resetForTests();
   kx7::ConnectionManager::resetForTests();
   kx7::TelnetConnectionManager::resetForTests();
@@ -48,6 +49,7 @@ void resetProcessWide() {
   PageLifecycle::resetForTests();
   LayoutStorage::resetForTests();
   kx7::LayoutImageStore::instance().resetForTests();
+  if (waitForDetachedWork) waitUntil([] { return detachedTasksRunning() == 0; }, std::chrono::seconds(2));
   DeviceData::resetForTests();
 }
 

@@ -65,7 +65,10 @@ QString checkoutAssets();
 // Puts every process-wide object back to its first state, in the order that
 // lets each fail what still waits on it: the command executor, the connection
 // pools, the page lifecycle, the layout stores, then the device store (its
-// hooks stay installed).
-void resetProcessWide();
+// hooks stay installed). With `waitForDetachedWork`, the detached tasks still
+// running (a page saving its state as it closes) get up to 2 s to end before
+// the device store goes, so their writes land in this case's store and never
+// in the next case's (for cases that open real pages and leave none running).
+void resetProcessWide(bool waitForDetachedWork = false);
 
 }  // namespace brelo::test

@@ -1,10 +1,17 @@
 #include "common/async/start_detached.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "common/debug_log.h"
 
 namespace brelo {
+
+namespace {
+std::atomic<int> g_running{0};
+}  // namespace
+
+int detachedTasksRunning() { return g_running.load(); }
 
 QString detachedFailureLine(const QString& what, const QString& reason) {
   return QStringLiteral("Detached task \"%1\" failed: %2").arg(what, reason);
@@ -23,6 +30,9 @@ void logEscaped(const QString& what, std::exception_ptr error) {
   }
   debugLog(detachedFailureLine(what, reason));
 }
+
+void started() { ++g_running; }
+void ended() { --g_running; }
 
 }  // namespace detached_detail
 

@@ -14,9 +14,20 @@ namespace brelo {
 namespace detached_detail {
 
 void logEscaped(const QString& what, std::exception_ptr error);
+void started();
+void ended();
+
+// Counts the task as running from its start until its frame goes.
+struct RunningMark {
+  RunningMark() { started(); }
+  ~RunningMark() { ended(); }
+  RunningMark(const RunningMark&) = delete;
+  RunningMark& operator=(const RunningMark&) = delete;
+};
 
 template <typename T>
 QCoro::Task<void> awaitDetached(QCoro::Task<T> task, QString what) {
+  const RunningMark running;
   try {
     co_await std::move(task);
   } catch (...) {
@@ -25,6 +36,10 @@ QCoro::Task<void> awaitDetached(QCoro::Task<T> task, QString what) {
 }
 
 }  // namespace detached_detail
+
+// How many detached tasks have started and not yet ended (a test waits for
+// the last writes of one case to land before the next case's store opens).
+int detachedTasksRunning();
 
 // The line logged when `what` ends with an exception.
 QString detachedFailureLine(const QString& what, const QString& reason);
