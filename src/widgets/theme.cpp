@@ -130,6 +130,9 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(cssColour(s.primary.darker(115)));
   q += QStringLiteral("QPushButton:disabled { color: %1; background-color: %2; }\n")
            .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
+  // A button held while its work goes on (a spinner inside): tonal, not greyed out.
+  q += QStringLiteral("QPushButton[busy=\"true\"]:disabled { color: %1; background-color: %2; }\n")
+           .arg(cssColour(s.primary), cssColour(withOpacity(s.primary, 0.16)));
   q += QStringLiteral("QPushButton[flat=\"true\"] { color: %1; background: transparent; padding: 8px 12px; }\n")
            .arg(cssColour(s.primary));
   q += QStringLiteral("QPushButton[flat=\"true\"]:hover { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.12)));

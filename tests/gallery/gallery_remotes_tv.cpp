@@ -111,6 +111,20 @@ Registrar demoPicker({"remotes_roku_channel_picker_demo", QSize(420, 860),
                         auto* sheet = page->sheet()->findChild<RokuChannelPickerSheet*>();
                         return sheet && sheet->bodyText();
                       }});
+// A demo record with channels pinned earlier: no player to ask for art.
+Registrar demoPage({"remotes_roku_demo", QSize(420, 860),
+                    [] {
+                      RokuPadSettings::layout = RokuPadLayout::graphic;
+                      RokuPadSettings::favoriteApps = sampleFavourites();
+                      DeviceItem item;
+                      item.tag = QStringLiteral("Demo Roku");
+                      item.kxId = QStringLiteral("-10");
+                      item.ipaddr = QString::fromLatin1(net::kDemoAddress);
+                      RouteArgs args;
+                      args.deviceItem = item;
+                      return static_cast<QWidget*>(new MainPage(args));
+                    },
+                    [](QWidget* w) { return static_cast<MainPage*>(w)->pad() != nullptr; }});
 // Still checking: the pad is dimmed and takes no input.
 Registrar checking({"remotes_roku_checking", QSize(420, 860),
                     [] { return rokuPage(RokuPadLayout::graphic, sampleFavourites(), "127.0.43.16", std::chrono::seconds(20)); },

@@ -70,7 +70,15 @@ bool RemoteMainScaffoldModel::showsCoach() const {
   return m_config.supportsPairing && (s == State::awaitingTvApproval || s == State::failed);
 }
 
+RemoteChipView RemoteMainScaffoldModel::chip() const {
+  if (isDemo()) return {QString::fromLatin1(t::kChipDemo), RemoteTone::tertiary};
+  return remoteConnectionChip(state());
+}
+
 bool RemoteMainScaffoldModel::padEnabled() const {
+  // A demo page works as a real device's would; each key is answered with
+  // the demo note instead of being sent.
+  if (isDemo()) return true;
   const State s = state();
   return !showsCoach() && (s == State::ready || s == State::failed);
 }

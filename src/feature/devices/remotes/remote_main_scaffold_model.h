@@ -86,7 +86,7 @@ class RemoteMainScaffoldModel : public QObject {
     return m_controller ? m_controller->connectionState() : RemoteConnectionState::idle;
   }
   std::optional<QString> statusText() const { return m_controller ? m_controller->statusText() : std::nullopt; }
-  RemoteChipView chip() const { return remoteConnectionChip(state()); }
+  RemoteChipView chip() const;
   bool showsCoach() const;
   bool padEnabled() const;
   RemoteBannerView banner() const;

@@ -9,6 +9,8 @@ inline constexpr char kChipConnecting[] = "Connecting";
 inline constexpr char kChipPairing[] = "Pairing";
 inline constexpr char kChipConnected[] = "Connected";
 inline constexpr char kChipOffline[] = "Offline";
+// A demo record connects to nothing: its chip says what it is, not "Idle".
+inline constexpr char kChipDemo[] = "Demo";
 
 // Status banner, when the controller has no status text.
 inline constexpr char kBannerIdle[] = "Idle";

@@ -26,6 +26,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -139,6 +140,8 @@ QWidget* LayoutRecoveryWizardPage::buildAppBar() {
   menuButton->setText(rpText(kMenuGlyph));
   menuButton->setAutoRaise(true);
   menuButton->setPopupMode(QToolButton::InstantPopup);
+  // The dots already say "menu": no drop-down arrow beside them.
+  menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* menu = new QMenu(menuButton);
   QAction* exportAction = menu->addAction(rpText(rt::kMenuExport));
   exportAction->setData(QStringLiteral("export"));
@@ -233,7 +236,7 @@ QWidget* LayoutRecoveryWizardPage::buildIssueRow(const LayoutIssue& issue) {
   const QList<RecoveryIssueAction> list = c->issueActions(issue);
   if (list.isEmpty()) {
     auto* info = new QLabel(actions);
-    info->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(kInfoIconSize, kInfoIconSize));
+    info->setPixmap(glyphIcon(0xe88f /* info_outline */, theme::kOnSurfaceVariant, kInfoIconSize).pixmap(kInfoIconSize, kInfoIconSize));
     info->setObjectName(QStringLiteral("recoveryInfoIcon"));
     flow->addWidget(info);
   }

@@ -24,6 +24,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx-7/models/layout_model.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -81,9 +82,16 @@ QLabel* elidedLabel(const QString& text, const QFont& font, int width, int maxLi
   return l;
 }
 
-QToolButton* iconButton(QStyle::StandardPixmap icon, const char* tooltip, QWidget* parent = nullptr) {
+// Line glyphs of the app's icon font, drawn in the theme's colours: the
+// platform's stock icons come out as mismatched colour pictures.
+constexpr ushort kGlyphClearValue = 0xe14a;  // backspace
+constexpr ushort kGlyphDelete = 0xe872;      // delete
+constexpr ushort kGlyphAdd = 0xe145;         // add
+constexpr ushort kGlyphData = 0xe1db;        // storage
+
+QToolButton* iconButton(ushort glyph, const char* tooltip, QWidget* parent = nullptr) {
   auto* b = new QToolButton(parent);
-  b->setIcon(QApplication::style()->standardIcon(icon));
+  b->setIcon(glyphIcon(glyph, glyph == kGlyphAdd ? theme::kPrimary : theme::kOnSurfaceVariant, kIconSize));
   b->setIconSize(QSize(kIconSize, kIconSize));
   b->setToolTip(tr8(tooltip));
   b->setAutoRaise(true);
@@ -350,9 +358,7 @@ VariablesPage::VariablesPage(VariablesPageArgs args, QWidget* parent, VariablesP
     auto* empty = new QVBoxLayout;
     empty->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon)
-                      .pixmap(kEmptyIconSize, kEmptyIconSize)
-                      .scaled(kEmptyIconSize, kEmptyIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setPixmap(glyphIcon(kGlyphData, theme::kOnSurfaceVariant, kEmptyIconSize).pixmap(kEmptyIconSize, kEmptyIconSize));
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
     auto* text = label(tr8(variables_page_text::kNoLayout), theme::font(theme::kBodyLarge));
@@ -515,8 +521,8 @@ QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable, const Variab
   const int nameWidth = kColumnWidth - 2 * theme::kSpacingSmall - 2 * (kIconSize + 10);
   const QString name = variableNameInColumn(*variable, column.componentId, column.label);
   first->addWidget(elidedLabel(name, nameFont, nameWidth, 2), 1);
-  auto* clear = iconButton(QStyle::SP_DialogResetButton, variables_page_text::kClearValueTip);
-  auto* del = iconButton(QStyle::SP_TrashIcon, variables_page_text::kDeleteVariableTip);
+  auto* clear = iconButton(kGlyphClearValue, variables_page_text::kClearValueTip);
+  auto* del = iconButton(kGlyphDelete, variables_page_text::kDeleteVariableTip);
   QPointer<VariablesPageController> c = m_controller.get();
   connect(clear, &QToolButton::clicked, this, [c, variable] {
     if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));
@@ -546,7 +552,7 @@ QWidget* VariablesPage::buildUngroupedSection(const QList<LayoutVariablePtr>& va
   auto s = makeSection(tr8(variables_page_text::kUngrouped), variableCountText(variables.size()), open, true,
                        [c, key, open] { if (c) c->setSectionOpen(key, !open); });
   s.frame->setObjectName(QStringLiteral("ungroupedSection"));
-  auto* add = iconButton(QStyle::SP_FileDialogNewFolder, variables_page_text::kAddVariableTip);
+  auto* add = iconButton(kGlyphAdd, variables_page_text::kAddVariableTip);
   add->setObjectName(QStringLiteral("addVariableButton"));
   connect(add, &QToolButton::clicked, this, [c] { if (c) c->addUngroupedVariable(); });
   s.trailing->addWidget(add);
@@ -576,8 +582,8 @@ QWidget* VariablesPage::buildUngroupedTile(const LayoutVariablePtr& variable) {
   auto* first = new QHBoxLayout;
   const QString name = variable->name.trimmed().isEmpty() ? variable->id : variable->name;
   first->addWidget(elidedLabel(name, theme::font(theme::kBodyMedium, true), textWidth, 2), 1);
-  auto* clear = iconButton(QStyle::SP_DialogResetButton, variables_page_text::kClearValueTip);
-  auto* del = iconButton(QStyle::SP_TrashIcon, variables_page_text::kDeleteVariableTip);
+  auto* clear = iconButton(kGlyphClearValue, variables_page_text::kClearValueTip);
+  auto* del = iconButton(kGlyphDelete, variables_page_text::kDeleteVariableTip);
   QPointer<VariablesPageController> c = m_controller.get();
   connect(clear, &QToolButton::clicked, this, [c, variable] {
     if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));

@@ -204,7 +204,7 @@ AvWizardPanelEntryTile::AvWizardPanelEntryTile(const QString& icon, const QStrin
   titleFont.setWeight(QFont::DemiBold);
   titleLabel->setFont(titleFont);
   texts->addWidget(titleLabel);
-  auto* subtitleLabel = new ElidedLabel(subtitle, this);
+  auto* subtitleLabel = m_subtitle = new ElidedLabel(subtitle, this);
   subtitleLabel->setFont(theme::font(theme::kBodySmall));
   subtitleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
   texts->addWidget(subtitleLabel);
@@ -212,6 +212,11 @@ AvWizardPanelEntryTile::AvWizardPanelEntryTile(const QString& icon, const QStrin
   auto* chevron = new QLabel(QString(QChar(kGlyphChevronRight)), this);
   chevron->setFont(iconFont(20));
   row->addWidget(chevron);
+}
+
+QString AvWizardPanelEntryTile::subtitle() const { return m_subtitle->fullText(); }
+void AvWizardPanelEntryTile::setSubtitle(const QString& subtitle) {
+  if (subtitle != m_subtitle->fullText()) m_subtitle->setFullText(subtitle);
 }
 
 void AvWizardPanelEntryTile::mouseReleaseEvent(QMouseEvent* event) {

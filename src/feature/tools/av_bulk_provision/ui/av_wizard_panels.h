@@ -19,6 +19,10 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 
+namespace brelo {
+class ElidedLabel;
+}
+
 namespace brelo::avbp {
 
 enum class AvWizardPanelKind { isolation, pipeline, technicalLog, ipPools, subnet, registry };
@@ -114,12 +118,15 @@ class AvWizardPanelEntryTile : public QFrame {
  public:
   AvWizardPanelEntryTile(const QString& icon, const QString& title, const QString& subtitle,
                          std::function<void()> onTap, QWidget* parent = nullptr);
+  QString subtitle() const;
+  void setSubtitle(const QString& subtitle);
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   std::function<void()> m_onTap;
+  ElidedLabel* m_subtitle = nullptr;
 };
 
 // Scrolls its one child.

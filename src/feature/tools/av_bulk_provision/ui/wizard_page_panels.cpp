@@ -12,7 +12,6 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_config_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_subnet_sweep_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
-#include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/wizard_step_header.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/manual_provisioning_guide_card.h"
@@ -60,10 +59,6 @@ QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController* controller, 
 
 QWidget* buildJobSummaryStrip(AvBulkProvisionController* controller, QWidget* parent) {
   return new JobSummaryStrip(controller->job, parent);
-}
-QWidget* buildRunPhaseCard(AvBulkProvisionController* controller, QWidget* parent) {
-  const std::optional<DeviceRole> role = controller->currentRole ? controller->currentRole : controller->manualConnectRole;
-  return new ProvisionRunPhaseCard(controller->job, int(controller->runDoneCount), controller->currentPort, role, parent);
 }
 QWidget* buildManualGuideCard(AvBulkProvisionController* controller, const ManualGuideArgs& args, QWidget* parent) {
   ManualProvisioningGuideCard::Params p;

@@ -32,7 +32,6 @@ QCoro::Task<void> showChannelQueueDialog(AvBulkProvisionController* controller, 
 
 // Cards and panels the run, verify and commit steps place.
 QWidget* buildJobSummaryStrip(AvBulkProvisionController* controller, QWidget* parent);
-QWidget* buildRunPhaseCard(AvBulkProvisionController* controller, QWidget* parent);
 // The guide while a unit is awaited on a port (`activePort`), or before a
 // manual cabling run (no port, no confirm action).
 struct ManualGuideArgs {

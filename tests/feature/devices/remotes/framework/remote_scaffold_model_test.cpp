@@ -196,6 +196,9 @@ TEST_F(ScaffoldModel, DemoRecordConnectsToNothingAndSaysKeysAreNotSent) {
   demo.ipaddr = QString::fromLatin1(net::kDemoAddress);
   make(false, {}, demo);
   EXPECT_TRUE(model->isDemo());
+  // It reads as a demo, not as a remote left idle, and its pad takes taps.
+  EXPECT_EQ(model->chip().text, QStringLiteral("Demo"));
+  EXPECT_TRUE(model->padEnabled());
   QSignalSpy bars(model.get(), &RemoteMainScaffoldModel::message);
   model->open();
   model->retry();

@@ -8,6 +8,8 @@
 
 #include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
 #include "feature/tools/av_bulk_provision/ui/steps/run_step.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
+#include "widgets/spinner.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "support/test_support.h"
 
@@ -96,6 +98,12 @@ TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
   c._notifyNow();
   ASSERT_TRUE(brelo::test::waitUntil([&] { return step->startButton() && step->startButton()->text() == QStringLiteral("Running\u2026"); }));
   EXPECT_FALSE(step->startButton()->isEnabled());
+  // The running state reads as work going on, not as a greyed-out button
+  // with a washed-out glyph.
+  EXPECT_TRUE(step->startButton()->property("busy").toBool());
+  EXPECT_TRUE(step->startButton()->icon().isNull());
+  ASSERT_NE(step->startButton()->findChild<CircularSpinner*>(), nullptr);
+  EXPECT_TRUE(step->startButton()->findChild<CircularSpinner*>()->isVisible());
   EXPECT_TRUE(step->stopButton()->isEnabled());
   c.abortRequested = true;
   c._notifyNow();
@@ -105,6 +113,10 @@ TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
   c.abortRequested = false;
   c._notifyNow();
   ASSERT_TRUE(brelo::test::waitUntil([&] { return step->startButton() && step->startButton()->isEnabled(); }));
+  EXPECT_FALSE(step->startButton()->property("busy").toBool());
+  EXPECT_FALSE(step->startButton()->icon().isNull());
+  ASSERT_NE(step->startButton()->findChild<CircularSpinner*>(), nullptr);
+  EXPECT_FALSE(step->startButton()->findChild<CircularSpinner*>()->isVisible());
   auto run = step->startRun();
   EXPECT_TRUE(brelo::test::waitUntil([&] { return run.isReady(); }));
   EXPECT_EQ(window.findChild<QDialog*>(), nullptr);
@@ -128,18 +140,19 @@ TEST(RunStepView, StopKeepsItsPlaceWhileALiveRunUpdates) {
   const QRect first(step->stopButton()->mapTo(&window, QPoint(0, 0)), step->stopButton()->size());
   struct Stage {
     const char* name;
+    bool remade;
     std::function<void()> apply;
   };
   const Stage stages[] = {
-      {"a port is worked on", [&] { c.currentPort = 3; }},
-      {"a unit is awaited on the port", [&] { c.awaitingFactoryDetect = true; }},
-      {"the next port waits for the go-ahead",
+      {"a port is worked on", false, [&] { c.currentPort = 3; }},
+      {"a unit is awaited on the port", true, [&] { c.awaitingFactoryDetect = true; }},
+      {"the next port waits for the go-ahead", true,
        [&] {
          c.awaitingFactoryDetect = false;
          c.awaitingPortContinue = true;
          c.runDoneCount = 1;
        }},
-      {"the run goes on", [&] {
+      {"the run goes on", true, [&] {
          c.awaitingPortContinue = false;
          c.currentPort = 4;
        }},
@@ -149,13 +162,105 @@ TEST(RunStepView, StopKeepsItsPlaceWhileALiveRunUpdates) {
     QPointer<QPushButton> before = step->stopButton();
     stage.apply();
     c._notifyNow();
-    // Each stage changes the view's shape, so the buttons are made anew.
-    ASSERT_TRUE(brelo::test::waitUntil([&] { return !before && step->stopButton() && step->stopButton()->isVisible(); }));
+    if (stage.remade) {
+      // A gate card comes or goes: the view is made anew around it.
+      ASSERT_TRUE(brelo::test::waitUntil([&] { return !before && step->stopButton() && step->stopButton()->isVisible(); }));
+    } else {
+      // Progress alone updates the view in place.
+      ASSERT_TRUE(brelo::test::waitUntil([&] { return step->heroTitle() == QStringLiteral("Working on port 3"); }));
+      EXPECT_EQ(step->stopButton(), before.data());
+    }
     QCoreApplication::processEvents();
     const QRect now(step->stopButton()->mapTo(&window, QPoint(0, 0)), step->stopButton()->size());
     EXPECT_EQ(now, first);
     EXPECT_TRUE(step->stopButton()->isEnabled());
   }
+}
+
+// As a run goes from port to port (progress, the role, finished devices,
+// isolation states), the cockpit updates its rows where they are: nothing is
+// made anew, so nothing flickers, moves or loses the keyboard focus.
+TEST(RunStepView, ProgressUpdatesTheRowsInPlace) {
+  AvBulkProvisionController c;
+  c.job.portIsolationMode = PortIsolationMode::switchAutomated;
+  c.job.switchModel = SwitchModel::kx266;
+  c.job.switchIp = QStringLiteral("127.0.0.1");
+  c.job.usePortPlanTemplate = false;
+  c.job.dryRun = false;
+  c.job.portPlan = port_plan::defaultPortPlan(8);
+  for (int i = 0; i < 4; ++i) c.job.portPlan[i].role = i % 2 == 0 ? PortPlanRole::encoder : PortPlanRole::decoder;
+  c.running = true;
+  QWidget window;
+  window.resize(500, 800);
+  auto* step = new RunStep(&c, &window);
+  step->resize(500, 800);
+  window.show();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return step->stopButton() && step->stopButton()->isVisible(); }));
+  auto* phase = step->findChild<ProvisionRunPhaseCard*>();
+  ASSERT_NE(phase, nullptr);
+  const QPointer<QPushButton> stop = step->stopButton();
+  const QPointer<ProvisionRunPhaseCard> phaseCard = phase;
+  const QList<AvWizardPanelEntryTile*> tilesBefore = step->entryTiles();
+  ASSERT_FALSE(tilesBefore.isEmpty());
+  const QPointer<AvWizardPanelEntryTile> tile = tilesBefore.first();
+  window.activateWindow();
+  stop->setFocus();
+  auto entry = [](int port, DeviceRole role) {
+    DeviceRegistryEntry e;
+    e.id = QStringLiteral("p%1").arg(port);
+    e.port = port;
+    e.role = role;
+    e.status = ProvisioningStatus::provisioned;
+    return e;
+  };
+  struct Stage {
+    const char* name;
+    std::function<void()> apply;
+    const char* encoders;
+    const char* decoders;
+    const char* title;
+  };
+  const Stage stages[] = {
+      {"the first port", [&] { c.currentPort = 1; c.currentRole = DeviceRole::encoder; },
+       "Encoders (0/2)", "Decoders (0/2)", "Working on port 1"},
+      {"the first device is done",
+       [&] {
+         c.job.registry << entry(1, DeviceRole::encoder);
+         c.runDoneCount = 1;
+         c.currentPort = 2;
+         c.currentRole = DeviceRole::decoder;
+         c.portIsolationStatus = {{1, PortIsolationUiStatus::isolated}, {2, PortIsolationUiStatus::open}};
+       },
+       "Encoders (1/2)", "Decoders (0/2)", "Working on port 2"},
+      {"the second device is done",
+       [&] {
+         c.job.registry << entry(2, DeviceRole::decoder);
+         c.runDoneCount = 2;
+         c.currentPort = 3;
+         c.currentRole = DeviceRole::encoder;
+         c.portIsolationStatus[2] = PortIsolationUiStatus::isolated;
+       },
+       "Encoders (1/2)", "Decoders (1/2)", "Working on port 3"},
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    stage.apply();
+    c._notifyNow();
+    ASSERT_TRUE(brelo::test::waitUntil([&] {
+      return phaseCard && phaseCard->encoderRow()->labelText() == QString::fromUtf8(stage.encoders) &&
+             phaseCard->decoderRow()->labelText() == QString::fromUtf8(stage.decoders) &&
+             step->heroTitle() == QString::fromUtf8(stage.title);
+    }));
+    EXPECT_EQ(step->stopButton(), stop.data());
+    EXPECT_EQ(step->findChild<ProvisionRunPhaseCard*>(), phaseCard.data());
+    EXPECT_TRUE(tile);
+    EXPECT_TRUE(stop->hasFocus());
+  }
+  EXPECT_EQ(phaseCard->model().footer.value_or(QString()), QStringLiteral("Now: port 3 \u00b7 Encoder"));
+  EXPECT_TRUE(phaseCard->encoderRow()->spinnerShown());
+  EXPECT_FALSE(phaseCard->decoderRow()->spinnerShown());
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->subtitle(), QStringLiteral("2 isolated \u00b7 0 open"));
 }
 
 TEST(RunStepView, ALiveRunWithARegistryAsksToResumeFirstAndCancelStops) {

@@ -21,6 +21,7 @@
 #include "feature/devices/kx-7/ui/command_json_sheet.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -65,11 +66,11 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   auto* actions = new QWidget();
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  m_paste = new QPushButton(style()->standardIcon(QStyle::SP_DialogOpenButton), QString(), actions);
+  m_paste = new QPushButton(glyphIcon(0xe14f /* content_paste */, theme::kOnSurfaceVariant, 20), QString(), actions);
   m_paste->setObjectName(QStringLiteral("kitPasteButton"));
   m_paste->setToolTip(catalogPageText(cpt::kPasteTooltip));
   m_paste->setFlat(true);
-  m_clearAll = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QString(), actions);
+  m_clearAll = new QPushButton(glyphIcon(0xe872 /* delete */, theme::kOnSurfaceVariant, 20), QString(), actions);
   m_clearAll->setObjectName(QStringLiteral("kitClearAllButton"));
   m_clearAll->setToolTip(catalogPageText(cpt::kClearAllTooltip));
   m_clearAll->setFlat(true);
@@ -306,7 +307,7 @@ void LayoutKitCatalogPage::rebuild() {
   } else if (c.showsNoLocalKits()) {
     m_emptyText->setText(catalogPageText(cpt::kNoLocalKits));
     m_emptyAction->setText(catalogPageText(cpt::kPasteKitJson));
-    m_emptyAction->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    m_emptyAction->setIcon(glyphIcon(0xe14f /* content_paste */, theme::kOnPrimary, 18));
     m_main->setCurrentIndex(3);
   } else {
     m_emptyText->setText(catalogPageText(cpt::kNoMatch));
@@ -346,7 +347,10 @@ QWidget* LayoutKitCatalogPage::kitRow(const LayoutKitIndexEntry& e, const QSet<Q
     auto* more = new QToolButton(row);
     more->setObjectName(QStringLiteral("kitRowMenu"));
     more->setText(QStringLiteral("⋮"));
+    more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
+    // The dots already say "menu": no drop-down arrow beside them.
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     more->setEnabled(!m_controller->busy());
     auto* menu = new QMenu(more);
     QAction* del = menu->addAction(catalogPageText(cpt::kDelete));

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -280,8 +281,15 @@ HubTuningDialog::HubTuningDialog(QWidget* parent) : QDialog(parent) {
   outer->addWidget(scroll, 1);
   auto* actions = new QDialogButtonBox(this);
   QPushButton* reset = actions->addButton(QStringLiteral("Reset to defaults"), QDialogButtonBox::ResetRole);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* save = actions->addButton(QStringLiteral("Save"), QDialogButtonBox::ActionRole);
+  QPushButton* cancel = actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  // Save is the one filled action and sits where the platform puts the
+  // accepting button; it closes the dialog itself once the values are stored.
+  QPushButton* save = actions->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+  for (QPushButton* b : {reset, cancel}) {
+    b->setProperty("outlined", true);
+    b->style()->unpolish(b);
+    b->style()->polish(b);
+  }
   save->setDefault(true);
   connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, [this] { startDetached(this->save(), QStringLiteral("hub tuning save")); });

@@ -22,6 +22,7 @@
 #include "feature/devices/remotes/hub/ui/hub_panels.h"
 #include "widgets/clear_layout.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes::hub {
@@ -59,7 +60,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   auto* bar = new QHBoxLayout(m_topActions);
   bar->setContentsMargins(0, 0, 0, 0);
   m_removeSelected = barButton(QString(), QStringLiteral("Remove selected from hub"), m_topActions);
-  m_removeSelected->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  m_removeSelected->setIcon(glyphIcon(0xe872 /* delete */, theme::kOnSurface, 20));
   m_removeSelected->setObjectName(QStringLiteral("hubRemoveSelected"));
   connect(m_removeSelected, &QToolButton::clicked, this,
           [this] { launch(m_controller.removeSelected(), QStringLiteral("hub remove selected")); });

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/remote_device_args.h"
 #include "feature/devices/remotes/remote_error_text.h"
@@ -43,6 +44,7 @@ void MainPage::build(const RouteArgs& args) {
   if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
   const DeviceItem record = resolveRemoteDeviceItem(&args, readItem)
                                 .value_or(placeholderRemoteItem(QString::fromLatin1(w::kTitle), QString::fromLatin1(w::kModelId)));
+  m_demo = record.ipaddr == QLatin1String(net::kDemoAddress);
   m_client = device && device->client ? device->client : std::make_shared<RokuEcpClient>(record.ipaddr);
   auto controller = std::make_unique<RokuRemoteController>(m_client);
   m_controller = controller.get();
@@ -88,7 +90,9 @@ QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {
     if (self) self->openKeyboard();
   };
   in.favourites = RokuPadSettings::favoriteApps;
-  in.iconBase = rokuIconBaseUrl(*m_client);
+  // A demo record has no player to serve channel art: the tiles keep their
+  // placeholder and nothing is asked of the network.
+  if (!m_demo) in.iconBase = rokuIconBaseUrl(*m_client);
   in.onLaunch = [self](const RokuApp& app) {
     if (self) self->onLaunchApp(app.id);
   };

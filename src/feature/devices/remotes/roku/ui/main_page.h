@@ -52,6 +52,7 @@ class MainPage : public Page {
   void onLaunchApp(const QString& appId);
 
   bool m_built = false;
+  bool m_demo = false;
   std::shared_ptr<RokuEcpClient> m_client;
   RokuRemoteController* m_controller = nullptr;  // owned by the scaffold's model
   RemoteMainScaffold* m_scaffold = nullptr;

@@ -134,9 +134,10 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
                                  theme::withOpacity(theme::kPrimaryContainer, kRokuDisabledOpacity).name(QColor::HexArgb),
                                  theme::withOpacity(theme::kOnSurface, kRokuDisabledOpacity).name(QColor::HexArgb)));
     QPointer<QToolButton> guard(tile);
-    loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
-      if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kRokuTileIcon)));
-    });
+    if (!m_config.iconBase.isEmpty())
+      loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
+        if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kRokuTileIcon)));
+      });
     if (m_config.enabled) {
       const RokuApp copy = app;
       connect(tile, &QToolButton::clicked, this, [this, copy] {

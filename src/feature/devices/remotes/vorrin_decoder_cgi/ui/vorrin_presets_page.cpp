@@ -86,7 +86,9 @@ VorrinPresetEditorPage::VorrinPresetEditorPage(const VorrinLayoutPreset& preset,
   saveButton->setObjectName(QStringLiteral("vorrinPresetSave"));
   saveButton->setFlat(true);
   connect(saveButton, &QPushButton::clicked, this, &VorrinPresetEditorPage::save);
-  addCancelButton(this, bar);
+  // Both are text buttons of the bar; a filled Cancel beside a text Save
+  // would read as the main action.
+  addCancelButton(this, bar)->setFlat(true);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* body = new QWidget;

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,8 @@
 #include "feature/tools/av_bulk_provision/job/features.h"
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
@@ -34,7 +37,6 @@ namespace run_step_detail {
 
 constexpr ushort kGlyphPlay = 0xe037;       // play_arrow
 constexpr ushort kGlyphCheck = 0xe5ca;      // check
-constexpr ushort kGlyphHourglass = 0xe88b;  // hourglass_empty
 constexpr ushort kGlyphStop = 0xe047;       // stop
 constexpr ushort kGlyphUpload = 0xe2c6;     // file_upload
 constexpr ushort kGlyphDownload = 0xe2c4;   // file_download
@@ -94,6 +96,12 @@ QString kindLabel(AvWizardPanelKind kind) {
     default:
       return {};
   }
+}
+
+QString sweepSubtitle(const AvBulkProvisionController& c) {
+  return c.poolSweepRunning   ? provisionText(kScanInProgress)
+         : !c.poolSweepResult ? provisionText(kOpenToScan)
+                              : provisionText(kResultsReady);
 }
 
 }  // namespace run_step_detail
@@ -196,12 +204,19 @@ QString RunStep::shapeKey() const {
     << QString::number(c.awaitingPortContinue) << QString::number(c.showPortReviewCard());
   k << QString::number(int(c.job.portIsolationMode)) << QString::number(c.job.switchSetupComplete())
     << QString::number(benchJob()) << QString::number(c.job.dryRun) << QString::number(c.running);
-  k << c.switchLostMessage.value_or(QString()) << isolationSubtitle(c) << QString::number(c.poolSweepRunning)
-    << QString::number(c.poolSweepResult.has_value()) << QString::number(int(c.benchAutoPhase))
-    << c.benchAutoError.value_or(QString()) << QString::number(c.job.registry.size());
-  // The summary strip and the run phase card show a snapshot of these.
-  k << QString::number(c.runDoneCount) << QString::number(c.currentPort.value_or(-1))
-    << QString::number(c.currentRole ? int(*c.currentRole) : -1);
+  // Progress (the port, the role, finished devices, isolation and sweep
+  // states) is not part of the shape: updateInPlace follows it, so a run
+  // going from port to port does not make the cockpit anew.
+  k << c.switchLostMessage.value_or(QString()) << QString::number(int(c.benchAutoPhase))
+    << c.benchAutoError.value_or(QString())
+    << QString::number(BenchRecoveryGuide::showTroubleshooting(c.job, c.benchAutoPhase == BenchAutoPhase::error));
+  // The failed-devices panel and the bench troubleshooting card read the registry once.
+  if (benchJob()) k << QString::number(c.job.registry.size());
+  // The guide of a unit awaited on a port is drawn for that port.
+  if (c.awaitingManualConnect)
+    k << QString::number(c.manualConnectPort.value_or(-1)) << QString::number(c.manualConnectIsPair)
+      << QString::number(c.manualConnectRole ? int(*c.manualConnectRole) : -1) << QString::number(c.manualConnectIndex)
+      << QString::number(c.manualConnectTotal);
   if (AvWizardPanelHost* host = AvWizardPanelHost::maybeOf(this))
     if (host->controller() && host->controller()->sidebarKind) k << QString::number(int(*host->controller()->sidebarKind));
   return k.join(QLatin1Char('|'));
@@ -254,7 +269,8 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
   column->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, 0);
   column->setSpacing(kGap);
 
-  column->addWidget(buildJobSummaryStrip(&c, cockpit));
+  m_summary = new JobSummaryStrip(job, cockpit);
+  column->addWidget(m_summary);
   const bool gate = usesGateArea(c);
   // Start and Stop keep one place for the whole run: the cards below them
   // come, go and grow as the run goes on, and Stop must not move away from
@@ -320,19 +336,24 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
   items->setSpacing(kGap);
   const bool bench = benchJob();
   const bool adHocManual = PortIsolation::usesAdHocManualProvisioning(job);
-  if (!bench && !adHocManual && !gate) items->addWidget(buildRunPhaseCard(&c, list));
+  m_phase = nullptr;
+  m_isolationTile = m_subnetTile = nullptr;
+  if (!bench && !adHocManual && !gate) {
+    const std::optional<DeviceRole> role = c.currentRole ? c.currentRole : c.manualConnectRole;
+    m_phase = new ProvisionRunPhaseCard(job, int(c.runDoneCount), c.currentPort, role, list);
+    items->addWidget(m_phase);
+  }
   if (job.portIsolationMode == PortIsolationMode::switchAutomated && job.switchSetupComplete()) {
     auto* tile = new AvWizardPanelEntryTile(glyph(kRunGlyphLinkOff), provisionText(kPortIsolation), isolationSubtitle(c),
                                             [this] { openPanel(AvWizardPanelKind::isolation); }, list);
     tile->setObjectName(provisionText(kIsolationTileKey));
+    m_isolationTile = tile;
     items->addWidget(tile);
   }
   if (bench || job.portIsolationMode == PortIsolationMode::manualPhysical) {
-    const QString subtitle = c.poolSweepRunning   ? provisionText(kScanInProgress)
-                             : !c.poolSweepResult ? provisionText(kOpenToScan)
-                                                  : provisionText(kResultsReady);
-    items->addWidget(new AvWizardPanelEntryTile(glyph(kRunGlyphRadar), bench ? provisionText(kBenchSubnet) : provisionText(kSubnetSweep), subtitle,
-                                                [this] { openPanel(AvWizardPanelKind::subnet); }, list));
+    m_subnetTile = new AvWizardPanelEntryTile(glyph(kRunGlyphRadar), bench ? provisionText(kBenchSubnet) : provisionText(kSubnetSweep),
+                                              sweepSubtitle(c), [this] { openPanel(AvWizardPanelKind::subnet); }, list);
+    items->addWidget(m_subnetTile);
     items->addWidget(new AvWizardPanelEntryTile(glyph(kRunGlyphLan), provisionText(kIpPools), provisionText(kPoolsSubtitle),
                                                 [this] { openPanel(AvWizardPanelKind::ipPools); }, list));
   }
@@ -412,6 +433,17 @@ QWidget* RunStep::buildPrimaryActions(QWidget* parent) {
   auto* row = new QHBoxLayout;
   m_start = new QPushButton(box);
   m_start->setDefault(true);
+  // While the run goes on, the button turns in place of its icon: a busy
+  // look, not a greyed-out button with a washed-out glyph.
+  auto* inner = new QHBoxLayout(m_start);
+  inner->setContentsMargins(16, 0, 0, 0);
+  auto* spinner = new CircularSpinner(m_start, 16, 2.0);
+  spinner->setColor(theme::kPrimary);
+  spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+  spinner->hide();
+  inner->addWidget(spinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  inner->addStretch();
+  m_startSpinner = spinner;
   connect(m_start, &QPushButton::clicked, this, [this] { startDetached(startRun(), QStringLiteral("run step: start")); });
   m_stop = new QPushButton(box);
   m_stop->setProperty("outlined", true);
@@ -442,10 +474,20 @@ void RunStep::updateInPlace() {
     m_heroBar->setValue(int(std::clamp(progress, 0.0, 1.0) * 1000));
     m_heroBarLabel->setText(QString::number(c.runDoneCount) + QStringLiteral(" / ") + QString::number(total));
   }
+  if (m_summary) m_summary->setJob(c.job);
+  if (m_phase) m_phase->setState(c.job, int(c.runDoneCount), c.currentPort, c.currentRole ? c.currentRole : c.manualConnectRole);
+  if (m_isolationTile) m_isolationTile->setSubtitle(isolationSubtitle(c));
+  if (m_subnetTile) m_subnetTile->setSubtitle(sweepSubtitle(c));
   if (m_start) {
     m_start->setText(c.running ? provisionText(kRunning) : c.job.dryRun ? provisionText(kStartPreview) : provisionText(kStartLiveRun));
-    m_start->setIcon(glyphIcon(c.running ? kGlyphHourglass : kGlyphPlay, theme::kOnPrimary, 18));
+    m_start->setIcon(c.running ? QIcon() : glyphIcon(kGlyphPlay, theme::kOnPrimary, 18));
     m_start->setEnabled(!c.running);
+    if (m_start->property("busy").toBool() != c.running) {
+      m_start->setProperty("busy", c.running);
+      m_start->style()->unpolish(m_start);
+      m_start->style()->polish(m_start);
+    }
+    m_startSpinner->setVisible(c.running);
     m_stop->setText(c.running && c.abortRequested ? provisionText(kStopping) : provisionText(kStop));
     m_stop->setIcon(glyphIcon(kGlyphStop, theme::kOnSurface, 18));
     m_stop->setEnabled(c.running && !c.abortRequested);

@@ -26,6 +26,8 @@ namespace brelo::avbp {
 
 class AvBulkProvisionController;
 class AvWizardPanelEntryTile;
+class JobSummaryStrip;
+class ProvisionRunPhaseCard;
 
 namespace run_step_text {
 inline constexpr const char* kResumeTitle = "Resume unfinished ports?";
@@ -129,7 +131,12 @@ class RunStep : public QWidget {
   QPointer<QWidget> m_heroSpinner;
   QPointer<QProgressBar> m_heroBar;
   QPointer<QLabel> m_heroBarLabel;
+  QPointer<JobSummaryStrip> m_summary;
+  QPointer<ProvisionRunPhaseCard> m_phase;
+  QPointer<AvWizardPanelEntryTile> m_isolationTile;
+  QPointer<AvWizardPanelEntryTile> m_subnetTile;
   QPointer<QPushButton> m_start;
+  QPointer<QWidget> m_startSpinner;
   QPointer<QPushButton> m_stop;
   QPointer<QPushButton> m_addEncoder;
   QPointer<QPushButton> m_addDecoder;

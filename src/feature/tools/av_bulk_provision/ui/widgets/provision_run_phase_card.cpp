@@ -36,6 +36,11 @@ class PhaseBar : public QWidget {
     setFixedHeight(RunPhaseRow::kBarHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
+  void setValue(double value) {
+    if (value == m_value) return;
+    m_value = value;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -55,6 +60,8 @@ class PhaseBar : public QWidget {
   double m_value;
   QColor m_colour;
 };
+
+QString rowText(const QString& name, int done, int total) { return QStringLiteral("%1 (%2/%3)").arg(name).arg(done).arg(total); }
 
 }  // namespace run_phase_detail
 
@@ -98,30 +105,41 @@ double RunPhaseRow::fraction(int done, int total) {
 }
 
 RunPhaseRow::RunPhaseRow(const QString& label, int done, int total, const QColor& colour, bool active, QWidget* parent)
-    : QWidget(parent), m_value(fraction(done, total)) {
+    : QWidget(parent), m_name(label), m_value(fraction(done, total)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 2, 0, 2);
   row->setSpacing(10);
-  m_label = ps::textLabel(QStringLiteral("%1 (%2/%3)").arg(label).arg(done).arg(total), theme::kLabelLarge,
-                          theme::kOnSurface, this);
-  m_label->setMinimumWidth(std::max(kLabelColumn, m_label->sizeHint().width()));
+  m_label = ps::textLabel(run_phase_detail::rowText(label, done, total), theme::kLabelLarge, theme::kOnSurface, this);
+  m_label->setMinimumWidth(naturalLabelWidth());
   row->addWidget(m_label);
-  row->addWidget(new run_phase_detail::PhaseBar(m_value, colour, this), 1, Qt::AlignVCenter);
-  if (active) {
-    m_spinner = new CircularSpinner(this, 14, 2.0);
-    m_spinner->setColor(colour);
-    row->addWidget(m_spinner);
-  } else {
-    // The spinner's place stays, so the bars of both rows line up.
-    auto* space = new QWidget(this);
-    space->setFixedSize(14, 14);
-    row->addWidget(space);
-  }
+  m_bar = new run_phase_detail::PhaseBar(m_value, colour, this);
+  row->addWidget(m_bar, 1, Qt::AlignVCenter);
+  m_spinner = new CircularSpinner(this, 14, 2.0);
+  m_spinner->setColor(colour);
+  // The spinner's place stays while it is hidden, so the bars of both rows
+  // line up and a row does not shift when its turn comes.
+  QSizePolicy keep = m_spinner->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  m_spinner->setSizePolicy(keep);
+  m_spinner->setVisible(active);
+  row->addWidget(m_spinner);
 }
 
+void RunPhaseRow::setProgress(int done, int total, bool active) {
+  const QString text = run_phase_detail::rowText(m_name, done, total);
+  if (text != m_label->text()) m_label->setText(text);
+  m_value = fraction(done, total);
+  static_cast<run_phase_detail::PhaseBar*>(m_bar)->setValue(m_value);
+  m_spinner->setVisible(active);
+}
+
+bool RunPhaseRow::spinnerShown() const { return !m_spinner->isHidden(); }
 QString RunPhaseRow::labelText() const { return m_label->text(); }
 int RunPhaseRow::labelWidth() const { return m_label->minimumWidth(); }
-void RunPhaseRow::setLabelWidth(int width) { m_label->setFixedWidth(width); }
+int RunPhaseRow::naturalLabelWidth() const { return std::max(kLabelColumn, m_label->sizeHint().width()); }
+void RunPhaseRow::setLabelWidth(int width) {
+  if (m_label->minimumWidth() != width || m_label->maximumWidth() != width) m_label->setFixedWidth(width);
+}
 
 // ---- card ----
 
@@ -135,30 +153,43 @@ ProvisionRunPhaseCard::ProvisionRunPhaseCard(const ProvisionJob& job, int proces
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(theme::kSpacing, 12, theme::kSpacing, 12);
   column->setSpacing(8);
-  column->addWidget(ps::textLabel(m_model.title, theme::kTitleSmall, theme::kOnSurface, this, true));
+  m_title = ps::textLabel(m_model.title, theme::kTitleSmall, theme::kOnSurface, this, true);
+  column->addWidget(m_title);
   m_encoders = new RunPhaseRow(QString::fromUtf8(rp::kEncoders), m_model.encodersDone, m_model.encoderTotal, ps::kBlue,
                                m_model.encodersActive, this);
   m_decoders = new RunPhaseRow(QString::fromUtf8(rp::kDecoders), m_model.decodersDone, m_model.decoderTotal, ps::kTeal,
                                m_model.decodersActive, this);
   column->addWidget(m_encoders);
   column->addWidget(m_decoders);
+  // What the run works on now, highlighted; or the plain closing line.
+  m_now = ps::textLabel(QString(), theme::kLabelLarge, theme::kPrimary, this, true);
+  m_now->setObjectName(QStringLiteral("runPhaseNow"));
+  m_now->setStyleSheet(QStringLiteral("#runPhaseNow { color: %1; background: %2; border-radius: 8px; "
+                                      "padding: 4px 8px; }")
+                           .arg(theme::kPrimary.name(), ps::cssColour(theme::withOpacity(theme::kPrimary, 0.12))));
+  m_now->setWordWrap(true);
+  column->addWidget(m_now);
+  m_closing = ps::textLabel(QString(), theme::kBodySmall, theme::withOpacity(theme::kOnSurface, 0.7), this);
+  m_closing->setWordWrap(true);
+  column->addWidget(m_closing);
+  setState(job, processedCount, currentPort, currentRole);
+}
+
+void ProvisionRunPhaseCard::setState(const ProvisionJob& job, int processedCount, std::optional<int> currentPort,
+                                     std::optional<DeviceRole> currentRole) {
+  m_model = RunPhaseModel::of(job, processedCount, currentPort, currentRole);
+  if (m_title->text() != m_model.title) m_title->setText(m_model.title);
+  m_encoders->setProgress(m_model.encodersDone, m_model.encoderTotal, m_model.encodersActive);
+  m_decoders->setProgress(m_model.decodersDone, m_model.decoderTotal, m_model.decodersActive);
   // Both bars start at one edge.
-  const int labelWidth = std::max(m_encoders->labelWidth(), m_decoders->labelWidth());
+  const int labelWidth = std::max(m_encoders->naturalLabelWidth(), m_decoders->naturalLabelWidth());
   m_encoders->setLabelWidth(labelWidth);
   m_decoders->setLabelWidth(labelWidth);
-  if (m_model.footer) {
-    QLabel* footer = nullptr;
-    if (m_model.footerHighlighted) {
-      footer = ps::textLabel(*m_model.footer, theme::kLabelLarge, theme::kPrimary, this, true);
-      footer->setObjectName(QStringLiteral("runPhaseNow"));
-      footer->setStyleSheet(QStringLiteral("#runPhaseNow { color: %1; background: %2; border-radius: 8px; "
-                                           "padding: 4px 8px; }")
-                                .arg(theme::kPrimary.name(), ps::cssColour(theme::withOpacity(theme::kPrimary, 0.12))));
-    } else {
-      footer = ps::textLabel(*m_model.footer, theme::kBodySmall, theme::withOpacity(theme::kOnSurface, 0.7), this);
-    }
-    footer->setWordWrap(true);
-    column->addWidget(footer);
+  const QString footer = m_model.footer.value_or(QString());
+  QLabel* shown = !m_model.footer ? nullptr : m_model.footerHighlighted ? m_now : m_closing;
+  for (QLabel* l : {m_now, m_closing}) {
+    if (l == shown && l->text() != footer) l->setText(footer);
+    l->setVisible(l == shown);
   }
 }
 

@@ -53,18 +53,24 @@ class RunPhaseRow : public QWidget {
   static constexpr int kBarHeight = 4;
 
   RunPhaseRow(const QString& label, int done, int total, const QColor& colour, bool active, QWidget* parent = nullptr);
+  // Updates the count, the bar and the spinner where they are.
+  void setProgress(int done, int total, bool active);
   QString labelText() const;
   int labelWidth() const;
+  // The width the label's text asks for, at least the label column.
+  int naturalLabelWidth() const;
   void setLabelWidth(int width);
   // The bar's fill, 0 to 1.
   double value() const { return m_value; }
-  bool spinnerShown() const { return m_spinner != nullptr; }
+  bool spinnerShown() const;
   static double fraction(int done, int total);
 
  private:
+  QString m_name;
   QLabel* m_label;
   double m_value;
-  CircularSpinner* m_spinner = nullptr;
+  QWidget* m_bar;
+  CircularSpinner* m_spinner;
 };
 
 class ProvisionRunPhaseCard : public QFrame {
@@ -72,14 +78,21 @@ class ProvisionRunPhaseCard : public QFrame {
  public:
   ProvisionRunPhaseCard(const ProvisionJob& job, int processedCount, std::optional<int> currentPort,
                         std::optional<DeviceRole> currentRole, QWidget* parent = nullptr);
+  // Follows the run in place: a running cockpit updates the card on every
+  // step rather than making a new one.
+  void setState(const ProvisionJob& job, int processedCount, std::optional<int> currentPort,
+                std::optional<DeviceRole> currentRole);
   const RunPhaseModel& model() const { return m_model; }
   RunPhaseRow* encoderRow() const { return m_encoders; }
   RunPhaseRow* decoderRow() const { return m_decoders; }
 
  private:
   RunPhaseModel m_model;
+  QLabel* m_title;
   RunPhaseRow* m_encoders;
   RunPhaseRow* m_decoders;
+  QLabel* m_now;
+  QLabel* m_closing;
 };
 
 }  // namespace brelo::avbp

@@ -251,6 +251,45 @@ TEST_F(RokuPages, ThePickerOfADemoRecordAsksForNoChannelsAndSaysSo) {
   EXPECT_EQ(RokuPadSettings::favoriteApps.size(), 1);
 }
 
+// A demo record reads as a demo: its badge says so, its pad and pinned
+// channels take taps (each answered by the demo note), and no channel art is
+// asked of a player that is not there.
+TEST_F(RokuPages, ADemoRecordReadsAsADemoAndItsChannelsAnswerWithTheNote) {
+  RokuPadSettings::layout = RokuPadLayout::graphic;
+  RokuPadSettings::favoriteApps = {RokuApp{"12", "Netflix", {}, {}, {}}, RokuApp{"837", "YouTube", {}, {}, {}}};
+  DeviceItem item;
+  item.tag = QStringLiteral("Demo Roku");
+  item.kxId = QStringLiteral("-10");
+  item.ipaddr = QString::fromLatin1(net::kDemoAddress);
+  // The page's client points at the loopback player, so an icon read would
+  // be seen there.
+  device = std::make_shared<remotes::roku::Device>();
+  device->item = item;
+  device->client = std::make_shared<RokuEcpClient>(fake.host());
+  RouteArgs args;
+  args.deviceItem = item;
+  args.device = device;
+  page = std::make_unique<MainPage>();
+  page->start(args);
+  page->resize(420, 860);
+  page->show();
+  ASSERT_TRUE(page->scaffold()->model()->isDemo());
+  auto* chip = page->scaffold()->findChild<QLabel*>(QStringLiteral("connectionChip"));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(chip->text(), QStringLiteral("Demo"));
+  ASSERT_TRUE(test::waitUntil([&] { return page->pad() != nullptr; }));
+  RokuServicesStrip* strip = padAs<RokuGraphicPad>()->strip();
+  ASSERT_EQ(strip->tiles().size(), 2);
+  EXPECT_TRUE(page->pad()->isEnabled());
+  QSignalSpy messages(page->scaffold()->context(), &PageContext::messageRequested);
+  click(strip->tiles()[0]);
+  ASSERT_TRUE(test::waitUntil([&] { return messages.count() == 1; }));
+  EXPECT_EQ(messages[0][0].toString(), QStringLiteral("Demo device: nothing is sent to a TV."));
+  QTest::qWait(300);  // time for a stray read to reach the player
+  EXPECT_EQ(fake.iconReads, 0);
+  EXPECT_TRUE(fake.launches.isEmpty());
+}
+
 TEST_F(RokuPages, ThePickerSavesTheOrderAndTheStripLaunches) {
   RokuPadSettings::favoriteApps = {RokuApp{"tvinput.hdmi1", "HDMI 1", {}, {}, {}}, RokuApp{"12", "Netflix", {}, {}, {}}};
   openPage();

@@ -17,6 +17,7 @@
 #include "feature/devices/kx-7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/type_editors.h"
 #include "feature/devices/kx-7/editor/property_panel/ui/panel_widgets.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -220,7 +221,7 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   auto* title = new QLabel(text(action_items_text::kMenuItemPrefix) + QString::number(i + 1), frame);
   title->setFont(theme::font(theme::kLabelLarge, true));
   auto* remove = new QToolButton(frame);
-  remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  remove->setIcon(glyphIcon(0xe872 /* delete */, theme::kOnSurfaceVariant, 18));
   remove->setToolTip(text(action_items_text::kRemove));
   remove->setAccessibleName(text(action_items_text::kRemove));
   remove->setObjectName(QStringLiteral("actionItemRemove"));
