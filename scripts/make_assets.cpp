@@ -58,7 +58,13 @@ void logo(const QString& path) {
   p.setFont(font(96, true));
   p.drawText(QRectF(148, 0, 332, 160), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Brelo"));
   p.end();
-  img.save(path);
+  // The home page decodes the logo before its first frame: a palette
+  // inflates a quarter of the bytes full colour does. Only where the palette
+  // holds every pixel exactly (white at a few hundred coverages usually fits).
+  const QImage full = img.convertToFormat(QImage::Format_ARGB32);
+  const QImage indexed = full.convertToFormat(QImage::Format_Indexed8);
+  if (indexed.convertToFormat(QImage::Format_ARGB32) == full) indexed.save(path);
+  else full.save(path);
 }
 
 void waves(const QString& path) {

@@ -52,6 +52,9 @@ class JsonError : public std::runtime_error {
 // (non-finite numbers, invalid UTF-8) raise JsonError.
 std::string jsonEncodeUtf8(const Json& value);
 QString jsonEncode(const Json& value);
+// Appends `utf8` (valid UTF-8) as a JSON string, escaped as jsonEncodeUtf8
+// escapes it: for writers that put large answers together as text.
+void jsonAppendString(std::string& out, std::string_view utf8);
 
 // The lenient reader of stored JSON texts. Trailing commas before a closing
 // brace or bracket and whitespace are dropped outside strings only; string

@@ -175,12 +175,29 @@ QCoro::Task<McpToolResult> invokeExtended(McpServer* server, Json args, bool mut
   wrapper["hot"] = t->isHot();
   wrapper["tier"] = tierOf(*t);
   if (t->experimental) wrapper["experimental"] = true;
-  McpToolResult result = co_await server->callTool(name, std::move(targetArgs));
+  McpToolResult result = co_await server->callToolForAnswer(name, std::move(targetArgs));
   std::shared_ptr<const std::string> wrapperJson;
+  // The tool's own text is the result's encoding: the wrapper is written around it.
+  if (result.hasStructured() && result.structuredJson)
+    wrapperJson = std::make_shared<const std::string>(mcpEncodeWithEncodedMember(wrapper, "result", *result.structuredJson));
+  if (wrapperJson && !result.structuredContent) {
+    // Written as text only: neither map is made unless an in-process caller asks.
+    auto held = std::make_shared<McpToolResult>();
+    held->structuredBase = std::move(result.structuredBase);
+    held->structuredMembers = std::move(result.structuredMembers);
+    held->structuredBuilder = std::move(result.structuredBuilder);
+    McpToolResult out(std::move(result.content), result.isError, nullptr);
+    out.structuredJson = std::move(wrapperJson);
+    out.structuredBuilder = [wrapper = std::move(wrapper), held] {
+      held->materializeStructured();
+      Json built = wrapper;
+      built["result"] = *held->structuredContent;
+      return built;
+    };
+    co_return out;
+  }
+  result.materializeStructured();
   if (result.structuredContent && !result.structuredContent->is_null()) {
-    // The tool's own text is the result's encoding: the wrapper is written around it.
-    if (result.structuredJson)
-      wrapperJson = std::make_shared<const std::string>(mcpEncodeWithEncodedMember(wrapper, "result", *result.structuredJson));
     // A large answer is handed on, not copied, when nothing else holds it.
     if (result.structuredContent.use_count() == 1) wrapper["result"] = std::move(*result.structuredContent);
     else wrapper["result"] = *result.structuredContent;

@@ -134,8 +134,22 @@ McpToolResult McpToolResult::jsonWithMembers(std::shared_ptr<const Json> object,
   return result;
 }
 
+McpToolResult McpToolResult::encodedObject(std::string text, std::function<Json()> build) {
+  auto encoded = std::make_shared<const std::string>(std::move(text));
+  McpToolResult result({McpContentPart(encoded)}, false, nullptr);
+  result.structuredJson = std::move(encoded);
+  result.structuredBuilder = std::move(build);
+  return result;
+}
+
 void McpToolResult::materializeStructured() {
-  if (structuredContent || !structuredBase) return;
+  if (structuredContent) return;
+  if (structuredBuilder) {
+    structuredContent = std::make_shared<Json>(structuredBuilder());
+    structuredBuilder = nullptr;
+    return;
+  }
+  if (!structuredBase) return;
   auto built = std::make_shared<Json>(*structuredBase);
   for (const auto& [key, value] : structuredMembers->items()) (*built)[key] = value;
   structuredContent = std::move(built);
@@ -144,7 +158,8 @@ void McpToolResult::materializeStructured() {
 }
 
 bool McpToolResult::hasStructured() const {
-  return structuredBase || (structuredContent && !structuredContent->is_null());
+  return structuredBase || (!structuredContent && structuredBuilder) ||
+         (structuredContent && !structuredContent->is_null());
 }
 
 namespace {
@@ -162,7 +177,7 @@ Json toolResultJson(const std::vector<McpContentPart>& content, bool isError, St
 }  // namespace
 
 Json McpToolResult::toJson() const& {
-  if (structuredBase) {
+  if (structuredBase || (!structuredContent && structuredBuilder)) {
     McpToolResult built = *this;
     built.materializeStructured();
     return std::move(built).toJson();
@@ -634,6 +649,13 @@ QCoro::Task<McpToolResult> McpServer::runHandler(McpToolHandler handler, Json ar
 }
 
 QCoro::Task<McpToolResult> McpServer::callTool(QString name, Json arguments) {
+  // In-process callers read the structured content itself.
+  McpToolResult result = co_await callToolForAnswer(std::move(name), std::move(arguments));
+  result.materializeStructured();
+  co_return result;
+}
+
+QCoro::Task<McpToolResult> McpServer::callToolForAnswer(QString name, Json arguments) {
   const McpTool* tool = findTool(name);
   if (!tool) throw McpToolException(unknownToolMessage(name));
   if (auto refused = argumentRefusal(*tool, arguments)) co_return std::move(*refused);
@@ -642,12 +664,9 @@ QCoro::Task<McpToolResult> McpServer::callTool(QString name, Json arguments) {
     const auto ticket = queueToolLock(deviceLockKey(arguments));
     co_await ticket->turn();
     McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
-    result.materializeStructured();
     co_return result;
   }
-  // In-process callers read the structured content itself.
   McpToolResult result = co_await runHandler(std::move(handler), std::move(arguments));
-  result.materializeStructured();
   co_return result;
 }
 

@@ -49,6 +49,9 @@ struct McpToolResult {
   // The shared object and the members jsonWithMembers adds, until built.
   std::shared_ptr<const Json> structuredBase;
   std::shared_ptr<const Json> structuredMembers;
+  // Makes the structured content of a result written as text only
+  // (encodedObject): run once, when an in-process caller needs the map.
+  std::function<Json()> structuredBuilder;
 
   McpToolResult() = default;
   McpToolResult(std::vector<McpContentPart> content, bool isError, std::shared_ptr<Json> structuredContent);
@@ -61,6 +64,10 @@ struct McpToolResult {
   // without a copy; the structured content is made only when an in-process
   // caller needs it (materializeStructured).
   static McpToolResult jsonWithMembers(std::shared_ptr<const Json> object, Json members);
+  // An object answer given as its compact JSON text (exactly what json()
+  // would encode from build()), with the map made by `build` only when an
+  // in-process caller asks for it: a large answer goes on the wire as text.
+  static McpToolResult encodedObject(std::string text, std::function<Json()> build);
   // Builds structuredContent from the shared object, if this result has one.
   void materializeStructured();
   // Whether the result carries structured content, built or shared.
@@ -159,6 +166,9 @@ class McpServer {
   QCoro::Task<std::vector<std::string>> handleEncoded(std::vector<Json> requests);
   // The path of the invoke meta tools: no hot-tier refusal.
   QCoro::Task<McpToolResult> callTool(QString name, Json arguments);
+  // The same, for a caller that hands the result on to the wire: structured
+  // content a tool wrote as text stays unmade (materializeStructured makes it).
+  QCoro::Task<McpToolResult> callToolForAnswer(QString name, Json arguments);
 
   static const QSet<QString>& deviceLockedTools();
   static QString deviceLockKey(const Json& arguments);

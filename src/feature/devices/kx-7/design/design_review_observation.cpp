@@ -50,4 +50,31 @@ Json DesignReviewObservation::toJson() const {
   return out;
 }
 
+namespace {
+void appendObservationText(std::string& out, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  jsonAppendString(out, std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+}  // namespace
+
+void DesignReviewObservation::appendJson(std::string& out) const {
+  out += "{\"rule\":";
+  appendObservationText(out, m_rule);
+  out += ",\"severity\":";
+  appendObservationText(out, designReviewSeverityName(m_severity));
+  out += ",\"message\":";
+  appendObservationText(out, m_message);
+  if (m_pageId) {
+    out += ",\"pageId\":";
+    appendObservationText(out, *m_pageId);
+  }
+  if (m_componentId) {
+    out += ",\"componentId\":";
+    appendObservationText(out, *m_componentId);
+  }
+  out += ",\"fix\":";
+  out += m_fix ? jsonEncodeUtf8(*m_fix) : std::string("null");
+  out += '}';
+}
+
 }  // namespace brelo::kx7

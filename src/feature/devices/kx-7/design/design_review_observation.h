@@ -2,6 +2,7 @@
 // One finding of the design review: which rule, how serious, a message for a
 // person or an assistant, where it is, and a machine-readable fix.
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -38,6 +39,8 @@ class DesignReviewObservation {
   // "rule", "severity", "message", then "pageId" and "componentId" when
   // present, and "fix" always (null without one).
   Json toJson() const;
+  // The compact text of toJson(), appended to `out` without making the map.
+  void appendJson(std::string& out) const;
 
  private:
   QString m_rule;

@@ -97,8 +97,13 @@ struct ReviewPass {
   QList<kx7::DesignReviewObservation> observations;
   Json target;  // the summary, or null
   ReviewTally tally;
-  Json observationsJson = Json::array();
 };
+
+Json observationsJsonOf(const QList<kx7::DesignReviewObservation>& observations) {
+  Json list = Json::array();
+  for (const kx7::DesignReviewObservation& o : observations) list.push_back(o.toJson());
+  return list;
+}
 
 QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool readCodes) {
   ReviewPass pass;
@@ -160,7 +165,6 @@ QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool read
     }
     if (isIntegrityRule(rule)) ++t.integrityIssue;
     if (o.severity() == kx7::DesignReviewSeverity::concern) ++t.concern;
-    pass.observationsJson.push_back(o.toJson());
   }
   co_return pass;
 }
@@ -201,14 +205,37 @@ QCoro::Task<McpToolResult> reviewLayout(Kx7McpBridge& bridge, Json args) {
   summary["commandIdSource"] = pass.libraryIds ? "layout_plus_device_library" : "layout_only";
   summary["deviceLibraryCommandCount"] = pass.libraryIds ? pass.libraryIds->size() : 0;
 
-  Json answer = Json::object();
-  answer["device_id"] = pass.deviceId.toStdString();
-  answer["target"] = pass.target;
-  answer["observationCount"] = pass.observations.size();
-  answer["summary"] = std::move(summary);
-  answer["observations"] = std::move(pass.observationsJson);
-  if (pass.includeOverview) answer["overview"] = overviewOf(bridge, pass);
-  co_return reviewResult(std::move(answer));
+  // The answer is written as text straight from the findings (a large
+  // layout has thousands); its map is made only for an in-process caller.
+  Json head = Json::object();
+  head["device_id"] = pass.deviceId.toStdString();
+  head["target"] = pass.target;
+  head["observationCount"] = pass.observations.size();
+  head["summary"] = std::move(summary);
+  std::optional<Json> overview;
+  if (pass.includeOverview) overview = overviewOf(bridge, pass);
+
+  std::string text = jsonEncodeUtf8(head);
+  text.pop_back();  // the closing brace: the observations follow
+  text.reserve(text.size() + 512 * size_t(pass.observations.size()) + 64);
+  text += ",\"observations\":[";
+  for (qsizetype i = 0; i < pass.observations.size(); ++i) {
+    if (i > 0) text += ',';
+    pass.observations[i].appendJson(text);
+  }
+  text += ']';
+  if (overview) {
+    text += ",\"overview\":";
+    text += jsonEncodeUtf8(*overview);
+  }
+  text += '}';
+  co_return McpToolResult::encodedObject(
+      std::move(text), [head = std::move(head), observations = pass.observations, overview = std::move(overview)] {
+        Json answer = head;
+        answer["observations"] = observationsJsonOf(observations);
+        if (overview) answer["overview"] = *overview;
+        return answer;
+      });
 }
 
 struct DocumentCounts {
@@ -296,7 +323,7 @@ QCoro::Task<McpToolResult> verifyLayout(Kx7McpBridge& bridge, Json args) {
   answer["target"] = pass.target;
   answer["observationCount"] = pass.observations.size();
   answer["summary"] = std::move(summary);
-  answer["observations"] = std::move(pass.observationsJson);
+  answer["observations"] = observationsJsonOf(pass.observations);
   if (attachment.is_object())
     for (auto it = attachment.begin(); it != attachment.end(); ++it) answer[it.key()] = it.value();
   if (expanded) answer["blundersExpanded"] = std::move(*expanded);

@@ -51,6 +51,59 @@ std::vector<std::string> keysOf(const Json& object) {
   return keys;
 }
 
+// The answer of ReviewAnswerOnTheWireIsPinned below.
+const std::string kPinnedReview =
+    R"J({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"{\"device_id\":\"7\",\"target\":)J"
+    R"J({\"id\":\"pc_1080\",\"label\":\"PC 1080p\",\"dimensions\":\"1920×1080\",\"source\":\"parameter\"},\")J"
+    R"J(observationCount\":3,\"summary\":{\"bySeverity\":{\"suggestion\":2,\"concern\":1},\"byRule\":{\"comp)J"
+    R"J(onentOverlap\":1,\"interactiveCollision\":1,\"subMinSizeComponent\":1},\"overlapCount\":2,\"interact)J"
+    R"J(iveCollisionCount\":1,\"passiveOverlapCount\":1,\"brokenControlCount\":0,\"textMayClipCount\":0,\"in)J"
+    R"J(tegrityIssueCount\":0,\"concernCount\":1,\"hasOverlaps\":true,\"hasInteractiveCollisions\":true,\"ha)J"
+    R"J(sPassiveOverlaps\":true,\"hasBrokenControls\":false,\"hasTextMayClip\":false,\"hasIntegrityIssues\":)J"
+    R"J(false,\"checkFirst\":\"hasInteractiveCollisions / rule=interactiveCollision (tappable hit-area colli)J"
+    R"J(sions). Ignore byRule.componentOverlap unless you care about decorative stacking.\",\"commandIdSourc)J"
+    R"J(e\":\"layout_only\",\"deviceLibraryCommandCount\":0},\"observations\":[{\"rule\":\"componentOverlap\)J"
+    R"J(",\"severity\":\"suggestion\",\"message\":\"Components \\\"i\\\"1\\\" (text) and \\\"i2\\\" (text) o)J"
+    R"J(verlap by ~150×10px. Edge-touching (no area overlap) is OK. image/rtsp/placeholder overlaps are igno)J"
+    R"J(red (backgrounds). Passive componentOverlap is suggestion-only — gate on rule=interactiveCollision /)J"
+    R"J( hasInteractiveCollisions.\",\"pageId\":\"p1\",\"componentId\":\"i\\\"1\",\"fix\":{\"otherComponentI)J"
+    R"J(d\":\"i2\",\"overlapPx\":{\"width\":150.0,\"height\":10.0,\"area\":1500.0},\"suggestion\":\"Separate)J"
+    R"J( the bounds, or leave as-is if stacking is intentional.\",\"patchExample\":{\"component_id\":\"i2\",)J"
+    R"J(\"patch\":{\"x\":300.0}}}},{\"rule\":\"interactiveCollision\",\"severity\":\"concern\",\"message\":\)J"
+    R"J("Components \\\"bé\\\" (button) and \\\"b2\\\" (button) overlap by ~110×50px. Interactive controls s)J"
+    R"J(hould not share the same hit area. Edge-touching (no area overlap) is OK. image/rtsp/placeholder ove)J"
+    R"J(rlaps are ignored (backgrounds).\",\"pageId\":\"p1\",\"componentId\":\"bé\",\"fix\":{\"otherComponen)J"
+    R"J(tId\":\"b2\",\"overlapPx\":{\"width\":110.0,\"height\":50.0,\"area\":5500.0},\"suggestion\":\"Move \)J"
+    R"J(\\"b2\\\" to x>=1120 or y>=560 (or shrink/reflow the grid).\",\"patchExample\":{\"component_id\":\"b)J"
+    R"J(2\",\"patch\":{\"x\":1120.0}}}},{\"rule\":\"subMinSizeComponent\",\"severity\":\"suggestion\",\"mess)J"
+    R"J(age\":\"Interactive component is 20px (min dimension), below recommended 44px for PC 1080p. May be h)J"
+    R"J(ard to tap on small screens.\",\"pageId\":\"p1\",\"componentId\":\"tiny\",\"fix\":{\"suggestion\":\")J"
+    R"J(Increase width/height to at least 44px\"}}]}"}],"structuredContent":{"invoked_tool":"kx7_review_layo)J"
+    R"J(ut","domain":"kx7","readOnlyHint":true,"destructiveHint":false,"hot":false,"tier":"extended","result)J"
+    R"J(":{"device_id":"7","target":{"id":"pc_1080","label":"PC 1080p","dimensions":"1920×1080","source":"pa)J"
+    R"J(rameter"},"observationCount":3,"summary":{"bySeverity":{"suggestion":2,"concern":1},"byRule":{"compo)J"
+    R"J(nentOverlap":1,"interactiveCollision":1,"subMinSizeComponent":1},"overlapCount":2,"interactiveCollis)J"
+    R"J(ionCount":1,"passiveOverlapCount":1,"brokenControlCount":0,"textMayClipCount":0,"integrityIssueCount)J"
+    R"J(":0,"concernCount":1,"hasOverlaps":true,"hasInteractiveCollisions":true,"hasPassiveOverlaps":true,"h)J"
+    R"J(asBrokenControls":false,"hasTextMayClip":false,"hasIntegrityIssues":false,"checkFirst":"hasInteracti)J"
+    R"J(veCollisions / rule=interactiveCollision (tappable hit-area collisions). Ignore byRule.componentOver)J"
+    R"J(lap unless you care about decorative stacking.","commandIdSource":"layout_only","deviceLibraryComman)J"
+    R"J(dCount":0},"observations":[{"rule":"componentOverlap","severity":"suggestion","message":"Components )J"
+    R"J(\"i\"1\" (text) and \"i2\" (text) overlap by ~150×10px. Edge-touching (no area overlap) is OK. image)J"
+    R"J(/rtsp/placeholder overlaps are ignored (backgrounds). Passive componentOverlap is suggestion-only — )J"
+    R"J(gate on rule=interactiveCollision / hasInteractiveCollisions.","pageId":"p1","componentId":"i\"1","f)J"
+    R"J(ix":{"otherComponentId":"i2","overlapPx":{"width":150.0,"height":10.0,"area":1500.0},"suggestion":"S)J"
+    R"J(eparate the bounds, or leave as-is if stacking is intentional.","patchExample":{"component_id":"i2",)J"
+    R"J("patch":{"x":300.0}}}},{"rule":"interactiveCollision","severity":"concern","message":"Components \"b)J"
+    R"J(é\" (button) and \"b2\" (button) overlap by ~110×50px. Interactive controls should not share the sam)J"
+    R"J(e hit area. Edge-touching (no area overlap) is OK. image/rtsp/placeholder overlaps are ignored (back)J"
+    R"J(grounds).","pageId":"p1","componentId":"bé","fix":{"otherComponentId":"b2","overlapPx":{"width":110.)J"
+    R"J(0,"height":50.0,"area":5500.0},"suggestion":"Move \"b2\" to x>=1120 or y>=560 (or shrink/reflow the )J"
+    R"J(grid).","patchExample":{"component_id":"b2","patch":{"x":1120.0}}}},{"rule":"subMinSizeComponent","s)J"
+    R"J(everity":"suggestion","message":"Interactive component is 20px (min dimension), below recommended 44)J"
+    R"J(px for PC 1080p. May be hard to tap on small screens.","pageId":"p1","componentId":"tiny","fix":{"su)J"
+    R"J(ggestion":"Increase width/height to at least 44px"}}]}}}})J";
+
 // Every tool of the review, design and preset families as the server lists it.
 TEST_F(Kx7ReviewTools, ToolShapes) {
   struct Shape {
@@ -316,6 +369,28 @@ TEST_F(Kx7ReviewTools, TalliesKeepFirstSeenOrder) {
   EXPECT_EQ(keysOf(r.value["summary"]["byRule"]), expectedRules);
   EXPECT_EQ(keysOf(r.value["summary"]["bySeverity"]), expectedSeverities);
   EXPECT_EQ(r.value["observationCount"], r.value["observations"].size());
+}
+
+// The whole answer on the wire, byte for byte, for a small layout whose
+// observations carry ids to escape, a fix map and none: the encoder writes
+// the review straight from the analyzer's findings. An in-process caller
+// gets the same structured content.
+TEST_F(Kx7ReviewTools, ReviewAnswerOnTheWireIsPinned) {
+  putLayout(7, kx7TestLayout(Json::array({label("i\"1", 100, 100), label("i2", 150, 150),
+                                          button("b\xC3\xA9", 1000, 500), button("b2", 1010, 510),
+                                          button("tiny", 1500, 900, 20, 20)})));
+  const Json request = {{"jsonrpc", "2.0"},
+                        {"id", 3},
+                        {"method", "tools/call"},
+                        {"params",
+                         {{"name", "mcp_invoke_readonly_tool"},
+                          {"arguments", {{"name", "kx7_review_layout"}, {"arguments", args({{"target_id", "pc_1080"}})}}}}}};
+  const std::vector<std::string> wire = run(server->handleEncoded({request}));
+  ASSERT_EQ(wire.size(), 1u);
+  EXPECT_EQ(wire[0], kPinnedReview);
+  const McpToolResult direct = run(server->callTool(QStringLiteral("kx7_review_layout"), args({{"target_id", "pc_1080"}})));
+  ASSERT_TRUE(direct.structuredContent);
+  EXPECT_EQ(*direct.structuredContent, Json::parse(wire[0])["result"]["structuredContent"]["result"]);
 }
 
 TEST_F(Kx7ReviewTools, OverviewOnlyWhenAskedWithTheBooleanTrue) {
