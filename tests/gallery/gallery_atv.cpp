@@ -39,7 +39,7 @@ QWidget* googleTvPage(const char* address) {
 Registrar awaitingCode({"atv_google_tv_awaiting_code", QSize(420, 860), [] { return googleTvPage("127.0.117.41"); },
                         [](QWidget* w) { return static_cast<MainPage*>(w)->controller()->atvPinRequested(); }});
 
-Registrar pinDialog({"atv_pairing_code_dialog", QSize(360, 160), [] {
+Registrar pinDialog({"atv_pairing_code_dialog", QSize(360, 200), [] {
                        auto* d = new TclPinDialog([](const QString&) {});
                        d->field()->setText(QStringLiteral("7F3A"));
                        return static_cast<QWidget*>(d);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
+#include "feature/tools/av_bulk_provision/job/provision_records.h"
 #include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
 #include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
@@ -64,8 +65,12 @@ QWidget* pageAt(int step) {
       c->job.registry << row(1, DeviceRole::encoder, ProvisioningStatus::provisioned, QStringLiteral("192.168.1.11"))
                       << row(2, DeviceRole::decoder, ProvisioningStatus::provisioned, QStringLiteral("192.168.1.51"));
       c->runDoneCount = 2;
-      c->portIsolationStatus = {{1, PortIsolationUiStatus::isolated}, {2, PortIsolationUiStatus::isolated},
-                                {3, PortIsolationUiStatus::open}};
+      // As a live run leaves them: every working port parked, the port in
+      // work open and the focus of the isolation controls.
+      for (int port : port_plan::isolationPortsForJob(c->job.criticalPorts, c->job.portCount))
+        c->portIsolationStatus[port] = PortIsolationUiStatus::isolated;
+      c->portIsolationStatus[3] = PortIsolationUiStatus::open;
+      c->isolationFocusPort = 3;
       break;
     case 4:
       c->job.registry << row(1, DeviceRole::encoder, ProvisioningStatus::verified, QStringLiteral("192.168.1.11"))

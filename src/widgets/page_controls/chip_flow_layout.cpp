@@ -54,7 +54,8 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
       const int used = x - m_h - area.x();
       int left = area.x() + (m_centred ? std::max(0, (area.width() - used) / 2) : 0);
       for (const auto& [item, hint] : run) {
-        item->setGeometry(QRect(QPoint(left, y + (m_bottom ? runHeight - hint.height() : 0)), hint));
+        const int spare = runHeight - hint.height();
+        item->setGeometry(QRect(QPoint(left, y + (m_bottom ? spare : m_middle ? spare / 2 : 0)), hint));
         left += hint.width() + m_h;
       }
     }

@@ -12,10 +12,12 @@ class ChipFlowLayout : public QLayout {
 
   void setSpacings(int horizontal, int vertical);
   // Runs start at the left edge (the default) or are centred (Qt::AlignHCenter);
-  // the items of a run share their top edge, or their bottom one (Qt::AlignBottom).
+  // the items of a run share their top edge, their bottom one (Qt::AlignBottom)
+  // or their middle line (Qt::AlignVCenter: a label or chip beside taller buttons).
   void setRunAlignment(Qt::Alignment alignment) {
     m_centred = alignment & Qt::AlignHCenter;
     m_bottom = alignment & Qt::AlignBottom;
+    m_middle = alignment & Qt::AlignVCenter;
   }
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(m_items.size()); }
@@ -36,6 +38,7 @@ class ChipFlowLayout : public QLayout {
   int m_v = 6;
   bool m_centred = false;
   bool m_bottom = false;
+  bool m_middle = false;
 };
 
 }  // namespace brelo

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx-7/commands/command_library_texts.h"
@@ -127,6 +129,11 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
   for (const auto& f : folders) addRow(libraryIcon(LibraryIcon::folder, theme::kOnSurface), f->name, f->id);
   listCol->addStretch();
   area->setWidget(list);
+  // The dialog's surface shows through: a scroll area fills its page with
+  // the window colour, a black slab inside the grey dialog.
+  area->viewport()->setAutoFillBackground(false);
+  list->setAutoFillBackground(false);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->setMaximumHeight(360);
   col->addWidget(area);
   QHBoxLayout* actions = libraryActionRow(col);
@@ -168,13 +175,27 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
     listCol->setContentsMargins(0, 0, 0, 0);
     for (const auto& c : m_candidates) {
       const QString kind = QLatin1String(c->type == CommandType::device ? command_library_texts::kDeviceCommandRow : command_library_texts::kCustomCommand);
-      auto* box = new QCheckBox(c->name + QLatin1Char('\n') + kind, list);
+      auto* box = new QCheckBox(list);
+      // A check box does not wrap: a long name is cut with an ellipsis (the
+      // whole name in the tool tip) instead of running off the list.
+      const int textWidth = kEditFolderWidth - 2 * (theme::kSpacing + 8) -
+                            box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) -
+                            box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) -
+                            area->verticalScrollBar()->sizeHint().width();
+      const QString name = box->fontMetrics().elidedText(c->name, Qt::ElideRight, textWidth);
+      box->setText(name + QLatin1Char('\n') + kind);
+      if (name != c->name) box->setToolTip(c->name);
       box->setChecked(true);
       listCol->addWidget(box);
       m_rows << box;
       connect(box, &QCheckBox::toggled, this, &EditFolderDialog::refresh);
     }
     area->setWidget(list);
+    // The dialog's surface shows through: a scroll area fills its page with
+    // the window colour, a black slab inside the grey dialog.
+    area->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     area->setMaximumHeight(kEditFolderListMax);
     col->addWidget(area);
   }

@@ -113,6 +113,11 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   m_message->hide();
   col->addWidget(m_message);
   area->setWidget(content);
+  // The dialog's surface shows through: a scroll area fills its page with
+  // the window colour, a black slab inside the grey dialog.
+  area->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->setMinimumWidth(kGenerateWidth + 20);
   outer->addWidget(area, 1);
 

@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "feature/devices/kx-7/pages/insert_commands_plan.h"
+#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -20,6 +23,56 @@ constexpr int kCustomizeWidth = 520;
 constexpr int kCustomizeHeight = 420;
 const QList<InsertCommandCellType> kCustomizeTypes{InsertCommandCellType::button, InsertCommandCellType::toggle,
                                              InsertCommandCellType::dropdown, InsertCommandCellType::dropdownWithLabel};
+constexpr int kCustomizeNameLines = 2;
+
+// A command name in at most two lines, the second cut with an ellipsis
+// (the whole name in the tool tip): a long name never spills out of its row.
+class CustomizeNameLabel : public QLabel {
+ public:
+  CustomizeNameLabel(const QString& text, QWidget* parent) : QLabel(parent), m_full(text) {
+    setToolTip(text);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setText(text);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const int lines = std::clamp(int(lineTexts(width).size()), 1, kCustomizeNameLines);
+    return QFontMetrics(font()).lineSpacing() * lines + contentsMargins().top() + contentsMargins().bottom();
+  }
+  QSize sizeHint() const override { return {QFontMetrics(font()).horizontalAdvance(m_full), heightForWidth(width())}; }
+  QSize minimumSizeHint() const override { return {0, QFontMetrics(font()).lineSpacing()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    const QStringList lines = lineTexts(width());
+    QStringList shown = lines.mid(0, kCustomizeNameLines - 1);
+    if (lines.size() >= kCustomizeNameLines)
+      shown << QFontMetrics(font()).elidedText(lines.mid(kCustomizeNameLines - 1).join(QLatin1Char(' ')), Qt::ElideRight, width());
+    const QString text = shown.join(QLatin1Char('\n'));
+    if (this->text() != text) setText(text);
+  }
+
+ private:
+  // The name broken at words into lines of the given width.
+  QStringList lineTexts(int width) const {
+    QTextLayout layout(m_full, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(1, width));
+      lines << m_full.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+  }
+  QString m_full;
+};
 }  // namespace
 
 InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QList<InsertCommandsCustomizeRow> rows,
@@ -36,18 +89,21 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   titleLabel->setFont(theme::font(theme::kTitleMedium, true));
   col->addWidget(titleLabel);
   col->addWidget(new QLabel(commandCountText(m_rows.size()), this));
-  auto* chips = new QHBoxLayout;
-  chips->addWidget(new QLabel(QString::fromUtf8(it::kSetAllTo), this));
+  // The chips wrap under the label rather than squeeze their texts.
+  auto* chipRow = new QWidget(this);
+  auto* chips = new ChipFlowLayout(chipRow);
+  chips->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
+  chips->setRunAlignment(Qt::AlignVCenter);
+  chips->addWidget(new QLabel(QString::fromUtf8(it::kSetAllTo), chipRow));
   for (InsertCommandCellType type : kCustomizeTypes) {
-    auto* chip = new QPushButton(cellTypeLabel(type), this);
+    auto* chip = new QPushButton(cellTypeLabel(type), chipRow);
     chip->setObjectName(QStringLiteral("chip"));
     chip->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 4px 10px; }"));
     connect(chip, &QPushButton::clicked, this, [this, type] { applyAll(type); });
     chips->addWidget(chip);
     m_chips << chip;
   }
-  chips->addStretch();
-  col->addLayout(chips);
+  col->addWidget(chipRow);
   auto* area = new QScrollArea(this);
   area->setWidgetResizable(true);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -57,9 +113,7 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* name = new QLabel(r.commandName, list);
-    name->setWordWrap(true);
-    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+    auto* name = new CustomizeNameLabel(r.commandName, list);
     auto* id = new QLabel(r.commandId, list);
     QFont mono = theme::font(10);
     mono.setFamilies({QStringLiteral("Courier"), QStringLiteral("monospace")});

@@ -197,6 +197,11 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   col->addWidget(m_message);
   col->addStretch();
   area->setWidget(content);
+  // The dialog's surface shows through: a scroll area fills its page with
+  // the window colour, a black slab inside the grey dialog.
+  area->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   area->setMinimumWidth(kInsertWidth + 20);
   area->setMinimumHeight(520);
   outer->addWidget(area, 1);

@@ -71,6 +71,11 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(theme::kSpacingSmall);
   scroll->setWidget(content);
+  // The dialog's surface shows through: a scroll area fills its page with
+  // the window colour, a black slab inside the grey dialog.
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll->setMinimumWidth(width + 24);
   outer->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
@@ -209,8 +214,9 @@ void GeneratorDialogFrame::addCommandPicker(const QList<LayoutCommandPtr>& comma
   auto* box = new QWidget(this);
   box->setObjectName(QStringLiteral("commandBox"));
   box->setAttribute(Qt::WA_StyledBackground);
+  // A light tint over the dialog's own surface, so the preview reads as a box.
   box->setStyleSheet(QStringLiteral("#commandBox { background: %1; border-radius: 6px; }")
-                         .arg(theme::colorScheme().primaryContainer.name()));
+                         .arg(theme::withOpacity(theme::kOnSurface, 0.08).name(QColor::HexArgb)));
   auto* v = new QVBoxLayout(box);
   auto* templ = new QLabel(box);
   templ->setFont(QFont(QStringLiteral("monospace"), theme::kBodySmall));

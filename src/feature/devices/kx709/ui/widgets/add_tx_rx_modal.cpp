@@ -57,6 +57,11 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   auto* body = new QWidget(scroll);
   auto* col = new QVBoxLayout(body);
   scroll->setWidget(body);
+  // The dialog's surface shows through: a scroll area fills its page with
+  // the window colour, a black slab inside the grey dialog.
+  scroll->viewport()->setAutoFillBackground(false);
+  body->setAutoFillBackground(false);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   outer->addWidget(scroll);
 
   auto* modes = new QHBoxLayout;

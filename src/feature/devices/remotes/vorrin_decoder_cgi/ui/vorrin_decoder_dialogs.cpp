@@ -152,6 +152,8 @@ VorrinSourceDialog::VorrinSourceDialog(const std::optional<VorrinSourceDraft>& e
   m_uri->setObjectName(QStringLiteral("vorrinSourceUri"));
   m_uri->setPlaceholderText(QStringLiteral("Any URL the decoder accepts"));
   m_uri->setMinimumWidth(320);
+  // A long address reads from its scheme, not from its tail.
+  m_uri->setCursorPosition(0);
   col->addWidget(m_uri);
   connect(m_alias, &QLineEdit::returnPressed, m_uri, [this] { m_uri->setFocus(); });
   connect(m_uri, &QLineEdit::returnPressed, this, &VorrinSourceDialog::confirm);

@@ -93,6 +93,8 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
   auto* pick = new ChipFlowLayout(pickRow);
   pick->setSpacings(theme::kSpacingSmall, 4);
   pick->setContentsMargins(0, 0, 0, 0);
+  // The label and the chip sit on the middle line of the taller list.
+  pick->setRunAlignment(Qt::AlignVCenter);
   pick->addWidget(new QLabel(provisionText(kFocus), pickRow));
   m_focusBox = new QComboBox(pickRow);
   m_focusBox->setObjectName(QStringLiteral("isolationFocusBox"));

@@ -107,7 +107,9 @@ RegistryEntryDetailSheet::RegistryEntryDetailSheet(QWidget* host, const DeviceRe
     auto* label = new QLabel(row.label, m_panel);
     label->setFont(labelFont);
     label->setFixedWidth(kLabelColumn);
-    grid->addWidget(label, i, 0, Qt::AlignTop);
+    // Left-aligned: with a vertical flag alone the grid centres the fixed
+    // label in its cell and squeezes the value to a narrow middle column.
+    grid->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
     QWidget* value = nullptr;
     if (row.link) {
       value = pipeline_address::ipLink(row.value, valueFont, true, kLinkIconSize, m_panel);
@@ -116,10 +118,16 @@ RegistryEntryDetailSheet::RegistryEntryDetailSheet(QWidget* host, const DeviceRe
       plain->setFont(valueFont);
       plain->setWordWrap(true);
       plain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      plain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       value = plain;
     }
     value->setAccessibleName(row.label);
-    grid->addWidget(value, i, 1, Qt::AlignTop);
+    // A plain value takes the whole column, so a MAC wraps only when the
+    // sheet is really that narrow.
+    if (row.link)
+      grid->addWidget(value, i, 1, Qt::AlignLeft | Qt::AlignTop);
+    else
+      grid->addWidget(value, i, 1);
   }
   col->addLayout(grid);
   host->installEventFilter(this);

@@ -98,6 +98,8 @@ SwitchFactoryDetectCard::SwitchFactoryDetectCard(AvBulkProvisionController* cont
   auto* actions = new QWidget(m_body);
   auto* flow = new ChipFlowLayout(actions);
   flow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
+  // The status chip is shorter than the buttons: it sits on their middle line.
+  flow->setRunAlignment(Qt::AlignVCenter);
   m_isolationChip = new GateChip(actions);
   flow->addWidget(m_isolationChip);
   auto button = [actions, flow](const char* text) {

@@ -149,6 +149,7 @@ TEST(VorrinPages, TheSourcesSheetAddsEditsRemovesAndShowsPasswordsMasked) {
   ASSERT_TRUE(edit);
   EXPECT_EQ(edit->windowTitle(), "Edit source");
   EXPECT_EQ(edit->uriField()->text(), "rtsp://admin:hunter2@10.1.1.5/live");
+  EXPECT_EQ(edit->uriField()->cursorPosition(), 0);  // shown from its scheme
   edit->uriField()->setText(QStringLiteral("rtsp://10.1.1.6/live"));
   edit->confirmButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return page->state()->sources()[0].uri() == "rtsp://10.1.1.6/live"; }));

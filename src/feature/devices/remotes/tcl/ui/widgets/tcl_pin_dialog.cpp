@@ -1,7 +1,8 @@
 #include "feature/devices/remotes/tcl/ui/widgets/tcl_pin_dialog.h"
 
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,19 +21,28 @@ TclPinDialog::TclPinDialog(std::function<void(const QString&)> onPair, QWidget* 
   setModal(true);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  // The title stands in the dialog as well: a window without a title bar
+  // would show a bare field that does not say what the code is for.
+  auto* title = new QLabel(QString::fromLatin1(tw::kPinDialogTitle), this);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  col->addWidget(title);
   m_field = new QLineEdit(this);
   m_field->setPlaceholderText(QString::fromLatin1(tw::kPinHint));
   m_field->setMaxLength(6);
   m_field->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
   m_field->setMinimumWidth(260);
   col->addWidget(m_field);
-  auto* buttons = new QDialogButtonBox(this);
-  m_pair = buttons->addButton(QString::fromLatin1(tw::kPinPair), QDialogButtonBox::AcceptRole);
-  m_pair->setAutoDefault(false);
-  QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+  // Cancel, then Pair, in the order of the other pairing dialogs.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  col->addWidget(buttons);
+  m_pair = new QPushButton(QString::fromLatin1(tw::kPinPair), this);
+  m_pair->setAutoDefault(false);
+  buttons->addWidget(cancel);
+  buttons->addWidget(m_pair);
+  col->addLayout(buttons);
   connect(m_pair, &QPushButton::clicked, this, &TclPinDialog::pair);
   connect(m_field, &QLineEdit::returnPressed, this, &TclPinDialog::pair);
   m_field->setFocus();
