@@ -17,6 +17,13 @@ class ChipFlowLayout : public QLayout {
     m_centred = alignment & Qt::AlignHCenter;
     m_bottom = alignment & Qt::AlignBottom;
   }
+  // Every item takes the width and height of the largest shown one, and the
+  // runs share their left edge (the block of columns is centred when the
+  // runs are), so chips of different name lengths line up in a grid.
+  void setEvenCells(bool even) {
+    m_even = even;
+    invalidate();
+  }
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(m_items.size()); }
   QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
@@ -36,6 +43,7 @@ class ChipFlowLayout : public QLayout {
   int m_v = 6;
   bool m_centred = false;
   bool m_bottom = false;
+  bool m_even = false;
 };
 
 }  // namespace brelo
