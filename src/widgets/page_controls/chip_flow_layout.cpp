@@ -46,21 +46,21 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
   const auto shown = [this](const QLayoutItem* item) {
     return !item->widget() || item->widget()->isVisibleTo(parentWidget());
   };
-  // Even cells: the largest shown item sets one cell size for all, and the
-  // block of as many columns as fit is centred as a whole.
-  QSize cell;
+  // Even cells: the widest shown item sets one width for all, and the block
+  // of as many columns as fit is centred as a whole.
+  int cellWidth = 0;
   int blockLeft = area.x();
   if (m_even) {
     int count = 0;
     for (const QLayoutItem* item : m_items) {
       if (!shown(item)) continue;
-      cell = cell.expandedTo(item->sizeHint());
+      cellWidth = std::max(cellWidth, item->sizeHint().width());
       ++count;
     }
-    cell.setWidth(std::min(cell.width(), std::max(1, area.width())));
+    cellWidth = std::min(cellWidth, std::max(1, area.width()));
     if (m_centred && count > 0) {
-      const int columns = std::clamp((area.width() + m_h) / (cell.width() + m_h), 1, count);
-      blockLeft += std::max(0, (area.width() - (columns * (cell.width() + m_h) - m_h)) / 2);
+      const int columns = std::clamp((area.width() + m_h) / (cellWidth + m_h), 1, count);
+      blockLeft += std::max(0, (area.width() - (columns * (cellWidth + m_h) - m_h)) / 2);
     }
   }
   int x = area.x();
@@ -82,7 +82,8 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
   };
   for (QLayoutItem* item : m_items) {
     if (!shown(item)) continue;
-    QSize hint = m_even ? cell : item->sizeHint();
+    QSize hint = item->sizeHint();
+    if (m_even) hint.setWidth(cellWidth);
     // An item wider than the whole run narrows toward its minimum (a
     // wrapping label or button grows taller instead of widening the column).
     if (hint.width() > area.width()) {

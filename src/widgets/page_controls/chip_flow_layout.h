@@ -17,8 +17,8 @@ class ChipFlowLayout : public QLayout {
     m_centred = alignment & Qt::AlignHCenter;
     m_bottom = alignment & Qt::AlignBottom;
   }
-  // Every item takes the width and height of the largest shown one, and the
-  // runs share their left edge (the block of columns is centred when the
+  // Every item takes the width of the widest shown one (keeping its own
+  // height), and the runs share their left edge (the block of columns is centred when the
   // runs are), so chips of different name lengths line up in a grid.
   void setEvenCells(bool even) {
     m_even = even;

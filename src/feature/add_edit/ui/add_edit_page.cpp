@@ -597,7 +597,12 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     const QPixmap icon = host.isAlreadyAdded() ? add_edit_icons::tick(22, iconColour)
                                                : (c->isVi794() ? add_edit_icons::lan(22, iconColour) : add_edit_icons::television(22, iconColour));
     tile->setIcon(QIcon(icon));
-    tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+    // A card, not a filled button: the accent icon must stay visible on it.
+    tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; color: %1; background-color: %2;"
+                                       " border: 1px solid %3; border-radius: 12px; }"
+                                       " QPushButton:pressed { border-color: %4; }")
+                            .arg(theme::kOnSurface.name(), theme::kPrimaryContainer.name(),
+                                 theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb), accent.name()));
     tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const RemoteDiscoveredHost copy = host;
     connect(tile, &QPushButton::clicked, this, [c, copy] { c->applyHost(copy); });
