@@ -32,6 +32,7 @@
 #include "feature/add_edit/ui/user_lock_dialog.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "ui_pages/tip_network/tip_network_page.h"
+#include "widgets/menu_button.h"
 #include "widgets/page_controls/ip_addr_helper.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
@@ -174,6 +175,7 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   m_streamAction = menu->addAction(QString::fromLatin1(kEnableStreaming));
   m_reclaimAction = menu->addAction(literalAmpersands(QString::fromLatin1(kResetReclaim)));
   m_advanced->setMenu(menu);
+  hideMenuIndicator(m_advanced);
   m_advanced->hide();
   row->addWidget(m_advanced);
   connect(m_streamAction, &QAction::triggered, this,
