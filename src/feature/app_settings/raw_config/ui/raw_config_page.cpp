@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -131,8 +132,13 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   m_views = new QStackedWidget(this);
   col->addWidget(m_views, 1);
 
-  // Summary.
-  auto* summary = new QWidget(m_views);
+  // Summary, scrolling when the window is too short for the scope card.
+  auto* summaryScroll = new QScrollArea(m_views);
+  summaryScroll->setObjectName(QStringLiteral("rawConfigSummaryScroll"));
+  summaryScroll->setFrameShape(QFrame::NoFrame);
+  summaryScroll->setWidgetResizable(true);
+  summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* summary = new QWidget;
   auto* sCol = new QVBoxLayout(summary);
   sCol->setContentsMargins(0, 0, 0, 0);
   auto* card = new QFrame(summary);
@@ -176,7 +182,8 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   m_empty->setAlignment(Qt::AlignCenter);
   dim(m_empty);
   sCol->addWidget(m_empty, 1);
-  m_views->addWidget(summary);
+  summaryScroll->setWidget(summary);
+  m_views->addWidget(summaryScroll);
 
   // Raw view.
   auto* raw = new QWidget(m_views);
