@@ -36,7 +36,7 @@ class CatalogueGrid : public QWidget {
 
  private:
   void relayout();
-  // The spec's row height, or more when a cell needs more for its text.
+  // The grid's own row height, or more when a cell needs more for its text.
   int rowHeight(int width) const;
   CatalogueGridSpec m_spec;
   QList<QWidget*> m_cells;
