@@ -103,7 +103,7 @@ QList<DanteRoutePreset> samplePresets() {
 Registrar danteDevices({"dante_devices", QSize(720, 640), [] { return pageSample(0); }, discovered});
 Registrar danteRouting({"dante_routing", QSize(720, 760), [] { return pageSample(1); }, discovered});
 
-Registrar danteMenu({"dante_menu", QSize(280, 520), [] {
+Registrar danteMenu({"dante_menu", QSize(280, 640), [] {
   MainPage* page = startedPage();
   QMenu* menu = page->buildMenu();
   menu->setParent(nullptr);

@@ -98,7 +98,7 @@ Registrar kx305Menu({"kx305_menu", QSize(280, 420), [] {
   return static_cast<QWidget*>(menu);
 }, {}});
 
-Registrar kx305Presets({"kx305_presets_menu", QSize(300, 760), [] {
+Registrar kx305Presets({"kx305_presets_menu", QSize(220, 500), [] {
   auto* page = new RoutingPage(kx305Sample());
   QMenu* menu = page->buildPresetsMenu();
   menu->setParent(nullptr);

@@ -24,6 +24,8 @@ Registrar themeSample({"theme_swatches", QSize(360, 240), [] {
     swatch->setAutoFillBackground(true);
     QPalette p = swatch->palette();
     p.setColor(QPalette::Window, c);
+    // Dark text on the light swatches, light text on the dark ones.
+    p.setColor(QPalette::WindowText, c.lightnessF() > 0.6 ? QColor(Qt::black) : QColor(Qt::white));
     swatch->setPalette(p);
     layout->addWidget(swatch);
   }

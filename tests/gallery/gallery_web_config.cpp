@@ -76,7 +76,8 @@ Registrar rawImportReplace({"raw_config_import_replace_error", QSize(480, 720), 
   return inNavigator(page);
 }, {}});
 
-Registrar webConfig({"web_config_page", QSize(480, 720), [] {
+// At the main window's first size: each address shows whole on its line.
+Registrar webConfig({"web_config_page", QSize(900, 640), [] {
   seedDevices(2);
   auto& server = web_config::WebConfigServer::instance();
   server.resetForTests();

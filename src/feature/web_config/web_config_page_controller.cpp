@@ -86,6 +86,7 @@ QCoro::Task<bool> WebConfigPageController::startServer() {
   // wraps).
   statusText = m_server.isRunning() ? std::optional<QString>(m_server.urlTexts().join(QStringLiteral("\n\n")))
                                     : m_server.urlText();
+  urls = m_server.isRunning() ? m_server.urlTexts() : QStringList();
   Q_EMIT changed();
   co_return ok;
 }
@@ -97,6 +98,7 @@ QCoro::Task<bool> WebConfigPageController::stopServer() {
   const bool running = m_server.isRunning();
   if (!self) co_return !running;
   const QString url = m_server.urlText().value_or(QString());
+  urls.clear();
   statusText = running ? url + QStringLiteral(" (still held by ") + m_server.clients().join(QStringLiteral(", ")) +
                              QStringLiteral(")")
                        : url;

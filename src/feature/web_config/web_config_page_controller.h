@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QCoroTask>
 
 #include "data/device_item.h"
@@ -41,6 +42,9 @@ class WebConfigPageController : public QObject {
   void setWindowSizeSource(std::function<QSizeF()> source) { m_windowSize = std::move(source); }
 
   std::optional<QString> statusText;
+  // The addresses the running server answers on, one URL each; empty
+  // while it is stopped or held by another client.
+  QStringList urls;
   QString currentHtml;
   QString pageTemplate;
   QList<DeviceItem> devices;

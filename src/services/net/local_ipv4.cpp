@@ -28,18 +28,13 @@ LocalIpv4Seams& localIpv4Seams() {
 }
 
 std::optional<QList<PlatformIpv4Interface>> localIpv4QueryPlatform(bool includeLinkLocal) {
-  QList<PlatformIpv4Interface> out;
+  QList<NetworkInterfaceSnapshot> all;
   for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-    PlatformIpv4Interface entry{iface.humanReadableName(), {}};
-    for (const QNetworkAddressEntry& a : iface.addressEntries()) {
-      const QHostAddress ip = a.ip();
-      if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip.isLoopback()) continue;
-      if (!includeLinkLocal && ip.isLinkLocal()) continue;
-      entry.ipv4 << ip.toString();
-    }
-    out << entry;
+    NetworkInterfaceSnapshot entry{iface.humanReadableName(), iface.flags(), {}};
+    for (const QNetworkAddressEntry& a : iface.addressEntries()) entry.addresses << a.ip();
+    all << entry;
   }
-  return out;
+  return usableIpv4Interfaces(all, includeLinkLocal);
 }
 
 // The addresses of non-virtual interfaces, as candidates, that pass `keep`.
@@ -57,6 +52,24 @@ QList<Ipv4Candidate> localIpv4Collect(bool includeLinkLocal, const std::function
 }
 
 }  // namespace
+
+QList<PlatformIpv4Interface> usableIpv4Interfaces(const QList<NetworkInterfaceSnapshot>& all, bool includeLinkLocal) {
+  QList<PlatformIpv4Interface> out;
+  for (const NetworkInterfaceSnapshot& iface : all) {
+    const auto f = iface.flags;
+    if (!f.testFlag(QNetworkInterface::IsUp) || !f.testFlag(QNetworkInterface::IsRunning) ||
+        f.testFlag(QNetworkInterface::IsLoopBack))
+      continue;
+    PlatformIpv4Interface entry{iface.name, {}};
+    for (const QHostAddress& ip : iface.addresses) {
+      if (ip.protocol() != QAbstractSocket::IPv4Protocol || ip.isLoopback()) continue;
+      if (!includeLinkLocal && ip.isLinkLocal()) continue;
+      entry.ipv4 << ip.toString();
+    }
+    out << entry;
+  }
+  return out;
+}
 
 void LocalIpv4Platform::setInterfaceQuery(InterfaceQuery query) { localIpv4Seams().interfaces = std::move(query); }
 void LocalIpv4Platform::setWifiQuery(WifiQuery query) { localIpv4Seams().wifi = std::move(query); }

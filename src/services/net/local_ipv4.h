@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include <QHostAddress>
 #include <QList>
+#include <QNetworkInterface>
 #include <QString>
 #include <QStringList>
 #include <QCoroTask>
@@ -30,6 +32,18 @@ struct PlatformIpv4Interface {
   QString name;
   QStringList ipv4;
 };
+
+// One interface as the operating system lists it, before any choice.
+struct NetworkInterfaceSnapshot {
+  QString name;
+  QNetworkInterface::InterfaceFlags flags;
+  QList<QHostAddress> addresses;
+};
+
+// The interfaces worth offering: up and running and not loopback, each with
+// its IPv4 addresses (loopback ones left out, link-local ones only when
+// asked for). An address on an interface that is down reaches nobody.
+QList<PlatformIpv4Interface> usableIpv4Interfaces(const QList<NetworkInterfaceSnapshot>& all, bool includeLinkLocal);
 
 // The platform seam. The interface query answers absent when it fails (what
 // it returned before failing may come as a partial list); the Wi-Fi query

@@ -43,6 +43,26 @@ void ChipFlowLayout::setGeometry(const QRect& rect) {
 
 int ChipFlowLayout::place(const QRect& rect, bool apply) const {
   const QRect area = rect.marginsRemoved(contentsMargins());
+  const auto shown = [this](const QLayoutItem* item) {
+    return !item->widget() || item->widget()->isVisibleTo(parentWidget());
+  };
+  // Even cells: the widest shown item sets one width for all, and the block
+  // of as many columns as fit is centred as a whole.
+  int cellWidth = 0;
+  int blockLeft = area.x();
+  if (m_even) {
+    int count = 0;
+    for (const QLayoutItem* item : m_items) {
+      if (!shown(item)) continue;
+      cellWidth = std::max(cellWidth, item->sizeHint().width());
+      ++count;
+    }
+    cellWidth = std::min(cellWidth, std::max(1, area.width()));
+    if (m_centred && count > 0) {
+      const int columns = std::clamp((area.width() + m_h) / (cellWidth + m_h), 1, count);
+      blockLeft += std::max(0, (area.width() - (columns * (cellWidth + m_h) - m_h)) / 2);
+    }
+  }
   int x = area.x();
   int y = area.y();
   int runHeight = 0;
@@ -52,7 +72,7 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
   const auto flush = [&] {
     if (apply && !run.empty()) {
       const int used = x - m_h - area.x();
-      int left = area.x() + (m_centred ? std::max(0, (area.width() - used) / 2) : 0);
+      int left = m_even ? blockLeft : area.x() + (m_centred ? std::max(0, (area.width() - used) / 2) : 0);
       for (const auto& [item, hint] : run) {
         const int spare = runHeight - hint.height();
         item->setGeometry(QRect(QPoint(left, y + (m_bottom ? spare : m_middle ? spare / 2 : 0)), hint));
@@ -62,8 +82,9 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
     run.clear();
   };
   for (QLayoutItem* item : m_items) {
-    if (item->widget() && !item->widget()->isVisibleTo(parentWidget())) continue;
+    if (!shown(item)) continue;
     QSize hint = item->sizeHint();
+    if (m_even) hint.setWidth(cellWidth);
     // An item wider than the whole run narrows toward its minimum (a
     // wrapping label or button grows taller instead of widening the column).
     if (hint.width() > area.width()) {

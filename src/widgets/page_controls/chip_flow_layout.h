@@ -19,6 +19,13 @@ class ChipFlowLayout : public QLayout {
     m_bottom = alignment & Qt::AlignBottom;
     m_middle = alignment & Qt::AlignVCenter;
   }
+  // Every item takes the width of the widest shown one (keeping its own
+  // height), and the runs share their left edge (the block of columns is centred when the
+  // runs are), so chips of different name lengths line up in a grid.
+  void setEvenCells(bool even) {
+    m_even = even;
+    invalidate();
+  }
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(m_items.size()); }
   QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
@@ -39,6 +46,7 @@ class ChipFlowLayout : public QLayout {
   bool m_centred = false;
   bool m_bottom = false;
   bool m_middle = false;
+  bool m_even = false;
 };
 
 }  // namespace brelo

@@ -23,6 +23,8 @@ QScrollArea* chipArea(QWidget* parent, QWidget** host) {
   auto* flow = new ChipFlowLayout(*host);
   flow->setSpacings(kChipGap, kChipGap);
   flow->setRunAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  // Names of different lengths widen chips unevenly: one width for all.
+  flow->setEvenCells(true);
   area->setWidget(*host);
   return area;
 }

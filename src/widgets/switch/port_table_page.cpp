@@ -25,6 +25,7 @@
 #include "common/async/start_detached.h"
 #include "common/device_driver.h"
 #include "widgets/clear_layout.h"
+#include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/switch/switch_management_page.h"
 #include "widgets/theme.h"
@@ -126,6 +127,26 @@ QHBoxLayout* headerHalfLine(QWidget* half) {
   return line;
 }
 
+// The labels of the given forms share one column width and stand level
+// with the middle of their (tall, rounded) fields, not at their top.
+void alignFormLabels(std::initializer_list<QFormLayout*> forms) {
+  QList<QWidget*> labels;
+  int width = 0;
+  for (QFormLayout* form : forms) {
+    for (int row = 0; row < form->rowCount(); ++row) {
+      QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
+      if (!item || !item->widget()) continue;
+      labels << item->widget();
+      width = std::max(width, item->widget()->sizeHint().width());
+    }
+  }
+  for (QWidget* label : labels) {
+    label->setMinimumWidth(width);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    if (auto* l = qobject_cast<QLabel*>(label)) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
 }  // namespace port_table_page_detail
 using namespace port_table_page_detail;
 
@@ -146,6 +167,7 @@ PortPlanRangeDialog::PortPlanRangeDialog(int switchId, int from, int to, QWidget
   m_to->setObjectName(QStringLiteral("portRangeTo"));
   form->addRow(QString::fromLatin1(texts::kFrom), m_from);
   form->addRow(QString::fromLatin1(texts::kTo), m_to);
+  alignFormLabels({form});
   col->addLayout(form);
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
@@ -229,6 +251,7 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   aliasForm->addRow(QString::fromLatin1(texts::kAliasPrefix), m_prefix);
   aliasForm->addRow(QString::fromLatin1(texts::kAliasIndex), m_index);
   aliasForm->addRow(QString::fromLatin1(texts::kAliasDirection), m_aliasDirection);
+  alignFormLabels({vlanForm, aliasForm});
   col->addLayout(aliasForm);
 
   auto* actions = new QHBoxLayout;
@@ -535,6 +558,7 @@ void PortTablePage::rebuildTable() {
       connect(a, &QAction::triggered, this, [this, id, value] { runSectionAction(id, value); });
     }
     s.menu->setMenu(menu);
+    hideMenuIndicator(s.menu);
     row->addWidget(s.menu);
     m_tableRows->addWidget(frame);
     s.body = new QWidget;

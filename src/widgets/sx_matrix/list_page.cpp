@@ -86,7 +86,9 @@ void ListPage::requestRebuild() {
     auto* line = new QHBoxLayout;
     for (QWidget* cell : cells) {
       cell->setParent(body);
-      line->addWidget(cell, 1);
+      // A switch stands under the middle of its column's title, as the
+      // centred names and titles do.
+      line->addWidget(cell, 1, qobject_cast<QCheckBox*>(cell) ? Qt::AlignHCenter : Qt::Alignment());
     }
     m_list->addLayout(line);
     m_rows << cells;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
 
@@ -21,6 +22,24 @@ constexpr const char* kClearAsk = "Clear saved preset %1: %2?";
 constexpr const char* kLoad = "load";
 constexpr const char* kSave = "save";
 constexpr const char* kClear = "clear";
+
+// Save and delete from the line-icon font: the emoji for them is missing
+// from the desktop's text fonts and would show as empty boxes.
+constexpr ushort kSaveGlyph = 0xe161;
+constexpr ushort kDeleteGlyph = 0xe872;
+constexpr int kGlyphSize = 22;
+constexpr const char* kSaveTip = "Save";
+constexpr const char* kDeleteTip = "Delete";
+
+QToolButton* glyphButton(ushort glyph, const QString& tip, const QString& name, QWidget* parent, const QColor& colour) {
+  auto* b = new QToolButton(parent);
+  b->setIcon(glyphIcon(glyph, colour, kGlyphSize));
+  b->setIconSize(QSize(kGlyphSize, kGlyphSize));
+  b->setToolTip(tip);
+  b->setObjectName(name);
+  b->setAutoRaise(true);
+  return b;
+}
 
 QToolButton* iconButton(const QString& glyph, const QString& name, QWidget* parent, const QColor* colour = nullptr) {
   auto* b = new QToolButton(parent);
@@ -70,8 +89,8 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
     name->setObjectName(QStringLiteral("sxPresetName%1").arg(r));
     connect(name, &QLineEdit::editingFinished, this, [this, r] { startDetached(rename(r), QStringLiteral("preset name")); });
     line->addWidget(name, 1);
-    auto* save = iconButton(QStringLiteral("\U0001F4BE"), QStringLiteral("sxPresetSave%1").arg(r), body);
-    auto* clear = iconButton(QStringLiteral("\U0001F5D1"), QStringLiteral("sxPresetClear%1").arg(r), body, &theme::kError);
+    auto* save = glyphButton(kSaveGlyph, QLatin1String(kSaveTip), QStringLiteral("sxPresetSave%1").arg(r), body, theme::kOnSurface);
+    auto* clear = glyphButton(kDeleteGlyph, QLatin1String(kDeleteTip), QStringLiteral("sxPresetClear%1").arg(r), body, theme::kError);
     auto* load = iconButton(QStringLiteral("\u2192"), QStringLiteral("sxPresetLoad%1").arg(r), body);
     connect(save, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kSave), r, true), QStringLiteral("preset")); });
     connect(clear, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kClear), r, true), QStringLiteral("preset")); });

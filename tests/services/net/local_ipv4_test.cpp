@@ -52,6 +52,32 @@ TEST_F(LocalIpv4, RanksAndFilters) {
   EXPECT_TRUE(test::run(listLocalIpv4Nics()).isEmpty());
 }
 
+TEST(LocalIpv4Interfaces, OnlyInterfacesUpAndRunningAndNotLoopbackAreOffered) {
+  using F = QNetworkInterface::InterfaceFlag;
+  const QNetworkInterface::InterfaceFlags upRunning = QNetworkInterface::InterfaceFlags(F::IsUp) | F::IsRunning;
+  const auto ips = [](std::initializer_list<const char*> list) {
+    QList<QHostAddress> out;
+    for (const char* a : list) out << QHostAddress(QString::fromLatin1(a));
+    return out;
+  };
+  const QList<NetworkInterfaceSnapshot> all = {
+      {"lo", upRunning | F::IsLoopBack, ips({"127.0.0.1"})},
+      {"eth0", upRunning, ips({"192.168.1.20", "fe80::1", "169.254.3.4", "127.0.0.9"})},
+      {"eth1", QNetworkInterface::InterfaceFlags(F::IsUp), ips({"10.0.0.14"})},   // no carrier
+      {"wlan0", QNetworkInterface::InterfaceFlags(F::IsRunning), ips({"10.1.0.2"})},  // taken down
+      {"enp3s0", QNetworkInterface::InterfaceFlags(), ips({"10.2.0.3"})},
+      {"eth2", upRunning, ips({"172.16.0.5"})},
+  };
+  const auto names = [](const QList<PlatformIpv4Interface>& list) {
+    QStringList out;
+    for (const PlatformIpv4Interface& i : list) out << i.name + "=" + i.ipv4.join(',');
+    return out;
+  };
+  EXPECT_EQ(names(usableIpv4Interfaces(all, false)), QStringList({"eth0=192.168.1.20", "eth2=172.16.0.5"}));
+  EXPECT_EQ(names(usableIpv4Interfaces(all, true)),
+            QStringList({"eth0=192.168.1.20,169.254.3.4", "eth2=172.16.0.5"}));
+}
+
 TEST_F(LocalIpv4, PrefixLookups) {
   setInterfaces({{"Ethernet", {"169.254.20.5", "10.1.2.3"}}, {"wlan0", {"192.168.1.4"}}});
   EXPECT_EQ(test::run(localIpv4OnPrefix("169.254.")), QString("169.254.20.5"));

@@ -32,6 +32,7 @@
 #include "feature/add_edit/ui/user_lock_dialog.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "ui_pages/tip_network/tip_network_page.h"
+#include "widgets/menu_button.h"
 #include "widgets/page_controls/ip_addr_helper.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
@@ -174,6 +175,7 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   m_streamAction = menu->addAction(QString::fromLatin1(kEnableStreaming));
   m_reclaimAction = menu->addAction(literalAmpersands(QString::fromLatin1(kResetReclaim)));
   m_advanced->setMenu(menu);
+  hideMenuIndicator(m_advanced);
   m_advanced->hide();
   row->addWidget(m_advanced);
   connect(m_streamAction, &QAction::triggered, this,
@@ -597,7 +599,12 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     const QPixmap icon = host.isAlreadyAdded() ? add_edit_icons::tick(22, iconColour)
                                                : (c->isVi794() ? add_edit_icons::lan(22, iconColour) : add_edit_icons::television(22, iconColour));
     tile->setIcon(QIcon(icon));
-    tile->setStyleSheet(QStringLiteral("text-align: left; padding: 6px;"));
+    // A card, not a filled button: the accent icon must stay visible on it.
+    tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; color: %1; background-color: %2;"
+                                       " border: 1px solid %3; border-radius: 12px; }"
+                                       " QPushButton:pressed { border-color: %4; }")
+                            .arg(theme::kOnSurface.name(), theme::kPrimaryContainer.name(),
+                                 theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb), accent.name()));
     tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const RemoteDiscoveredHost copy = host;
     connect(tile, &QPushButton::clicked, this, [c, copy] { c->applyHost(copy); });

@@ -43,11 +43,22 @@ void CatalogueGrid::setCells(const QList<QWidget*>& cells) {
   relayout();
 }
 
-int CatalogueGrid::heightForWidth(int) const {
+int CatalogueGrid::rowHeight(int width) const {
+  const int columns = std::max(1, m_spec.columns);
+  const int available = width - 2 * m_spec.inset - (columns - 1) * m_spec.columnGap;
+  const int cellWidth = std::max(0, available / columns) - 2 * m_spec.itemInset;
+  int height = m_spec.cellHeight;
+  // A short window must not cut a card's description off mid-line.
+  for (const QWidget* cell : m_cells)
+    if (cell->hasHeightForWidth()) height = std::max(height, cell->heightForWidth(cellWidth) + 2 * m_spec.itemInset);
+  return height;
+}
+
+int CatalogueGrid::heightForWidth(int width) const {
   const int columns = std::max(1, m_spec.columns);
   const int rows = int((m_cells.size() + columns - 1) / columns);
   if (rows == 0) return 2 * m_spec.inset;
-  return 2 * m_spec.inset + rows * m_spec.cellHeight + (rows - 1) * m_spec.rowGap;
+  return 2 * m_spec.inset + rows * rowHeight(width) + (rows - 1) * m_spec.rowGap;
 }
 
 void CatalogueGrid::resizeEvent(QResizeEvent* event) {
@@ -59,11 +70,12 @@ void CatalogueGrid::relayout() {
   const int columns = std::max(1, m_spec.columns);
   const int available = width() - 2 * m_spec.inset - (columns - 1) * m_spec.columnGap;
   const int cellWidth = std::max(0, available / columns);
+  const int cellHeight = rowHeight(width());
   for (qsizetype i = 0; i < m_cells.size(); ++i) {
     const int row = int(i / columns);
     const int column = int(i % columns);
     QRect cell(m_spec.inset + column * (cellWidth + m_spec.columnGap),
-               m_spec.inset + row * (m_spec.cellHeight + m_spec.rowGap), cellWidth, m_spec.cellHeight);
+               m_spec.inset + row * (cellHeight + m_spec.rowGap), cellWidth, cellHeight);
     m_cells[i]->setGeometry(cell.adjusted(m_spec.itemInset, m_spec.itemInset, -m_spec.itemInset, -m_spec.itemInset));
   }
   setMinimumHeight(heightForWidth(width()));

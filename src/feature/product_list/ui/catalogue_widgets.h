@@ -36,6 +36,8 @@ class CatalogueGrid : public QWidget {
 
  private:
   void relayout();
+  // The grid's own row height, or more when a cell needs more for its text.
+  int rowHeight(int width) const;
   CatalogueGridSpec m_spec;
   QList<QWidget*> m_cells;
 };

@@ -7,13 +7,16 @@
 #include "widgets/shell/page.h"
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace brelo::web_config {
 
 inline constexpr const char* kWebConfigTitle = "Web Config Page";
 inline constexpr const char* kStartButton = "Start HTTP Server";
 inline constexpr const char* kTerminateButton = "Terminate HTTP Server";
+inline constexpr const char* kCopyUrlButton = "Copy";
 
 class WebConfigPage : public Page {
   Q_OBJECT
@@ -28,14 +31,21 @@ class WebConfigPage : public Page {
   WebConfigPageController* controller() const { return m_controller; }
   QPushButton* serverButton() const { return m_button; }
   QLabel* statusLabel() const { return m_status; }
+  // While the server runs: one single-line field per address, in order.
+  QList<QLineEdit*> urlFields() const;
+  QList<QPushButton*> copyButtons() const;
 
  private:
   void redraw();
   void handleButton();
+  void showUrls(const QStringList& urls);
 
   WebConfigPageController* m_controller;
   QPushButton* m_button;
   QLabel* m_status;
+  QWidget* m_urls;
+  QVBoxLayout* m_urlRows;
+  QStringList m_shownUrls;
 };
 
 }  // namespace brelo::web_config

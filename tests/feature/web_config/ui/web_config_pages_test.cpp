@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -55,6 +56,39 @@ TEST_F(Pages, WebConfigShowsEveryLanAddress) {
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("http://10.0.0.14:")));
   EXPECT_FALSE(page->statusLabel()->text().contains(QStringLiteral("0.0.0.0")));
   EXPECT_TRUE(run(page->mayLeave()));
+  page->handleLeft(std::nullopt);
+  delete page;
+}
+
+TEST_F(Pages, EachAddressIsOneCopyableLineWhileTheServerRuns) {
+  server().setAddressProvider([] { return QStringList{QStringLiteral("192.168.1.20"), QStringLiteral("10.0.0.14")}; });
+  auto* page = new web_config::WebConfigPage(&server(), 0);
+  page->resize(480, 720);
+  page->show();
+  page->start(RouteArgs{});
+  ASSERT_TRUE(waitUntil([&] { return server().isRunning() && page->controller()->statusText.has_value(); }));
+  const QStringList urls = server().urlTexts();
+  ASSERT_EQ(urls.size(), 2);
+  const QList<QLineEdit*> fields = page->urlFields();
+  const QList<QPushButton*> copies = page->copyButtons();
+  ASSERT_EQ(fields.size(), 2);
+  ASSERT_EQ(copies.size(), 2);
+  EXPECT_FALSE(page->statusLabel()->isVisibleTo(page));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(fields[i]->text(), urls[i]);
+    EXPECT_TRUE(fields[i]->isReadOnly());
+    EXPECT_TRUE(fields[i]->isVisibleTo(page));
+    QApplication::clipboard()->clear();
+    copies[i]->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), urls[i]);
+  }
+
+  // Stopped, the page says so in its status line and offers no address.
+  page->serverButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !server().isRunning(); }));
+  EXPECT_TRUE(page->statusLabel()->isVisibleTo(page));
+  EXPECT_EQ(page->statusLabel()->text(), "Server stopped");
+  EXPECT_TRUE(page->urlFields().isEmpty());
   page->handleLeft(std::nullopt);
   delete page;
 }

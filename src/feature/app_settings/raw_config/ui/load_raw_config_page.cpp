@@ -1,6 +1,7 @@
 #include "feature/app_settings/raw_config/ui/load_raw_config_page.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,21 +60,21 @@ LoadRawConfigPage::LoadRawConfigPage(std::function<QCoro::Task<void>()> reloadHo
   setColour(m_warning, theme::kError);
   col->addWidget(m_warning);
 
-  auto* filter = new QHBoxLayout;
-  auto* keyCol = new QVBoxLayout;
-  keyCol->addWidget(importLabel(importText(kImportFilterKeyLabel), theme::kLabelMedium, this));
+  // Labels on one line, the list and the field centred on the next.
+  auto* filter = new QGridLayout;
+  filter->setHorizontalSpacing(theme::kSpacingSmall);
+  filter->addWidget(importLabel(importText(kImportFilterKeyLabel), theme::kLabelMedium, this), 0, 0);
   m_key = new QComboBox(this);
   m_key->addItem(QStringLiteral("None"), QString());
   for (const char* k : {"id", "tag", "kxid", "displayname"}) m_key->addItem(QString::fromLatin1(k), QString::fromLatin1(k));
   m_key->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_key->setMinimumContentsLength(6);
-  keyCol->addWidget(m_key);
-  auto* valueCol = new QVBoxLayout;
-  valueCol->addWidget(importLabel(importText(kFilterValueLabel), theme::kLabelMedium, this));
+  filter->addWidget(m_key, 1, 0);
+  filter->addWidget(importLabel(importText(kFilterValueLabel), theme::kLabelMedium, this), 0, 1);
   m_value = new QLineEdit(this);
-  valueCol->addWidget(m_value);
-  filter->addLayout(keyCol, 1);
-  filter->addLayout(valueCol, 2);
+  filter->addWidget(m_value, 1, 1);
+  filter->setColumnStretch(0, 1);
+  filter->setColumnStretch(1, 2);
   col->addLayout(filter);
 
   m_message = importLabel(QString(), theme::kBodyMedium, this);

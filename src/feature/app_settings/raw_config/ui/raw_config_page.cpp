@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTimer>
@@ -100,10 +102,11 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   col->setSpacing(theme::kSpacingSmall);
 
-  // Filter row: the key, and the value field twice as wide.
-  auto* filter = new QHBoxLayout;
-  auto* keyCol = new QVBoxLayout;
-  keyCol->addWidget(label(text(kFilterKeyLabel), theme::kLabelMedium, this));
+  // Filter row: the key, and the value field twice as wide; the labels on
+  // one line, the list and the field centred on the next.
+  auto* filter = new QGridLayout;
+  filter->setHorizontalSpacing(theme::kSpacingSmall);
+  filter->addWidget(label(text(kFilterKeyLabel), theme::kLabelMedium, this), 0, 0);
   m_key = new QComboBox(this);
   m_key->addItem(QStringLiteral("id"), QStringLiteral("id"));
   m_key->addItem(QStringLiteral("tag"), QStringLiteral("tag"));
@@ -112,16 +115,15 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   m_key->setCurrentIndex(1);
   m_key->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_key->setMinimumContentsLength(6);
-  keyCol->addWidget(m_key);
-  auto* valueCol = new QVBoxLayout;
-  valueCol->addWidget(label(text(kFilterValueLabel), theme::kLabelMedium, this));
+  filter->addWidget(m_key, 1, 0);
+  filter->addWidget(label(text(kFilterValueLabel), theme::kLabelMedium, this), 0, 1);
   m_value = new QLineEdit(this);
   m_value->setObjectName(QStringLiteral("rawConfigFilter"));
   m_value->setClearButtonEnabled(true);
   m_value->setToolTip(text(kClearFilter));
-  valueCol->addWidget(m_value);
-  filter->addLayout(keyCol, 1);
-  filter->addLayout(valueCol, 2);
+  filter->addWidget(m_value, 1, 1);
+  filter->setColumnStretch(0, 1);
+  filter->setColumnStretch(1, 2);
   col->addLayout(filter);
   m_hint = label(QString(), theme::kBodySmall, this);
   dim(m_hint);
@@ -130,8 +132,13 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   m_views = new QStackedWidget(this);
   col->addWidget(m_views, 1);
 
-  // Summary.
-  auto* summary = new QWidget(m_views);
+  // Summary, scrolling when the window is too short for the scope card.
+  auto* summaryScroll = new QScrollArea(m_views);
+  summaryScroll->setObjectName(QStringLiteral("rawConfigSummaryScroll"));
+  summaryScroll->setFrameShape(QFrame::NoFrame);
+  summaryScroll->setWidgetResizable(true);
+  summaryScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* summary = new QWidget;
   auto* sCol = new QVBoxLayout(summary);
   sCol->setContentsMargins(0, 0, 0, 0);
   auto* card = new QFrame(summary);
@@ -175,7 +182,8 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   m_empty->setAlignment(Qt::AlignCenter);
   dim(m_empty);
   sCol->addWidget(m_empty, 1);
-  m_views->addWidget(summary);
+  summaryScroll->setWidget(summary);
+  m_views->addWidget(summaryScroll);
 
   // Raw view.
   auto* raw = new QWidget(m_views);

@@ -17,6 +17,7 @@
 #include "feature/devices/kx204/main_page_controller.h"
 #include "feature/devices/kx204/ui/vi794_channel_field.h"
 #include "feature/devices/kx204/vi794_channel_input.h"
+#include "widgets/menu_button.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
@@ -227,6 +228,7 @@ void SourceEditorSheet::rebuild() {
     menu->addAction(QStringLiteral("Add encoder — IP + MAC manually"), this, addTx);
     menu->addAction(QStringLiteral("Add stream — RTSP URL"), this, addStream);
     add->setMenu(menu);
+    hideMenuIndicator(add);
     hrow->addWidget(add);
   }
   col->addWidget(header);

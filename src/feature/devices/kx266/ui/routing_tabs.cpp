@@ -105,7 +105,10 @@ void OutputsDialog::redraw() {
     b->setCheckable(true);
     b->setChecked(outputShowsInput(*m_device, m_input, k));
     const QColor fill = b->isChecked() ? theme::kPrimary : theme::kPrimaryContainer;
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;border-radius:6px;padding:8px;}").arg(fill.name()));
+    // Each fill with its own text colour: black on the dark container was unreadable.
+    const QColor text = b->isChecked() ? theme::kOnPrimary : theme::kOnPrimaryContainer;
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:6px;padding:8px;}")
+                         .arg(fill.name(), text.name()));
     connect(b, &QPushButton::clicked, this, [this, k] {
       startDetached(toggleOutputOfInput(m_device, m_input, k), QStringLiteral("KX266 dialog route"));
     });

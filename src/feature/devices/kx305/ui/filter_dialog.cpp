@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "common/json.h"
+#include "widgets/elided_check_box.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx305 {
@@ -132,7 +133,8 @@ QWidget* KX305FilterDialog::buildPortColumn(int g) {
   for (int n = 0; n < portLength(*m_device, group); ++n) {
     const Json* record = portData(*m_device, group, n);
     if (!record) continue;
-    auto* box = new QCheckBox(filterRowLabel(group, *record, n), list);
+    // A long endpoint name is cut with an ellipsis (whole in the tool tip).
+    auto* box = new ElidedCheckBox(filterRowLabel(group, *record, n), list);
     box->setFont(theme::font(theme::kBodyMedium));
     box->setChecked(m_selection.flag(group, n));
     box->setToolTip(box->text());

@@ -18,6 +18,7 @@
 #include "feature/devices/kx325/page_logic.h"
 #include "feature/devices/kx325/ui/kx325_style.h"
 #include "feature/devices/kx325/ui/widgets/poe_status.h"
+#include "widgets/elided_label.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
 
@@ -169,7 +170,8 @@ void OperationPage::redraw() {
       const Json& r = d->ports()[k.toStdString()];
       auto* row = new QHBoxLayout;
       QToolButton* s = opd::star(true, favouriteList);
-      auto* name = new QLabel(opd::textOf(r, keys::kName), favouriteList);
+      // One line, cut with an ellipsis (whole in the tool tip).
+      auto* name = new ElidedLabel(opd::textOf(r, keys::kName), favouriteList);
       name->setTextFormat(Qt::PlainText);
       QCheckBox* power = opd::poeSwitch(r, favouriteList);
       row->addWidget(s);
@@ -232,10 +234,10 @@ void OperationPage::redraw() {
     auto* top = new QHBoxLayout;
     auto* number = new QLabel(QString::number(i + 1), card);
     number->setStyleSheet(QStringLiteral("border:1px solid %1;border-radius:4px;padding:0 4px;").arg(theme::kOnSurface.name()));
-    auto* name = new QLabel(opd::textOf(r, keys::kName), card);
+    auto* name = new ElidedLabel(opd::textOf(r, keys::kName), card);
     name->setTextFormat(Qt::PlainText);
     name->setFont(theme::font(12));
-    // Long names are cut, so narrow windows keep their columns.
+    // Long names are cut with an ellipsis, so narrow windows keep their columns.
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(number);
     top->addSpacing(12);

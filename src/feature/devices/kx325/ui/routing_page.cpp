@@ -54,11 +54,17 @@ RoutingPage::RoutingPage(DevicePtr device, std::chrono::milliseconds period, QWi
   col->addLayout(header);
   auto* body = new QHBoxLayout;
   m_outputs = new QWidget;
+  // Both flows centred; one width for all chips so names of different
+  // lengths still line up in columns.
   auto* outFlow = new ChipFlowLayout(m_outputs);
   outFlow->setSpacings(4, 4);
+  outFlow->setRunAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  outFlow->setEvenCells(true);
   m_inputs = new QWidget;
   auto* inFlow = new ChipFlowLayout(m_inputs);
   inFlow->setSpacings(4, 4);
+  inFlow->setRunAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  inFlow->setEvenCells(true);
   body->addWidget(rpd::scrolling(m_outputs, this), 1);
   m_inputScroll = rpd::scrolling(m_inputs, this);
   body->addWidget(m_inputScroll);

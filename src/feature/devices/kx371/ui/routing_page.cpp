@@ -28,6 +28,7 @@ namespace brelo::kx371 {
 namespace routing_page_detail {
 
 constexpr int kNameColumnWidth = 100;
+constexpr int kStripControlWidth = 120;
 // What a flat button keeps free around its text, measured with the application style.
 constexpr int kNameButtonMargins = 16;
 constexpr int kCellHeight = 36;
@@ -65,7 +66,8 @@ VolumeSliderVertical::VolumeSliderVertical(std::shared_ptr<Device> device, QStri
     m_slider = new LevelSlider(m_control, Qt::Vertical, true, this);
     column->addWidget(m_slider, 1, Qt::AlignHCenter);
   }
-  setFixedWidth(80);
+  // Wide enough for an output name of a dozen letters ("Hearing loop").
+  setFixedWidth(kStripControlWidth);
   redraw();
 }
 
@@ -73,7 +75,7 @@ void VolumeSliderVertical::redraw() {
   const Json& outs = m_device->ports()[keys::kOutputs];
   const std::string k = m_key.toStdString();
   const QString name = portLabel(outs.contains(k) ? outs[k] : Json(), texts::kOutputPrefix, m_key);
-  m_name->setText(fontMetrics().elidedText(name, Qt::ElideRight, 72));
+  m_name->setText(fontMetrics().elidedText(name, Qt::ElideRight, kStripControlWidth - 8));
   m_name->setToolTip(name);
   m_control->recordChanged();
   if (m_slider) m_slider->sync();

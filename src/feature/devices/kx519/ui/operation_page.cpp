@@ -47,6 +47,10 @@ SwitchChipWrap::SwitchChipWrap(DevicePtr device, QString portKey, PageContext* c
   auto* holder = new QWidget(m_scroll);
   m_flow = new ChipFlowLayout(holder);
   m_flow->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
+  // Centred, and one width for all chips so names of different lengths
+  // still line up in columns.
+  m_flow->setRunAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  m_flow->setEvenCells(true);
   m_scroll->setWidget(holder);
   col->addWidget(m_scroll);
 }

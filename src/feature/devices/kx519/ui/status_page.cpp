@@ -13,6 +13,7 @@
 #include "feature/devices/kx519/ui/inputs_page.h"
 #include "feature/devices/kx519/ui/kx519_ui_style.h"
 #include "feature/devices/kx519/ui/widgets/modes_row.h"
+#include "widgets/menu_button.h"
 #include "widgets/switch/link_graphic.h"
 #include "widgets/theme.h"
 
@@ -34,6 +35,7 @@ StatusPopupMenu::StatusPopupMenu(DevicePtr device, QWidget* parent) : QWidget(pa
     connect(a, &QAction::triggered, this, [this, value] { setFilter(*m_device, value); });
   }
   m_button->setMenu(m_menu);
+  hideMenuIndicator(m_button);
   row->addWidget(m_button);
   redraw();
 }

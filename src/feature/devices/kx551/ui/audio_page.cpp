@@ -11,19 +11,15 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx551/constants.h"
 #include "feature/devices/kx551/device.h"
+#include "widgets/elided_label.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx551 {
 
 namespace audio_page_detail {
 
-QLabel* nameLabel(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  const QFontMetrics fm(label->font());
-  label->setText(fm.elidedText(text, Qt::ElideRight, 220));
-  label->setToolTip(text);
-  return label;
-}
+// Cut with an ellipsis at the width of its half of the page, not before.
+QLabel* nameLabel(const QString& text, QWidget* parent) { return new ElidedLabel(text, parent); }
 
 // Selected buttons are filled; the others are outlined, so the choice reads
 // at a glance.

@@ -41,7 +41,7 @@ constexpr int kPanelMargin = 16;
 
 // Centred, wrapping chips 4 apart, scrolling vertically; the chips of one
 // run share their bottom edge (those with a preview are taller).
-QScrollArea* chipArea(QWidget* parent, QWidget** host) {
+QScrollArea* chipArea(QWidget* parent, QWidget** host, bool evenCells) {
   auto* area = new QScrollArea(parent);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
@@ -54,6 +54,8 @@ QScrollArea* chipArea(QWidget* parent, QWidget** host) {
   auto* flow = new ChipFlowLayout(*host);
   flow->setSpacings(kChipGap, kChipGap);
   flow->setRunAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+  // Names of different lengths widen chips unevenly: one width for all.
+  flow->setEvenCells(evenCells);
   area->setWidget(*host);
   return area;
 }
@@ -170,14 +172,15 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
   col->addLayout(header);
   auto* row = new QHBoxLayout;
   row->setSpacing(theme::kSpacingSmall);
-  row->addWidget(chipArea(this, &m_outputHost), 1);
+  row->addWidget(chipArea(this, &m_outputHost, true), 1);
   m_inputPanel = new QFrame(this);
   m_inputPanel->setObjectName(QStringLiteral("kx655InputPanel"));
   m_inputPanel->setStyleSheet(QStringLiteral("#kx655InputPanel{background:rgba(48,48,48,0.6);border:1px solid grey;"
                                              "border-radius:12px;}"));
   auto* panel = new QVBoxLayout(m_inputPanel);
   panel->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
-  panel->addWidget(chipArea(m_inputPanel, &m_inputHost));
+  // The input column is one chip wide: its chips keep their own widths.
+  panel->addWidget(chipArea(m_inputPanel, &m_inputHost, false));
   row->addWidget(m_inputPanel, 0, Qt::AlignTop);
   col->addLayout(row, 1);
   m_modes = new ModesRow(this->device(), this);

@@ -16,6 +16,7 @@
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/ui/alert_dialog.h"
 #include "feature/devices/kx655/ui/tab_page.h"
+#include "widgets/menu_button.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx655 {
@@ -175,6 +176,7 @@ void PortNameChangePage::rebuild() {
       });
     }
     type->setMenu(menu);
+    hideMenuIndicator(type);
     head->addWidget(type);
     c->addLayout(head);
     auto* nameLabel = new QLabel(QString::fromLatin1(kNameLabel), card);
@@ -202,6 +204,8 @@ void PortNameChangePage::rebuild() {
       mark->setPalette(p);
       c->addWidget(mark);
     }
+    // A card as tall as its row's tallest keeps its fields at the top.
+    c->addStretch(1);
     m_grid->addWidget(card, n / m_columns, n % m_columns);
     m_names << name;
     m_types << type;

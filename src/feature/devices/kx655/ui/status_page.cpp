@@ -13,6 +13,7 @@
 #include "feature/devices/kx655/parser.h"
 #include "feature/devices/kx655/port_filter.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "widgets/menu_button.h"
 #include "widgets/switch/link_graphic.h"
 #include "widgets/theme.h"
 
@@ -71,6 +72,7 @@ StatusPage::StatusPage(DevicePtr device, QWidget* parent) : TabPage(std::move(de
     menu->addAction(QString::fromLatin1(e.text), this, [this, mode] { chooseFilter(mode); });
   }
   m_filter->setMenu(menu);
+  hideMenuIndicator(m_filter);
   filterRow->addWidget(m_filter);
   col->addLayout(filterRow);
   auto* rule = new QFrame(this);

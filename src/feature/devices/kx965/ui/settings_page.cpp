@@ -1,9 +1,12 @@
 #include "feature/devices/kx965/ui/settings_page.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QList>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -100,12 +103,14 @@ QWidget* SettingsPage::edidBox(QWidget* parent) {
   auto* rows = new QWidget(frame);
   auto* flow = new ChipFlowLayout(rows);
   flow->setSpacings(style::kPartSpacing * 2, style::kPartSpacing);
+  QList<QLabel*> names;
   for (const char* inputText : kEdidInputs) {
     const int input = QString::fromLatin1(inputText).toInt();
     auto* row = new QWidget(rows);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new QLabel(QLatin1String(kInputNames[input - 1]), row));
+    names << new QLabel(QLatin1String(kInputNames[input - 1]), row);
+    line->addWidget(names.last());
     auto* combo = new QComboBox(row);
     combo->setObjectName(QStringLiteral("kx965Edid%1").arg(input));
     for (int e = 0; e < static_cast<int>(std::size(kEdidModes)); ++e) combo->addItem(QLatin1String(kEdidModes[e]), e);
@@ -118,6 +123,10 @@ QWidget* SettingsPage::edidBox(QWidget* parent) {
     m_edids << combo;
     flow->addWidget(row);
   }
+  // One name width for every input, so the lists line up from row to row.
+  int nameWidth = 0;
+  for (QLabel* name : names) nameWidth = std::max(nameWidth, name->sizeHint().width());
+  for (QLabel* name : names) name->setFixedWidth(nameWidth);
   col->addWidget(rows);
   col->addStretch(1);
   return frame;

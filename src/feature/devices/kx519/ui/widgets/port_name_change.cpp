@@ -15,6 +15,7 @@
 #include "feature/devices/kx519/device.h"
 #include "feature/devices/kx519/ui/kx519_ui_style.h"
 #include "feature/devices/kx519/ui/tab_page.h"
+#include "widgets/menu_button.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
@@ -141,6 +142,7 @@ void PortNameChangeModalSwitch::redraw() {
         connect(a, &QAction::triggered, this, [this, i, value] { chooseRole(i, value); });
       }
       badge->setMenu(menu);
+      hideMenuIndicator(badge);
       line->addWidget(label);
       line->addWidget(field, 1);
       line->addWidget(badge);
