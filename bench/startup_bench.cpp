@@ -30,10 +30,15 @@ namespace {
 
 using namespace brelo;
 
-void seedStore(int count) {
+// False when the product catalogue is missing (the assets beside the bench).
+bool seedStore(int count) {
   QCoro::waitFor(DeviceData::initDatabase());
   QCoro::waitFor(AppData::set("listorder_densified_v1", "true"));
   QCoro::waitFor(ProductData::getAllProduct());
+  if (ProductData::allProducts().isEmpty()) {
+    DeviceData::resetForTests();
+    return false;
+  }
   const ProductItem product = ProductData::allProducts().front();
   QList<DeviceItem> batch;
   for (int i = 0; i < count; ++i) {
@@ -55,6 +60,7 @@ void seedStore(int count) {
   // exist, so no timed start pays their one-time key derivation.
   QCoro::waitFor(McpListenSettings::load());
   DeviceData::resetForTests();
+  return true;
 }
 
 void waitShown(QWidget& w) {
@@ -89,9 +95,15 @@ void timedStarts(benchmark::State& state, Start start) {
 void BM_StartupToFirstShow(benchmark::State& state) {
   QTemporaryDir dir;
   AppPaths::overrideRoot(dir.path());
+  bool seeded = false;
   {
     QApplication seedApp(g_argc, g_argv);
-    seedStore(1000);
+    seeded = seedStore(1000);
+  }
+  if (!seeded) {
+    state.SkipWithError("no product catalogue beside the bench (the brelo_assets target)");
+    AppPaths::overrideRoot(QString());
+    return;
   }
   timedStarts(state, [&state](QApplication& app) -> std::unique_ptr<QWidget> {
     theme::applyTheme(app);
