@@ -30,15 +30,10 @@ namespace {
 
 using namespace brelo;
 
-// False when the product catalogue is missing (the assets beside the bench).
-bool seedStore(int count) {
+void seedStore(int count) {
   QCoro::waitFor(DeviceData::initDatabase());
   QCoro::waitFor(AppData::set("listorder_densified_v1", "true"));
   QCoro::waitFor(ProductData::getAllProduct());
-  if (ProductData::allProducts().isEmpty()) {
-    DeviceData::resetForTests();
-    return false;
-  }
   const ProductItem product = ProductData::allProducts().front();
   QList<DeviceItem> batch;
   for (int i = 0; i < count; ++i) {
@@ -60,7 +55,6 @@ bool seedStore(int count) {
   // exist, so no timed start pays their one-time key derivation.
   QCoro::waitFor(McpListenSettings::load());
   DeviceData::resetForTests();
-  return true;
 }
 
 void waitShown(QWidget& w) {
@@ -95,15 +89,9 @@ void timedStarts(benchmark::State& state, Start start) {
 void BM_StartupToFirstShow(benchmark::State& state) {
   QTemporaryDir dir;
   AppPaths::overrideRoot(dir.path());
-  bool seeded = false;
   {
     QApplication seedApp(g_argc, g_argv);
-    seeded = seedStore(1000);
-  }
-  if (!seeded) {
-    state.SkipWithError("no product catalogue beside the bench (the brelo_assets target)");
-    AppPaths::overrideRoot(QString());
-    return;
+    seedStore(1000);
   }
   timedStarts(state, [&state](QApplication& app) -> std::unique_ptr<QWidget> {
     theme::applyTheme(app);
