@@ -61,6 +61,30 @@ void makePrivate(const QString& path) {
   ::close(fd);
 }
 
+// A kept statement is reset (and its bindings cleared) when its use ends, so
+// it holds no read lock between uses and never carries a key over.
+class KeptUse {
+ public:
+  explicit KeptUse(sqlite3_stmt* st) : m_st(st) {}
+  ~KeptUse() {
+    sqlite3_reset(m_st);
+    sqlite3_clear_bindings(m_st);
+  }
+  KeptUse(const KeptUse&) = delete;
+  KeptUse& operator=(const KeptUse&) = delete;
+  sqlite3_stmt* get() const { return m_st; }
+
+ private:
+  sqlite3_stmt* m_st;
+};
+
+constexpr const char* keptSql(int kind) {
+  constexpr const char* sql[] = {"SELECT v FROM entries WHERE k = ?1",
+                                 "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)",
+                                 "DELETE FROM entries WHERE k = ?1", "SELECT COUNT(*) FROM entries"};
+  return sql[kind];
+}
+
 BoxKey readKey(sqlite3_stmt* st, int col) {
   if (sqlite3_column_type(st, col) == SQLITE_INTEGER) return static_cast<qint64>(sqlite3_column_int64(st, col));
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -119,7 +143,26 @@ void Box::openFile() {
   }
 }
 
+sqlite3_stmt* Box::kept(Kept kind) const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  sqlite3_stmt*& st = m_kept[size_t(kind)];
+  if (!st && sqlite3_prepare_v3(m_db, keptSql(int(kind)), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    st = nullptr;
+    throw BoxError(std::string("prepare failed: ") + sqlite3_errmsg(m_db));
+  }
+  return st;
+}
+
+void Box::finalizeKept() {
+  for (sqlite3_stmt*& st : m_kept) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+}
+
 void Box::close() {
+  // An unfinalised statement would keep the file open past the close.
+  finalizeKept();
   if (m_db) {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -160,8 +203,7 @@ void Box::bindKey(sqlite3_stmt* st, int index, const BoxKey& key) const {
 }
 
 std::optional<Json> Box::get(const BoxKey& key) const {
-  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
-  Statement st(m_db, "SELECT v FROM entries WHERE k = ?1");
+  KeptUse st(kept(Kept::get));
   bindKey(st.get(), 1, key);
   const int rc = sqlite3_step(st.get());
   if (rc == SQLITE_DONE) return std::nullopt;
@@ -184,7 +226,7 @@ void Box::writeTransaction(bool clearFirst, const std::vector<std::pair<BoxKey, 
   exec("BEGIN IMMEDIATE");
   try {
     if (clearFirst) exec("DELETE FROM entries");
-    Statement st(m_db, "INSERT OR REPLACE INTO entries(k, v) VALUES(?1, ?2)");
+    KeptUse st(kept(Kept::put));
     int written = 0;
     for (const auto& [key, value] : entries) {
       if (m_failAfterWrites >= 0 && written == m_failAfterWrites) {
@@ -208,7 +250,7 @@ void Box::writeTransaction(bool clearFirst, const std::vector<std::pair<BoxKey, 
 
 void Box::remove(const BoxKey& key) {
   checkInjectedFailure();
-  Statement st(m_db, "DELETE FROM entries WHERE k = ?1");
+  KeptUse st(kept(Kept::remove));
   bindKey(st.get(), 1, key);
   if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("delete failed: ") + sqlite3_errmsg(m_db));
 }
@@ -294,8 +336,7 @@ std::optional<qint64> Box::largestIntKey() const {
 }
 
 qint64 Box::count() const {
-  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
-  Statement st(m_db, "SELECT COUNT(*) FROM entries");
+  KeptUse st(kept(Kept::count));
   sqlite3_step(st.get());
   return sqlite3_column_int64(st.get(), 0);
 }

@@ -3,6 +3,7 @@
 // directory, values kept in their JSON shape (CBOR-encoded), entries returned
 // in ascending key order. Writes are transactions, so a crash never leaves a
 // half-written value; a damaged file fails to open and can be quarantined.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,6 +79,10 @@ class Box {
   void checkInjectedFailure();
   void writeTransaction(bool clearFirst, const std::vector<std::pair<BoxKey, Json>>& entries);
   void bindKey(sqlite3_stmt* st, int index, const BoxKey& key) const;
+  // The statements every read and write runs, prepared once per open file.
+  enum class Kept { get, put, remove, count };
+  sqlite3_stmt* kept(Kept kind) const;
+  void finalizeKept();
 
   QString m_name;
   QString m_path;
@@ -85,6 +90,7 @@ class Box {
   int m_lockFd = -1;
   QString m_failNextWrite;
   int m_failAfterWrites = -1;
+  mutable std::array<sqlite3_stmt*, 4> m_kept{};
 };
 
 class BoxStore {

@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +23,7 @@
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/clear_layout.h"
 #include "widgets/discovery_bind_nic_selector.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -57,16 +57,12 @@ const QString kRegistryConflicts = QString::fromUtf8(
 constexpr char kVi794UnsetAddress[] = "192.168.0.200";
 const QString kSeparator = QString::fromUtf8(" · ");
 
-constexpr char kIconFontFile[] = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
 constexpr ushort kGlyphRadar = 0xf04e;
 constexpr int kIconSize = 20;
 
 QPixmap radarGlyph(const QColor& colour) {
-  static const QString family = [] {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
+  // The shared icon font: registered with the font database once for every page.
+  const QString family = iconFontFamily();
   QPixmap pm(kIconSize * 2, kIconSize * 2);
   pm.setDevicePixelRatio(2.0);
   pm.fill(Qt::transparent);
