@@ -47,7 +47,9 @@ TEST(DesignReviewFrame, TargetMismatchOnlyForAnInferredTarget) {
       {"given target without metadata", "", true, false},
   };
   for (const Case& c : cases) {
-    const Json layout = J(std::string(R"({"pages":[)") + kQuietPage + "]" + c.metadata + "}");
+    std::string text = R"({"pages":[)";
+    text.append(kQuietPage).append("]").append(c.metadata).append("}");
+    const Json layout = J(text);
     DesignReviewOptions options;
     if (c.giveTarget) options.target = *designTargetById("pc_720");
     const auto obs = review(layout, std::nullopt, options);
