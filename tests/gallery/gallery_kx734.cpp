@@ -75,8 +75,11 @@ Registrar kx734Operation({"kx734_operation", QSize(1000, 680), [] { return kx734
 Registrar kx734OperationPortrait({"kx734_operation_portrait", QSize(600, 900), [] { return kx734MainPageSample(0); }, {}});
 Registrar kx734Inputs({"kx734_inputs", QSize(900, 640), [] { return kx734MainPageSample(1); }, {}});
 Registrar kx734Outputs({"kx734_outputs", QSize(900, 640), [] { return kx734MainPageSample(2); }, [](QWidget* w) {
+  // The tab fills in on the first refresh: ready once its first row is laid
+  // out on screen, not only shown.
   auto* page = w->findChild<OutputsPage*>();
-  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible();
+  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible() &&
+         !page->choices()[0]->visibleRegion().isEmpty();
 }});
 Registrar kx734Menu({"kx734_menu", QSize(280, 320), [] {
   auto* page = new MainPage();
