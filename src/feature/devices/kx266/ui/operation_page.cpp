@@ -65,12 +65,36 @@ void OperationPage::resizeEvent(QResizeEvent* event) {
 
 void OperationPage::redraw() {
   const DevicePtr d = device();
+  const QList<Json> outputs = shownPorts(*d, kGroupOutputs);
+  const QList<Json> inputs = shownPorts(*d, kGroupInputs);
+  const Json& map = d->ports();
+  const bool none = (!map.contains(kGroupInputs) || map[kGroupInputs].empty()) && (!map.contains(kGroupOutputs) || map[kGroupOutputs].empty());
+  m_empty->setVisible(none);
+  m_unlink->setVisible(!d->selectedOutputs.isEmpty());
+  m_inputArea->setFixedWidth(multi_switch::inputColumnWidth(window()->size()));
+
+  // Polls mostly bring what is already on screen: the chips are rebuilt only
+  // when a name, a link or a pick changed, not on every poll.
+  QString shown;
+  for (const Json& entry : outputs) {
+    const int index = indexOf(entry, "outputIndex");
+    shown += QString::number(index) + QLatin1Char('\x1f') + outputLabel(entry) + QLatin1Char('\x1f') + connectedText(*d, entry) +
+             QLatin1Char(d->selectedOutputs.contains(index) ? '+' : '-') + QLatin1Char('\x1e');
+  }
+  shown += QLatin1Char('\x1d');
+  for (const Json& entry : inputs)
+    shown += QString::number(indexOf(entry, "inputIndex")) + QLatin1Char('\x1f') + inputLabel(entry) + QLatin1Char('\x1f') +
+             connectedText(*d, entry) + QLatin1Char('\x1e');
+  if (m_drawnOnce && shown == m_drawnState) return;
+  m_drawnOnce = true;
+  m_drawnState = std::move(shown);
+
   clearLayout(m_inputHost->layout());
   clearLayout(m_outputHost->layout());
   m_inputs.clear();
   m_outputs.clear();
   const DriverPtr driver = d;
-  for (const Json& entry : shownPorts(*d, kGroupOutputs)) {
+  for (const Json& entry : outputs) {
     const int index = indexOf(entry, "outputIndex");
     auto onSelected = [this, index](bool, int, const QString&, const DriverPtr&) { tapOutputChip(*device(), index); };
     auto* chip = new SwitchChip(index, QIcon(), theme::kPrimary, outputLabel(entry), connectedText(*d, entry),
@@ -80,7 +104,7 @@ void OperationPage::redraw() {
     m_outputHost->layout()->addWidget(chip);
     m_outputs << chip;
   }
-  for (const Json& entry : shownPorts(*d, kGroupInputs)) {
+  for (const Json& entry : inputs) {
     const int index = indexOf(entry, "inputIndex");
     auto onSelected = [this, index](bool, int, const QString&, const DriverPtr&) {
       startDetached(tapInputChip(device(), index), QStringLiteral("KX266 route"));
@@ -91,11 +115,6 @@ void OperationPage::redraw() {
     m_inputHost->layout()->addWidget(chip);
     m_inputs << chip;
   }
-  const Json& map = d->ports();
-  const bool none = (!map.contains(kGroupInputs) || map[kGroupInputs].empty()) && (!map.contains(kGroupOutputs) || map[kGroupOutputs].empty());
-  m_empty->setVisible(none);
-  m_unlink->setVisible(!d->selectedOutputs.isEmpty());
-  m_inputArea->setFixedWidth(multi_switch::inputColumnWidth(window()->size()));
 }
 
 }  // namespace brelo::kx266

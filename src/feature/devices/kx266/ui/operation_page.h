@@ -37,6 +37,9 @@ class OperationPage : public TabPage {
   QPushButton* m_selectAll;
   QList<SwitchChip*> m_inputs;
   QList<SwitchChip*> m_outputs;
+  // What the chips were last built from.
+  QString m_drawnState;
+  bool m_drawnOnce = false;
 };
 
 }  // namespace brelo::kx266

@@ -56,10 +56,19 @@ SwitchChipWrap::SwitchChipWrap(DevicePtr device, QString portKey, PageContext* c
 }
 
 void SwitchChipWrap::redraw() {
-  clearLayout(m_flow);
-  m_chips.clear();
   const bool inputs = m_portKey == QLatin1String(keys::kInPort);
   const QList<int> ports = visiblePorts(*m_device, inputs ? m_device->inputList : m_device->outputList);
+  // Polls mostly bring what is already on screen: the chips are rebuilt only
+  // when a name, a link or a pick changed, not on every poll.
+  QString shown;
+  for (int port : ports)
+    shown += QString::number(port) + QLatin1Char('\x1f') + descpOf(m_device->ports()[std::to_string(port)]) + QLatin1Char('\x1f') +
+             routedText(*m_device, port) + QLatin1Char(m_device->selectedOutputs.contains(port) ? '+' : '-') + QLatin1Char('\x1e');
+  if (m_drawnOnce && shown == m_drawnState) return;
+  m_drawnOnce = true;
+  m_drawnState = std::move(shown);
+  clearLayout(m_flow);
+  m_chips.clear();
   QPointer<SwitchChipWrap> self(this);
   const SwitchChip::OnSelected onSelected = [self](bool, int index, const QString& key, const DriverPtr&) {
     if (self) self->chipOnSelected(index, key);

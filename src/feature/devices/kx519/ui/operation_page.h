@@ -41,6 +41,9 @@ class SwitchChipWrap : public QWidget {
   QScrollArea* m_scroll;
   ChipFlowLayout* m_flow;
   QList<SwitchChip*> m_chips;
+  // What the chips were last built from.
+  QString m_drawnState;
+  bool m_drawnOnce = false;
 };
 
 class OperationPage : public TabPage {

@@ -224,6 +224,43 @@ QWidget* OperationPage::chipPreview(const QString& url, const QString& name, QSi
 
 void OperationPage::redraw() {
   const DevicePtr d = device();
+  // Unlink is there only while outputs are picked.
+  m_unlink->setEnabled(!d->selectedOutputs().empty());
+  m_unlink->setVisible(!d->selectedOutputs().empty());
+  m_inputPanel->setFixedWidth(inputPanelWidth(window()->size()));
+  m_modes->setVisible(outputsShowModesRow(*d));
+
+  // Polls mostly bring what is already on screen: the chips and their
+  // previews are rebuilt only when a name, a link, a pick or a stream
+  // changed, not on every poll (a rebuild also restarts every preview).
+  const QList<int> outputKeys = getFilteredOutputs(*d);
+  const QList<int> inputKeys = getFilteredInputs(*d);
+  const bool wide = window()->width() > kWideScreen;
+  QString shown(QLatin1Char(wide ? 'w' : 'n'));
+  for (int key : outputKeys) {
+    const Json entry = d->ports()[std::to_string(key)];
+    const auto input = entry.contains(keys::kInput) ? replyInt(entry[keys::kInput]) : std::nullopt;
+    const auto url = input ? inputStreamUrl(*d, static_cast<int>(*input)) : std::nullopt;
+    shown += QString::number(key) + QLatin1Char('\x1f') + d->getPortName(entry) + QLatin1Char('\x1f') +
+             d->parseConnectedPorts(entry).join(QLatin1Char(',')) + QLatin1Char(picked(*d, entry) ? '+' : '-') +
+             (url ? QLatin1Char('u') + *url : QString()) + QLatin1Char('\x1e');
+  }
+  shown += QLatin1Char('\x1d');
+  for (int key : inputKeys) {
+    const Json entry = d->ports()[std::to_string(key)];
+    const auto inPort = entry.contains(keys::kInPort) ? replyInt(entry[keys::kInPort]) : std::nullopt;
+    const auto url = inPort ? inputStreamUrl(*d, static_cast<int>(*inPort)) : std::nullopt;
+    shown += QString::number(key) + QLatin1Char('\x1f') + d->getPortName(entry) + (url ? QLatin1Char('u') + *url : QString()) +
+             QLatin1Char('\x1e');
+  }
+  // A preview that failed since is drawn again as the error view it keeps.
+  QStringList failed(m_mjpegFailed.begin(), m_mjpegFailed.end());
+  failed.sort();
+  shown += QLatin1Char('\x1d') + failed.join(QLatin1Char('\x1e'));
+  if (m_drawnOnce && shown == m_drawnState) return;
+  m_drawnOnce = true;
+  m_drawnState = std::move(shown);
+
   clearLayout(m_inputHost->layout());
   clearLayout(m_outputHost->layout());
   m_inputs.clear();
@@ -231,7 +268,7 @@ void OperationPage::redraw() {
   m_previews.clear();
   m_mjpegPreviews.clear();
   const DriverPtr driver = d;
-  for (int key : getFilteredOutputs(*d)) {
+  for (int key : outputKeys) {
     const Json entry = d->ports()[std::to_string(key)];
     const QString connected = QLatin1Char('[') + d->parseConnectedPorts(entry).join(QStringLiteral(", ")) + QLatin1Char(']');
     auto onSelected = [this, key](bool, int, const QString&, const DriverPtr&) {
@@ -251,7 +288,7 @@ void OperationPage::redraw() {
     }
     m_outputs << chip;
   }
-  for (int key : getFilteredInputs(*d)) {
+  for (int key : inputKeys) {
     const Json entry = d->ports()[std::to_string(key)];
     auto onSelected = [this, key](bool, int, const QString&, const DriverPtr&) {
       startDetached(routeTo(this, device(), device()->ports()[std::to_string(key)]), QStringLiteral("KX655 route"));
@@ -262,7 +299,7 @@ void OperationPage::redraw() {
     const auto inPort = entry.contains(keys::kInPort) ? replyInt(entry[keys::kInPort]) : std::nullopt;
     const auto url = inPort ? inputStreamUrl(*d, static_cast<int>(*inPort)) : std::nullopt;
     if (url && !url->isEmpty()) new StreamLongPress(chip, *url, chip->shownLabel(), m_cache, chip);
-    if (url && window()->width() > kWideScreen) {
+    if (url && wide) {
       QWidget* preview = chipPreview(*url, QStringLiteral("kx655InPreview%1").arg(key), QSize(kInputPreviewW, kInputPreviewH));
       new StreamLongPress(preview, *url, chip->shownLabel(), m_cache, chip);
       m_inputHost->layout()->addWidget(withPreview(m_inputHost, chip, preview, false));
@@ -271,11 +308,6 @@ void OperationPage::redraw() {
     }
     m_inputs << chip;
   }
-  // Unlink is there only while outputs are picked.
-  m_unlink->setEnabled(!d->selectedOutputs().empty());
-  m_unlink->setVisible(!d->selectedOutputs().empty());
-  m_inputPanel->setFixedWidth(inputPanelWidth(window()->size()));
-  m_modes->setVisible(outputsShowModesRow(*d));
 }
 
 }  // namespace brelo::kx655

@@ -62,6 +62,9 @@ class OperationPage : public TabPage {
   QList<CachedStreamWidget*> m_previews;
   QList<MjpegStreamView*> m_mjpegPreviews;
   QSet<QString> m_mjpegFailed;
+  // What the chips were last built from.
+  QString m_drawnState;
+  bool m_drawnOnce = false;
   StreamCache& m_cache;
 };
 

@@ -131,6 +131,37 @@ TEST(Kx266Pages, OperationChipsRouteOutputsOfBothSwitchesToOneInputAndUnlinkThem
   for (const QString& q : p.fake.unit(0).sets) EXPECT_TRUE(q.contains(QLatin1String("select=14"))) << q.toStdString();
 }
 
+TEST(Kx266Pages, APollWithTheSameAnswersKeepsTheChips) {
+  PageBench p("127.0.168.5");
+  ASSERT_TRUE(p.listening);
+  ASSERT_TRUE(p.read);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return op->outputChips().size() == 24 && op->inputChips().size() == 24; }));
+  // One poll over loopback, then the redraw its last refresh asks for.
+  const auto poll = [&] {
+    test::run(p.device->getAllSettings(*p.device));
+    const int before = op->redraws();
+    return test::waitUntil([&] { return op->redraws() > before; });
+  };
+  const QList<SwitchChip*> outputs = op->outputChips();
+  const QList<SwitchChip*> inputs = op->inputChips();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(poll());
+    EXPECT_EQ(op->outputChips(), outputs);
+    EXPECT_EQ(op->inputChips(), inputs);
+  }
+
+  // A poll that finds switch 2's port 13 on its third input's VLAN draws the link.
+  p.fake.port(1, 13).mode = QStringLiteral("hybrid");
+  p.fake.port(1, 13).pvid = 104;
+  ASSERT_TRUE(poll());
+  EXPECT_NE(op->outputChips(), outputs);
+  SwitchChip* routed = named(op->outputChips(), QStringLiteral("kx266OutChip13"));
+  ASSERT_NE(routed, nullptr);
+  EXPECT_EQ(routed->shownConnections(), "Input15");
+}
+
 TEST(Kx266Pages, OutputsDropdownAndInputsDialogRouteAndUnroute) {
   PageBench p("127.0.168.11");
   ASSERT_TRUE(p.listening);

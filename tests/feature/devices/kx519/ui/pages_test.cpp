@@ -477,6 +477,41 @@ TEST(Kx519Pages, OperationPickingAndTheInputColumn) {
   }
 }
 
+TEST(Kx519Pages, APollWithTheSameAnswersKeepsTheChipsAndModeButtons) {
+  PageBench b(24, "127.0.51.35");
+  auto* op = b.tab<OperationPage>();
+  ASSERT_TRUE(op);
+  // One poll over loopback, then the redraw its last refresh asks for.
+  const auto poll = [&] {
+    test::run(b.device().getAllSettings());
+    const int before = op->redraws();
+    return test::waitUntil([&] { return op->redraws() > before; });
+  };
+  ASSERT_TRUE(poll());
+  ASSERT_EQ(op->modesRow()->buttons().size(), 4);
+  const QList<SwitchChip*> outputs = op->outputs()->chips();
+  const QList<SwitchChip*> inputs = op->inputs()->chips();
+  const QList<QPushButton*> modes = op->modesRow()->buttons();
+  ASSERT_FALSE(outputs.isEmpty());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(poll());
+    EXPECT_EQ(op->outputs()->chips(), outputs);
+    EXPECT_EQ(op->inputs()->chips(), inputs);
+    EXPECT_EQ(op->modesRow()->buttons(), modes);
+  }
+
+  // A poll that brings a new route and another active mode draws them.
+  b.bench.fake.activeMode = 2;
+  b.bench.fake.route(2, 0, 12);
+  ASSERT_TRUE(poll());
+  EXPECT_NE(op->outputs()->chips(), outputs);
+  ASSERT_TRUE(chipOf(op->outputs(), 12));
+  EXPECT_FALSE(chipOf(op->outputs(), 12)->shownConnections().isEmpty());
+  ASSERT_EQ(op->modesRow()->buttons().size(), 4);
+  EXPECT_NE(op->modesRow()->buttons(), modes);
+  EXPECT_TRUE(op->modesRow()->buttons()[1]->property("activeMode").toBool());
+}
+
 TEST(Kx519Pages, APageOpenedWithoutARecordStoresNothing) {
   test::FakeAppShell shell;
   auto device = std::make_shared<Device>();

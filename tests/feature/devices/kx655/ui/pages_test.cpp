@@ -211,6 +211,45 @@ TEST(Kx655Pages, OperationPicksOutputsThenRoutesThemToAnInput) {
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.routePairs(0, 1) == Pairs{{5, 14}}; }));
 }
 
+TEST(Kx655Pages, APollWithTheSameAnswersKeepsTheChipsAndPresetButtons) {
+  PageBench p(1);
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  // One poll over loopback, then the redraw its last refresh asks for.
+  const auto poll = [&] {
+    test::run(p.bench.device->getAllSettings());
+    const int before = op->redraws();
+    return test::waitUntil([&] { return op->redraws() > before; });
+  };
+  ASSERT_TRUE(poll());
+  auto* modes = op->findChild<ModesRow*>();
+  ASSERT_NE(modes, nullptr);
+  const QList<SwitchChip*> outputs = op->outputChips();
+  const QList<SwitchChip*> inputs = op->inputChips();
+  const QList<QPushButton*> presets = modes->buttons();
+  ASSERT_FALSE(outputs.isEmpty());
+  ASSERT_FALSE(presets.isEmpty());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(poll());
+    EXPECT_EQ(op->outputChips(), outputs);
+    EXPECT_EQ(op->inputChips(), inputs);
+    EXPECT_EQ(modes->buttons(), presets);
+  }
+
+  // A poll that brings a new route draws it.
+  const auto linked = [&] {
+    QStringList names;
+    for (SwitchChip* c : op->outputChips())
+      if (!c->shownConnections().isEmpty()) names << c->objectName();
+    return names;
+  };
+  EXPECT_TRUE(linked().isEmpty());
+  p.bench.fake.route(0, 1, 1, 12);
+  ASSERT_TRUE(poll());
+  EXPECT_NE(op->outputChips(), outputs);
+  EXPECT_EQ(linked().size(), 1) << linked().join(", ").toStdString();
+}
+
 TEST(Kx655Pages, StreamSettingsFromTheMenuStoreAndShowThePreview) {
   PageBench p(1);
   auto* inputs = p.tab<InputsPage>(1);

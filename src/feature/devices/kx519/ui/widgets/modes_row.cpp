@@ -48,13 +48,25 @@ QSize ModesRow::buttonSize(int windowWidth) {
 }
 
 void ModesRow::redraw() {
-  clearLayout(m_row);
-  m_buttons.clear();
-  if (!m_device) return;
+  if (!m_device) {
+    clearLayout(m_row);
+    m_buttons.clear();
+    return;
+  }
   const QStringList names = modeNames(*m_device);
   const int active = activeModeIndex(*m_device);
   const QWidget* win = window();
   const QSize size = buttonSize(win ? win->width() : width());
+  // The buttons (each with its own style sheet) are rebuilt only when a
+  // name, the active mode or their size changed, not on every poll.
+  QString shown = QString::number(active) + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
+                  QString::number(size.height());
+  for (const QString& n : names) shown += QLatin1Char('\x1e') + n;
+  if (m_drawnOnce && shown == m_drawnState) return;
+  m_drawnOnce = true;
+  m_drawnState = std::move(shown);
+  clearLayout(m_row);
+  m_buttons.clear();
   m_row->addStretch(1);
   for (int i = 0; i < names.size(); ++i) {
     auto* b = new QPushButton(m_strip);

@@ -37,6 +37,9 @@ class ModesRow : public QWidget {
   QWidget* m_strip;
   QHBoxLayout* m_row;
   QList<QPushButton*> m_buttons;
+  // What the buttons were last built from.
+  QString m_drawnState;
+  bool m_drawnOnce = false;
 };
 
 }  // namespace brelo::kx519

@@ -41,10 +41,17 @@ ModesRow::ModesRow(std::shared_ptr<Device> device, QWidget* parent) : QWidget(pa
 }
 
 void ModesRow::redraw() {
+  const QList<ModeButton> list = modeButtons(*m_device);
+  // The buttons (each with its own style sheet) are rebuilt only when a
+  // preset's name or the running one changed, not on every poll.
+  QString shown;
+  for (const ModeButton& m : list) shown += QLatin1Char(m.active ? '+' : '-') + m.name + QLatin1Char('\x1e');
+  if (m_drawnOnce && shown == m_drawnState) return;
+  m_drawnOnce = true;
+  m_drawnState = std::move(shown);
   clearLayout(m_row);
   m_buttons.clear();
   m_row->addStretch(1);
-  const QList<ModeButton> list = modeButtons(*m_device);
   for (int k = 0; k < list.size(); ++k) {
     auto* b = new QPushButton(m_area->widget());
     b->setObjectName(QStringLiteral("kx655Mode%1").arg(k));

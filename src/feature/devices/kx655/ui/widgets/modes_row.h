@@ -31,6 +31,9 @@ class ModesRow : public QWidget {
   QScrollArea* m_area;
   QHBoxLayout* m_row;
   QList<QPushButton*> m_buttons;
+  // What the buttons were last built from.
+  QString m_drawnState;
+  bool m_drawnOnce = false;
 };
 
 }  // namespace brelo::kx655
