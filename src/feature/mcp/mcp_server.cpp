@@ -186,36 +186,7 @@ Json McpToolResult::toJson() const& {
 }
 
 namespace {
-// A text as a JSON string literal, escaped as the encoder escapes it (UTF-8
-// passes through; the text comes from a strict encoding, so it is valid).
-void appendJsonStringLiteral(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  size_t run = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-  }
-  out.append(text.data() + run, text.size() - run);
-  out += '"';
-}
-
-// The length of text as appendJsonStringLiteral writes it, quotes included,
+// The length of text as jsonAppendString writes it, quotes included,
 // so the answer is reserved once (a layout's text escapes one byte in six).
 size_t jsonStringLiteralSize(std::string_view text) {
   size_t size = text.size() + 2;
@@ -250,7 +221,7 @@ std::string encodedToolAnswer(const Json& id, const McpToolResult& result) {
     const McpContentPart& p = result.content[i];
     if (i > 0) out += ',';
     out += "{\"type\":\"text\",\"text\":";
-    appendJsonStringLiteral(out, p.utf8 ? std::string_view(*p.utf8) : std::string_view(converted[next++]));
+    jsonAppendString(out, p.utf8 ? std::string_view(*p.utf8) : std::string_view(converted[next++]));
     out += '}';
   }
   out += ']';
