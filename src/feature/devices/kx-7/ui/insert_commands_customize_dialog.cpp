@@ -133,6 +133,10 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   }
   listCol->addStretch();
   area->setWidget(list);
+  // The dialog's surface shows through, as in the other command dialogs.
+  area->viewport()->setAutoFillBackground(false);
+  list->setAutoFillBackground(false);
+  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   col->addWidget(area, 1);
   auto* actions = new QHBoxLayout;
   actions->addStretch();
