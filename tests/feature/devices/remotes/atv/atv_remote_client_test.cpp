@@ -12,6 +12,7 @@
 #include "feature/devices/remotes/atv/atv_remote_client.h"
 #include "feature/devices/remotes/common/wire_errors.h"
 #include "feature/devices/remotes/remote_error_text.h"
+#include "support/closed_socket_warnings.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -41,25 +42,7 @@ QString errorText(std::exception_ptr e) {
   return {};
 }
 
-// Counts Qt's "device not open" warnings (a read or write on a closed
-// socket) while it lives.
-class ClosedSocketWarnings {
- public:
-  ClosedSocketWarnings() {
-    s_count = 0;
-    s_previous = qInstallMessageHandler(&ClosedSocketWarnings::handle);
-  }
-  ~ClosedSocketWarnings() { qInstallMessageHandler(s_previous); }
-  int count() const { return s_count; }
-
- private:
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains(QLatin1String("device not open"))) ++s_count;
-    if (s_previous) s_previous(type, context, text);
-  }
-  static inline int s_count = 0;
-  static inline QtMessageHandler s_previous = nullptr;
-};
+using test::ClosedSocketWarnings;
 
 class AtvClient : public ::testing::Test {
  protected:

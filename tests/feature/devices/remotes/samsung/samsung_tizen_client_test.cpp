@@ -12,6 +12,7 @@
 #include "fakes/samsung_tv_fake.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/samsung/samsung_tizen_client.h"
+#include "support/closed_socket_warnings.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -24,25 +25,7 @@ using test::run;
 using Phase = SamsungClientPhase;
 using Answer = test::SamsungTvFake::Answer;
 
-// Counts Qt's "device not open" warnings (a read or write on a closed
-// socket) while it lives.
-class ClosedSocketWarnings {
- public:
-  ClosedSocketWarnings() {
-    s_count = 0;
-    s_previous = qInstallMessageHandler(&ClosedSocketWarnings::handle);
-  }
-  ~ClosedSocketWarnings() { qInstallMessageHandler(s_previous); }
-  int count() const { return s_count; }
-
- private:
-  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.contains(QLatin1String("device not open"))) ++s_count;
-    if (s_previous) s_previous(type, context, text);
-  }
-  static inline int s_count = 0;
-  static inline QtMessageHandler s_previous = nullptr;
-};
+using test::ClosedSocketWarnings;
 
 class SamsungClient : public ::testing::Test {
  protected:
