@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/persistence/layout_serializer.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_serializer.h"
 #include "layout_generator.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 
 #include "bench_events.h"
-#include "feature/devices/kx-7/device.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/ui/command_library_page.h"
+#include "feature/devices/kx7/device.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/ui/command_library_page.h"
 
 namespace {
 

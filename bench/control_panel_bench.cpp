@@ -11,12 +11,12 @@
 #include "bench_events.h"
 #include "common/json.h"
 #include "data/device_data.h"
-#include "feature/devices/kx-7/editor/ui/layout_canvas.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/pages/main_page_controller.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
-#include "feature/devices/kx-7/ui/layout_page.h"
-#include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx7/editor/ui/layout_canvas.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/pages/main_page_controller.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
+#include "feature/devices/kx7/ui/layout_page.h"
+#include "feature/devices/kx7/ui/main_page.h"
 #include "layout_generator.h"
 
 namespace {

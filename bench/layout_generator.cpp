@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/models/ui_component.h"
+#include "feature/devices/kx7/models/ui_component.h"
 
 namespace brelo::bench {
 

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/component_palette.h"
-#include "feature/devices/kx-7/editor/layout_editor_chrome.h"
-#include "feature/devices/kx-7/editor/row_grid_generators.h"
-#include "feature/devices/kx-7/editor/row_grid_group_resize.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/variables/variable_bindings.h"
+#include "feature/devices/kx7/editor/component_palette.h"
+#include "feature/devices/kx7/editor/layout_editor_chrome.h"
+#include "feature/devices/kx7/editor/row_grid_generators.h"
+#include "feature/devices/kx7/editor/row_grid_group_resize.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/variables/variable_bindings.h"
 #include "layout_generator.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_importer.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_reader.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_importer.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_reader.h"
 #include "layout_generator.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <QSet>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/persistence/layout_recovery/layout_integrity_analyzer.h"
-#include "feature/devices/kx-7/persistence/layout_recovery/layout_issue.h"
-#include "feature/devices/kx-7/persistence/layout_recovery/layout_lenient_deserializer.h"
-#include "feature/devices/kx-7/persistence/layout_serializer.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_integrity_analyzer.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_issue.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_lenient_deserializer.h"
+#include "feature/devices/kx7/persistence/layout_serializer.h"
 #include "layout_generator.h"
 
 namespace {

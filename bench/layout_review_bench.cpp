@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/design/design_targets.h"
-#include "feature/devices/kx-7/design/layout_design_analyzer.h"
+#include "feature/devices/kx7/design/design_targets.h"
+#include "feature/devices/kx7/design/layout_design_analyzer.h"
 #include "layout_generator.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "common/json.h"
 #include "data/device_data.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "layout_generator.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <map>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
-#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx7/models/layout_model.h"
 #include "layout_generator.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // them is a loopback one or blank, so nothing a control does can leave the machine.
 #include <memory>
 
-#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx7/models/layout_model.h"
 
 namespace brelo::bench {
 

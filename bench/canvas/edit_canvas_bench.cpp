@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/canvas_gestures.h"
-#include "feature/devices/kx-7/editor/edit_mode_controller.h"
-#include "feature/devices/kx-7/editor/ui/layout_canvas.h"
+#include "feature/devices/kx7/editor/canvas_gestures.h"
+#include "feature/devices/kx7/editor/edit_mode_controller.h"
+#include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "canvas/canvas_bench_pages.h"
 
 namespace {

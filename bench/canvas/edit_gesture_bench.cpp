@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/components/pan_zoom_controller.h"
-#include "feature/devices/kx-7/editor/canvas_gestures.h"
-#include "feature/devices/kx-7/editor/edit_mode_controller.h"
-#include "feature/devices/kx-7/models/layout_model.h"
+#include "feature/devices/kx7/components/pan_zoom_controller.h"
+#include "feature/devices/kx7/editor/canvas_gestures.h"
+#include "feature/devices/kx7/editor/edit_mode_controller.h"
+#include "feature/devices/kx7/models/layout_model.h"
 #include "layout_generator.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include "canvas/canvas_bench_pages.h"
-#include "feature/devices/kx-7/editor/component_palette.h"
-#include "feature/devices/kx-7/editor/edit_mode_controller.h"
-#include "feature/devices/kx-7/editor/layout_editor_chrome.h"
-#include "feature/devices/kx-7/editor/row_grid_generators.h"
-#include "feature/devices/kx-7/editor/ui/layout_canvas.h"
+#include "feature/devices/kx7/editor/component_palette.h"
+#include "feature/devices/kx7/editor/edit_mode_controller.h"
+#include "feature/devices/kx7/editor/layout_editor_chrome.h"
+#include "feature/devices/kx7/editor/row_grid_generators.h"
+#include "feature/devices/kx7/editor/ui/layout_canvas.h"
 
 namespace {
 

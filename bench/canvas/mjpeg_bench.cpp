@@ -10,7 +10,7 @@
 #include <QEventLoop>
 
 #include "fakes/mjpeg_fake.h"
-#include "feature/devices/kx-7/components/ui/layout_rtsp_item.h"
+#include "feature/devices/kx7/components/ui/layout_rtsp_item.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/components/control_environment.h"
-#include "feature/devices/kx-7/components/ui/layout_page_scene.h"
+#include "feature/devices/kx7/components/control_environment.h"
+#include "feature/devices/kx7/components/ui/layout_page_scene.h"
 #include "canvas/canvas_bench_pages.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "common/debug_log.h"
 #include "fakes/tcp_line_fake.h"
-#include "feature/devices/kx-7/commands/command_executor.h"
-#include "feature/devices/kx-7/connections/connection_manager.h"
+#include "feature/devices/kx7/commands/command_executor.h"
+#include "feature/devices/kx7/connections/connection_manager.h"
 #include "support/test_support.h"
 
 namespace {

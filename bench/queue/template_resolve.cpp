@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/commands/command_template_resolver.h"
-#include "feature/devices/kx-7/variables/variable_manager.h"
+#include "feature/devices/kx7/commands/command_template_resolver.h"
+#include "feature/devices/kx7/variables/variable_manager.h"
 
 namespace {
 

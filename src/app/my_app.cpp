@@ -11,7 +11,7 @@
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "feature/devices/driver_registry.h"
-#include "feature/devices/kx-7/device_panel/ui/device_panel_overlay.h"
+#include "feature/devices/kx7/device_panel/ui/device_panel_overlay.h"
 #include "feature/devices/web_shortcut/web_link.h"
 #include "routes/ui/app_pages.h"
 #include "services/stream/media_engine.h"

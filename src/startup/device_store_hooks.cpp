@@ -2,8 +2,8 @@
 
 #include "data/device_data.h"
 #include "data/stored_layout_text.h"
-#include "feature/devices/kx-7/connections/http_connection_manager.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/kx7/connections/http_connection_manager.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
 namespace brelo {

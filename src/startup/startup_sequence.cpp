@@ -7,7 +7,7 @@
 #include "data/app_data.h"
 #include "data/device_data.h"
 #include "feature/app_settings/settings_lock.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/remote_pad_settings.h"
 #include "feature/devices/remotes/roku/roku_pad_settings.h"

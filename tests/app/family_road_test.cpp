@@ -93,7 +93,7 @@
 #include "feature/devices/remotes/appletv/ui/apple_tv_pin_dialog.h"
 #include "feature/devices/remotes/appletv/ui/main_page.h"
 #include "fakes/tcp_line_fake.h"
-#include "feature/devices/kx-7/commands/command_executor.h"
+#include "feature/devices/kx7/commands/command_executor.h"
 #include "feature/devices/remotes/hub/main_page_controller.h"
 #include "feature/devices/remotes/hub/ui/hub_panels.h"
 #include "feature/devices/remotes/hub/ui/main_page.h"

@@ -2,8 +2,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "feature/devices/kx-7/editor/ui/component_palette_view.h"
-#include "feature/devices/kx-7/editor/ui/layout_editor_sidebar.h"
+#include "feature/devices/kx7/editor/ui/component_palette_view.h"
+#include "feature/devices/kx7/editor/ui/layout_editor_sidebar.h"
 #include "gallery/gallery.h"
 #include "widgets/theme.h"
 

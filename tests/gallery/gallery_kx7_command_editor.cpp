@@ -7,7 +7,7 @@
 
 #include "common/json.h"
 #include "data/device_data.h"
-#include "feature/devices/kx-7/ui/custom_command_page.h"
+#include "feature/devices/kx7/ui/custom_command_page.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

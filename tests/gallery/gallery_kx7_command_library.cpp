@@ -7,16 +7,16 @@
 #include <QPlainTextEdit>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/device.h"
-#include "feature/devices/kx-7/models/command_folder_json_bundle.h"
-#include "feature/devices/kx-7/models/layout_errors.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/ui/command_json_sheet.h"
-#include "feature/devices/kx-7/ui/command_library_dialogs.h"
-#include "feature/devices/kx-7/ui/command_library_page.h"
-#include "feature/devices/kx-7/ui/generate_folder_commands_dialog.h"
-#include "feature/devices/kx-7/ui/insert_commands_customize_dialog.h"
-#include "feature/devices/kx-7/ui/insert_commands_on_layout_dialog.h"
+#include "feature/devices/kx7/device.h"
+#include "feature/devices/kx7/models/command_folder_json_bundle.h"
+#include "feature/devices/kx7/models/layout_errors.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/ui/command_json_sheet.h"
+#include "feature/devices/kx7/ui/command_library_dialogs.h"
+#include "feature/devices/kx7/ui/command_library_page.h"
+#include "feature/devices/kx7/ui/generate_folder_commands_dialog.h"
+#include "feature/devices/kx7/ui/insert_commands_customize_dialog.h"
+#include "feature/devices/kx7/ui/insert_commands_on_layout_dialog.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

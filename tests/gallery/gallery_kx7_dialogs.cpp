@@ -8,10 +8,10 @@
 #include <QScrollBar>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/ui/dialogs/canvas_settings_dialog.h"
-#include "feature/devices/kx-7/ui/dialogs/feedback_settings_dialog.h"
-#include "feature/devices/kx-7/ui/dialogs/page_management_dialogs.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/ui/dialogs/canvas_settings_dialog.h"
+#include "feature/devices/kx7/ui/dialogs/feedback_settings_dialog.h"
+#include "feature/devices/kx7/ui/dialogs/page_management_dialogs.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "feature/devices/kx-7/editor/ui/generator_dialogs.h"
+#include "feature/devices/kx7/editor/ui/generator_dialogs.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

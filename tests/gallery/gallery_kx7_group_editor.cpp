@@ -2,11 +2,11 @@
 // a UDP group command, a shared variable and label mappings, and a dropdown
 // row with its shared options.
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
-#include "feature/devices/kx-7/models/button_group.h"
-#include "feature/devices/kx-7/models/components/button_component.h"
-#include "feature/devices/kx-7/models/components/dropdown_components.h"
-#include "feature/devices/kx-7/models/layout_variable.h"
+#include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx7/models/button_group.h"
+#include "feature/devices/kx7/models/components/button_component.h"
+#include "feature/devices/kx7/models/components/dropdown_components.h"
+#include "feature/devices/kx7/models/layout_variable.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

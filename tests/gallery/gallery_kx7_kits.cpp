@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_importer.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_provenance.h"
-#include "feature/devices/kx-7/layout_kits/ui/layout_kit_catalog_dialog.h"
-#include "feature/devices/kx-7/layout_kits/ui/layout_kit_manage_page.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_importer.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_provenance.h"
+#include "feature/devices/kx7/layout_kits/ui/layout_kit_catalog_dialog.h"
+#include "feature/devices/kx7/layout_kits/ui/layout_kit_manage_page.h"
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
 

@@ -3,8 +3,8 @@
 #include <QObject>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/global_edit_mode_controller.h"
-#include "feature/devices/kx-7/ui/layout_page.h"
+#include "feature/devices/kx7/editor/global_edit_mode_controller.h"
+#include "feature/devices/kx7/ui/layout_page.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery::kx7_layout_page_samples {

@@ -3,11 +3,11 @@
 #include <QToolButton>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/models/layout_variable.h"
-#include "feature/devices/kx-7/pages/macro_step_titles.h"
-#include "feature/devices/kx-7/ui/macro_editor_page.h"
-#include "feature/devices/kx-7/ui/macro_editor_page/macro_step_dialogs.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/models/layout_variable.h"
+#include "feature/devices/kx7/pages/macro_step_titles.h"
+#include "feature/devices/kx7/ui/macro_editor_page.h"
+#include "feature/devices/kx7/ui/macro_editor_page/macro_step_dialogs.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

@@ -1,9 +1,9 @@
 // The Macros tab with a Sync macro, a disabled timer macro and one that
 // shows an overlay, and its empty state.
 #include "common/json.h"
-#include "feature/devices/kx-7/device.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/ui/macro_library_page.h"
+#include "feature/devices/kx7/device.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/ui/macro_library_page.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

@@ -2,15 +2,15 @@
 // button, a page jump dropdown, one option of a radio group picked on the
 // canvas, a button isolated inside its group, and the ungroup and delete
 // component questions.
-#include "feature/devices/kx-7/editor/edit_mode_controller.h"
-#include "feature/devices/kx-7/editor/property_panel/property_panel_state.h"
-#include "feature/devices/kx-7/editor/property_panel/property_panel_texts.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/panel_confirm_dialog.h"
-#include "feature/devices/kx-7/editor/property_panel/ui/property_panel.h"
-#include "feature/devices/kx-7/models/button_group.h"
-#include "feature/devices/kx-7/models/components/button_component.h"
-#include "feature/devices/kx-7/models/components/dropdown_components.h"
-#include "feature/devices/kx-7/models/components/page_jump_components.h"
+#include "feature/devices/kx7/editor/edit_mode_controller.h"
+#include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx7/editor/property_panel/property_panel_texts.h"
+#include "feature/devices/kx7/editor/property_panel/ui/panel_confirm_dialog.h"
+#include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
+#include "feature/devices/kx7/models/button_group.h"
+#include "feature/devices/kx7/models/components/button_component.h"
+#include "feature/devices/kx7/models/components/dropdown_components.h"
+#include "feature/devices/kx7/models/components/page_jump_components.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

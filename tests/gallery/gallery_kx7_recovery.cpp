@@ -1,9 +1,9 @@
 // Sample of the layout recovery wizard over a layout with dangling
 // references, read leniently (the banner shows).
 #include "common/json.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
-#include "feature/devices/kx-7/ui/layout_recovery_wizard_page.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+#include "feature/devices/kx7/ui/layout_recovery_wizard_page.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

@@ -3,10 +3,10 @@
 #include <QObject>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/global_edit_mode_controller.h"
-#include "feature/devices/kx-7/models/components/button_component.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/ui/variables_page.h"
+#include "feature/devices/kx7/editor/global_edit_mode_controller.h"
+#include "feature/devices/kx7/models/components/button_component.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/ui/variables_page.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

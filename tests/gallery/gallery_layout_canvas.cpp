@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/editor/edit_mode_controller.h"
-#include "feature/devices/kx-7/editor/selection_toolbar_logic.h"
-#include "feature/devices/kx-7/editor/ui/layout_canvas.h"
-#include "feature/devices/kx-7/editor/ui/layout_selection_toolbar.h"
+#include "feature/devices/kx7/editor/edit_mode_controller.h"
+#include "feature/devices/kx7/editor/selection_toolbar_logic.h"
+#include "feature/devices/kx7/editor/ui/layout_canvas.h"
+#include "feature/devices/kx7/editor/ui/layout_selection_toolbar.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {

@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_command_editor UI DIRS feature/devices/kx-7/command_editor)
+brelo_test_group(test_kx7_command_editor UI DIRS feature/devices/kx7/command_editor)

@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_components DIRS feature/devices/kx-7/models/components)
+brelo_test_group(test_kx7_components DIRS feature/devices/kx7/models/components)

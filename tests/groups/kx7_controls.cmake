@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_controls UI DIRS feature/devices/kx-7/components services/stream)
+brelo_test_group(test_kx7_controls UI DIRS feature/devices/kx7/components services/stream)

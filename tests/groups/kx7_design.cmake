@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_design DIRS feature/devices/kx-7/design)
+brelo_test_group(test_kx7_design DIRS feature/devices/kx7/design)

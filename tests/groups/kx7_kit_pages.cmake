@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_kit_pages UI NET DIRS feature/devices/kx-7/layout_kit_pages)
+brelo_test_group(test_kx7_kit_pages UI NET DIRS feature/devices/kx7/layout_kit_pages)

@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_kits DIRS feature/devices/kx-7/layout_kits)
+brelo_test_group(test_kx7_kits DIRS feature/devices/kx7/layout_kits)

@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_lenient DIRS feature/devices/kx-7/persistence/lenient)
+brelo_test_group(test_kx7_lenient DIRS feature/devices/kx7/persistence/lenient)

@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_panel UI DIRS feature/devices/kx-7/property_panel)
+brelo_test_group(test_kx7_panel UI DIRS feature/devices/kx7/property_panel)

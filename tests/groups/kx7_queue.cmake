@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_queue DIRS feature/devices/kx-7/commands/queue)
+brelo_test_group(test_kx7_queue DIRS feature/devices/kx7/commands/queue)

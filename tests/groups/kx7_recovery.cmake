@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_recovery DIRS feature/devices/kx-7/persistence/recovery feature/devices/kx-7/device)
+brelo_test_group(test_kx7_recovery DIRS feature/devices/kx7/persistence/recovery feature/devices/kx7/device)

@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_storage DIRS feature/devices/kx-7/persistence/storage)
+brelo_test_group(test_kx7_storage DIRS feature/devices/kx7/persistence/storage)

@@ -1,1 +1,1 @@
-brelo_test_group(test_kx7_tcp DIRS feature/devices/kx-7/connections/tcp)
+brelo_test_group(test_kx7_tcp DIRS feature/devices/kx7/connections/tcp)

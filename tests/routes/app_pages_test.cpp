@@ -2,8 +2,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include "feature/devices/kx-7/runtime/button_feedback.h"
-#include "feature/devices/kx-7/ui/main_page.h"
+#include "feature/devices/kx7/runtime/button_feedback.h"
+#include "feature/devices/kx7/ui/main_page.h"
 #include "feature/devices/kx325/ui/main_page.h"
 #include "feature/devices/kx519/ui/main_page.h"
 #include "feature/devices/kx204/ui/main_page.h"

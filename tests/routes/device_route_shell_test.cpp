@@ -6,7 +6,7 @@
 #include "data/app_data.h"
 #include "data/device_data.h"
 #include "feature/app_settings/settings_lock.h"
-#include "feature/devices/kx-7/runtime/button_feedback.h"
+#include "feature/devices/kx7/runtime/button_feedback.h"
 #include "routes/device_route_guard_state.h"
 #include "routes/ui/app_pages.h"
 #include "routes/ui/device_exit_dialog.h"

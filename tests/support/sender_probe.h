@@ -15,7 +15,7 @@
 #include "common/tcp.h"
 #include "common/telnet.h"
 #include "common/udp.h"
-#include "feature/devices/kx-7/connections/connection_manager.h"
+#include "feature/devices/kx7/connections/connection_manager.h"
 #include "fakes/http_fake.h"
 #include "fakes/tcp_line_fake.h"
 #include "fakes/udp_peer_fake.h"

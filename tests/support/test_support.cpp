@@ -3,12 +3,12 @@
 #include "common/async/start_detached.h"
 #include "common/page_lifecycle.h"
 #include "data/device_data.h"
-#include "feature/devices/kx-7/commands/command_executor.h"
-#include "feature/devices/kx-7/connections/connection_manager.h"
-#include "feature/devices/kx-7/connections/http_connection_manager.h"
-#include "feature/devices/kx-7/connections/telnet_connection_manager.h"
-#include "feature/devices/kx-7/persistence/layout_image_store_io.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/kx7/commands/command_executor.h"
+#include "feature/devices/kx7/connections/connection_manager.h"
+#include "feature/devices/kx7/connections/http_connection_manager.h"
+#include "feature/devices/kx7/connections/telnet_connection_manager.h"
+#include "feature/devices/kx7/persistence/layout_image_store_io.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,7 +1,7 @@
 #include "feature/devices/driver_registry.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
-#include "feature/devices/kx-7/device.h"
+#include "feature/devices/kx7/device.h"
 #include "feature/devices/kx204/device.h"
 #include "feature/devices/kx222/device.h"
 #include "feature/devices/kx266/device.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/domains/kx7/register.h"
 #include "feature/mcp/mcp_app_context.h"

@@ -6,7 +6,7 @@
 #include <QHash>
 
 #include "data/device_item.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
 
 namespace brelo {

@@ -13,7 +13,7 @@
 #include "data/stored_secrets.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
-#include "feature/devices/kx-7/connections/http_connection_manager.h"
+#include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/web_config/web_config_constants.h"
 #include "feature/web_config/web_config_maps.h"
 #include "services/net/local_ipv4.h"

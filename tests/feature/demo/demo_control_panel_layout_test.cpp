@@ -6,10 +6,10 @@
 #include "common/app_paths.h"
 #include "common/json.h"
 #include "data/device_item.h"
-#include "feature/devices/kx-7/device.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/persistence/layout_recovery/layout_load_outcome.h"
-#include "feature/devices/kx-7/persistence/layout_recovery/layout_recovery_context.h"
+#include "feature/devices/kx7/device.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_recovery_context.h"
 
 namespace brelo::test {
 namespace demo_control_panel_layout_test {

@@ -8,7 +8,7 @@
 #include "common/page_lifecycle.h"
 #include "data/device_data.h"
 #include "feature/demo/home_page_demo_controller.h"
-#include "feature/devices/inDevelopment/main_page_controller.h"
+#include "feature/devices/in_development/main_page_controller.h"
 #include "feature/devices/web_shortcut/web_link.h"
 #include "feature/product_list/catalogue_fixture.h"
 #include "support/fake_app_shell.h"

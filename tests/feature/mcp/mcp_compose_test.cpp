@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_app_context.h"
 #include "feature/mcp/mcp_compose.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"

@@ -5,10 +5,10 @@
 #include "data/product_data.h"
 #include <QRegularExpression>
 
-#include "feature/devices/kx-7/commands/command_executor.h"
-#include "feature/devices/kx-7/commands/command_executor_transports.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
-#include "feature/devices/kx-7/persistence/storage/layout_store_fake.h"
+#include "feature/devices/kx7/commands/command_executor.h"
+#include "feature/devices/kx7/commands/command_executor_transports.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
+#include "feature/devices/kx7/persistence/storage/layout_store_fake.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
 #include "support/test_support.h"

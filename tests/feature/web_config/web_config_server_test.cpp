@@ -7,8 +7,8 @@
 #include <QUrl>
 
 #include "common/debug_log.h"
-#include "feature/devices/kx-7/connections/http/http_test_helpers.h"
-#include "feature/devices/kx-7/connections/http_connection_manager.h"
+#include "feature/devices/kx7/connections/http/http_test_helpers.h"
+#include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/web_config/web_config_constants.h"
 #include "services/net/local_ipv4.h"
 #include "web_config_fixture.h"

@@ -1,5 +1,5 @@
 // A pasted curl command line, turned into a request.
-#include "feature/devices/kx-7/commands/curl_parser.h"
+#include "feature/devices/kx7/commands/curl_parser.h"
 #include "fuzz/fuzz_target.h"
 
 BRELO_FUZZ_TARGET(curl_command) {

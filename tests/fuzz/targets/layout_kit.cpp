@@ -1,5 +1,5 @@
 // Layout kit files as a user imports them.
-#include "feature/devices/kx-7/layout_kits/layout_kit_reader.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_reader.h"
 #include "fuzz/fuzz_target.h"
 
 BRELO_FUZZ_TARGET(layout_kit) {

@@ -1,6 +1,6 @@
 // A device reply read by a command's response rules (a regex and a JSON path).
 #include "common/json.h"
-#include "feature/devices/kx-7/macros/response_parser.h"
+#include "feature/devices/kx7/macros/response_parser.h"
 #include "fuzz/fuzz_target.h"
 
 BRELO_FUZZ_TARGET(macro_response) {

@@ -12,7 +12,7 @@
 #include "common/socket_support.h"
 #include "common/user_lock.h"
 #include "feature/devices/driver_registry.h"
-#include "feature/devices/kx-7/device.h"
+#include "feature/devices/kx7/device.h"
 #include "feature/devices/kx204/device.h"
 #include "feature/devices/kx222/device.h"
 #include "feature/devices/kx266/device.h"

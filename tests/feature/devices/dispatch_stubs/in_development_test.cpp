@@ -2,8 +2,8 @@
 
 #include "common/json.h"
 #include "common/refresh_timer.h"
-#include "feature/devices/inDevelopment/device.h"
-#include "feature/devices/inDevelopment/main_page_controller.h"
+#include "feature/devices/in_development/device.h"
+#include "feature/devices/in_development/main_page_controller.h"
 #include "support/test_support.h"
 
 using namespace brelo;

@@ -6,7 +6,7 @@
 #include "common/json.h"
 #include "common/page_lifecycle.h"
 #include "data/device_data.h"
-#include "feature/devices/inDevelopment/ui/main_page.h"
+#include "feature/devices/in_development/ui/main_page.h"
 #include "feature/devices/web_shortcut/ui/main_page.h"
 #include "feature/devices/web_shortcut/web_link.h"
 #include "routes/ui/app_pages.h"

@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 
 namespace brelo::mcp {

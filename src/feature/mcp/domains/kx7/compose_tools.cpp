@@ -9,8 +9,8 @@
 #include <QStringList>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/design/design_targets.h"
-#include "feature/devices/kx-7/design/layout_design_analyzer.h"
+#include "feature/devices/kx7/design/design_targets.h"
+#include "feature/devices/kx7/design/layout_design_analyzer.h"
 #include "feature/mcp/domains/kx7/blunder_pack.h"
 #include "feature/mcp/domains/kx7/component_grid.h"
 #include "feature/mcp/domains/kx7/component_validation.h"

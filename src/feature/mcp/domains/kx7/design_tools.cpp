@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/design/design_targets.h"
+#include "feature/devices/kx7/design/design_targets.h"
 #include "feature/mcp/domains/kx7/design_scaling.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/group_expression.h"
 #include "feature/mcp/domains/kx7/group_tools_support.h"

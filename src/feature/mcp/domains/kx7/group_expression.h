@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "common/json_fwd.h"
-#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx7/utils/value_text.h"
 
 namespace brelo::mcp {
 

@@ -10,9 +10,9 @@
 #include <QStringList>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/design/layout_design_analyzer.h"
-#include "feature/devices/kx-7/models/layout_variable.h"
-#include "feature/devices/kx-7/variables/variable_option_matching.h"
+#include "feature/devices/kx7/design/layout_design_analyzer.h"
+#include "feature/devices/kx7/models/layout_variable.h"
+#include "feature/devices/kx7/variables/variable_option_matching.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"

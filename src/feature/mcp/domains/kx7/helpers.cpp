@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
 #include "feature/mcp/mcp_arguments.h"
 

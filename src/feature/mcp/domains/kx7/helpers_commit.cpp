@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "feature/devices/kx-7/design/design_targets.h"
+#include "feature/devices/kx7/design/design_targets.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/mcp_layout_surface.h"
 

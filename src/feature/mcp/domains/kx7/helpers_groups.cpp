@@ -4,9 +4,9 @@
 #include <set>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/models/button_group.h"
-#include "feature/devices/kx-7/utils/value_text.h"
-#include "feature/devices/kx-7/variables/variable_option_matching.h"
+#include "feature/devices/kx7/models/button_group.h"
+#include "feature/devices/kx7/utils/value_text.h"
+#include "feature/devices/kx7/variables/variable_option_matching.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
 

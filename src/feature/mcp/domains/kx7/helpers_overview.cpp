@@ -8,7 +8,7 @@
 
 #include "common/json.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
-#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
 

@@ -7,7 +7,7 @@
 #include <QSet>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/design/design_review_observation.h"
+#include "feature/devices/kx7/design/design_review_observation.h"
 #include "feature/mcp/domains/kx7/component_fields.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/helpers.h"

@@ -7,7 +7,7 @@
 #include <QSet>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/design/layout_design_analyzer.h"
+#include "feature/devices/kx7/design/layout_design_analyzer.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_models.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_models.h"
 
 namespace brelo::mcp {
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "common/json_fwd.h"
-#include "feature/devices/kx-7/design/design_targets.h"
+#include "feature/devices/kx7/design/design_targets.h"
 
 namespace brelo::mcp {
 

@@ -6,7 +6,7 @@
 
 #include "common/app_paths.h"
 #include "common/json.h"
-#include "feature/devices/kx-7/design/design_targets.h"
+#include "feature/devices/kx7/design/design_targets.h"
 #include "feature/mcp/domains/kx7/component_fields.h"
 #include "feature/mcp/mcp_server.h"
 

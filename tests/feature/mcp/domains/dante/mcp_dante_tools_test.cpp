@@ -9,7 +9,7 @@
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "fakes/arc_device_fake.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/mcp_compose.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"

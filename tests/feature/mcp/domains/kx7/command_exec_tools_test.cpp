@@ -5,8 +5,8 @@
 
 #include "data/device_data.h"
 #include "fakes/tcp_line_fake.h"
-#include "feature/devices/kx-7/commands/command_executor.h"
-#include "feature/devices/kx-7/models/command.h"
+#include "feature/devices/kx7/commands/command_executor.h"
+#include "feature/devices/kx7/models/command.h"
 #include "feature/mcp/domains/kx7/command_tools_support.h"
 
 namespace brelo::test {

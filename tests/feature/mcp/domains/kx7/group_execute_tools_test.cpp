@@ -7,9 +7,9 @@
 
 #include "common/json.h"
 #include "fakes/tcp_line_fake.h"
-#include "feature/devices/kx-7/commands/command_executor.h"
-#include "feature/devices/kx-7/models/layout_variable.h"
-#include "feature/devices/kx-7/variables/variable_manager.h"
+#include "feature/devices/kx7/commands/command_executor.h"
+#include "feature/devices/kx7/models/layout_variable.h"
+#include "feature/devices/kx7/variables/variable_manager.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 #include "support/test_support.h"
 

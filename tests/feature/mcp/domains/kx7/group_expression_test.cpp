@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/utils/value_text.h"
+#include "feature/devices/kx7/utils/value_text.h"
 #include "feature/mcp/domains/kx7/group_expression.h"
 
 namespace brelo::mcp {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/commands/command_executor.h"
-#include "feature/devices/kx-7/models/layout_variable.h"
-#include "feature/devices/kx-7/variables/variable_manager.h"
+#include "feature/devices/kx7/commands/command_executor.h"
+#include "feature/devices/kx7/models/layout_variable.h"
+#include "feature/devices/kx7/variables/variable_manager.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 
 namespace brelo::test {

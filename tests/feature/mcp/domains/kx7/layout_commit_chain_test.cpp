@@ -5,8 +5,8 @@
 
 #include "common/json.h"
 #include "data/device_data.h"
-#include "feature/devices/kx-7/models/layout_model.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/mcp/domains/kx7/register.h"
 #include "feature/mcp/domains/kx7/support/forwarding_kx7_bridge.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"

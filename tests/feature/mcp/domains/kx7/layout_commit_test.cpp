@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/design/design_targets.h"
+#include "feature/devices/kx7/design/design_targets.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
 #include "support/test_support.h"
 

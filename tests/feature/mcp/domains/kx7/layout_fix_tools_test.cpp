@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/device_data.h"
-#include "feature/devices/kx-7/design/design_review_observation.h"
-#include "feature/devices/kx-7/design/layout_design_analyzer.h"
+#include "feature/devices/kx7/design/design_review_observation.h"
+#include "feature/devices/kx7/design/layout_design_analyzer.h"
 #include "feature/mcp/domains/kx7/layout_edit_ops.h"
 #include "feature/mcp/domains/kx7/layout_edit_test_support.h"
 

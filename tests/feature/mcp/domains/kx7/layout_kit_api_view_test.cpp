@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_models.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_models.h"
 
 namespace brelo::mcp {
 namespace layout_kit_api_view_test {

@@ -6,8 +6,8 @@
 
 #include "common/json.h"
 #include "data/device_data.h"
-#include "feature/devices/kx-7/connections/http/http_test_helpers.h"
-#include "feature/devices/kx-7/connections/http_connection_manager.h"
+#include "feature/devices/kx7/connections/http/http_test_helpers.h"
+#include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 
 namespace brelo::test {

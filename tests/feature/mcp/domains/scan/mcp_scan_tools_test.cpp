@@ -15,7 +15,7 @@
 #include "fakes/http_fake.h"
 #include "fakes/tcp_line_fake.h"
 #include "fakes/tls_http_fake.h"
-#include "feature/devices/kx-7/layout_kits/layout_kit_catalog_repository.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/mcp/mcp_app_context_app.h"
 #include "feature/mcp/mcp_compose.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"

@@ -2,8 +2,8 @@
 
 #include "data/device_data.h"
 #include "data/product_data.h"
-#include "feature/devices/kx-7/commands/command_executor.h"
-#include "feature/devices/kx-7/persistence/layout_storage.h"
+#include "feature/devices/kx7/commands/command_executor.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/mcp/domains/kx7/register.h"
 #include "feature/mcp/mcp_meta_tools.h"
 

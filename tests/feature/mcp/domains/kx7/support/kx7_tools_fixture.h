@@ -13,7 +13,7 @@
 #include "common/json.h"
 #include "data/device_item.h"
 #include "data/product_data.h"
-#include "feature/devices/kx-7/persistence/storage/layout_store_fake.h"
+#include "feature/devices/kx7/persistence/storage/layout_store_fake.h"
 #include "feature/mcp/mcp_kx7_bridge_app.h"
 #include "feature/mcp/mcp_server.h"
 #include "support/test_support.h"

@@ -1,0 +1,58 @@
+#include "feature/devices/kx7/components/ui/control_feedback.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include "common/async/precise_timer.h"
+#include "feature/devices/kx7/runtime/button_feedback.h"
+
+namespace brelo::kx7 {
+
+namespace {
+
+const QColor kSuccessBorder(0x4C, 0xAF, 0x50);  // green 500
+const QColor kFailureBorder(0x9E, 0x9E, 0x9E);  // grey 500
+
+class ResponseBubble : public QWidget {
+ public:
+  ResponseBubble(QWidget* window, const QRect& box, bool success) : QWidget(window), m_success(success) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(success ? QStringLiteral("feedbackBubbleSuccess") : QStringLiteral("feedbackBubbleFailure"));
+    setGeometry(box);
+    raise();
+    show();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(m_success ? kSuccessBorder : kFailureBorder, 4);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+  }
+
+ private:
+  bool m_success;
+};
+
+}  // namespace
+
+void showControlFeedback(QWidget* window, const QRectF& rectInWindow, bool enabled, bool success) {
+  if (!window || !enabled || rectInWindow.width() <= 0 || rectInWindow.height() <= 0) return;
+  QPointer<QWidget> bubble = new ResponseBubble(window, rectInWindow.toAlignedRect(), success);
+  const int id = ButtonFeedback::add([bubble] { delete bubble.data(); });
+  // Owned by the bubble, so a window that goes first takes the timer with it.
+  preciseSingleShot(std::chrono::milliseconds(kFeedbackBubbleMs), bubble.data(), [bubble, id] {
+    ButtonFeedback::forget(id);
+    if (bubble) bubble->deleteLater();
+  });
+}
+
+}  // namespace brelo::kx7

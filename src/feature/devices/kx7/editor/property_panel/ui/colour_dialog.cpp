@@ -1,0 +1,353 @@
+#include "feature/devices/kx7/editor/property_panel/ui/colour_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+using namespace panel_ui;
+
+namespace {
+
+const QColor kSwatchBorder{0x9E, 0x9E, 0x9E};
+constexpr int kSwatchSide = 40;
+constexpr int kGap = 8;
+
+QColor qColour(Argb c) { return QColor::fromRgba(c); }
+
+QPixmap swatchPixmap(Argb colour, bool marked) {
+  QPixmap pixmap(kSwatchSide, kSwatchSide);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(pixmap.rect()), 2, 2);
+  p.setClipPath(clip);
+  if (colorPickerIsTransparent(colour))
+    paintCheckerboard(p, pixmap.rect());
+  else
+    p.fillRect(pixmap.rect(), qColour(colour));
+  p.setClipping(false);
+  const double w = marked ? 3 : 1;
+  p.setPen(QPen(marked ? QColor(Qt::black) : kSwatchBorder, w));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(pixmap.rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 2, 2);
+  return pixmap;
+}
+
+}  // namespace
+
+// The saturation/value plane; its background follows the hue only.
+class ColourPlane : public QWidget {
+ public:
+  ColourPlane(std::function<void(double, double)> onPan, QWidget* parent)
+      : QWidget(parent), m_onPan(std::move(onPan)) {
+    setObjectName(QStringLiteral("colourPlane"));
+    setFixedSize(int(ColourPickerState::kPlaneWidth), int(ColourPickerState::kPlaneHeight));
+    setCursor(Qt::CrossCursor);
+  }
+  void sync(const Hsv& hsv) {
+    if (!m_shown || m_shown->hue != hsv.hue) {
+      m_background = QPixmap();
+      update();
+    } else if (m_shown->saturation != hsv.saturation || m_shown->value != hsv.value) {
+      update();
+    }
+    m_shown = hsv;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!m_shown) return;
+    if (m_background.isNull()) m_background = background(m_shown->hue);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(0, 0, m_background);
+    const QPointF at(m_shown->saturation * width(), (1 - m_shown->value) * height());
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 4));
+    p.drawEllipse(at, 8, 8);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawEllipse(at, 8, 8);
+  }
+  void mousePressEvent(QMouseEvent* e) override { m_onPan(e->position().x(), e->position().y()); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() & Qt::LeftButton) m_onPan(e->position().x(), e->position().y());
+  }
+
+ private:
+  QPixmap background(double hue) const {
+    QPixmap pixmap(size());
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 4, 4);
+    p.setClipPath(clip);
+    p.fillRect(rect(), qColour(hsvToRgb({hue, 1, 1})));
+    QLinearGradient white(0, 0, width(), 0);
+    white.setColorAt(0, QColor(255, 255, 255, 255));
+    white.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(rect(), white);
+    QLinearGradient black(0, 0, 0, height());
+    black.setColorAt(0, QColor(0, 0, 0, 0));
+    black.setColorAt(1, QColor(0, 0, 0, 255));
+    p.fillRect(rect(), black);
+    return pixmap;
+  }
+
+  std::function<void(double, double)> m_onPan;
+  std::optional<Hsv> m_shown;
+  QPixmap m_background;
+};
+
+// The hue bar; its gradient is drawn once, only the thumb moves.
+class HueBar : public QWidget {
+ public:
+  HueBar(std::function<void(double)> onPan, QWidget* parent) : QWidget(parent), m_onPan(std::move(onPan)) {
+    setObjectName(QStringLiteral("hueBar"));
+    setFixedSize(int(ColourPickerState::kHueBarWidth), 28);
+  }
+  void sync(double hue) {
+    if (m_hue == hue) return;
+    m_hue = hue;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (m_gradient.isNull()) m_gradient = gradient();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(0, 0, m_gradient);
+    const double x = std::clamp(m_hue, 0.0, 360.0) / 360 * width();
+    p.setPen(QPen(QColor(0, 0, 0, int(0.54 * 255)), 5));
+    p.drawLine(QPointF(x, 0), QPointF(x, height()));
+    p.setPen(QPen(Qt::white, 3));
+    p.drawLine(QPointF(x, 0), QPointF(x, height()));
+  }
+  void mousePressEvent(QMouseEvent* e) override { m_onPan(e->position().x()); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() & Qt::LeftButton) m_onPan(e->position().x());
+  }
+
+ private:
+  QPixmap gradient() const {
+    QPixmap pixmap(size());
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, width(), 0);
+    for (int i = 0; i <= 6; ++i) g.setColorAt(i / 6.0, qColour(hsvToRgb({i * 60.0, 1, 1})));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
+    return pixmap;
+  }
+
+  std::function<void(double)> m_onPan;
+  double m_hue = -1;
+  QPixmap m_gradient;
+};
+
+class ColourPreview : public QWidget {
+ public:
+  explicit ColourPreview(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("colourPreview"));
+    setFixedSize(ColourPickerDialog::kContentWidth, 50);
+  }
+  void sync(Argb colour) {
+    if (m_colour == colour) return;
+    m_colour = colour;
+    update();
+  }
+  Argb colour() const { return m_colour; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 4, 4);
+    p.setClipPath(clip);
+    if (colorPickerIsPartialAlpha(m_colour) || colorPickerIsTransparent(m_colour)) paintCheckerboard(p, rect());
+    if (!colorPickerIsTransparent(m_colour)) p.fillRect(rect(), qColour(m_colour));
+    if (colorPickerIsTransparent(m_colour)) {
+      p.setPen(Qt::black);
+      p.setFont(theme::font(theme::kBodyMedium, true));
+      p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(colour_picker_text::kTransparent));
+    }
+    p.setClipping(false);
+    p.setPen(QPen(kSwatchBorder, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+  }
+
+ private:
+  Argb m_colour = 0x00000001;  // no colour yet: the first sync paints
+};
+
+ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(parent), m_state(initial) {
+  setObjectName(QStringLiteral("colourPickerDialog"));
+  setWindowTitle(QString::fromUtf8(colour_picker_text::kTitle));
+  setModal(true);
+  // Dense fields, as in the panel.
+  setStyleSheet(QStringLiteral("QLineEdit { padding: 3px 6px; border-radius: 4px; }"));
+  auto* outer = new QVBoxLayout(this);
+  auto* title = new QLabel(QString::fromUtf8(colour_picker_text::kTitle), this);
+  title->setFont(theme::font(theme::kTitleLarge, true));
+  outer->addWidget(title);
+
+  auto* content = new QWidget;
+  content->setFixedWidth(kContentWidth);
+  auto* v = new QVBoxLayout(content);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(kGap);
+  v->addWidget(heading(text(colour_picker_text::kPresets), content));
+  auto* grid = new QGridLayout;
+  grid->setSpacing(kGap);
+  constexpr int kPerRow = (kContentWidth + kGap) / (kSwatchSide + kGap);
+  for (int i = 0; i < int(ColourPickerState::kPresets.size()); ++i) {
+    auto* swatch = new QToolButton(content);
+    swatch->setObjectName(QStringLiteral("colourPreset%1").arg(i));
+    swatch->setFixedSize(kSwatchSide, kSwatchSide);
+    swatch->setIconSize(QSize(kSwatchSide, kSwatchSide));
+    swatch->setFocusPolicy(Qt::NoFocus);
+    swatch->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
+    connect(swatch, &QToolButton::clicked, this, [this, i] {
+      m_state.tapPreset(i);
+      refresh();
+    });
+    grid->addWidget(swatch, i / kPerRow, i % kPerRow);
+    m_presets[i] = swatch;
+  }
+  grid->setColumnStretch(kPerRow, 1);
+  v->addLayout(grid);
+  v->addWidget(heading(text(colour_picker_text::kPreview), content));
+  m_preview = new ColourPreview(content);
+  v->addWidget(m_preview);
+  v->addWidget(heading(text(colour_picker_text::kFineTune), content));
+  m_hint = new QLabel(content);
+  m_hint->setObjectName(QStringLiteral("colourHint"));
+  m_hint->setWordWrap(true);
+  m_hint->setFont(theme::font(theme::kBodySmall));
+  v->addWidget(m_hint);
+  m_plane = new ColourPlane(
+      [this](double x, double y) {
+        m_state.svPan(x, y);
+        refresh();
+      },
+      content);
+  v->addWidget(m_plane);
+  m_hue = new HueBar(
+      [this](double x) {
+        m_state.huePan(x);
+        refresh();
+      },
+      content);
+  v->addWidget(m_hue);
+  auto* opacityRow = new QHBoxLayout;
+  auto* opacityLabel = new QLabel(QString::fromUtf8(colour_picker_text::kOpacity), content);
+  opacityLabel->setFont(theme::font(theme::kBodyMedium));
+  m_percent = new QLabel(content);
+  m_percent->setObjectName(QStringLiteral("colourOpacityPercent"));
+  opacityRow->addWidget(opacityLabel);
+  opacityRow->addStretch(1);
+  opacityRow->addWidget(m_percent);
+  v->addLayout(opacityRow);
+  m_opacity = new QSlider(Qt::Horizontal, content);
+  m_opacity->setObjectName(QString::fromUtf8(colour_picker_text::kOpacity));
+  m_opacity->setRange(0, kSliderSteps);
+  v->addWidget(m_opacity);
+  connect(m_opacity, &QSlider::valueChanged, this, [this](int value) {
+    m_state.applyAlpha(double(value) / kSliderSteps);
+    refresh();
+  });
+  auto* hexLabel = new QLabel(QString::fromUtf8(colour_picker_text::kHexLabel), content);
+  hexLabel->setFont(theme::font(theme::kLabelSmall));
+  v->addWidget(hexLabel);
+  auto* hexRow = new QHBoxLayout;
+  hexRow->setSpacing(2);
+  hexRow->addWidget(new QLabel(QStringLiteral("#"), content));
+  m_hex = new QLineEdit(content);
+  m_hex->setObjectName(QString::fromUtf8(colour_picker_text::kHexLabel));
+  m_hex->setMaxLength(ColourPickerState::kHexMaxLength);
+  hexRow->addWidget(m_hex, 1);
+  v->addLayout(hexRow);
+  connect(m_hex, &QLineEdit::textEdited, this, [this](const QString& text) {
+    m_state.typeHex(text);
+    refresh();
+  });
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(kContentWidth + 16);
+  outer->addWidget(scroll, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  auto* cancel = new QPushButton(QString::fromUtf8(colour_picker_text::kCancel), this);
+  cancel->setObjectName(QString::fromUtf8(colour_picker_text::kCancel));
+  auto* ok = new QPushButton(QString::fromUtf8(colour_picker_text::kOk), this);
+  ok->setObjectName(QString::fromUtf8(colour_picker_text::kOk));
+  ok->setDefault(true);
+  buttons->addWidget(cancel);
+  buttons->addWidget(ok);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    m_result = m_state.selected();
+    accept();
+  });
+  outer->addLayout(buttons);
+  resize(kContentWidth + 48, 640);
+  refresh();
+}
+
+ColourPickerDialog::~ColourPickerDialog() = default;
+
+void ColourPickerDialog::refresh() {
+  for (int i = 0; i < int(ColourPickerState::kPresets.size()); ++i)
+    m_presets[i]->setIcon(QIcon(swatchPixmap(ColourPickerState::kPresets[i], m_state.presetMarked(i))));
+  m_preview->sync(m_state.selected());
+  m_hint->setText(m_state.hint());
+  m_plane->sync(m_state.hsv());
+  m_hue->sync(m_state.hsv().hue);
+  m_percent->setText(m_state.opacityText());
+  {
+    const QSignalBlocker block(m_opacity);
+    m_opacity->setValue(int(std::lround(std::clamp(m_state.alpha(), 0.0, 1.0) * kSliderSteps)));
+  }
+  if (m_hex->text() != m_state.hexText()) {
+    m_hex->setText(m_state.hexText());
+    m_hex->setCursorPosition(int(m_state.hexText().size()));
+  }
+}
+
+ColourPickerDialog* ColourPickerDialog::pick(QWidget* parent, Argb initial, std::function<void(Argb)> onPick) {
+  auto* dialog = new ColourPickerDialog(initial, parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, dialog, [dialog, onPick = std::move(onPick)] {
+    if (dialog->chosenColour() && onPick) onPick(*dialog->chosenColour());
+  });
+  dialog->open();
+  return dialog;
+}
+
+}  // namespace brelo::kx7

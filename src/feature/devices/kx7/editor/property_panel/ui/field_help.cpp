@@ -1,0 +1,137 @@
+#include "feature/devices/kx7/editor/property_panel/ui/field_help.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "feature/devices/kx7/editor/property_panel/property_panel_help_texts.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+namespace help = property_panel_help;
+
+namespace {
+
+constexpr int kMaxHelpWidth = 420;
+constexpr int kMaxHelpHeight = 360;
+
+// A question mark in a circle outline.
+QIcon helpIcon(const QColor& colour) {
+  QPixmap pixmap(18, 18);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 1.5));
+  p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+  QFont f = theme::font(theme::kLabelSmall, true);
+  p.setFont(f);
+  p.drawText(QRectF(0, 0, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
+  return QIcon(pixmap);
+}
+
+QIcon plusIcon(const QColor& colour) {
+  QPixmap pixmap(22, 22);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(11, 4), QPointF(11, 18));
+  p.drawLine(QPointF(4, 11), QPointF(18, 11));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+PropertyPanelFieldHelp::PropertyPanelFieldHelp(QString title, QString message, QWidget* parent)
+    : QToolButton(parent), m_title(std::move(title)), m_message(std::move(message)) {
+  setObjectName(QStringLiteral("fieldHelp"));
+  setIcon(helpIcon(theme::withOpacity(theme::colorScheme().onSurface, 0.7)));
+  setToolTip(QString::fromUtf8(help::kHelp));
+  setAccessibleName(QString::fromUtf8(help::kHelp) + QStringLiteral(": ") + m_title);
+  setAutoRaise(true);
+  setFocusPolicy(Qt::NoFocus);
+  setMinimumSize(kMinSide, kMinSide);
+  connect(this, &QToolButton::clicked, this, [this] { show(this, m_title, m_message); });
+}
+
+QDialog* PropertyPanelFieldHelp::show(QWidget* context, const QString& title, const QString& message) {
+  auto* dialog = new QDialog(context ? context->window() : nullptr);
+  dialog->setObjectName(QStringLiteral("fieldHelpDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(title);
+  dialog->setModal(true);
+  auto* v = new QVBoxLayout(dialog);
+  auto* heading = new QLabel(title, dialog);
+  heading->setFont(theme::font(theme::kTitleMedium, true));
+  v->addWidget(heading);
+  auto* text = new QLabel(message, dialog);
+  text->setObjectName(QStringLiteral("fieldHelpText"));
+  text->setWordWrap(true);
+  text->setTextFormat(Qt::PlainText);
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  text->setFont(theme::font(theme::kBodyMedium));
+  auto* scroll = new QScrollArea(dialog);
+  scroll->setWidget(text);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMaximumSize(kMaxHelpWidth, kMaxHelpHeight);
+  // As tall as the text needs, up to the limit.
+  scroll->setMinimumWidth(kMaxHelpWidth);
+  text->setFixedWidth(kMaxHelpWidth - scroll->verticalScrollBar()->sizeHint().width());
+  scroll->setMinimumHeight(std::min(kMaxHelpHeight, text->heightForWidth(text->width()) + 4));
+  v->addWidget(scroll);
+  auto* buttons = new QDialogButtonBox(dialog);
+  QPushButton* close = buttons->addButton(QString::fromUtf8(help::kClose), QDialogButtonBox::RejectRole);
+  close->setObjectName(QString::fromUtf8(help::kClose));
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  v->addWidget(buttons);
+  dialog->open();
+  return dialog;
+}
+
+PropertyPanelHelpLabel::PropertyPanelHelpLabel(const QString& label, const QString& helpTitle,
+                                               const QString& helpMessage, const QFont& style, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(label + QStringLiteral(" help label"));
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(2);
+  m_label = new QLabel(label, this);
+  m_label->setFont(style);
+  m_label->setWordWrap(true);
+  m_help = new PropertyPanelFieldHelp(helpTitle, helpMessage, this);
+  h->addWidget(m_label, 1);
+  h->addWidget(m_help);
+}
+
+QWidget* commandCardToolbar(std::function<void()> onAddCommand, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  row->setObjectName(QStringLiteral("commandCardToolbar"));
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->addStretch(1);
+  auto* add = new QToolButton(row);
+  add->setObjectName(QString::fromUtf8(help::kAddCustomCommand));
+  add->setToolTip(QString::fromUtf8(help::kAddCustomCommand));
+  add->setAccessibleName(QString::fromUtf8(help::kAddCustomCommand));
+  add->setIcon(plusIcon(theme::colorScheme().primary));
+  add->setIconSize(QSize(22, 22));
+  add->setAutoRaise(true);
+  add->setFocusPolicy(Qt::NoFocus);
+  add->setMinimumSize(40, 40);
+  h->addWidget(add);
+  QObject::connect(add, &QToolButton::clicked, row, [onAddCommand = std::move(onAddCommand)] {
+    if (onAddCommand) onAddCommand();
+  });
+  return row;
+}
+
+}  // namespace brelo::kx7

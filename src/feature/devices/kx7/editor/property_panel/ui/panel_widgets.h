@@ -1,0 +1,104 @@
+#pragma once
+// The property panel's small widget building blocks, shared by all its cards
+// so that a caption, a note or a list looks the same on every card.
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QColor>
+#include <QString>
+
+#include "feature/devices/kx7/editor/property_panel/variable_picker_scope.h"
+
+class QComboBox;
+class QPainter;
+class QRect;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace brelo::kx7 {
+
+class FieldController;
+class PropertyPanelState;
+class VariablePickerField;
+
+namespace panel_ui {
+
+struct Entry {
+  QString text;
+  std::optional<QString> value;
+};
+
+// The panel's warning and notice colour: a page, a scope or a label that is
+// not what the user set.
+inline const QColor kAmber{0xFF, 0xC1, 0x07};
+// The checkerboard behind a colour that is not opaque.
+inline const QColor kCheckLight{0xE0, 0xE0, 0xE0};
+inline const QColor kCheckDark{0x9E, 0x9E, 0x9E};
+inline constexpr int kCheckSquare = 8;
+void paintCheckerboard(QPainter& p, const QRect& area);
+
+QString text(const char* utf8);
+// A card with an optional bold heading; its layout is a QVBoxLayout.
+QWidget* card(const QString& heading, QWidget* parent);
+QVBoxLayout* column(QWidget* card);
+// A bold card or section title.
+QLabel* heading(const QString& text, QWidget* parent);
+QLabel* caption(const QString& text, QWidget* parent);
+// Grey help text; `maxLines` > 0 cuts it to that many lines.
+QLabel* note(const QString& text, QWidget* parent, int maxLines = 0);
+// A labelled one-line field bound to `field`; `onEdited` runs after each
+// keystroke has reached the field.
+QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
+                     std::function<void()> onEdited = {});
+// The same with a few visible lines.
+QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
+                               int lines, std::function<void()> onEdited = {});
+// A list as wide as its card, whatever its entries.
+void listWide(QComboBox* combo);
+// Puts the entries into the combo in one insertion: a command list holds
+// hundreds, and one signal per entry is what makes filling it slow.
+void fillCombo(QComboBox* combo, const std::vector<Entry>& entries);
+// The index of the entry with `value`, the first entry when none has it.
+int indexOf(const std::vector<Entry>& entries, const std::optional<QString>& value);
+// A list as wide as its card, named `label`; a choice goes to `onChoose`
+// (none for an entry without value).
+QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<Entry>& entries,
+                     const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose);
+// The same under a caption (none for an empty label).
+QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
+                      const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose);
+// Wrapped text of at most `maxLines` lines; the last shown line ends in an
+// ellipsis when the text goes on.
+QLabel* clampedText(const QString& text, QWidget* parent, int maxLines);
+// One line, cut with an ellipsis at the label's width.
+QLabel* elidedLine(const QString& text, QWidget* parent);
+// A thin-bordered button that shares its row; a long label is cut rather
+// than widening the panel.
+QPushButton* outlinedButton(const QString& text, QWidget* parent);
+// The same in small type with tight padding, for rows of many buttons.
+QPushButton* compactOutlinedButton(const QString& text, QWidget* parent);
+// The variable picker of a group section, on the panel's variables with the
+// open page and the group for its scopes; "None" is always offered. It
+// starts in the scope last chosen in the picker named `scopeKey`.
+VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state,
+                                   const QString& scopeKey, const QString& label, bool showType,
+                                   std::optional<VariableTypeSet> allowedTypes,
+                                   const std::optional<QString>& current,
+                                   std::function<void(const std::optional<QString>&)> onChoose);
+
+// Draws the scroll area's content anew with `rebuild` and puts the scroll
+// position, the keyboard focus and its cursor back where they were, so a
+// write-back while the user types leaves the typing undisturbed. The old
+// content is marked retired: its fields commit nothing as they go.
+void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebuild);
+// Whether `widget` lies in content that is being replaced.
+bool isRetired(const QWidget* widget);
+
+}  // namespace panel_ui
+}  // namespace brelo::kx7

@@ -1,0 +1,68 @@
+#include "feature/devices/kx7/layout_kits/ui/layout_kit_dialogs.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/theme.h"
+
+namespace brelo::kx7 {
+
+KitQuestionDialog::KitQuestionDialog(const QString& title, const QString& text, const QString& no,
+                                     const QString& yes, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("kitQuestionDialog"));
+  setWindowTitle(title);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  auto* heading = new QLabel(title, this);
+  heading->setFont(theme::font(theme::kTitleMedium, true));
+  column->addWidget(heading);
+  auto* body = new QLabel(text, this);
+  body->setObjectName(QStringLiteral("kitQuestionText"));
+  body->setWordWrap(true);
+  body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  body->setMinimumWidth(360);
+  column->addWidget(body);
+  auto* row = new QHBoxLayout();
+  row->addStretch(1);
+  if (!no.isEmpty()) {
+    m_no = new QPushButton(no, this);
+    connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(m_no);
+  }
+  m_yes = new QPushButton(yes, this);
+  m_yes->setDefault(true);
+  connect(m_yes, &QPushButton::clicked, this, &QDialog::accept);
+  row->addWidget(m_yes);
+  column->addLayout(row);
+}
+
+QIcon kitSearchIcon() {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(theme::withOpacity(theme::kOnSurface, 0.7), 2));
+  p.drawEllipse(QRectF(3, 3, 10, 10));
+  p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
+  return QIcon(pixmap);
+}
+
+QCoro::Task<bool> askKitQuestion(QPointer<QWidget> parent, QString title, QString text, QString no, QString yes) {
+  auto* dialog = new KitQuestionDialog(title, text, no, yes, parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  const int code = co_await showDialogAndWait(dialog);
+  co_return code == QDialog::Accepted;
+}
+
+QCoro::Task<void> showKitNotice(QPointer<QWidget> parent, QString title, QString text, QString ok) {
+  auto* dialog = new KitQuestionDialog(title, text, QString(), ok, parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  co_await showDialogAndWait(dialog);
+}
+
+}  // namespace brelo::kx7

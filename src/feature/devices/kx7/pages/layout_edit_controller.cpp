@@ -1,0 +1,191 @@
+#include "feature/devices/kx7/pages/layout_edit_controller.h"
+
+#include <exception>
+
+#include "common/app_shell.h"
+#include "common/async/start_detached.h"
+#include "common/debug_log.h"
+#include "common/error_text.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
+
+namespace brelo::kx7 {
+
+LayoutEditController::LayoutEditController(DeviceItem record, LayoutEditHost& host,
+                                           GlobalEditModeController& editMode, StoredLayoutGuard& guard,
+                                           QObject* parent)
+    : QObject(parent), m_record(std::move(record)), m_host(host), m_editMode(editMode), m_guard(guard) {
+  connect(&m_editMode, &GlobalEditModeController::valueChanged, this,
+          &LayoutEditController::onGlobalEditModeChanged);
+}
+
+QString LayoutEditController::editToggleTooltip() const {
+  return QString::fromUtf8(isEditMode() ? layout_edit_texts::kExitEditTooltip : layout_edit_texts::kEnterEditTooltip);
+}
+
+void LayoutEditController::clearPendingLayoutSaves() {
+  if (m_layout) LayoutStorage::clearPendingForDevice(m_record);
+}
+
+void LayoutEditController::ensureEditSession() {
+  if (!m_layout) return;
+  clearPendingLayoutSaves();
+  if (!m_session.isActive()) m_session.beginSession(*m_layout);
+}
+
+void LayoutEditController::markLayoutDirty() {
+  if (!m_layout) return;
+  clearPendingLayoutSaves();
+  if (!m_session.isActive()) m_session.beginSession(*m_layout);
+  if (m_session.isDirty()) {
+    m_session.markDirty();
+    return;
+  }
+  m_session.markDirty();
+  m_host.rebuild();
+}
+
+void LayoutEditController::renewCleanSnapshot() {
+  if (m_layout && m_session.isActive() && !m_session.isDirty()) m_session.beginSession(*m_layout);
+}
+
+QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
+  if (!m_layout) co_return false;
+  if (m_record.isDemo()) {
+    if (m_session.isActive()) m_session.beginSession(*m_layout);
+    if (m_host.isShown() && showSnackBar) showDemoNotKept();
+    if (m_host.isShown()) m_host.rebuild();
+    co_return true;
+  }
+  clearPendingLayoutSaves();
+  QPointer<LayoutEditController> self(this);
+  std::exception_ptr error;
+  bool saved = false;
+  try {
+    DeviceItem record = m_record;
+    std::shared_ptr<LayoutModel> layout = m_layout;
+    saved = co_await LayoutStorage::saveLayoutImmediate(std::move(record), std::move(layout));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!self) co_return error ? false : saved;
+  if (error) {
+    if (m_host.isShown() && showSnackBar)
+      m_host.showMessage(QString::fromUtf8(layout_edit_texts::kErrorSavingLayoutPrefix) + exceptionMessage(error));
+    co_return false;
+  }
+  if (saved) {
+    // The user chose to keep this layout: it is no longer a substitute.
+    m_guard.userSaved();
+    if (m_session.isActive()) m_session.beginSession(*m_layout);
+  }
+  if (m_host.isShown() && showSnackBar)
+    m_host.showMessage(QString::fromUtf8(saved ? layout_edit_texts::kLayoutSaved : layout_edit_texts::kErrorSavingLayout));
+  if (saved && m_host.isShown()) m_host.rebuild();
+  co_return saved;
+}
+
+void LayoutEditController::showDemoNotKept() {
+  AppShell* shell = AppShell::instance();
+  if (!shell) return;
+  closeAllSnackbars();
+  AppShell::GlobalBar bar;
+  bar.text = QString::fromUtf8(layout_edit_texts::kDemoLayoutNotKept);
+  bar.actionText = QString::fromUtf8(layout_edit_texts::kDemoAddDevice);
+  bar.durationMs = layout_edit_texts::kDemoNoticeMs;
+  bar.onTap = [] {
+    if (AppShell* s = AppShell::instance()) {
+      const QString route = QString::fromUtf8(kRouteCategoryPage);
+      startDetached(s->pushNamed(route, RouteArgs{}), QStringLiteral("KX-7 demo add device"));
+    }
+  };
+  shell->showGlobalBar(std::move(bar));
+}
+
+bool LayoutEditController::discardLayoutEdits() {
+  if (!m_layout) return false;
+  m_host.detachVariableListeners();
+  try {
+    m_session.discard(*m_layout);
+  } catch (const std::exception& e) {
+    // The snapshot could not be read back: the edits stay, and so does the flag.
+    debugLog(QStringLiteral("KX-7: could not restore the layout snapshot: %1").arg(QString::fromUtf8(e.what())));
+    m_host.attachVariableListeners();
+    return false;
+  }
+  m_host.attachVariableListeners();
+  clearPendingLayoutSaves();
+  // A substitute for an unreadable stored layout is never written on our own.
+  if (m_guard.mayWriteAutomatically())
+    startDetached(LayoutStorage::saveLayoutImmediate(m_record, m_layout), QStringLiteral("KX-7 discard save"));
+  ++m_layoutRevision;
+  m_host.rebuildScheduledMacros(true);
+  m_host.rebuild();
+  return true;
+}
+
+QCoro::Task<bool> LayoutEditController::confirmUnsavedOrProceed(QString message, QString title) {
+  if (!m_session.isDirty()) co_return true;
+  QPointer<LayoutEditController> self(this);
+  const std::optional<UnsavedLayoutChoice> choice = co_await m_host.showUnsavedLayoutDialog(message, title);
+  if (!self || !m_host.isShown()) co_return false;
+  switch (choice.value_or(UnsavedLayoutChoice::cancel)) {
+    case UnsavedLayoutChoice::save: {
+      const bool saved = co_await persistLayout(true);
+      co_return saved;
+    }
+    case UnsavedLayoutChoice::discard: co_return discardLayoutEdits();
+    case UnsavedLayoutChoice::cancel: break;
+  }
+  co_return false;
+}
+
+void LayoutEditController::onEditModeEntered() {
+  if (!m_layout) return;
+  ensureEditSession();
+  m_editMode.enterEditMode();
+  m_host.rebuild();
+}
+
+QCoro::Task<void> LayoutEditController::onEditModeExitRequested() {
+  if (!m_editMode.value()) co_return;
+  QPointer<LayoutEditController> self(this);
+  QString message = QString::fromUtf8(layout_edit_texts::kExitEditMessage);
+  QString title = QString::fromUtf8(layout_edit_texts::kExitEditTitle);
+  const bool proceed = co_await confirmUnsavedOrProceed(std::move(message), std::move(title));
+  if (!self || !proceed || !m_host.isShown()) co_return;
+  m_session.endSession();
+  m_editMode.exitEditMode();
+  m_host.rebuild();
+}
+
+QCoro::Task<void> LayoutEditController::toggleEditMode() {
+  if (m_editMode.value()) {
+    co_await onEditModeExitRequested();
+  } else {
+    onEditModeEntered();
+  }
+}
+
+void LayoutEditController::onGlobalEditModeChanged(bool value) {
+  if (!value) return;
+  ensureEditSession();
+  startDetached(m_host.closeDevicePanel(), QStringLiteral("KX-7 close side panel"));
+}
+
+bool LayoutEditController::canLeaveDirectly() const { return !m_host.isDevicePanelOpen() && !m_session.isDirty(); }
+
+QCoro::Task<bool> LayoutEditController::requestLeave() {
+  QPointer<LayoutEditController> self(this);
+  if (m_host.isDevicePanelOpen()) {
+    co_await m_host.closeDevicePanel();
+    co_return false;
+  }
+  QString message = QString::fromUtf8(layout_edit_texts::kLeaveLayoutMessage);
+  QString title = QString::fromUtf8(layout_edit_texts::kLeaveLayoutTitle);
+  const bool proceed = co_await confirmUnsavedOrProceed(std::move(message), std::move(title));
+  if (!self || !proceed || !m_host.isShown()) co_return false;
+  m_session.endSession();
+  co_return true;
+}
+
+}  // namespace brelo::kx7

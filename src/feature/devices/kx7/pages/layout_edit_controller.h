@@ -1,0 +1,127 @@
+#pragma once
+// The device page's edit machinery: the edit session over the one layout, the
+// edit-mode switch, explicit saves, discarding back to the snapshot and the
+// question asked before unsaved edits would be left behind. No widgets: the
+// page implements LayoutEditHost (dialog, message bars, rebuilds, side panel).
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoroTask>
+
+#include "data/device_item.h"
+#include "feature/devices/kx7/editor/global_edit_mode_controller.h"
+#include "feature/devices/kx7/editor/layout_edit_session.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/pages/stored_layout_guard.h"
+
+namespace brelo::kx7 {
+
+enum class UnsavedLayoutChoice { save, discard, cancel };
+
+namespace layout_edit_texts {
+inline constexpr char kLayoutSaved[] = "Layout saved";
+inline constexpr char kErrorSavingLayout[] = "Error saving layout";
+inline constexpr char kErrorSavingLayoutPrefix[] = "Error saving layout: ";
+// Save on a demo device, whose layout is never stored.
+inline constexpr char kDemoLayoutNotKept[] =
+    "Demo layouts are not kept: your changes last until you leave this page. Add a device of your own to keep a "
+    "layout.";
+inline constexpr char kDemoAddDevice[] = "Add device";
+inline constexpr int kDemoNoticeMs = 8000;
+inline constexpr char kExitEditTitle[] = "Exit edit mode?";
+inline constexpr char kExitEditMessage[] = "You have unsaved layout changes. Save them before leaving edit mode?";
+inline constexpr char kLeaveLayoutTitle[] = "Leave layout?";
+inline constexpr char kLeaveLayoutMessage[] = "You have unsaved layout changes. Save them before leaving this device?";
+inline constexpr char kEnterEditTooltip[] = "Enter Edit Mode";
+inline constexpr char kExitEditTooltip[] = "Exit Edit Mode";
+inline constexpr char kSaveLayoutTooltip[] = "Save layout";
+}  // namespace layout_edit_texts
+
+// What the hosting page provides.
+class LayoutEditHost {
+ public:
+  virtual ~LayoutEditHost() = default;
+  // The page is still on screen; answers after it closed change nothing.
+  virtual bool isShown() const = 0;
+  virtual void rebuild() = 0;
+  // Added to the page's message queue with the default display time.
+  virtual void showMessage(const QString& text) = 0;
+  // Save / Discard / Cancel; none when the dialog was closed otherwise.
+  virtual QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(const QString& message,
+                                                                                  const QString& title) = 0;
+  // The device side panel: open means a session opening, open or in error.
+  virtual bool isDevicePanelOpen() const = 0;
+  virtual QCoro::Task<void> closeDevicePanel() = 0;
+  // Around a discard the layout's variables change identity.
+  virtual void detachVariableListeners() = 0;
+  virtual void attachVariableListeners() = 0;
+  virtual void rebuildScheduledMacros(bool force) = 0;
+};
+
+class LayoutEditController : public QObject {
+  Q_OBJECT
+ public:
+  // `layout` may be null until the page has loaded one; `editMode` and `guard`
+  // belong to the page and outlive this controller.
+  LayoutEditController(DeviceItem record, LayoutEditHost& host, GlobalEditModeController& editMode,
+                       StoredLayoutGuard& guard, QObject* parent = nullptr);
+
+  void setLayout(std::shared_ptr<LayoutModel> layout) { m_layout = std::move(layout); }
+  const std::shared_ptr<LayoutModel>& layout() const { return m_layout; }
+  void setRecord(DeviceItem record) { m_record = std::move(record); }
+
+  const LayoutEditSession& session() const { return m_session; }
+  bool isDirty() const { return m_session.isDirty(); }
+  bool isEditMode() const { return m_editMode.value(); }
+  // Raised when the layout's contents were replaced in place.
+  int layoutRevision() const { return m_layoutRevision; }
+
+  // The app bar: the save button shows while there are unsaved edits.
+  bool showsSaveButton() const { return m_session.isDirty(); }
+  QString editToggleTooltip() const;
+
+  void clearPendingLayoutSaves();
+  // Run before any change of the layout.
+  void ensureEditSession();
+  // Reported after every change.
+  void markLayoutDirty();
+  // The layout's contents were replaced from the store while the session was
+  // open and clean: the new contents become the baseline.
+  void renewCleanSnapshot();
+
+  // True when the layout was written. A demo record is never written: its
+  // edits are taken as saved for this visit (true), and the notice says so
+  // and offers to add a device instead of reporting a failure.
+  QCoro::Task<bool> persistLayout(bool showSnackBar = true);
+  // False when the snapshot could not be read back; the edits then stay.
+  bool discardLayoutEdits();
+  // True when the caller may go on.
+  QCoro::Task<bool> confirmUnsavedOrProceed(QString message, QString title);
+
+  void onEditModeEntered();
+  QCoro::Task<void> onEditModeExitRequested();
+  QCoro::Task<void> toggleEditMode();
+
+  // Back handling: leaving directly is allowed only with the side panel
+  // closed and nothing unsaved.
+  bool canLeaveDirectly() const;
+  // A back request that was held back; true when the page should now leave.
+  QCoro::Task<bool> requestLeave();
+
+ private:
+  void onGlobalEditModeChanged(bool value);
+  void showDemoNotKept();
+
+  DeviceItem m_record;
+  LayoutEditHost& m_host;
+  GlobalEditModeController& m_editMode;
+  StoredLayoutGuard& m_guard;
+  std::shared_ptr<LayoutModel> m_layout;
+  LayoutEditSession m_session;
+  int m_layoutRevision = 0;
+};
+
+}  // namespace brelo::kx7

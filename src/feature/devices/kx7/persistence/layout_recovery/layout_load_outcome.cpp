@@ -1,0 +1,106 @@
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+
+#include <exception>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/models/ui_component.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_lenient_deserializer.h"
+#include "feature/devices/kx7/persistence/layout_serializer.h"
+
+namespace brelo::kx7 {
+
+namespace load_outcome_detail {
+
+QString failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return componentErrorText(e);
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+LayoutIssue parseIssue(LayoutIssueSeverity severity, const QString& message, const QString& detail) {
+  return LayoutIssue::parse(LayoutIssueCategory::parseError, message, {.severity = severity, .detail = detail});
+}
+
+LayoutLoadOutcome readStoredText(const QString& text) {
+  LayoutLoadOutcome out;
+  if (text.isEmpty()) {
+    out.model = LayoutModel::empty();
+    return out;
+  }
+  out.hadStoredLayout = true;
+  out.storedJson = text;
+
+  Json map;
+  QString decodeError;
+  try {
+    map = jsonParseStrict(text.toStdString(), "Failed to decode JSON");
+    if (!map.is_object()) decodeError = QStringLiteral("the value is not a JSON object");
+  } catch (const std::exception& e) {
+    decodeError = QString::fromUtf8(e.what());
+  }
+  if (!decodeError.isEmpty()) {
+    debugLog("LayoutStorage: JSON decode failed: " + decodeError);
+    out.model = LayoutModel::empty();
+    out.invalidJson = true;
+    out.storedTextUnreadable = true;
+    out.issues.push_back(
+        parseIssue(LayoutIssueSeverity::error, QLatin1String(kStoredLayoutNotJsonMessage) + decodeError, decodeError));
+    return out;
+  }
+
+  std::exception_ptr strictFailure;
+  try {
+    out.model = LayoutSerializer::deserialize(map);
+    return out;
+  } catch (...) {
+    strictFailure = std::current_exception();
+  }
+  const QString strictError = failureText(strictFailure);
+  debugLog("LayoutStorage: strict deserialize failed, using lenient: " + strictError);
+  out.usedLenientRecovery = true;
+  out.strictErrorText = strictError;
+  out.issues.push_back(parseIssue(LayoutIssueSeverity::warning,
+                                  QString::fromLatin1(kStrictValidationFailedMessage).arg(strictError), strictError));
+  std::exception_ptr lenientFailure;
+  try {
+    out.model = layoutModelFromJsonLenient(map, out.issues);
+    return out;
+  } catch (...) {
+    lenientFailure = std::current_exception();
+  }
+  const QString lenientError = failureText(lenientFailure);
+  debugLog("LayoutStorage: lenient deserialize refused replacement: " + lenientError);
+  out.model = LayoutModel::empty();
+  out.storedTextUnreadable = true;
+  out.issues.push_back(parseIssue(LayoutIssueSeverity::error, QLatin1String(kNoPagesRecoveredMessage), lenientError));
+  return out;
+}
+
+}  // namespace load_outcome_detail
+
+LayoutLoadOutcome loadLayoutOutcomeFromText(const QString& text) {
+  try {
+    return load_outcome_detail::readStoredText(text);
+  } catch (...) {
+    const QString error = load_outcome_detail::failureText(std::current_exception());
+    debugLog("Error loading layout: " + error);
+    LayoutLoadOutcome out;
+    try {
+      out.model = LayoutModel::empty();
+    } catch (...) {
+    }
+    // The record may still hold text nobody could read: never save over it.
+    out.storedTextUnreadable = !text.isEmpty();
+    out.issues.push_back(load_outcome_detail::parseIssue(LayoutIssueSeverity::error,
+                                                         QLatin1String(kUnexpectedLoadErrorMessage) + error, error));
+    return out;
+  }
+}
+
+}  // namespace brelo::kx7

@@ -1,0 +1,103 @@
+#pragma once
+// The layout of each KX-7 device as compact JSON text in its record's
+// layoutData, written through the device store. Three ways in: a debounced
+// save for runtime state (one timer for all devices), an immediate save of a
+// document, and an immediate write of JSON text from another writer. Every
+// store write of one device runs in that device's one write chain, so an
+// older text never lands after a newer one. Static members only; UI thread.
+//
+// The record that the store reads and changes is the device's row in
+// DeviceData::allDevices; the record passed in is only its id and the
+// fallback when the device has no row.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QCoroTask>
+
+#include "data/device_item.h"
+#include "data/value_notifier.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+
+namespace brelo {
+
+namespace kx7 {
+class LayoutModel;
+}  // namespace kx7
+
+// One durable write of a record. The default is
+// DeviceData::updateDevice(id, record, refreshDeviceList: false).
+using LayoutRecordWriter = std::function<QCoro::Task<bool>(int id, DeviceItem& record)>;
+
+// What loadLayout hands back.
+struct LoadedLayout {
+  // The document when the record held layout text, else none.
+  std::shared_ptr<kx7::LayoutModel> model;
+  // The record holds text that could not be read: `model` (when there is one)
+  // is a substitute, and saving it would overwrite the only copy.
+  bool storedTextUnreadable = false;
+};
+
+// What a write on condition of the stored version did.
+struct VersionedLayoutWrite {
+  enum class Outcome { written, failed, stale };
+  Outcome outcome = Outcome::failed;
+  // For `stale`: the version the stored layout has instead.
+  qint64 currentEpochMs = 0;
+};
+
+class LayoutStorage {
+ public:
+  static constexpr int kDefaultDebounceMs = 800;
+
+  // ---- writing ----
+  // Queue a debounced save; the document is encoded when the flush writes it.
+  static void saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model);
+  // Bump the document's epoch and write it now; true when the device's chain
+  // drained with every write successful.
+  static QCoro::Task<bool> saveLayoutImmediate(DeviceItem device, std::shared_ptr<kx7::LayoutModel> model);
+  // Put the text into the record at once, write it now and announce it as an
+  // external write once it is durable.
+  static QCoro::Task<bool> saveLayoutJsonCoalesced(DeviceItem device, QString json);
+  // Writes the text in the device's write chain only when, at its turn, the
+  // stored layout still has the version `expectedEpochMs` that the caller
+  // read from the record's text as it is when this call starts: a save
+  // already waiting in the chain (an editor's) is written first and makes
+  // this one stale instead of being overwritten. The text enters the record
+  // at its turn and is announced as an external write once durable.
+  static QCoro::Task<VersionedLayoutWrite> saveLayoutJsonIfVersion(DeviceItem device, QString json,
+                                                                   qint64 expectedEpochMs);
+  // Write every queued save and drain every write chain.
+  static QCoro::Task<void> flushAll();
+  // A debounced save, or a document or text for a chain, is queued, or a
+  // write on condition of the version has not ended.
+  static bool hasPendingSaves();
+  // Drop what is queued for the stored device; a write already running goes on.
+  static void clearPendingForDevice(int deviceId);
+  // The same for the device of a record. A demo record (or one without an
+  // id) has nothing queued here, and its id may be a stored device's: that
+  // device's writes are left alone.
+  static void clearPendingForDevice(const DeviceItem& device);
+
+  // Incremented after external JSON text was written durably.
+  static IntNotifier& externalLayoutWriteVersion();
+  static std::optional<int> lastExternalWriteDeviceId();
+
+  // ---- loading (never writes) ----
+  static QCoro::Task<kx7::LayoutLoadOutcome> loadLayoutWithOutcome(DeviceItem device);
+  static QCoro::Task<LoadedLayout> loadLayout(DeviceItem device);
+
+  // The epoch of a stored text, read from its last 64 characters; 0 when
+  // it cannot be read.
+  static qint64 storedLayoutEpochMs(const QString& text);
+
+  // ---- settings for tests ----
+  static void setDebounceMs(int ms);
+  // An empty writer restores the device store.
+  static void setRecordWriter(LayoutRecordWriter writer);
+  // Forgets all state (queued saves, chains, counters) and the settings.
+  static void resetForTests();
+};
+
+}  // namespace brelo

@@ -1,0 +1,41 @@
+#pragma once
+// The question asked before unsaved layout edits would be left behind:
+// "Cancel", "Discard" (orange) and "Save" (filled).
+#include <optional>
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QCoroTask>
+
+#include "feature/devices/kx7/pages/layout_edit_controller.h"
+
+class QPushButton;
+
+namespace brelo::kx7 {
+
+class UnsavedLayoutDialog : public QDialog {
+  Q_OBJECT
+ public:
+  UnsavedLayoutDialog(const QString& message, const QString& title, QWidget* parent = nullptr);
+
+  QPushButton* cancelButton() const { return m_cancel; }
+  QPushButton* discardButton() const { return m_discard; }
+  QPushButton* saveButton() const { return m_save; }
+  // The button pressed; none when the dialog was closed otherwise.
+  std::optional<UnsavedLayoutChoice> choice() const { return m_choice; }
+
+ private:
+  void choose(UnsavedLayoutChoice choice);
+
+  QPushButton* m_cancel;
+  QPushButton* m_discard;
+  QPushButton* m_save;
+  std::optional<UnsavedLayoutChoice> m_choice;
+};
+
+// Window-modal over `context`; none when closed without a choice.
+QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QPointer<QWidget> context, QString message,
+                                                                        QString title);
+
+}  // namespace brelo::kx7

@@ -1,0 +1,257 @@
+#include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "widgets/theme.h"
+
+namespace brelo::kx7::macro_ui {
+
+namespace {
+
+// Draws on a 24 x 24 grid scaled to `size`.
+template <typename Draw>
+QPixmap drawnStepPixmap(int size, const QColor& colour, Draw draw) {
+  QPixmap pm(size * 2, size * 2);
+  pm.setDevicePixelRatio(2.0);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 24.0, size / 24.0);
+  p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  draw(p);
+  return pm;
+}
+
+}  // namespace
+
+QLabel* label(const QString& text, int points, const QColor& colour, bool bold, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setFont(theme::font(points, bold));
+  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name(QColor::HexArgb)));
+  return l;
+}
+
+QWidget* labelled(const QString& text, QWidget* field, const QString& help, QWidget* parent, QLabel** labelOut) {
+  auto* box = new QWidget(parent);
+  auto* col = new QVBoxLayout(box);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  QLabel* l = label(text, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), false, box);
+  col->addWidget(l);
+  field->setParent(box);
+  col->addWidget(field);
+  if (!help.isEmpty()) {
+    QLabel* h = label(help, theme::kLabelSmall, kMutedGrey, false, box);
+    h->setWordWrap(true);
+    col->addWidget(h);
+  }
+  if (labelOut) *labelOut = l;
+  return box;
+}
+
+QPushButton* outlinedButton(const QString& text, QWidget* parent) {
+  auto* b = new QPushButton(QIcon(buttonIcon(ButtonIcon::plus, 18, theme::kPrimary)), text, parent);
+  b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 14px; color: %2; "
+                                  "background: transparent; }")
+                       .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb), theme::kPrimary.name()));
+  return b;
+}
+
+QPixmap buttonIcon(ButtonIcon icon, int size, const QColor& colour) {
+  return drawnStepPixmap(size, colour, [icon](QPainter& p) {
+    switch (icon) {
+      case ButtonIcon::copy:
+        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(5, 16), QPointF(5, 4), QPointF(15, 4)}));
+        break;
+      case ButtonIcon::pencil:
+        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8), QPointF(9, 19)}));
+        p.drawLine(QPointF(13.5, 6.5), QPointF(17.5, 10.5));
+        break;
+      case ButtonIcon::bin:
+        p.drawLine(QPointF(4, 6), QPointF(20, 6));
+        p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6)}));
+        p.drawPolygon(QPolygonF({QPointF(6, 6), QPointF(7, 21), QPointF(17, 21), QPointF(18, 6)}));
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
+      case ButtonIcon::chevronDown:
+        p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)}));
+        break;
+      case ButtonIcon::chevronUp:
+        p.drawPolyline(QPolygonF({QPointF(6, 15), QPointF(12, 9), QPointF(18, 15)}));
+        break;
+      case ButtonIcon::plus:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
+        break;
+      case ButtonIcon::handle:
+        for (double y : {8.0, 12.0, 16.0}) p.drawLine(QPointF(5, y), QPointF(19, y));
+        break;
+    }
+  });
+}
+
+QPushButton* iconButton(ButtonIcon icon, const QString& tooltip, const QColor& colour, QWidget* parent) {
+  auto* b = new QPushButton(parent);
+  b->setIcon(QIcon(buttonIcon(icon, 20, colour)));
+  b->setIconSize(QSize(20, 20));
+  b->setFlat(true);
+  b->setFixedSize(32, 32);
+  b->setToolTip(tooltip);
+  b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+  return b;
+}
+
+QPixmap stepIcon(StepIcon icon, int size, const QColor& colour) {
+  return drawnStepPixmap(size, colour, [icon](QPainter& p) {
+    switch (icon) {
+      case StepIcon::terminal:
+        p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(7, 9), QPointF(10, 12), QPointF(7, 15)}));
+        p.drawLine(QPointF(12, 15), QPointF(17, 15));
+        break;
+      case StepIcon::send:
+        p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
+        p.drawLine(QPointF(6, 12), QPointF(13, 12));
+        break;
+      case StepIcon::clipboard:
+        p.drawRoundedRect(QRectF(5, 5, 14, 16), 2, 2);
+        p.drawRoundedRect(QRectF(9, 3, 6, 4), 1, 1);
+        break;
+      case StepIcon::hourglass:
+        p.drawLine(QPointF(6, 3), QPointF(18, 3));
+        p.drawLine(QPointF(6, 21), QPointF(18, 21));
+        p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 7), QPointF(12, 12), QPointF(7, 17), QPointF(7, 21)}));
+        p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 7), QPointF(12, 12), QPointF(17, 17), QPointF(17, 21)}));
+        break;
+      case StepIcon::sliders:
+        for (double y : {6.0, 12.0, 18.0}) p.drawLine(QPointF(3, y), QPointF(21, y));
+        p.setBrush(p.pen().color());
+        p.drawEllipse(QPointF(8, 6), 2, 2);
+        p.drawEllipse(QPointF(16, 12), 2, 2);
+        p.drawEllipse(QPointF(10, 18), 2, 2);
+        break;
+      case StepIcon::openInNew:
+        p.drawPolyline(QPolygonF({QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
+        p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
+        p.drawLine(QPointF(20, 4), QPointF(11, 13));
+        break;
+      case StepIcon::timer:
+        p.drawEllipse(QPointF(12, 13), 8, 8);
+        p.drawLine(QPointF(12, 13), QPointF(12, 8));
+        p.drawLine(QPointF(10, 2.5), QPointF(14, 2.5));
+        break;
+      case StepIcon::play:
+        p.drawPolygon(QPolygonF({QPointF(7, 4), QPointF(19, 12), QPointF(7, 20)}));
+        break;
+      case StepIcon::tree:
+        p.drawRoundedRect(QRectF(2.5, 3, 7, 6), 1, 1);
+        p.drawRoundedRect(QRectF(14.5, 3, 7, 6), 1, 1);
+        p.drawRoundedRect(QRectF(14.5, 15, 7, 6), 1, 1);
+        p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(14.5, 6)}));
+        p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(12, 18), QPointF(14.5, 18)}));
+        break;
+      case StepIcon::loop: {
+        QPainterPath path;
+        path.arcMoveTo(QRectF(4, 5, 16, 14), 30);
+        path.arcTo(QRectF(4, 5, 16, 14), 30, 300);
+        p.drawPath(path);
+        p.drawPolyline(QPolygonF({QPointF(19, 4), QPointF(19, 8.5), QPointF(14.5, 8.5)}));
+        break;
+      }
+    }
+  });
+}
+
+// ---- the reorderable column ----
+
+ReorderColumn::ReorderColumn(QWidget* parent) : QWidget(parent) {
+  m_column = new QVBoxLayout(this);
+  m_column->setContentsMargins(0, 0, 0, 0);
+  m_column->setSpacing(6);
+  m_indicator = new QFrame(this);
+  m_indicator->setFixedHeight(3);
+  m_indicator->setStyleSheet(QStringLiteral("background: %1;").arg(theme::kPrimary.name()));
+  m_indicator->hide();
+}
+
+void ReorderColumn::addItem(QWidget* item, QWidget* handle) {
+  item->setParent(this);
+  m_column->addWidget(item);
+  m_items << item;
+  m_handles << handle;
+  handle->setCursor(Qt::OpenHandCursor);
+  handle->installEventFilter(this);
+}
+
+void ReorderColumn::clear() {
+  for (QWidget* w : m_items) {
+    m_column->removeWidget(w);
+    w->hide();
+    w->deleteLater();
+  }
+  m_items.clear();
+  m_handles.clear();
+  m_dragging = -1;
+  m_indicator->hide();
+}
+
+int ReorderColumn::slotAt(int y) const {
+  int slot = 0;
+  for (QWidget* w : m_items)
+    if (w->geometry().center().y() < y) ++slot;
+  return slot;
+}
+
+bool ReorderColumn::eventFilter(QObject* watched, QEvent* event) {
+  const int index = int(m_handles.indexOf(static_cast<QWidget*>(watched)));
+  if (index < 0) return QWidget::eventFilter(watched, event);
+  auto* handle = static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_dragging = index;
+        handle->setCursor(Qt::ClosedHandCursor);
+        return true;
+      }
+      break;
+    case QEvent::MouseMove:
+      if (m_dragging == index) {
+        const int y = handle->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()).y();
+        const int slot = slotAt(y);
+        const int lineY = slot < count() ? m_items[slot]->geometry().top() - 4
+                                         : (m_items.isEmpty() ? 0 : m_items.last()->geometry().bottom() + 2);
+        m_indicator->setGeometry(0, qMax(0, lineY), width(), 3);
+        m_indicator->show();
+        m_indicator->raise();
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (m_dragging == index) {
+        m_dragging = -1;
+        m_indicator->hide();
+        handle->setCursor(Qt::OpenHandCursor);
+        const int y = handle->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()).y();
+        const int slot = slotAt(y);
+        // Dropping into the gaps next to the item leaves it where it is.
+        if (slot != index && slot != index + 1) Q_EMIT moveRequested(index, slot);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace brelo::kx7::macro_ui

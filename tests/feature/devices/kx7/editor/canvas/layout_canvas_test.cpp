@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QWheelEvent>
+
+#include "common/json.h"
+#include "feature/devices/kx7/editor/ui/canvas_bottom_bar.h"
+#include "feature/devices/kx7/editor/ui/layout_canvas.h"
+#include "support/test_support.h"
+
+namespace brelo::kx7 {
+namespace layout_canvas_test {
+
+namespace {
+
+Json runPage(bool freeZoom) {
+  Json doc = Json::parse(R"({"version":"1.0.0","canvasWidth":800,"canvasHeight":600,
+    "pages":[{"id":"p1","name":"Main","canvasWidth":800,"canvasHeight":600,"components":[
+      {"type":"button","id":"near","text":"Near","x":10,"y":10,"width":100,"height":50},
+      {"type":"button","id":"edge","text":"Edge","x":1099,"y":10,"width":100,"height":50},
+      {"type":"button","id":"far","text":"Far","x":1100,"y":10,"width":100,"height":50}
+    ]}]})");
+  doc["metadata"] = Json::object({{"canvasZoom", Json::object({{"wheelZoomEnabled", freeZoom}, {"defaultZoom", 1.0}})}});
+  return doc;
+}
+
+class CanvasOnScreen {
+ public:
+  explicit CanvasOnScreen(const Json& doc, bool editMode = false, QSize size = QSize(500, 400), Insets chrome = {}) {
+    model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
+    auto env = ControlEnvironment::forLayout(model);
+    env->isEditMode = editMode;
+    LayoutCanvasInputs in;
+    in.layout = model;
+    in.environment = env;
+    in.panZoomController = &controller;
+    in.zoomSettings = CanvasZoomSettings::fromMetadata(model->metadata.get());
+    in.showGrid = editMode;
+    in.chromeInsets = chrome;
+    canvas = std::make_unique<LayoutCanvas>(in);
+    canvas->resize(size);
+    canvas->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone(); }));
+  }
+  void wheel(int delta) {
+    const QPointF at(100, 100);
+    QWheelEvent e(at, canvas->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas->viewport(), &e);
+  }
+
+  std::shared_ptr<LayoutModel> model;
+  PanZoomController controller;
+  std::unique_ptr<LayoutCanvas> canvas;
+};
+
+TEST(LayoutCanvasTest, OnlyComponentsNearTheViewKeepTheirControls) {
+  CanvasOnScreen s(runPage(false));
+  // The viewport is 500 wide: visible up to 800 canvas units at zoom 1.
+  EXPECT_TRUE(s.canvas->pageScene()->isMounted("near"));
+  EXPECT_FALSE(s.canvas->pageScene()->isMounted("far"));
+  EXPECT_FALSE(s.canvas->pageScene()->isMounted("edge"));
+  // Panning left by 300 brings x = 1099 within reach (its box crosses 1100) but not x = 1100.
+  s.controller.setPan(QPointF(-300, 0));
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return s.canvas->pageScene()->isMounted("edge"); }));
+  EXPECT_FALSE(s.canvas->pageScene()->isMounted("far"));
+}
+
+TEST(LayoutCanvasTest, RunModePanStaysWithinThePage) {
+  CanvasOnScreen s(runPage(false));
+  s.controller.setPan(QPointF(40, 30));  // past the top-left corner: back to 0
+  EXPECT_EQ(s.controller.panOffset(), QPointF(0, 0));
+  s.controller.setPan(QPointF(-5000, 0));  // content 1250 wide in 500: at most -750
+  EXPECT_EQ(s.controller.panOffset(), QPointF(-750, 0));
+  // A background drag pans the page.
+  s.controller.setPan(QPointF(0, 0));
+  QTest::mousePress(s.canvas->viewport(), Qt::LeftButton, {}, QPoint(300, 300));
+  QTest::mouseMove(s.canvas->viewport(), QPoint(200, 300));
+  QTest::mouseRelease(s.canvas->viewport(), Qt::LeftButton, {}, QPoint(200, 300));
+  EXPECT_EQ(s.controller.panOffset(), QPointF(-100, 0));
+  // The view shows what the controller says: canvas (110, 10) is at screen (10, 10).
+  EXPECT_EQ(s.canvas->mapFromScene(QPointF(110, 10)), QPoint(10, 10));
+}
+
+TEST(LayoutCanvasTest, WheelZoomsOnlyWithFreeZoom) {
+  for (bool freeZoom : {false, true}) {
+    CanvasOnScreen s(runPage(freeZoom));
+    s.wheel(120);
+    EXPECT_NEAR(s.controller.zoomLevel(), freeZoom ? 1.1 : 1.0, 1e-9) << freeZoom;
+    for (int i = 0; i < 80; ++i) s.wheel(-120);
+    EXPECT_NEAR(s.controller.zoomLevel(), freeZoom ? 0.1 : 1.0, 1e-9) << freeZoom;
+  }
+}
+
+TEST(LayoutCanvasTest, AZoomReusesTheControlsDrawingUntilItSettles) {
+  CanvasOnScreen s(runPage(true));
+  auto* near = s.canvas->pageScene()->host("near")->control();
+  EXPECT_EQ(near->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+  s.controller.setZoom(1.5);
+  EXPECT_EQ(near->cacheMode(), QGraphicsItem::ItemCoordinateCache);
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return near->cacheMode() == QGraphicsItem::DeviceCoordinateCache; }));
+  s.controller.setPan(QPointF(-10, 0));  // a pan alone keeps the sharp drawing
+  EXPECT_EQ(near->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+}
+
+TEST(LayoutCanvasTest, EmptyPageAndNoPageGiveNoContentSize) {
+  Json doc = runPage(false);
+  doc["pages"][0]["components"] = Json::array();
+  CanvasOnScreen empty(doc);
+  EXPECT_FALSE(empty.canvas->calculateCanvasSize());
+  EXPECT_TRUE(empty.canvas->visibleComponentIds().isEmpty());
+  CanvasOnScreen full(runPage(false));
+  EXPECT_EQ(full.canvas->calculateCanvasSize(), QSizeF(1250, 110));
+  EXPECT_EQ(full.controller.canvasBounds(), QRectF(0, 0, 800, 600));
+}
+
+TEST(LayoutCanvasTest, EditModeKeepsADefinedCanvasInsideTheFreeArea) {
+  Json doc = runPage(false);
+  doc["pages"][0]["canvasWidth"] = 1920;
+  doc["pages"][0]["canvasHeight"] = 1080;
+  CanvasOnScreen s(doc, /*editMode=*/true, QSize(1400, 900), Insets{200, 12, 300, 48});
+  s.controller.setZoom(0.5);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->definedEditPanLimits().contains(s.controller.panOffset()); }));
+  const auto limits = s.canvas->definedEditPanLimits();
+  EXPECT_DOUBLE_EQ(limits.minX, 140);
+  EXPECT_DOUBLE_EQ(limits.maxX, 200);
+  EXPECT_DOUBLE_EQ(limits.maxY, 312);
+  s.controller.setPan(QPointF(900, -50));  // a pan is clamped at once
+  EXPECT_EQ(s.controller.panOffset(), QPointF(200, 12));
+  // The bottom bar lies between the side panels.
+  ASSERT_TRUE(s.canvas->bottomBar());
+  EXPECT_EQ(s.canvas->bottomBar()->geometry(), QRect(200, 900 - 48, 900, 48));
+}
+
+TEST(LayoutCanvasTest, InfiniteRunCanvasReportsItsContentSize) {
+  Json doc = runPage(false);
+  doc["infiniteCanvasMode"] = true;
+  auto model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
+  PanZoomController controller;
+  LayoutCanvasInputs in;
+  in.layout = model;
+  in.environment = ControlEnvironment::forLayout(model);
+  in.panZoomController = &controller;
+  in.infiniteCanvasMode = true;
+  QSizeF reported;
+  in.onCanvasSizeChanged = [&](double w, double h) { reported = QSizeF(w, h); };
+  LayoutCanvas canvas(in);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !reported.isEmpty(); }));
+  EXPECT_EQ(reported, QSizeF(1250, 110));
+  EXPECT_FALSE(controller.canvasBounds());
+}
+
+}  // namespace
+}  // namespace layout_canvas_test
+}  // namespace brelo::kx7

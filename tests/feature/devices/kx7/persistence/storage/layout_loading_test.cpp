@@ -1,0 +1,143 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/debug_log.h"
+#include "common/json.h"
+#include "data/device_data.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
+#include "support/test_support.h"
+
+namespace brelo::test {
+namespace layout_loading_test {
+
+namespace {
+
+using kx7::LayoutIssueCategory;
+using kx7::LayoutIssueSeverity;
+using kx7::LayoutModel;
+
+std::string validLayout() {
+  auto m = LayoutModel::empty();
+  m->name = QString("Boardroom");
+  return jsonEncodeUtf8(m->toJson());
+}
+
+std::string withField(const char* key, const Json& value) {
+  Json j = Json::parse(validLayout());
+  j[key] = value;
+  return j.dump();
+}
+
+class LayoutLoadingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DeviceData::resetForTests();
+    DebugLog::clearRecent();
+  }
+  void TearDown() override { DeviceData::resetForTests(); }
+
+  static DeviceItem stored(const QString& text) {
+    DeviceItem d;
+    d.id = 4;
+    d.layoutData = text;
+    DeviceData::allDevices().push_back(d);
+    return d;
+  }
+};
+
+TEST_F(LayoutLoadingTest, EachKindOfStoredTextGivesItsOutcome) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool hadStored, lenient, invalid, unreadable;
+    std::vector<LayoutIssueSeverity> severities;
+    bool loadGivesModel;
+  };
+  using S = LayoutIssueSeverity;
+  const std::vector<Case> cases = {
+      {"empty", "", false, false, false, false, {}, false},
+      {"array", "[1,2]", true, false, true, true, {S::error}, true},
+      {"not json", "{\"pages\": [", true, false, true, true, {S::error}, true},
+      {"strict", QString::fromStdString(validLayout()), true, false, false, false, {}, true},
+      {"other version",
+       QString::fromStdString(withField("version", "2.0.0")),
+       true,
+       true,
+       false,
+       true,
+       {S::warning, S::error},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceData::allDevices().clear();
+    DeviceItem given = stored(c.text);
+    const auto out = run(LayoutStorage::loadLayoutWithOutcome(given));
+    ASSERT_TRUE(out.model);
+    EXPECT_EQ(out.hadStoredLayout, c.hadStored);
+    EXPECT_EQ(out.usedLenientRecovery, c.lenient);
+    EXPECT_EQ(out.invalidJson, c.invalid);
+    EXPECT_EQ(out.storedTextUnreadable, c.unreadable);
+    EXPECT_EQ(out.strictErrorText.has_value(), c.lenient);
+    EXPECT_EQ(out.storedJson, c.text.isEmpty() ? std::nullopt : std::optional<QString>(c.text));
+    ASSERT_EQ(out.issues.size(), qsizetype(c.severities.size()));
+    for (qsizetype i = 0; i < out.issues.size(); ++i) {
+      EXPECT_EQ(out.issues[i].severity(), c.severities[size_t(i)]);
+      EXPECT_EQ(out.issues[i].category(), LayoutIssueCategory::parseError);
+      EXPECT_TRUE(out.issues[i].detail().has_value());
+    }
+    const LoadedLayout loaded = run(LayoutStorage::loadLayout(given));
+    EXPECT_EQ(bool(loaded.model), c.loadGivesModel);
+    // A substitute for unreadable text is flagged, so that nobody saves it over the text.
+    EXPECT_EQ(loaded.storedTextUnreadable, c.unreadable);
+    EXPECT_EQ(DeviceData::allDevices().first().layoutData, c.text);  // loading never writes
+  }
+}
+
+TEST_F(LayoutLoadingTest, MessagesNameWhatWentWrong) {
+  auto invalid = run(LayoutStorage::loadLayoutWithOutcome(stored("[1]")));
+  EXPECT_TRUE(invalid.issues[0].message().startsWith("Stored layout is not valid JSON: "));
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: JSON decode failed: "));
+
+  DeviceData::allDevices().clear();
+  auto refused = run(LayoutStorage::loadLayoutWithOutcome(stored(QString::fromStdString(withField("version", "9")))));
+  const QString strict = *refused.strictErrorText;
+  EXPECT_EQ(refused.issues[0].message(),
+            "Layout did not pass strict validation (" + strict + "). Recovered a partial layout where possible.");
+  EXPECT_EQ(refused.issues[1].message(),
+            "Could not recover any pages from the stored layout. Original data was preserved for recovery.");
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: strict deserialize failed, using lenient: " + strict));
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: lenient deserialize refused replacement: "));
+}
+
+TEST_F(LayoutLoadingTest, LenientRecoveryKeepsWhatItCanRead) {
+  const QString text = QString::fromStdString(withField("variables", Json::array({42})));
+  auto out = run(LayoutStorage::loadLayoutWithOutcome(stored(text)));
+  EXPECT_TRUE(out.usedLenientRecovery);
+  EXPECT_FALSE(out.storedTextUnreadable);
+  ASSERT_GE(out.issues.size(), 2);
+  EXPECT_EQ(out.issues[0].severity(), LayoutIssueSeverity::warning);
+  EXPECT_EQ(out.model->name, QString("Boardroom"));
+  EXPECT_EQ(out.model->pages->size(), 1);
+
+  // What was recovered is the stored layout itself, not a stand-in for it.
+  const LoadedLayout loaded = run(LayoutStorage::loadLayout(DeviceData::allDevices().first()));
+  ASSERT_TRUE(loaded.model);
+  EXPECT_FALSE(loaded.storedTextUnreadable);
+  EXPECT_EQ(loaded.model->name, QString("Boardroom"));
+}
+
+TEST_F(LayoutLoadingTest, TheCurrentRecordIsReadBeforeTheGivenOne) {
+  DeviceItem given = stored(QString::fromStdString(validLayout()));
+  given.layoutData.clear();  // a stale copy of the record
+  auto out = run(LayoutStorage::loadLayoutWithOutcome(given));
+  EXPECT_TRUE(out.hadStoredLayout);
+  EXPECT_EQ(out.model->name, QString("Boardroom"));
+}
+
+}  // namespace
+}  // namespace layout_loading_test
+}  // namespace brelo::test
