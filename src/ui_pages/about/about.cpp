@@ -15,6 +15,7 @@
 #include "common/app_paths.h"
 #include "common/async/start_detached.h"
 #include "ui/desktop_url_opener.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -54,9 +55,7 @@ void About::build() {
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->viewport()->setAutoFillBackground(false);
   m_content = new QWidget;
-  m_content->setAutoFillBackground(false);
   auto* col = new QVBoxLayout(m_content);
   col->setContentsMargins(24, 24, 24, 20);
   col->setSpacing(6);
@@ -117,8 +116,7 @@ void About::build() {
   year->setAlignment(Qt::AlignCenter);
   col->addWidget(year);
   area->setWidget(m_content);
-  // setWidget() fills the content's background; the dialog's colour shows through.
-  m_content->setAutoFillBackground(false);
+  onDialogSurface(area);
   m_outer->addWidget(area);
   // As tall as the content, scrolling only when the screen is shorter.
   const int wanted = m_content->sizeHint().height();

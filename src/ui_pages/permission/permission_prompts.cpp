@@ -12,6 +12,7 @@
 #include "common/app_paths.h"
 #include "common/app_settings_opener.h"
 #include "common/app_shell.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
@@ -57,9 +58,7 @@ PermissionDialog::PermissionDialog(QWidget* parent) : QDialog(parent), m_back(ne
   area->setFrameShape(QFrame::NoFrame);
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget;
-  content->setAutoFillBackground(false);
   auto* col = new QVBoxLayout(content);
   col->setContentsMargins(0, 0, 0, 16);
   col->setSpacing(0);
@@ -133,8 +132,7 @@ PermissionDialog::PermissionDialog(QWidget* parent) : QDialog(parent), m_back(ne
   col->addLayout(body);
   col->addStretch();
   area->setWidget(content);
-  // setWidget() fills the content's background; the dialog's colour shows through.
-  content->setAutoFillBackground(false);
+  onDialogSurface(area);
   outer->addWidget(area);
 
   for (QPushButton* b : m_settingsButtons) connect(b, &QPushButton::clicked, this, [] { openAppSettings(); });

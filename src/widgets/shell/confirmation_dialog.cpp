@@ -10,6 +10,7 @@
 #include <QCoroSignal>
 
 #include "common/debug_log.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -47,8 +48,7 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, QWidget* parent)
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidget(text);
-  area->viewport()->setAutoFillBackground(false);
-  text->setAutoFillBackground(false);
+  onDialogSurface(area);
   // Room for the scroll bar beside long text.
   text->setContentsMargins(0, 0, 12, 0);
   const int width = kConfirmationWidth - 48;

@@ -13,6 +13,7 @@
 #include "feature/devices/kx7/commands/command_library_texts.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/ui/command_library_icons.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -129,11 +130,7 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
   for (const auto& f : folders) addRow(libraryIcon(LibraryIcon::folder, theme::kOnSurface), f->name, f->id);
   listCol->addStretch();
   area->setWidget(list);
-  // The dialog's surface shows through: a scroll area fills its page with
-  // the window colour, a black slab inside the grey dialog.
-  area->viewport()->setAutoFillBackground(false);
-  list->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(area);
   area->setMaximumHeight(360);
   col->addWidget(area);
   QHBoxLayout* actions = libraryActionRow(col);
@@ -191,11 +188,7 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
       connect(box, &QCheckBox::toggled, this, &EditFolderDialog::refresh);
     }
     area->setWidget(list);
-    // The dialog's surface shows through: a scroll area fills its page with
-    // the window colour, a black slab inside the grey dialog.
-    area->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    onDialogSurface(area);
     area->setMaximumHeight(kEditFolderListMax);
     col->addWidget(area);
   }

@@ -14,6 +14,7 @@
 #include "feature/devices/kx7/connections/telnet_connection_manager.h"
 #include "feature/devices/kx7/pages/connection_manager_view.h"
 #include "feature/devices/kx7/ui/connection_dialog_parts.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -51,9 +52,8 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   m_body = new QVBoxLayout(content);
   m_body->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
   content->setObjectName(QStringLiteral("connectionsContent"));
-  area->setStyleSheet(QStringLiteral("QScrollArea, QWidget#connectionsContent { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
   area->setWidget(content);
+  onDialogSurface(area);
   root->addWidget(area, 1);
 
   auto* buttons = new QHBoxLayout;

@@ -14,6 +14,7 @@
 
 #include "common/async/precise_timer.h"
 #include "feature/devices/kx7/models/layout_model.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -113,11 +114,7 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   m_message->hide();
   col->addWidget(m_message);
   area->setWidget(content);
-  // The dialog's surface shows through: a scroll area fills its page with
-  // the window colour, a black slab inside the grey dialog.
-  area->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(area);
   area->setMinimumWidth(kGenerateWidth + 20);
   outer->addWidget(area, 1);
 

@@ -17,6 +17,7 @@
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/ui/connection_dialog_parts.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -115,9 +116,8 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   m_body = new QVBoxLayout(m_content);
   m_body->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
   content->setObjectName(QStringLiteral("sessionsContent"));
-  area->setStyleSheet(QStringLiteral("QScrollArea, QWidget#sessionsContent { background: transparent; }"));
-  area->viewport()->setAutoFillBackground(false);
   area->setWidget(m_content);
+  onDialogSurface(area);
   root->addWidget(area, 1);
 
   m_message = new QLabel;

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "feature/devices/kx7/pages/insert_commands_plan.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -133,10 +134,7 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   }
   listCol->addStretch();
   area->setWidget(list);
-  // The dialog's surface shows through, as in the other command dialogs.
-  area->viewport()->setAutoFillBackground(false);
-  list->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(area);
   col->addWidget(area, 1);
   auto* actions = new QHBoxLayout;
   actions->addStretch();

@@ -21,6 +21,7 @@
 #include "feature/devices/kx7/models/layout_variable.h"
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
 #include "feature/devices/kx7/ui/insert_commands_customize_dialog.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -197,11 +198,7 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   col->addWidget(m_message);
   col->addStretch();
   area->setWidget(content);
-  // The dialog's surface shows through: a scroll area fills its page with
-  // the window colour, a black slab inside the grey dialog.
-  area->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(area);
   area->setMinimumWidth(kInsertWidth + 20);
   area->setMinimumHeight(520);
   outer->addWidget(area, 1);

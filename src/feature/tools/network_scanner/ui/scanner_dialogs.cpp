@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::network_scanner {
@@ -102,9 +103,7 @@ ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreview
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidget(list);
-  // The list sits on the dialog's own background.
-  area->viewport()->setAutoFillBackground(false);
-  list->setAutoFillBackground(false);
+  onDialogSurface(area);
   // Measured at the width the list gets, with its fonts in place.
   list->ensurePolished();
   const int listWidth = kDialogWidth - 48;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/commands/command_template_resolver.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -71,11 +72,7 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(theme::kSpacingSmall);
   scroll->setWidget(content);
-  // The dialog's surface shows through: a scroll area fills its page with
-  // the window colour, a black slab inside the grey dialog.
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(scroll);
   scroll->setMinimumWidth(width + 24);
   outer->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;

@@ -18,6 +18,7 @@
 #include <QCoroSignal>
 
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -80,9 +81,7 @@ CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr
   auto* body = new QWidget;
   buildBody(body);
   area->setWidget(body);
-  area->viewport()->setAutoFillBackground(false);
-  body->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(area);
   root->addWidget(area, 1);
 
   auto* actions = new QHBoxLayout;

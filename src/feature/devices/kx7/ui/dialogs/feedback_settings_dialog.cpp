@@ -13,6 +13,7 @@
 #include <QCoroSignal>
 
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -53,9 +54,7 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
       dialog_blocks::switchRow(m_switch, QString::fromLatin1(fst::kSwitchTitle), QString::fromLatin1(fst::kSwitchSubtitle)));
   bodyLayout->addStretch();
   area->setWidget(body);
-  area->viewport()->setAutoFillBackground(false);
-  body->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(area);
   root->addWidget(area, 1);
 
   auto* actions = new QHBoxLayout;

@@ -14,6 +14,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -56,16 +57,14 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
   auto* inner = new QWidget(scroll);
   inner->setObjectName(QStringLiteral("stepDialogContent"));
-  inner->setStyleSheet(QStringLiteral("QWidget#stepDialogContent { background: transparent; }"));
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   inner->setFixedWidth(contentWidth);
   m_content = new QVBoxLayout(inner);
   m_content->setContentsMargins(0, 0, 0, 0);
   m_content->setSpacing(theme::kSpacingSmall);
   scroll->setWidget(inner);
+  onDialogSurface(scroll);
   scroll->setMinimumWidth(contentWidth + scroll->verticalScrollBar()->sizeHint().width() + 4);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outer->addWidget(scroll, 1);

@@ -12,6 +12,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx709/unit_dialogs.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/page_controls/ip_addr_helper.h"
 #include "widgets/theme.h"
 
@@ -57,11 +58,7 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   auto* body = new QWidget(scroll);
   auto* col = new QVBoxLayout(body);
   scroll->setWidget(body);
-  // The dialog's surface shows through: a scroll area fills its page with
-  // the window colour, a black slab inside the grey dialog.
-  scroll->viewport()->setAutoFillBackground(false);
-  body->setAutoFillBackground(false);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  onDialogSurface(scroll);
   outer->addWidget(scroll);
 
   auto* modes = new QHBoxLayout;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -296,8 +297,7 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
+  onDialogSurface(scroll);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(kContentWidth + 16);
   outer->addWidget(scroll, 1);

@@ -1,0 +1,239 @@
+#include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+#include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
+
+namespace brelo::kx7 {
+
+using namespace panel_ui;
+using namespace type_editor_parts;
+
+QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* tg = dynamic_cast<const ToggleGroupComponent*>(state->component().get());
+  if (!tg) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto read = &shownAs<ToggleGroupComponent>;
+  QWidget* card = editorCard(text(property_panel_text::kToggleGroup), ctx.parent);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(text(property_panel_text::kToggleGroupDescription), card));
+  FieldController* labels = state->controller(QStringLiteral("tg_labels"));
+  FieldController* values = state->controller(QStringLiteral("tg_values"));
+  QPointer<FieldController> lg(labels), vg(values);
+  // Either field writes both, parsed; the fields keep the text as typed.
+  auto write = [s, lg, vg](const QString&) {
+    if (!s || !lg || !vg) return;
+    ToggleGroupPatch p;
+    p.labels = Patch<QStringList>::set(parseStateLines(lg->text()));
+    p.stateValues = Patch<QStringList>::set(parseStateLines(vg->text()));
+    s->updateToggleGroup(p);
+  };
+  v->addWidget(caption(text(property_panel_text::kSegmentLabels), card));
+  textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
+  v->addWidget(caption(text(property_panel_text::kSegmentValues), card));
+  textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
+  VariablePickerField* variable =
+      variablePicker(v, card, in, property_panel_text::kBoundVariableSelection, property_panel_text::kBoundVariableNote, true, true, tg->variableId,
+                     [s, read](const std::optional<QString>& value) {
+                       if (!s) return;
+                       const auto* x = read(s->component());
+                       if (!x || x->variableId == value) return;
+                       ToggleGroupPatch p;
+                       p.variableId = Patch<QString>::of(value);
+                       s->updateToggleGroup(p);
+                     });
+  ctx.refreshers->push_back([variable, read](const ComponentPtr& c) {
+    if (const auto* x = read(c)) setComboValue(variable, x->variableId);
+  });
+  // One command picker per segment, remade when the segment count changes.
+  auto* commands = new QWidget(card);
+  auto* commandColumn = new QVBoxLayout(commands);
+  commandColumn->setContentsMargins(0, 0, 0, 0);
+  v->addWidget(commands);
+  auto pickers = std::make_shared<QList<QComboBox*>>();
+  // Its pickers come with the first refresh; the panel shows the command filter for them.
+  commands->setProperty(kPickerKindProperty, QStringLiteral("command"));
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x || !s) return;
+    if (pickers->size() != x->labels.size()) {
+      for (QWidget* child : commands->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+      pickers->clear();
+      for (int i = 0; i < x->labels.size(); ++i) {
+        QComboBox* combo = commandPicker(commandColumn, commands, text(property_panel_text::kSelectSegmentPrefix) + QString::number(i),
+                                         *s, property_panel_text::kNone, std::nullopt, [s, i](const std::optional<QString>& value) {
+                                           if (s) s->setToggleGroupSelectCommand(i, value);
+                                         });
+        pickers->push_back(combo);
+      }
+    }
+    for (int i = 0; i < pickers->size(); ++i)
+      refillPicker((*pickers)[i], *s, i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
+  });
+  return card;
+}
+
+QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* rg = dynamic_cast<const RadioGroupComponent*>(state->component().get());
+  if (!rg) return nullptr;
+  const PropertyPanelInputs& in = state->inputs();
+  QPointer<PropertyPanelState> s(state);
+  auto update = updateSender(state, &PropertyPanelState::updateRadioGroup);
+  auto read = &shownAs<RadioGroupComponent>;
+  const QString id = rg->id;
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(theme::kSpacingSmall);
+
+  QWidget* info = editorCard(text(property_panel_text::kRadioGroupInfo), box);
+  QLabel* count = new QLabel(info);
+  column(info)->addWidget(count);
+  column(info)->addWidget(note(text(property_panel_text::kRadioInfoNote), info));
+  outer->addWidget(info);
+
+  QWidget* variableCard = editorCard(text(property_panel_text::kVariable), box);
+  // No "None": the variable can be changed, not removed.
+  VariablePickerField* variable = variablePicker(column(variableCard), variableCard, in, property_panel_text::kVariable, nullptr, false,
+                                                 false, rg->variableId, [update](const std::optional<QString>& value) {
+                                     if (!value) return;
+                                     RadioGroupPatch p;
+                                     p.variableId = Patch<QString>::set(*value);
+                                     update(p);
+                                   });
+  outer->addWidget(variableCard);
+
+  QWidget* labelsCard = editorCard(text(property_panel_text::kOptionLabels), box);
+  column(labelsCard)->addWidget(note(text(property_panel_text::kOptionLabelsNote), labelsCard));
+  FieldController* optionsField =
+      state->ensureController(QStringLiteral("radio_options_") + id, rg->options.join(QLatin1Char('|')));
+  // Back from the single-option editor the field shows the stored labels
+  // again (they may have been edited one by one); text that already reads
+  // as them stays as typed.
+  if (parsePipeSeparatedValues(optionsField->text()) != rg->options) optionsField->sync(rg->options.join(QLatin1Char('|')));
+  column(labelsCard)->addWidget(caption(text(property_panel_text::kOptions), labelsCard));
+  textArea(column(labelsCard), labelsCard, QStringLiteral("radio_options_") + id, optionsField, 2,
+           [update](const QString& text) {
+             const QStringList options = parsePipeSeparatedValues(text);
+             if (options.isEmpty()) return;
+             RadioGroupPatch p;
+             p.options = Patch<QStringList>::set(options);
+             update(p);
+           });
+  outer->addWidget(labelsCard);
+
+  QWidget* commandCard = editorCard(text(property_panel_text::kCommand), box);
+  QComboBox* command = commandPicker(column(commandCard), commandCard, text(property_panel_text::kCommand), *state, property_panel_text::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
+  QComboBox* macro = macroPicker(column(commandCard), commandCard, text(property_panel_text::kMacroOnSelection), *state, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
+  outer->addWidget(commandCard);
+  QWidget* indexCard = editorCard(text(property_panel_text::kIndexInCommand), box);
+  column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard));
+  outer->addWidget(indexCard);
+
+  QWidget* look = editorCard(text(property_panel_text::kAppearance), box);
+  QVBoxLayout* lv = column(look);
+  QComboBox* shape = comboField(lv, look, text(property_panel_text::kShape), shapeEntries(), buttonShapeName(rg->shape),
+                                [update](const std::optional<QString>& value) {
+                                  RadioGroupPatch p;
+                                  p.shape = Patch<ButtonShape>::set(shapeFromName(value));
+                                  update(p);
+                                });
+  ColourRow fill = colourRow(
+      look, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
+      optionalFieldReader(read, &RadioGroupComponent::backgroundColor),
+      patchSetter(update, &RadioGroupPatch::backgroundColor),
+      patchClearer(update, &RadioGroupPatch::backgroundColor));
+  lv->addWidget(fill.row);
+  ctx.refreshers->push_back(fill.refresh);
+  textField(lv, look, text(property_panel_text::kBorderRadius),
+            state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
+            nonNegativeDecimalSetter(update, &RadioGroupPatch::borderRadius));
+  auto* horizontal = new QCheckBox(text(property_panel_text::kHorizontalLayout), look);
+  horizontal->setObjectName(text(property_panel_text::kHorizontalLayout));
+  QObject::connect(horizontal, &QCheckBox::clicked, look, patchSetter(update, &RadioGroupPatch::horizontal));
+  lv->addWidget(horizontal);
+  outer->addWidget(look);
+
+  ctx.refreshers->push_back([=](const ComponentPtr& c) {
+    const auto* x = read(c);
+    if (!x) return;
+    count->setText(text(property_panel_text::kNumberOfOptions) + QString::number(x->options.size()));
+    setComboValue(variable, x->variableId);
+    setComboValue(command, x->commandId);
+    setComboValue(macro, x->macroId);
+    setComboValue(shape, buttonShapeName(x->shape));
+    horizontal->setChecked(x->horizontal);
+  });
+  return box;
+}
+
+QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
+  PropertyPanelState* state = ctx.state;
+  const auto* rg = dynamic_cast<const RadioGroupComponent*>(state->component().get());
+  const std::optional<int> picked = state->singleRadioOption();
+  if (!rg || !picked || *picked < 0 || *picked >= rg->options.size()) return nullptr;
+  const int i = *picked;
+  QPointer<PropertyPanelState> s(state);
+  auto read = &shownAs<RadioGroupComponent>;
+  const QString suffix = rg->id + QLatin1Char('_') + QString::number(i);
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* header = new QFrame(box);
+  header->setObjectName(QStringLiteral("radioOptionBanner"));
+  header->setStyleSheet(QStringLiteral("QFrame#radioOptionBanner { background: %1; border-radius: 6px; }")
+                            .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
+  auto* hr = new QHBoxLayout(header);
+  auto* title = new QLabel(text(property_panel_text::kEditingOptionPrefix) + QString::number(i + 1), header);
+  title->setWordWrap(true);
+  auto* back = new QPushButton(text(property_panel_text::kBackToGroup), header);
+  back->setFlat(true);
+  back->setFocusPolicy(Qt::NoFocus);
+  QPointer<EditModeController> edit = state->inputs().editController;
+  QObject::connect(back, &QPushButton::clicked, header, [edit] {
+    if (edit) edit->clearSingleSelectionInRadio();
+  });
+  hr->addWidget(title, 1);
+  hr->addWidget(back);
+  outer->addWidget(header);
+  QWidget* card = editorCard(text(property_panel_text::kOptionLabel), box);
+  QVBoxLayout* v = column(card);
+  v->addWidget(note(text(property_panel_text::kOptionLabelNote), card));
+  textField(v, card, text(property_panel_text::kOptionLabel),
+            state->ensureController(QStringLiteral("radio_option_label_") + suffix, rg->options.value(i)),
+            [s, read, i](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x || i >= x->options.size()) return;
+              QStringList options = x->options;
+              options[i] = text;
+              RadioGroupPatch p;
+              p.options = Patch<QStringList>::set(options);
+              s->updateRadioGroup(p);
+            });
+  auto* valueHeading = new QLabel(text(property_panel_text::kOptionValue), card);
+  valueHeading->setFont(theme::font(theme::kTitleSmall, true));
+  v->addWidget(valueHeading);
+  v->addWidget(note(text(property_panel_text::kOptionValueNote), card));
+  textField(v, card, text(property_panel_text::kOptionValue),
+            state->ensureController(QStringLiteral("radio_option_value_") + suffix, rg->optionValues.value(i)),
+            [s, read, i](const QString& text) {
+              if (!s) return;
+              const auto* x = read(s->component());
+              if (!x) return;
+              QStringList values = x->optionValues;
+              while (values.size() <= i) values.push_back(QString::number(values.size()));
+              values[i] = text;
+              RadioGroupPatch p;
+              p.optionValues = Patch<QStringList>::set(values);
+              s->updateRadioGroup(p);
+            });
+  outer->addWidget(card);
+  return box;
+}
+
+}  // namespace brelo::kx7
