@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
-#include <QRandomGenerator>
-
-#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "data/device_data.h"
 #include "data/device_item.h"
 #include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/rsa_encrypt.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx519 {
@@ -72,10 +69,8 @@ Device::Device()
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
                            .checkRequiresObject = false}),
-      random([](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); }),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
-        co_return co_await DeviceData::updateDevice(record.id, record);
-      }) {
+      random(&multi_switch::randomBelow),
+      recordSaver(&multi_switch::saveDeviceRecord) {
   settings() = initialSettings();
   modes() = initialModes();
 }
@@ -288,18 +283,7 @@ void Device::refuseNotLoaded(const QPointer<PageContext>& context, const QString
   if (isMounted(context)) context->showMessage(QLatin1String(texts::kNotLoadedYet));
 }
 
-void Device::pauseRefresh(std::chrono::milliseconds pause) {
-  if (time) pauseTimer = true;
-  QPointer<Device> self(this);
-  PreciseTimer* delay = PreciseTimer::singleShot(this);
-  QObject::connect(delay, &QTimer::timeout, delay, &QObject::deleteLater);
-  QObject::connect(delay, &QTimer::timeout, this, [self]() {
-    if (!self) return;
-    self->pauseTimer = false;
-    self->refresh.increment();
-  });
-  delay->start(static_cast<int>(pause.count()));
-}
+void Device::pauseRefresh(std::chrono::milliseconds pause) { multi_switch::pauseDriverRefresh(*this, pause, true); }
 
 QCoro::Task<bool> Device::sendRouting(int mode, QPointer<PageContext> context) {
   return sendRouting(mode, std::move(context), routingPause);

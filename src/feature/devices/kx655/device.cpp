@@ -7,21 +7,19 @@
 #include <vector>
 #include <stdexcept>
 
-#include <QRandomGenerator>
 #include <QUtf8StringView>
 
-#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/page_lifecycle.h"
-#include "data/device_data.h"
 #include "data/device_item.h"
 #include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/multi_switch.h"
 #include "feature/devices/local_model/rsa_encrypt.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 
 namespace brelo::kx655 {
 
@@ -100,10 +98,8 @@ Device::Device()
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
                            .checkRequiresObject = true}),
-      random([](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); }),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
-        co_return co_await DeviceData::updateDevice(record.id, record);
-      }),
+      random(&multi_switch::randomBelow),
+      recordSaver(&multi_switch::saveDeviceRecord),
       m_selectedOutputs(std::make_unique<Json>(Json::array())) {
   inputCount = 11;
   outputCount = 11;
@@ -438,18 +434,7 @@ int Device::routingMode() const { return isAdmin() ? activeMode() : 1; }
 
 // --- writes ---
 
-void Device::pauseRefresh(std::chrono::milliseconds pause) {
-  pauseTimer = true;
-  QPointer<Device> self(this);
-  PreciseTimer* delay = PreciseTimer::singleShot(this);
-  QObject::connect(delay, &QTimer::timeout, delay, &QObject::deleteLater);
-  QObject::connect(delay, &QTimer::timeout, this, [self]() {
-    if (!self) return;
-    self->pauseTimer = false;
-    self->refresh.increment();
-  });
-  delay->start(static_cast<int>(pause.count()));
-}
+void Device::pauseRefresh(std::chrono::milliseconds pause) { multi_switch::pauseDriverRefresh(*this, pause, false); }
 
 std::set<std::int64_t> Device::switchesWithRoutes() const {
   std::set<std::int64_t> routed;
