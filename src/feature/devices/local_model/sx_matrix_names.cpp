@@ -18,10 +18,12 @@ QString sxListName(const Json& settings, const char* list, int index, bool trimm
 void parseSxPorts(Json& ports, const Json& source, SxPortNaming naming) {
   // A copy: the source may be part of what is written.
   const Json s = source;
+  // Both groups first: adding a key to the ordered map moves its members, so
+  // a reference taken before the second insert would dangle.
+  if (!ports["inputs"].is_object()) ports["inputs"] = Json::object();
+  if (!ports["outputs"].is_object()) ports["outputs"] = Json::object();
   Json& inputs = ports["inputs"];
   Json& outputs = ports["outputs"];
-  if (!inputs.is_object()) inputs = Json::object();
-  if (!outputs.is_object()) outputs = Json::object();
   const Json& routes = s.is_object() && s.contains("source_mx") ? s["source_mx"] : Json();
   for (int n = 1; n <= naming.portCount; ++n) {
     const std::string key = std::to_string(n);
