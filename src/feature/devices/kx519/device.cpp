@@ -8,7 +8,6 @@
 #include "common/json.h"
 #include "data/device_item.h"
 #include "feature/devices/local_model/client.h"
-#include "feature/devices/local_model/rsa_encrypt.h"
 #include "feature/devices/local_model/switch_driver_parts.h"
 #include "services/shared_http_service.h"
 
@@ -431,38 +430,20 @@ QCoro::Task<bool> Device::setPortMode(QString name, int port, QString role) {
 
 QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
                                         std::optional<QString> priv, QPointer<PageContext> context) {
-  const bool add = action == QLatin1String(actions::kAdd);
-  const bool edit = action == QLatin1String(actions::kEdit);
-  const bool remove = action == QLatin1String(actions::kDelete);
-  if (!add && !edit && !remove) co_return false;
+  const std::optional<switch_cgi::AccountAction> kind = switch_cgi::accountActionOf(action);
+  if (!kind) co_return false;
+  const bool add = kind == switch_cgi::AccountAction::add;
+  const bool remove = kind == switch_cgi::AccountAction::remove;
   if (!isDemo() && !settingsLoaded) {
     refuseNotLoaded(context, QStringLiteral("manageAccount"));
     co_return false;
   }
   const QString level = priv.value_or(QString::number(kPrivUser));
-  QString body;
-  QString command;
-  if (add || edit) {
-    QString secret;
-    if (!isDemo()) {
-      // Passwords never travel in the clear: without the login's modulus the change is refused.
-      if (!isHexText(modulus)) {
-        debugLog(logLine(QStringLiteral("manageAccount refused: no RSA modulus from the login")));
-        co_return false;
-      }
-      try {
-        secret = RSAEncrypt(password.value_or(QString()), modulus, exponent).encrypt();
-      } catch (const std::exception& e) {
-        debugLog(logLine(QStringLiteral("manageAccount: ") + QString::fromUtf8(e.what())));
-        co_return false;
-      }
-    }
-    body = accountBody(user, secret, level);
-    command = QLatin1String(add ? commands::kAccountAdd : commands::kAccountEdit);
-  } else {
-    body = accountDeleteBody(user);
-    command = QLatin1String(commands::kAccountDelete);
-  }
+  const std::optional<switch_cgi::AccountForm> form =
+      switch_cgi::accountForm(*kind, user, password, level, isDemo(), modulus, exponent, logLine(QString()));
+  if (!form) co_return false;
+  const QString body = form->body;
+  const QString command = form->command;
   Json& accounts = settings()[paths::kAccounts];
   if (!accounts.is_object()) accounts = Json::object();
   Json& data = accounts[keys::kData];
