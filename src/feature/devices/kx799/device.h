@@ -52,7 +52,6 @@ class Device : public SxCookieLoginDriver {
   // Reads the device's status map; unset, a poll keeps the state it has.
   std::function<QCoro::Task<std::optional<Json>>(Device&)> statusReader;
 
-
   Kx799CliTransport cliTransport() const;
   void setCliTransport(Kx799CliTransport transport);
   QString cliTransportLabel() const;
