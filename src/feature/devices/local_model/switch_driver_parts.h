@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the web (CGI) switch drivers share: the random source and the
+// Small helpers the web (CGI) switch drivers share: the random source and the
 // record store their constructors take, and the pause of the poll after a
 // write.
 #include <chrono>
