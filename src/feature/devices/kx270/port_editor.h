@@ -13,7 +13,7 @@
 #include "common/device_driver.h"
 #include "feature/devices/kx270/device.h"
 #include "feature/devices/local_model/driver_writes.h"
-#include "feature/devices/local_model/multi_switch_adapter.h"
+#include "feature/devices/local_model/per_edit_adapter.h"
 #include "feature/devices/local_model/per_edit_port_editor.h"
 
 namespace brelo::kx270 {
@@ -31,22 +31,16 @@ namespace editor_texts {
 inline constexpr const char* kSaveFailed = "Failed to save configuration";
 }  // namespace editor_texts
 
-// The driver as the shared editors see it.
-class Adapter : public multi_switch::MultiSwitchAdapter {
+// The driver as the shared editors see it: the type from the record's
+// "portType", an input's id its "vlanId".
+class Adapter : public multi_switch::PerEditAdapter {
  public:
-  explicit Adapter(Device& device) : m_device(device) {}
-  QString pagePrefix() const override { return QStringLiteral("kx270"); }
-  QString logName() const override { return QStringLiteral("KX270"); }
-  multi_switch::WriteStrategy writeStrategy() const override { return multi_switch::WriteStrategy::perEdit; }
-  int defaultPortCount() const override { return kEditorPortCount; }
-  multi_switch::SwitchListConfig switchListConfig() const override;
-  QString typeOfRole(const QString& role) const override;
-  QString roleOfType(const QString& type) const override { return type; }
-  std::vector<multi_switch::PortRow> loadRows() override;
-  std::optional<Json> resolve(const multi_switch::PortRowHandle& handle) const override;
-  std::optional<QString> switchAddress(int switchId) const override;
-  QString deviceAddress() const override;
-  std::optional<multi_switch::SwitchListModel::Refusal> applySwitchList(const multi_switch::SwitchListModel& model) override;
+  explicit Adapter(Device& device);
+
+ protected:
+  void describePort(multi_switch::PortRow& row, const Json& record, const multi_switch::SwitchPlace& place,
+                    bool demo) override;
+  void rebuildPorts() override;
 
  private:
   Device& m_device;
@@ -67,15 +61,10 @@ class Writes : public multi_switch::DriverWrites<Device> {
 
 multi_switch::WritesPtr writesOf(std::shared_ptr<Device> device);
 
-class PortEditor : public multi_switch::PerEditPortEditor {
+class PortEditor : public multi_switch::DriverPortEditor<Device, Adapter, Writes> {
   Q_OBJECT
  public:
-  explicit PortEditor(std::shared_ptr<Device> device, QObject* parent = nullptr);
-  Adapter& adapter() { return static_cast<Adapter&>(baseAdapter()); }
-  static QCoro::Task<bool> saveConfigurationAfterChangesComplete(std::shared_ptr<Device> device,
-                                                                 multi_switch::WriteTimings timings) {
-    return PerEditPortEditor::saveConfigurationAfterChangesComplete(writesOf(std::move(device)), timings);
-  }
+  using DriverPortEditor::DriverPortEditor;
 };
 
 }  // namespace brelo::kx270

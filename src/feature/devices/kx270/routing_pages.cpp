@@ -11,14 +11,11 @@ namespace brelo::kx270 {
 Json getFilteredInputs(const Device& device) { return multi_switch::shownEntries(device.ports(), device.inputPorts); }
 Json getFilteredOutputs(const Device& device) { return multi_switch::shownEntries(device.ports(), device.outputPorts); }
 
-Json Routing::shownInputs() const { return getFilteredInputs(*m_device); }
-Json Routing::shownOutputs() const { return getFilteredOutputs(*m_device); }
-std::shared_ptr<DeviceDriver> Routing::driver() const { return m_device; }
-Json& Routing::ports() const { return m_device->ports(); }
-const Json& Routing::inputs() const { return m_device->inputPorts; }
-const Json& Routing::outputs() const { return m_device->outputPorts; }
-bool Routing::linkUp(int port) const { return m_device->linkUpPorts.contains(port); }
-QList<int>& Routing::selectedOutputs() const { return m_device->selectedOutputs; }
+Routing::Routing(std::shared_ptr<Device> device)
+    : DriverRouting(device, {QStringLiteral("kx270"), &device->inputPorts, &device->outputPorts, &device->linkUpPorts,
+                             &device->selectedOutputs}),
+      m_device(std::move(device)) {}
+
 QString Routing::portName(const Json& record) const { return m_device->getPortName(record); }
 QStringList Routing::connectedPorts(int port) const { return m_device->parseConnectedPorts(port); }
 void Routing::unroute(int output) { m_device->disconnectOutput(output); }

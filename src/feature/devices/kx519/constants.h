@@ -112,9 +112,9 @@ inline constexpr const char* kAdminSuffix = "_admin";
 }  // namespace schemes
 
 namespace actions {
-inline constexpr const char* kAdd = "add";
-inline constexpr const char* kEdit = "edit";
-inline constexpr const char* kDelete = "delete";
+inline constexpr const char* kAdd = switch_cgi::kAccountActionAdd;
+inline constexpr const char* kEdit = switch_cgi::kAccountActionEdit;
+inline constexpr const char* kDelete = switch_cgi::kAccountActionDelete;
 }  // namespace actions
 
 // Texts the user reads.

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
-#include <QRandomGenerator>
-
-#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "data/device_data.h"
 #include "data/device_item.h"
 #include "feature/devices/local_model/client.h"
-#include "feature/devices/local_model/rsa_encrypt.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx519 {
@@ -72,10 +68,8 @@ Device::Device()
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
                            .checkRequiresObject = false}),
-      random([](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); }),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
-        co_return co_await DeviceData::updateDevice(record.id, record);
-      }) {
+      random(&multi_switch::randomBelow),
+      recordSaver(&multi_switch::saveDeviceRecord) {
   settings() = initialSettings();
   modes() = initialModes();
 }
@@ -288,18 +282,7 @@ void Device::refuseNotLoaded(const QPointer<PageContext>& context, const QString
   if (isMounted(context)) context->showMessage(QLatin1String(texts::kNotLoadedYet));
 }
 
-void Device::pauseRefresh(std::chrono::milliseconds pause) {
-  if (time) pauseTimer = true;
-  QPointer<Device> self(this);
-  PreciseTimer* delay = PreciseTimer::singleShot(this);
-  QObject::connect(delay, &QTimer::timeout, delay, &QObject::deleteLater);
-  QObject::connect(delay, &QTimer::timeout, this, [self]() {
-    if (!self) return;
-    self->pauseTimer = false;
-    self->refresh.increment();
-  });
-  delay->start(static_cast<int>(pause.count()));
-}
+void Device::pauseRefresh(std::chrono::milliseconds pause) { multi_switch::pauseDriverRefresh(*this, pause, true); }
 
 QCoro::Task<bool> Device::sendRouting(int mode, QPointer<PageContext> context) {
   return sendRouting(mode, std::move(context), routingPause);
@@ -447,38 +430,20 @@ QCoro::Task<bool> Device::setPortMode(QString name, int port, QString role) {
 
 QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
                                         std::optional<QString> priv, QPointer<PageContext> context) {
-  const bool add = action == QLatin1String(actions::kAdd);
-  const bool edit = action == QLatin1String(actions::kEdit);
-  const bool remove = action == QLatin1String(actions::kDelete);
-  if (!add && !edit && !remove) co_return false;
+  const std::optional<switch_cgi::AccountAction> kind = switch_cgi::accountActionOf(action);
+  if (!kind) co_return false;
+  const bool add = kind == switch_cgi::AccountAction::add;
+  const bool remove = kind == switch_cgi::AccountAction::remove;
   if (!isDemo() && !settingsLoaded) {
     refuseNotLoaded(context, QStringLiteral("manageAccount"));
     co_return false;
   }
   const QString level = priv.value_or(QString::number(kPrivUser));
-  QString body;
-  QString command;
-  if (add || edit) {
-    QString secret;
-    if (!isDemo()) {
-      // Passwords never travel in the clear: without the login's modulus the change is refused.
-      if (!isHexText(modulus)) {
-        debugLog(logLine(QStringLiteral("manageAccount refused: no RSA modulus from the login")));
-        co_return false;
-      }
-      try {
-        secret = RSAEncrypt(password.value_or(QString()), modulus, exponent).encrypt();
-      } catch (const std::exception& e) {
-        debugLog(logLine(QStringLiteral("manageAccount: ") + QString::fromUtf8(e.what())));
-        co_return false;
-      }
-    }
-    body = accountBody(user, secret, level);
-    command = QLatin1String(add ? commands::kAccountAdd : commands::kAccountEdit);
-  } else {
-    body = accountDeleteBody(user);
-    command = QLatin1String(commands::kAccountDelete);
-  }
+  const std::optional<switch_cgi::AccountForm> form =
+      switch_cgi::accountForm(*kind, user, password, level, isDemo(), modulus, exponent, logLine(QString()));
+  if (!form) co_return false;
+  const QString body = form->body;
+  const QString command = form->command;
   Json& accounts = settings()[paths::kAccounts];
   if (!accounts.is_object()) accounts = Json::object();
   Json& data = accounts[keys::kData];

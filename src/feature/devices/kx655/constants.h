@@ -52,9 +52,9 @@ inline constexpr const char* kReboot = switch_cgi::kRebootCommand;
 }
 
 namespace actions {
-inline constexpr const char* kAdd = "add";
-inline constexpr const char* kEdit = "edit";
-inline constexpr const char* kDelete = "delete";
+inline constexpr const char* kAdd = switch_cgi::kAccountActionAdd;
+inline constexpr const char* kEdit = switch_cgi::kAccountActionEdit;
+inline constexpr const char* kDelete = switch_cgi::kAccountActionDelete;
 }  // namespace commands
 
 namespace keys {

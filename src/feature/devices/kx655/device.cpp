@@ -7,21 +7,18 @@
 #include <vector>
 #include <stdexcept>
 
-#include <QRandomGenerator>
 #include <QUtf8StringView>
 
-#include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/page_lifecycle.h"
-#include "data/device_data.h"
 #include "data/device_item.h"
 #include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/local_model/client.h"
 #include "feature/devices/local_model/multi_switch.h"
-#include "feature/devices/local_model/rsa_encrypt.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 
 namespace brelo::kx655 {
 
@@ -100,10 +97,8 @@ Device::Device()
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
                            .checkRequiresObject = true}),
-      random([](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound)); }),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
-        co_return co_await DeviceData::updateDevice(record.id, record);
-      }),
+      random(&multi_switch::randomBelow),
+      recordSaver(&multi_switch::saveDeviceRecord),
       m_selectedOutputs(std::make_unique<Json>(Json::array())) {
   inputCount = 11;
   outputCount = 11;
@@ -438,18 +433,7 @@ int Device::routingMode() const { return isAdmin() ? activeMode() : 1; }
 
 // --- writes ---
 
-void Device::pauseRefresh(std::chrono::milliseconds pause) {
-  pauseTimer = true;
-  QPointer<Device> self(this);
-  PreciseTimer* delay = PreciseTimer::singleShot(this);
-  QObject::connect(delay, &QTimer::timeout, delay, &QObject::deleteLater);
-  QObject::connect(delay, &QTimer::timeout, this, [self]() {
-    if (!self) return;
-    self->pauseTimer = false;
-    self->refresh.increment();
-  });
-  delay->start(static_cast<int>(pause.count()));
-}
+void Device::pauseRefresh(std::chrono::milliseconds pause) { multi_switch::pauseDriverRefresh(*this, pause, false); }
 
 std::set<std::int64_t> Device::switchesWithRoutes() const {
   std::set<std::int64_t> routed;
@@ -766,38 +750,20 @@ QCoro::Task<Device::PortModeResult> Device::setPortMode(QString name, int g, QSt
 
 QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
                                         std::optional<QString> priv, QPointer<PageContext> context) {
-  const bool add = action == QLatin1String(actions::kAdd);
-  const bool edit = action == QLatin1String(actions::kEdit);
-  const bool remove = action == QLatin1String(actions::kDelete);
-  if (!add && !edit && !remove) co_return false;
+  const std::optional<switch_cgi::AccountAction> kind = switch_cgi::accountActionOf(action);
+  if (!kind) co_return false;
+  const bool add = kind == switch_cgi::AccountAction::add;
+  const bool remove = kind == switch_cgi::AccountAction::remove;
   if (!isDemo() && !settingsLoaded) {
     refuseNotLoaded(context, QStringLiteral("manageAccount"));
     co_return false;
   }
   const QString level = priv.value_or(QStringLiteral("1"));
-  QString body;
-  QString command;
-  if (add || edit) {
-    QString secret;
-    if (!isDemo()) {
-      // Passwords never travel in the clear: without the login's modulus the change is refused.
-      if (!isHexText(modulus)) {
-        debugLog(QStringLiteral("KX655: manageAccount refused: no RSA modulus from the login"));
-        co_return false;
-      }
-      try {
-        secret = RSAEncrypt(password.value_or(QString()), modulus, exponent).encrypt();
-      } catch (const std::exception& e) {
-        debugLog(QStringLiteral("KX655: manageAccount: ") + errorText(e));
-        co_return false;
-      }
-    }
-    body = accountBody(user, secret, level);
-    command = QLatin1String(add ? commands::kAccountAdd : commands::kAccountEdit);
-  } else {
-    body = accountDeleteBody(user);
-    command = QLatin1String(commands::kAccountDelete);
-  }
+  const std::optional<switch_cgi::AccountForm> form =
+      switch_cgi::accountForm(*kind, user, password, level, isDemo(), modulus, exponent, QStringLiteral("KX655: "));
+  if (!form) co_return false;
+  const QString body = form->body;
+  const QString command = form->command;
   Json& record = settings()["1"];
   if (!record.is_object()) record = Json::object();
   Json& data = record[paths::kAccounts][keys::kData];

@@ -9,16 +9,13 @@ namespace brelo::kx734 {
 Json getFilteredInputs(const Device& device) { return multi_switch::shownEntries(device.ports(), device.inputList); }
 Json getFilteredOutputs(const Device& device) { return multi_switch::shownEntries(device.ports(), device.outputList); }
 
-Json Routing::shownInputs() const { return getFilteredInputs(*m_device); }
-Json Routing::shownOutputs() const { return getFilteredOutputs(*m_device); }
+Routing::Routing(std::shared_ptr<Device> device)
+    : DriverRouting(device, {QStringLiteral("kx734"), &device->inputList, &device->outputList, &device->linkedPorts,
+                             &device->selectedOutputs}),
+      m_device(std::move(device)) {}
+
 Json Routing::inputRows() const { return multi_switch::linkedEntries(*this, inputs()); }
 Json Routing::outputRows() const { return multi_switch::linkedEntries(*this, outputs()); }
-std::shared_ptr<DeviceDriver> Routing::driver() const { return m_device; }
-Json& Routing::ports() const { return m_device->ports(); }
-const Json& Routing::inputs() const { return m_device->inputList; }
-const Json& Routing::outputs() const { return m_device->outputList; }
-bool Routing::linkUp(int port) const { return m_device->linkedPorts.contains(port); }
-QList<int>& Routing::selectedOutputs() const { return m_device->selectedOutputs; }
 QString Routing::portName(const Json& record) const { return m_device->getPortName(record); }
 QStringList Routing::connectedPorts(int port) const { return m_device->parseConnectedPorts(port); }
 void Routing::route(const std::vector<std::pair<int, int>>& routes) { m_device->sendRouting(routes); }

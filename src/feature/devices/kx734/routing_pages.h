@@ -3,8 +3,8 @@
 // port filter see it. The inputs and outputs tabs list the linked ports.
 #include <memory>
 
+#include "feature/devices/local_model/driver_routing.h"
 #include "feature/devices/local_model/switch_port_filter.h"
-#include "feature/devices/local_model/switch_routing.h"
 
 namespace brelo::kx734 {
 
@@ -19,20 +19,11 @@ namespace filter_texts = multi_switch::filter_texts;
 Json getFilteredInputs(const Device& device);
 Json getFilteredOutputs(const Device& device);
 
-class Routing : public multi_switch::SwitchRouting {
+class Routing : public multi_switch::DriverRouting {
  public:
-  explicit Routing(std::shared_ptr<Device> device) : m_device(std::move(device)) {}
-  QString pagePrefix() const override { return QStringLiteral("kx734"); }
-  std::shared_ptr<DeviceDriver> driver() const override;
-  Json& ports() const override;
-  const Json& inputs() const override;
-  const Json& outputs() const override;
-  Json shownInputs() const override;
-  Json shownOutputs() const override;
+  explicit Routing(std::shared_ptr<Device> device);
   Json inputRows() const override;
   Json outputRows() const override;
-  bool linkUp(int port) const override;
-  QList<int>& selectedOutputs() const override;
   QString portName(const Json& record) const override;
   QStringList connectedPorts(int port) const override;
   void route(const std::vector<std::pair<int, int>>& routes) override;

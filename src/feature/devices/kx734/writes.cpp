@@ -1,6 +1,7 @@
 // KX-734 writes: routes through the keyed command queue, port mode, name and
 // VLAN writes, the configuration save, reboot, the port-name read and the
 // local patches that keep the cached replies in step with a change.
+#include <optional>
 #include <set>
 
 #include <QDateTime>
@@ -42,6 +43,22 @@ QCoro::Task<int> postStatus(QString url, QByteArray body, QString contentType) {
   const HttpBody payload(body);
   const HttpResponse response = co_await SharedHttpService::post(url, payload, options);
   co_return response.statusCode;
+}
+
+// The post's status; none when it raised, logged as "<what> error: ...".
+QCoro::Task<std::optional<int>> postStatusLogged(QString url, QByteArray body, QString contentType, QString what) {
+  int status = 0;
+  QString error;
+  try {
+    status = co_await postStatus(url, body, contentType);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!error.isEmpty()) {
+    debugLog(what + QStringLiteral(" error: ") + error);
+    co_return std::nullopt;
+  }
+  co_return status;
 }
 
 QString jsonType() { return QString::fromLatin1(SharedHttpService::kJsonContentType); }
@@ -194,17 +211,11 @@ QCoro::Task<bool> Device::updatePortVlanMembership(int port, int vlan, std::opti
     if (address == QLatin1String(net::kDemoAddress) || !settingsLoaded) co_return true;
   }
   const QString form = QStringLiteral("_ds=1&port=%1&A=").arg(at.localPort) + formatVlanString(vlan) + QStringLiteral("&_de=1");
-  int status = 0;
-  QString error;
-  try {
-    status = co_await postStatus(httpUrl(address, paths::kMembershipEdit), form.toUtf8(), formType());
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-  }
-  if (!error.isEmpty()) {
-    debugLog(QStringLiteral("updatePortVlanMembership error: ") + error);
-    co_return false;
-  }
+  const QString url = httpUrl(address, paths::kMembershipEdit);
+  const QByteArray body = form.toUtf8();
+  const QString type = formType();
+  const QString what = QStringLiteral("updatePortVlanMembership");
+  const std::optional<int> status = co_await postStatusLogged(url, body, type, what);
   co_return status == 200;
 }
 
@@ -214,17 +225,10 @@ QCoro::Task<bool> Device::updatePortMode(int port, int mode, int pvid, QString s
   const QString form = QStringLiteral("_ds=1&portList=") + multi_switch::gePortName(at.localPort) +
                        QStringLiteral("&mode=%1&pvid=%2&accFrameType=0&ingressFilter=on&_de=1").arg(mode).arg(pvid);
   const QString url = httpUrl(switchIp, paths::kPortModeEdit) + dummy();
-  int status = 0;
-  QString error;
-  try {
-    status = co_await postStatus(url, jsonWrapper(form), jsonType());
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-  }
-  if (!error.isEmpty()) {
-    debugLog(QStringLiteral("updatePortMode error: ") + error);
-    co_return false;
-  }
+  const QByteArray body = jsonWrapper(form);
+  const QString type = jsonType();
+  const QString what = QStringLiteral("updatePortMode");
+  const std::optional<int> status = co_await postStatusLogged(url, body, type, what);
   co_return status == 200;
 }
 
@@ -317,17 +321,10 @@ QCoro::Task<bool> Device::updatePortName(int port, QString descp, std::optional<
                        QStringLiteral("&adminSpeed=") + formValue(speed) + QStringLiteral("&adminDuplex=") +
                        formValue(duplex) + QStringLiteral("&adminFlowCtrl=") + formValue(flow) + QStringLiteral("&_de=1");
   const QString url = httpUrl(address, paths::kPortEdit) + dummy();
-  int code = 0;
-  QString error;
-  try {
-    code = co_await postStatus(url, jsonWrapper(form), jsonType());
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-  }
-  if (!error.isEmpty()) {
-    debugLog(QStringLiteral("updatePortName error: ") + error);
-    co_return false;
-  }
+  const QByteArray body = jsonWrapper(form);
+  const QString type = jsonType();
+  const QString what = QStringLiteral("updatePortName");
+  const std::optional<int> code = co_await postStatusLogged(url, body, type, what);
   co_return code == 200;
 }
 
@@ -340,17 +337,10 @@ QCoro::Task<bool> Device::createVlan(QList<int> vlans, std::optional<QString> sw
   for (int v : ids) parts << QString::number(v);
   const QString form = QStringLiteral("_ds=1&vlanList=") + parts.join(QStringLiteral("%2C")) + QStringLiteral("&_de=1");
   const QString url = httpUrl(address, paths::kVlanCreate) + dummy();
-  int code = 0;
-  QString error;
-  try {
-    code = co_await postStatus(url, jsonWrapper(form), jsonType());
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-  }
-  if (!error.isEmpty()) {
-    debugLog(QStringLiteral("createVlan error: ") + error);
-    co_return false;
-  }
+  const QByteArray body = jsonWrapper(form);
+  const QString type = jsonType();
+  const QString what = QStringLiteral("createVlan");
+  const std::optional<int> code = co_await postStatusLogged(url, body, type, what);
   if (code != 200) co_return false;
   debugLog(QStringLiteral("createVlan success: [") + parts.join(QStringLiteral(", ")) + QStringLiteral("] on ") + address);
   co_return true;

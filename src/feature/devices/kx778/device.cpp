@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "data/device_item.h"
 #include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/sx_matrix_names.h"
 
 namespace brelo::kx778 {
 
@@ -24,13 +25,7 @@ Json defaultNames() {
   return Json{{"inputs", names("Input", kPortCount)}, {"outputs", names("Output", kPortCount)}, {"presets", names("Scene", kPresetCount)}};
 }
 
-QString nameAt(const Json& settings, const char* list, int index) {
-  if (!settings.is_object() || !settings.contains("name") || !settings["name"].is_object()) return {};
-  const Json& n = settings["name"];
-  if (!n.contains(list) || !n[list].is_array() || index >= static_cast<int>(n[list].size())) return {};
-  const Json& v = n[list][static_cast<size_t>(index)];
-  return v.is_string() ? jsonString(v) : QString();
-}
+QString nameAt(const Json& settings, const char* list, int index) { return sxListName(settings, list, index, false); }
 
 struct FactoryRow {
   const char* category;
@@ -126,7 +121,7 @@ std::optional<Json> parseStatus(const QByteArray& block, const Json& previous) {
   return fresh;
 }
 
-Device::Device() : SxLoginDriver(QStringLiteral("778"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
+Device::Device() : SxCookieLoginDriver(QStringLiteral("778"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
   inputCount = kPortCount;
   outputCount = kPortCount;
   // The standard page start builds this many default presets when the
@@ -144,17 +139,6 @@ Device::Device() : SxLoginDriver(QStringLiteral("778"), SxLoginParams{QStringLit
 const Json& Device::factoryPresetTable() const {
   static const Json table = factoryPresets();
   return table;
-}
-
-QCoro::Task<ConnResult> Device::login(DeviceItem record) {
-  item = record;
-  QPointer<Device> self(this);
-  const ConnResult result = co_await SxLoginDriver::login(record);
-  if (!self) co_return result;
-  if (result == ConnResult::success && record.username && record.password)
-    cookie = QStringLiteral("sx_login_name=") + base64UrlEncode(*record.username) + QStringLiteral("; sx_login_pwd=") +
-             base64UrlEncode(*record.password);
-  co_return result;
 }
 
 bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
@@ -179,41 +163,12 @@ QCoro::Task<void> Device::getAllSettings() {
 }
 
 Json Device::parsePorts(const Json& source) {
-  const Json s = source;
-  Json& inputs = ports()["inputs"];
-  Json& outputs = ports()["outputs"];
-  if (!inputs.is_object()) inputs = Json::object();
-  if (!outputs.is_object()) outputs = Json::object();
-  const Json& routes = s.is_object() && s.contains("source_mx") ? s["source_mx"] : Json();
-  for (int n = 1; n <= kPortCount; ++n) {
-    const std::string key = std::to_string(n);
-    QString outName = nameAt(s, "outputs", n - 1);
-    QString inName = nameAt(s, "inputs", n - 1);
-    if (outName.isEmpty()) outName = QStringLiteral("Output%1").arg(n);
-    if (inName.isEmpty()) inName = QStringLiteral("Input%1").arg(n);
-    Json& out = outputs[key];
-    if (!out.is_object()) out = Json::object();
-    out["name"] = outName.toStdString();
-    const bool routed = routes.is_array() && routes.size() > static_cast<size_t>(n - 1) &&
-                        routes[static_cast<size_t>(n - 1)].is_number_integer();
-    out["in"] = routed ? std::to_string(routes[static_cast<size_t>(n - 1)].get<int>() + 1) : std::string();
-    Json& in = inputs[key];
-    if (!in.is_object()) in = Json::object();
-    in["name"] = inName.toStdString();
-  }
+  parseSxPorts(ports(), source, {.portCount = kPortCount, .trimmed = false, .unroutedShowsOwnNumber = false});
   return ports();
 }
 
 Json Device::parsePresets(const Json& source) {
-  const Json s = source;
-  for (int n = 1; n <= kPresetCount; ++n) {
-    const std::string key = std::to_string(n);
-    QString name = nameAt(s, "presets", n - 1);
-    if (name.isEmpty()) name = QStringLiteral("Preset%1").arg(n);
-    Json& mode = modes()[key];
-    if (!mode.is_object()) mode = Json{{"data", Json::object()}};
-    mode["name"] = name.toStdString();
-  }
+  parseSxPresets(modes(), source, kPresetCount, false);
   return modes();
 }
 

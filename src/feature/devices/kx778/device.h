@@ -39,7 +39,7 @@ std::optional<Json> parseStatus(const QByteArray& block, const Json& previous);
 inline constexpr const char* kCommandSent = "Command sent";
 inline constexpr const char* kCommandFailed = "Command failed";
 
-class Device : public SxLoginDriver {
+class Device : public SxCookieLoginDriver {
  public:
   Device();
 
@@ -47,13 +47,10 @@ class Device : public SxLoginDriver {
   std::chrono::milliseconds portNameGap{750};
   std::chrono::milliseconds presetNameGap{500};
 
-  // Empty until a login of this driver succeeded.
-  QString cookie;
   const Json& factoryPresetTable() const;
   // Reads the status block (on status 200); unset, a poll reads nothing.
   std::function<QCoro::Task<std::optional<QByteArray>>(Device&)> statusReader;
 
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
   bool hasGetAllSettings() const override { return true; }
   QCoro::Task<void> getAllSettings(DeviceDriver& device) override;
   QCoro::Task<void> getAllSettings();

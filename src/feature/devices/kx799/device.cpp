@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "common/tcp.h"
 #include "data/device_item.h"
+#include "feature/devices/local_model/sx_matrix_names.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx799 {
@@ -37,14 +38,6 @@ Json names(const char* prefix, int count) {
   return out;
 }
 
-QString listName(const Json& settings, const char* list, int index) {
-  if (!settings.is_object() || !settings.contains("name") || !settings["name"].is_object()) return {};
-  const Json& names = settings["name"];
-  if (!names.contains(list) || !names[list].is_array() || index >= static_cast<int>(names[list].size())) return {};
-  const Json& v = names[list][static_cast<size_t>(index)];
-  return v.is_string() ? jsonString(v).trimmed() : QString();
-}
-
 }  // namespace kx799_detail
 
 using namespace kx799_detail;
@@ -65,7 +58,7 @@ Json constructorSettings() {
   return s;
 }
 
-Device::Device() : SxLoginDriver(QStringLiteral("799"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
+Device::Device() : SxCookieLoginDriver(QStringLiteral("799"), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}) {
   inputCount = kPortCount;
   outputCount = kPortCount;
   // The preset dialogs and the name editor list this many presets.
@@ -82,17 +75,6 @@ Json Device::userLockableMap() const {
   map["deviceProperties"] = lockableGroup("deviceProperties", {"manual", "Product Manual", "reboot", "Reboot", "networkMode", "Network Mode (HTTP / TCP)"});
   map["presets"] = lockableGroup("presets", {"modeNameSetup", "Preset Names", "saveMode", "Save Preset", "loadMode", "Load Preset", "clearMode", "Clear Preset"});
   return map;
-}
-
-QCoro::Task<ConnResult> Device::login(DeviceItem record) {
-  item = record;
-  QPointer<Device> self(this);
-  const ConnResult result = co_await SxLoginDriver::login(record);
-  if (!self) co_return result;
-  if (result == ConnResult::success && record.username && record.password)
-    cookie = QStringLiteral("sx_login_name=") + base64UrlEncode(*record.username) + QStringLiteral("; sx_login_pwd=") +
-             base64UrlEncode(*record.password);
-  co_return result;
 }
 
 Kx799CliTransport Device::cliTransport() const {
@@ -174,41 +156,14 @@ QCoro::Task<void> Device::getAllSettings() {
 }
 
 Json Device::parsePorts(const Json& source) {
-  const Json s = source;
-  Json& inputs = ports()["inputs"];
-  Json& outputs = ports()["outputs"];
-  if (!inputs.is_object()) inputs = Json::object();
-  if (!outputs.is_object()) outputs = Json::object();
-  const Json& routes = s.is_object() && s.contains("source_mx") ? s["source_mx"] : Json();
-  for (int n = 1; n <= kPortCount; ++n) {
-    const std::string key = std::to_string(n);
-    QString inName = listName(s, "inputs", n - 1);
-    QString outName = listName(s, "outputs", n - 1);
-    if (inName.isEmpty()) inName = QStringLiteral("Input%1").arg(n);
-    if (outName.isEmpty()) outName = QStringLiteral("Output%1").arg(n);
-    Json& in = inputs[key];
-    if (!in.is_object()) in = Json::object();
-    in["name"] = inName.toStdString();
-    Json& out = outputs[key];
-    if (!out.is_object()) out = Json::object();
-    out["name"] = outName.toStdString();
-    const bool routed = routes.is_array() && routes.size() > static_cast<size_t>(n - 1) && routes[static_cast<size_t>(n - 1)].is_number_integer();
-    out["in"] = routed ? std::to_string(routes[static_cast<size_t>(n - 1)].get<int>() + 1) : key;
-  }
+  parseSxPorts(ports(), source, {.portCount = kPortCount, .trimmed = true, .unroutedShowsOwnNumber = true});
   return ports();
 }
 
 Json Device::parsePresets(const Json& source) {
-  const Json s = source;
   Json& presets = modes();
   if (!presets.is_object()) presets = Json::object();
-  for (int n = 1; n <= kPresetCount; ++n) {
-    QString name = listName(s, "presets", n - 1);
-    if (name.isEmpty()) name = QStringLiteral("Preset%1").arg(n);
-    Json& mode = presets[std::to_string(n)];
-    if (!mode.is_object()) mode = Json{{"data", Json::object()}};
-    mode["name"] = name.toStdString();
-  }
+  parseSxPresets(presets, source, kPresetCount, true);
   return presets;
 }
 

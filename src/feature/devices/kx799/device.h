@@ -30,7 +30,7 @@ Json constructorSettings();
 inline constexpr const char* kSendingCommand = "Sending command...";
 inline constexpr const char* kCommandSent = "Command sent";
 
-class Device : public SxLoginDriver {
+class Device : public SxCookieLoginDriver {
  public:
   Device();
 
@@ -44,8 +44,6 @@ class Device : public SxLoginDriver {
   QCoro::Task<bool> remoteSetPresetNames(Json modes, QPointer<PageContext> context) override;
   Json userLockableMap() const override;
 
-  // Empty until a login of this driver succeeded.
-  QString cookie;
   // Waits of the TCP line (tests run them short).
   std::chrono::milliseconds tcpConnectTimeout{3000};
   std::chrono::milliseconds tcpTransmitWait{50};
@@ -53,8 +51,6 @@ class Device : public SxLoginDriver {
   quint16 cliPort = kCliPort;
   // Reads the device's status map; unset, a poll keeps the state it has.
   std::function<QCoro::Task<std::optional<Json>>(Device&)> statusReader;
-
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
 
   Kx799CliTransport cliTransport() const;
   void setCliTransport(Kx799CliTransport transport);

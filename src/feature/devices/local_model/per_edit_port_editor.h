@@ -92,4 +92,17 @@ class PerEditPortEditor : public PortTableEditor {
   bool m_configSaveOwed = false;
 };
 
+// The editor of driver D over its adapter A (made from D&) and its write
+// adapter W (made from the shared driver). Give it a Q_OBJECT subclass.
+template <class D, class A, class W>
+class DriverPortEditor : public PerEditPortEditor {
+ public:
+  explicit DriverPortEditor(std::shared_ptr<D> device, QObject* parent = nullptr)
+      : PerEditPortEditor(std::make_shared<W>(device), std::make_unique<A>(*device), parent) {}
+  A& adapter() { return static_cast<A&>(baseAdapter()); }
+  static QCoro::Task<bool> saveConfigurationAfterChangesComplete(std::shared_ptr<D> device, WriteTimings timings) {
+    return PerEditPortEditor::saveConfigurationAfterChangesComplete(std::make_shared<W>(std::move(device)), timings);
+  }
+};
+
 }  // namespace brelo::multi_switch

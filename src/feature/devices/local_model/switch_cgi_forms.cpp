@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "common/debug_log.h"
 #include "common/json.h"
+#include "feature/devices/local_model/rsa_encrypt.h"
 
 namespace brelo::switch_cgi {
 
@@ -16,6 +18,35 @@ QString accountBody(const QString& user, const QString& encryptedPassword, const
 
 QString accountDeleteBody(const QString& user) {
   return QLatin1String(kFormStart) + QStringLiteral("user=") + formValue(user) + QLatin1String(kFormEnd);
+}
+
+std::optional<AccountAction> accountActionOf(const QString& action) {
+  if (action == QLatin1String(kAccountActionAdd)) return AccountAction::add;
+  if (action == QLatin1String(kAccountActionEdit)) return AccountAction::edit;
+  if (action == QLatin1String(kAccountActionDelete)) return AccountAction::remove;
+  return std::nullopt;
+}
+
+std::optional<AccountForm> accountForm(AccountAction action, const QString& user, const std::optional<QString>& password,
+                                       const QString& level, bool demo, const QString& modulus, const QString& exponent,
+                                       const QString& logPrefix) {
+  if (action == AccountAction::remove) return AccountForm{QLatin1String(kAccountDeleteCommand), accountDeleteBody(user)};
+  QString secret;
+  if (!demo) {
+    // Passwords never travel in the clear: without the login's modulus the change is refused.
+    if (!isHexText(modulus)) {
+      debugLog(logPrefix + QStringLiteral("manageAccount refused: no RSA modulus from the login"));
+      return std::nullopt;
+    }
+    try {
+      secret = RSAEncrypt(password.value_or(QString()), modulus, exponent).encrypt();
+    } catch (const std::exception& e) {
+      debugLog(logPrefix + QStringLiteral("manageAccount: ") + QString::fromUtf8(e.what()));
+      return std::nullopt;
+    }
+  }
+  const char* command = action == AccountAction::add ? kAccountAddCommand : kAccountEditCommand;
+  return AccountForm{QLatin1String(command), accountBody(user, secret, level)};
 }
 
 QString rebootBody() {

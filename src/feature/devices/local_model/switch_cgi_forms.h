@@ -3,6 +3,8 @@
 // framing of every form, the account and reboot writes, and the form text
 // for the log. Family-specific forms (routing, ports, presets) stay with
 // their families and use the framing from here.
+#include <optional>
+
 #include <QString>
 
 namespace brelo::switch_cgi {
@@ -18,11 +20,30 @@ inline constexpr const char* kAccountEditCommand = "sys_acctEdit";
 inline constexpr const char* kAccountDeleteCommand = "sys_acctDel";
 inline constexpr const char* kRebootCommand = "sys_reboot";
 
+// The account changes a page asks for.
+inline constexpr const char* kAccountActionAdd = "add";
+inline constexpr const char* kAccountActionEdit = "edit";
+inline constexpr const char* kAccountActionDelete = "delete";
+enum class AccountAction { add, edit, remove };
+// None for any other text.
+std::optional<AccountAction> accountActionOf(const QString& action);
+
 // One form value, percent-encoded.
 QString formValue(const QString& value);
 // `encryptedPassword` is the RSA text of the password, already URI-component encoded.
 QString accountBody(const QString& user, const QString& encryptedPassword, const QString& priv);
 QString accountDeleteBody(const QString& user);
+struct AccountForm {
+  QString command;
+  QString body;
+};
+// The command and body of an account change at privilege `level`. A new or
+// changed password travels RSA-encrypted with the login's modulus (a demo
+// device sends an empty one); without a usable modulus, or when encryption
+// fails, there is none, logged after `logPrefix` ("KX519 ", ...).
+std::optional<AccountForm> accountForm(AccountAction action, const QString& user, const std::optional<QString>& password,
+                                       const QString& level, bool demo, const QString& modulus, const QString& exponent,
+                                       const QString& logPrefix);
 QString rebootBody();
 // A form body for the log: the password value replaced.
 QString redactFormForLog(const QString& body);

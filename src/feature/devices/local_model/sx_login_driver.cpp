@@ -1,5 +1,8 @@
 #include "feature/devices/local_model/sx_login_driver.h"
 
+#include <QPointer>
+
+#include "common/common_func.h"
 #include "feature/devices/local_model/local_model.h"
 
 namespace brelo {
@@ -18,6 +21,17 @@ QCoro::Task<ConnResult> SxLoginDriver::login(DeviceItem record) {
   if (auto fn = sx_login_driver_detail::sxLogin()) co_return co_await fn(std::move(record), m_params);
   co_return co_await loginSx(std::move(record), m_params.successStatus, m_params.base64Encrypt,
                              m_params.statusNameOrPassError);
+}
+
+QCoro::Task<ConnResult> SxCookieLoginDriver::login(DeviceItem record) {
+  item = record;
+  QPointer<SxCookieLoginDriver> self(this);
+  const ConnResult result = co_await SxLoginDriver::login(record);
+  if (!self) co_return result;
+  if (result == ConnResult::success && record.username && record.password)
+    cookie = QLatin1String(LocalModelTexts::kSxCookieName) + base64UrlEncode(*record.username) +
+             QLatin1String(LocalModelTexts::kSxCookiePassword) + base64UrlEncode(*record.password);
+  co_return result;
 }
 
 }  // namespace brelo

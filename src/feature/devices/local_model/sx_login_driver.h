@@ -1,6 +1,6 @@
 #pragma once
 // The driver base of the matrix families that log in with the key=value "Sx"
-// web form (loginSx beside it).
+// web form (loginSx beside it), and of those that keep its cookie.
 #include <functional>
 
 #include "common/device_driver.h"
@@ -26,6 +26,16 @@ class SxLoginDriver : public DeviceDriver {
  private:
   QString m_kindId;
   SxLoginParams m_params;
+};
+
+// An Sx driver that keeps the login's cookie for its own requests.
+class SxCookieLoginDriver : public SxLoginDriver {
+ public:
+  using SxLoginDriver::SxLoginDriver;
+  // Empty until a login of this driver succeeded.
+  QString cookie;
+  // The Sx login; its success with a name and a password sets the cookie.
+  QCoro::Task<ConnResult> login(DeviceItem record) override;
 };
 
 }  // namespace brelo

@@ -3,8 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,6 +12,7 @@
 #include "feature/devices/kx305/ui/filter_dialog.h"
 #include "feature/devices/kx305/ui/names_setup_page.h"
 #include "feature/devices/kx305/ui/routing_page.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
@@ -27,22 +26,6 @@ namespace main_page_ui_detail {
 constexpr int kMainMenuEntryHeight = 48;
 constexpr const char* kMenuTip = "Menu";
 constexpr const char* kFilterNameKey = "aliasName";
-
-// A small check box drawn for the switch entries of the menu.
-QIcon checkBoxIcon(bool on) {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(on ? theme::kPrimary : theme::kOnSurface, 2));
-  p.setBrush(on ? QBrush(theme::kPrimary) : Qt::NoBrush);
-  p.drawRoundedRect(QRectF(2, 2, 16, 16), 3, 3);
-  if (on) {
-    p.setPen(QPen(theme::kOnPrimary, 2.2));
-    p.drawPolyline(QPolygonF({QPointF(5.5, 10.5), QPointF(8.5, 13.5), QPointF(14.5, 6.5)}));
-  }
-  return QIcon(pixmap);
-}
 
 }  // namespace main_page_ui_detail
 using namespace main_page_ui_detail;
@@ -89,20 +72,11 @@ void MainPage::handleLeft(const RouteResult& result) {
 
 QMenu* MainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
-  m_menu = new QMenu(this);
-  m_menu->setObjectName(QStringLiteral("kx305MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMainMenuEntryHeight));
+  m_menu = newEntryMenu(this, QStringLiteral("kx305MenuList"), kMainMenuEntryHeight);
   for (const MenuEntry& entry : m_controller.menu()) {
-    QAction* a = m_menu->addAction(entry.label);
-    if (entry.checked) {
-      // The box only shows the switch; choosing the entry toggles it.
-      a->setCheckable(true);
-      a->setChecked(*entry.checked);
-      a->setIcon(checkBoxIcon(*entry.checked));
-      a->setIconVisibleInMenu(true);
-    }
+    // A switch entry shows its box; choosing the entry toggles it.
     const KebabMenu value = entry.value;
-    a->setData(static_cast<int>(value));
+    QAction* a = addMenuEntry(m_menu, entry.label, entry.checked, static_cast<int>(value));
     connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
   }
   return m_menu;

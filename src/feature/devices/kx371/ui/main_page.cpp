@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +24,7 @@
 #include "feature/devices/kx371/ui/routing_page.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
 #include "widgets/page_controls/port_name_change_modal.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
@@ -40,21 +39,6 @@ constexpr const char* kMenuTip = "Menu";
 constexpr const char* kCmdSetTitle = "Command Mode";
 constexpr const char* kInputVolTitle = "Input Volume";
 constexpr const char* kClose = "Close";
-
-QIcon checkBoxIcon(bool on) {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(on ? theme::kPrimary : theme::kOnSurface, 2));
-  p.setBrush(on ? QBrush(theme::kPrimary) : Qt::NoBrush);
-  p.drawRoundedRect(QRectF(2, 2, 16, 16), 3, 3);
-  if (on) {
-    p.setPen(QPen(theme::kOnPrimary, 2.2));
-    p.drawPolyline(QPolygonF({QPointF(5.5, 10.5), QPointF(8.5, 13.5), QPointF(14.5, 6.5)}));
-  }
-  return QIcon(pixmap);
-}
 
 }  // namespace main_page_ui_detail
 using namespace main_page_ui_detail;
@@ -251,19 +235,11 @@ void MainPage::showBody() {
 
 QMenu* MainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
-  m_menu = new QMenu(this);
-  m_menu->setObjectName(QStringLiteral("kx371MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
+  m_menu = newEntryMenu(this, QStringLiteral("kx371MenuList"), kMenuEntryHeight);
   for (const MenuEntry& entry : m_controller.menu()) {
-    QAction* a = m_menu->addAction(entry.label);
-    if (entry.checked) {
-      a->setCheckable(true);
-      a->setChecked(*entry.checked);
-      a->setIcon(checkBoxIcon(*entry.checked));
-      a->setIconVisibleInMenu(true);
-    }
+    // A switch entry shows its box; choosing the entry toggles it.
     const KebabMenu value = entry.value;
-    a->setData(static_cast<int>(value));
+    QAction* a = addMenuEntry(m_menu, entry.label, entry.checked, static_cast<int>(value));
     connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
   }
   return m_menu;
