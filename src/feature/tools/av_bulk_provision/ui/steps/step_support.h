@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace brelo::avbp::step_ui {
@@ -91,6 +92,15 @@ QLabel* mutedText(const QString& text, QWidget* parent, int points = 12);
 QPushButton* tonalButton(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
 QPushButton* textButton(const QString& text, QWidget* parent);
+
+// A step page whose content scrolls upright, edge to edge: the content's column is spaced
+// and inset; the caller fills it and then hands `content` to `scroll`.
+struct ScrollingPage {
+  QScrollArea* scroll;
+  QWidget* content;
+  QVBoxLayout* column;
+};
+ScrollingPage scrollingPage(QWidget* page);
 
 // Runs a control's action. What it raises is logged and shown in a message
 // bar, so nothing leaves the slot.
