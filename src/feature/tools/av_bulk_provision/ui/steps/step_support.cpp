@@ -118,6 +118,18 @@ ScrollingPage scrollingPage(QWidget* page) {
   return {scroll, content, column};
 }
 
+RowContent replaceContent(QWidget* step, QWidget* old) {
+  if (old) {
+    old->hide();
+    old->deleteLater();
+  }
+  auto* widget = new QWidget(step);
+  auto* row = new QHBoxLayout(widget);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  return {widget, row};
+}
+
 QLabel* heading(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setFont(theme::font(theme::kTitleSmall, true));

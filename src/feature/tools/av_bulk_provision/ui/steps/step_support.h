@@ -17,6 +17,7 @@
 #include <QCoroTask>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -101,6 +102,14 @@ struct ScrollingPage {
   QVBoxLayout* column;
 };
 ScrollingPage scrollingPage(QWidget* page);
+
+// A step's next content in place of `old` (hidden now, deleted once its events are done): an
+// empty widget on `step` whose layout is a bare row.
+struct RowContent {
+  QWidget* widget;
+  QHBoxLayout* row;
+};
+RowContent replaceContent(QWidget* step, QWidget* old);
 
 // Runs a control's action. What it raises is logged and shown in a message
 // bar, so nothing leaves the slot.
