@@ -457,12 +457,7 @@ DeviceItem ProvisionJobDeviceListExporter::buildSwitchDevice(const ProvisionJob&
 
 DeviceItem ProvisionJobDeviceListExporter::buildIp755MatrixDevice(const ProvisionJob& job, int listOrder,
                                                                   const ProductItem& product, const QString& tag) {
-  DeviceItem item;
-  item.id = -1;
-  item.modelid = product.id;
-  item.kxId = product.kxId;
-  item.kxIdAlt = product.kxIdAlt;
-  item.displayName = product.displayName;
+  DeviceItem item = DeviceListImporter::newItemOf(product);
   item.data = product.data;
   item.tag = tag.trimmed();
   item.ipaddr = QString::fromLatin1(kDemoAddress);
