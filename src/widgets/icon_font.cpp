@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
@@ -38,6 +39,13 @@ QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
   }
   return QIcon(pm);
+}
+
+QLabel* glyphIconLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setPixmap(glyphIcon(glyph, colour, size).pixmap(size, size));
+  label->setFixedSize(size, size);
+  return label;
 }
 
 }  // namespace brelo

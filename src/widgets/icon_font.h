@@ -6,6 +6,9 @@
 #include <QIcon>
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 namespace brelo {
 
 // Empty when the font could not be loaded.
@@ -13,5 +16,7 @@ QString iconFontFamily();
 QFont iconFont(int pixelSize);
 // One glyph in `colour`, `size` logical pixels square.
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
+// A fixed-size label drawing that glyph.
+QLabel* glyphIconLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
 
 }  // namespace brelo

@@ -112,10 +112,7 @@ QCoro::Task<bool> ModeNameChangeController::reset() {
   if (m_busy || !m_driver) co_return false;
   m_busy = true;
   QPointer<ModeNameChangeController> self(this);
-  const QString question = QString::fromLatin1(PresetNameTexts::kResetConfirm);
-  AppShell* shell = AppShell::instance();
-  bool yes = false;
-  if (shell) yes = co_await shell->confirm(question);
+  const bool yes = co_await confirmReset(QString::fromLatin1(PresetNameTexts::kResetConfirm));
   if (!self) co_return false;
   m_busy = false;
   if (!yes || !m_shown) co_return false;

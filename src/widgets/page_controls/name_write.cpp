@@ -1,5 +1,6 @@
 #include "widgets/page_controls/name_write.h"
 
+#include "common/app_shell.h"
 #include "common/debug_log.h"
 #include "data/device_data.h"
 
@@ -21,6 +22,12 @@ QCoro::Task<NameWriteOutcome> sendNamesThenStore(std::function<QCoro::Task<bool>
   const int id = record.id;
   outcome.stored = co_await DeviceData::updateDevice(id, record);
   co_return outcome;
+}
+
+QCoro::Task<bool> confirmReset(QString question) {
+  AppShell* shell = AppShell::instance();
+  if (!shell) co_return false;
+  co_return co_await shell->confirm(question);
 }
 
 }  // namespace brelo

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QCoroTask>
+#include <QString>
 
 #include "common/device_driver.h"
 
@@ -20,5 +21,9 @@ struct NameWriteOutcome {
 // `send` is none when the driver has no device request. `record` is stored
 // under its id; the store may give it an id and list order.
 QCoro::Task<NameWriteOutcome> sendNamesThenStore(std::function<QCoro::Task<bool>()> send, DeviceItem& record);
+
+// The editors' reset question in the shell's confirmation dialog; without a
+// shell the answer is no.
+QCoro::Task<bool> confirmReset(QString question);
 
 }  // namespace brelo

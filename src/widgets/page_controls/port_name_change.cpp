@@ -128,10 +128,7 @@ QCoro::Task<bool> PortNameChangeController::reset() {
   if (m_busy || !m_driver) co_return false;
   m_busy = true;
   QPointer<PortNameChangeController> self(this);
-  const QString question = QString::fromLatin1(PortNameTexts::kResetConfirm);
-  AppShell* shell = AppShell::instance();
-  bool yes = false;
-  if (shell) yes = co_await shell->confirm(question);
+  const bool yes = co_await confirmReset(QString::fromLatin1(PortNameTexts::kResetConfirm));
   if (!self) co_return false;
   m_busy = false;
   // A dialog closed meanwhile counts as cancelled: nothing changes.

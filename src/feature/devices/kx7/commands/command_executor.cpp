@@ -232,6 +232,22 @@ QCoro::Task<bool> runReauth(LayoutCommandPtr command, QString host, int port, in
   co_return ok;
 }
 
+// One run of a queued command: what it answered, or what it raised.
+struct RunOutcome {
+  QString result;
+  std::exception_ptr failure;
+};
+
+QCoro::Task<RunOutcome> runQueued(QueueItem item) {
+  RunOutcome out;
+  try {
+    out.result = co_await CommandExecutor::execute(item.command, item.deviceIp, item.devicePort);
+  } catch (...) {
+    out.failure = std::current_exception();
+  }
+  co_return out;
+}
+
 // One attempt for the parked item: true when it is settled (released or
 // failed), false when it stays parked for another attempt.
 QCoro::Task<bool> handleBlockedItem() {
@@ -272,13 +288,7 @@ QCoro::Task<bool> handleBlockedItem() {
   if (c.protocol == Protocol::tcp)
     CommandExecutorTransports::instance().clearResponseBuffer(usesTelnetManager(c), host, bufferPort);
 
-  std::exception_ptr failure;
-  QString result;
-  try {
-    result = co_await CommandExecutor::execute(item.command, item.deviceIp, item.devicePort);
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  const auto [result, failure] = co_await runQueued(item);
   if (generation != s.generation) co_return true;
   if (!failure) {
     item.completer->succeed(result);
@@ -331,13 +341,7 @@ QCoro::Task<void> processQueue() {
     }
 
     QueueItem item = popWaiting(s);
-    std::exception_ptr failure;
-    QString result;
-    try {
-      result = co_await CommandExecutor::execute(item.command, item.deviceIp, item.devicePort);
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    const auto [result, failure] = co_await runQueued(item);
     if (generation != s.generation) {
       if (failure) item.completer->fail(failure);
       else item.completer->succeed(result);

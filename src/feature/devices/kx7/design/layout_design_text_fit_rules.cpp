@@ -57,6 +57,22 @@ qsizetype tfCharsFit(double room, double charWidth) {
 }
 
 // The need, at least one more than the current size, at most the cap.
+// How far a container would shrink labels that need `need` of `width`, when that is past
+// readable; none when they fit or stay readable.
+std::optional<double> tfUnreadableScale(double need, double width) {
+  if (need <= kTfShrinkSlack * width) return std::nullopt;
+  const double scale = width / need;
+  if (scale >= kTfReadableScale) return std::nullopt;
+  return scale;
+}
+
+Json tfShrinkExtra(double font, double scale) {
+  Json extra = Json::object();
+  extra["fontSize"] = font;
+  extra["estimatedScale"] = dr::roundTo(scale, 2);
+  return extra;
+}
+
 double tfSuggested(double need, double current) {
   return dr::roundTo(std::min(std::max(need, current + 1), kTfMaxSuggestedSize), 1);
 }
@@ -193,17 +209,14 @@ void LayoutDesignAnalyzer::checkToggleGroupMayShrink(const Json& c, const PageId
   const double cw = tfCharWidthAt(kFont);
   double need = 0;
   for (const QString& l : labels) need += tfLen(l) * cw + 16;
-  if (need <= kTfShrinkSlack * box->width) return;
-  const double scale = box->width / need;
-  if (scale >= kTfReadableScale) return;
+  const std::optional<double> scale = tfUnreadableScale(need, box->width);
+  if (!scale) return;
 
-  Json extra = Json::object();
-  extra["fontSize"] = kFont;
-  extra["estimatedScale"] = dr::roundTo(scale, 2);
+  Json extra = tfShrinkExtra(kFont, *scale);
   extra["labels"] = labels;
   extra[dt::kSuggestion] = dt::kToggleGroupSuggestion;
   const QString message = tfWithHeuristic(
-      dr::fill(dt::kToggleGroupMessage, {box->id, labels.join(QStringLiteral(", ")), dr::whole(scale * 100),
+      dr::fill(dt::kToggleGroupMessage, {box->id, labels.join(QStringLiteral(", ")), dr::whole(*scale * 100),
                                          dr::whole(box->width), QString::fromUtf8(dt::kScaleDownContainer)}));
   tfEmitLabelWidthClip(extra, box->id, "toggleGroupShrink", message, out, pageId, tfSuggested(need, box->width));
 }
@@ -216,18 +229,15 @@ void LayoutDesignAnalyzer::checkToggleButtonMayShrink(const Json& c, const PageI
   constexpr double kFont = 14;
   const QString longest = dr::longestOf(states);
   const double need = tfLen(longest) * tfCharWidthAt(kFont) + 24;
-  if (need <= kTfShrinkSlack * box->width) return;
-  const double scale = box->width / need;
-  if (scale >= kTfReadableScale) return;
+  const std::optional<double> scale = tfUnreadableScale(need, box->width);
+  if (!scale) return;
 
-  Json extra = Json::object();
-  extra["fontSize"] = kFont;
-  extra["estimatedScale"] = dr::roundTo(scale, 2);
+  Json extra = tfShrinkExtra(kFont, *scale);
   extra["longestStateLabel"] = longest;
   extra[dt::kSuggestion] = dt::kToggleButtonSuggestion;
   const QString message = tfWithHeuristic(dr::fill(
       dt::kToggleButtonMessage,
-      {box->id, longest, dr::whole(scale * 100), dr::whole(box->width), QString::fromUtf8(dt::kScaleDownContainer)}));
+      {box->id, longest, dr::whole(*scale * 100), dr::whole(box->width), QString::fromUtf8(dt::kScaleDownContainer)}));
   tfEmitLabelWidthClip(extra, box->id, "toggleButtonShrink", message, out, pageId, tfSuggested(need, box->width));
 }
 

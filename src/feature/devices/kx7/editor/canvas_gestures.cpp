@@ -213,16 +213,20 @@ void CanvasGestures::forgetPressedComponent() {
 
 // ---- press ----------------------------------------------------------------------
 
-void CanvasGestures::handlePointerDown(const CanvasPointerEvent& event) {
-  if (!editModeAllowsPointer() || !gestureFinitePoint(event.localPosition) || !m_panZoom) return;
-  const QPointF p = m_panZoom->screenToCanvas(event.localPosition);
-  m_pointerDownPosition = event.localPosition;
+void CanvasGestures::resetDragState() {
   m_dragAnchor.reset();
   m_multiDragStartPositions.reset();
   m_groupDragStartPositions.reset();
   m_dragStartPosition.reset();
   m_gestureComponents.reset();
   m_pressedComponentId.reset();
+}
+
+void CanvasGestures::handlePointerDown(const CanvasPointerEvent& event) {
+  if (!editModeAllowsPointer() || !gestureFinitePoint(event.localPosition) || !m_panZoom) return;
+  const QPointF p = m_panZoom->screenToCanvas(event.localPosition);
+  m_pointerDownPosition = event.localPosition;
+  resetDragState();
   m_pendingLockedTapId.reset();
   m_pendingGeometryIds.clear();
   m_selectionChangedOnPress = false;
@@ -509,12 +513,7 @@ void CanvasGestures::clearDragGestureState() {
   m_pendingLockedTapId.reset();
   m_dragComponentId.reset();
   m_pointerDownPosition.reset();
-  m_dragAnchor.reset();
-  m_multiDragStartPositions.reset();
-  m_groupDragStartPositions.reset();
-  m_dragStartPosition.reset();
-  m_gestureComponents.reset();
-  m_pressedComponentId.reset();
+  resetDragState();
 }
 
 // ---- resize -------------------------------------------------------------------------

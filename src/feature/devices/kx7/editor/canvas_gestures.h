@@ -146,6 +146,8 @@ class CanvasGestures {
   // the resize for a resize step.
   template <typename F>
   void guarded(F&& step, bool resizeStep = false);
+  // Forgets what the last press was dragging.
+  void resetDragState();
   void handlePointerDown(const CanvasPointerEvent& event);
   void handlePointerMove(const CanvasPointerEvent& event);
   void handlePointerUp();

@@ -286,9 +286,8 @@ std::optional<QStringList> displayLabelsOf(const QString& text) {
 }
 }  // namespace
 
-std::optional<DropdownGroupDialogResult> DropdownGroupForm::createDropdown() {
-  if (!save()) return std::nullopt;
-  DropdownGroupDialogResult r;
+template <typename R>
+void DropdownGroupForm::fillShared(R& r) const {
   fillCommon(r, m_isGrid, m_count, m_rows, m_columns);
   r.optionsList = parsePipeSeparatedValues(optionsText);
   r.displayLabels = displayLabelsOf(displayLabelsText);
@@ -298,24 +297,22 @@ std::optional<DropdownGroupDialogResult> DropdownGroupForm::createDropdown() {
   r.cellHeight = m_cellHeight;
   r.horizontalGap = m_hSpacing;
   r.verticalGap = m_vSpacing;
+}
+
+std::optional<DropdownGroupDialogResult> DropdownGroupForm::createDropdown() {
+  if (!save()) return std::nullopt;
+  DropdownGroupDialogResult r;
+  fillShared(r);
   return r;
 }
 
 std::optional<DropdownWithLabelGroupDialogResult> DropdownGroupForm::createWithLabel() {
   if (!save()) return std::nullopt;
   DropdownWithLabelGroupDialogResult r;
-  fillCommon(r, m_isGrid, m_count, m_rows, m_columns);
+  fillShared(r);
   r.labelTemplate = !labelTemplateText.trimmed().isEmpty()
                         ? labelTemplateText
                         : QString::fromLatin1(m_isGrid ? generator_text::kDefaultGridLabel : generator_text::kDefaultDropdownRowLabel);
-  r.optionsList = parsePipeSeparatedValues(optionsText);
-  r.displayLabels = displayLabelsOf(displayLabelsText);
-  r.command = selectedCommand;
-  r.variable = selectedVariable;
-  r.cellWidth = m_cellWidth;
-  r.cellHeight = m_cellHeight;
-  r.horizontalGap = m_hSpacing;
-  r.verticalGap = m_vSpacing;
   // The row form has no check box: a row always counts from 1.
   r.labelIndexStartsAtOne = m_isGrid ? labelIndexStartsAtOne : true;
   return r;

@@ -207,6 +207,9 @@ class DropdownGroupForm {
 
  private:
   bool save();
+  // What both results take from the saved form: the cells, the options and the bindings.
+  template <typename R>
+  void fillShared(R& r) const;
   QList<LayoutCommandPtr> m_commands;
   bool m_isGrid;
   bool m_withLabel;

@@ -145,22 +145,15 @@ bool LayoutKitManageController::cmdMatchesScope(const QString& id, const QSet<QS
 }
 
 QStringList LayoutKitManageController::shownInPack(const LayoutKitSelectionBucket& b) const {
-  const QSet<QString> f = forks();
-  const QSet<QString> live = inLayout();
-  const QString query = q();
-  QStringList out;
-  for (const QString& id : b.commandIds) {
-    if (!cmdMatchesScope(id, f, live)) continue;
-    if (!query.isEmpty()) {
-      const LayoutKitCommand* c = kitCommand(id);
-      if (!id.toLower().contains(query) && !(c && c->name.toLower().contains(query))) continue;
-    }
-    out.push_back(id);
-  }
-  return out;
+  return shownOf(b, false);
 }
 
+// The flat list also keeps a command whose pack title matches the search.
 QStringList LayoutKitManageController::shownInFlatList(const LayoutKitSelectionBucket& b) const {
+  return shownOf(b, true);
+}
+
+QStringList LayoutKitManageController::shownOf(const LayoutKitSelectionBucket& b, bool titleMatches) const {
   const QSet<QString> f = forks();
   const QSet<QString> live = inLayout();
   const QString query = q();
@@ -170,7 +163,7 @@ QStringList LayoutKitManageController::shownInFlatList(const LayoutKitSelectionB
     if (!query.isEmpty()) {
       const LayoutKitCommand* c = kitCommand(id);
       if (!id.toLower().contains(query) && !(c && c->name.toLower().contains(query)) &&
-          !b.title.toLower().contains(query)) {
+          !(titleMatches && b.title.toLower().contains(query))) {
         continue;
       }
     }

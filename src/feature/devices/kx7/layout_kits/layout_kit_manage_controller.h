@@ -95,6 +95,8 @@ class LayoutKitManageController : public QObject {
   void changed();
 
  private:
+  // The bucket's commands in scope that match the search (by id, name and, when asked, the pack title).
+  QStringList shownOf(const LayoutKitSelectionBucket& b, bool titleMatches) const;
   QStringList seedPacks(LayoutKitImportMode mode) const;
   const LayoutKitCommand* kitCommand(const QString& id) const;
 

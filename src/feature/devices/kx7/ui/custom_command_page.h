@@ -88,6 +88,18 @@ class CustomCommandPage : public Page {
   void buildRemoteSection(QVBoxLayout* into);
   void buildHttpSection(QVBoxLayout* into);
   void buildHttpReauth(QVBoxLayout* into);
+  // The command that logs in again: for a batch "no change", "none" or one the batch shares;
+  // for one command "none" or another command of the protocol, with `helper` under the box.
+  // addReauthChoice is false when there is no other such command.
+  // The payload format (string or hex; "no change" too for a batch).
+  QComboBox* addPayloadFormatCombo(QVBoxLayout* into, bool batch);
+  // The check box that switches a protocol's form to its raw request, alone on its row.
+  void addAdvancedCheck(QVBoxLayout* into, const QString& label, const QString& objectName, bool checked,
+                        const std::function<void(bool)>& set);
+  void addBatchReauthChoice(QVBoxLayout* into, const QString& label, Protocol protocol,
+                            const std::function<QString(const LayoutCommandPtr&)>& nameOf);
+  bool addReauthChoice(QVBoxLayout* into, const QString& label, Protocol protocol,
+                       const std::function<QString(const LayoutCommandPtr&)>& nameOf, const QString& helper = {});
   void buildHttpRequestOptions(QVBoxLayout* into);
   void buildUdpSection(QVBoxLayout* into);
   void buildTcpSection(QVBoxLayout* into);

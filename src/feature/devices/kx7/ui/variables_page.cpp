@@ -507,6 +507,20 @@ QWidget* VariablesPage::buildColumn(const VariableComponentColumn& column) {
   return frame;
 }
 
+void VariablesPage::addClearAndDelete(QHBoxLayout* into, const LayoutVariablePtr& variable) {
+  auto* clear = iconButton(kGlyphClearValue, variables_page_text::kClearValueTip);
+  auto* del = iconButton(kGlyphDelete, variables_page_text::kDeleteVariableTip);
+  QPointer<VariablesPageController> c = m_controller.get();
+  connect(clear, &QToolButton::clicked, this, [c, variable] {
+    if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));
+  });
+  connect(del, &QToolButton::clicked, this, [c, variable] {
+    if (c) startDetached(c->deleteVariable(variable), QStringLiteral("variable delete"));
+  });
+  into->addWidget(clear, 0, Qt::AlignTop);
+  into->addWidget(del, 0, Qt::AlignTop);
+}
+
 QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable, const VariableComponentColumn& column) {
   QPointer<VariablesPage> self(this);
   auto* row = new ClickFrame([self, variable] { if (self) self->showVariableDetailModal(variable); });
@@ -521,17 +535,7 @@ QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable, const Variab
   const int nameWidth = kColumnWidth - 2 * theme::kSpacingSmall - 2 * (kIconSize + 10);
   const QString name = variableNameInColumn(*variable, column.componentId, column.label);
   first->addWidget(elidedLabel(name, nameFont, nameWidth, 2), 1);
-  auto* clear = iconButton(kGlyphClearValue, variables_page_text::kClearValueTip);
-  auto* del = iconButton(kGlyphDelete, variables_page_text::kDeleteVariableTip);
-  QPointer<VariablesPageController> c = m_controller.get();
-  connect(clear, &QToolButton::clicked, this, [c, variable] {
-    if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));
-  });
-  connect(del, &QToolButton::clicked, this, [c, variable] {
-    if (c) startDetached(c->deleteVariable(variable), QStringLiteral("variable delete"));
-  });
-  first->addWidget(clear, 0, Qt::AlignTop);
-  first->addWidget(del, 0, Qt::AlignTop);
+  addClearAndDelete(first, variable);
   v->addLayout(first);
   auto* second = new QHBoxLayout;
   const QFont small = theme::font(theme::kBodySmall);
@@ -582,17 +586,7 @@ QWidget* VariablesPage::buildUngroupedTile(const LayoutVariablePtr& variable) {
   auto* first = new QHBoxLayout;
   const QString name = variable->name.trimmed().isEmpty() ? variable->id : variable->name;
   first->addWidget(elidedLabel(name, theme::font(theme::kBodyMedium, true), textWidth, 2), 1);
-  auto* clear = iconButton(kGlyphClearValue, variables_page_text::kClearValueTip);
-  auto* del = iconButton(kGlyphDelete, variables_page_text::kDeleteVariableTip);
-  QPointer<VariablesPageController> c = m_controller.get();
-  connect(clear, &QToolButton::clicked, this, [c, variable] {
-    if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));
-  });
-  connect(del, &QToolButton::clicked, this, [c, variable] {
-    if (c) startDetached(c->deleteVariable(variable), QStringLiteral("variable delete"));
-  });
-  first->addWidget(clear, 0, Qt::AlignTop);
-  first->addWidget(del, 0, Qt::AlignTop);
+  addClearAndDelete(first, variable);
   v->addLayout(first);
   // The detail dialog still shows a clock-made id; the tile names the variable.
   if (!isGeneratedId(variable->id))

@@ -12,6 +12,7 @@
 #include "feature/devices/kx7/pages/variables_page_controller.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -83,6 +84,8 @@ class VariablesPage : public QWidget {
   QWidget* buildRow(const LayoutVariablePtr& variable, const VariableComponentColumn& column);
   QWidget* buildUngroupedSection(const QList<LayoutVariablePtr>& variables);
   QWidget* buildUngroupedTile(const LayoutVariablePtr& variable);
+  // The clear-value and delete buttons at the end of a variable's first line.
+  void addClearAndDelete(QHBoxLayout* into, const LayoutVariablePtr& variable);
   QWidget* bulkMenuButton(const QList<LayoutVariablePtr>& variables);
   int columnsPerRow() const;
 

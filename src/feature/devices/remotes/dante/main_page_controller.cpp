@@ -32,6 +32,16 @@ QHostAddress parseAddress(const QString& ip) {
   return a;
 }
 
+// What the receiver reports after a write; a status query that fails leaves the write unconfirmed.
+QCoro::Task<std::optional<DanteArcExchangeResult>> readBack(DanteSubscriptionClient* client, QHostAddress address) {
+  try {
+    auto status = client->queryRxStatus(address);
+    co_return co_await std::move(status);
+  } catch (...) {
+    co_return std::nullopt;
+  }
+}
+
 }  // namespace
 
 DanteMainPageController::DanteMainPageController(const RouteArgs* args, DantePageDialogs* dialogs,
@@ -385,9 +395,7 @@ QCoro::Task<void> DanteMainPageController::subscribeRow(DanteRxEndpoint rx, Dant
     snack(*warning + QStringLiteral(" \u2014 sending anyway"));
   QPointer<DanteMainPageController> self(this);
   const QString key = rx.key();
-  m_actionBusy = true;
-  m_busyKey = key;
-  redraw();
+  beginRowAction(key);
   std::exception_ptr failure;
   try {
     const QHostAddress address = parseAddress(*rx.device.ip);
@@ -395,36 +403,19 @@ QCoro::Task<void> DanteMainPageController::subscribeRow(DanteRxEndpoint rx, Dant
     auto make = client->makeSubscription(rx.channelId, address, tx.channelName, tx.deviceName,
                                          versionFor(rx.device.name));
     const DanteArcExchangeResult write = co_await std::move(make);
-    std::optional<DanteArcExchangeResult> query;
-    try {
-      auto status = client->queryRxStatus(address);
-      query = co_await std::move(status);
-    } catch (...) {
-      query.reset();
-    }
+    const std::optional<DanteArcExchangeResult> query = co_await readBack(client, address);
     if (self) {
       const DanteSubConfidence c =
           DanteSubscriptionClient::confidenceForMake(query, tx.channelName, tx.deviceName, write);
-      if (m_mounted) {
-        m_optimistic.insert(key, DanteSubscription{rx.device.name, rx.channelId, tx.deviceName, tx.channelName, c});
-        m_arcDebug.insert(key, DanteRouteApplier::formatDebug(write, query));
-        redraw();
-      }
-      co_await m_store->saveOptimisticSubs(m_optimistic);
-      if (self)
+      const DanteSubscription sub{rx.device.name, rx.channelId, tx.deviceName, tx.channelName, c};
+      if (co_await keepRowState(key, sub, DanteRouteApplier::formatDebug(write, query)))
         snack(QStringLiteral("Subscribed %1 \u2190 %2 / %3 (%4)")
                   .arg(rx.title(), tx.deviceName, tx.channelName, confidenceWord(c)));
     }
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) co_return;
-  if (failure) snack(QStringLiteral("Subscribe failed: ") + failureText(failure));
-  if (m_mounted) {
-    m_actionBusy = false;
-    m_busyKey.reset();
-    redraw();
-  }
+  if (self) endRowAction(QStringLiteral("Subscribe failed: "), failure);
 }
 
 QCoro::Task<void> DanteMainPageController::clearRow(DanteRxEndpoint rx) {
@@ -434,9 +425,7 @@ QCoro::Task<void> DanteMainPageController::clearRow(DanteRxEndpoint rx) {
   }
   QPointer<DanteMainPageController> self(this);
   const QString key = rx.key();
-  m_actionBusy = true;
-  m_busyKey = key;
-  redraw();
+  beginRowAction(key);
   const std::optional<DanteSubscription> prev =
       m_optimistic.contains(key) ? std::optional<DanteSubscription>(m_optimistic.value(key)) : std::nullopt;
   std::exception_ptr failure;
@@ -445,35 +434,18 @@ QCoro::Task<void> DanteMainPageController::clearRow(DanteRxEndpoint rx) {
     DanteSubscriptionClient* client = m_device->client();
     auto clear = client->clearSubscription(rx.channelId, address, versionFor(rx.device.name));
     const DanteArcExchangeResult write = co_await std::move(clear);
-    std::optional<DanteArcExchangeResult> query;
-    try {
-      auto status = client->queryRxStatus(address);
-      query = co_await std::move(status);
-    } catch (...) {
-      query.reset();
-    }
+    const std::optional<DanteArcExchangeResult> query = co_await readBack(client, address);
     if (self) {
       const std::optional<QString> oldChannel = prev ? std::optional<QString>(prev->txChannel) : std::nullopt;
       const std::optional<QString> oldDevice = prev ? std::optional<QString>(prev->txDevice) : std::nullopt;
       const DanteSubConfidence c = DanteSubscriptionClient::confidenceForClear(oldChannel, oldDevice, query, write);
-      if (m_mounted) {
-        m_optimistic.remove(key);
-        m_arcDebug.insert(key, DanteRouteApplier::formatDebug(write, query));
-        redraw();
-      }
-      co_await m_store->saveOptimisticSubs(m_optimistic);
-      if (self) snack(QStringLiteral("Cleared %1 (%2)").arg(rx.title(), confidenceWord(c)));
+      if (co_await keepRowState(key, std::nullopt, DanteRouteApplier::formatDebug(write, query)))
+        snack(QStringLiteral("Cleared %1 (%2)").arg(rx.title(), confidenceWord(c)));
     }
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) co_return;
-  if (failure) snack(QStringLiteral("Clear failed: ") + failureText(failure));
-  if (m_mounted) {
-    m_actionBusy = false;
-    m_busyKey.reset();
-    redraw();
-  }
+  if (self) endRowAction(QStringLiteral("Clear failed: "), failure);
 }
 
 QCoro::Task<void> DanteMainPageController::reverifyRow(DanteRxEndpoint rx) {
@@ -481,9 +453,7 @@ QCoro::Task<void> DanteMainPageController::reverifyRow(DanteRxEndpoint rx) {
   if (!m_optimistic.contains(key) || !rx.device.hasIp()) co_return;
   const DanteSubscription sub = m_optimistic.value(key);
   QPointer<DanteMainPageController> self(this);
-  m_actionBusy = true;
-  m_busyKey = key;
-  redraw();
+  beginRowAction(key);
   std::exception_ptr failure;
   try {
     const QHostAddress address = parseAddress(*rx.device.ip);
@@ -496,24 +466,42 @@ QCoro::Task<void> DanteMainPageController::reverifyRow(DanteRxEndpoint rx) {
       else if (DanteSubscriptionClient::repliesContainAscii(query.replies, sub.txDevice) &&
                DanteSubscriptionClient::repliesContainAscii(query.replies, sub.txChannel))
         c = DanteSubConfidence::verified;
-      if (m_mounted) {
-        m_optimistic.insert(key, sub.copyWith(c));
-        m_arcDebug.insert(key, DanteRouteApplier::formatDebug(std::nullopt, query));
-        redraw();
-      }
-      co_await m_store->saveOptimisticSubs(m_optimistic);
-      if (self) snack(QStringLiteral("Recheck %1: %2").arg(rx.title(), confidenceWord(c)));
+      if (co_await keepRowState(key, sub.copyWith(c), DanteRouteApplier::formatDebug(std::nullopt, query)))
+        snack(QStringLiteral("Recheck %1: %2").arg(rx.title(), confidenceWord(c)));
     }
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) co_return;
-  if (failure) snack(QStringLiteral("Recheck failed: ") + failureText(failure));
+  if (self) endRowAction(QStringLiteral("Recheck failed: "), failure);
+}
+
+void DanteMainPageController::beginRowAction(const QString& key) {
+  m_actionBusy = true;
+  m_busyKey = key;
+  redraw();
+}
+
+void DanteMainPageController::endRowAction(const QString& failedPrefix, std::exception_ptr failure) {
+  if (failure) snack(failedPrefix + failureText(failure));
   if (m_mounted) {
     m_actionBusy = false;
     m_busyKey.reset();
     redraw();
   }
+}
+
+// The row shows its new state at once and keeps it; false when the page went away meanwhile.
+QCoro::Task<bool> DanteMainPageController::keepRowState(QString key, std::optional<DanteSubscription> sub,
+                                                        QString debug) {
+  QPointer<DanteMainPageController> self(this);
+  if (m_mounted) {
+    if (sub) m_optimistic.insert(key, *sub);
+    else m_optimistic.remove(key);
+    m_arcDebug.insert(key, debug);
+    redraw();
+  }
+  co_await m_store->saveOptimisticSubs(m_optimistic);
+  co_return !self.isNull();
 }
 
 QCoro::Task<void> DanteMainPageController::runBulk(bool isClear, QString label, BulkRun run) {

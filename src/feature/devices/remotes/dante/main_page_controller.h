@@ -5,6 +5,7 @@
 // route sheets, presets and the snapshot diff. The page is a thin view over
 // it; dialogs and the clipboard come through DantePageDialogs so tests can
 // answer them.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -145,6 +146,10 @@ class DanteMainPageController : public QObject {
 
  private:
   using BulkRun = std::function<QCoro::Task<DanteRouteApplyResult>(DanteOnProgress, DanteIsCancelled)>;
+  // A row's action: the row shows busy until it ends; a failure is said with the action's prefix.
+  void beginRowAction(const QString& key);
+  void endRowAction(const QString& failedPrefix, std::exception_ptr failure);
+  QCoro::Task<bool> keepRowState(QString key, std::optional<DanteSubscription> sub, QString debug);
   QCoro::Task<void> runBulk(bool isClear, QString label, BulkRun run);
   QCoro::Task<void> mergeApplyResult(DanteRouteApplyResult result, bool isClear);
   void maybeAutoDialect(const QList<DanteDiscoveredDevice>& list);

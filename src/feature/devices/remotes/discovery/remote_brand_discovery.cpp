@@ -99,6 +99,28 @@ class HostTable {
   QHash<QString, qsizetype> m_index;
 };
 
+std::shared_ptr<HostTable> tableByAddress(const QList<Host>& known) {
+  auto table = std::make_shared<HostTable>();
+  for (const Host& h : known) table->put(h.ip, h);
+  return table;
+}
+
+// The tag of a saved record of the brand at this address, else the one the sweep already knows.
+std::optional<QString> savedTagAt(const QList<DeviceItem>& stored, const HostTable& table, const QString& kxId,
+                                  const QString& ip) {
+  for (const DeviceItem& d : stored)
+    if (d.kxId == kxId && d.ipaddr == ip) return d.tag.isEmpty() ? QString::fromLatin1(rd::kSavedTag) : d.tag;
+  if (const Host* h = table.find(ip)) return h->existingTag;
+  return std::nullopt;
+}
+
+void putMerged(HostTable& table, const QString& kxId, const Host& in, const RemoteBrandDiscovery::OnFound& onFound) {
+  const Host* old = table.find(in.ip);
+  const Host merged = old ? mergedByAddress(kxId, *old, in) : in;
+  table.put(in.ip, merged);
+  if (onFound) onFound(merged);
+}
+
 QStringList dropIpsOf(const QList<Host>& hosts) {
   QStringList out;
   for (const Host& h : hosts)
@@ -426,20 +448,14 @@ QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweep(QString kxId, QList<Host> k
 }
 
 QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepSsdp(QString kxId, QList<Host> known, OnFound onFound) {
-  auto table = std::make_shared<HostTable>();
-  for (const Host& h : known) table->put(h.ip, h);
+  auto table = tableByAddress(known);
   const QString kx = kxId;
   RemoteSsdpClient::Accept accept = [kx](const SsdpReply& r) { return remoteLooksLikeIpv4(r.host) && acceptSsdp(kx, r); };
   const QStringList targets = ssdpTargets(kxId);
   const QList<SsdpReply> replies = co_await m_ssdp.search(accept, defaultPort(kxId), targets);
   const QStringList knownIps = table->keys();
   const QList<DeviceItem> stored = records();
-  auto addedTag = [&](const QString& ip) -> std::optional<QString> {
-    for (const DeviceItem& d : stored)
-      if (d.kxId == kx && d.ipaddr == ip) return d.tag.isEmpty() ? QString::fromLatin1(rd::kSavedTag) : d.tag;
-    if (const Host* h = table->find(ip)) return h->existingTag;
-    return std::nullopt;
-  };
+  auto addedTag = [&](const QString& ip) { return savedTagAt(stored, *table, kx, ip); };
   QList<Host> finds;
   for (const SsdpReply& r : replies) {
     Host h;
@@ -454,10 +470,7 @@ QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepSsdp(QString kxId, QList<Hos
   std::function<QCoro::Task<bool>(Host)> fn = [self, kx, table, knownIps, onFound](Host h) -> QCoro::Task<bool> {
     const Host probed = co_await self->enrich(kx, h);
     if (!knownIps.contains(probed.ip) && probed.reachable != true && !probed.existingTag) co_return false;
-    const Host* old = table->find(probed.ip);
-    const Host merged = old ? mergedByAddress(kx, *old, probed) : probed;
-    table->put(probed.ip, merged);
-    if (onFound) onFound(merged);
+    putMerged(*table, kx, probed, onFound);
     co_return true;
   };
   co_await remoteMapConcurrent<Host, bool>(finds, fn);
@@ -468,20 +481,14 @@ QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepSsdp(QString kxId, QList<Hos
 
 QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepTcl(QList<Host> known, OnFound onFound) {
   const QString kx = QString::fromLatin1(rd::kTcl);
-  auto table = std::make_shared<HostTable>();
-  for (const Host& h : known) table->put(h.ip, h);
+  auto table = tableByAddress(known);
   QList<TclDiscoveredTv> tvs;
   if (m_options.tclDiscovery) {
     std::unique_ptr<TclLanDiscovery> lan = m_options.tclDiscovery();
     if (lan) tvs = co_await lan->discover();
   }
   const QList<DeviceItem> stored = records();
-  auto addedTag = [&](const QString& ip) -> std::optional<QString> {
-    for (const DeviceItem& d : stored)
-      if (d.kxId == kx && d.ipaddr == ip) return d.tag.isEmpty() ? QString::fromLatin1(rd::kSavedTag) : d.tag;
-    if (const Host* h = table->find(ip)) return h->existingTag;
-    return std::nullopt;
-  };
+  auto addedTag = [&](const QString& ip) { return savedTagAt(stored, *table, kx, ip); };
   QList<Host> toProbe;
   QStringList tvIps;
   for (const TclDiscoveredTv& tv : tvs) {
@@ -509,10 +516,7 @@ QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepTcl(QList<Host> known, OnFou
   const RemoteBrandDiscovery* self = this;
   std::function<QCoro::Task<bool>(Host)> fn = [self, kx, table, onFound](Host h) -> QCoro::Task<bool> {
     const Host probed = co_await self->enrich(kx, h);
-    const Host* old = table->find(probed.ip);
-    const Host merged = old ? mergedByAddress(kx, *old, probed) : probed;
-    table->put(probed.ip, merged);
-    if (onFound) onFound(merged);
+    putMerged(*table, kx, probed, onFound);
     co_return true;
   };
   co_await remoteMapConcurrent<Host, bool>(toProbe, fn);
@@ -523,15 +527,9 @@ QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepTcl(QList<Host> known, OnFou
 
 QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepAppleTv(QList<Host> known, OnFound onFound) {
   const QString kx = QString::fromLatin1(rd::kAppleTv);
-  auto table = std::make_shared<HostTable>();
-  for (const Host& h : known) table->put(h.ip, h);
+  auto table = tableByAddress(known);
   const QList<DeviceItem> stored = records();
-  auto addedTag = [&](const QString& ip) -> std::optional<QString> {
-    for (const DeviceItem& d : stored)
-      if (d.kxId == kx && d.ipaddr == ip) return d.tag.isEmpty() ? QString::fromLatin1(rd::kSavedTag) : d.tag;
-    if (const Host* h = table->find(ip)) return h->existingTag;
-    return std::nullopt;
-  };
+  auto addedTag = [&](const QString& ip) { return savedTagAt(stored, *table, kx, ip); };
   if (m_options.appleTvDiscovery) {
     std::unique_ptr<AppleTvDiscovery> browser = m_options.appleTvDiscovery();
     if (browser) {
@@ -553,10 +551,7 @@ QCoro::Task<QList<Host>> RemoteBrandDiscovery::sweepAppleTv(QList<Host> known, O
         h.existingTag = addedTag(d.host);
         h.reachable = true;
         h.sources = {S::mdns};
-        const Host* old = table->find(h.ip);
-        const Host merged = old ? mergedByAddress(kx, *old, h) : h;
-        table->put(h.ip, merged);
-        if (onFound) onFound(merged);
+        putMerged(*table, kx, h, onFound);
       }
     }
   }

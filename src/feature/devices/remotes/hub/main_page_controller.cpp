@@ -68,6 +68,13 @@ QList<DeviceItem> MainPageController::targetPool() const {
   return out;
 }
 
+QList<int> MainPageController::targetIds() const {
+  QList<int> ids;
+  for (const DeviceItem& m : targetPool())
+    if (!ids.contains(m.id)) ids << m.id;
+  return ids;
+}
+
 QList<RemoteHubGroup> MainPageController::visibleGroups() const { return RemoteHubStore::visibleGroupsOf(m_hub); }
 
 std::optional<int> MainPageController::activeGroupId() const {
@@ -210,12 +217,32 @@ QCoro::Task<void> MainPageController::guarded(QCoro::Task<void> body) {
   }
   if (gone(self)) co_return;
   if (error) say(friendlyRemoteError(error));
-  if (m_busy) {
-    m_busy = false;
-    m_progressDone = 0;
-    m_progressTotal = 0;
-    redraw();
+  if (m_busy) endBusy();
+}
+
+void MainPageController::beginBusy(int total) {
+  m_busy = true;
+  m_progressDone = 0;
+  m_progressTotal = total;
+  redraw();
+}
+
+void MainPageController::endBusy() {
+  m_busy = false;
+  m_progressDone = 0;
+  m_progressTotal = 0;
+  redraw();
+}
+
+// The demo hub is read-only: adding to it only says so. The body starts only once the
+// checks pass, as a task runs from the moment it is made.
+QCoro::Task<void> MainPageController::guardedAdd(QCoro::Task<void> (MainPageController::*body)()) {
+  if (m_busy) co_return;
+  if (m_hub.isDemoRecord()) {
+    say(QString::fromUtf8(text::kDemoReadOnly));
+    co_return;
   }
+  co_await guarded((this->*body)());
 }
 
 QCoro::Task<bool> MainPageController::saved(bool ok) {
@@ -334,10 +361,7 @@ QCoro::Task<void> MainPageController::fanOutKeyBody(RemoteKey key) {
     say(QString::fromUtf8(text::kNoSupport));
     co_return;
   }
-  m_busy = true;
-  m_progressDone = 0;
-  m_progressTotal = int(kept.size());
-  redraw();
+  beginBusy(int(kept.size()));
   const RemoteSendService::Progress progress = [self](const RemoteSendMemberResult& r, int done, int total) {
     if (self) self->onSendProgress(r, done, total);
   };
@@ -440,14 +464,7 @@ QCoro::Task<void> MainPageController::openPadBody(DeviceItem member) {
 
 // ---------------------------------------------------------------- adding
 
-QCoro::Task<void> MainPageController::addExisting() {
-  if (m_busy) co_return;
-  if (m_hub.isDemoRecord()) {
-    say(QString::fromUtf8(text::kDemoReadOnly));
-    co_return;
-  }
-  co_await guarded(addExistingBody());
-}
+QCoro::Task<void> MainPageController::addExisting() { co_await guardedAdd(&MainPageController::addExistingBody); }
 
 QCoro::Task<void> MainPageController::addExistingBody() {
   QPointer<MainPageController> self(this);
@@ -470,14 +487,7 @@ QCoro::Task<void> MainPageController::addExistingBody() {
   say(QStringLiteral("Added %1 remote(s)").arg(picked->size()));
 }
 
-QCoro::Task<void> MainPageController::addNewAndClaim() {
-  if (m_busy) co_return;
-  if (m_hub.isDemoRecord()) {
-    say(QString::fromUtf8(text::kDemoReadOnly));
-    co_return;
-  }
-  co_await guarded(addNewBody());
-}
+QCoro::Task<void> MainPageController::addNewAndClaim() { co_await guardedAdd(&MainPageController::addNewBody); }
 
 QCoro::Task<void> MainPageController::addNewBody() {
   QPointer<MainPageController> self(this);
@@ -530,32 +540,15 @@ QCoro::Task<void> MainPageController::addNewBody() {
   co_await reload();
 }
 
-QCoro::Task<void> MainPageController::addBatch() {
-  if (m_busy) co_return;
-  if (m_hub.isDemoRecord()) {
-    say(QString::fromUtf8(text::kDemoReadOnly));
-    co_return;
-  }
-  co_await guarded(addBatchBody());
-}
+QCoro::Task<void> MainPageController::addBatch() { co_await guardedAdd(&MainPageController::addBatchBody); }
 
 QCoro::Task<void> MainPageController::addBatchBody() {
   QPointer<MainPageController> self(this);
   if (!hooks.batchAdd) co_return;
   const std::optional<BatchAddResult> batch = co_await hooks.batchAdd();
   if (gone(self) || !batch) co_return;
-  m_busy = true;
-  redraw();
-  std::exception_ptr error;
-  int n = 0;
-  try {
-    refreshHubFromStore();
-    const QList<DeviceItem> made = co_await RemoteHubStore::createRemotesForHub(m_hub, batch->addresses, batch->kxId);
-    for (const DeviceItem& d : made) n += d.id >= 0;
-    if (!gone(self)) co_await reload();
-  } catch (...) {
-    error = std::current_exception();
-  }
+  const auto make = [&] { return RemoteHubStore::createRemotesForHub(m_hub, batch->addresses, batch->kxId); };
+  const auto [n, error] = co_await createRemotes(make);
   if (gone(self)) co_return;
   if (error) {
     say(QString::fromUtf8(text::kBatchFailed) + friendlyRemoteError(error));
@@ -567,32 +560,33 @@ QCoro::Task<void> MainPageController::addBatchBody() {
   else say(QString::fromUtf8(text::kCouldNotAdd));
 }
 
-QCoro::Task<void> MainPageController::findAndAddVi794() {
-  if (m_busy) co_return;
-  if (m_hub.isDemoRecord()) {
-    say(QString::fromUtf8(text::kDemoReadOnly));
-    co_return;
+// Makes remotes for the hub and reloads; how many the store made, or what it raised.
+QCoro::Task<MainPageController::Created> MainPageController::createRemotes(
+    std::function<QCoro::Task<QList<DeviceItem>>()> make) {
+  QPointer<MainPageController> self(this);
+  m_busy = true;
+  redraw();
+  Created out;
+  try {
+    refreshHubFromStore();
+    const QList<DeviceItem> made = co_await make();
+    for (const DeviceItem& d : made) out.count += d.id >= 0;
+    if (!gone(self)) co_await reload();
+  } catch (...) {
+    out.error = std::current_exception();
   }
-  co_await guarded(findBody());
+  co_return out;
 }
+
+QCoro::Task<void> MainPageController::findAndAddVi794() { co_await guardedAdd(&MainPageController::findBody); }
 
 QCoro::Task<void> MainPageController::findBody() {
   QPointer<MainPageController> self(this);
   if (!hooks.findVi794) co_return;
   const std::optional<QList<Vi794MemberEntry>> units = co_await hooks.findVi794();
   if (gone(self) || !units || units->isEmpty()) co_return;
-  m_busy = true;
-  redraw();
-  std::exception_ptr error;
-  int n = 0;
-  try {
-    refreshHubFromStore();
-    const QList<DeviceItem> made = co_await RemoteHubStore::createVi794RemotesForHub(m_hub, *units);
-    for (const DeviceItem& d : made) n += d.id >= 0;
-    if (!gone(self)) co_await reload();
-  } catch (...) {
-    error = std::current_exception();
-  }
+  const auto make = [&] { return RemoteHubStore::createVi794RemotesForHub(m_hub, *units); };
+  const auto [n, error] = co_await createRemotes(make);
   if (gone(self)) co_return;
   if (error) {
     say(QString::fromUtf8(text::kFindFailed) + friendlyRemoteError(error));
@@ -611,9 +605,7 @@ QCoro::Task<void> MainPageController::removeSelected() {
 
 QCoro::Task<void> MainPageController::removeSelectedBody() {
   QPointer<MainPageController> self(this);
-  QList<int> ids;
-  for (const DeviceItem& m : targetPool())
-    if (!ids.contains(m.id)) ids << m.id;
+  const QList<int> ids = targetIds();
   if (ids.isEmpty()) co_return;
   m_busy = true;
   redraw();
@@ -707,9 +699,7 @@ QCoro::Task<void> MainPageController::saveSelectionAsGroup() {
 
 QCoro::Task<void> MainPageController::saveGroupBody() {
   QPointer<MainPageController> self(this);
-  QList<int> ids;
-  for (const DeviceItem& m : targetPool())
-    if (!ids.contains(m.id)) ids << m.id;
+  const QList<int> ids = targetIds();
   if (ids.isEmpty() || !hooks.saveSelectionAsGroup) co_return;
   const std::optional<RemoteHubGroup> group = co_await hooks.saveSelectionAsGroup(ids);
   if (gone(self) || !group) co_return;
@@ -756,10 +746,7 @@ QCoro::Task<void> MainPageController::fanOutVi794(
     say(QString::fromUtf8(text::kNoVi794Selected));
     co_return;
   }
-  m_busy = true;
-  m_progressDone = 0;
-  m_progressTotal = int(targets.size());
-  redraw();
+  beginBusy(int(targets.size()));
   Vi794HubSceneSendService service(sceneFactory);
   const Vi794HubSceneSendService::OnResult each = [self](const Vi794HubMemberResult&) {
     if (!self || self->m_closed) return;
@@ -783,10 +770,7 @@ QCoro::Task<void> MainPageController::fanOutVi794(
     say(ok == n ? QStringLiteral("%1: ok on %2").arg(label).arg(ok)
                 : QStringLiteral("%1: %2 ok, %3 failed").arg(label).arg(ok).arg(n - ok));
   }
-  m_busy = false;
-  m_progressDone = 0;
-  m_progressTotal = 0;
-  redraw();
+  endBusy();
 }
 
 QCoro::Task<void> MainPageController::fanOutVi794Scene(SceneRecipe recipe) {

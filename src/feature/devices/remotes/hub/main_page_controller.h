@@ -6,6 +6,7 @@
 // come in as hooks, so tests drive the page logic without widgets. Actions
 // catch what the store, the pool or a probe raises and show it; nothing
 // escapes to a slot.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -132,6 +133,15 @@ class MainPageController : public QObject {
  private:
   // Awaits an action body; shows what it raises and clears the busy flag.
   QCoro::Task<void> guarded(QCoro::Task<void> body);
+  QCoro::Task<void> guardedAdd(QCoro::Task<void> (MainPageController::*body)());
+  struct Created {
+    int count = 0;
+    std::exception_ptr error;
+  };
+  QCoro::Task<Created> createRemotes(std::function<QCoro::Task<QList<DeviceItem>>()> make);
+  void beginBusy(int total);
+  void endBusy();
+  QList<int> targetIds() const;
   bool gone(const QPointer<MainPageController>& self) const { return !self || self->m_closed; }
   QCoro::Task<void> verifyBody();
   QCoro::Task<void> retryBody();

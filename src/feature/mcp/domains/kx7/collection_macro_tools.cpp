@@ -171,10 +171,7 @@ QCoro::Task<McpToolResult> batchUpsertMacros(Kx7McpBridge& bridge, Json args) {
 QCoro::Task<McpToolResult> updateMacro(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString macroId = _requireString(args, QStringLiteral("macro_id"));
-  const Json* patchArg = member(args, "patch");
-  if (!patchArg || !patchArg->is_object() || patchArg->empty())
-    fail(QStringLiteral("update_macro: \"patch\" must be a non-empty object"));
-  const Json patch = *patchArg;
+  const Json patch = _requirePatch(args, QStringLiteral("update_macro"));
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
   Json* stored = _findMacro(layout, macroId);
@@ -295,13 +292,11 @@ QCoro::Task<McpToolResult> deleteCommandFolder(Kx7McpBridge& bridge, Json args) 
   co_return _mutationJson(layout, body);
 }
 
-using Handler = QCoro::Task<McpToolResult> (*)(Kx7McpBridge&, Json);
-
 }  // namespace macro_folder_tools_detail
 
 void _registerMacroFolderTools(McpServer& server, Kx7McpBridge& bridge) {
   using namespace macro_folder_tools_detail;
-  const std::pair<const char*, Handler> tools[] = {
+  const std::pair<const char*, Kx7ToolHandler> tools[] = {
       {"kx7_add_macro", addMacro},
       {"kx7_batch_upsert_macros", batchUpsertMacros},
       {"kx7_update_macro", updateMacro},
@@ -309,12 +304,7 @@ void _registerMacroFolderTools(McpServer& server, Kx7McpBridge& bridge) {
       {"kx7_add_command_folder", addCommandFolder},
       {"kx7_delete_command_folder", deleteCommandFolder},
   };
-  for (const auto& [name, handler] : tools) {
-    Kx7McpBridge* held = &bridge;
-    const Handler run = handler;
-    server.registerTool(_kx7ToolRecord(QLatin1String(kAsset), QLatin1String(name),
-                                       [held, run](Json arguments) { return run(*held, std::move(arguments)); }));
-  }
+  _registerKx7Tools(server, bridge, QLatin1String(kAsset), tools);
 }
 
 }  // namespace brelo::mcp

@@ -28,14 +28,6 @@ const Json* patchValue(const Json& patch, const char* key) {
   return it == patch.end() || it->is_null() ? nullptr : &*it;
 }
 
-// The patch object, refused unless it is a non-empty object.
-Json requirePatch(const Json& args, const QString& tool) {
-  const auto it = args.find("patch");
-  if (it == args.end() || !it->is_object() || it->empty())
-    throw McpToolException(tool + QStringLiteral(": \"patch\" must be a non-empty object"));
-  return *it;
-}
-
 std::optional<QString> patchName(const Json& patch, const QString& tool) {
   const Json* name = patchValue(patch, "name");
   if (!name) return std::nullopt;
@@ -68,7 +60,7 @@ const char* patchKeyOf(const char* layoutKey) {
 QCoro::Task<McpToolResult> updateLayout(Kx7McpBridge& bridge, Json args) {
   const QString tool = QStringLiteral("update_layout");
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const Json patch = requirePatch(args, tool);
+  const Json patch = _requirePatch(args, tool);
   Json layout = co_await _decodeLayout(bridge, deviceId);
 
   // Every key is checked before the working copy changes.
@@ -135,7 +127,7 @@ QCoro::Task<McpToolResult> updatePage(Kx7McpBridge& bridge, Json args) {
   const QString tool = QStringLiteral("update_page");
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString pageId = _requireString(args, QStringLiteral("page_id"));
-  const Json patch = requirePatch(args, tool);
+  const Json patch = _requirePatch(args, tool);
   Json layout = co_await _decodeLayout(bridge, deviceId);
   requirePage(layout, pageId, deviceId);
 

@@ -256,10 +256,7 @@ QCoro::Task<McpToolResult> batchAddCommands(Kx7McpBridge& bridge, Json args) {
 QCoro::Task<McpToolResult> updateCommand(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString commandId = _requireString(args, QStringLiteral("command_id"));
-  const Json* patchArg = member(args, "patch");
-  if (!patchArg || !patchArg->is_object() || patchArg->empty())
-    fail(QStringLiteral("update_command: \"patch\" must be a non-empty object"));
-  const Json patch = *patchArg;
+  const Json patch = _requirePatch(args, QStringLiteral("update_command"));
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
   const Json* stored = _findCommand(layout, commandId);
@@ -426,24 +423,17 @@ QCoro::Task<McpToolResult> getExecutionState(Kx7McpBridge& bridge, Json args) {
   co_return McpToolResult::json(state);
 }
 
-using Handler = QCoro::Task<McpToolResult> (*)(Kx7McpBridge&, Json);
-
 }  // namespace command_tools_detail
 
 void _registerCommandTools(McpServer& server, Kx7McpBridge& bridge) {
   using namespace command_tools_detail;
-  const std::pair<const char*, Handler> tools[] = {
+  const std::pair<const char*, Kx7ToolHandler> tools[] = {
       {"kx7_list_commands", listCommands},       {"kx7_get_command", getCommand},
       {"kx7_add_command", addCommand},           {"kx7_batch_add_commands", batchAddCommands},
       {"kx7_update_command", updateCommand},     {"kx7_delete_command", deleteCommand},
       {"kx7_execute_command", executeCommand},   {"kx7_get_execution_state", getExecutionState},
   };
-  for (const auto& [name, handler] : tools) {
-    Kx7McpBridge* held = &bridge;
-    const Handler run = handler;
-    server.registerTool(_kx7ToolRecord(QLatin1String(kAsset), QLatin1String(name),
-                                       [held, run](Json arguments) { return run(*held, std::move(arguments)); }));
-  }
+  _registerKx7Tools(server, bridge, QLatin1String(kAsset), tools);
 }
 
 }  // namespace brelo::mcp

@@ -186,16 +186,14 @@ void crudBindProduct(CrudPatchPlan& plan, const Json& products) {
 
 QCoro::Task<McpToolResult> updateDevice(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const Json* patch = crudMember(args, "patch");
-  if (!patch || !patch->is_object() || patch->empty())
-    throw McpToolException(QStringLiteral("update_device: \"patch\" must be a non-empty object"));
+  const Json patch = _requirePatch(args, QStringLiteral("update_device"));
 
   const Json before = co_await bridge.getDevice(deviceId);
   if (before.is_null()) throw McpToolException(QStringLiteral("Unknown device: ") + deviceId);
   const std::optional<QString> previousKxId = crudTextForm(before, "kxId");
   const std::optional<QString> previousMainActivity = crudTextForm(before, "mainActivity");
 
-  CrudPatchPlan plan = crudPlanPatch(*patch);
+  CrudPatchPlan plan = crudPlanPatch(patch);
   if (plan.productKxId) {
     const Json products = co_await bridge.listProducts();
     crudBindProduct(plan, products);

@@ -215,10 +215,7 @@ QCoro::Task<McpToolResult> handleUpdateGroup(Kx7McpBridge& bridge, Json args) {
   const QString prefix = QStringLiteral("update_group: ");
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString groupId = _requireString(args, QStringLiteral("group_id"));
-  const auto patchArg = args.find("patch");
-  if (patchArg == args.end() || !patchArg->is_object() || patchArg->empty())
-    throw McpToolException(prefix + QStringLiteral("\"patch\" must be a non-empty object"));
-  Json patch = *patchArg;
+  Json patch = _requirePatch(args, QStringLiteral("update_group"));
   Json layout = co_await _decodeLayout(bridge, deviceId);
   _requireGroupForTool(layout, groupId, deviceId);
 

@@ -329,6 +329,13 @@ bool _argIsTrue(const Json& args, const char* key) {
   return value && value->is_boolean() && value->get<bool>();
 }
 
+Json _requirePatch(const Json& args, const QString& tool) {
+  const Json* patch = _argValue(args, "patch");
+  if (!patch || !patch->is_object() || patch->empty())
+    throw McpToolException(tool + QStringLiteral(": \"patch\" must be a non-empty object"));
+  return *patch;
+}
+
 QString _requireString(const Json& args, const QString& key) {
   const Json* v = helpersMember(args, helpersKey(key).c_str());
   // Clients coerce a device id such as "0" to the number 0; it names the same device.

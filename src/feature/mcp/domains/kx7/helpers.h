@@ -81,6 +81,8 @@ const Json* _argValue(const Json& args, const char* key);
 // True only for the JSON boolean true: switches count only when exactly set.
 bool _argIsTrue(const Json& args, const char* key);
 QString _requireString(const Json& args, const QString& key);
+// The "patch" argument, refused unless it is a non-empty object.
+Json _requirePatch(const Json& args, const QString& tool);
 qint64 _requirePositiveInt(const Json& args, const QString& key);
 double _optionalDouble(const Json& args, const QString& key, double defaultValue);
 std::optional<double> _optionalDoubleKeys(const Json& args, const QStringList& keys);

@@ -123,10 +123,7 @@ QCoro::Task<McpToolResult> updateComponent(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString pageId = _requireString(args, QStringLiteral("page_id"));
   const QString componentId = _requireString(args, QStringLiteral("component_id"));
-  const Json* patch = _argValue(args, "patch");
-  if (!isNonEmptyObject(patch))
-    throw McpToolException(QStringLiteral("update_component: \"patch\" must be a non-empty object"));
-  const Json patchCopy = *patch;
+  const Json patchCopy = _requirePatch(args, QStringLiteral("update_component"));
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
   Json* page = _findPage(layout, pageId);

@@ -66,4 +66,14 @@ McpTool _kx7ToolRecord(const QString& asset, const QString& name, McpToolHandler
   return tool;
 }
 
+void _registerKx7Tools(McpServer& server, Kx7McpBridge& bridge, const QString& asset,
+                       std::span<const std::pair<const char*, Kx7ToolHandler>> tools) {
+  for (const auto& [name, handler] : tools) {
+    Kx7McpBridge* held = &bridge;
+    const Kx7ToolHandler run = handler;
+    server.registerTool(
+        _kx7ToolRecord(asset, QLatin1String(name), [held, run](Json arguments) { return run(*held, std::move(arguments)); }));
+  }
+}
+
 }  // namespace brelo::mcp

@@ -36,13 +36,26 @@ ProvisionDeviceListImportResult refused(const QString& message) {
   return r;
 }
 
-// The last registry row on a port, in registry order.
-const DeviceRegistryEntry* registryRowOf(const ProvisionJob& job, int port) {
-  const DeviceRegistryEntry* found = nullptr;
-  for (const DeviceRegistryEntry& e : job.registry)
+void countSaved(ProvisionDeviceListImportResult& result, bool saved, const QString& tag, const char* failedText) {
+  if (saved) {
+    result.addedCount = 1;
+    result.addedTags << tag;
+  } else {
+    result.failedCount = 1;
+    result.messages << provisionText(failedText);
+  }
+}
+
+// The last row on a port, in list order.
+template <class Row>
+const Row* lastOnPort(const QList<Row>& rows, int port) {
+  const Row* found = nullptr;
+  for (const Row& e : rows)
     if (e.port == port) found = &e;
   return found;
 }
+
+const DeviceRegistryEntry* registryRowOf(const ProvisionJob& job, int port) { return lastOnPort(job.registry, port); }
 
 std::optional<int> rowVlan(const ProvisionJob& job, int port) {
   const DeviceRegistryEntry* row = registryRowOf(job, port);
@@ -56,12 +69,7 @@ const PortPlanEntry* firstPlanEntry(const ProvisionJob& job, int port) {
   return nullptr;
 }
 
-const PortPlanEntry* lastPlanEntry(const ProvisionJob& job, int port) {
-  const PortPlanEntry* found = nullptr;
-  for (const PortPlanEntry& e : job.portPlan)
-    if (e.port == port) found = &e;
-  return found;
-}
+const PortPlanEntry* lastPlanEntry(const ProvisionJob& job, int port) { return lastOnPort(job.portPlan, port); }
 
 std::optional<QString> labelOf(const PortPlanEntry* entry) {
   if (!entry || !entry->installerLabel) return std::nullopt;
@@ -449,12 +457,7 @@ DeviceItem ProvisionJobDeviceListExporter::buildSwitchDevice(const ProvisionJob&
 
 DeviceItem ProvisionJobDeviceListExporter::buildIp755MatrixDevice(const ProvisionJob& job, int listOrder,
                                                                   const ProductItem& product, const QString& tag) {
-  DeviceItem item;
-  item.id = -1;
-  item.modelid = product.id;
-  item.kxId = product.kxId;
-  item.kxIdAlt = product.kxIdAlt;
-  item.displayName = product.displayName;
+  DeviceItem item = DeviceListImporter::newItemOf(product);
   item.data = product.data;
   item.tag = tag.trimmed();
   item.ipaddr = QString::fromLatin1(kDemoAddress);
@@ -491,14 +494,7 @@ QCoro::Task<ProvisionDeviceListImportResult> ProvisionJobDeviceListExporter::imp
     if (!product) co_return refused(provisionText(export_text::kNo709));
     DeviceItem record = buildIp755MatrixDevice(job, listOrder, *product, tag);
     if (const std::optional<QString> bad = duplicateAddress(record.ipaddr, devices)) co_return refused(*bad);
-    const bool saved = co_await DeviceData::insertDevice(record);
-    if (saved) {
-      result.addedCount = 1;
-      result.addedTags << tag;
-    } else {
-      result.failedCount = 1;
-      result.messages << provisionText(export_text::kMatrixSaveFailed);
-    }
+    countSaved(result, co_await DeviceData::insertDevice(record), tag, export_text::kMatrixSaveFailed);
     co_return result;
   }
 
@@ -538,14 +534,7 @@ QCoro::Task<ProvisionDeviceListImportResult> ProvisionJobDeviceListExporter::imp
   DeviceItem record =
       buildSwitchDevice(job, listOrder, ports ? &*ports : nullptr, vlans ? &*vlans : nullptr, *product, tag);
   if (const std::optional<QString> bad = duplicateAddress(switchIp, devices)) co_return refused(*bad);
-  const bool saved = co_await DeviceData::insertDevice(record);
-  if (saved) {
-    result.addedCount = 1;
-    result.addedTags << tag;
-  } else {
-    result.failedCount = 1;
-    result.messages << provisionText(export_text::kSwitchSaveFailed);
-  }
+  countSaved(result, co_await DeviceData::insertDevice(record), tag, export_text::kSwitchSaveFailed);
   switch (model) {
     case SwitchModel::kx325:
     case SwitchModel::kx254:

@@ -4,6 +4,7 @@
 // through the wizard's own isolation session; each holds `isolationBusy`
 // while it works and shows every failure in `isolationMessage`.
 #include <exception>
+#include <functional>
 
 #include <QPointer>
 
@@ -54,6 +55,54 @@ bool alive(const QPointer<Controller>& self) { return self && !self->_disposed; 
 
 QList<int> workingPorts(const Controller& c) {
   return port_plan::isolationPortsForJob(c.job.criticalPorts, c.job.portCount);
+}
+
+// Opening or isolating the focus port: its texts, the switch call and the state the port ends in.
+struct OnePortStep {
+  const char* busy;
+  const char* settle;
+  const char* done;
+  const char* log;
+  const char* failed;
+  PortIsolationUiStatus endsAs;
+  std::function<QCoro::Task<void>(SwitchApi&, int)> call;
+};
+
+// Holds `isolationBusy` around one port's switch call and shows how it went; false when it
+// failed or the wizard went away meanwhile.
+QCoro::Task<bool> runOnePortStep(Controller& c, int port, OnePortStep step) {
+  const QPointer<Controller> self(&c);
+  c.isolationBusy = true;
+  c._markPortsStatus({port}, PortIsolationUiStatus::busy);
+  c.isolationMessage = provisionText(step.busy, port);
+  c._notifyNow();
+
+  std::exception_ptr failure;
+  try {
+    SwitchApi* api = co_await c._requireIsolationApi();
+    if (!alive(self)) co_return false;
+    co_await step.call(*api, port);
+    if (!alive(self)) co_return false;
+    co_await c._isolationSettle(provisionText(step.settle, port));
+    if (!alive(self)) co_return false;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!alive(self)) co_return false;
+  if (failure) {
+    const QString line = provisionText(step.failed, port) + exceptionMessage(failure);
+    c._markPortsStatus({port}, PortIsolationUiStatus::error);
+    c.isolationMessage = line;
+    c.job.appendLog(line);
+  } else {
+    c._markPortsStatus({port}, step.endsAs);
+    if (step.endsAs == PortIsolationUiStatus::isolated) c._workingPortsIsolated = true;
+    c.isolationMessage = provisionText(step.done, port);
+    c.job.appendLog(provisionText(step.log, port));
+  }
+  c.isolationBusy = false;
+  c._notifyNow();
+  co_return !failure;
 }
 
 QString gateJoinPorts(const QList<int>& ports) {
@@ -219,37 +268,9 @@ QCoro::Task<bool> AvBulkProvisionController::fetchFocusPort() {
     co_return false;
   }
 
-  const QPointer<AvBulkProvisionController> self(this);
-  isolationBusy = true;
-  _markPortsStatus({port}, PortIsolationUiStatus::busy);
-  isolationMessage = provisionText(kFetching, port);
-  _notifyNow();
-
-  std::exception_ptr failure;
-  try {
-    SwitchApi* api = co_await _requireIsolationApi();
-    if (!alive(self)) co_return false;
-    co_await api->enablePort(port);
-    if (!alive(self)) co_return false;
-    co_await _isolationSettle(provisionText(kFetchSettle, port));
-    if (!alive(self)) co_return false;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!alive(self)) co_return false;
-  if (failure) {
-    const QString line = provisionText(kFetchFailed, port) + exceptionMessage(failure);
-    _markPortsStatus({port}, PortIsolationUiStatus::error);
-    isolationMessage = line;
-    job.appendLog(line);
-  } else {
-    _markPortsStatus({port}, PortIsolationUiStatus::open);
-    isolationMessage = provisionText(kFetched, port);
-    job.appendLog(provisionText(kFetchLog, port));
-  }
-  isolationBusy = false;
-  _notifyNow();
-  co_return !failure;
+  const OnePortStep step{kFetching, kFetchSettle, kFetched, kFetchLog, kFetchFailed, PortIsolationUiStatus::open,
+                         [](SwitchApi& api, int p) { return api.enablePort(p); }};
+  co_return co_await runOnePortStep(*this, port, step);
 }
 
 QCoro::Task<bool> AvBulkProvisionController::_ensureFocusPortOpen() {
@@ -323,37 +344,9 @@ QCoro::Task<void> AvBulkProvisionController::isolateFocusPort() {
     co_return;
   }
 
-  const QPointer<AvBulkProvisionController> self(this);
-  isolationBusy = true;
-  _markPortsStatus({port}, PortIsolationUiStatus::busy);
-  isolationMessage = provisionText(kIsolating, port);
-  _notifyNow();
-
-  std::exception_ptr failure;
-  try {
-    SwitchApi* api = co_await _requireIsolationApi();
-    if (!alive(self)) co_return;
-    co_await api->setPortEnabled(port, false);
-    if (!alive(self)) co_return;
-    co_await _isolationSettle(provisionText(kIsolatedPort, port));
-    if (!alive(self)) co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!alive(self)) co_return;
-  if (failure) {
-    const QString line = provisionText(kIsolateFailed, port) + exceptionMessage(failure);
-    _markPortsStatus({port}, PortIsolationUiStatus::error);
-    isolationMessage = line;
-    job.appendLog(line);
-  } else {
-    _markPortsStatus({port}, PortIsolationUiStatus::isolated);
-    _workingPortsIsolated = true;
-    isolationMessage = provisionText(kIsolatedPort, port);
-    job.appendLog(provisionText(kIsolateLog, port));
-  }
-  isolationBusy = false;
-  _notifyNow();
+  const OnePortStep step{kIsolating, kIsolatedPort, kIsolatedPort, kIsolateLog, kIsolateFailed,
+                         PortIsolationUiStatus::isolated, [](SwitchApi& api, int p) { return api.setPortEnabled(p, false); }};
+  co_await runOnePortStep(*this, port, step);
 }
 
 QCoro::Task<void> AvBulkProvisionController::isolateAll() {

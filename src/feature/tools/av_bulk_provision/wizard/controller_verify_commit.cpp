@@ -4,6 +4,7 @@
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 
 #include <exception>
+#include <functional>
 
 #include <QPointer>
 
@@ -29,6 +30,36 @@ void reclaimAddress(ProvisionJob& job, const DeviceRegistryEntry& row) {
   if (!row.assignedIp || row.assignedIp->isEmpty() || job.reclaimablePoolIps.contains(*row.assignedIp)) return;
   job.reclaimablePoolIps.append(*row.assignedIp);
   job.touch();
+}
+
+// Drops the registry rows `drop` picks; their addresses go back to the pool and their ports
+// leave the ledger. The count of rows dropped.
+qsizetype removeRegistryRows(ProvisionJob& job, const std::function<bool(const DeviceRegistryEntry&)>& drop) {
+  QList<DeviceRegistryEntry> kept;
+  for (const DeviceRegistryEntry& row : job.registry) {
+    if (!drop(row)) {
+      kept.append(row);
+      continue;
+    }
+    reclaimAddress(job, row);
+    job.portLedger.remove(row.port);
+  }
+  const qsizetype removed = job.registry.size() - kept.size();
+  if (removed > 0) job.registry = kept;
+  return removed;
+}
+
+// After the installer edits the registry: the views that count it follow, and the job is saved.
+QCoro::Task<void> saveRegistryEdit(AvBulkProvisionController& c) {
+  QPointer<AvBulkProvisionController> alive(&c);
+  c.job.touch();
+  c._syncVerificationPassedFromRegistry();
+  c._syncRunProgressFromJob();
+  c._invalidateJourneyCache();
+  c._reclassifySweepResult();
+  co_await c._persistJob();
+  if (!alive || c._disposed) co_return;
+  c._notifyNow();
 }
 
 QString counted(qsizetype n, const char* noun) {
@@ -170,52 +201,18 @@ QCoro::Task<void> AvBulkProvisionController::retryFailedEntry(QString id) {
 QCoro::Task<void> AvBulkProvisionController::removeRegistryEntry(QString id) {
   using namespace verify_commit_detail;
   if (isRegistryMutationBlocked()) co_return;
-  QPointer<AvBulkProvisionController> alive(this);
-  QList<DeviceRegistryEntry> kept;
-  for (const DeviceRegistryEntry& row : job.registry) {
-    if (row.id != id) {
-      kept.append(row);
-      continue;
-    }
-    reclaimAddress(job, row);
-    job.portLedger.remove(row.port);
-  }
-  job.registry = kept;
-  job.touch();
-  _syncVerificationPassedFromRegistry();
-  _syncRunProgressFromJob();
-  _invalidateJourneyCache();
-  _reclassifySweepResult();
-  co_await _persistJob();
-  if (!alive || _disposed) co_return;
-  _notifyNow();
+  removeRegistryRows(job, [&id](const DeviceRegistryEntry& row) { return row.id == id; });
+  co_await saveRegistryEdit(*this);
 }
 
 QCoro::Task<void> AvBulkProvisionController::removeAllFailedRegistryEntries() {
   using namespace verify_commit_detail;
   if (isRegistryMutationBlocked()) co_return;
-  QPointer<AvBulkProvisionController> alive(this);
-  QList<DeviceRegistryEntry> kept;
-  for (const DeviceRegistryEntry& row : job.registry) {
-    if (row.status != ProvisioningStatus::failed) {
-      kept.append(row);
-      continue;
-    }
-    reclaimAddress(job, row);
-    job.portLedger.remove(row.port);
-  }
-  const qsizetype removed = job.registry.size() - kept.size();
+  const auto failed = [](const DeviceRegistryEntry& row) { return row.status == ProvisioningStatus::failed; };
+  const qsizetype removed = removeRegistryRows(job, failed);
   if (removed == 0) co_return;
-  job.registry = kept;
   job.appendLog(kClearedFailed.arg(removed));
-  job.touch();
-  _syncVerificationPassedFromRegistry();
-  _syncRunProgressFromJob();
-  _invalidateJourneyCache();
-  _reclassifySweepResult();
-  co_await _persistJob();
-  if (!alive || _disposed) co_return;
-  _notifyNow();
+  co_await saveRegistryEdit(*this);
 }
 
 bool AvBulkProvisionController::isRegistryMutationBlocked() const {

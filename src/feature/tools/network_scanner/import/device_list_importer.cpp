@@ -19,13 +19,18 @@ std::optional<QString> DeviceListImporter::validateIp(const QString& ip, const Q
   return std::nullopt;
 }
 
-DeviceItem DeviceListImporter::buildDeviceItem(const ScannedHost& host, int listOrder, const ProductItem& product) {
+DeviceItem DeviceListImporter::newItemOf(const ProductItem& product) {
   DeviceItem item;
   item.id = -1;
   item.modelid = product.id;
   item.kxId = product.kxId;
   item.kxIdAlt = product.kxIdAlt;
   item.displayName = product.displayName;
+  return item;
+}
+
+DeviceItem DeviceListImporter::buildDeviceItem(const ScannedHost& host, int listOrder, const ProductItem& product) {
+  DeviceItem item = newItemOf(product);
   item.tag = host.tag.trimmed();
   item.ipaddr = host.ip;
   item.username = host.username;

@@ -40,6 +40,8 @@ class DeviceListImporter {
   static QCoro::Task<DeviceImportResult> importDrafts(QList<DeviceImportDraft> drafts);
   static std::optional<QString> validateTag(const QString& tag, const QList<DeviceItem>& devices);
   static std::optional<QString> validateIp(const QString& ip, const QList<DeviceItem>& devices);
+  // A new record (no id yet) of the product's model.
+  static DeviceItem newItemOf(const ProductItem& product);
   static DeviceItem buildDeviceItem(const ScannedHost& host, int listOrder, const ProductItem& product);
 };
 

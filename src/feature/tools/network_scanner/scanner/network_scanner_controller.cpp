@@ -258,6 +258,14 @@ ScannedHostPtr NetworkScannerController::rowFor(const QString& ip) const {
   return row;
 }
 
+// A sweep the user stopped keeps what it found so far and says so.
+QCoro::Task<void> NetworkScannerController::endStopped() {
+  QPointer<NetworkScannerController> self(this);
+  co_await saveSession();
+  if (!self) co_return;
+  m_statusMessage = stoppedMessage();
+}
+
 QCoro::Task<void> NetworkScannerController::saveSession() {
   QStringList alive;
   for (const ScannedHostPtr& h : m_hosts)
@@ -428,9 +436,7 @@ QCoro::Task<void> NetworkScannerController::scanSteps(QStringList addresses) {
   co_await std::move(sweep);
   if (!self) co_return;
   if (m_stopRequested) {
-    co_await saveSession();
-    if (!self) co_return;
-    m_statusMessage = stoppedMessage();
+    co_await endStopped();
     co_return;
   }
   for (const ScannedHostPtr& h : m_hosts) {
@@ -452,9 +458,7 @@ QCoro::Task<void> NetworkScannerController::scanSteps(QStringList addresses) {
     }
   }
   if (m_stopRequested) {
-    co_await saveSession();
-    if (!self) co_return;
-    m_statusMessage = stoppedMessage();
+    co_await endStopped();
     co_return;
   }
   co_await saveSession();

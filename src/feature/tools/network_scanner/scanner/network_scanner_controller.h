@@ -158,6 +158,7 @@ class NetworkScannerController : public QObject {
   void clearQueue();
   QString stoppedMessage() const;
   QCoro::Task<void> saveSession();
+  QCoro::Task<void> endStopped();
   QHash<QString, QString> deviceTagMap() const;
   void applyProbeUpdate(const ScannedHostPtr& probed, const QHash<QString, QString>& tags, const ScanRunOptions& options);
   void scheduleEnrichment(const ScannedHostPtr& row, const ScanRunOptions& options);

@@ -31,6 +31,7 @@
 #include "feature/tools/network_scanner/ui/scanner_form_fields.h"
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -107,10 +108,7 @@ QString pageTonalStyle() {
 }
 
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(scanner_ui::glyphIcon(glyph, colour, size).pixmap(size, size));
-  label->setFixedSize(size, size);
-  return label;
+  return glyphIconLabel(glyph, colour, size, parent);
 }
 
 // The configuration card tells the page its width, which picks the sweep

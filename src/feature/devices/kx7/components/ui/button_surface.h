@@ -66,6 +66,20 @@ void paintButtonSurface(QPainter& painter, const QRectF& rect, const ButtonSurfa
 // A look from the label typography of a component.
 void applyTypography(ButtonSurfaceLook& look, const LabelTypography& typography);
 
+// The look every button-like component gives from its own fields: shape, corners, fill, label,
+// icon and type.
+template <class Component>
+ButtonSurfaceLook buttonLookOf(const Component& c) {
+  ButtonSurfaceLook look;
+  look.shape = c.shape;
+  look.cornerRadius = c.borderRadius;
+  if (c.backgroundColor) look.backgroundColor = toQColor(*c.backgroundColor);
+  look.label = c.text;
+  look.icon = c.icon;
+  applyTypography(look, c);
+  return look;
+}
+
 }  // namespace brelo::kx7
 
 namespace brelo::kx7 {

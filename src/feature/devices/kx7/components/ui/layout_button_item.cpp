@@ -9,14 +9,8 @@
 namespace brelo::kx7 {
 
 ButtonSurfaceLook buttonComponentLook(const ButtonComponent& c) {
-  ButtonSurfaceLook look;
-  look.shape = c.shape;
-  look.cornerRadius = c.borderRadius;
-  if (c.backgroundColor) look.backgroundColor = toQColor(*c.backgroundColor);
-  look.label = c.text;
-  look.icon = c.icon;
+  ButtonSurfaceLook look = buttonLookOf(c);
   if (c.activeColor) look.activeColor = toQColor(*c.activeColor);
-  applyTypography(look, c);
   return look;
 }
 

@@ -13,14 +13,7 @@
 namespace brelo::kx7 {
 
 ButtonSurfaceLook devicePanelButtonLook(const DevicePanelButtonComponent& c) {
-  ButtonSurfaceLook look;
-  look.shape = c.shape;
-  look.cornerRadius = c.borderRadius;
-  if (c.backgroundColor) look.backgroundColor = toQColor(*c.backgroundColor);
-  look.label = c.text;
-  look.icon = c.icon;
-  applyTypography(look, c);
-  return look;
+  return buttonLookOf(c);
 }
 
 namespace {

@@ -25,14 +25,7 @@ constexpr double kPjHintOpacity = 0.54;
 constexpr double kPjArrowSize = 20.0;
 
 ButtonSurfaceLook pageJumpButtonLook(const PageJumpButtonComponent& c) {
-  ButtonSurfaceLook look;
-  look.shape = c.shape;
-  look.cornerRadius = c.borderRadius;
-  if (c.backgroundColor) look.backgroundColor = toQColor(*c.backgroundColor);
-  look.label = c.text;
-  look.icon = c.icon;
-  applyTypography(look, c);
-  return look;
+  return buttonLookOf(c);
 }
 
 }  // namespace

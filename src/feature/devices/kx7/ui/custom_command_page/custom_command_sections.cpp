@@ -293,20 +293,7 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
 
   if (f.protocol() == Protocol::http) buildHttpSection(column);
   if (f.protocol() == Protocol::tcp || f.protocol() == Protocol::udp) {
-    auto* format = addCombo(column, ccsTr8(cmdform_texts::kPayloadFormat));
-    format->setObjectName(QStringLiteral("payloadFormatCombo"));
-    if (batch) format->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
-    format->addItem(QStringLiteral("STRING"), static_cast<int>(PayloadFormat::string));
-    format->addItem(QStringLiteral("HEX"), static_cast<int>(PayloadFormat::hex));
-    ccsSelectData(format, f.payloadFormat() ? static_cast<int>(*f.payloadFormat()) : -1);
-    connect(format, &QComboBox::activated, this, [this, format](int i) {
-      const int v = format->itemData(i).toInt();
-      const auto error = m_form->setPayloadFormat(v < 0 ? std::nullopt : std::optional(static_cast<PayloadFormat>(v)));
-      if (error) {
-        context()->showMessage(*error, 4000);
-        scheduleRebuild();
-      }
-    });
+    addPayloadFormatCombo(column, batch)->setObjectName(QStringLiteral("payloadFormatCombo"));
   }
   if (!(f.protocol() == Protocol::http && f.useAdvancedHttp())) {
     auto* payload = addText(column, Field::payload,
@@ -431,29 +418,12 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   });
   row->addLayout(methodCol);
   auto* formatCol = new QVBoxLayout;
-  auto* format = addCombo(formatCol, ccsTr8(cmdform_texts::kPayloadFormat));
-  if (batch) format->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
-  format->addItem(QStringLiteral("STRING"), static_cast<int>(PayloadFormat::string));
-  format->addItem(QStringLiteral("HEX"), static_cast<int>(PayloadFormat::hex));
-  ccsSelectData(format, f.payloadFormat() ? static_cast<int>(*f.payloadFormat()) : -1);
-  connect(format, &QComboBox::activated, this, [this, format](int i) {
-    const int v = format->itemData(i).toInt();
-    if (auto error = m_form->setPayloadFormat(v < 0 ? std::nullopt : std::optional(static_cast<PayloadFormat>(v)))) {
-      context()->showMessage(*error, 4000);
-      scheduleRebuild();
-    }
-  });
+  addPayloadFormatCombo(formatCol, batch);
   row->addLayout(formatCol);
   into->addLayout(row);
 
-  auto* advancedRow = new QHBoxLayout;
-  auto* advanced = new QCheckBox(ccsTr8(cmdform_texts::kUseAdvancedHttp));
-  advanced->setObjectName(QStringLiteral("advancedHttpCheck"));
-  advanced->setChecked(f.useAdvancedHttp());
-  connect(advanced, &QCheckBox::toggled, this, [this](bool on) { m_form->setUseAdvancedHttp(on); });
-  advancedRow->addWidget(advanced);
-  advancedRow->addStretch(1);
-  into->addLayout(advancedRow);
+  addAdvancedCheck(into, ccsTr8(cmdform_texts::kUseAdvancedHttp), QStringLiteral("advancedHttpCheck"), f.useAdvancedHttp(),
+                   [this](bool on) { m_form->setUseAdvancedHttp(on); });
   if (!f.useAdvancedHttp()) {
     // Under the check box: beside it the pair is wider than a half-width column.
     auto* sample = new QPushButton(ccsTr8(cmdform_texts::kLoadSampleHeaders));
@@ -478,37 +448,80 @@ void CustomCommandPage::buildHttpSection(QVBoxLayout* into) {
   buildHttpRequestOptions(into);
 }
 
-void CustomCommandPage::buildHttpReauth(QVBoxLayout* into) {
+// A refused format (one the payload cannot be read as) is said and the form shows the old one again.
+QComboBox* CustomCommandPage::addPayloadFormatCombo(QVBoxLayout* into, bool batch) {
   CommandForm& f = *m_form;
-  addLine(into, Field::reauthTrigger, ccsTr8(cmdform_texts::kHttpReauthTrigger), ccsTr8(cmdform_texts::kHttpReauthTriggerHelper),
-          f.isBatchMode() ? ccsTr8(cmdform_texts::kNoChange) : QString());
-  if (f.isBatchMode()) {
-    auto* box = addCombo(into, ccsTr8(cmdform_texts::kBatchHttpReauthCommand));
-    box->addItem(ccsTr8(cmdform_texts::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
-    box->addItem(ccsTr8(cmdform_texts::kNone), QString::fromLatin1(batch_texts::kReauthNone));
-    for (const auto& c : f.batchReauthCandidates(Protocol::http))
-      box->addItem(c->name + QStringLiteral(" (") +
-                       (c->httpMethod ? httpMethodName(*c->httpMethod).toUpper() : QStringLiteral("GET")) + ")",
-                   c->id);
-    ccsSelectData(box, f.batchReauthChoice());
-    connect(box, &QComboBox::activated, this,
-            [this, box](int i) { m_form->setBatchReauthChoice(box->itemData(i).toString()); });
-    return;
-  }
-  const auto candidates = f.reauthCandidates(Protocol::http);
-  auto* box = addCombo(into, ccsTr8(cmdform_texts::kHttpReauthCommand));
+  auto* format = addCombo(into, ccsTr8(cmdform_texts::kPayloadFormat));
+  if (batch) format->addItem(ccsTr8(cmdform_texts::kNoChange), -1);
+  format->addItem(QStringLiteral("STRING"), static_cast<int>(PayloadFormat::string));
+  format->addItem(QStringLiteral("HEX"), static_cast<int>(PayloadFormat::hex));
+  ccsSelectData(format, f.payloadFormat() ? static_cast<int>(*f.payloadFormat()) : -1);
+  connect(format, &QComboBox::activated, this, [this, format](int i) {
+    const int v = format->itemData(i).toInt();
+    if (auto error = m_form->setPayloadFormat(v < 0 ? std::nullopt : std::optional(static_cast<PayloadFormat>(v)))) {
+      context()->showMessage(*error, 4000);
+      scheduleRebuild();
+    }
+  });
+  return format;
+}
+
+void CustomCommandPage::addAdvancedCheck(QVBoxLayout* into, const QString& label, const QString& objectName,
+                                         bool checked, const std::function<void(bool)>& set) {
+  auto* advancedRow = new QHBoxLayout;
+  auto* advanced = new QCheckBox(label);
+  advanced->setObjectName(objectName);
+  advanced->setChecked(checked);
+  connect(advanced, &QCheckBox::toggled, this, set);
+  advancedRow->addWidget(advanced);
+  advancedRow->addStretch(1);
+  into->addLayout(advancedRow);
+}
+
+void CustomCommandPage::addBatchReauthChoice(QVBoxLayout* into, const QString& label, Protocol protocol,
+                                             const std::function<QString(const LayoutCommandPtr&)>& nameOf) {
+  CommandForm& f = *m_form;
+  auto* box = addCombo(into, label);
+  box->addItem(ccsTr8(cmdform_texts::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
+  box->addItem(ccsTr8(cmdform_texts::kNone), QString::fromLatin1(batch_texts::kReauthNone));
+  for (const auto& c : f.batchReauthCandidates(protocol)) box->addItem(nameOf(c), c->id);
+  ccsSelectData(box, f.batchReauthChoice());
+  connect(box, &QComboBox::activated, this,
+          [this, box](int i) { m_form->setBatchReauthChoice(box->itemData(i).toString()); });
+}
+
+bool CustomCommandPage::addReauthChoice(QVBoxLayout* into, const QString& label, Protocol protocol,
+                                        const std::function<QString(const LayoutCommandPtr&)>& nameOf,
+                                        const QString& helper) {
+  CommandForm& f = *m_form;
+  const auto candidates = f.reauthCandidates(protocol);
+  auto* box = addCombo(into, label);
   box->setPlaceholderText(ccsTr8(cmdform_texts::kNoneSelected));
   box->addItem(ccsTr8(cmdform_texts::kNone), QString());
-  for (const auto& c : candidates)
-    box->addItem(c->name + QStringLiteral(" (") +
-                     (c->httpMethod ? httpMethodName(*c->httpMethod).toUpper() : QStringLiteral("GET")) + ")",
-                 c->id);
+  for (const auto& c : candidates) box->addItem(nameOf(c), c->id);
   ccsSelectData(box, f.reauthCommandId().value_or(QString()));
+  if (!helper.isEmpty()) into->addWidget(ccsHelperLabel(helper));
   connect(box, &QComboBox::activated, this, [this, box](int i) {
     const QString id = box->itemData(i).toString();
     m_form->setReauthCommandId(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
   });
-  if (candidates.isEmpty() && f.args().model) addNote(into, ccsTr8(cmdform_texts::kNoOtherHttp), true);
+  return !candidates.isEmpty();
+}
+
+void CustomCommandPage::buildHttpReauth(QVBoxLayout* into) {
+  CommandForm& f = *m_form;
+  addLine(into, Field::reauthTrigger, ccsTr8(cmdform_texts::kHttpReauthTrigger), ccsTr8(cmdform_texts::kHttpReauthTriggerHelper),
+          f.isBatchMode() ? ccsTr8(cmdform_texts::kNoChange) : QString());
+  const auto label = [](const LayoutCommandPtr& c) {
+    return c->name + QStringLiteral(" (") +
+           (c->httpMethod ? httpMethodName(*c->httpMethod).toUpper() : QStringLiteral("GET")) + ")";
+  };
+  if (f.isBatchMode()) {
+    addBatchReauthChoice(into, ccsTr8(cmdform_texts::kBatchHttpReauthCommand), Protocol::http, label);
+    return;
+  }
+  const bool hasCandidates = addReauthChoice(into, ccsTr8(cmdform_texts::kHttpReauthCommand), Protocol::http, label);
+  if (!hasCandidates && f.args().model) addNote(into, ccsTr8(cmdform_texts::kNoOtherHttp), true);
   if (f.reauthCommandId()) addNote(into, ccsTr8(cmdform_texts::kHttpReauthNote));
 }
 
@@ -609,14 +622,8 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
     buildTcpReauth(more);
     return;
   }
-  auto* advancedRow = new QHBoxLayout;
-  auto* advanced = new QCheckBox(ccsTr8(cmdform_texts::kUseAdvancedTcp));
-  advanced->setObjectName(QStringLiteral("advancedTcpCheck"));
-  advanced->setChecked(f.useAdvancedTcp());
-  connect(advanced, &QCheckBox::toggled, this, [this](bool on) { m_form->setUseAdvancedTcp(on); });
-  advancedRow->addWidget(advanced);
-  advancedRow->addStretch(1);
-  into->addLayout(advancedRow);
+  addAdvancedCheck(into, ccsTr8(cmdform_texts::kUseAdvancedTcp), QStringLiteral("advancedTcpCheck"), f.useAdvancedTcp(),
+                   [this](bool on) { m_form->setUseAdvancedTcp(on); });
   auto* chip = new QLabel;
   chip->setObjectName(QStringLiteral("tcpProfileChip"));
   chip->setFont(theme::font(theme::kLabelSmall));
@@ -709,27 +716,12 @@ void CustomCommandPage::buildTcpReauth(QVBoxLayout* into) {
            (c->connectionStrategy ? connectionStrategyName(*c->connectionStrategy) : QStringLiteral("TCP")) + ")";
   };
   if (f.isBatchMode()) {
-    auto* box = addCombo(into, ccsTr8(cmdform_texts::kTcpReauthCommand));
-    box->addItem(ccsTr8(cmdform_texts::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
-    box->addItem(ccsTr8(cmdform_texts::kNone), QString::fromLatin1(batch_texts::kReauthNone));
-    for (const auto& c : f.batchReauthCandidates(Protocol::tcp)) box->addItem(label(c), c->id);
-    ccsSelectData(box, f.batchReauthChoice());
-    connect(box, &QComboBox::activated, this,
-            [this, box](int i) { m_form->setBatchReauthChoice(box->itemData(i).toString()); });
+    addBatchReauthChoice(into, ccsTr8(cmdform_texts::kTcpReauthCommand), Protocol::tcp, label);
     return;
   }
-  const auto candidates = f.reauthCandidates(Protocol::tcp);
-  auto* box = addCombo(into, ccsTr8(cmdform_texts::kTcpReauthCommand));
-  box->setPlaceholderText(ccsTr8(cmdform_texts::kNoneSelected));
-  box->addItem(ccsTr8(cmdform_texts::kNone), QString());
-  for (const auto& c : candidates) box->addItem(label(c), c->id);
-  ccsSelectData(box, f.reauthCommandId().value_or(QString()));
-  into->addWidget(ccsHelperLabel(ccsTr8(cmdform_texts::kTcpReauthHelper)));
-  connect(box, &QComboBox::activated, this, [this, box](int i) {
-    const QString id = box->itemData(i).toString();
-    m_form->setReauthCommandId(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
-  });
-  if (candidates.isEmpty() && f.args().model) addNote(into, ccsTr8(cmdform_texts::kNoOtherTcp), true);
+  const bool hasCandidates = addReauthChoice(into, ccsTr8(cmdform_texts::kTcpReauthCommand), Protocol::tcp, label,
+                                             ccsTr8(cmdform_texts::kTcpReauthHelper));
+  if (!hasCandidates && f.args().model) addNote(into, ccsTr8(cmdform_texts::kNoOtherTcp), true);
   else if (f.reauthCommandId()) addNote(into, ccsTr8(cmdform_texts::kTcpReauthNote));
 }
 

@@ -76,17 +76,10 @@ using namespace job_setup_detail;
 
 JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
-  auto* content = new QWidget(scroll);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  column->setSpacing(10);
+  const step_ui::ScrollingPage page = step_ui::scrollingPage(this);
+  QScrollArea* scroll = page.scroll;
+  QWidget* content = page.content;
+  QVBoxLayout* column = page.column;
   const ProvisionJob& job = controller->job;
 
   // 1-3. The endpoint family.

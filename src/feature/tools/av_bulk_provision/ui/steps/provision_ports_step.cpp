@@ -44,17 +44,10 @@ QString ProvisionPortsStep::defaultCriticalText(int portCount) {
 
 ProvisionPortsStep::ProvisionPortsStep(AvBulkProvisionController* controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
-  auto* content = new QWidget(scroll);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  column->setSpacing(10);
+  const step_ui::ScrollingPage page = step_ui::scrollingPage(this);
+  QScrollArea* scroll = page.scroll;
+  QWidget* content = page.content;
+  QVBoxLayout* column = page.column;
 
   m_strip = setup_cards::makeJobSummaryStrip(controller->job, content);
   column->addWidget(m_strip);

@@ -18,6 +18,7 @@
 #include "feature/tools/av_bulk_provision/job/features.h"
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
+#include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
@@ -234,14 +235,9 @@ void RunStep::refresh() {
 void RunStep::rebuild() {
   if (!m_controller) return;
   m_shape = shapeKey();
-  if (m_content) {
-    m_content->hide();
-    m_content->deleteLater();
-  }
-  m_content = new QWidget(this);
-  auto* row = new QHBoxLayout(m_content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  const step_ui::RowContent next = step_ui::replaceContent(this, m_content);
+  m_content = next.widget;
+  QHBoxLayout* row = next.row;
   row->addWidget(buildCockpit(m_content), 1);
   m_side = nullptr;
   if (AvWizardLayout::useWideSidePanel(this)) {

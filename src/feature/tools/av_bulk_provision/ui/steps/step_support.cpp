@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -99,10 +100,34 @@ QWidget* formField(const QString& label, QComboBox* field, QWidget* parent) {
 }
 
 QLabel* glyphLabel(ushort codePoint, const QColor& colour, int size, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(glyph(codePoint, colour, size).pixmap(size, size));
-  label->setFixedSize(size, size);
-  return label;
+  return glyphIconLabel(codePoint, colour, size, parent);
+}
+
+ScrollingPage scrollingPage(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll);
+  auto* content = new QWidget(scroll);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
+  column->setSpacing(10);
+  return {scroll, content, column};
+}
+
+RowContent replaceContent(QWidget* step, QWidget* old) {
+  if (old) {
+    old->hide();
+    old->deleteLater();
+  }
+  auto* widget = new QWidget(step);
+  auto* row = new QHBoxLayout(widget);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  return {widget, row};
 }
 
 QLabel* heading(const QString& text, QWidget* parent) {

@@ -17,9 +17,11 @@
 #include <QCoroTask>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace brelo::avbp::step_ui {
@@ -91,6 +93,23 @@ QLabel* mutedText(const QString& text, QWidget* parent, int points = 12);
 QPushButton* tonalButton(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
 QPushButton* textButton(const QString& text, QWidget* parent);
+
+// A step page whose content scrolls upright, edge to edge: the content's column is spaced
+// and inset; the caller fills it and then hands `content` to `scroll`.
+struct ScrollingPage {
+  QScrollArea* scroll;
+  QWidget* content;
+  QVBoxLayout* column;
+};
+ScrollingPage scrollingPage(QWidget* page);
+
+// A step's next content in place of `old` (hidden now, deleted once its events are done): an
+// empty widget on `step` whose layout is a bare row.
+struct RowContent {
+  QWidget* widget;
+  QHBoxLayout* row;
+};
+RowContent replaceContent(QWidget* step, QWidget* old);
 
 // Runs a control's action. What it raises is logged and shown in a message
 // bar, so nothing leaves the slot.

@@ -13,6 +13,7 @@
 
 #include "common/async/start_detached.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
+#include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
@@ -110,14 +111,9 @@ QString VerifyStep::guideText() const { return m_guide ? m_guide->text() : QStri
 void VerifyStep::rebuild() {
   if (!m_controller || m_controller->_disposed) return;
   AvBulkProvisionController& c = *m_controller;
-  if (m_content) {
-    m_content->hide();
-    m_content->deleteLater();
-  }
-  m_content = new QWidget(this);
-  auto* row = new QHBoxLayout(m_content);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  const step_ui::RowContent next = step_ui::replaceContent(this, m_content);
+  m_content = next.widget;
+  QHBoxLayout* row = next.row;
 
   auto* main = new QWidget(m_content);
   auto* column = new QVBoxLayout(main);

@@ -22,10 +22,7 @@ QString glyphFamily() { return iconFontFamily(); }
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return brelo::glyphIcon(glyph, colour, size); }
 
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(glyphIcon(glyph, colour, size).pixmap(size, size));
-  label->setFixedSize(size, size);
-  return label;
+  return glyphIconLabel(glyph, colour, size, parent);
 }
 
 QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.7); }

@@ -21,10 +21,7 @@ QString glyphFamily() { return iconFontFamily(); }
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return brelo::glyphIcon(glyph, colour, size); }
 
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setPixmap(glyphIcon(glyph, colour, size).pixmap(size, size));
-  label->setFixedSize(size, size);
-  return label;
+  return glyphIconLabel(glyph, colour, size, parent);
 }
 
 QFont monoFont(int points) {

@@ -33,7 +33,7 @@ void paintCheckerboard(QPainter& p, const QRect& area) {
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QWidget* card(const QString& heading, QWidget* parent) {
+QWidget* cardFrame(QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("propertyCard"));
   frame->setStyleSheet(QStringLiteral("QFrame#propertyCard { background: %1; border-radius: 6px; }")
@@ -41,11 +41,16 @@ QWidget* card(const QString& heading, QWidget* parent) {
   auto* v = new QVBoxLayout(frame);
   v->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   v->setSpacing(6);
+  return frame;
+}
+
+QWidget* card(const QString& heading, QWidget* parent) {
+  QWidget* frame = cardFrame(parent);
   if (!heading.isEmpty()) {
     auto* h = new QLabel(heading, frame);
     h->setFont(theme::font(theme::kTitleSmall, true));
     h->setWordWrap(true);
-    v->addWidget(h);
+    column(frame)->addWidget(h);
   }
   return frame;
 }

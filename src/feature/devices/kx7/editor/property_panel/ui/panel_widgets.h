@@ -44,7 +44,9 @@ inline constexpr int kCheckSquare = 8;
 void paintCheckerboard(QPainter& p, const QRect& area);
 
 QString text(const char* utf8);
-// A card with an optional bold heading; its layout is a QVBoxLayout.
+// The card's surface alone; its layout is a QVBoxLayout.
+QWidget* cardFrame(QWidget* parent);
+// A card with an optional bold heading that wraps.
 QWidget* card(const QString& heading, QWidget* parent);
 QVBoxLayout* column(QWidget* card);
 // A bold card or section title.

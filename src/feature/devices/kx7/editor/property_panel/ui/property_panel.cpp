@@ -234,14 +234,8 @@ void PropertyPanel::rebuildBody() {
 }
 
 QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {
-  auto* frame = new QFrame(parent);
-  frame->setObjectName(QStringLiteral("propertyCard"));
-  frame->setStyleSheet(QStringLiteral("QFrame#propertyCard { background: %1; border-radius: 6px; }")
-                           .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.05).name(QColor::HexArgb)));
-  auto* v = new QVBoxLayout(frame);
-  v->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
-  v->setSpacing(6);
-  if (!title.isEmpty()) v->addWidget(heading(title, frame));
+  QWidget* frame = panel_ui::cardFrame(parent);
+  if (!title.isEmpty()) panel_ui::column(frame)->addWidget(heading(title, frame));
   return frame;
 }
 
