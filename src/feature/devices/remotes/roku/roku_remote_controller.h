@@ -25,8 +25,8 @@ class RokuRemoteController : public RemoteController {
 
   const std::shared_ptr<RokuEcpClient>& client() const { return m_client; }
 
-  RemoteConnectionState connectionState() const override { return m_state; }
-  std::optional<QString> statusText() const override { return m_status; }
+  RemoteConnectionState connectionState() const override { return m_lifecycle.state(); }
+  std::optional<QString> statusText() const override { return m_lifecycle.status(); }
   bool lastSendSkipped() const override { return false; }
 
   QCoro::Task<void> ensureReady() override;
@@ -53,8 +53,6 @@ class RokuRemoteController : public RemoteController {
   std::shared_ptr<RokuEcpClient> m_client;
   std::shared_ptr<AsyncSerial> m_chain;
   RemoteControllerLifecycle m_lifecycle;
-  RemoteConnectionState m_state = RemoteConnectionState::idle;
-  std::optional<QString> m_status;
 };
 
 }  // namespace brelo
