@@ -22,6 +22,7 @@
 #include "common/json_fwd.h"
 #include "feature/devices/remotes/remote_key.h"
 #include "feature/devices/remotes/transport/tls_trust.h"
+#include "feature/devices/remotes/transport/web_socket_tv_phase.h"
 
 class QWebSocket;
 
@@ -31,7 +32,7 @@ class AsyncSerial;
 template <typename T>
 struct SharedRun;
 
-enum class LgClientPhase { disconnected, connecting, awaitingTvApproval, ready, failed };
+using LgClientPhase = WebSocketTvPhase;
 
 class LgWebOsClient : public QObject {
   Q_OBJECT
@@ -84,7 +85,7 @@ class LgWebOsClient : public QObject {
   static Json registerPayload(const std::optional<QString>& clientKey);
 
  Q_SIGNALS:
-  void phaseChanged(brelo::LgClientPhase phase);
+  void phaseChanged(brelo::WebSocketTvPhase phase);
 
  private:
   struct Pending;

@@ -17,6 +17,7 @@
 
 #include "feature/devices/remotes/remote_key.h"
 #include "feature/devices/remotes/transport/tls_trust.h"
+#include "feature/devices/remotes/transport/web_socket_tv_phase.h"
 
 class QWebSocket;
 
@@ -26,7 +27,7 @@ class AsyncSerial;
 template <typename T>
 struct SharedRun;
 
-enum class SamsungClientPhase { disconnected, connecting, awaitingTvApproval, ready, failed };
+using SamsungClientPhase = WebSocketTvPhase;
 
 class SamsungTizenClient : public QObject {
   Q_OBJECT
@@ -64,7 +65,7 @@ class SamsungTizenClient : public QObject {
   QCoro::Task<void> sendKey(RemoteKey key);
 
  Q_SIGNALS:
-  void phaseChanged(brelo::SamsungClientPhase phase);
+  void phaseChanged(brelo::WebSocketTvPhase phase);
   // The connect in flight has its answer (internal).
   void connectSettled();
 
