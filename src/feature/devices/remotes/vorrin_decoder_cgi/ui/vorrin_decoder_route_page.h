@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include "common/async/start_detached.h"
+#include "feature/devices/remotes/remote_device_args.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_main_page.h"
 #include "widgets/shell/page.h"
 
@@ -25,6 +27,22 @@ class VorrinDecoderRoutePage : public Page {
   // The model's device from the route, or a new one over the route's record
   // (a placeholder without one), logged in; gives its client and record.
   virtual std::shared_ptr<VorrinDecoderCgi> loginDevice(const RouteArgs& args, DeviceItem& record) = 0;
+  // That, for a model whose driver is `Device`: only the model's own device
+  // is taken from the route; `device` is set to the one logged in. Logging in
+  // sends nothing: the client is in place when the call returns.
+  template <class Device>
+  std::shared_ptr<VorrinDecoderCgi> loginModelDevice(const RouteArgs& args, DeviceItem& record,
+                                                     std::shared_ptr<Device>& device, const char* loginTask) {
+    device = std::dynamic_pointer_cast<Device>(args.device);
+    if (!device) {
+      device = std::make_shared<Device>();
+      device->item = resolveRemoteDeviceItem(&args).value_or(
+          placeholderRemoteItem(QString::fromUtf8(m_defaultTitle), device->kindId()));
+    }
+    startDetached(device->login(device->item), QString::fromUtf8(loginTask));
+    record = device->item;
+    return device->client();
+  }
 
  private:
   const char* m_defaultTitle;
