@@ -143,6 +143,18 @@ QString friendlyRemoteError(std::exception_ptr error, const QString& brand) {
   });
 }
 
+QString remoteErrorMessage(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const RemoteError& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("unknown error");
+}
+
 bool looksLikePairingAuthFailure(const RemoteError& error) {
   return error.kind() == RemoteErrorKind::peer && remote_error_detail::looksLikeAuthDenial(error.text().toLower());
 }
