@@ -2,12 +2,8 @@
 
 namespace brelo::remotes::vorrin4716 {
 
-MainPage::MainPage(QWidget* parent) : VorrinDecoderRoutePage(kDefaultTitle, parent) {
+MainPage::MainPage(QWidget* parent) : VorrinModelRoutePage(kDefaultTitle, "Vorrin-4716 login", parent) {
   setObjectName(QStringLiteral("vorrin4716MainPage"));
-}
-
-std::shared_ptr<VorrinDecoderCgi> MainPage::loginDevice(const RouteArgs& args, DeviceItem& record) {
-  return loginModelDevice(args, record, m_device, "Vorrin-4716 login");
 }
 
 }  // namespace brelo::remotes::vorrin4716

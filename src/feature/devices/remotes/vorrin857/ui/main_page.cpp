@@ -2,12 +2,8 @@
 
 namespace brelo::remotes::vorrin857 {
 
-MainPage::MainPage(QWidget* parent) : VorrinDecoderRoutePage(kDefaultTitle, parent) {
+MainPage::MainPage(QWidget* parent) : VorrinModelRoutePage(kDefaultTitle, "Vorrin-857 login", parent) {
   setObjectName(QStringLiteral("vorrin857MainPage"));
-}
-
-std::shared_ptr<VorrinDecoderCgi> MainPage::loginDevice(const RouteArgs& args, DeviceItem& record) {
-  return loginModelDevice(args, record, m_device, "Vorrin-857 login");
 }
 
 }  // namespace brelo::remotes::vorrin857
