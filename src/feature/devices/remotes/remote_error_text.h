@@ -50,6 +50,9 @@ QString friendlyRemoteError(std::exception_ptr error, const QString& brand = QLa
 // on: a RemoteError's message, another exception's what(), "unknown error"
 // for anything else (or none).
 QString remoteErrorMessage(std::exception_ptr error);
+// The same with a RemoteError's kind word before its message
+// ("TimeoutException: ...").
+QString remoteErrorText(std::exception_ptr error);
 
 // True when a peer failure says the device refused or revoked the pairing;
 // failures of the other kinds never do.

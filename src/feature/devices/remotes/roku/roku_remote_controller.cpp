@@ -16,18 +16,6 @@ RokuRemoteController::RokuRemoteController(std::shared_ptr<RokuEcpClient> client
 
 RokuRemoteController::~RokuRemoteController() = default;
 
-QString RokuRemoteController::errorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const RemoteError& e) {
-    return e.text();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
-
 void RokuRemoteController::publish(State state, std::optional<QString> status) {
   m_lifecycle.publish(*this, state, std::move(status));
 }
@@ -68,7 +56,7 @@ QCoro::Task<T> RokuRemoteController::runSend(Action action) {
     }
     if (self) {
       if (failure)
-        self->publish(State::failed, QLatin1String(w::kUnreachable) + errorText(failure));
+        self->publish(State::failed, QLatin1String(w::kUnreachable) + remoteErrorText(failure));
       else if (self->m_lifecycle.state() != State::ready)
         self->publish(State::ready, std::nullopt);
     }
@@ -82,7 +70,7 @@ QCoro::Task<T> RokuRemoteController::runSend(Action action) {
     }
     if (self) {
       if (failure)
-        self->publish(State::failed, QLatin1String(w::kUnreachable) + errorText(failure));
+        self->publish(State::failed, QLatin1String(w::kUnreachable) + remoteErrorText(failure));
       else if (self->m_lifecycle.state() != State::ready)
         self->publish(State::ready, std::nullopt);
     }

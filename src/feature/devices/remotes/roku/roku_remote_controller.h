@@ -41,9 +41,6 @@ class RokuRemoteController : public RemoteController {
   QCoro::Task<void> rePair() override;
   QCoro::Task<void> dispose() override;
 
-  // The text form of a send failure as the status line shows it.
-  static QString errorText(std::exception_ptr error);
-
  private:
   template <typename T, typename Action>
   QCoro::Task<T> runSend(Action action);
