@@ -10,15 +10,11 @@
 #include <memory>
 #include <optional>
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QCoroTask>
 
 #include "feature/devices/remotes/remote_key.h"
 #include "feature/devices/remotes/transport/web_socket_tv_client.h"
-
-class QWebSocket;
 
 namespace brelo {
 
