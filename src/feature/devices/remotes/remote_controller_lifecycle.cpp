@@ -3,6 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "data/device_data.h"
+
 namespace brelo {
 
 RemoteControllerLifecycle::RemoteControllerLifecycle() : m_state(std::make_shared<State>()) {}
@@ -49,6 +51,27 @@ QCoro::Task<void> RemoteControllerLifecycle::markDisposed(Operation teardown) {
     co_await teardown();
   } catch (...) {
     // Nothing a teardown raises may reach the closing page.
+  }
+}
+
+void RemoteControllerLifecycle::publish(RemoteController& owner, RemoteConnectionState state,
+                                        std::optional<QString> status) {
+  if (m_state->disposed) return;
+  const bool stateChanged = state != m_published;
+  const bool statusChanged = status != m_status;
+  m_published = state;
+  m_status = std::move(status);
+  if (stateChanged) Q_EMIT owner.connectionStateChanged(m_published);
+  if (statusChanged) Q_EMIT owner.statusTextChanged(m_status);
+}
+
+QCoro::Task<void> saveRemoteRecordQuietly(DeviceItem record) {
+  if (record.id < 0) co_return;
+  const int id = record.id;
+  try {
+    co_await DeviceData::updateDevice(id, record);
+  } catch (...) {
+    // Ignored: the values stay in the record and go out with its next save.
   }
 }
 

@@ -6,10 +6,14 @@
 // attempt that outlives its controller never touches freed memory.
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include <QString>
 #include <QCoroTask>
 
 #include "common/async/async_latch.h"
+#include "data/device_item.h"
+#include "feature/devices/remotes/remote_controller.h"
 
 namespace brelo {
 
@@ -36,6 +40,13 @@ class RemoteControllerLifecycle {
   // it skips a key.
   bool lastSendSkipped = false;
 
+  // What the controller has published: its two observables.
+  RemoteConnectionState state() const { return m_published; }
+  const std::optional<QString>& status() const { return m_status; }
+  // Takes `state` and `status` and signals each through `owner` when it
+  // changed; nothing once disposed.
+  void publish(RemoteController& owner, RemoteConnectionState state, std::optional<QString> status);
+
  private:
   struct State {
     bool disposed = false;
@@ -46,6 +57,13 @@ class RemoteControllerLifecycle {
   static QCoro::Task<void> join(std::shared_ptr<SharedRun<bool>> run);
 
   std::shared_ptr<State> m_state;
+  RemoteConnectionState m_published = RemoteConnectionState::idle;
+  std::optional<QString> m_status;
 };
+
+// Saves a stored record (id 0 or more) through the device store; a failed
+// save is ignored, since the values stay in the record and go out with its
+// next save.
+QCoro::Task<void> saveRemoteRecordQuietly(DeviceItem record);
 
 }  // namespace brelo

@@ -143,6 +143,25 @@ QString friendlyRemoteError(std::exception_ptr error, const QString& brand) {
   });
 }
 
+namespace remote_error_detail {
+
+QString rawWords(std::exception_ptr error, bool withKind) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const RemoteError& e) {
+    return withKind ? e.text() : e.message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  return QStringLiteral("unknown error");
+}
+
+}  // namespace remote_error_detail
+
+QString remoteErrorMessage(std::exception_ptr error) { return remote_error_detail::rawWords(error, false); }
+QString remoteErrorText(std::exception_ptr error) { return remote_error_detail::rawWords(error, true); }
+
 bool looksLikePairingAuthFailure(const RemoteError& error) {
   return error.kind() == RemoteErrorKind::peer && remote_error_detail::looksLikeAuthDenial(error.text().toLower());
 }

@@ -46,6 +46,14 @@ QString friendlyRemoteError(const RemoteError& error, const QString& brand = QLa
 QString friendlyRemoteError(const std::exception& error, const QString& brand = QLatin1String(kDefaultRemoteBrand));
 QString friendlyRemoteError(std::exception_ptr error, const QString& brand = QLatin1String(kDefaultRemoteBrand));
 
+// The raw words of a failure, for logs and for the failure a client passes
+// on: a RemoteError's message, another exception's what(), "unknown error"
+// for anything else (or none).
+QString remoteErrorMessage(std::exception_ptr error);
+// The same with a RemoteError's kind word before its message
+// ("TimeoutException: ...").
+QString remoteErrorText(std::exception_ptr error);
+
 // True when a peer failure says the device refused or revoked the pairing;
 // failures of the other kinds never do.
 bool looksLikePairingAuthFailure(const RemoteError& error);

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "common/async/precise_timer.h"
-#include "data/device_data.h"
 #include "feature/devices/remotes/appletv/apple_tv_discovery.h"
 #include "feature/devices/remotes/appletv/constants.h"
 #include "feature/devices/remotes/remote_error_text.h"
@@ -98,13 +97,7 @@ void AppleTvRemoteController::_attachClient(std::shared_ptr<CompanionClient> cli
 }
 
 void AppleTvRemoteController::publish(State state, std::optional<QString> status) {
-  if (m_lifecycle.disposed()) return;
-  const bool stateChanged = state != m_state;
-  const bool statusChanged = status != m_status;
-  m_state = state;
-  m_status = std::move(status);
-  if (stateChanged) Q_EMIT connectionStateChanged(m_state);
-  if (statusChanged) Q_EMIT statusTextChanged(m_status);
+  m_lifecycle.publish(*this, state, std::move(status));
 }
 
 void AppleTvRemoteController::setPinRequested(bool requested) {
@@ -126,10 +119,10 @@ void AppleTvRemoteController::_onPhase(CompanionPhase phase) {
       return;
     case CompanionPhase::failed:
       m_linkUp = false;
-      publish(State::failed, m_status ? m_status : std::optional<QString>(QString::fromLatin1(atvw::kConnectionFailed)));
+      publish(State::failed, m_lifecycle.status() ? m_lifecycle.status() : std::optional<QString>(QString::fromLatin1(atvw::kConnectionFailed)));
       return;
     case CompanionPhase::disconnected:
-      if (m_state != State::failed) publish(State::idle, std::nullopt);
+      if (m_lifecycle.state() != State::failed) publish(State::idle, std::nullopt);
       // Lost while ready (the TV rebooted, slept or left the network): come
       // back by ourselves with the stored credentials, which ask for no PIN.
       if (std::exchange(m_linkUp, false) && RemotePairStore::readAppleTvCredentials(m_item)) m_reconnect->linkLost();
@@ -137,16 +130,7 @@ void AppleTvRemoteController::_onPhase(CompanionPhase phase) {
   }
 }
 
-QCoro::Task<void> AppleTvRemoteController::saveRecord() {
-  if (m_item.id < 0) co_return;
-  const int id = m_item.id;
-  DeviceItem copy = m_item;
-  try {
-    co_await DeviceData::updateDevice(id, copy);
-  } catch (...) {
-    // Ignored: the values stay in the record and go out with its next save.
-  }
-}
+QCoro::Task<void> AppleTvRemoteController::saveRecord() { co_await saveRemoteRecordQuietly(m_item); }
 
 bool AppleTvRemoteController::_looksLikeWrongOrUnreachablePort(std::exception_ptr error) {
   const std::optional<RemoteErrorKind> kind = kindOf(error);

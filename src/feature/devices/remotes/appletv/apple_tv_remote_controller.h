@@ -48,8 +48,8 @@ class AppleTvRemoteController : public RemoteController {
   // Brings a session lost while ready back by itself (pauses set by tests).
   RemoteAutoReconnect& autoReconnect() const { return *m_reconnect; }
 
-  RemoteConnectionState connectionState() const override { return m_state; }
-  std::optional<QString> statusText() const override { return m_status; }
+  RemoteConnectionState connectionState() const override { return m_lifecycle.state(); }
+  std::optional<QString> statusText() const override { return m_lifecycle.status(); }
   bool lastSendSkipped() const override { return false; }
 
   QCoro::Task<void> ensureReady() override;
@@ -96,8 +96,6 @@ class AppleTvRemoteController : public RemoteController {
   DeviceItem m_item;
   std::shared_ptr<CompanionClient> m_client;
   RemoteControllerLifecycle m_lifecycle;
-  RemoteConnectionState m_state = RemoteConnectionState::idle;
-  std::optional<QString> m_status;
   std::exception_ptr m_lastError;
   std::shared_ptr<PinWait> m_pinWait;
   bool m_pinRequested = false;

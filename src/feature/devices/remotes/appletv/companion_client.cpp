@@ -61,18 +61,6 @@ QString authErrorName(int code) {
   }
 }
 
-QString errorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const RemoteError& e) {
-    return e.text();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
-
 const QByteArray kState1 = QByteArray(1, char(1));
 const QByteArray kState3 = QByteArray(1, char(3));
 const QByteArray kState5 = QByteArray(1, char(5));
@@ -294,7 +282,7 @@ void CompanionClient::_onFrame(const CompanionFrame& frame) {
 }
 
 void CompanionClient::_onFrameError(std::exception_ptr error) {
-  debugLog(QString::fromLatin1(atvw::kFrameErrorLog) + errorText(error));
+  debugLog(QString::fromLatin1(atvw::kFrameErrorLog) + remoteErrorText(error));
   _failPending(error);
   if (m_phase == CompanionPhase::ready) _setPhase(CompanionPhase::disconnected);
 }

@@ -9,6 +9,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/atv/atv_remote_cert.h"
 #include "feature/devices/remotes/atv/constants.h"
+#include "feature/devices/remotes/common/android_key_codes.h"
 #include "feature/devices/remotes/common/wire_errors.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/transport/tls_trust.h"
@@ -172,28 +173,7 @@ AtvRemoteClient::~AtvRemoteClient() {
   if (m_current) m_current->close();
 }
 
-std::optional<int> AtvRemoteClient::keyCode(RemoteKey key) {
-  switch (key) {
-    case RemoteKey::up: return 19;
-    case RemoteKey::down: return 20;
-    case RemoteKey::left: return 21;
-    case RemoteKey::right: return 22;
-    case RemoteKey::select: return 23;
-    case RemoteKey::back: return 4;
-    case RemoteKey::home: return 3;
-    case RemoteKey::playPause: return 85;
-    case RemoteKey::rev: return 89;
-    case RemoteKey::fwd: return 90;
-    case RemoteKey::volUp: return 24;
-    case RemoteKey::volDown: return 25;
-    case RemoteKey::mute: return 164;
-    case RemoteKey::powerOn: return 224;
-    case RemoteKey::powerOff: return 223;
-    case RemoteKey::info: return 165;
-    case RemoteKey::instantReplay: return 273;
-  }
-  return std::nullopt;
-}
+std::optional<int> AtvRemoteClient::keyCode(RemoteKey key) { return androidKeyCode(key); }
 
 AtvConnection::Options AtvRemoteClient::options(quint16 port) const {
   return {m_host, port, m_certPem, m_keyPem, m_pinned, m_onPin, connectTimeout};

@@ -37,18 +37,6 @@ struct LgWebOsClient::Pending {
 
 namespace {
 
-QString lgErrorMessage(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const RemoteError& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
-
 std::exception_ptr lgStateError(const char* text) {
   return std::make_exception_ptr(RemoteError::state(QLatin1String(text)));
 }
@@ -73,12 +61,9 @@ QCoro::Task<bool> LgWebOsClient::waitFor(std::shared_ptr<Pending> pending, std::
 
 LgWebOsClient::LgWebOsClient(QString address, std::optional<QString> key, std::optional<QString> pin,
                              CertFingerprintSeen onCertFingerprintSeen, QObject* parent)
-    : QObject(parent),
+    : WebSocketTvClient(std::move(address), std::move(pin), std::move(onCertFingerprintSeen), parent),
       port(lw::kPort),
       clientKey(std::move(key)),
-      pinnedCertFingerprint(std::move(pin)),
-      m_address(std::move(address)),
-      m_onCertFingerprintSeen(std::move(onCertFingerprintSeen)),
       m_chain(std::make_shared<AsyncSerial>()) {}
 
 LgWebOsClient::~LgWebOsClient() {
@@ -89,12 +74,6 @@ LgWebOsClient::~LgWebOsClient() {
 Json LgWebOsClient::registerPayload(const std::optional<QString>& key) { return LgSsapProtocol::registerPayload(key); }
 
 bool LgWebOsClient::pointerOpen() const { return m_pointer && m_pointer->state() == QAbstractSocket::ConnectedState; }
-
-void LgWebOsClient::setPhase(Phase phase) {
-  if (m_phase == phase) return;
-  m_phase = phase;
-  if (!m_disposed) Q_EMIT phaseChanged(phase);
-}
 
 void LgWebOsClient::fail(const QString& text) {
   setPhase(Phase::failed);
@@ -116,15 +95,6 @@ QString LgWebOsClient::nextRequestId() {
   return QLatin1String(lw::kRequestIdPrefix) + QString::number(m_requestCounter);
 }
 
-CertFingerprintSeen LgWebOsClient::fingerprintSink() {
-  QPointer<LgWebOsClient> self(this);
-  return [self](const QString& fp) {
-    if (!self) return;
-    self->pinnedCertFingerprint = fp;
-    if (self->m_onCertFingerprintSeen) self->m_onCertFingerprintSeen(fp);
-  };
-}
-
 void LgWebOsClient::reportPointer(bool available) {
   if (onPointerAvailabilityChanged) onPointerAvailabilityChanged(available);
 }
@@ -139,7 +109,7 @@ void LgWebOsClient::handleFrame(const QString& frame) {
 
 void LgWebOsClient::handleMessage(const QString& frame) {
   // A failed or closed session trusts nothing more from the TV.
-  if (m_phase == Phase::failed || m_phase == Phase::disconnected) return;
+  if (phase() == Phase::failed || phase() == Phase::disconnected) return;
   const LgSsapMessage m = LgSsapProtocol::readMessage(frame);
   if (m.bad) {
     failAndTearDown(m.badText);
@@ -174,7 +144,7 @@ void LgWebOsClient::handleMessage(const QString& frame) {
     if (const std::shared_ptr<Pending> p = m_pending.take(*m.id))
       p->complete(nullptr, std::make_exception_ptr(RemoteError::peer(text)));
     // A refusal of the registration ends the connect.
-    if (m_phase != Phase::ready) fail(text);
+    if (phase() != Phase::ready) fail(text);
     return;
   }
   if (m.id)
@@ -199,7 +169,7 @@ void LgWebOsClient::disconnectNow() {
   for (const std::shared_ptr<Pending>& p : pending) p->complete(nullptr, lgStateError(lw::kDisconnected));
   if (const std::shared_ptr<Pending> c = std::exchange(m_connectPending, nullptr))
     c->complete(nullptr, lgStateError(lw::kDisconnected));
-  if (m_phase != Phase::failed) setPhase(Phase::disconnected);
+  if (phase() != Phase::failed) setPhase(Phase::disconnected);
 }
 
 QCoro::Task<void> LgWebOsClient::disconnect() {
@@ -221,34 +191,15 @@ QCoro::Task<void> LgWebOsClient::connect() {
   auto pending = std::make_shared<Pending>();
   m_connectPending = pending;
   const int generation = m_generation;
-  const QUrl uri = LgSsapProtocol::channelUri(m_address, port);
+  const QUrl uri = LgSsapProtocol::channelUri(address(), port);
   debugLog(QStringLiteral("LgWebOsClient: connect %1").arg(uri.toString()));
   QPointer<LgWebOsClient> self(this);
   std::exception_ptr failure;
   try {
-    TvTlsClient tls = InsecureWebSocket::createPermissiveClient(fingerprintSink(), pinnedCertFingerprint);
-    tls.deadPeerTimeout = deadPeerTimeout;
-    QWebSocket* channel = InsecureWebSocket::connect(uri, tls, this);
-    channel->setMaxAllowedIncomingMessageSize(kMaxMessageSize);
-    m_channel = channel;
+    QWebSocket* channel =
+        openChannel(uri, {QString::fromLatin1(lw::kBadMessage), QString::fromLatin1(lw::kWebOsChannelClosed)});
     QObject::connect(channel, &QWebSocket::textMessageReceived, this, [this, channel](const QString& f) {
       if (m_channel == channel) handleFrame(f);
-    });
-    QObject::connect(channel, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-                     [this, channel](QAbstractSocket::SocketError) {
-                       if (m_channel == channel && m_phase != Phase::failed && m_phase != Phase::disconnected)
-                         fail(channel->errorString());
-                     });
-    QObject::connect(channel, &QWebSocket::disconnected, this, [this, channel] {
-      if (m_channel != channel) return;
-      // Qt closes the socket itself on a message above the limit.
-      if (channel->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-        if (m_phase != Phase::failed && m_phase != Phase::disconnected)
-          failAndTearDown(QLatin1String(lw::kBadMessage) + channel->closeReason());
-        return;
-      }
-      if (m_phase == Phase::ready || m_phase == Phase::awaitingTvApproval || m_phase == Phase::connecting)
-        fail(QLatin1String(lw::kWebOsChannelClosed));
     });
     const std::chrono::milliseconds openLimit = openTimeout;
     co_await InsecureWebSocket::waitOpen(channel, openLimit);
@@ -258,7 +209,7 @@ QCoro::Task<void> LgWebOsClient::connect() {
       throw RemoteError::state(QLatin1String(lw::kDisconnected));
     m_opened = true;
     if (!clientKey || clientKey->isEmpty()) {
-      if (m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
+      if (phase() == Phase::connecting) setPhase(Phase::awaitingTvApproval);
     }
     const QString id = nextRequestId();
     // Its outcome is not awaited: the registration completes the connect.
@@ -276,7 +227,7 @@ QCoro::Task<void> LgWebOsClient::connect() {
   if (failure) {
     // Leave a newer connect alone.
     if (!m_connectPending || m_connectPending == pending) {
-      fail(lgErrorMessage(failure));
+      fail(remoteErrorMessage(failure));
       disconnectNow();
     }
     std::rethrow_exception(failure);
@@ -288,7 +239,7 @@ QCoro::Task<void> LgWebOsClient::connect() {
     } catch (...) {
       error = std::current_exception();
     }
-    if (error) debugLog(QLatin1String(lw::kPointerLogPrefix) + lgErrorMessage(error));
+    if (error) debugLog(QLatin1String(lw::kPointerLogPrefix) + remoteErrorMessage(error));
   };
   startDetached(background(self), QStringLiteral("LgWebOsClient: pointer socket"));
 }
@@ -319,7 +270,7 @@ void LgWebOsClient::onPointerSocketClosed(QWebSocket* socket) {
   m_pointer = nullptr;
   closeQuietly(socket, this);
   // Reopened by the next pointer key, not here.
-  if (m_phase == Phase::ready) reportPointer(false);
+  if (phase() == Phase::ready) reportPointer(false);
 }
 
 QCoro::Task<void> LgWebOsClient::ensurePointerSocket() {
@@ -368,7 +319,7 @@ QCoro::Task<void> LgWebOsClient::openPointerSocket(int generation) {
     }
   }
   const QUrl url(path, QUrl::StrictMode);
-  if (path.isEmpty() || !LgSsapProtocol::pointerSocketUrlAllowed(url, m_address))
+  if (path.isEmpty() || !LgSsapProtocol::pointerSocketUrlAllowed(url, address()))
     throw RemoteError::state(QLatin1String(lw::kPointerPathMissing));
   debugLog(QStringLiteral("LgWebOsClient: open pointer socket %1").arg(url.toString()));
   const TvTlsClient tls = InsecureWebSocket::createPermissiveClient(fingerprintSink(), pinnedCertFingerprint);
@@ -444,7 +395,7 @@ void LgWebOsClient::sendPointerButton(RemoteKey key) {
 }
 
 QCoro::Task<void> LgWebOsClient::sendKey(RemoteKey key) {
-  if (m_phase != Phase::ready) throw RemoteError::state(QLatin1String(lw::kNotReady));
+  if (phase() != Phase::ready) throw RemoteError::state(QLatin1String(lw::kNotReady));
   QPointer<LgWebOsClient> self(this);
   const bool ssap = LgKeyMap::usesSsap(key);
   if (!ssap && !pointerOpen()) {
@@ -456,12 +407,12 @@ QCoro::Task<void> LgWebOsClient::sendKey(RemoteKey key) {
     }
     if (!self) throw RemoteError::state(QLatin1String(lw::kNotReady));
     if (error)
-      throw RemoteError::state(QLatin1String(lw::kPointerUnavailable) + QStringLiteral(": ") + lgErrorMessage(error));
+      throw RemoteError::state(QLatin1String(lw::kPointerUnavailable) + QStringLiteral(": ") + remoteErrorMessage(error));
   }
   const std::shared_ptr<AsyncSerial> chain = m_chain;
   co_await chain->acquire();
   AsyncSerialGuard turn(*chain);
-  if (!self || self->m_phase != Phase::ready) throw RemoteError::state(QLatin1String(lw::kNotReady));
+  if (!self || self->phase() != Phase::ready) throw RemoteError::state(QLatin1String(lw::kNotReady));
   if (ssap) co_await self->sendSsap(key);
   else self->sendPointerButton(key);
 }

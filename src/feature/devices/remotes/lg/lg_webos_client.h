@@ -21,7 +21,7 @@
 
 #include "common/json_fwd.h"
 #include "feature/devices/remotes/remote_key.h"
-#include "feature/devices/remotes/transport/tls_trust.h"
+#include "feature/devices/remotes/transport/web_socket_tv_client.h"
 
 class QWebSocket;
 
@@ -31,44 +31,31 @@ class AsyncSerial;
 template <typename T>
 struct SharedRun;
 
-enum class LgClientPhase { disconnected, connecting, awaitingTvApproval, ready, failed };
+using LgClientPhase = WebSocketTvPhase;
 
-class LgWebOsClient : public QObject {
+class LgWebOsClient : public WebSocketTvClient {
   Q_OBJECT
  public:
-  static constexpr std::chrono::milliseconds kOpenTimeout{15000};
   static constexpr std::chrono::milliseconds kRegistrationTimeout{90000};
   static constexpr std::chrono::milliseconds kRequestTimeout{8000};
   static constexpr std::chrono::milliseconds kPointerOpenTimeout{10000};
-  // The open SSAP channel pings the TV; this long without an answer ends it.
-  static constexpr std::chrono::milliseconds kDeadPeerTimeout{10000};
-  // Incoming messages above this are refused as bad messages.
-  static constexpr qint64 kMaxMessageSize = 1024 * 1024;
 
   LgWebOsClient(QString address, std::optional<QString> clientKey, std::optional<QString> pinnedCertFingerprint = {},
                 CertFingerprintSeen onCertFingerprintSeen = {}, QObject* parent = nullptr);
   ~LgWebOsClient() override;
 
-  const QString& address() const { return m_address; }
   int port;
-  LgClientPhase phase() const { return m_phase; }
   bool pointerOpen() const;
   // The mute value last asked of the TV; none after each connect.
   std::optional<bool> muteState() const { return m_mute; }
 
   std::optional<QString> clientKey;
-  std::optional<QString> pinnedCertFingerprint;
   std::function<void(const QString&)> onClientKeyReceived;
   std::function<void(bool)> onPointerAvailabilityChanged;
   // Limits, shorter in tests.
-  std::chrono::milliseconds openTimeout = kOpenTimeout;
   std::chrono::milliseconds registrationTimeout = kRegistrationTimeout;
   std::chrono::milliseconds requestTimeout = kRequestTimeout;
   std::chrono::milliseconds pointerOpenTimeout = kPointerOpenTimeout;
-  std::chrono::milliseconds deadPeerTimeout = kDeadPeerTimeout;
-  // True once the last connect's channel opened: the TV itself answered,
-  // whatever became of the registration then.
-  bool channelOpened() const { return m_opened; }
 
   // Returns once the TV registered the client; raises what stopped it (the
   // phase is failed and the connection torn down by then).
@@ -83,16 +70,12 @@ class LgWebOsClient : public QObject {
 
   static Json registerPayload(const std::optional<QString>& clientKey);
 
- Q_SIGNALS:
-  void phaseChanged(brelo::LgClientPhase phase);
-
  private:
   struct Pending;
   // True once `pending` is done, false when `limit` passed first.
   static QCoro::Task<bool> waitFor(std::shared_ptr<Pending> pending, std::chrono::milliseconds limit);
-  void setPhase(LgClientPhase phase);
-  void fail(const QString& text);
-  void failAndTearDown(const QString& text);
+  void fail(const QString& text) override;
+  void failAndTearDown(const QString& text) override;
   void handleFrame(const QString& frame);
   void handleMessage(const QString& frame);
   void disconnectNow();
@@ -104,12 +87,7 @@ class LgWebOsClient : public QObject {
   QCoro::Task<void> sendSsap(RemoteKey key);
   QCoro::Task<bool> nextMuteTarget();
   void sendPointerButton(RemoteKey key);
-  CertFingerprintSeen fingerprintSink();
 
-  QString m_address;
-  CertFingerprintSeen m_onCertFingerprintSeen;
-  LgClientPhase m_phase = LgClientPhase::disconnected;
-  QPointer<QWebSocket> m_channel;
   QPointer<QWebSocket> m_pointer;
   std::shared_ptr<SharedRun<bool>> m_pointerOpening;
   int m_generation = 0;
@@ -118,8 +96,6 @@ class LgWebOsClient : public QObject {
   std::shared_ptr<Pending> m_connectPending;
   std::optional<bool> m_mute;
   std::shared_ptr<AsyncSerial> m_chain;
-  bool m_opened = false;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo

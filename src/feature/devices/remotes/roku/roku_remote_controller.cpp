@@ -16,26 +16,8 @@ RokuRemoteController::RokuRemoteController(std::shared_ptr<RokuEcpClient> client
 
 RokuRemoteController::~RokuRemoteController() = default;
 
-QString RokuRemoteController::errorText(std::exception_ptr error) {
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const RemoteError& e) {
-    return e.text();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
-
 void RokuRemoteController::publish(State state, std::optional<QString> status) {
-  if (m_lifecycle.disposed()) return;
-  const bool stateChanged = state != m_state;
-  const bool statusChanged = status != m_status;
-  m_state = state;
-  m_status = std::move(status);
-  if (stateChanged) Q_EMIT connectionStateChanged(m_state);
-  if (statusChanged) Q_EMIT statusTextChanged(m_status);
+  m_lifecycle.publish(*this, state, std::move(status));
 }
 
 QCoro::Task<void> RokuRemoteController::ensureReady() {
@@ -43,7 +25,7 @@ QCoro::Task<void> RokuRemoteController::ensureReady() {
 }
 
 QCoro::Task<void> RokuRemoteController::check() {
-  if (!m_lifecycle.disposed() && m_state == State::ready) co_return;
+  if (!m_lifecycle.disposed() && m_lifecycle.state() == State::ready) co_return;
   publish(State::connecting, QLatin1String(w::kChecking) + m_client->ip() + QChar(0x2026));
   const std::shared_ptr<RokuEcpClient> client = m_client;
   QPointer<RokuRemoteController> self(this);
@@ -74,8 +56,8 @@ QCoro::Task<T> RokuRemoteController::runSend(Action action) {
     }
     if (self) {
       if (failure)
-        self->publish(State::failed, QLatin1String(w::kUnreachable) + errorText(failure));
-      else if (self->m_state != State::ready)
+        self->publish(State::failed, QLatin1String(w::kUnreachable) + remoteErrorText(failure));
+      else if (self->m_lifecycle.state() != State::ready)
         self->publish(State::ready, std::nullopt);
     }
     if (failure) std::rethrow_exception(failure);
@@ -88,8 +70,8 @@ QCoro::Task<T> RokuRemoteController::runSend(Action action) {
     }
     if (self) {
       if (failure)
-        self->publish(State::failed, QLatin1String(w::kUnreachable) + errorText(failure));
-      else if (self->m_state != State::ready)
+        self->publish(State::failed, QLatin1String(w::kUnreachable) + remoteErrorText(failure));
+      else if (self->m_lifecycle.state() != State::ready)
         self->publish(State::ready, std::nullopt);
     }
     if (failure) std::rethrow_exception(failure);

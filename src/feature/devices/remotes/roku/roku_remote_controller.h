@@ -25,8 +25,8 @@ class RokuRemoteController : public RemoteController {
 
   const std::shared_ptr<RokuEcpClient>& client() const { return m_client; }
 
-  RemoteConnectionState connectionState() const override { return m_state; }
-  std::optional<QString> statusText() const override { return m_status; }
+  RemoteConnectionState connectionState() const override { return m_lifecycle.state(); }
+  std::optional<QString> statusText() const override { return m_lifecycle.status(); }
   bool lastSendSkipped() const override { return false; }
 
   QCoro::Task<void> ensureReady() override;
@@ -41,9 +41,6 @@ class RokuRemoteController : public RemoteController {
   QCoro::Task<void> rePair() override;
   QCoro::Task<void> dispose() override;
 
-  // The text form of a send failure as the status line shows it.
-  static QString errorText(std::exception_ptr error);
-
  private:
   template <typename T, typename Action>
   QCoro::Task<T> runSend(Action action);
@@ -53,8 +50,6 @@ class RokuRemoteController : public RemoteController {
   std::shared_ptr<RokuEcpClient> m_client;
   std::shared_ptr<AsyncSerial> m_chain;
   RemoteControllerLifecycle m_lifecycle;
-  RemoteConnectionState m_state = RemoteConnectionState::idle;
-  std::optional<QString> m_status;
 };
 
 }  // namespace brelo

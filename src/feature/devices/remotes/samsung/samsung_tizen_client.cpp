@@ -18,40 +18,15 @@ namespace brelo {
 namespace sw = samsung_words;
 using Phase = SamsungClientPhase;
 
-namespace {
-
-QString samsungErrorMessage(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const RemoteError& e) {
-    return e.message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
-
-}  // namespace
-
 SamsungTizenClient::SamsungTizenClient(QString address, std::optional<QString> tok, std::optional<QString> pin,
                                        CertFingerprintSeen onCertFingerprintSeen, QObject* parent)
-    : QObject(parent),
+    : WebSocketTvClient(std::move(address), std::move(pin), std::move(onCertFingerprintSeen), parent),
       token(std::move(tok)),
-      pinnedCertFingerprint(std::move(pin)),
-      m_address(std::move(address)),
-      m_onCertFingerprintSeen(std::move(onCertFingerprintSeen)),
       m_chain(std::make_shared<AsyncSerial>()) {}
 
 SamsungTizenClient::~SamsungTizenClient() {
   m_disposed = true;
   teardown();
-}
-
-void SamsungTizenClient::setPhase(Phase phase) {
-  if (m_phase == phase) return;
-  m_phase = phase;
-  if (!m_disposed) Q_EMIT phaseChanged(phase);
 }
 
 void SamsungTizenClient::settle(std::exception_ptr error) {
@@ -74,7 +49,7 @@ void SamsungTizenClient::failAndTearDown(const QString& text) {
   QMetaObject::invokeMethod(this, [this, channel] {
     if (channel && m_channel == channel) {
       teardown();
-      if (m_phase != Phase::failed) setPhase(Phase::disconnected);
+      if (phase() != Phase::failed) setPhase(Phase::disconnected);
     }
   }, Qt::QueuedConnection);
 }
@@ -111,7 +86,7 @@ void SamsungTizenClient::teardown() {
 
 QCoro::Task<void> SamsungTizenClient::disconnect() {
   teardown();
-  if (m_phase != Phase::failed) setPhase(Phase::disconnected);
+  if (phase() != Phase::failed) setPhase(Phase::disconnected);
   co_return;
 }
 
@@ -126,21 +101,13 @@ QCoro::Task<void> SamsungTizenClient::connect() {
   m_opened = false;
   auto pending = std::make_shared<SharedRun<bool>>();
   m_pending = pending;
-  const QUrl uri = SamsungTizenProtocol::channelUri(m_address, token);
+  const QUrl uri = SamsungTizenProtocol::channelUri(address(), token);
   debugLog(QStringLiteral("Samsung: connect %1").arg(redactUrlForLog(uri.toString(QUrl::FullyEncoded))));
   QPointer<SamsungTizenClient> self(this);
   std::exception_ptr failure;
   try {
-    CertFingerprintSeen seen = [self](const QString& fp) {
-      if (!self) return;
-      self->pinnedCertFingerprint = fp;
-      if (self->m_onCertFingerprintSeen) self->m_onCertFingerprintSeen(fp);
-    };
-    TvTlsClient tls = InsecureWebSocket::createPermissiveClient(std::move(seen), pinnedCertFingerprint);
-    tls.deadPeerTimeout = deadPeerTimeout;
-    QWebSocket* channel = InsecureWebSocket::connect(uri, tls, this);
-    channel->setMaxAllowedIncomingMessageSize(kMaxMessageSize);
-    m_channel = channel;
+    QWebSocket* channel =
+        openChannel(uri, {QString::fromLatin1(sw::kBadMessage), QString::fromLatin1(sw::kChannelClosed)});
     // The TV's prompt is up as soon as the channel opens. Marked from the
     // socket's own signal: a TV that answers at once puts its first frame in
     // the same read, handled before the open wait below resumes.
@@ -148,28 +115,14 @@ QCoro::Task<void> SamsungTizenClient::connect() {
     QObject::connect(channel, &QWebSocket::connected, this, [this, channel, prompts] {
       if (m_channel != channel) return;
       m_opened = true;
-      if (prompts && m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
+      if (prompts && phase() == Phase::connecting) setPhase(Phase::awaitingTvApproval);
     });
     QObject::connect(channel, &QWebSocket::textMessageReceived, this, [this](const QString& f) { handleFrame(f); });
-    QObject::connect(channel, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, channel](QAbstractSocket::SocketError) {
-      if (m_channel == channel && m_phase != Phase::failed && m_phase != Phase::disconnected) fail(channel->errorString());
-    });
-    QObject::connect(channel, &QWebSocket::disconnected, this, [this, channel] {
-      if (m_channel != channel) return;
-      // Qt closes the socket itself on a message above the limit.
-      if (channel->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-        if (m_phase != Phase::failed && m_phase != Phase::disconnected)
-          failAndTearDown(QLatin1String(sw::kBadMessage) + channel->closeReason());
-        return;
-      }
-      if (m_phase == Phase::ready || m_phase == Phase::awaitingTvApproval || m_phase == Phase::connecting)
-        fail(QLatin1String(sw::kChannelClosed));
-    });
     const std::chrono::milliseconds openLimit = openTimeout;
     co_await InsecureWebSocket::waitOpen(channel, openLimit);
     if (!self) co_return;
     if (m_pending != pending) throw RemoteError::state(QLatin1String(sw::kDisconnected));
-    if (prompts && m_phase == Phase::connecting) setPhase(Phase::awaitingTvApproval);
+    if (prompts && phase() == Phase::connecting) setPhase(Phase::awaitingTvApproval);
     if (!pending->done.isOpen()) {
       const std::chrono::milliseconds limit = approvalTimeout;
       const bool answered = co_await preciseWaitForSignal(this, &SamsungTizenClient::connectSettled, limit);
@@ -183,7 +136,7 @@ QCoro::Task<void> SamsungTizenClient::connect() {
   }
   if (!self) co_return;
   if (failure) {
-    fail(samsungErrorMessage(failure));
+    fail(remoteErrorMessage(failure));
     co_await disconnect();
     std::rethrow_exception(failure);
   }
@@ -197,7 +150,7 @@ QCoro::Task<void> SamsungTizenClient::sendKey(RemoteKey key) {
   QPointer<SamsungTizenClient> self(this);
   co_await chain->acquire();
   AsyncSerialGuard turn(*chain);
-  if (!self || !self->m_channel || self->m_phase != Phase::ready)
+  if (!self || !self->m_channel || self->phase() != Phase::ready)
     throw RemoteError::state(QLatin1String(sw::kNotReady));
   self->m_channel->sendTextMessage(message);
 }

@@ -40,18 +40,6 @@ namespace {
 
 QString log(const QString& text) { return QLatin1String(tw::kAdbLog) + text; }
 
-QString errorText(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const RemoteError& r) {
-    return r.text();
-  } catch (const std::exception& x) {
-    return QString::fromStdString(x.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
-
 }  // namespace
 
 TclAdbClient::TclAdbClient(QString host, std::function<DeviceItem*()> record, AdbConnectionFactory factory,
@@ -264,7 +252,7 @@ QCoro::Task<QString> TclAdbClient::openShellAndCollect(QString command, std::chr
     m_connected = false;
     m_conn.reset();
   }
-  throw RemoteError::socket(QLatin1String(tw::kAdbShellFailed) + errorText(failure));
+  throw RemoteError::socket(QLatin1String(tw::kAdbShellFailed) + remoteErrorText(failure));
 }
 
 QCoro::Task<QString> TclAdbClient::shellLocked(QString command, std::chrono::milliseconds timeout) {

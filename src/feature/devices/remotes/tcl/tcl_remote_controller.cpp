@@ -3,7 +3,6 @@
 #include "common/async/async_serial.h"
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
-#include "data/device_data.h"
 #include "feature/devices/remotes/atv/atv_remote_cert.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "feature/devices/remotes/remote_error_text.h"
@@ -160,7 +159,7 @@ bool TclRemoteController::reconnectsSilently(TclTransport t) const {
 }
 
 void TclRemoteController::onTransportLost(TclTransport t) {
-  if (m_lifecycle.disposed() || m_transport != t || m_state != State::ready) return;
+  if (m_lifecycle.disposed() || m_transport != t || m_lifecycle.state() != State::ready) return;
   // The transport stays chosen, so a key pressed now reconnects it at once;
   // the status says the link is being brought back.
   publishStatus(lostLinkText(t));
@@ -177,7 +176,7 @@ QCoro::Task<RemoteAutoReconnect::Outcome> TclRemoteController::reconnectAttempt(
   RemoteControllerLifecycle::Operation attempt = [this, t]() { return reconnectLost(t); };
   co_await m_lifecycle.runExclusiveConnect(std::move(attempt));
   if (!self || m_lifecycle.disposed()) co_return Outcome::giveUp;
-  if (m_transport && m_state == State::ready && transportConnected(*m_transport)) {
+  if (m_transport && m_lifecycle.state() == State::ready && transportConnected(*m_transport)) {
     m_lost.reset();
     co_return Outcome::back;
   }
@@ -190,7 +189,7 @@ QCoro::Task<void> TclRemoteController::reconnectLost(TclTransport t) {
   QPointer<TclRemoteController> self(this);
   if (m_lifecycle.disposed()) co_return;
   // A key press (or the page) brought a transport back meanwhile.
-  if (m_transport && m_state == State::ready && transportConnected(*m_transport)) co_return;
+  if (m_transport && m_lifecycle.state() == State::ready && transportConnected(*m_transport)) co_return;
   co_await drainAdbOnceQueue();
   if (!self || m_lifecycle.disposed()) co_return;
   publish(State::connecting, lostLinkText(t));
@@ -231,17 +230,11 @@ void TclRemoteController::ensurePhoneIdPersisted() {
 // ------------------------------------------------------------------ publish
 
 void TclRemoteController::publish(State state, std::optional<QString> status) {
-  if (m_lifecycle.disposed()) return;
-  const bool stateChanged = state != m_state;
-  const bool statusChanged = status != m_status;
-  m_state = state;
-  m_status = std::move(status);
-  if (stateChanged) Q_EMIT connectionStateChanged(m_state);
-  if (statusChanged) Q_EMIT statusTextChanged(m_status);
+  m_lifecycle.publish(*this, state, std::move(status));
 }
 
-void TclRemoteController::publishState(State state) { publish(state, m_status); }
-void TclRemoteController::publishStatus(std::optional<QString> status) { publish(m_state, std::move(status)); }
+void TclRemoteController::publishState(State state) { publish(state, m_lifecycle.status()); }
+void TclRemoteController::publishStatus(std::optional<QString> status) { publish(m_lifecycle.state(), std::move(status)); }
 void TclRemoteController::publishFriendly(std::exception_ptr e) {
   publishStatus(friendlyRemoteError(e, brand()));
 }
@@ -270,16 +263,7 @@ QString TclRemoteController::connectedText(TclTransport t) const {
   return {};
 }
 
-QCoro::Task<void> TclRemoteController::saveRecord() {
-  if (m_item.id < 0) co_return;
-  const int id = m_item.id;
-  DeviceItem copy = m_item;
-  try {
-    co_await DeviceData::updateDevice(id, copy);
-  } catch (...) {
-    // Ignored: the values stay in the record and go out with its next save.
-  }
-}
+QCoro::Task<void> TclRemoteController::saveRecord() { co_await saveRemoteRecordQuietly(m_item); }
 
 void TclRemoteController::failNotReady() const {
   if (m_lastError) std::rethrow_exception(m_lastError);
@@ -304,7 +288,7 @@ QCoro::Task<void> TclRemoteController::ensureReady() {
 
 QCoro::Task<void> TclRemoteController::connectSequence() {
   QPointer<TclRemoteController> self(this);
-  if (!m_lifecycle.disposed() && m_transport && m_state == State::ready && transportConnected(*m_transport)) co_return;
+  if (!m_lifecycle.disposed() && m_transport && m_lifecycle.state() == State::ready && transportConnected(*m_transport)) co_return;
   co_await drainAdbOnceQueue();
   if (!self || m_lifecycle.disposed()) co_return;
   publishState(State::connecting);
@@ -343,7 +327,7 @@ QCoro::Task<void> TclRemoteController::connectWithUi(TclTransport t) {
     case TclTransport::adb: publish(State::awaitingTvApproval, QLatin1String(tw::kAllowAdb)); break;
     case TclTransport::lan:
       publishStatus(QString::fromUtf8(tw::kConnectingLan).arg(m_item.ipaddr));
-      if (m_state != State::connecting) publishState(State::connecting);
+      if (m_lifecycle.state() != State::connecting) publishState(State::connecting);
       break;
     case TclTransport::atv:
       publish(State::awaitingTvApproval, QString::fromUtf8(RemotePairStore::readAtvPaired(m_item) ? tw::kConnectingAtv
@@ -491,7 +475,7 @@ QCoro::Task<void> TclRemoteController::send(RemoteKey key) {
     if (const std::optional<QString> mac = RemotePairStore::readMacAddress(m_item))
       startDetached(WakeOnLan::wake(*mac, m_item.ipaddr, m_tuning.wakeOnLan), QStringLiteral("TCL: Wake-on-LAN"));
   }
-  if (!m_transport || m_state != State::ready) {
+  if (!m_transport || m_lifecycle.state() != State::ready) {
     co_await ensureReady();
     if (!self) co_return;
   }
@@ -612,7 +596,7 @@ QCoro::Task<void> TclRemoteController::drainAdbOnceQueue() {
 QCoro::Task<bool> TclRemoteController::readyForExtra() {
   if (m_lifecycle.disposed()) co_return false;
   QPointer<TclRemoteController> self(this);
-  if (!m_transport || m_state != State::ready) {
+  if (!m_transport || m_lifecycle.state() != State::ready) {
     co_await ensureReady();
     if (!self) co_return false;
   }

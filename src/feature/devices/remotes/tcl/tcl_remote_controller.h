@@ -64,8 +64,8 @@ class TclRemoteController : public RemoteController {
   const DeviceItem& item() const { return m_item; }
   // The name the user knows this TV by: a Google TV record is not called a TCL.
   QString brand() const;
-  RemoteConnectionState connectionState() const override { return m_state; }
-  std::optional<QString> statusText() const override { return m_status; }
+  RemoteConnectionState connectionState() const override { return m_lifecycle.state(); }
+  std::optional<QString> statusText() const override { return m_lifecycle.status(); }
   bool lastSendSkipped() const override { return m_lifecycle.lastSendSkipped; }
   std::optional<TclTransport> transport() const { return m_transport; }
   bool atvPinRequested() const { return m_pinRequested; }
@@ -146,8 +146,6 @@ class TclRemoteController : public RemoteController {
   std::shared_ptr<TclPinWaiter> m_pinWaiter;
   std::shared_ptr<AsyncSerial> m_adbOnce;
   RemoteControllerLifecycle m_lifecycle;
-  RemoteConnectionState m_state = RemoteConnectionState::idle;
-  std::optional<QString> m_status;
   bool m_pinRequested = false;
   RemoteAutoReconnect* m_reconnect = nullptr;
   // The transport a lost link took down, while it is being brought back.

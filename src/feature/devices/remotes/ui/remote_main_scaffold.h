@@ -124,4 +124,21 @@ RemoteMainScaffold* buildPairingTvScaffold(const RouteArgs& args, const ReadLogg
                                            const PairingTvPageSpec& spec, const MakeRemoteController& make,
                                            QWidget* parent);
 
+// The same for a brand whose driver `Device` keeps the record and the client
+// its `Controller` takes: the logged-in driver's, when the arguments carry one
+// of this brand. `controller` is set to the controller built.
+template <class Device, class Controller>
+RemoteMainScaffold* buildPairingTvPage(const RouteArgs& args, const PairingTvPageSpec& spec, Controller*& controller,
+                                       QWidget* parent) {
+  auto* device = dynamic_cast<Device*>(args.device.get());
+  ReadLoggedInItem readItem;
+  if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
+  auto make = [&controller, device](const DeviceItem& record) -> std::unique_ptr<RemoteController> {
+    auto built = std::make_unique<Controller>(record, device ? device->client : nullptr);
+    controller = built.get();
+    return built;
+  };
+  return buildPairingTvScaffold(args, readItem, spec, make, parent);
+}
+
 }  // namespace brelo

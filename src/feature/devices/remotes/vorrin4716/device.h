@@ -1,11 +1,7 @@
 #pragma once
-// Vorrin-4716 IP decoder ("-19"): the driver keeps the record and, from login
-// on, the decoder client the page reuses; logging in sends nothing.
-#include <memory>
-#include <stdexcept>
-
-#include "common/device_driver.h"
-#include "feature/devices/remotes/vorrin_decoder_cgi/vorrin_decoder_cgi.h"
+// Vorrin-4716 IP decoder ("-19"): the shared decoder driver over the
+// Vorrin-4716 client.
+#include "feature/devices/remotes/vorrin_decoder_cgi/vorrin_decoder_device.h"
 
 namespace brelo::remotes::vorrin4716 {
 
@@ -14,20 +10,12 @@ inline constexpr const char* kKxId = "-19";
 inline constexpr const char* kDefaultTitle = "Vorrin-4716 K7LITE";
 inline constexpr const char* kNotLoggedIn = "Vorrin-4716 client not logged in";
 
-class Device : public DeviceDriver {
+class Device : public VorrinDecoderDevice {
  public:
-  Device() = default;
-  QString kindId() const override { return QString::fromLatin1(kKxId); }
-  // Builds the client (the demo decoder on the demo address); each call
-  // replaces the previous one.
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
-  // Raises std::logic_error before login.
-  std::shared_ptr<VorrinDecoderCgi> client() const;
-  bool hasClient() const { return m_client != nullptr; }
-  Json userLockableMap() const override;
+  Device();
 
- private:
-  std::shared_ptr<VorrinDecoderCgi> m_client;
+ protected:
+  std::shared_ptr<VorrinDecoderCgi> makeClient(const QString& host) const override;
 };
 
 }  // namespace brelo::remotes::vorrin4716

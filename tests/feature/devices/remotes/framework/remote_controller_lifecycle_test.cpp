@@ -1,7 +1,10 @@
 // The shared connect lifecycle: one attempt that every caller joins, a fresh
-// attempt after a failure, and nothing after dispose.
+// attempt after a failure, what a controller publishes through it, and
+// nothing after dispose.
 #include <memory>
 #include <stdexcept>
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +53,52 @@ std::shared_ptr<Outcome> start(QCoro::Task<void>&& task) {
   auto out = std::make_shared<Outcome>();
   auto running = track(std::move(task), out);
   return out;
+}
+
+// A controller whose observables are its lifecycle's.
+class PublishingController : public RemoteController {
+ public:
+  RemoteControllerLifecycle lifecycle;
+  RemoteConnectionState connectionState() const override { return lifecycle.state(); }
+  std::optional<QString> statusText() const override { return lifecycle.status(); }
+  bool lastSendSkipped() const override { return false; }
+  QCoro::Task<void> ensureReady() override { co_return; }
+  QCoro::Task<void> send(RemoteKey) override { co_return; }
+  QCoro::Task<void> rePair() override { co_return; }
+  QCoro::Task<void> dispose() override { co_return; }
+};
+
+TEST(RemoteControllerLifecycle, PublishSignalsEachObservableOnlyWhenItChangesAndNothingAfterDispose) {
+  using State = RemoteConnectionState;
+  struct Step {
+    State state;
+    std::optional<QString> status;
+    qsizetype stateSignals, statusSignals;  // counted from the start
+  };
+  const Step steps[] = {
+      {State::connecting, QStringLiteral("Connecting"), 1, 1},
+      {State::connecting, QStringLiteral("Connecting"), 1, 1},  // nothing changed
+      {State::connecting, std::nullopt, 1, 2},                  // the text alone
+      {State::ready, std::nullopt, 2, 2},                       // the state alone
+  };
+  PublishingController c;
+  QSignalSpy states(&c, &RemoteController::connectionStateChanged);
+  QSignalSpy texts(&c, &RemoteController::statusTextChanged);
+  for (const Step& step : steps) {
+    c.lifecycle.publish(c, step.state, step.status);
+    EXPECT_EQ(c.connectionState(), step.state);
+    EXPECT_EQ(c.statusText(), step.status);
+    EXPECT_EQ(states.size(), step.stateSignals);
+    EXPECT_EQ(texts.size(), step.statusSignals);
+  }
+  EXPECT_EQ(states.last().first().value<State>(), State::ready);
+  EXPECT_EQ(texts.last().first().value<std::optional<QString>>(), std::nullopt);
+  test::run(c.lifecycle.markDisposed([]() -> QCoro::Task<void> { co_return; }));
+  c.lifecycle.publish(c, State::failed, QStringLiteral("late"));
+  EXPECT_EQ(c.connectionState(), State::ready);
+  EXPECT_EQ(c.statusText(), std::nullopt);
+  EXPECT_EQ(states.size(), 2);
+  EXPECT_EQ(texts.size(), 2);
 }
 
 TEST(RemoteControllerLifecycle, ThreeCallersJoinOneAttemptAndShareItsOutcome) {

@@ -93,6 +93,28 @@ TEST(FriendlyRemoteError, HttpConnectionErrorsReadAsUnreachableAndTheRawTextIsLo
   EXPECT_TRUE(logged);
 }
 
+TEST(RemoteErrorWords, TheMessageAndTheTextOfEachKindOfFailure) {
+  struct Case {
+    const char* why;
+    std::exception_ptr error;
+    QString message, text;
+  };
+  const Case cases[] = {
+      {"a remote error", std::make_exception_ptr(RemoteError::timeout(QStringLiteral("no answer"))),
+       QStringLiteral("no answer"), QStringLiteral("TimeoutException: no answer")},
+      {"a peer failure", std::make_exception_ptr(RemoteError::peer(QStringLiteral("denied"))), QStringLiteral("denied"),
+       QStringLiteral("Exception: denied")},
+      {"another exception", std::make_exception_ptr(std::runtime_error("bad frame")), QStringLiteral("bad frame"),
+       QStringLiteral("bad frame")},
+      {"not an exception", std::make_exception_ptr(42), QStringLiteral("unknown error"), QStringLiteral("unknown error")},
+      {"none", nullptr, QStringLiteral("unknown error"), QStringLiteral("unknown error")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(remoteErrorMessage(c.error), c.message) << c.why;
+    EXPECT_EQ(remoteErrorText(c.error), c.text) << c.why;
+  }
+}
+
 TEST(LooksLikePairingAuthFailure, OnlyPeerFailuresWithDenialWordsCount) {
   struct Row {
     K kind;

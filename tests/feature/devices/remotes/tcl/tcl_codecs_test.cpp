@@ -9,6 +9,7 @@
 #include "data/app_data.h"
 #include "data/store_fixture.h"
 #include "data/stored_secrets.h"
+#include "feature/devices/remotes/atv/atv_remote_client.h"
 #include "feature/devices/remotes/common/wire_errors.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/tcl/adb_crypto.h"
@@ -152,6 +153,17 @@ TEST(TclKeyMaps, LanAndAdbCodes) {
   EXPECT_EQ(TclAdbKeyMap::code(RemoteKey::rev), 89);
   EXPECT_EQ(TclAdbKeyMap::code(RemoteKey::info), 165);
   EXPECT_EQ(TclAdbKeyMap::code(RemoteKey::powerOff), 223);
+}
+
+// ADB and the Android TV remote protocol send the same platform key codes,
+// but for Replay, which ADB sends as rewind.
+TEST(TclAdbKeyMap, SendsTheAndroidTvCodesButRewindForReplay) {
+  for (RemoteKey k : allRemoteKeys()) {
+    if (k == RemoteKey::instantReplay) continue;
+    EXPECT_EQ(TclAdbKeyMap::code(k), AtvRemoteClient::keyCode(k)) << remoteKeyName(k).toStdString();
+  }
+  EXPECT_EQ(AtvRemoteClient::keyCode(RemoteKey::instantReplay), 273);
+  EXPECT_EQ(TclAdbKeyMap::code(RemoteKey::instantReplay), AtvRemoteClient::keyCode(RemoteKey::rev));
 }
 
 // The protocol key is a sealed setting shipped with the protocol's value.

@@ -1,7 +1,6 @@
 #include "feature/devices/remotes/appletv/ui/main_page.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include "feature/devices/remotes/appletv/apple_tv_remote_controller.h"
 #include "feature/devices/remotes/appletv/constants.h"
@@ -16,25 +15,16 @@ namespace brelo::remotes::appletv {
 namespace atvw = appletv_words;
 using namespace std::chrono_literals;
 
-MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent) : Page(parent) {
-  setObjectName(QStringLiteral("appleTvMainPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  if (args) build(*args);
+MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent)
+    : RemoteMainPage(QStringLiteral("appleTvMainPage"), QString::fromLatin1(atvw::kTitle), parent) {
+  if (args) start(*args);
 }
 
 MainPage::~MainPage() {
   if (m_dialog) m_dialog->dismiss();
 }
 
-void MainPage::start(const RouteArgs& args) {
-  if (!m_built) build(args);
-}
-
-QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QString::fromLatin1(atvw::kTitle); }
-
 void MainPage::build(const RouteArgs& args) {
-  m_built = true;
   auto* device = dynamic_cast<Device*>(args.device.get());
   ReadLoggedInItem readItem;
   if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
@@ -64,8 +54,7 @@ void MainPage::build(const RouteArgs& args) {
   look.padBuilder = [self](QWidget* parent, const RemotePadBuildArgs& padArgs) -> QWidget* {
     return self ? self->buildPad(parent, padArgs) : nullptr;
   };
-  m_scaffold = new RemoteMainScaffold(std::move(model), look, this);
-  layout()->addWidget(m_scaffold);
+  setScaffold(new RemoteMainScaffold(std::move(model), look, this));
 }
 
 QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {

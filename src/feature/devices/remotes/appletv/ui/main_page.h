@@ -9,40 +9,33 @@
 #include "common/app_shell.h"
 #include "feature/devices/remotes/appletv/ui/apple_tv_graphic_pad.h"
 #include "feature/devices/remotes/appletv/ui/apple_tv_pin_dialog.h"
-#include "widgets/shell/page.h"
+#include "feature/devices/remotes/ui/remote_main_page.h"
 
 namespace brelo {
-class RemoteMainScaffold;
 class AppleTvRemoteController;
 struct RemotePadBuildArgs;
 }  // namespace brelo
 
 namespace brelo::remotes::appletv {
 
-class MainPage : public Page {
+class MainPage : public RemoteMainPage {
   Q_OBJECT
  public:
   // Without arguments the page waits for the navigator's start().
   explicit MainPage(std::optional<RouteArgs> args = std::nullopt, QWidget* parent = nullptr);
   ~MainPage() override;
 
-  void start(const RouteArgs& args) override;
-  QString title() const override;
-
-  RemoteMainScaffold* scaffold() const { return m_scaffold; }
   AppleTvRemoteController* controller() const { return m_controller; }
   AppleTvGraphicPad* pad() const { return m_pad; }
   // The PIN dialog while it is open.
   AppleTvPinDialog* pinDialog() const { return m_dialog; }
 
  private:
-  void build(const RouteArgs& args);
+  void build(const RouteArgs& args) override;
   QWidget* buildPad(QWidget* parent, const RemotePadBuildArgs& args);
   void _onPinRequest(bool requested);
 
-  bool m_built = false;
   AppleTvRemoteController* m_controller = nullptr;  // owned by the scaffold's model
-  RemoteMainScaffold* m_scaffold = nullptr;
   QPointer<AppleTvGraphicPad> m_pad;
   QPointer<AppleTvPinDialog> m_dialog;
 };

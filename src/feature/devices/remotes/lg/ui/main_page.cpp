@@ -1,7 +1,5 @@
 #include "feature/devices/remotes/lg/ui/main_page.h"
 
-#include <QVBoxLayout>
-
 #include "feature/devices/remotes/lg/constants.h"
 #include "feature/devices/remotes/lg/device.h"
 #include "feature/devices/remotes/lg/lg_remote_controller.h"
@@ -12,41 +10,17 @@ namespace brelo::remotes::lg {
 namespace lw = lg_words;
 using namespace std::chrono_literals;
 
-MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent) : Page(parent) {
-  setObjectName(QStringLiteral("lgMainPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  if (args) build(*args);
+MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent)
+    : RemoteMainPage(QStringLiteral("lgMainPage"), QString::fromLatin1(lw::kTitle), parent) {
+  if (args) start(*args);
 }
 
 MainPage::~MainPage() = default;
 
-void MainPage::start(const RouteArgs& args) {
-  if (!m_built) build(args);
-}
-
-QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QString::fromLatin1(lw::kTitle); }
-
 void MainPage::build(const RouteArgs& args) {
-  m_built = true;
-  auto* device = dynamic_cast<Device*>(args.device.get());
-  ReadLoggedInItem readItem;
-  if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
-  PairingTvPageSpec spec;
-  spec.title = QString::fromLatin1(lw::kTitle);
-  spec.modelId = QString::fromLatin1(lw::kModelId);
-  spec.tvLabel = QString::fromLatin1(lw::kBrand);
-  spec.accent = QColor::fromRgba(lw::kAccentArgb);
-  spec.powerOnHint = QString::fromLatin1(lw::kPowerOnHint);
-  spec.powerOffHint = QString::fromLatin1(lw::kPowerOffHint);
-  spec.approvalTimeout = 90s;
-  auto make = [this, device](const DeviceItem& record) -> std::unique_ptr<RemoteController> {
-    auto controller = std::make_unique<LgRemoteController>(record, device ? device->client : nullptr);
-    m_controller = controller.get();
-    return controller;
-  };
-  m_scaffold = buildPairingTvScaffold(args, readItem, spec, make, this);
-  layout()->addWidget(m_scaffold);
+  const PairingTvPageSpec spec{lw::kTitle,       lw::kModelId,     lw::kBrand, QColor::fromRgba(lw::kAccentArgb),
+                               lw::kPowerOnHint, lw::kPowerOffHint, 90s};
+  setScaffold(buildPairingTvPage<Device, LgRemoteController>(args, spec, m_controller, this));
 }
 
 }  // namespace brelo::remotes::lg

@@ -1,6 +1,5 @@
 #include "feature/devices/remotes/roku/ui/main_page.h"
 
-#include <QVBoxLayout>
 
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
@@ -22,23 +21,14 @@ namespace brelo::remotes::roku {
 namespace w = roku_words;
 using namespace std::chrono_literals;
 
-MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent) : Page(parent) {
-  setObjectName(QStringLiteral("rokuMainPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  if (args) build(*args);
+MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent)
+    : RemoteMainPage(QStringLiteral("rokuMainPage"), QString::fromLatin1(w::kTitle), parent) {
+  if (args) start(*args);
 }
 
 MainPage::~MainPage() = default;
 
-void MainPage::start(const RouteArgs& args) {
-  if (!m_built) build(args);
-}
-
-QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QString::fromLatin1(w::kTitle); }
-
 void MainPage::build(const RouteArgs& args) {
-  m_built = true;
   auto* device = dynamic_cast<Device*>(args.device.get());
   ReadLoggedInItem readItem;
   if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
@@ -75,8 +65,7 @@ void MainPage::build(const RouteArgs& args) {
   look.padBuilder = [self](QWidget* parent, const RemotePadBuildArgs& padArgs) -> QWidget* {
     return self ? self->buildPad(parent, padArgs) : nullptr;
   };
-  m_scaffold = new RemoteMainScaffold(std::move(model), look, this);
-  layout()->addWidget(m_scaffold);
+  setScaffold(new RemoteMainScaffold(std::move(model), look, this));
 }
 
 QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {
@@ -111,8 +100,8 @@ QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {
 }
 
 bool MainPage::demoSend() {
-  if (!m_scaffold || !m_scaffold->model()->isDemo()) return false;
-  if (isMounted()) m_scaffold->context()->showMessage(QString::fromUtf8(remote_text::kDemoNotSent));
+  if (!scaffold() || !scaffold()->model()->isDemo()) return false;
+  if (isMounted()) scaffold()->context()->showMessage(QString::fromUtf8(remote_text::kDemoNotSent));
   return true;
 }
 
@@ -146,7 +135,7 @@ void MainPage::onLaunchApp(const QString& appId) {
 
 void MainPage::showRokuError(std::exception_ptr error) {
   if (!isMounted()) return;
-  m_scaffold->context()->showMessage(friendlyRemoteError(error, QString::fromLatin1(w::kBrand)));
+  scaffold()->context()->showMessage(friendlyRemoteError(error, QString::fromLatin1(w::kBrand)));
 }
 
 void MainPage::openKeyboard() {
@@ -157,14 +146,14 @@ void MainPage::openKeyboard() {
       [self](std::exception_ptr e) {
         if (self) self->showRokuError(e);
       },
-      m_scaffold->context(), [self] { return !self || self->demoSend(); });
+      scaffold()->context(), [self] { return !self || self->demoSend(); });
 }
 
 void MainPage::openChannelPicker() {
   if (m_sheet) m_sheet->deleteLater();
   // A demo record has no player to list channels: nothing is asked.
   std::optional<QString> demoNote;
-  if (m_scaffold && m_scaffold->model()->isDemo()) demoNote = QString::fromUtf8(remote_text::kDemoNotSent);
+  if (scaffold() && scaffold()->model()->isDemo()) demoNote = QString::fromUtf8(remote_text::kDemoNotSent);
   m_sheet = showRokuChannelPicker(m_client, this, RokuPadSettings::favoriteApps,
                                   [](QList<RokuApp> apps) { return RokuPadSettings::setFavoriteApps(std::move(apps)); },
                                   demoNote);

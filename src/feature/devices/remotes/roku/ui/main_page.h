@@ -12,26 +12,21 @@
 #include "common/app_shell.h"
 #include "feature/devices/remotes/roku/roku_ecp_client.h"
 #include "feature/devices/remotes/roku/roku_remote_controller.h"
-#include "widgets/shell/page.h"
+#include "feature/devices/remotes/ui/remote_main_page.h"
 
 namespace brelo {
-class RemoteMainScaffold;
 struct RemotePadBuildArgs;
 }  // namespace brelo
 
 namespace brelo::remotes::roku {
 
-class MainPage : public Page {
+class MainPage : public RemoteMainPage {
   Q_OBJECT
  public:
   // Without arguments the page waits for the navigator's start().
   explicit MainPage(std::optional<RouteArgs> args = std::nullopt, QWidget* parent = nullptr);
   ~MainPage() override;
 
-  void start(const RouteArgs& args) override;
-  QString title() const override;
-
-  RemoteMainScaffold* scaffold() const { return m_scaffold; }
   RokuRemoteController* controller() const { return m_controller; }
   const std::shared_ptr<RokuEcpClient>& client() const { return m_client; }
   // The open keyboard sheet or channel picker, if any.
@@ -46,16 +41,14 @@ class MainPage : public Page {
   bool demoSend();
 
  private:
-  void build(const RouteArgs& args);
+  void build(const RouteArgs& args) override;
   QWidget* buildPad(QWidget* parent, const RemotePadBuildArgs& args);
   void onKeypress(const QString& name);
   void onLaunchApp(const QString& appId);
 
-  bool m_built = false;
   bool m_demo = false;
   std::shared_ptr<RokuEcpClient> m_client;
   RokuRemoteController* m_controller = nullptr;  // owned by the scaffold's model
-  RemoteMainScaffold* m_scaffold = nullptr;
   QPointer<QWidget> m_sheet;
   QPointer<QWidget> m_pad;
 };

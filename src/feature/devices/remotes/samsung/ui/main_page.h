@@ -5,34 +5,27 @@
 #include <optional>
 
 #include "common/app_shell.h"
-#include "widgets/shell/page.h"
+#include "feature/devices/remotes/ui/remote_main_page.h"
 
 namespace brelo {
-class RemoteMainScaffold;
 class SamsungRemoteController;
 }  // namespace brelo
 
 namespace brelo::remotes::samsung {
 
-class MainPage : public Page {
+class MainPage : public RemoteMainPage {
   Q_OBJECT
  public:
   // Without arguments the page waits for the navigator's start().
   explicit MainPage(std::optional<RouteArgs> args = std::nullopt, QWidget* parent = nullptr);
   ~MainPage() override;
 
-  void start(const RouteArgs& args) override;
-  QString title() const override;
-
-  RemoteMainScaffold* scaffold() const { return m_scaffold; }
   SamsungRemoteController* controller() const { return m_controller; }
 
  private:
-  void build(const RouteArgs& args);
+  void build(const RouteArgs& args) override;
 
-  bool m_built = false;
   SamsungRemoteController* m_controller = nullptr;  // owned by the scaffold's model
-  RemoteMainScaffold* m_scaffold = nullptr;
 };
 
 }  // namespace brelo::remotes::samsung

@@ -1,6 +1,5 @@
 #include "feature/devices/remotes/tcl/ui/main_page.h"
 
-#include <QVBoxLayout>
 
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
@@ -27,11 +26,9 @@ const TclControllerTuning* g_tuning = nullptr;
 
 void MainPage::setTuningForTests(const TclControllerTuning* tuning) { g_tuning = tuning; }
 
-MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent) : Page(parent) {
-  setObjectName(QStringLiteral("tclMainPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  if (args) build(*args);
+MainPage::MainPage(std::optional<RouteArgs> args, QWidget* parent)
+    : RemoteMainPage(QStringLiteral("tclMainPage"), QString::fromLatin1(tw::kTitle), parent) {
+  if (args) start(*args);
 }
 
 MainPage::~MainPage() {
@@ -42,19 +39,12 @@ MainPage::~MainPage() {
 TclPinDialog* MainPage::pinDialog() const { return m_pinDialog; }
 RokuBottomSheet* MainPage::sheet() const { return m_sheet; }
 
-void MainPage::start(const RouteArgs& args) {
-  if (!m_built) build(args);
-}
-
-QString MainPage::title() const { return m_scaffold ? m_scaffold->title() : QString::fromLatin1(tw::kTitle); }
-
 void MainPage::showError(std::exception_ptr error) {
   if (!isMounted()) return;
   showSnackbar(friendlyRemoteError(error, m_controller ? m_controller->brand() : QString::fromLatin1(tw::kBrand)), context());
 }
 
 void MainPage::build(const RouteArgs& args) {
-  m_built = true;
   auto* device = dynamic_cast<Device*>(args.device.get());
   ReadLoggedInItem readItem;
   if (device) readItem = [device]() -> std::optional<DeviceItem> { return device->item; };
@@ -121,8 +111,7 @@ void MainPage::build(const RouteArgs& args) {
   look.powerOnHint = QString::fromLatin1(tw::kPowerOnHint);
   look.powerOffHint = QString::fromLatin1(tw::kPowerOffHint);
   look.embedded = args.extra.value(QStringLiteral("embedded")).toBool();
-  m_scaffold = new RemoteMainScaffold(std::move(model), look, this);
-  layout()->addWidget(m_scaffold);
+  setScaffold(new RemoteMainScaffold(std::move(model), look, this));
 }
 
 void MainPage::onAtvPinRequest(bool requested) {

@@ -9,10 +9,9 @@
 #include <QPointer>
 
 #include "common/app_shell.h"
-#include "widgets/shell/page.h"
+#include "feature/devices/remotes/ui/remote_main_page.h"
 
 namespace brelo {
-class RemoteMainScaffold;
 class RokuBottomSheet;
 class TclPinDialog;
 class TclRemoteController;
@@ -21,17 +20,13 @@ struct TclControllerTuning;
 
 namespace brelo::remotes::tcl {
 
-class MainPage : public Page {
+class MainPage : public RemoteMainPage {
   Q_OBJECT
  public:
   // Without arguments the page waits for the navigator's start().
   explicit MainPage(std::optional<RouteArgs> args = std::nullopt, QWidget* parent = nullptr);
   ~MainPage() override;
 
-  void start(const RouteArgs& args) override;
-  QString title() const override;
-
-  RemoteMainScaffold* scaffold() const { return m_scaffold; }
   TclRemoteController* controller() const { return m_controller; }
   // The pairing-code dialog while it is open.
   TclPinDialog* pinDialog() const;
@@ -42,13 +37,11 @@ class MainPage : public Page {
   static void setTuningForTests(const TclControllerTuning* tuning);
 
  private:
-  void build(const RouteArgs& args);
+  void build(const RouteArgs& args) override;
   void onAtvPinRequest(bool requested);
   void showError(std::exception_ptr error);
 
-  bool m_built = false;
   TclRemoteController* m_controller = nullptr;  // owned by the scaffold's model
-  RemoteMainScaffold* m_scaffold = nullptr;
   QPointer<TclPinDialog> m_pinDialog;
   QPointer<RokuBottomSheet> m_sheet;
 };

@@ -5,17 +5,10 @@
 
 namespace brelo::remotes::vorrin857 {
 
-class MainPage : public VorrinDecoderRoutePage {
+class MainPage : public VorrinModelRoutePage<Device> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  std::shared_ptr<Device> device() const { return m_device; }
-
- protected:
-  std::shared_ptr<VorrinDecoderCgi> loginDevice(const RouteArgs& args, DeviceItem& record) override;
-
- private:
-  std::shared_ptr<Device> m_device;
 };
 
 }  // namespace brelo::remotes::vorrin857
