@@ -641,47 +641,40 @@ QCoro::Task<void> TclRemoteController::sendExtraCode(int androidCode, int lanCod
 }
 
 QCoro::Task<void> TclRemoteController::launchApp(QString target) {
-  QPointer<TclRemoteController> self(this);
-  const bool ready = co_await readyForExtra();
-  if (!ready || !self) co_return;
-  const TclTransport t = *m_transport;
-  std::exception_ptr failure;
-  try {
+  co_await runOnExtraTransport([this, target](TclTransport t) -> QCoro::Task<void> {
     if (t == TclTransport::atv) {
       const std::shared_ptr<AtvRemoteClient> atv = m_atv;
       co_await atv->launchApp(target);
-    } else {
-      const std::shared_ptr<TclAdbClient> adb = m_adb;
-      if (!adb->connected()) co_await adb->connect();
-      co_await adb->launchApp(target);
+      co_return;
     }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!self) co_return;
-  if (!failure) {
-    publishStatus(connectedText(t));
-    co_return;
-  }
-  publishFriendly(failure);
-  std::rethrow_exception(failure);
+    const std::shared_ptr<TclAdbClient> adb = m_adb;
+    if (!adb->connected()) co_await adb->connect();
+    co_await adb->launchApp(target);
+  });
 }
 
 QCoro::Task<void> TclRemoteController::sendText(QString text) {
+  co_await runOnExtraTransport([this, text](TclTransport t) -> QCoro::Task<void> {
+    if (t == TclTransport::atv) {
+      const std::shared_ptr<AtvRemoteClient> atv = m_atv;
+      co_await atv->sendText(text);
+      co_return;
+    }
+    const std::shared_ptr<TclAdbClient> adb = m_adb;
+    if (t == TclTransport::lan && !adb->connected()) co_await adb->connect();
+    co_await adb->sendText(text);
+  });
+}
+
+// `send` stays alive in this frame while its task runs, so the task may use its captures.
+QCoro::Task<void> TclRemoteController::runOnExtraTransport(std::function<QCoro::Task<void>(TclTransport)> send) {
   QPointer<TclRemoteController> self(this);
   const bool ready = co_await readyForExtra();
   if (!ready || !self) co_return;
   const TclTransport t = *m_transport;
   std::exception_ptr failure;
   try {
-    if (t == TclTransport::atv) {
-      const std::shared_ptr<AtvRemoteClient> atv = m_atv;
-      co_await atv->sendText(text);
-    } else {
-      const std::shared_ptr<TclAdbClient> adb = m_adb;
-      if (t == TclTransport::lan && !adb->connected()) co_await adb->connect();
-      co_await adb->sendText(text);
-    }
+    co_await send(t);
   } catch (...) {
     failure = std::current_exception();
   }

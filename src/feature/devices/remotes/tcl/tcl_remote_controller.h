@@ -12,6 +12,7 @@
 // LAN client a login made (the page).
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -121,6 +122,8 @@ class TclRemoteController : public RemoteController {
   QCoro::Task<void> drainAdbOnceQueue();
   QCoro::Task<void> ensureAdbConnected();
   QCoro::Task<bool> readyForExtra();
+  // An app launch or a text on the connected transport: the status after it, or the failure shown and thrown.
+  QCoro::Task<void> runOnExtraTransport(std::function<QCoro::Task<void>(TclTransport)> send);
 
   void publish(RemoteConnectionState state, std::optional<QString> status);
   void publishState(RemoteConnectionState state);
