@@ -54,6 +54,17 @@ QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows) {
   return scroll;
 }
 
+QWidget* portRow(const QString& label, QWidget* control) {
+  auto* row = new QWidget;
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
+  auto* name = new QLabel(label, row);
+  name->setFont(theme::font(theme::kBodyLarge));
+  line->addWidget(name, 1);
+  line->addWidget(control);
+  return row;
+}
+
 // --- Select Input ---
 
 SelectInputList::SelectInputList(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
@@ -187,20 +198,13 @@ void InputsPage::redraw() {
   m_rowButtons.clear();
   m_rowLabels.clear();
   for (int port : visiblePorts(*d, d->inputList)) {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
     const QString label = rowLabel(d->portEntry(port), port);
-    auto* name = new QLabel(label, row);
-    name->setFont(theme::font(theme::kBodyLarge));
-    auto* button = new QPushButton(connectedText(*d, port), row);
+    auto* button = new QPushButton(connectedText(*d, port));
     button->setObjectName(QStringLiteral("kx519InputRow%1").arg(port));
     button->setProperty("port", port);
     button->setMaximumWidth(360);
     connect(button, &QPushButton::clicked, this, [this, port] { openSelectOutputs(port); });
-    line->addWidget(name, 1);
-    line->addWidget(button);
-    m_rows->addWidget(row);
+    m_rows->addWidget(portRow(label, button));
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);

@@ -94,5 +94,7 @@ class InputsPage : public TabPage {
 QString connectedText(const Device& device, int port);
 // A scrolling column for list rows; the rows go into the layout it gives.
 QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows);
+// A list row: the port's name on the left, taking the spare width, then its control.
+QWidget* portRow(const QString& label, QWidget* control);
 
 }  // namespace brelo::kx519

@@ -49,14 +49,9 @@ void OutputsPage::redraw() {
   m_choices.clear();
   m_rowLabels.clear();
   for (int port : visiblePorts(*d, d->outputList)) {
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
     const Json& entry = d->portEntry(port);
     const QString label = rowLabel(entry, port);
-    auto* name = new QLabel(label, row);
-    name->setFont(theme::font(theme::kBodyLarge));
-    auto* combo = new QComboBox(row);
+    auto* combo = new QComboBox;
     combo->setObjectName(QStringLiteral("kx519OutputChoice%1").arg(port));
     combo->setProperty("port", port);
     combo->setMinimumWidth(180);
@@ -68,9 +63,7 @@ void OutputsPage::redraw() {
       const int input = combo->itemData(index).toInt();
       startDetached(choose(this, device(), port, input), QStringLiteral("KX519 output input"));
     });
-    line->addWidget(name, 1);
-    line->addWidget(combo);
-    m_rows->addWidget(row);
+    m_rows->addWidget(portRow(label, combo));
     // Spacing between rows, no divider.
     m_rows->addSpacing(theme::kSpacingSmall);
     m_choices.append(combo);
