@@ -316,18 +316,16 @@ QStringList AddEditController::setupSteps() const {
             QStringLiteral("Settings \u2192 System \u2192 Advanced \u2192 Control by mobile apps"),
             QStringLiteral("Use Find on the same Wi\u2011Fi (recent + saved devices show first), or enter IP manually"),
             QStringLiteral("Power On / Off require network reachability (Wake-on-LAN comes later)")};
-  if (k == QLatin1String("-11"))
+  // The two pairing TVs differ only in their brand and the word of the TV's prompt.
+  const auto pairingTvSteps = [](const char* brand, const char* promptWord) -> QStringList {
     return {QStringLiteral("TV must be on and on the same network"),
-            QStringLiteral("Use Find Samsung TVs (recent/saved first), or enter the IP manually"),
-            QStringLiteral("On first open, look at the TV and tap Allow when prompted"),
+            QStringLiteral("Use Find %1 TVs (recent/saved first), or enter the IP manually").arg(QLatin1String(brand)),
+            QStringLiteral("On first open, look at the TV and tap %1 when prompted").arg(QLatin1String(promptWord)),
             QStringLiteral("Pairing is saved for next time"),
             QStringLiteral("Use Power On / Off (network standby required for On)")};
-  if (k == QLatin1String("-12"))
-    return {QStringLiteral("TV must be on and on the same network"),
-            QStringLiteral("Use Find LG TVs (recent/saved first), or enter the IP manually"),
-            QStringLiteral("On first open, look at the TV and tap Accept when prompted"),
-            QStringLiteral("Pairing is saved for next time"),
-            QStringLiteral("Use Power On / Off (network standby required for On)")};
+  };
+  if (k == QLatin1String("-11")) return pairingTvSteps("Samsung", "Allow");
+  if (k == QLatin1String("-12")) return pairingTvSteps("LG", "Accept");
   if (k == QLatin1String("-16"))
     return {QStringLiteral("TV or streaming box must be on and on the same Wi-Fi/LAN"),
             QStringLiteral("Compatible with Sony, Hisense, Chromecast with Google TV, Nvidia Shield, Philips, etc."),

@@ -401,6 +401,25 @@ TEST_F(AddEditControllerTest, NoIpRecordWithEmptyDataHasNoDefaultLocks) {
   EXPECT_TRUE(c->fieldEditable(add_edit_field::kTag));
 }
 
+TEST_F(AddEditControllerTest, PairingTvsNameTheirBrandAndTheWordOfTheirPrompt) {
+  const struct {
+    const char* kxId;
+    const char* find;
+    const char* tap;
+  } cases[] = {{"-11", "Use Find Samsung TVs (recent/saved first), or enter the IP manually",
+                "On first open, look at the TV and tap Allow when prompted"},
+               {"-12", "Use Find LG TVs (recent/saved first), or enter the IP manually",
+                "On first open, look at the TV and tap Accept when prompted"}};
+  for (const auto& c : cases) {
+    auto page = open(AddEditKind::remote, QString::fromLatin1(c.kxId));
+    EXPECT_EQ(page->setupSteps(),
+              (QStringList{QStringLiteral("TV must be on and on the same network"), QString::fromLatin1(c.find),
+                           QString::fromLatin1(c.tap), QStringLiteral("Pairing is saved for next time"),
+                           QStringLiteral("Use Power On / Off (network standby required for On)")}))
+        << c.kxId;
+  }
+}
+
 TEST_F(AddEditControllerTest, ControlPanelSaveWritesTheLayoutEntry) {
   const DeviceItem sw = store(recordFor("519", "Rack", "192.168.1.10"));
   const DeviceItem hub = store(recordFor("-13", "Hub"));
