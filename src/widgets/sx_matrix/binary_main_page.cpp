@@ -30,10 +30,10 @@ const char* binaryMenuText(BinaryMenu entry) {
 }
 
 BinaryMainPage::BinaryMainPage(sx_binary::MatrixPtr device, const char* prefix, QWidget* parent)
-    : MatrixMainPage({prefix, kTabs}, parent),
+    : FamilyMainPage({prefix, kTabs}, parent),
       m_device(device),
       m_controller(device, SxMatrixPageController::Driver::own, static_cast<int>(std::size(kTabs))) {
-  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
+  connect(this, &FamilyMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
   connect(&m_controller, &SxMatrixPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 
@@ -78,7 +78,7 @@ QCoro::Task<void> BinaryMainPage::runMenuEntry(int id) {
 }
 
 QCoro::Task<void> BinaryMainPage::runPresets(sx_binary::PresetKind kind) {
-  QPointer<MatrixMainPage> self(this);
+  QPointer<FamilyMainPage> self(this);
   const sx_binary::MatrixPtr device = m_device;
   const QPointer<PageContext> ctx = context();
   auto* modal = new PresetsModal(device, kind, ctx, this);

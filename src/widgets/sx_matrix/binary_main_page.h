@@ -5,7 +5,7 @@
 // and app presets, about). Loading an app preset runs the loading overlay.
 #include "feature/devices/local_model/sx_binary_matrix_pages.h"
 #include "feature/devices/local_model/sx_matrix_page_controller.h"
-#include "widgets/page_controls/matrix_main_page.h"
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::sx_matrix {
 
@@ -16,7 +16,7 @@ const char* binaryMenuText(BinaryMenu entry);
 inline constexpr const char* kBinaryTabs[] = {"Video", "Audio", "Input"};
 enum class BinaryTab { video = 0, audio = 1, input = 2 };
 
-class BinaryMainPage : public MatrixMainPage {
+class BinaryMainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   BinaryMainPage(sx_binary::MatrixPtr device, const char* prefix, QWidget* parent = nullptr);
@@ -30,7 +30,7 @@ class BinaryMainPage : public MatrixMainPage {
   void setLoadingPeriod(std::chrono::milliseconds period) { m_period = period; }
 
  protected:
-  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kBinaryMenuOrder, binaryMenuText); }
+  QList<FamilyMenuEntry> menuEntries() const override { return familyMenu(kBinaryMenuOrder, binaryMenuText); }
   QCoro::Task<void> runMenuEntry(int entry) override;
   QWidget* makeTab(int index) override;
   void disposePage() override { m_controller.dispose(); }

@@ -17,10 +17,10 @@ const char* smallMenuText(SmallMenu entry) {
 }
 
 SmallMainPage::SmallMainPage(DriverPtr fresh, const char* prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent)
-    : MatrixMainPage({prefix, tabs}, parent),
+    : FamilyMainPage({prefix, tabs}, parent),
       m_controller(std::move(fresh), SxMatrixPageController::Driver::routed, static_cast<int>(tabs.size())),
       m_tabs(!tabs.empty()) {
-  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
+  connect(this, &FamilyMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
   connect(&m_controller, &SxMatrixPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "feature/devices/local_model/sx_matrix_page_controller.h"
-#include "widgets/page_controls/matrix_main_page.h"
+#include "widgets/page_controls/family_main_page.h"
 #include "widgets/page_controls/preset_dialogs.h"
 
 namespace brelo::sx_matrix {
@@ -16,7 +16,7 @@ inline constexpr SmallMenu kSmallMenuOrder[] = {SmallMenu::manual, SmallMenu::po
                                                 SmallMenu::saveMode, SmallMenu::loadMode};
 const char* smallMenuText(SmallMenu entry);
 
-class SmallMainPage : public MatrixMainPage {
+class SmallMainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   SmallMainPage(DriverPtr fresh, const char* prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent = nullptr);
@@ -27,7 +27,7 @@ class SmallMainPage : public MatrixMainPage {
   void handleMenu(SmallMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
-  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kSmallMenuOrder, smallMenuText); }
+  QList<FamilyMenuEntry> menuEntries() const override { return familyMenu(kSmallMenuOrder, smallMenuText); }
   QCoro::Task<void> runMenuEntry(int entry) override;
   void disposePage() override { m_controller.dispose(); }
   // The body of a page without tabs.

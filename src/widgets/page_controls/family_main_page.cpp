@@ -1,4 +1,4 @@
-#include "widgets/page_controls/matrix_main_page.h"
+#include "widgets/page_controls/family_main_page.h"
 
 #include <algorithm>
 
@@ -15,23 +15,27 @@
 #include "common/json.h"
 #include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/port_name_change_modal.h"
+#include "widgets/page_controls/preset_modal.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
 namespace brelo {
 
-namespace matrix_main_detail {
+namespace family_main_detail {
 
 constexpr int kMenuEntryHeight = 48;
 constexpr const char* kMenuTip = "Menu";
 constexpr const char* kApplyText = "Apply";
 
-}  // namespace matrix_main_detail
-using namespace matrix_main_detail;
+}  // namespace family_main_detail
+using namespace family_main_detail;
 
-MatrixMainPage::MatrixMainPage(const Shell& shell, QWidget* parent)
-    : Page(parent), m_prefix(QLatin1String(shell.prefix)), m_sideMargin(shell.sideMargin) {
+FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
+    : Page(parent),
+      m_prefix(QLatin1String(shell.prefix)),
+      m_sideMargin(shell.sideMargin),
+      m_manualModel(shell.manualModel) {
   setObjectName(m_prefix + QStringLiteral("MainPage"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +53,7 @@ MatrixMainPage::MatrixMainPage(const Shell& shell, QWidget* parent)
   }
   if (!shell.tabs.empty()) {
     m_tabBar = new FamilyTabBar(m_prefix, shell.tabs, this);
-    connect(m_tabBar, &FamilyTabBar::tabClicked, this, &MatrixMainPage::tabClicked);
+    connect(m_tabBar, &FamilyTabBar::tabClicked, this, &FamilyMainPage::tabClicked);
     col->addWidget(m_tabBar);
   }
   m_actions = new FamilyTopBarActions(m_prefix, QLatin1String(kMenuTip), this);
@@ -57,56 +61,64 @@ MatrixMainPage::MatrixMainPage(const Shell& shell, QWidget* parent)
   connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
 }
 
-QString MatrixMainPage::logTag(const char* what) const {
+QString FamilyMainPage::logTag(const char* what) const {
   return m_prefix.toUpper() + QLatin1Char(' ') + QLatin1String(what);
 }
 
-QMenu* MatrixMainPage::menu() const { return m_menu; }
-QDialog* MatrixMainPage::openDialog() const { return m_dialog; }
+QMenu* FamilyMainPage::menu() const { return m_menu; }
+QDialog* FamilyMainPage::openDialog() const { return m_dialog; }
 
-QList<QToolButton*> MatrixMainPage::tabButtons() const { return m_tabBar ? m_tabBar->buttons() : QList<QToolButton*>{}; }
+QList<QToolButton*> FamilyMainPage::tabButtons() const { return m_tabBar ? m_tabBar->buttons() : QList<QToolButton*>{}; }
 
-void MatrixMainPage::showDevice(DeviceDriver* device) {
+void FamilyMainPage::showDevice(DeviceDriver* device) {
   m_actions->showIndicator(device);
   setWindowTitle(device->item.tag);
 }
 
-void MatrixMainPage::handleLeft(const RouteResult& result) {
+void FamilyMainPage::handleLeft(const RouteResult& result) {
   Q_UNUSED(result);
   if (m_dialog) m_dialog->done(QDialog::Rejected);
   disposePage();
 }
 
-void MatrixMainPage::disposePage() {
+void FamilyMainPage::disposePage() {
   if (m_controller) m_controller->dispose();
 }
 
-void MatrixMainPage::bindController(MatrixPageController* controller) {
+void FamilyMainPage::bindController(FamilyPageController* controller) {
   m_controller = controller;
-  connect(this, &MatrixMainPage::tabClicked, controller, [controller](int i) { controller->selectTab(i); });
-  connect(controller, &MatrixPageController::tabChanged, this, [this](int i) { showTab(i); });
-  connect(controller, &MatrixPageController::redrawRequested, this, [this] {
-    if (m_controller) showTab(m_controller->selectedTab());
+  connect(this, &FamilyMainPage::tabClicked, controller, [this, controller](int i) {
+    controller->selectTab(i);
+    // A refused tab leaves the shown one checked.
+    syncTabBar(controller->selectedTab());
   });
+  connect(controller, &FamilyPageController::tabChanged, this, [this](int i) { showTab(i); });
+  connect(controller, &FamilyPageController::redrawRequested, this, [this] { redrawTab(); });
 }
 
-void MatrixMainPage::showController() {
+void FamilyMainPage::redrawTab() {
+  if (m_controller) showTab(m_controller->selectedTab());
+}
+
+void FamilyMainPage::showController() {
   if (!m_controller) return;
   const DriverPtr device = m_controller->driver();
   showDevice(device.get());
-  redrawOnChange(device->refresh, this, [this] {
-    if (!m_controller) return;
-    setWindowTitle(m_controller->driver()->item.tag);
-    syncApply();
-  });
+  if (m_apply) {
+    redrawOnChange(device->refresh, this, [this] {
+      if (!m_controller) return;
+      setWindowTitle(m_controller->driver()->item.tag);
+      syncApply();
+    });
+  }
   showTab(m_controller->selectedTab());
 }
 
-void MatrixMainPage::releaseController() {
+void FamilyMainPage::releaseController() {
   if (m_controller && !m_controller->disposed() && isMounted()) m_controller->dispose();
 }
 
-void MatrixMainPage::resizeEvent(QResizeEvent* event) {
+void FamilyMainPage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);
   if (m_sideMargin > 0) {
     const int side = static_cast<int>(event->size().width() * m_sideMargin);
@@ -115,7 +127,7 @@ void MatrixMainPage::resizeEvent(QResizeEvent* event) {
   syncApply();
 }
 
-void MatrixMainPage::syncApply() {
+void FamilyMainPage::syncApply() {
   if (!m_apply) return;
   m_apply->setVisible(canApply());
   m_apply->adjustSize();
@@ -127,11 +139,11 @@ void MatrixMainPage::syncApply() {
   m_apply->raise();
 }
 
-void MatrixMainPage::syncTabBar(int index) {
+void FamilyMainPage::syncTabBar(int index) {
   if (m_tabBar) m_tabBar->sync(index);
 }
 
-void MatrixMainPage::setBody(QWidget* body) {
+void FamilyMainPage::setBody(QWidget* body) {
   if (m_tab) {
     m_body->removeWidget(m_tab);
     m_tab->hide();
@@ -143,24 +155,24 @@ void MatrixMainPage::setBody(QWidget* body) {
   syncApply();
 }
 
-void MatrixMainPage::showTab(int index) {
+void FamilyMainPage::showTab(int index) {
   syncTabBar(index);
   setBody(nullptr);
   setBody(makeTab(index));
 }
 
-QCoro::Task<void> MatrixMainPage::runApply() {
-  QPointer<MatrixMainPage> self(this);
+QCoro::Task<void> FamilyMainPage::runApply() {
+  QPointer<FamilyMainPage> self(this);
   const bool ok = co_await applyChoice();
   if (self) Q_EMIT self->applied(ok);
 }
 
-QMenu* MatrixMainPage::buildMenu() {
+QMenu* FamilyMainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
   m_menu = new QMenu(this);
   m_menu->setObjectName(m_prefix + QStringLiteral("MenuList"));
   m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
-  for (const MatrixMenuEntry& entry : menuEntries()) {
+  for (const FamilyMenuEntry& entry : menuEntries()) {
     QAction* a = m_menu->addAction(QLatin1String(entry.text));
     a->setData(entry.id);
     const int id = entry.id;
@@ -169,19 +181,59 @@ QMenu* MatrixMainPage::buildMenu() {
   return m_menu;
 }
 
-void MatrixMainPage::handleMenuEntry(int entry) {
+void FamilyMainPage::handleMenuEntry(int entry) {
   if (m_menu) m_menu->close();
   if (m_dialog || !isMounted()) return;
   startDetached(runEntry(entry), logTag("menu"));
 }
 
-QCoro::Task<void> MatrixMainPage::runEntry(int entry) {
-  QPointer<MatrixMainPage> self(this);
+QCoro::Task<void> FamilyMainPage::runEntry(int entry) {
+  QPointer<FamilyMainPage> self(this);
   co_await runMenuEntry(entry);
   if (self) Q_EMIT self->menuHandled(entry);
 }
 
-QCoro::Task<int> MatrixMainPage::showDialog(QPointer<MatrixMainPage> self, QDialog* dialog) {
+QCoro::Task<void> FamilyMainPage::runMenuEntry(int id) {
+  FamilyMenuAction action = FamilyMenuAction::own;
+  for (const FamilyMenuEntry& entry : menuEntries())
+    if (entry.id == id) action = entry.action;
+  if (action == FamilyMenuAction::own || !m_controller) {
+    co_await runOwnEntry(id);
+    co_return;
+  }
+  FamilyPageController* controller = m_controller;
+  const DriverPtr device = controller->driver();
+  switch (action) {
+    case FamilyMenuAction::manual: {
+      const QString model = m_manualModel ? QLatin1String(m_manualModel) : device->item.kxId;
+      co_await openManual(model);
+      break;
+    }
+    case FamilyMenuAction::portNames: {
+      auto open = portNamesStep(device);
+      co_await controller->runPortNames(open);
+      break;
+    }
+    case FamilyMenuAction::presetNames: {
+      auto open = presetNamesStep(device);
+      co_await controller->runPresetNames(open);
+      break;
+    }
+    case FamilyMenuAction::savePreset: {
+      auto open = presetStep(device, true);
+      co_await controller->runSavePreset(open);
+      break;
+    }
+    case FamilyMenuAction::loadPreset: {
+      auto open = presetStep(device, false);
+      co_await controller->runLoadPreset(open);
+      break;
+    }
+    case FamilyMenuAction::own: break;
+  }
+}
+
+QCoro::Task<int> FamilyMainPage::showDialog(QPointer<FamilyMainPage> self, QDialog* dialog) {
   QPointer<QDialog> guard(dialog);
   if (self) self->m_dialog = dialog;
   const int code = co_await showDialogAndWait(dialog);
@@ -189,16 +241,16 @@ QCoro::Task<int> MatrixMainPage::showDialog(QPointer<MatrixMainPage> self, QDial
   co_return code;
 }
 
-std::function<QCoro::Task<void>()> MatrixMainPage::dialogStep(std::function<QDialog*()> make) {
-  QPointer<MatrixMainPage> self(this);
+std::function<QCoro::Task<void>()> FamilyMainPage::dialogStep(std::function<QDialog*()> make) {
+  QPointer<FamilyMainPage> self(this);
   return [self, make]() -> QCoro::Task<void> {
     if (!self) co_return;
     co_await showDialog(self, make());
   };
 }
 
-std::function<QCoro::Task<std::optional<Json>>()> MatrixMainPage::portNamesStep(DriverPtr device) {
-  QPointer<MatrixMainPage> self(this);
+std::function<QCoro::Task<std::optional<Json>>()> FamilyMainPage::portNamesStep(DriverPtr device) {
+  QPointer<FamilyMainPage> self(this);
   return [self, device]() -> QCoro::Task<std::optional<Json>> {
     if (!self) co_return std::nullopt;
     auto* dialog = new PortNameChangeModal(device, self->context(), self.data());
@@ -206,8 +258,8 @@ std::function<QCoro::Task<std::optional<Json>>()> MatrixMainPage::portNamesStep(
   };
 }
 
-std::function<QCoro::Task<std::optional<Json>>()> MatrixMainPage::presetNamesStep(DriverPtr device) {
-  QPointer<MatrixMainPage> self(this);
+std::function<QCoro::Task<std::optional<Json>>()> FamilyMainPage::presetNamesStep(DriverPtr device) {
+  QPointer<FamilyMainPage> self(this);
   return [self, device]() -> QCoro::Task<std::optional<Json>> {
     if (!self) co_return std::nullopt;
     auto* dialog = new ModeNameChangeModal(device, self->context(), self.data());
@@ -215,7 +267,16 @@ std::function<QCoro::Task<std::optional<Json>>()> MatrixMainPage::presetNamesSte
   };
 }
 
-QCoro::Task<void> MatrixMainPage::openManual(QString model) {
+std::function<QCoro::Task<void>()> FamilyMainPage::presetStep(DriverPtr device, bool save) {
+  PageContext* ctx = context();
+  return dialogStep([this, device, ctx, save]() -> QDialog* {
+    const PresetActionData data{device, {}};
+    if (save) return new SaveModeModal(device, presetCommand(true), presetAction(true), data, ctx, this);
+    return new LoadModeModal(device, presetCommand(false), presetAction(false), data, loadTitle(), {}, ctx, this);
+  });
+}
+
+QCoro::Task<void> FamilyMainPage::openManual(QString model) {
   const QString tag = logTag("manual");
   const std::function<void(const PdfManual&)> open = [tag](const PdfManual& manual) {
     if (AppShell* shell = AppShell::instance()) startDetached(shell->openPdfViewer(manual.path, manual.title), tag);
