@@ -24,8 +24,6 @@ namespace brelo {
 
 namespace family_main_detail {
 
-constexpr int kMenuEntryHeight = 48;
-constexpr const char* kMenuTip = "Menu";
 constexpr const char* kApplyText = "Apply";
 
 }  // namespace family_main_detail
@@ -35,7 +33,9 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
     : Page(parent),
       m_prefix(QLatin1String(shell.prefix)),
       m_sideMargin(shell.sideMargin),
-      m_manualModel(shell.manualModel) {
+      m_manualModel(shell.manualModel),
+      m_menuEntryHeight(shell.menuEntryHeight),
+      m_reopenShownTab(shell.reopenShownTab) {
   setObjectName(m_prefix + QStringLiteral("MainPage"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +56,7 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
     connect(m_tabBar, &FamilyTabBar::tabClicked, this, &FamilyMainPage::tabClicked);
     col->addWidget(m_tabBar);
   }
-  m_actions = new FamilyTopBarActions(m_prefix, QLatin1String(kMenuTip), this);
+  m_actions = new FamilyTopBarActions(m_prefix, QLatin1String(shell.menuTip), this, shell.menu);
   setTopBarActions(m_actions);
   connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
 }
@@ -71,7 +71,7 @@ QDialog* FamilyMainPage::openDialog() const { return m_dialog; }
 QList<QToolButton*> FamilyMainPage::tabButtons() const { return m_tabBar ? m_tabBar->buttons() : QList<QToolButton*>{}; }
 
 void FamilyMainPage::showDevice(DeviceDriver* device) {
-  m_actions->showIndicator(device);
+  m_indicator = m_actions->showIndicator(device);
   setWindowTitle(device->item.tag);
 }
 
@@ -88,16 +88,16 @@ void FamilyMainPage::disposePage() {
 void FamilyMainPage::bindController(FamilyPageController* controller) {
   m_controller = controller;
   connect(this, &FamilyMainPage::tabClicked, controller, [this, controller](int i) {
-    controller->selectTab(i);
+    if (m_reopenShownTab || i != controller->tab()) controller->selectTab(i);
     // A refused tab leaves the shown one checked.
-    syncTabBar(controller->selectedTab());
+    syncTabBar(controller->tab());
   });
   connect(controller, &FamilyPageController::tabChanged, this, [this](int i) { showTab(i); });
   connect(controller, &FamilyPageController::redrawRequested, this, [this] { redrawTab(); });
 }
 
 void FamilyMainPage::redrawTab() {
-  if (m_controller) showTab(m_controller->selectedTab());
+  if (m_controller) showTab(m_controller->tab());
 }
 
 void FamilyMainPage::showController() {
@@ -111,7 +111,7 @@ void FamilyMainPage::showController() {
       syncApply();
     });
   }
-  showTab(m_controller->selectedTab());
+  showTab(m_controller->tab());
 }
 
 void FamilyMainPage::releaseController() {
@@ -171,7 +171,8 @@ QMenu* FamilyMainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
   m_menu = new QMenu(this);
   m_menu->setObjectName(m_prefix + QStringLiteral("MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
+  if (m_menuEntryHeight > 0)
+    m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(m_menuEntryHeight));
   for (const FamilyMenuEntry& entry : menuEntries()) {
     QAction* a = m_menu->addAction(QLatin1String(entry.text));
     a->setData(entry.id);
@@ -197,6 +198,7 @@ QCoro::Task<void> FamilyMainPage::runMenuEntry(int id) {
   FamilyMenuAction action = FamilyMenuAction::own;
   for (const FamilyMenuEntry& entry : menuEntries())
     if (entry.id == id) action = entry.action;
+  if (!allowMenuEntry(id)) co_return;
   if (action == FamilyMenuAction::own || !m_controller) {
     co_await runOwnEntry(id);
     co_return;
@@ -272,7 +274,8 @@ std::function<QCoro::Task<void>()> FamilyMainPage::presetStep(DriverPtr device, 
   return dialogStep([this, device, ctx, save]() -> QDialog* {
     const PresetActionData data{device, {}};
     if (save) return new SaveModeModal(device, presetCommand(true), presetAction(true), data, ctx, this);
-    return new LoadModeModal(device, presetCommand(false), presetAction(false), data, loadTitle(), {}, ctx, this);
+    return new LoadModeModal(device, presetCommand(false), presetAction(false), data, loadTitle(), loadButton(), ctx,
+                             this);
   });
 }
 

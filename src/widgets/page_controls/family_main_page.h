@@ -17,8 +17,9 @@
 //   in the constructor; `start` starts it and calls showController, the
 //   destructor calls releaseController.
 // - overrides only where it differs: makeTab (the tab widgets), redrawTab
-//   (a redraw other than a new tab), presetCommand/presetAction/loadTitle
-//   (the preset dialogs), canApply/applyChoice (Apply), runOwnEntry.
+//   (a redraw other than a new tab), presetCommand/presetAction/loadTitle/
+//   loadButton (the preset dialogs), canApply/applyChoice (Apply),
+//   allowMenuEntry (a lock on entries), runOwnEntry.
 #include <functional>
 #include <optional>
 #include <span>
@@ -40,6 +41,8 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace brelo {
+
+class PendingRefreshIndicator;
 
 // What a menu entry runs: a step of the frame's own, or the family's.
 enum class FamilyMenuAction { manual, portNames, presetNames, savePreset, loadPreset, own };
@@ -91,6 +94,13 @@ class FamilyMainPage : public Page {
     double sideMargin = 0;
     // The model whose manual the menu opens; none: the driver's model id.
     const char* manualModel = nullptr;
+    // The menu button's tip, and whether the page has a menu.
+    const char* menuTip = "Menu";
+    FamilyTopBarActions::Menu menu = FamilyTopBarActions::Menu::shown;
+    // The height of a menu row; 0: the style's own.
+    int menuEntryHeight = 48;
+    // A click on the shown tab shows it anew (else it only stays checked).
+    bool reopenShownTab = true;
   };
   FamilyMainPage(const Shell& shell, QWidget* parent = nullptr);
 
@@ -100,6 +110,8 @@ class FamilyMainPage : public Page {
   QWidget* shownTab() const { return m_tab; }
   QPushButton* applyButton() const { return m_apply; }
   QToolButton* menuButton() const { return m_actions->menuButton(); }
+  // The driver's spinner, once the driver is shown.
+  PendingRefreshIndicator* indicator() const { return m_indicator; }
   QMenu* menu() const;
   QMenu* buildMenu();
   // The dialog a menu entry opened, while it is shown.
@@ -130,6 +142,12 @@ class FamilyMainPage : public Page {
     return {};
   }
   virtual QString loadTitle() const { return {}; }
+  virtual QString loadButton() const { return {}; }
+  // Whether a menu entry may run now (a family's lock, say).
+  virtual bool allowMenuEntry(int entry) {
+    Q_UNUSED(entry);
+    return true;
+  }
   // The widget of tab `index`, parented to this page.
   virtual QWidget* makeTab(int index) {
     Q_UNUSED(index);
@@ -159,6 +177,7 @@ class FamilyMainPage : public Page {
   void showDevice(DeviceDriver* device);
   // Replaces the shown tab by makeTab(index) and checks its button.
   void showTab(int index);
+  FamilyTopBarActions* familyActions() const { return m_actions; }
   // Puts a body of its own in place of the tabs.
   void setBody(QWidget* body);
   void syncTabBar(int index);
@@ -197,6 +216,9 @@ class FamilyMainPage : public Page {
   const char* m_manualModel;
   QList<FamilyMenuEntry> m_menuEntries;
   FamilyTopBarActions* m_actions;
+  PendingRefreshIndicator* m_indicator = nullptr;
+  int m_menuEntryHeight;
+  bool m_reopenShownTab;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
   QPointer<QMenu> m_menu;

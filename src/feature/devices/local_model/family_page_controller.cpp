@@ -52,4 +52,13 @@ void FamilyPageController::dispose() {
 
 void FamilyPageController::disposeDriver() { standardDispose(driver()); }
 
+void FamilyPageController::saveRecord(std::function<QCoro::Task<bool>(DeviceItem)> saver, DeviceItem record,
+                                      const QString& logTag) {
+  if (!saver) return;
+  auto store = [](std::function<QCoro::Task<bool>(DeviceItem)> save, DeviceItem item) -> QCoro::Task<void> {
+    co_await save(item);
+  };
+  startDetached(store(std::move(saver), std::move(record)), logTag);
+}
+
 }  // namespace brelo

@@ -32,7 +32,7 @@ class FamilyPageController : public QObject {
 
   // The page's driver.
   virtual DriverPtr driver() const = 0;
-  int selectedTab() const { return m_tab; }
+  int tab() const { return m_tab; }
   // By default a tab within the page's count becomes the shown one.
   virtual void selectTab(int index);
 
@@ -63,6 +63,8 @@ class FamilyPageController : public QObject {
   bool mounted() const { return !m_disposed && isMounted(m_context); }
   // The driver's part of the close; by default the standard one.
   virtual void disposeDriver();
+  // Stores `record` through `saver` in the background (none: nothing is stored).
+  static void saveRecord(std::function<QCoro::Task<bool>(DeviceItem)> saver, DeviceItem record, const QString& logTag);
 
   QPointer<PageContext> m_context;
   int m_tab = 0;
