@@ -13,6 +13,7 @@
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/json.h"
+#include "data/value_notifier.h"
 #include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/preset_modal.h"
@@ -35,7 +36,8 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
       m_sideMargin(shell.sideMargin),
       m_manualModel(shell.manualModel),
       m_menuEntryHeight(shell.menuEntryHeight),
-      m_reopenShownTab(shell.reopenShownTab) {
+      m_reopenShownTab(shell.reopenShownTab),
+      m_titleFollowsRefresh(shell.titleFollowsRefresh) {
   setObjectName(m_prefix + QStringLiteral("MainPage"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +69,8 @@ QString FamilyMainPage::logTag(const char* what) const {
 
 QMenu* FamilyMainPage::menu() const { return m_menu; }
 QDialog* FamilyMainPage::openDialog() const { return m_dialog; }
+
+QWidget* FamilyMainPage::tabBar() const { return m_tabBar; }
 
 QList<QToolButton*> FamilyMainPage::tabButtons() const { return m_tabBar ? m_tabBar->buttons() : QList<QToolButton*>{}; }
 
@@ -109,6 +113,10 @@ void FamilyMainPage::showController() {
       if (!m_controller) return;
       setWindowTitle(m_controller->driver()->item.tag);
       syncApply();
+    });
+  } else if (m_titleFollowsRefresh) {
+    connect(&device->refresh, &IntNotifier::changed, this, [this] {
+      if (m_controller) setWindowTitle(m_controller->driver()->item.tag);
     });
   }
   showTab(m_controller->tab());
@@ -174,7 +182,7 @@ QMenu* FamilyMainPage::buildMenu() {
   if (m_menuEntryHeight > 0)
     m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(m_menuEntryHeight));
   for (const FamilyMenuEntry& entry : menuEntries()) {
-    QAction* a = m_menu->addAction(QLatin1String(entry.text));
+    QAction* a = m_menu->addAction(entry.text);
     a->setData(entry.id);
     const int id = entry.id;
     connect(a, &QAction::triggered, this, [this, id] { handleMenuEntry(id); });

@@ -49,7 +49,7 @@ enum class FamilyMenuAction { manual, portNames, presetNames, savePreset, loadPr
 
 struct FamilyMenuEntry {
   int id;
-  const char* text;
+  QString text;
   FamilyMenuAction action = FamilyMenuAction::own;
 };
 
@@ -72,14 +72,14 @@ inline constexpr FamilyMenuItem<E> kStandardFamilyMenu[] = {{E::manual, FamilyMe
 template <typename E, std::size_t N>
 QList<FamilyMenuEntry> familyMenu(const FamilyMenuItem<E> (&items)[N], const char* (*text)(E)) {
   QList<FamilyMenuEntry> entries;
-  for (const FamilyMenuItem<E>& item : items) entries.append({static_cast<int>(item.id), text(item.id), item.action});
+  for (const FamilyMenuItem<E>& item : items) entries.append({static_cast<int>(item.id), QLatin1String(text(item.id)), item.action});
   return entries;
 }
 // A menu of the family's own entries only.
 template <typename E, std::size_t N>
 QList<FamilyMenuEntry> familyMenu(const E (&order)[N], const char* (*text)(E)) {
   QList<FamilyMenuEntry> entries;
-  for (E e : order) entries.append({static_cast<int>(e), text(e)});
+  for (E e : order) entries.append({static_cast<int>(e), QLatin1String(text(e))});
   return entries;
 }
 
@@ -101,12 +101,16 @@ class FamilyMainPage : public Page {
     int menuEntryHeight = 48;
     // A click on the shown tab shows it anew (else it only stays checked).
     bool reopenShownTab = true;
+    // The title follows the driver's record at each refresh.
+    bool titleFollowsRefresh = false;
   };
   FamilyMainPage(const Shell& shell, QWidget* parent = nullptr);
 
   void handleLeft(const RouteResult& result) override;
 
   QList<QToolButton*> tabButtons() const;
+  // The tab bar along the foot (none on a page without tabs).
+  QWidget* tabBar() const;
   QWidget* shownTab() const { return m_tab; }
   QPushButton* applyButton() const { return m_apply; }
   QToolButton* menuButton() const { return m_actions->menuButton(); }
@@ -166,8 +170,8 @@ class FamilyMainPage : public Page {
   // standard steps run through it, and the page's close disposes it.
   void bindController(FamilyPageController* controller);
   // After the bound controller's start: the driver's spinner and title, on a
-  // page with Apply the title and Apply following each refresh, and the
-  // selected tab shown.
+  // page with Apply the title and Apply following each refresh (else the
+  // title when the Shell asks), and the selected tab shown.
   void showController();
   // For the family page's destructor: closes the bound controller unless it
   // is closed already or the page was never shown.
@@ -180,7 +184,8 @@ class FamilyMainPage : public Page {
   FamilyTopBarActions* familyActions() const { return m_actions; }
   // Puts a body of its own in place of the tabs.
   void setBody(QWidget* body);
-  void syncTabBar(int index);
+  // Checks tab `index` in the tab bar.
+  virtual void syncTabBar(int index);
   void syncApply();
   // Starts the step of a menu entry unless a dialog is open or the page has gone.
   void handleMenuEntry(int entry);
@@ -219,6 +224,7 @@ class FamilyMainPage : public Page {
   PendingRefreshIndicator* m_indicator = nullptr;
   int m_menuEntryHeight;
   bool m_reopenShownTab;
+  bool m_titleFollowsRefresh;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
   QPointer<QMenu> m_menu;
