@@ -32,12 +32,13 @@ using namespace family_main_detail;
 
 FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
     : Page(parent),
-      m_prefix(QLatin1String(shell.prefix)),
+      m_prefix(shell.prefix),
       m_sideMargin(shell.sideMargin),
       m_manualModel(shell.manualModel),
       m_menuEntryHeight(shell.menuEntryHeight),
       m_reopenShownTab(shell.reopenShownTab),
-      m_titleFollowsRefresh(shell.titleFollowsRefresh) {
+      m_followRefresh(shell.followRefresh),
+      m_handOverTabs(shell.handOverTabs) {
   setObjectName(m_prefix + QStringLiteral("MainPage"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
@@ -114,9 +115,11 @@ void FamilyMainPage::showController() {
       setWindowTitle(m_controller->driver()->item.tag);
       syncApply();
     });
-  } else if (m_titleFollowsRefresh) {
+  } else if (m_followRefresh) {
     connect(&device->refresh, &IntNotifier::changed, this, [this] {
-      if (m_controller) setWindowTitle(m_controller->driver()->item.tag);
+      if (!m_controller) return;
+      setWindowTitle(m_controller->driver()->item.tag);
+      syncTabBar(m_controller->tab());
     });
   }
   showTab(m_controller->tab());
@@ -148,7 +151,7 @@ void FamilyMainPage::syncApply() {
 }
 
 void FamilyMainPage::syncTabBar(int index) {
-  if (m_tabBar) m_tabBar->sync(index);
+  if (m_tabBar) m_tabBar->sync(index, visibleTabs());
 }
 
 void FamilyMainPage::setBody(QWidget* body) {
@@ -165,8 +168,20 @@ void FamilyMainPage::setBody(QWidget* body) {
 
 void FamilyMainPage::showTab(int index) {
   syncTabBar(index);
-  setBody(nullptr);
-  setBody(makeTab(index));
+  if (!m_handOverTabs) {
+    setBody(nullptr);
+    setBody(makeTab(index));
+    return;
+  }
+  QWidget* next = makeTab(index);
+  if (m_tab) {
+    m_body->removeWidget(m_tab);
+    m_tab->hide();
+    delete m_tab.data();
+  }
+  m_tab = next;
+  if (next) m_body->addWidget(next);
+  syncApply();
 }
 
 QCoro::Task<void> FamilyMainPage::runApply() {

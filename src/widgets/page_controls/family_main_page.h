@@ -87,7 +87,7 @@ class FamilyMainPage : public Page {
   Q_OBJECT
  public:
   struct Shell {
-    const char* prefix;
+    QString prefix;
     std::span<const FamilyTabSpec> tabs = {};
     bool apply = false;
     // Side margin of the body as a share of the window width.
@@ -101,8 +101,11 @@ class FamilyMainPage : public Page {
     int menuEntryHeight = 48;
     // A click on the shown tab shows it anew (else it only stays checked).
     bool reopenShownTab = true;
-    // The title follows the driver's record at each refresh.
-    bool titleFollowsRefresh = false;
+    // The title and the tab bar follow each refresh of the driver.
+    bool followRefresh = false;
+    // A new tab is made before the old one goes, and the old one goes at
+    // once (tabs that hand shared parts, such as stream previews, over).
+    bool handOverTabs = false;
   };
   FamilyMainPage(const Shell& shell, QWidget* parent = nullptr);
 
@@ -171,7 +174,7 @@ class FamilyMainPage : public Page {
   void bindController(FamilyPageController* controller);
   // After the bound controller's start: the driver's spinner and title, on a
   // page with Apply the title and Apply following each refresh (else the
-  // title when the Shell asks), and the selected tab shown.
+  // title and the tab bar when the Shell asks), and the selected tab shown.
   void showController();
   // For the family page's destructor: closes the bound controller unless it
   // is closed already or the page was never shown.
@@ -184,8 +187,10 @@ class FamilyMainPage : public Page {
   FamilyTopBarActions* familyActions() const { return m_actions; }
   // Puts a body of its own in place of the tabs.
   void setBody(QWidget* body);
-  // Checks tab `index` in the tab bar.
+  // Checks tab `index` in the tab bar and shows the first visibleTabs().
   virtual void syncTabBar(int index);
+  // How many tabs the bar shows; all when negative.
+  virtual int visibleTabs() const { return -1; }
   void syncApply();
   // Starts the step of a menu entry unless a dialog is open or the page has gone.
   void handleMenuEntry(int entry);
@@ -224,7 +229,8 @@ class FamilyMainPage : public Page {
   PendingRefreshIndicator* m_indicator = nullptr;
   int m_menuEntryHeight;
   bool m_reopenShownTab;
-  bool m_titleFollowsRefresh;
+  bool m_followRefresh;
+  bool m_handOverTabs;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
   QPointer<QMenu> m_menu;

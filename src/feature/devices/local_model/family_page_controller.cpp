@@ -5,13 +5,13 @@
 
 namespace brelo {
 
-FamilyPageController::FamilyPageController(const char* logTag, int tabs, QObject* parent)
-    : QObject(parent), m_logTag(logTag), m_tabs(tabs) {}
+FamilyPageController::FamilyPageController(QString logTag, int tabs, QObject* parent)
+    : QObject(parent), m_logTag(std::move(logTag)), m_tabs(tabs) {}
 
 FamilyPageController::~FamilyPageController() { QObject::disconnect(m_lifecycle); }
 
 void FamilyPageController::selectTab(int index) {
-  if (index < 0 || index >= m_tabs) return;
+  if (index < 0 || index >= tabCount()) return;
   m_tab = index;
   Q_EMIT tabChanged(index);
 }
@@ -27,7 +27,7 @@ QCoro::Task<void> FamilyPageController::runLoadPreset(FamilyDialogStep open) { c
 void FamilyPageController::followLifecycle(QPointer<PageContext> context) {
   m_context = std::move(context);
   QPointer<FamilyPageController> self(this);
-  const QString tag = QLatin1String(m_logTag) + QStringLiteral(" lifecycle");
+  const QString tag = m_logTag + QStringLiteral(" lifecycle");
   m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
                         [self, tag](AppLifecycleState state) {
                           if (self) startDetached(self->handleLifecycle(state), tag);

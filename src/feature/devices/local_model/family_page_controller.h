@@ -11,6 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QCoroTask>
 
 #include "common/app_lifecycle.h"
@@ -33,6 +34,8 @@ class FamilyPageController : public QObject {
   // The page's driver.
   virtual DriverPtr driver() const = 0;
   int tab() const { return m_tab; }
+  // The page's tab count; a page whose tabs follow its device says so here.
+  virtual int tabCount() const { return m_tabs; }
   // By default a tab within the page's count becomes the shown one.
   virtual void selectTab(int index);
 
@@ -56,7 +59,7 @@ class FamilyPageController : public QObject {
  protected:
   // `logTag` names the family in the log of a failed lifecycle step; `tabs`
   // is the page's tab count.
-  FamilyPageController(const char* logTag, int tabs, QObject* parent);
+  FamilyPageController(QString logTag, int tabs, QObject* parent);
 
   // Keeps `context` and follows the application's lifecycle until the close.
   void followLifecycle(QPointer<PageContext> context);
@@ -70,7 +73,7 @@ class FamilyPageController : public QObject {
   int m_tab = 0;
 
  private:
-  const char* m_logTag;
+  QString m_logTag;
   int m_tabs;
   QMetaObject::Connection m_lifecycle;
   bool m_disposed = false;

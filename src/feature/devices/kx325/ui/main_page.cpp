@@ -29,7 +29,8 @@ constexpr int kRebootBarSeconds = 4;
 }  // namespace kx325_main_detail
 namespace kmd = kx325_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({.prefix = "kx325", .tabs = kmd::kTabs, .menuTip = nullptr}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyMainPage({.prefix = "kx325", .tabs = kmd::kTabs, .menuTip = nullptr, .followRefresh = true}, parent) {
   bindController(&m_controller);
 }
 
@@ -39,14 +40,7 @@ MainPage::~MainPage() {
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
-  QPointer<MainPage> self(this);
-  connect(&m_controller.device()->refresh, &IntNotifier::changed, this, [self] {
-    if (!self) return;
-    self->setWindowTitle(self->m_controller.title());
-    self->syncTabBar(self->m_controller.tab());
-  });
   showController();
-  setWindowTitle(m_controller.title());
 }
 
 void MainPage::syncTabBar(int index) {

@@ -34,7 +34,7 @@ constexpr int kRebootBarSeconds = 4;
 using namespace main_page_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyMainPage({.prefix = "kx519", .tabs = kTabs, .menuTip = texts::kMenuTip, .titleFollowsRefresh = true},
+    : FamilyMainPage({.prefix = "kx519", .tabs = kTabs, .menuTip = texts::kMenuTip, .followRefresh = true},
                      parent) {
   bindController(&m_controller);
 }
