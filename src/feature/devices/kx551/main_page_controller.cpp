@@ -4,7 +4,6 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/refresh_timer.h"
-#include "data/device_data.h"
 #include "feature/devices/kx551/device.h"
 #include "feature/devices/local_model/local_model.h"
 
@@ -23,7 +22,7 @@ const char* kebabMenuText(KebabMenu entry) {
 
 MainPageController::MainPageController(QObject* parent)
     : FamilyPageController("KX551", static_cast<int>(std::size(kTabTexts)), parent),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }),
+      recordSaver(deviceStoreSaver()),
       m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {

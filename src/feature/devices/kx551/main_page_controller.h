@@ -48,7 +48,7 @@ class MainPageController : public FamilyPageController {
 
   QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
   // Stores the record when the application goes to the background.
-  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
+  FamilyRecordSaver recordSaver;
 
  protected:
   void disposeDriver() override;

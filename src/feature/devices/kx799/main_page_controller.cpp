@@ -3,14 +3,13 @@
 #include <iterator>
 
 #include "common/json.h"
-#include "data/device_data.h"
 #include "feature/devices/kx799/device.h"
 
 namespace brelo::kx799 {
 
 MainPageController::MainPageController(QObject* parent)
     : FamilyPageController("KX799", static_cast<int>(std::size(kTabTexts)), parent),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }),
+      recordSaver(deviceStoreSaver()),
       m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {

@@ -29,7 +29,7 @@ class MainPageController : public FamilyPageController {
 
   std::chrono::milliseconds refreshPeriod = kDefaultRefreshPeriod;
   // Saves the record on close; default DeviceData::updateDevice.
-  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
+  FamilyRecordSaver recordSaver;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }

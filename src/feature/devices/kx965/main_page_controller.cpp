@@ -4,14 +4,13 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
-#include "data/device_data.h"
 #include "feature/devices/kx965/device.h"
 
 namespace brelo::kx965 {
 
 MainPageController::MainPageController(QObject* parent)
     : FamilyPageController("KX965", static_cast<int>(std::size(kTabTexts)), parent),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }),
+      recordSaver(deviceStoreSaver()),
       m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {

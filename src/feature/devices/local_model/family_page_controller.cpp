@@ -2,6 +2,7 @@
 
 #include "common/async/start_detached.h"
 #include "common/json.h"
+#include "data/device_data.h"
 
 namespace brelo {
 
@@ -52,13 +53,16 @@ void FamilyPageController::dispose() {
 
 void FamilyPageController::disposeDriver() { standardDispose(driver()); }
 
-void FamilyPageController::saveRecord(std::function<QCoro::Task<bool>(DeviceItem)> saver, DeviceItem record,
-                                      const QString& logTag) {
+void FamilyPageController::saveRecord(FamilyRecordSaver saver, DeviceItem record, const QString& logTag) {
   if (!saver) return;
-  auto store = [](std::function<QCoro::Task<bool>(DeviceItem)> save, DeviceItem item) -> QCoro::Task<void> {
+  auto store = [](FamilyRecordSaver save, DeviceItem item) -> QCoro::Task<void> {
     co_await save(item);
   };
   startDetached(store(std::move(saver), std::move(record)), logTag);
+}
+
+FamilyRecordSaver FamilyPageController::deviceStoreSaver() {
+  return [](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); };
 }
 
 }  // namespace brelo

@@ -25,6 +25,8 @@ namespace brelo {
 using FamilyResultStep = std::function<QCoro::Task<std::optional<Json>>()>;
 // Shows a dialog and completes when it closes.
 using FamilyDialogStep = std::function<QCoro::Task<void>()>;
+// Stores a page's record; false when the store refused it.
+using FamilyRecordSaver = std::function<QCoro::Task<bool>(DeviceItem)>;
 
 class FamilyPageController : public QObject {
   Q_OBJECT
@@ -67,7 +69,9 @@ class FamilyPageController : public QObject {
   // The driver's part of the close; by default the standard one.
   virtual void disposeDriver();
   // Stores `record` through `saver` in the background (none: nothing is stored).
-  static void saveRecord(std::function<QCoro::Task<bool>(DeviceItem)> saver, DeviceItem record, const QString& logTag);
+  static void saveRecord(FamilyRecordSaver saver, DeviceItem record, const QString& logTag);
+  // The saver into the application's device store, the pages' default.
+  static FamilyRecordSaver deviceStoreSaver();
 
   QPointer<PageContext> m_context;
   int m_tab = 0;

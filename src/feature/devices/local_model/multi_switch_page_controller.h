@@ -18,7 +18,7 @@
 
 namespace brelo::multi_switch {
 
-using RecordSaver = std::function<QCoro::Task<bool>(DeviceItem)>;
+using RecordSaver = FamilyRecordSaver;
 
 class MultiSwitchPageController : public FamilyPageController {
   Q_OBJECT
