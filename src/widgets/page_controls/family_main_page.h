@@ -75,13 +75,6 @@ QList<FamilyMenuEntry> familyMenu(const FamilyMenuItem<E> (&items)[N], const cha
   for (const FamilyMenuItem<E>& item : items) entries.append({static_cast<int>(item.id), QLatin1String(text(item.id)), item.action});
   return entries;
 }
-// A menu of the family's own entries only.
-template <typename E, std::size_t N>
-QList<FamilyMenuEntry> familyMenu(const E (&order)[N], const char* (*text)(E)) {
-  QList<FamilyMenuEntry> entries;
-  for (E e : order) entries.append({static_cast<int>(e), QLatin1String(text(e))});
-  return entries;
-}
 
 class FamilyMainPage : public Page {
   Q_OBJECT

@@ -10,8 +10,6 @@
 namespace brelo::sx_matrix {
 
 enum class BinaryMenu { manual, portInfo, devicePresets, appPresets, about };
-inline constexpr BinaryMenu kBinaryMenuOrder[] = {BinaryMenu::manual, BinaryMenu::portInfo, BinaryMenu::devicePresets,
-                                                  BinaryMenu::appPresets, BinaryMenu::about};
 const char* binaryMenuText(BinaryMenu entry);
 inline constexpr const char* kBinaryTabs[] = {"Video", "Audio", "Input"};
 enum class BinaryTab { video = 0, audio = 1, input = 2 };
@@ -30,10 +28,10 @@ class BinaryMainPage : public FamilyMainPage {
   void setLoadingPeriod(std::chrono::milliseconds period) { m_period = period; }
 
  protected:
-  QList<FamilyMenuEntry> menuEntries() const override { return familyMenu(kBinaryMenuOrder, binaryMenuText); }
-  QCoro::Task<void> runMenuEntry(int entry) override;
+  QCoro::Task<void> runOwnEntry(int entry) override;
   QWidget* makeTab(int index) override;
-  void disposePage() override { m_controller.dispose(); }
+  // The name editor's redraw is the tabs' own.
+  void redrawTab() override {}
 
  private:
   QCoro::Task<void> runPresets(sx_binary::PresetKind kind);
