@@ -54,14 +54,14 @@ P* shownPage(MainWindow& window) {
 }
 
 template <typename T>
-T* openDialogOf(MatrixMainPage* page) {
+T* openDialogOf(FamilyMainPage* page) {
   T* d = nullptr;
   waitUntil([&] { return (d = qobject_cast<T*>(page->openDialog())) != nullptr; });
   return d;
 }
 
 template <typename T>
-T* tabOf(MatrixMainPage* page) {
+T* tabOf(FamilyMainPage* page) {
   T* t = nullptr;
   waitUntil([&] { return (t = qobject_cast<T*>(page->shownTab())) != nullptr && t->redraws() > 0; });
   return t;

@@ -1,17 +1,6 @@
 #pragma once
-// The top-bar menu of the matrix pages whose functions are the shared name
-// and preset dialogs: the entries a page offers, and the wait on a dialog
-// opened from one.
-#include <functional>
-
-#include <QList>
-#include <QPointer>
-#include <QString>
-#include <QCoroTask>
-
-class QDialog;
-class QMenu;
-class QWidget;
+// The top-bar menu entries of the matrix pages whose functions are the shared
+// name and preset dialogs.
 
 namespace brelo {
 
@@ -27,14 +16,6 @@ inline constexpr const char* kClearPreset = "Clear Preset";
 enum class NamesPresetsEntry { portNames, presetNames, loadPreset, savePreset, clearPreset };
 
 // The entry's menu text.
-QString namesPresetsText(NamesPresetsEntry entry);
-
-// A fresh menu named `objectName` with `entries` in order; each carries its
-// entry as data and calls `picked` when chosen.
-QMenu* buildNamesPresetsMenu(QWidget* parent, const QString& objectName, const QList<NamesPresetsEntry>& entries,
-                             std::function<void(NamesPresetsEntry)> picked);
-
-// Shows `dialog` window-modal, waits for it and deletes it.
-QCoro::Task<void> showAndDispose(QPointer<QDialog> dialog);
+const char* namesPresetsText(NamesPresetsEntry entry);
 
 }  // namespace brelo

@@ -1,6 +1,6 @@
 #pragma once
-// The main page of every multi-unit switch driver, a thin widget over its
-// MultiSwitchPageController: the navigator's top bar carries the record's
+// The main page of every multi-unit switch driver on the family page frame, a
+// thin widget over its MultiSwitchPageController: the navigator's top bar carries the record's
 // tag, the pending-refresh spinner and the menu; below come the shown tab and
 // the tab bar. A driver's page gives its tabs, its menu and what each entry does.
 #include <memory>
@@ -12,21 +12,12 @@
 #include <QCoroTask>
 
 #include "feature/devices/local_model/multi_switch_page_controller.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/shell/page.h"
+#include "widgets/page_controls/family_main_page.h"
+#include "widgets/switch/switch_tab_page.h"
 
 class QDialog;
-class QMenu;
-class QToolButton;
-class QVBoxLayout;
-
-namespace brelo {
-class PendingRefreshIndicator;
-}
 
 namespace brelo::multi_switch {
-
-class SwitchTabPage;
 
 struct MainPageLook {
   QString prefix;  // object names: "<prefix>MainPage", "<prefix>MenuList", ...
@@ -34,7 +25,7 @@ struct MainPageLook {
   double sideInset = 0;  // share of the width kept free left and right of the tab
 };
 
-class MultiSwitchMainPage : public Page {
+class MultiSwitchMainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   ~MultiSwitchMainPage() override;
@@ -42,10 +33,6 @@ class MultiSwitchMainPage : public Page {
   void start(const RouteArgs& args) override;
   void handleLeft(const RouteResult& result) override;
 
-  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
-  QToolButton* menuButton() const { return m_actions->menuButton(); }
-  // The menu as it is built when it opens.
-  QMenu* buildMenu();
   // The dialog or page a menu entry opened, while it is open.
   QWidget* openDialog() const { return m_dialog; }
 
@@ -61,11 +48,16 @@ class MultiSwitchMainPage : public Page {
   const MainPageLook& look() const { return m_look; }
   SwitchTabPage* tabWidget() const;
 
-  virtual SwitchTabPage* makeTab(int index) = 0;
+  SwitchTabPage* makeTab(int index) override = 0;
   virtual QList<MenuItem> menuItems() const = 0;
   virtual void handleMenuValue(int value) = 0;
   // After the controller started, before the first tab is shown.
   virtual void afterStart() {}
+
+  // The tabs shown may follow the switch count.
+  int visibleTabs() const override { return m_controller->tabCount(); }
+  QList<FamilyMenuEntry> menuEntries() const override;
+  QCoro::Task<void> runOwnEntry(int entry) override;
 
   void openAbout();
   void openManual();
@@ -81,18 +73,8 @@ class MultiSwitchMainPage : public Page {
   QCoro::Task<void> closePage();
 
  private:
-  void resizeEvent(QResizeEvent* event) override;
-  void showTab(int index);
-  void syncTabButtons();
-
   std::unique_ptr<MultiSwitchPageController> m_controller;
   MainPageLook m_look;
-  FamilyTopBarActions* m_actions;
-  PendingRefreshIndicator* m_indicator = nullptr;
-  FamilyTabBar* m_tabBar;
-  QVBoxLayout* m_body;
-  QPointer<SwitchTabPage> m_tab;
-  QPointer<QMenu> m_menu;
   QPointer<QWidget> m_dialog;
 };
 

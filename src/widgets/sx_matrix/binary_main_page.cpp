@@ -14,6 +14,11 @@ namespace binary_main_detail {
 
 constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kBinaryTabs[0]}, {"\u266B", kBinaryTabs[1]}, {"\u2192", kBinaryTabs[2]}};
 static_assert(std::size(kTabs) == std::size(kBinaryTabs));
+constexpr FamilyMenuItem<BinaryMenu> kMenu[] = {{BinaryMenu::manual, FamilyMenuAction::manual},
+                                                {BinaryMenu::portInfo, FamilyMenuAction::portNames},
+                                                {BinaryMenu::devicePresets, FamilyMenuAction::own},
+                                                {BinaryMenu::appPresets, FamilyMenuAction::own},
+                                                {BinaryMenu::about, FamilyMenuAction::own}};
 
 }  // namespace binary_main_detail
 using namespace binary_main_detail;
@@ -30,21 +35,18 @@ const char* binaryMenuText(BinaryMenu entry) {
 }
 
 BinaryMainPage::BinaryMainPage(sx_binary::MatrixPtr device, const char* prefix, QWidget* parent)
-    : MatrixMainPage({prefix, kTabs}, parent),
+    : FamilyMainPage({prefix, kTabs}, parent),
       m_device(device),
       m_controller(device, SxMatrixPageController::Driver::own, static_cast<int>(std::size(kTabs))) {
-  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
-  connect(&m_controller, &SxMatrixPageController::tabChanged, this, [this](int i) { showTab(i); });
+  setMenu(familyMenu(kMenu, binaryMenuText));
+  bindController(&m_controller);
 }
 
-BinaryMainPage::~BinaryMainPage() {
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+BinaryMainPage::~BinaryMainPage() { releaseController(); }
 
 void BinaryMainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
-  showDevice(m_device.get());
-  showTab(m_controller.selectedTab());
+  showController();
 }
 
 QWidget* BinaryMainPage::makeTab(int index) {
@@ -56,29 +58,20 @@ QWidget* BinaryMainPage::makeTab(int index) {
   return new VideoPage(m_device, this);
 }
 
-QCoro::Task<void> BinaryMainPage::runMenuEntry(int id) {
-  const DriverPtr device = m_device;
+QCoro::Task<void> BinaryMainPage::runOwnEntry(int id) {
   switch (static_cast<BinaryMenu>(id)) {
-    case BinaryMenu::manual: {
-      const QString model = device->item.kxId;
-      co_await openManual(model);
-      break;
-    }
-    case BinaryMenu::portInfo: {
-      auto open = portNamesStep(device);
-      co_await m_controller.runPortNames(open);
-      break;
-    }
     case BinaryMenu::devicePresets: co_await runPresets(sx_binary::PresetKind::device); break;
     case BinaryMenu::appPresets: co_await runPresets(sx_binary::PresetKind::app); break;
     case BinaryMenu::about:
       if (AppShell* shell = AppShell::instance()) co_await shell->showAbout();
       break;
+    case BinaryMenu::manual:
+    case BinaryMenu::portInfo: break;
   }
 }
 
 QCoro::Task<void> BinaryMainPage::runPresets(sx_binary::PresetKind kind) {
-  QPointer<MatrixMainPage> self(this);
+  QPointer<FamilyMainPage> self(this);
   const sx_binary::MatrixPtr device = m_device;
   const QPointer<PageContext> ctx = context();
   auto* modal = new PresetsModal(device, kind, ctx, this);

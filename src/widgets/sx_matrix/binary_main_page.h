@@ -5,18 +5,16 @@
 // and app presets, about). Loading an app preset runs the loading overlay.
 #include "feature/devices/local_model/sx_binary_matrix_pages.h"
 #include "feature/devices/local_model/sx_matrix_page_controller.h"
-#include "widgets/page_controls/matrix_main_page.h"
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::sx_matrix {
 
 enum class BinaryMenu { manual, portInfo, devicePresets, appPresets, about };
-inline constexpr BinaryMenu kBinaryMenuOrder[] = {BinaryMenu::manual, BinaryMenu::portInfo, BinaryMenu::devicePresets,
-                                                  BinaryMenu::appPresets, BinaryMenu::about};
 const char* binaryMenuText(BinaryMenu entry);
 inline constexpr const char* kBinaryTabs[] = {"Video", "Audio", "Input"};
 enum class BinaryTab { video = 0, audio = 1, input = 2 };
 
-class BinaryMainPage : public MatrixMainPage {
+class BinaryMainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   BinaryMainPage(sx_binary::MatrixPtr device, const char* prefix, QWidget* parent = nullptr);
@@ -30,10 +28,10 @@ class BinaryMainPage : public MatrixMainPage {
   void setLoadingPeriod(std::chrono::milliseconds period) { m_period = period; }
 
  protected:
-  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kBinaryMenuOrder, binaryMenuText); }
-  QCoro::Task<void> runMenuEntry(int entry) override;
+  QCoro::Task<void> runOwnEntry(int entry) override;
   QWidget* makeTab(int index) override;
-  void disposePage() override { m_controller.dispose(); }
+  // The name editor's redraw is the tabs' own.
+  void redrawTab() override {}
 
  private:
   QCoro::Task<void> runPresets(sx_binary::PresetKind kind);

@@ -1,7 +1,5 @@
 #include "widgets/sx_matrix/small_main_page.h"
 
-#include "common/json.h"
-#include "widgets/page_controls/preset_modal.h"
 
 namespace brelo::sx_matrix {
 
@@ -17,56 +15,23 @@ const char* smallMenuText(SmallMenu entry) {
 }
 
 SmallMainPage::SmallMainPage(DriverPtr fresh, const char* prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent)
-    : MatrixMainPage({prefix, tabs}, parent),
+    : FamilyMainPage({prefix, tabs}, parent),
       m_controller(std::move(fresh), SxMatrixPageController::Driver::routed, static_cast<int>(tabs.size())),
       m_tabs(!tabs.empty()) {
-  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
-  connect(&m_controller, &SxMatrixPageController::tabChanged, this, [this](int i) { showTab(i); });
+  setMenu(familyMenu(kStandardFamilyMenu<SmallMenu>, smallMenuText));
+  bindController(&m_controller);
 }
 
-SmallMainPage::~SmallMainPage() {
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+SmallMainPage::~SmallMainPage() { releaseController(); }
 
 void SmallMainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
-  showDevice(m_controller.device().get());
-  if (m_tabs) showTab(m_controller.selectedTab());
-  else setBody(makeBody());
+  showController();
 }
 
-QCoro::Task<void> SmallMainPage::runMenuEntry(int id) {
-  const auto entry = static_cast<SmallMenu>(id);
-  const DriverPtr device = m_controller.device();
-  PageContext* ctx = context();
-  switch (entry) {
-    case SmallMenu::manual: {
-      const QString model = device->item.kxId;
-      co_await openManual(model);
-      break;
-    }
-    case SmallMenu::portInfo: {
-      auto open = portNamesStep(device);
-      co_await m_controller.runPortNames(open);
-      break;
-    }
-    case SmallMenu::modeNameSetup: {
-      auto open = presetNamesStep(device);
-      co_await m_controller.runPresetNames(open);
-      break;
-    }
-    case SmallMenu::saveMode:
-    case SmallMenu::loadMode: {
-      const bool save = entry == SmallMenu::saveMode;
-      auto open = dialogStep([this, device, ctx, save]() -> QDialog* {
-        const PresetActionData data{device, {}};
-        if (save) return new SaveModeModal(device, presetCommand(true), presetAction(true), data, ctx, this);
-        return new LoadModeModal(device, presetCommand(false), presetAction(false), data, loadTitle(), {}, ctx, this);
-      });
-      co_await m_controller.runDialog(open);
-      break;
-    }
-  }
+QWidget* SmallMainPage::makeTab(int index) {
+  Q_UNUSED(index);
+  return m_tabs ? nullptr : makeBody();
 }
 
 }  // namespace brelo::sx_matrix

@@ -6,17 +6,14 @@
 #include <span>
 
 #include "feature/devices/local_model/sx_matrix_page_controller.h"
-#include "widgets/page_controls/matrix_main_page.h"
-#include "widgets/page_controls/preset_dialogs.h"
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::sx_matrix {
 
 enum class SmallMenu { manual, portInfo, modeNameSetup, saveMode, loadMode };
-inline constexpr SmallMenu kSmallMenuOrder[] = {SmallMenu::manual, SmallMenu::portInfo, SmallMenu::modeNameSetup,
-                                                SmallMenu::saveMode, SmallMenu::loadMode};
 const char* smallMenuText(SmallMenu entry);
 
-class SmallMainPage : public MatrixMainPage {
+class SmallMainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   SmallMainPage(DriverPtr fresh, const char* prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent = nullptr);
@@ -27,19 +24,11 @@ class SmallMainPage : public MatrixMainPage {
   void handleMenu(SmallMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
-  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kSmallMenuOrder, smallMenuText); }
-  QCoro::Task<void> runMenuEntry(int entry) override;
-  void disposePage() override { m_controller.dispose(); }
   // The body of a page without tabs.
   virtual QWidget* makeBody() { return nullptr; }
-  // The preset dialogs' command, and the driver's action for it (none: the default post).
-  virtual PresetCommand presetCommand(bool save) const = 0;
-  virtual PresetAction presetAction(bool save) {
-    Q_UNUSED(save);
-    return {};
-  }
-  // The load dialog's title (none: the dialog's own).
-  virtual QString loadTitle() const { return {}; }
+  QWidget* makeTab(int index) override;
+  // The name editors' redraw is the tabs' own.
+  void redrawTab() override {}
 
  private:
   SxMatrixPageController m_controller;

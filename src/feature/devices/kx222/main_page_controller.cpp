@@ -23,10 +23,10 @@ const char* kebabMenuText(KebabMenu entry) {
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : MatrixPageController("KX222", parent), m_device(std::make_shared<Device>()) {}
+    : FamilyPageController("KX222", static_cast<int>(std::size(kTabTexts)), parent), m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_device = startMatrixDriver(args, m_device, context);
+  m_device = startFamilyDriver(args, m_device, context);
   followLifecycle(std::move(context));
 }
 
@@ -104,7 +104,7 @@ QCoro::Task<bool> MainPageController::apply() {
   co_return allOk;
 }
 
-QCoro::Task<void> MainPageController::runDialog(std::function<QCoro::Task<void>()> open) {
+QCoro::Task<void> MainPageController::runDialog(FamilyDialogStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
@@ -113,7 +113,13 @@ QCoro::Task<void> MainPageController::runDialog(std::function<QCoro::Task<void>(
   if (self) Q_EMIT self->redrawRequested();
 }
 
-QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
+  // The editor writes the names itself; its answer changes nothing here.
+  const FamilyDialogStep show = [open]() -> QCoro::Task<void> { co_await open(); };
+  co_await runDialog(show);
+}
+
+QCoro::Task<void> MainPageController::runPresetNames(FamilyResultStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QCoroTask>
 
-#include "feature/devices/local_model/matrix_page_controller.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx222 {
 
@@ -21,8 +21,6 @@ inline constexpr const char* kTabTexts[] = {"Operation", "Status"};
 enum class Tab { operation = 0, status = 1 };
 
 enum class KebabMenu { manual, portInfo, modeNameSetup, saveMode, loadMode, audioDec };
-inline constexpr KebabMenu kMenuOrder[] = {KebabMenu::manual,        KebabMenu::audioDec, KebabMenu::portInfo,
-                                           KebabMenu::modeNameSetup, KebabMenu::saveMode, KebabMenu::loadMode};
 const char* kebabMenuText(KebabMenu entry);
 
 inline constexpr const char* kApplyText = "Apply";
@@ -31,7 +29,7 @@ inline constexpr const char* kAudioDecTitle = "Audio DEC";
 inline constexpr const char* kMute = "Mute";
 inline constexpr int kPartialApplyWaitMs = 500;
 
-class MainPageController : public MatrixPageController {
+class MainPageController : public FamilyPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
@@ -45,9 +43,12 @@ class MainPageController : public MatrixPageController {
   // True when every post the device was sent succeeded.
   QCoro::Task<bool> apply();
 
-  // `open` shows the dialog and completes when it closes, with its result.
-  QCoro::Task<void> runDialog(std::function<QCoro::Task<void>()> open);
-  QCoro::Task<void> runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open);
+  // The menu's dialogs but the preset names': the page redraws after each.
+  QCoro::Task<void> runDialog(FamilyDialogStep open);
+  QCoro::Task<void> runPortNames(FamilyResultStep open) override;
+  QCoro::Task<void> runPresetNames(FamilyResultStep open) override;
+  QCoro::Task<void> runSavePreset(FamilyDialogStep open) override { return runDialog(std::move(open)); }
+  QCoro::Task<void> runLoadPreset(FamilyDialogStep open) override { return runDialog(std::move(open)); }
 
  private:
   DevicePtr m_device;

@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "common/async/start_detached.h"
-#include "data/device_data.h"
 #include "feature/devices/kx266/device.h"
 
 namespace brelo::kx266 {
@@ -25,7 +24,7 @@ MainPageController::MainPageController(QObject* parent) : MainPageController(std
 
 MainPageController::MainPageController(DevicePtr fresh, QObject* parent)
     : multi_switch::MultiSwitchPageController(fresh, QStringLiteral("KX266"), parent),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }),
+      recordSaver(deviceStoreSaver()),
       m_device(std::move(fresh)) {}
 
 bool MainPageController::adopt(const std::shared_ptr<DeviceDriver>& routed) { return adoptAs(routed, m_device); }

@@ -21,14 +21,13 @@ void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageConte
   refreshTimer(QLatin1String(tag), device, std::move(context), period);
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
+MainPageController::MainPageController(QObject* parent)
+    : FamilyPageController("KX325", kTabCount, parent), m_device(std::make_shared<Device>()) {}
 
-MainPageController::~MainPageController() {
-  if (!m_disposed) QObject::disconnect(m_lifecycle);
-}
+DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   if (auto routed = std::dynamic_pointer_cast<Device>(args.device)) m_device = std::move(routed);
   if (args.deviceItem) m_device->item = *args.deviceItem;
   m_device->refresh.setValue(0);
@@ -39,10 +38,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   m_tab = 0;
   for (int i = 1; i < kTabCount; ++i)
     if (last.is_string() && last.get<std::string>() == kTabNames[i]) m_tab = i;
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX325 lifecycle"));
-  });
 }
 
 bool MainPageController::showsTabBar() const {
@@ -62,9 +57,8 @@ void MainPageController::selectTab(int index) {
   m_device->selectedInputs.clear();
   m_device->selectedOutputs.clear();
   if (m_device->settings().is_object()) m_device->settings()[keys::kSettings][keys::kLastViewed] = kTabNames[index];
-  if (m_disposed) return;
-  m_tab = index;
-  Q_EMIT tabChanged(index);
+  if (disposed()) return;
+  FamilyPageController::selectTab(index);
 }
 
 void MainPageController::wizardOpened() { m_device->pauseTimer = true; }
@@ -101,12 +95,12 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
       device->cancelRefreshTimer();
       const DeviceItem record = device->item;
       co_await device->logout(record);
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       device->writeStateToRecord();
       co_await device->storeRecord();
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       co_await device->saveConfig();
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       break;
     }
     case AppLifecycleState::resumed: {
@@ -117,7 +111,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
         args.ipaddr = device->loginFor(QString::number(s)).address;
         const DeviceItem record = device->item;
         co_await device->login(record, args);
-        if (!self || m_disposed) co_return;
+        if (!self || disposed()) co_return;
       }
       break;
     }
@@ -128,10 +122,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   Q_EMIT lifecycleHandled(state);
 }
 
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
+void MainPageController::disposeDriver() {
   auto logoutOf = [](DevicePtr d) -> QCoro::Task<void> {
     const DeviceItem record = d->item;
     co_await d->logout(record);

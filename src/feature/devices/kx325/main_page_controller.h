@@ -8,15 +8,12 @@
 #include <optional>
 
 #include <QList>
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
 #include "common/refresh_timer.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx325 {
 
@@ -39,11 +36,10 @@ enum class RebootOutcome { cancelled, rebooting, failed };
 void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageContext> context,
                     std::chrono::milliseconds period = kDefaultRefreshPeriod);
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
   std::chrono::milliseconds refreshPeriod = kDefaultRefreshPeriod;
 
@@ -51,12 +47,12 @@ class MainPageController : public QObject {
   // on the tab of its "lastViewed"; then observes the application lifecycle.
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
-  int tab() const { return m_tab; }
+  DriverPtr driver() const override;
   // The bottom bar exists only while routing is set up.
   bool showsTabBar() const;
   // The record's tag (the title).
   QString title() const;
-  void selectTab(int index);
+  void selectTab(int index) override;
   // The wizard holds the poll back while it is open.
   void wizardOpened();
   void wizardClosed();
@@ -66,23 +62,16 @@ class MainPageController : public QObject {
   // "Rebooting <tag>" or "Reboot failed"; empty when cancelled.
   QString rebootMessage(RebootOutcome outcome) const;
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  // Page close: logout started, timer off, the record written and stored.
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
 
- Q_SIGNALS:
-  void tabChanged(int index);
-  void lifecycleHandled(brelo::AppLifecycleState state);
+ protected:
+  // Page close: logout started, timer off, the record written and stored.
+  void disposeDriver() override;
 
  private:
   void storeDetached();
 
   DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx325

@@ -22,24 +22,22 @@ const char* kebabMenuText(KebabMenu entry) {
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : MatrixPageController("KX332", parent), m_device(std::make_shared<Device>()) {}
+    : FamilyPageController("KX332", static_cast<int>(std::size(kTabTexts)), parent), m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_device = startMatrixDriver(args, m_device, context);
+  m_device = startFamilyDriver(args, m_device, context);
   followLifecycle(std::move(context));
 }
 
 DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::selectTab(int index) {
-  if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
   if (index == static_cast<int>(Tab::status)) {
     m_device->choiceChipListInput.clear();
     m_device->choiceChipListOutput.clear();
     m_device->refresh.increment();
   }
-  m_tab = index;
-  Q_EMIT tabChanged(index);
+  FamilyPageController::selectTab(index);
 }
 
 bool MainPageController::canApply() const {
@@ -80,7 +78,7 @@ QCoro::Task<bool> MainPageController::apply() {
   co_return ok;
 }
 
-QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr d = m_device;
@@ -91,7 +89,7 @@ QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std
   d->refresh.increment();
 }
 
-QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPresetNames(FamilyResultStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr d = m_device;
@@ -101,7 +99,7 @@ QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<s
   Q_EMIT self->redrawRequested();
 }
 
-QCoro::Task<void> MainPageController::runSavePreset(std::function<QCoro::Task<void>()> open) {
+QCoro::Task<void> MainPageController::runSavePreset(FamilyDialogStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr d = m_device;
@@ -110,7 +108,7 @@ QCoro::Task<void> MainPageController::runSavePreset(std::function<QCoro::Task<vo
   if (self) Q_EMIT self->redrawRequested();
 }
 
-QCoro::Task<void> MainPageController::runLoadPreset(std::function<QCoro::Task<void>()> open) {
+QCoro::Task<void> MainPageController::runLoadPreset(FamilyDialogStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr d = m_device;

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QCoroTask>
 
-#include "feature/devices/local_model/matrix_page_controller.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx332 {
 
@@ -21,14 +21,12 @@ inline constexpr const char* kTabTexts[] = {"Operation", "Status"};
 enum class Tab { operation = 0, status = 1 };
 
 enum class KebabMenu { manual, portInfo, modeNameSetup, saveMode, loadMode };
-inline constexpr KebabMenu kMenuOrder[] = {KebabMenu::manual, KebabMenu::portInfo, KebabMenu::modeNameSetup,
-                                           KebabMenu::saveMode, KebabMenu::loadMode};
 const char* kebabMenuText(KebabMenu entry);
 
 inline constexpr const char* kApplyText = "Apply";
 inline constexpr const char* kNoData = "No Data";
 
-class MainPageController : public MatrixPageController {
+class MainPageController : public FamilyPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
@@ -41,11 +39,10 @@ class MainPageController : public MatrixPageController {
   // True when any routing request succeeded.
   QCoro::Task<bool> apply();
 
-  // `open` shows the dialog and completes when it closes, with its result.
-  QCoro::Task<void> runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open);
-  QCoro::Task<void> runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open);
-  QCoro::Task<void> runSavePreset(std::function<QCoro::Task<void>()> open);
-  QCoro::Task<void> runLoadPreset(std::function<QCoro::Task<void>()> open);
+  QCoro::Task<void> runPortNames(FamilyResultStep open) override;
+  QCoro::Task<void> runPresetNames(FamilyResultStep open) override;
+  QCoro::Task<void> runSavePreset(FamilyDialogStep open) override;
+  QCoro::Task<void> runLoadPreset(FamilyDialogStep open) override;
 
  private:
   DevicePtr m_device;

@@ -20,31 +20,25 @@ void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageConte
   refreshTimer(QLatin1String(tag), device, std::move(context), period);
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
-
-MainPageController::~MainPageController() {
-  if (!m_disposed) QObject::disconnect(m_lifecycle);
-}
+MainPageController::MainPageController(QObject* parent)
+    : FamilyPageController("KX519", kTabCount, parent), m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   if (auto routed = std::dynamic_pointer_cast<Device>(args.device)) m_device = std::move(routed);
   m_hasRecord = args.deviceItem.has_value();
   if (m_hasRecord) m_device->item = *args.deviceItem;
   else debugLog(mainLog(QStringLiteral("opened without a device record; nothing is read or stored")));
   m_device->init();
   startPageTimer(m_device, kTimerMain, m_context, refreshPeriod);
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX519 lifecycle"));
-  });
 }
+
+DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::selectTab(int index) {
   if (index < 0 || index >= kTabCount) return;
   m_device->selectedOutputs.clear();
-  m_tab = index;
-  Q_EMIT tabChanged(index);
+  FamilyPageController::selectTab(index);
   m_device->refresh.increment();
 }
 
@@ -68,7 +62,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
       if (!m_hasRecord) break;
       device->cancelRefreshTimer();
       co_await device->logout();
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       writeAndStore();
       break;
     }
@@ -77,7 +71,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
       if (!m_hasRecord) break;
       const DeviceItem record = device->item;
       co_await device->login(record);
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       if (isMounted(m_context)) startPageTimer(device, kTimerMain, m_context, refreshPeriod);
       break;
     }
@@ -88,10 +82,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   Q_EMIT lifecycleHandled(state);
 }
 
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
+void MainPageController::disposeDriver() {
   m_device->cancelRefreshTimer();
   // Not awaited: the page is going; the driver lives on in the task. After a
   // reboot the restart ends the session; a logout sent beside the reboot

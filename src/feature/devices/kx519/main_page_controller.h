@@ -7,16 +7,13 @@
 #include <chrono>
 #include <optional>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
 #include "common/refresh_timer.h"
 #include "feature/devices/kx519/constants.h"
 #include "feature/devices/kx519/page_logic.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx519 {
 
@@ -34,11 +31,10 @@ enum class RebootOutcome { cancelled, rebooting, failed };
 void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageContext> context,
                     std::chrono::milliseconds period);
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
   // Poll period of this page and its tabs (tests run it short).
   std::chrono::milliseconds refreshPeriod = kDefaultRefreshPeriod;
@@ -47,32 +43,23 @@ class MainPageController : public QObject {
   // polled under "main"; then observes the application lifecycle.
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
-  int tab() const { return m_tab; }
+  DriverPtr driver() const override;
   // Empties the picked outputs, shows tab `index` and redraws once.
-  void selectTab(int index);
+  void selectTab(int index) override;
   QList<MenuEntry> menu() const;
   // The reboot after the confirmation answered `answer` (none: dismissed).
   RebootOutcome reboot(std::optional<bool> answer);
-
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  // The page closes: timer off, logout started (not after a reboot), state
-  // written and stored.
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
   // The driver's state into the record; stored unless it is the demo device.
   void writeAndStore();
 
- Q_SIGNALS:
-  void tabChanged(int index);
-  // A lifecycle change has been handled to its end.
-  void lifecycleHandled(brelo::AppLifecycleState state);
+ protected:
+  // The page closes: timer off, logout started (not after a reboot), state
+  // written and stored.
+  void disposeDriver() override;
 
  private:
   DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
   bool m_rebooting = false;
   bool m_hasRecord = false;
 };

@@ -4,7 +4,6 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/refresh_timer.h"
-#include "data/device_data.h"
 #include "feature/devices/kx551/device.h"
 #include "feature/devices/local_model/local_model.h"
 
@@ -22,31 +21,21 @@ const char* kebabMenuText(KebabMenu entry) {
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : QObject(parent),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }),
+    : FamilyPageController("KX551", static_cast<int>(std::size(kTabTexts)), parent),
+      recordSaver(deviceStoreSaver()),
       m_device(std::make_shared<Device>()) {}
 
-MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
-
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   m_device->refresh.setValue(0);
   if (args.deviceItem) m_device->item = *args.deviceItem;
   refreshTimer(QLatin1String(kMainTimerTag), m_device, m_context);
   initDevice(*m_device);
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX551 lifecycle"));
-  });
 }
 
-void MainPageController::selectTab(int index) {
-  if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
-  m_tab = index;
-  Q_EMIT tabChanged(index);
-}
+DriverPtr MainPageController::driver() const { return m_device; }
 
-QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   device->pauseTimer = true;
@@ -68,7 +57,7 @@ QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std
   device->pauseTimer = false;
 }
 
-QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPresetNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   device->pauseTimer = true;
@@ -107,7 +96,7 @@ QCoro::Task<void> MainPageController::sendPreset(int chooseId, QPointer<PageCont
 
 QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   QPointer<MainPageController> self(this);
-  if (m_disposed) co_return;
+  if (disposed()) co_return;
   const DevicePtr device = m_device;
   // This page runs its own steps rather than the shared ones: every
   // background event stores the record, and hidden or paused (which follow
@@ -127,7 +116,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
       } catch (const std::exception& e) {
         debugLog(QStringLiteral("KX551 login on resume: ") + QString::fromUtf8(e.what()));
       }
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       if (mounted()) refreshTimer(QLatin1String(kMainTimerTag), device, m_context);
       break;
     }
@@ -155,10 +144,7 @@ void MainPageController::storeRecord() {
   startDetached(store(recordSaver, d.item), QStringLiteral("KX551 store record"));
 }
 
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
+void MainPageController::disposeDriver() {
   // The shared close leaves a demo's timer running; this page's driver ends here.
   m_device->cancelRefreshTimer();
   standardDispose(m_device);

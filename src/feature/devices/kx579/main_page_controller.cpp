@@ -17,23 +17,20 @@ const char* kebabMenuText(KebabMenu entry) {
   return "";
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
-
-MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+MainPageController::MainPageController(QObject* parent)
+    : FamilyPageController("KX579", 0, parent), m_device(std::make_shared<Device>()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   DeviceRouteArgs routed = args;
   if (routed.device && !std::dynamic_pointer_cast<Device>(routed.device)) routed.device = nullptr;
   const DriverPtr driver = standardInitState(routed, m_device, m_device, m_context);
   if (auto d = std::dynamic_pointer_cast<Device>(driver)) m_device = d;
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX579 lifecycle"));
-  });
 }
 
-QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+DriverPtr MainPageController::driver() const { return m_device; }
+
+QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   const std::optional<Json> edited = co_await open();
@@ -45,7 +42,7 @@ QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std
   Q_EMIT redrawRequested();
 }
 
-QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPresetNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   const std::optional<Json> names = co_await open();
@@ -54,22 +51,6 @@ QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<s
   // As with the port names: the editor's write, then this one, not waited for.
   startDetached(device->remoteSetPresetNames(*names, m_context), QStringLiteral("KX579 preset names"));
   Q_EMIT redrawRequested();
-}
-
-QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
-  QPointer<MainPageController> self(this);
-  if (m_disposed) co_return;
-  const DevicePtr device = m_device;
-  const QPointer<PageContext> ctx = m_context;
-  co_await standardDidChangeAppLifecycleState(state, device, ctx);
-  if (self) Q_EMIT self->lifecycleHandled(state);
-}
-
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
-  standardDispose(m_device);
 }
 
 }  // namespace brelo::kx579

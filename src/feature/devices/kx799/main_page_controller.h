@@ -7,14 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
 #include "common/refresh_timer.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx799 {
 
@@ -25,33 +22,24 @@ inline constexpr const char* kMainPollTag = "main";
 inline constexpr const char* kTabTexts[] = {"Video", "Audio", "Input", "CEC"};
 enum class Tab { video = 0, audio = 1, input = 2, cec = 3 };
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
   std::chrono::milliseconds refreshPeriod = kDefaultRefreshPeriod;
   // Saves the record on close; default DeviceData::updateDevice.
-  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
+  FamilyRecordSaver recordSaver;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
-  int tab() const { return m_tab; }
-  void selectTab(int index);
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  DriverPtr driver() const override;
 
- Q_SIGNALS:
-  void tabChanged(int index);
+ protected:
+  void disposeDriver() override;
 
  private:
   DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx799

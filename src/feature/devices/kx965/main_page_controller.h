@@ -6,14 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
 #include "common/refresh_timer.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx965 {
 
@@ -24,34 +21,25 @@ inline constexpr const char* kMainPollTag = "main_page";
 inline constexpr const char* kTabTexts[] = {"Wall", "Video", "Audio", "Settings"};
 enum class Tab { wall = 0, video = 1, audio = 2, settings = 3 };
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
   std::chrono::milliseconds refreshPeriod = kDefaultRefreshPeriod;
   // Saves the record on close; default DeviceData::updateDevice.
-  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
+  FamilyRecordSaver recordSaver;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
-  int tab() const { return m_tab; }
-  void selectTab(int index);
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  DriverPtr driver() const override;
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
 
- Q_SIGNALS:
-  void tabChanged(int index);
-  void lifecycleHandled(brelo::AppLifecycleState state);
+ protected:
+  void disposeDriver() override;
 
  private:
   DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx965

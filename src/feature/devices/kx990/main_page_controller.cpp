@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "common/async/start_detached.h"
 #include "common/command_handler.h"
 #include "common/json.h"
 #include "common/port_map_controls.h"
@@ -23,12 +22,12 @@ const char* kebabMenuText(KebabMenu entry) {
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : QObject(parent), m_own(std::make_shared<Device>()), m_device(m_own) {}
-
-MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+    : FamilyPageController("KX990", static_cast<int>(std::size(kTabTexts)), parent),
+      m_own(std::make_shared<Device>()),
+      m_device(m_own) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   // The page's own driver is sized first: it serves when the route brings none.
   m_own->init(args.deviceItem.value_or(DeviceItem()));
   DeviceRouteArgs routed = args;
@@ -56,33 +55,32 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
     const Json& page = s[keys::kSettings];
     if (page.contains(keys::kLastViewed) && page[keys::kLastViewed].is_number_integer()) {
       const int tab = page[keys::kLastViewed].get<int>();
-      if (tab >= 0 && tab < static_cast<int>(std::size(kTabTexts))) m_lastViewed = tab;
+      if (tab >= 0 && tab < static_cast<int>(std::size(kTabTexts))) m_tab = tab;
     }
   }
   m_handler = std::make_shared<CommandHandler>(m_device->commands());
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX990 lifecycle"));
-  });
 }
+
+DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::selectTab(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
   if (index != 0) m_device->refresh.increment();
   if (!mounted()) return;
-  m_lastViewed = index;
+  m_tab = index;
   Json& s = m_device->settings();
   if (!s.contains(keys::kSettings) || !s[keys::kSettings].is_object()) s[keys::kSettings] = Json::object();
   s[keys::kSettings][keys::kLastViewed] = index;
   Q_EMIT tabChanged(index);
 }
 
-QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<bool>()> open) {
+QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   device->pauseTimer = true;
-  const bool answered = co_await open();
+  const std::optional<Json> answer = co_await open();
+  const bool answered = answer.has_value();
   if (answered && self && self->mounted()) {
     delayRefresh(device, kActionDelayMs);
     device->refresh.setValue(0);
@@ -93,7 +91,7 @@ QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<boo
   device->pauseTimer = false;
 }
 
-QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPresetNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   // Polling goes on while this dialog is open.
@@ -106,7 +104,7 @@ QCoro::Task<void> MainPageController::runPresetNames(std::function<QCoro::Task<s
   Q_EMIT self->redrawRequested();
 }
 
-QCoro::Task<void> MainPageController::runSavePreset(std::function<QCoro::Task<void>()> open) {
+QCoro::Task<void> MainPageController::runSavePreset(FamilyDialogStep open) {
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
   device->pauseTimer = true;
@@ -116,7 +114,7 @@ QCoro::Task<void> MainPageController::runSavePreset(std::function<QCoro::Task<vo
   device->pauseTimer = false;
 }
 
-QCoro::Task<void> MainPageController::runLoadPreset(std::function<QCoro::Task<void>()> open) {
+QCoro::Task<void> MainPageController::runLoadPreset(FamilyDialogStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
@@ -129,7 +127,7 @@ QCoro::Task<void> MainPageController::runLoadPreset(std::function<QCoro::Task<vo
   device->refresh.increment();
 }
 
-QCoro::Task<void> MainPageController::runFilter(std::function<QCoro::Task<void>()> open) {
+QCoro::Task<void> MainPageController::runFilter(FamilyDialogStep open) {
   if (!mounted()) co_return;
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;
@@ -138,20 +136,6 @@ QCoro::Task<void> MainPageController::runFilter(std::function<QCoro::Task<void>(
   device->refresh.increment();
   if (self) Q_EMIT self->redrawRequested();
   device->pauseTimer = false;
-}
-
-QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
-  QPointer<MainPageController> self(this);
-  if (m_disposed) co_return;
-  co_await standardDidChangeAppLifecycleState(state, m_device, m_context);
-  if (self) Q_EMIT self->lifecycleHandled(state);
-}
-
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
-  standardDispose(m_device);
 }
 
 }  // namespace brelo::kx990

@@ -7,14 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
 #include "feature/devices/kx990/page_logic.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx990 {
 
@@ -22,8 +19,6 @@ inline constexpr const char* kTabTexts[] = {"Operation", "Matrix"};
 enum class Tab { operation = 0, matrix = 1 };
 
 enum class KebabMenu { manual, portInfo, modeNameSetup, saveMode, loadMode, filter };
-inline constexpr KebabMenu kMenuOrder[] = {KebabMenu::manual,   KebabMenu::portInfo, KebabMenu::modeNameSetup,
-                                           KebabMenu::saveMode, KebabMenu::loadMode, KebabMenu::filter};
 const char* kebabMenuText(KebabMenu entry);
 
 inline constexpr const char* kLoadPresetTitle = "Load Preset";
@@ -34,46 +29,30 @@ inline constexpr const char* kPresetSuffixLoad = "exe=0";
 // The names of inputs and outputs in the filter dialog.
 inline constexpr const char* kFilterNameKey = "name";
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyPageController {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DevicePtr device() const { return m_device; }
+  DriverPtr driver() const override;
   HandlerPtr commandHandler() const { return m_handler; }
-  int lastViewed() const { return m_lastViewed; }
-  void selectTab(int index);
+  int lastViewed() const { return m_tab; }
+  void selectTab(int index) override;
 
   // The menu's steps; each `open` shows its dialog and completes when it
-  // closes (true, or the value, when the dialog answered one).
-  QCoro::Task<void> runPortNames(std::function<QCoro::Task<bool>()> open);
-  QCoro::Task<void> runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open);
-  QCoro::Task<void> runSavePreset(std::function<QCoro::Task<void>()> open);
-  QCoro::Task<void> runLoadPreset(std::function<QCoro::Task<void>()> open);
-  QCoro::Task<void> runFilter(std::function<QCoro::Task<void>()> open);
-
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
-
- Q_SIGNALS:
-  void tabChanged(int index);
-  // The body redraws (a dialog's outcome).
-  void redrawRequested();
-  void lifecycleHandled(brelo::AppLifecycleState state);
+  // closes (with the value, when the dialog answered one).
+  QCoro::Task<void> runPortNames(FamilyResultStep open) override;
+  QCoro::Task<void> runPresetNames(FamilyResultStep open) override;
+  QCoro::Task<void> runSavePreset(FamilyDialogStep open) override;
+  QCoro::Task<void> runLoadPreset(FamilyDialogStep open) override;
+  QCoro::Task<void> runFilter(FamilyDialogStep open);
 
  private:
-  bool mounted() const { return !m_disposed && isMounted(m_context); }
-
   DevicePtr m_own;
   DevicePtr m_device;
   HandlerPtr m_handler;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_lastViewed = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx990

@@ -7,33 +7,23 @@
 namespace brelo::multi_switch {
 
 MultiSwitchPageController::MultiSwitchPageController(std::shared_ptr<DeviceDriver> fresh, QString logName, QObject* parent)
-    : QObject(parent), m_driver(std::move(fresh)), m_logName(std::move(logName)) {}
-
-MultiSwitchPageController::~MultiSwitchPageController() {
-  if (!m_disposed) QObject::disconnect(m_lifecycle);
-}
+    : FamilyPageController(logName, 0, parent), m_driver(std::move(fresh)), m_logName(std::move(logName)) {}
 
 QString MultiSwitchPageController::resumeTimerLabel() const { return m_driver->item.tag; }
 
 void MultiSwitchPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   if (args.device) adopt(args.device);
   if (args.deviceItem) m_driver->item = *args.deviceItem;
   initDriver();
   refreshTimer(m_driver->item.tag, m_driver, m_context, refreshPeriod);
-  QPointer<MultiSwitchPageController> self(this);
-  const QString task = m_logName + QStringLiteral(" lifecycle");
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self, task](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), task);
-  });
   afterStart();
 }
 
 void MultiSwitchPageController::selectTab(int index) {
   if (index < 0 || index >= tabCount()) return;
   clearSelection();
-  m_tab = index;
-  Q_EMIT tabChanged(index);
+  FamilyPageController::selectTab(index);
   m_driver->refresh.increment();
 }
 
@@ -48,7 +38,7 @@ QCoro::Task<void> MultiSwitchPageController::handleLifecycle(AppLifecycleState s
       driver->cancelRefreshTimer();
       beforeBackground();
       co_await logoutDriver();
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       writeAndStore();
       break;
     }
@@ -61,7 +51,7 @@ QCoro::Task<void> MultiSwitchPageController::handleLifecycle(AppLifecycleState s
       } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
       }
-      if (!self || m_disposed) co_return;
+      if (!self || disposed()) co_return;
       if (!error.isEmpty()) debugLog(m_logName + QStringLiteral(" login on resume: ") + error);
       if (isMounted(m_context)) {
         refreshTimer(resumeTimerLabel(), driver, m_context, refreshPeriod);
@@ -76,10 +66,7 @@ QCoro::Task<void> MultiSwitchPageController::handleLifecycle(AppLifecycleState s
   Q_EMIT lifecycleHandled(state);
 }
 
-void MultiSwitchPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
+void MultiSwitchPageController::disposeDriver() {
   m_driver->cancelRefreshTimer();
   beforeDispose();
   if (logoutOnClose()) startDetached(logoutDriver(), m_logName + QStringLiteral(" logout on close"));

@@ -8,47 +8,35 @@
 #include <functional>
 #include <memory>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/page_lifecycle.h"
 #include "common/refresh_timer.h"
 #include "data/device_item.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::multi_switch {
 
-using RecordSaver = std::function<QCoro::Task<bool>(DeviceItem)>;
+using RecordSaver = FamilyRecordSaver;
 
-class MultiSwitchPageController : public QObject {
+class MultiSwitchPageController : public FamilyPageController {
   Q_OBJECT
  public:
-  ~MultiSwitchPageController() override;
-
   std::chrono::milliseconds refreshPeriod = kDefaultRefreshPeriod;
 
   // The route's driver (or the fresh one) with the route's record,
   // initialised and polled under the record's tag; then observes the
   // application lifecycle.
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  std::shared_ptr<DeviceDriver> driver() const { return m_driver; }
-  int tab() const { return m_tab; }
-  virtual int tabCount() const = 0;
+  DriverPtr driver() const override { return m_driver; }
+  int tabCount() const override = 0;
   // Empties the picked outputs, shows tab `index` and redraws once.
-  void selectTab(int index);
+  void selectTab(int index) override;
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
   // The driver's state into the record; stored unless it is the demo device.
   void writeAndStore();
-
- Q_SIGNALS:
-  void tabChanged(int index);
-  void lifecycleHandled(brelo::AppLifecycleState state);
 
  protected:
   // `fresh`: the driver used when the route brings none of this kind;
@@ -88,12 +76,10 @@ class MultiSwitchPageController : public QObject {
   }
 
  private:
+  void disposeDriver() override;
+
   std::shared_ptr<DeviceDriver> m_driver;
   QString m_logName;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::multi_switch

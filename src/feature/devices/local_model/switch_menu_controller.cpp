@@ -1,13 +1,12 @@
 #include "feature/devices/local_model/switch_menu_controller.h"
 
 #include "common/device_driver.h"
-#include "data/device_data.h"
 
 namespace brelo::multi_switch {
 
 SwitchMenuController::SwitchMenuController(std::shared_ptr<DeviceDriver> fresh, QString logName, QObject* parent)
     : MultiSwitchPageController(std::move(fresh), std::move(logName), parent),
-      recordSaver([](DeviceItem record) -> QCoro::Task<bool> { co_return co_await DeviceData::updateDevice(record.id, record); }) {}
+      recordSaver(deviceStoreSaver()) {}
 
 QList<MultiSwitchMenuEntry> SwitchMenuController::menu() const {
   return multiSwitchMenuEntries(driver()->item, driver()->settings());

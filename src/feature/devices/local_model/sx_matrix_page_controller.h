@@ -7,58 +7,41 @@
 #include <functional>
 #include <optional>
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
 #include <QCoroTask>
 
-#include "common/app_lifecycle.h"
-#include "common/json_fwd.h"
-#include "common/page_lifecycle.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo {
 
-class SxMatrixPageController : public QObject {
+class SxMatrixPageController : public FamilyPageController {
   Q_OBJECT
  public:
   enum class Driver { routed, own };
   SxMatrixPageController(DriverPtr fresh, Driver driver, int tabs, QObject* parent = nullptr);
-  ~SxMatrixPageController() override;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
   DriverPtr device() const { return m_device; }
+  DriverPtr driver() const override { return m_device; }
   template <typename D>
   std::shared_ptr<D> deviceAs() const {
     return std::dynamic_pointer_cast<D>(m_device);
   }
-  int selectedTab() const { return m_tab; }
-  void selectTab(int index);
 
   // `open` shows the editor (which sends the names) and completes with the edited map, if any.
-  QCoro::Task<void> runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open);
-  QCoro::Task<void> runPresetNames(std::function<QCoro::Task<std::optional<Json>>()> open);
+  QCoro::Task<void> runPortNames(FamilyResultStep open) override;
+  QCoro::Task<void> runPresetNames(FamilyResultStep open) override;
   // A dialog during which the poll waits.
-  QCoro::Task<void> runDialog(std::function<QCoro::Task<void>()> open);
+  QCoro::Task<void> runDialog(FamilyDialogStep open);
+  QCoro::Task<void> runSavePreset(FamilyDialogStep open) override { return runDialog(std::move(open)); }
+  QCoro::Task<void> runLoadPreset(FamilyDialogStep open) override { return runDialog(std::move(open)); }
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
-  bool mounted() const { return !m_disposed && isMounted(m_context); }
-  QPointer<PageContext> context() const { return m_context; }
-
- Q_SIGNALS:
-  void tabChanged(int index);
-  void redrawRequested();
-  void lifecycleHandled(brelo::AppLifecycleState state);
+ protected:
+  void disposeDriver() override;
 
  private:
   DriverPtr m_device;
   Driver m_driver;
-  int m_tabs;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo

@@ -7,8 +7,6 @@
 #include "feature/devices/kx222/ui/operation_page.h"
 #include "feature/devices/kx222/ui/status_page.h"
 #include "feature/devices/kx222/ui/widgets/audio_dec_modal.h"
-#include "widgets/page_controls/port_name_change_modal.h"
-#include "widgets/page_controls/preset_modal.h"
 
 namespace brelo::kx222 {
 
@@ -19,11 +17,18 @@ constexpr FamilyTabSpec kTabs[] = {{"\u2699", kTabTexts[0]}, {"\u2630", kTabText
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 // Side margin of the body: 2 % of the window width.
 constexpr double kSideMargin = 0.02;
+constexpr FamilyMenuItem<KebabMenu> kMenu[] = {{KebabMenu::manual, FamilyMenuAction::manual},
+                                               {KebabMenu::audioDec, FamilyMenuAction::own},
+                                               {KebabMenu::portInfo, FamilyMenuAction::portNames},
+                                               {KebabMenu::modeNameSetup, FamilyMenuAction::presetNames},
+                                               {KebabMenu::saveMode, FamilyMenuAction::savePreset},
+                                               {KebabMenu::loadMode, FamilyMenuAction::loadPreset}};
 
 }  // namespace kx222_main_detail
 using namespace kx222_main_detail;
 
-MainPage::MainPage(QWidget* parent) : MatrixMainPage({"kx222", kTabs, true, kSideMargin}, parent) {
+MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx222", kTabs, true, kSideMargin, "222"}, parent) {
+  setMenu(familyMenu(kMenu, kebabMenuText));
   bindController(&m_controller);
 }
 
@@ -40,45 +45,16 @@ QWidget* MainPage::makeTab(int index) {
   return new OperationPage(device, OperationPage::Columns::stacked, this);
 }
 
-QCoro::Task<void> MainPage::runMenuEntry(int id) {
-  const auto entry = static_cast<KebabMenu>(id);
+QCoro::Task<void> MainPage::runOwnEntry(int id) {
+  if (static_cast<KebabMenu>(id) != KebabMenu::audioDec) co_return;
   const DevicePtr device = m_controller.device();
-  PageContext* ctx = context();
-  switch (entry) {
-    case KebabMenu::manual: {
-      const QString model = QStringLiteral("222");
-      co_await openManual(model);
-      break;
-    }
-    case KebabMenu::audioDec: {
-      auto open = dialogStep([this, device]() -> QDialog* { return new AudioDecModal(device, this); });
-      co_await m_controller.runDialog(open);
-      break;
-    }
-    case KebabMenu::portInfo: {
-      auto open = dialogStep([this, device, ctx]() -> QDialog* { return new PortNameChangeModal(device, ctx, this); });
-      co_await m_controller.runDialog(open);
-      break;
-    }
-    case KebabMenu::modeNameSetup: {
-      auto open = presetNamesStep(device);
-      co_await m_controller.runPresetNames(open);
-      break;
-    }
-    case KebabMenu::saveMode:
-    case KebabMenu::loadMode: {
-      const bool save = entry == KebabMenu::saveMode;
-      auto open = dialogStep([this, device, ctx, save]() -> QDialog* {
-        const PresetCommand command{QLatin1String(paths::kPresets), QLatin1String(lines::kPresetPrefix),
-                                    QLatin1String(save ? lines::kSave : lines::kRecall)};
-        const PresetActionData data{device, {}};
-        if (save) return new SaveModeModal(device, command, {}, data, ctx, this);
-        return new LoadModeModal(device, command, {}, data, QLatin1String(kLoadTitle), {}, ctx, this);
-      });
-      co_await m_controller.runDialog(open);
-      break;
-    }
-  }
+  auto open = dialogStep([this, device]() -> QDialog* { return new AudioDecModal(device, this); });
+  co_await m_controller.runDialog(open);
+}
+
+PresetCommand MainPage::presetCommand(bool save) const {
+  return {QLatin1String(paths::kPresets), QLatin1String(lines::kPresetPrefix),
+          QLatin1String(save ? lines::kSave : lines::kRecall)};
 }
 
 }  // namespace brelo::kx222

@@ -36,7 +36,7 @@ multi_switch::SwitchTabPage* MainPage::makeTab(int index) {
 
 QList<multi_switch::MultiSwitchMainPage::MenuItem> MainPage::menuItems() const {
   QList<MenuItem> out;
-  for (const MenuEntry& entry : menuEntries()) out << MenuItem{static_cast<int>(entry.value), entry.text};
+  for (const MenuEntry& entry : kx266::menuEntries()) out << MenuItem{static_cast<int>(entry.value), entry.text};
   return out;
 }
 

@@ -85,9 +85,7 @@ void OperationPage::redraw() {
   for (const Json& entry : inputs)
     shown += QString::number(indexOf(entry, "inputIndex")) + QLatin1Char('\x1f') + inputLabel(entry) + QLatin1Char('\x1f') +
              connectedText(*d, entry) + QLatin1Char('\x1e');
-  if (m_drawnOnce && shown == m_drawnState) return;
-  m_drawnOnce = true;
-  m_drawnState = std::move(shown);
+  if (!m_drawn.changed(std::move(shown))) return;
 
   clearLayout(m_inputHost->layout());
   clearLayout(m_outputHost->layout());

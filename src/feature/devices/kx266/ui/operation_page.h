@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "feature/devices/kx266/ui/tab_page.h"
+#include "widgets/drawn_key.h"
 
 class QLabel;
 class QPushButton;
@@ -38,8 +39,7 @@ class OperationPage : public TabPage {
   QList<SwitchChip*> m_inputs;
   QList<SwitchChip*> m_outputs;
   // What the chips were last built from.
-  QString m_drawnState;
-  bool m_drawnOnce = false;
+  DrawnKey<QString> m_drawn;
 };
 
 }  // namespace brelo::kx266

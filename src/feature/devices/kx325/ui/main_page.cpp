@@ -1,9 +1,6 @@
 #include "feature/devices/kx325/ui/main_page.h"
 
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QPointer>
 #include <QCoroSignal>
 
 #include "common/app_shell.h"
@@ -17,10 +14,7 @@
 #include "feature/devices/kx325/ui/routing_page.h"
 #include "feature/devices/kx325/ui/routing_wizard_page.h"
 #include "feature/devices/kx325/ui/status_page.h"
-#include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
-#include "widgets/shell/dialog_wait.h"
-#include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -31,102 +25,61 @@ namespace kx325_main_detail {
 constexpr FamilyTabSpec kTabs[kTabCount] = {
     {style::kPoeGlyph, texts::kTabPoe}, {style::kNotesGlyph, texts::kTabRouting}, {style::kInfoGlyph, texts::kTabStatus}};
 constexpr int kRebootBarSeconds = 4;
-constexpr int kMenuEntryHeight = 48;
 
 }  // namespace kx325_main_detail
 namespace kmd = kx325_main_detail;
 
-MainPage::MainPage(QWidget* parent) : Page(parent) {
-  setObjectName(QStringLiteral("kx325MainPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(0);
-  m_body = new QVBoxLayout;
-  col->addLayout(m_body, 1);
-  m_tabBar = new FamilyTabBar(QStringLiteral("kx325"), kmd::kTabs, this);
-  connect(m_tabBar, &FamilyTabBar::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
-  col->addWidget(m_tabBar);
-
-  m_actions = new FamilyTopBarActions(QStringLiteral("kx325"), QString(), this);
-  setTopBarActions(m_actions);
-  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
-  connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
+MainPage::MainPage(QWidget* parent)
+    : FamilyMainPage({.prefix = "kx325", .tabs = kmd::kTabs, .menuTip = nullptr, .followRefresh = true}, parent) {
+  bindController(&m_controller);
 }
 
 MainPage::~MainPage() {
-  if (m_controller.device() && !m_controller.disposed() && isMounted()) m_controller.dispose();
+  if (m_controller.device()) releaseController();
 }
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
-  const DevicePtr device = m_controller.device();
-  m_indicator = m_actions->showIndicator(device.get());
-  setWindowTitle(m_controller.title());
-  QPointer<MainPage> self(this);
-  connect(&device->refresh, &IntNotifier::changed, this, [self] {
-    if (!self) return;
-    self->setWindowTitle(self->m_controller.title());
-    self->refreshBar();
-  });
-  showTab(m_controller.tab());
+  showController();
 }
 
-void MainPage::handleLeft(const RouteResult& result) {
-  Q_UNUSED(result);
-  if (m_dialog) m_dialog->close();
-  m_controller.dispose();
+void MainPage::syncTabBar(int index) {
+  if (QWidget* bar = tabBar()) bar->setVisible(m_controller.showsTabBar());
+  FamilyMainPage::syncTabBar(index);
 }
 
-void MainPage::refreshBar() {
-  m_tabBar->setVisible(m_controller.showsTabBar());
-  m_tabBar->sync(m_controller.tab());
-}
-
-void MainPage::showTab(int index) {
-  refreshBar();
-  if (m_tab) {
-    m_body->removeWidget(m_tab);
-    m_tab->hide();
-    m_tab->deleteLater();
-    m_tab = nullptr;
-  }
+QWidget* MainPage::makeTab(int index) {
   const DevicePtr device = m_controller.device();
   const auto period = m_controller.refreshPeriod;
-  TabPage* tab = nullptr;
   switch (static_cast<Tab>(index)) {
-    case Tab::poe: tab = new OperationPage(device, period, this); break;
-    case Tab::routing: tab = new RoutingPage(device, period, this); break;
-    case Tab::status: tab = new StatusPage(device, period, this); break;
+    case Tab::poe: return new OperationPage(device, period, this);
+    case Tab::routing: return new RoutingPage(device, period, this);
+    case Tab::status: return new StatusPage(device, period, this);
   }
-  if (!tab) return;
-  m_tab = tab;
-  m_body->addWidget(tab);
+  return nullptr;
 }
 
-QMenu* MainPage::buildMenu() {
-  if (m_menu) m_menu->deleteLater();
-  m_menu = new QMenu(this);
-  m_menu->setObjectName(QStringLiteral("kx325MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kmd::kMenuEntryHeight));
-  for (const MenuEntry& entry : menuEntries()) {
-    QAction* a = m_menu->addAction(entry.text);
-    const KebabMenu value = entry.value;
-    connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
+QList<FamilyMenuEntry> MainPage::menuEntries() const {
+  QList<FamilyMenuEntry> entries;
+  for (const MenuEntry& entry : kx325::menuEntries()) {
+    const FamilyMenuAction action =
+        entry.value == KebabMenu::manual ? FamilyMenuAction::manual : FamilyMenuAction::own;
+    entries.append({static_cast<int>(entry.value), entry.text, action});
   }
-  return m_menu;
+  return entries;
+}
+
+QCoro::Task<void> MainPage::runOwnEntry(int entry) {
+  handleMenu(static_cast<KebabMenu>(entry));
+  co_return;
 }
 
 void MainPage::handleMenu(KebabMenu value) {
   const DevicePtr device = m_controller.device();
   switch (value) {
-    case KebabMenu::manual: {
-      auto open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("KX325 manual"));
-      };
-      startDetached(getPdf(device->item.kxId, open), QStringLiteral("KX325 manual"));
+    case KebabMenu::manual:
+      startDetached(openManual(device->item.kxId), logTag("manual"));
       break;
-    }
     case KebabMenu::portInfo:
       if (isMounted()) startDetached(runPortNames(), QStringLiteral("KX325 port names"));
       break;
@@ -143,12 +96,11 @@ QCoro::Task<void> MainPage::runPortNames() {
   QPointer<MainPage> self(this);
   const int width = window() ? window()->width() : this->width();
   auto* dialog = new PortNameChangeModal325(m_controller.device(), context(), width, this);
-  m_dialog = dialog;
-  co_await showDialogAndWait(dialog);
-  if (dialog) dialog->deleteLater();
+  const QPointer<FamilyMainPage> frame(this);
+  co_await showDialog(frame, dialog);
   if (!self) co_return;
   m_controller.portNamesClosed();
-  if (m_tab) m_tab->redrawNow();
+  if (TabPage* tab = shownTab()) tab->redrawNow();
   Q_EMIT dialogClosed();
 }
 

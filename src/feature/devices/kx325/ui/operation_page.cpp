@@ -133,9 +133,7 @@ void OperationPage::redraw() {
     const QCheckBox* c = i < m_cardSwitches.size() ? m_cardSwitches[i] : m_favoriteSwitches[i - m_cardSwitches.size()];
     switchesAsDrawn = c->isChecked() == m_drawnChecks[i];
   }
-  if (m_drawnOnce && switchesAsDrawn && shown == m_drawnState) return;
-  m_drawnOnce = true;
-  m_drawnState = std::move(shown);
+  if (!m_drawn.changed(std::move(shown)) && switchesAsDrawn) return;
 
   clearKx325Layout(m_content);
   m_cardSwitches.clear();

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include "feature/devices/kx325/ui/tab_page.h"
+#include "widgets/drawn_key.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -58,9 +59,8 @@ class OperationPage : public TabPage {
   int m_columns = 3;
   bool m_drawnWide = true;
   // What the last rebuild drew, and the state each of its switches showed.
-  std::string m_drawnState;
+  DrawnKey<std::string> m_drawn;
   QList<bool> m_drawnChecks;
-  bool m_drawnOnce = false;
 };
 
 }  // namespace brelo::kx325

@@ -1,29 +1,15 @@
 #pragma once
 // "/MainPageKX519" and "/MainPageKX765": the screen of one switch, a thin
-// widget over MainPageController. The navigator's top bar carries the
+// widget over MainPageController on the family page frame. The navigator's top bar carries the
 // device's name, the pending-refresh spinner and the menu; below come the
 // shown tab (Operation, Inputs, Outputs, Status) and the tab bar.
-#include <QList>
-#include <QPointer>
-
 #include "feature/devices/kx519/main_page_controller.h"
 #include "feature/devices/kx519/ui/tab_page.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/shell/page.h"
-
-class QMenu;
-class QToolButton;
-class QVBoxLayout;
-
-namespace brelo {
-class PendingRefreshIndicator;
-}
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::kx519 {
 
-class TabPage;
-
-class MainPage : public Page {
+class MainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
@@ -31,39 +17,27 @@ class MainPage : public Page {
 
   MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleLeft(const RouteResult& result) override;
 
   // For tests and the gallery.
-  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
-  TabPage* shownTab() const { return m_tab; }
-  QToolButton* menuButton() const { return m_actions->menuButton(); }
-  PendingRefreshIndicator* indicator() const { return m_indicator; }
-  // The menu as it is built when it opens.
-  QMenu* buildMenu();
+  TabPage* shownTab() const { return qobject_cast<TabPage*>(FamilyMainPage::shownTab()); }
   // A menu entry chosen.
   void handleMenu(KebabMenu value);
-  // The dialog a menu entry opened, while it is open.
-  QWidget* openDialog() const { return m_dialog; }
 
  Q_SIGNALS:
   // The reboot flow has ended (the page may already be closed).
   void rebootHandled(brelo::kx519::RebootOutcome outcome);
   void dialogClosed();
 
+ protected:
+  QList<FamilyMenuEntry> menuEntries() const override;
+  QCoro::Task<void> runOwnEntry(int entry) override;
+  QWidget* makeTab(int index) override;
+
  private:
-  void showTab(int index);
   QCoro::Task<void> runReboot();
-  template <typename D>
-  void openTracked(D* dialog, bool pausePolling);
+  QCoro::Task<void> runTracked(QDialog* dialog, bool pausePolling);
 
   MainPageController m_controller;
-  FamilyTopBarActions* m_actions;
-  PendingRefreshIndicator* m_indicator = nullptr;
-  FamilyTabBar* m_tabBar;
-  QVBoxLayout* m_body;
-  QPointer<TabPage> m_tab;
-  QPointer<QWidget> m_dialog;
-  QPointer<QMenu> m_menu;
 };
 
 }  // namespace brelo::kx519

@@ -64,9 +64,7 @@ void SwitchChipWrap::redraw() {
   for (int port : ports)
     shown += QString::number(port) + QLatin1Char('\x1f') + descpOf(m_device->ports()[std::to_string(port)]) + QLatin1Char('\x1f') +
              routedText(*m_device, port) + QLatin1Char(m_device->selectedOutputs.contains(port) ? '+' : '-') + QLatin1Char('\x1e');
-  if (m_drawnOnce && shown == m_drawnState) return;
-  m_drawnOnce = true;
-  m_drawnState = std::move(shown);
+  if (!m_drawn.changed(std::move(shown))) return;
   clearLayout(m_flow);
   m_chips.clear();
   QPointer<SwitchChipWrap> self(this);

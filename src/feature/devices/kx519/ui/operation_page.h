@@ -5,6 +5,7 @@
 #include <QList>
 
 #include "feature/devices/kx519/ui/tab_page.h"
+#include "widgets/drawn_key.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -42,8 +43,7 @@ class SwitchChipWrap : public QWidget {
   ChipFlowLayout* m_flow;
   QList<SwitchChip*> m_chips;
   // What the chips were last built from.
-  QString m_drawnState;
-  bool m_drawnOnce = false;
+  DrawnKey<QString> m_drawn;
 };
 
 class OperationPage : public TabPage {

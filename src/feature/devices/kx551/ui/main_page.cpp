@@ -7,7 +7,6 @@
 #include "feature/devices/kx551/ui/audio_page.h"
 #include "feature/devices/kx551/ui/cec_page.h"
 #include "feature/devices/kx551/ui/video_page.h"
-#include "widgets/page_controls/preset_modal.h"
 
 namespace brelo::kx551 {
 
@@ -20,22 +19,16 @@ static_assert(std::size(kTabs) == std::size(kTabTexts));
 }  // namespace kx551_main_detail
 using namespace kx551_main_detail;
 
-MainPage::MainPage(QWidget* parent) : MatrixMainPage({"kx551", kTabs}, parent) {
-  connect(this, &MatrixMainPage::tabClicked, this, [this](int i) { m_controller.selectTab(i); });
-  connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
-  connect(&m_controller, &MainPageController::redrawRequested, this, [this] {
-    if (TabPage* tab = shownTab()) tab->requestRebuild();
-  });
+MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx551", kTabs}, parent) {
+  setMenu(familyMenu(kStandardFamilyMenu<KebabMenu>, kebabMenuText));
+  bindController(&m_controller);
 }
 
-MainPage::~MainPage() {
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+MainPage::~MainPage() { releaseController(); }
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
-  showDevice(m_controller.device().get());
-  showTab(m_controller.selectedTab());
+  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {
@@ -48,46 +41,21 @@ QWidget* MainPage::makeTab(int index) {
   return new VideoPage(device, this);
 }
 
-QCoro::Task<void> MainPage::runMenuEntry(int id) {
-  const auto entry = static_cast<KebabMenu>(id);
-  const DevicePtr device = m_controller.device();
-  PageContext* ctx = context();
-  switch (entry) {
-    case KebabMenu::manual: {
-      const QString model = device->item.kxId;
-      co_await openManual(model);
-      break;
-    }
-    case KebabMenu::portInfo: {
-      auto open = portNamesStep(device);
-      co_await m_controller.runPortNames(open);
-      break;
-    }
-    case KebabMenu::modeNameSetup: {
-      auto open = presetNamesStep(device);
-      co_await m_controller.runPresetNames(open);
-      break;
-    }
-    case KebabMenu::saveMode:
-    case KebabMenu::loadMode: {
-      const bool save = entry == KebabMenu::saveMode;
-      QPointer<MainPageController> controller(&m_controller);
-      auto open = dialogStep([this, device, ctx, save, controller]() -> QDialog* {
-        PresetAction action = [controller, save](PresetActionArgs a) -> QCoro::Task<void> {
-          if (!controller) co_return;
-          if (save) co_await controller->onPressedPresetSave(a.chooseId, a.context, a.ipaddr);
-          else co_await controller->onPressedPresetLoad(a.chooseId, a.context, a.ipaddr);
-        };
-        const PresetCommand command{QLatin1String(paths::kVideo), QStringLiteral("#group"),
-                                    QLatin1String(save ? "exe=1" : "exe=2")};
-        const PresetActionData data{device, {}};
-        if (save) return new SaveModeModal(device, command, std::move(action), data, ctx, this);
-        return new LoadModeModal(device, command, std::move(action), data, {}, {}, ctx, this);
-      });
-      co_await open();
-      break;
-    }
-  }
+void MainPage::redrawTab() {
+  if (TabPage* tab = shownTab()) tab->requestRebuild();
+}
+
+PresetCommand MainPage::presetCommand(bool save) const {
+  return {QLatin1String(paths::kVideo), QStringLiteral("#group"), QLatin1String(save ? "exe=1" : "exe=2")};
+}
+
+PresetAction MainPage::presetAction(bool save) {
+  QPointer<MainPageController> controller(&m_controller);
+  return [controller, save](PresetActionArgs a) -> QCoro::Task<void> {
+    if (!controller) co_return;
+    if (save) co_await controller->onPressedPresetSave(a.chooseId, a.context, a.ipaddr);
+    else co_await controller->onPressedPresetLoad(a.chooseId, a.context, a.ipaddr);
+  };
 }
 
 }  // namespace brelo::kx551

@@ -1,16 +1,16 @@
 #pragma once
 // "/MainPageKX551": the matrix's screen, a thin widget over
-// MainPageController on the shared matrix shell. The navigator's top bar
+// MainPageController on the family page frame. The navigator's top bar
 // carries the record's tag, the pending-refresh spinner and the menu (manual,
 // port names, app presets, preset save and load); below come the shown tab
 // (Video, Audio or CEC) and the tab bar.
 #include "feature/devices/kx551/main_page_controller.h"
 #include "feature/devices/kx551/ui/tab_page.h"
-#include "widgets/page_controls/matrix_main_page.h"
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::kx551 {
 
-class MainPage : public MatrixMainPage {
+class MainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
@@ -18,14 +18,14 @@ class MainPage : public MatrixMainPage {
 
   MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  TabPage* shownTab() const { return qobject_cast<TabPage*>(MatrixMainPage::shownTab()); }
+  TabPage* shownTab() const { return qobject_cast<TabPage*>(FamilyMainPage::shownTab()); }
   void handleMenu(KebabMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
-  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kMenuOrder, kebabMenuText); }
-  QCoro::Task<void> runMenuEntry(int entry) override;
   QWidget* makeTab(int index) override;
-  void disposePage() override { m_controller.dispose(); }
+  void redrawTab() override;
+  PresetCommand presetCommand(bool save) const override;
+  PresetAction presetAction(bool save) override;
 
  private:
   MainPageController m_controller;

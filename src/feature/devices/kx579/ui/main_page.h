@@ -1,16 +1,16 @@
 #pragma once
 // "/MainPageKX579": the matrix's screen, a thin widget over
-// MainPageController on the shared matrix shell. The navigator's top bar
+// MainPageController on the family page frame. The navigator's top bar
 // carries the record's tag, the pending-refresh spinner and the menu (manual,
 // port names, app presets, preset save and load); the body is the video page.
 #include "feature/devices/kx579/main_page_controller.h"
-#include "widgets/page_controls/matrix_main_page.h"
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::kx579 {
 
 class VideoPage;
 
-class MainPage : public MatrixMainPage {
+class MainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
@@ -22,9 +22,10 @@ class MainPage : public MatrixMainPage {
   void handleMenu(KebabMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
-  QList<MatrixMenuEntry> menuEntries() const override { return matrixMenu(kMenuOrder, kebabMenuText); }
-  QCoro::Task<void> runMenuEntry(int entry) override;
-  void disposePage() override { m_controller.dispose(); }
+  QWidget* makeTab(int index) override;
+  void redrawTab() override;
+  PresetCommand presetCommand(bool save) const override;
+  PresetAction presetAction(bool save) override;
 
  private:
   MainPageController m_controller;

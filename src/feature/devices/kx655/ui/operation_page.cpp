@@ -257,9 +257,7 @@ void OperationPage::redraw() {
   QStringList failed(m_mjpegFailed.begin(), m_mjpegFailed.end());
   failed.sort();
   shown += QLatin1Char('\x1d') + failed.join(QLatin1Char('\x1e'));
-  if (m_drawnOnce && shown == m_drawnState) return;
-  m_drawnOnce = true;
-  m_drawnState = std::move(shown);
+  if (!m_drawn.changed(std::move(shown))) return;
 
   clearLayout(m_inputHost->layout());
   clearLayout(m_outputHost->layout());

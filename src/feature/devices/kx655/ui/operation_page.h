@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "feature/devices/kx655/ui/tab_page.h"
+#include "widgets/drawn_key.h"
 
 class QPushButton;
 class QVBoxLayout;
@@ -63,8 +64,7 @@ class OperationPage : public TabPage {
   QList<MjpegStreamView*> m_mjpegPreviews;
   QSet<QString> m_mjpegFailed;
   // What the chips were last built from.
-  QString m_drawnState;
-  bool m_drawnOnce = false;
+  DrawnKey<QString> m_drawn;
   StreamCache& m_cache;
 };
 

@@ -1,29 +1,15 @@
 #pragma once
 // "/MainPageKX778": the screen of one multiview processor, a thin widget
-// over MainPageController. The navigator's top bar carries the record's tag,
-// the pending-refresh spinner and the menu (port and preset names, preset
-// load and save); below come the shown tab (Routing, IO Settings, Audio) and
-// the tab bar. Only the shown tab lives.
-#include <QList>
-#include <QPointer>
-
+// over MainPageController on the family page frame. The navigator's top bar
+// carries the record's tag, the pending-refresh spinner and the menu (port and
+// preset names, preset load and save); below come the shown tab (Routing, IO
+// Settings, Audio) and the tab bar. Only the shown tab lives.
 #include "feature/devices/kx778/main_page_controller.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/page_controls/names_presets_menu.h"
-#include "widgets/shell/page.h"
-
-class QDialog;
-class QMenu;
-class QToolButton;
-class QVBoxLayout;
-
-namespace brelo {
-class PendingRefreshIndicator;
-}
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::kx778 {
 
-class MainPage : public Page {
+class MainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
@@ -31,29 +17,14 @@ class MainPage : public Page {
 
   MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleLeft(const RouteResult& result) override;
 
-  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
-  QWidget* shownTab() const { return m_tab; }
-  QToolButton* menuButton() const { return m_actions->menuButton(); }
-  // The menu last popped up (none before).
-  QMenu* menu() const;
-  // The dialog a menu entry opened, while it is shown.
-  QDialog* openDialog() const;
+ protected:
+  QWidget* makeTab(int index) override;
+  PresetCommand presetCommand(bool save) const override;
+  PresetAction presetAction(bool save) override;
 
  private:
-  void showTab(int index);
-  QMenu* buildMenu();
-  void handleMenu(NamesPresetsEntry entry);
-
   MainPageController m_controller;
-  FamilyTopBarActions* m_actions;
-  PendingRefreshIndicator* m_indicator = nullptr;
-  QVBoxLayout* m_body;
-  QPointer<QWidget> m_tab;
-  QPointer<QMenu> m_menu;
-  QPointer<QDialog> m_dialog;
-  FamilyTabBar* m_tabBar;
 };
 
 }  // namespace brelo::kx778

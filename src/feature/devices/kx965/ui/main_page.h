@@ -1,21 +1,10 @@
 #pragma once
 // "/MainPageKX965": the screen of one video wall processor, a thin widget
-// over MainPageController. The navigator's top bar carries the record's tag
+// over MainPageController on the family page frame. The navigator's top bar carries the record's tag
 // and the pending-refresh spinner; below come the shown tab (Wall, Video,
 // Audio, Settings) and the tab bar. Only the shown tab lives.
-#include <QList>
-#include <QPointer>
-
 #include "feature/devices/kx965/main_page_controller.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/shell/page.h"
-
-class QToolButton;
-class QVBoxLayout;
-
-namespace brelo {
-class PendingRefreshIndicator;
-}
+#include "widgets/page_controls/family_main_page.h"
 
 namespace brelo::kx965 {
 
@@ -26,7 +15,7 @@ class AudioPage : public QWidget {
   explicit AudioPage(DevicePtr device, QWidget* parent = nullptr);
 };
 
-class MainPage : public Page {
+class MainPage : public FamilyMainPage {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
@@ -34,22 +23,12 @@ class MainPage : public Page {
 
   MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleLeft(const RouteResult& result) override;
 
-  // For tests and the gallery.
-  QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
-  QWidget* shownTab() const { return m_tab; }
-  PendingRefreshIndicator* indicator() const { return m_indicator; }
+ protected:
+  QWidget* makeTab(int index) override;
 
  private:
-  void showTab(int index);
-
   MainPageController m_controller;
-  FamilyTopBarActions* m_actions;
-  PendingRefreshIndicator* m_indicator = nullptr;
-  QVBoxLayout* m_body;
-  QPointer<QWidget> m_tab;
-  FamilyTabBar* m_tabBar;
 };
 
 }  // namespace brelo::kx965

@@ -62,9 +62,7 @@ void ModesRow::redraw() {
   QString shown = QString::number(active) + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x') +
                   QString::number(size.height());
   for (const QString& n : names) shown += QLatin1Char('\x1e') + n;
-  if (m_drawnOnce && shown == m_drawnState) return;
-  m_drawnOnce = true;
-  m_drawnState = std::move(shown);
+  if (!m_drawn.changed(std::move(shown))) return;
   clearLayout(m_row);
   m_buttons.clear();
   m_row->addStretch(1);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "feature/devices/kx519/page_logic.h"
+#include "widgets/drawn_key.h"
 
 class QHBoxLayout;
 class QPushButton;
@@ -38,8 +39,7 @@ class ModesRow : public QWidget {
   QHBoxLayout* m_row;
   QList<QPushButton*> m_buttons;
   // What the buttons were last built from.
-  QString m_drawnState;
-  bool m_drawnOnce = false;
+  DrawnKey<QString> m_drawn;
 };
 
 }  // namespace brelo::kx519

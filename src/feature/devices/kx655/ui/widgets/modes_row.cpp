@@ -46,9 +46,7 @@ void ModesRow::redraw() {
   // preset's name or the running one changed, not on every poll.
   QString shown;
   for (const ModeButton& m : list) shown += QLatin1Char(m.active ? '+' : '-') + m.name + QLatin1Char('\x1e');
-  if (m_drawnOnce && shown == m_drawnState) return;
-  m_drawnOnce = true;
-  m_drawnState = std::move(shown);
+  if (!m_drawn.changed(std::move(shown))) return;
   clearLayout(m_row);
   m_buttons.clear();
   m_row->addStretch(1);

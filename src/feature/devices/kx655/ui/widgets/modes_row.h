@@ -7,6 +7,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "widgets/drawn_key.h"
+
 class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
@@ -32,8 +34,7 @@ class ModesRow : public QWidget {
   QHBoxLayout* m_row;
   QList<QPushButton*> m_buttons;
   // What the buttons were last built from.
-  QString m_drawnState;
-  bool m_drawnOnce = false;
+  DrawnKey<QString> m_drawn;
 };
 
 }  // namespace brelo::kx655

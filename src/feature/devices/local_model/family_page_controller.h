@@ -1,0 +1,98 @@
+#pragma once
+// What the windowless controllers of the family main pages share: the page's
+// context, the shown tab, the application's background and resume steps for
+// the page's driver, the standard close, and the steps the page frame runs
+// around its standard menu dialogs. A family adds its start, and overrides
+// only the steps that do more than show the dialog.
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QCoroTask>
+
+#include "common/app_lifecycle.h"
+#include "common/json_fwd.h"
+#include "common/page_lifecycle.h"
+
+namespace brelo {
+
+// Shows a dialog and completes when it closes: with the dialog's answer, or
+// none when it was dismissed.
+using FamilyResultStep = std::function<QCoro::Task<std::optional<Json>>()>;
+// Shows a dialog and completes when it closes.
+using FamilyDialogStep = std::function<QCoro::Task<void>()>;
+// Stores a page's record; false when the store refused it.
+using FamilyRecordSaver = std::function<QCoro::Task<bool>(DeviceItem)>;
+
+class FamilyPageController : public QObject {
+  Q_OBJECT
+ public:
+  ~FamilyPageController() override;
+
+  // The page's driver.
+  virtual DriverPtr driver() const = 0;
+  int tab() const { return m_tab; }
+  // The page's tab count; a page whose tabs follow its device says so here.
+  virtual int tabCount() const { return m_tabs; }
+  // By default a tab within the page's count becomes the shown one.
+  virtual void selectTab(int index);
+
+  // The steps around the page's standard menu dialogs; by default each only
+  // shows its dialog.
+  virtual QCoro::Task<void> runPortNames(FamilyResultStep open);
+  virtual QCoro::Task<void> runPresetNames(FamilyResultStep open);
+  virtual QCoro::Task<void> runSavePreset(FamilyDialogStep open);
+  virtual QCoro::Task<void> runLoadPreset(FamilyDialogStep open);
+
+  // By default the standard background and resume steps for the driver.
+  virtual QCoro::Task<void> handleLifecycle(AppLifecycleState state);
+  void dispose();
+  bool disposed() const { return m_disposed; }
+
+ Q_SIGNALS:
+  void tabChanged(int index);
+  void redrawRequested();
+  void lifecycleHandled(brelo::AppLifecycleState state);
+
+ protected:
+  // `logTag` names the family in the log of a failed lifecycle step; `tabs`
+  // is the page's tab count.
+  FamilyPageController(QString logTag, int tabs, QObject* parent);
+
+  // Keeps `context` and follows the application's lifecycle until the close.
+  void followLifecycle(QPointer<PageContext> context);
+  bool mounted() const { return !m_disposed && isMounted(m_context); }
+  // The driver's part of the close; by default the standard one.
+  virtual void disposeDriver();
+  // Stores `record` through `saver` in the background (none: nothing is stored).
+  static void saveRecord(FamilyRecordSaver saver, DeviceItem record, const QString& logTag);
+  // The saver into the application's device store, the pages' default.
+  static FamilyRecordSaver deviceStoreSaver();
+
+  QPointer<PageContext> m_context;
+  int m_tab = 0;
+
+ private:
+  QString m_logTag;
+  int m_tabs;
+  QMetaObject::Connection m_lifecycle;
+  bool m_disposed = false;
+};
+
+// The standard start for a page whose driver is a `D`: the route's driver
+// when it is one (any other is left aside), else `current`, else a new one.
+template <typename D>
+std::shared_ptr<D> startFamilyDriver(const DeviceRouteArgs& args, std::shared_ptr<D> current,
+                                     QPointer<PageContext> context) {
+  DeviceRouteArgs routed = args;
+  if (routed.device && !std::dynamic_pointer_cast<D>(routed.device)) routed.device = nullptr;
+  const DriverPtr driver = standardInitState(routed, current, std::make_shared<D>(), std::move(context));
+  if (auto d = std::dynamic_pointer_cast<D>(driver)) return d;
+  return current;
+}
+
+}  // namespace brelo
