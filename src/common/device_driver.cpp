@@ -8,6 +8,7 @@ struct DeviceDriver::State {
   Json settings = Json::object();
   Json ports = Json::object();
   Json modes = Json::object();
+  WriteCounts writes;
 };
 
 QString connResultName(ConnResult result) {
@@ -31,9 +32,19 @@ QString connResultName(ConnResult result) {
 DeviceDriver::DeviceDriver(QObject* parent) : QObject(parent), m_state(std::make_unique<State>()) {}
 DeviceDriver::~DeviceDriver() = default;
 
-Json& DeviceDriver::settings() { return m_state->settings; }
-Json& DeviceDriver::ports() { return m_state->ports; }
-Json& DeviceDriver::modes() { return m_state->modes; }
+Json& DeviceDriver::settings() {
+  ++m_state->writes.settings;
+  return m_state->settings;
+}
+Json& DeviceDriver::ports() {
+  ++m_state->writes.ports;
+  return m_state->ports;
+}
+Json& DeviceDriver::modes() {
+  ++m_state->writes.modes;
+  return m_state->modes;
+}
+DeviceDriver::WriteCounts DeviceDriver::writeCounts() const { return m_state->writes; }
 const Json& DeviceDriver::settings() const { return m_state->settings; }
 const Json& DeviceDriver::ports() const { return m_state->ports; }
 const Json& DeviceDriver::modes() const { return m_state->modes; }

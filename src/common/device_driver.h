@@ -79,13 +79,26 @@ class DeviceDriver : public QObject {
   QStringList choiceChipListInput;
   QStringList choiceChipListOutput;
 
-  // Device state and the ports and presets maps (JSON objects).
+  // Device state and the ports and presets maps (JSON objects). A writable
+  // reference is for changes made at once: keep none across a co_await.
   Json& settings();
   Json& ports();
   Json& modes();
   const Json& settings() const;
   const Json& ports() const;
   const Json& modes() const;
+
+  // How many writable references to each map were handed out. A map can
+  // only change through one, so a map whose count has not moved since a
+  // driver noted it is as the driver left it: a poll that brings nothing
+  // new skips comparing it. A moved count only means it may have changed.
+  struct WriteCounts {
+    quint64 settings = 0;
+    quint64 ports = 0;
+    quint64 modes = 0;
+    bool operator==(const WriteCounts&) const = default;
+  };
+  WriteCounts writeCounts() const;
 
   // The model id text the class was made for (several ids may share a class).
   virtual QString kindId() const = 0;

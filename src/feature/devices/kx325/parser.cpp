@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include "common/debug_log.h"
@@ -89,9 +90,24 @@ void clearRouterEntryRouting(Json& router) {
 
 using namespace parser_detail;
 
+namespace parser_detail {
+
+// The compiled block pattern: a poll matches the same two patterns on every
+// page, and compiling one costs more than matching it.
+QRegularExpression blockPattern(const QString& pagePattern) {
+  constexpr qsizetype kKept = 8;
+  thread_local QHash<QString, QRegularExpression> compiled;
+  auto found = compiled.constFind(pagePattern);
+  if (found != compiled.constEnd()) return *found;
+  if (compiled.size() >= kKept) compiled.clear();
+  return *compiled.insert(pagePattern, QRegularExpression(pagePattern, QRegularExpression::DotMatchesEverythingOption));
+}
+
+}  // namespace parser_detail
+
 Json parseData(const QString& page, const QString& pagePattern) {
   Json out = Json::object();
-  const QRegularExpression block(pagePattern, QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression block = blockPattern(pagePattern);
   const QRegularExpressionMatch m = block.match(page);
   if (!m.hasMatch()) return out;
   static const QRegularExpression decl(QStringLiteral("var\\s+(\\w+)\\s*=\\s*(.*?);"));

@@ -1,6 +1,7 @@
 #include "feature/devices/kx519/device.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
@@ -184,33 +185,56 @@ QCoro::Task<void> Device::getAllSettings() {
   for (qsizetype i = 0; i < replies.size() && !failure; ++i) {
     if (!replies[i].answered) failure = paths[i] + QStringLiteral(": ") + replies[i].error;
   }
+  // The settings hold the decoded replies of the last poll as that poll left
+  // them unless a writable reference was handed out since.
+  const bool untouched = m_lastPoll.valid && writeCounts().settings == m_lastPoll.settingsWrites;
+  bool decoded = false;
   if (!failure) {
     for (const Reply& reply : replies) {
       if (reply.status == 200 && replyIsNotAuth(reply.text)) {
         // The switch forgot the login: log in again, read again next tick.
+        m_lastPoll.valid = false;
         const DeviceItem record = item;
         const ConnResult result = co_await login(record);
         if (self) debugLog(logLine(QStringLiteral("re-login: ") + connResultName(result)));
         co_return;
       }
     }
+    m_lastPoll.texts.resize(replies.size());
     // Replies are stored in path order until one cannot be read: that one and
     // the ones after it wait for the next poll, and the port map is not rebuilt.
+    // A reply as before is in the settings already.
     for (qsizetype i = 0; i < replies.size() && !failure; ++i) {
+      std::optional<QString>& known = m_lastPoll.texts[static_cast<size_t>(i)];
+      if (untouched && known == replies[i].text) continue;
       try {
         settings()[paths[i].toStdString()] = jsonDecode(repairReplyBody(replies[i].text));
+        known = replies[i].text;
+        decoded = true;
       } catch (const std::exception& e) {
         failure = paths[i] + QStringLiteral(": ") + QString::fromUtf8(e.what());
       }
     }
     if (!failure) parsePorts(settings());
   }
+  // Written by this poll up to here; any later write leaves the next poll to decode all.
+  const quint64 written = writeCounts().settings;
   if (failure) debugLog(logLine(QStringLiteral("getAllSettings: ") + *failure));
   co_await updateUserOperationMode();
   if (!self) co_return;
   updateLists();
   settingsLoaded = true;
-  writeStateToRecord();
+  // Encoded again only when the settings or presets may have changed, or the
+  // record's texts are no longer the ones written here.
+  if (decoded || !untouched || writeCounts().settings != written || writeCounts().modes != m_lastPoll.modesWrites ||
+      !item.portnamelist.isSharedWith(m_lastPoll.settingsText) || !item.modenamelist.isSharedWith(m_lastPoll.modesText)) {
+    writeStateToRecord();
+    m_lastPoll.settingsText = item.portnamelist;
+    m_lastPoll.modesText = item.modenamelist;
+  }
+  m_lastPoll.valid = writeCounts().settings == written;
+  m_lastPoll.settingsWrites = written;
+  m_lastPoll.modesWrites = writeCounts().modes;
   refresh.increment();
 }
 
@@ -223,7 +247,7 @@ Json Device::parsePorts(const Json& source) {
 
 QCoro::Task<void> Device::updateUserOperationMode() {
   const QString old = privilege();
-  const PrivilegeDecision decision = decidePrivilege(cachedUsers(settings()), item.usernameOrEmpty());
+  const PrivilegeDecision decision = decidePrivilege(cachedUsers(std::as_const(*this).settings()), item.usernameOrEmpty());
   if (decision.privilege == old) co_return;
   settings()[keys::kOptions][keys::kPrivilege] = decision.privilege.toStdString();
   debugLog(QLatin1String(logs::kPrivilegeChange) + old + QStringLiteral(" to ") + decision.privilege +
@@ -234,9 +258,10 @@ QCoro::Task<void> Device::updateUserOperationMode() {
 }
 
 void Device::updateLists() {
-  inputList = sortedPortIndexes(ports(), keys::kInPort);
-  outputList = sortedPortIndexes(ports(), keys::kOutPort);
-  linkupList = linkupIndexes(settings());
+  const Device& state = *this;
+  inputList = sortedPortIndexes(state.ports(), keys::kInPort);
+  outputList = sortedPortIndexes(state.ports(), keys::kOutPort);
+  linkupList = linkupIndexes(state.settings());
 }
 
 // --- views ---
@@ -533,8 +558,9 @@ QCoro::Task<bool> Device::resetPorts() {
 // --- record ---
 
 void Device::writeStateToRecord() {
-  item.portnamelist = jsonEncode(settings());
-  item.modenamelist = jsonEncode(modes());
+  const Device& state = *this;
+  item.portnamelist = jsonEncode(state.settings());
+  item.modenamelist = jsonEncode(state.modes());
 }
 
 QCoro::Task<bool> Device::saveRecord() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QList>
 #include <QPointer>
@@ -134,6 +135,17 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   QString m_kindId = QStringLiteral("519");
   AsyncSerial m_routingChain;
   std::shared_ptr<RoutingBatch> m_pendingRouting;
+  // What the last poll left: the reply texts the settings hold decoded, the
+  // write counts after its own writes and the record texts it wrote.
+  struct LastPoll {
+    bool valid = false;
+    std::vector<std::optional<QString>> texts;
+    quint64 settingsWrites = 0;
+    quint64 modesWrites = 0;
+    QString settingsText;
+    QString modesText;
+  };
+  LastPoll m_lastPoll;
 };
 
 }  // namespace brelo::kx519

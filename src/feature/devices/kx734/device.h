@@ -133,6 +133,20 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   QString m_recordedSettingsText;
   Json m_recordedModes;
   QString m_recordedModesText;
+  // What the last whole poll left: the write counts at its end, the ports it
+  // built and the output VLANs it found. A poll whose every reply is the one
+  // before, over state nobody wrote since, changes nothing of that.
+  struct LastPass {
+    bool valid = false;
+    WriteCounts writes;
+    Json ports;
+    std::map<int, int> outputVlans;
+  };
+  LastPass m_lastPass;
+  // False once a switch of the running poll wrote its replies, or did not
+  // come to them (an error, a new login).
+  bool m_pollKept = true;
+  bool m_pollWhole = true;
 };
 
 }  // namespace brelo::kx734

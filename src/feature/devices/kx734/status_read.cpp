@@ -56,10 +56,12 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
     if (!f.response) throw std::runtime_error(f.error.toStdString());
   // Answers as before decode as before: only new bytes are decoded.
   auto& last = m_lastReplies[switchId];
+  bool repeated = true;
   for (int k = 0; k < count; ++k) {
     const HttpResponse& r = *replies[static_cast<size_t>(k)].response;
     multi_switch::ReplyMemo& known = last[static_cast<size_t>(k)];
     if (known.matches(r)) continue;
+    repeated = false;
     Json reply = safeJsonDecode(r.text);
     if (r.statusCode == 200 && kStatusPaths[k] == paths::kPanelInfo && reply.is_object() && reply.contains("data") &&
         reply["data"].is_object()) {
@@ -80,13 +82,18 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
       if (!item.username || !item.password) throw std::runtime_error("the record has no user name or password");
       const QString user = *item.username;
       const QString password = *item.password;
+      m_pollKept = m_pollWhole = false;
       const ConnResult result = co_await loginToSwitch(address, user, password);
       if (!self) co_return;
       debugLog(QStringLiteral("Login result for switch %1: ").arg(switchId) + connResultName(result));
       co_return;
     }
   }
-  Json& data = switchSettingsFor(switchId);
+  // The same replies over settings nobody wrote since the last whole poll are
+  // in them already, as that poll put them.
+  const bool kept = repeated && m_pollKept && m_lastPass.valid && writeCounts().settings == m_lastPass.writes.settings;
+  if (!kept) m_pollKept = false;
+  Json* data = kept ? nullptr : &switchSettingsFor(switchId);
   for (int k = 0; k < count; ++k) {
     const HttpResponse& r = *replies[static_cast<size_t>(k)].response;
     const Json& reply = last[static_cast<size_t>(k)].value;
@@ -97,7 +104,7 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
       continue;
     }
     // Written only when it differs; a local edit of the path is replaced all the same.
-    multi_switch::assignIfDifferent(data[kStatusPaths[k]], reply);
+    if (data) multi_switch::assignIfDifferent((*data)[kStatusPaths[k]], reply);
   }
   debugLog(QStringLiteral("Successfully fetched settings for switch %1").arg(switchId));
 }
@@ -116,8 +123,12 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
     int id;
     QString address;
   };
+  // Reading does not count as writing: until a reply brings news, the poll
+  // takes no writable reference.
+  const Device& state = *this;
+  m_pollKept = m_pollWhole = true;
   std::vector<Target> targets;
-  for (const Json& entry : multi_switch::switchList(settings())) {
+  for (const Json& entry : multi_switch::switchList(state.settings())) {
     const std::optional<int> id = entry.is_object() ? switchIdFrom(entry.value("switchId", Json())) : std::nullopt;
     if (!id) {
       debugLog(QStringLiteral("Skipping a switch entry without a usable switchId"));
@@ -131,7 +142,11 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
       continue;
     }
     debugLog(QStringLiteral("Fetching settings for switch %1 at ").arg(t.id) + t.address);
-    switchSettingsFor(t.id);
+    const std::string key = std::to_string(t.id);
+    if (!state.settings().contains(key) || !state.settings()[key].is_object()) {
+      switchSettingsFor(t.id);
+      m_pollKept = false;
+    }
     QString error;
     try {
       co_await readSwitch(t.id, t.address);
@@ -139,11 +154,37 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
       error = QString::fromUtf8(e.what());
     }
     if (!self) co_return;
-    if (!error.isEmpty()) debugLog(QStringLiteral("Error fetching settings for switch %1: ").arg(t.id) + error);
+    if (!error.isEmpty()) {
+      debugLog(QStringLiteral("Error fetching settings for switch %1: ").arg(t.id) + error);
+      m_pollKept = m_pollWhole = false;
+    }
   }
+  // Nothing new over untouched settings: the ports, the lists and the record
+  // texts made from them stay as they are, unless the ports were edited.
+  if (m_pollKept && m_lastPass.valid && writeCounts().settings == m_lastPass.writes.settings &&
+      outputVlans == m_lastPass.outputVlans &&
+      (writeCounts().ports == m_lastPass.writes.ports || sameJson(state.ports(), m_lastPass.ports))) {
+    settingsLoaded = true;
+    // The settings are the ones last encoded; a record text set from outside or
+    // edited presets are looked at as on every poll.
+    if (!item.portnamelist.isSharedWith(m_recordedSettingsText) || !item.modenamelist.isSharedWith(m_recordedModesText) ||
+        writeCounts().modes != m_lastPass.writes.modes) {
+      try {
+        recordTexts();
+      } catch (const std::exception& e) {
+        m_lastPass.valid = false;
+        debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
+      }
+    }
+    m_lastPass.writes = writeCounts();
+    refresh.increment();
+    co_return;
+  }
+  bool clean = true;
   try {
     rebuildPorts(settings());
   } catch (const std::exception& e) {
+    clean = false;
     debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
   }
   updateUserOperationMode();
@@ -152,7 +193,14 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
   try {
     recordTexts();
   } catch (const std::exception& e) {
+    clean = false;
     debugLog(QStringLiteral("Error in getAllSettings: ") + QString::fromUtf8(e.what()));
+  }
+  m_lastPass.valid = clean && m_pollWhole;
+  if (m_lastPass.valid) {
+    m_lastPass.ports = state.ports();
+    m_lastPass.outputVlans = outputVlans;
+    m_lastPass.writes = writeCounts();
   }
   refresh.increment();
 }

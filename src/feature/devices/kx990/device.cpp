@@ -307,7 +307,8 @@ void Device::init(const DeviceItem& record) {
 // full read and what it wrote is still there as it wrote it, parsing and
 // merging again would change nothing, and the read only hands out the state.
 // A local edit of anything the read writes takes the full path, so the device
-// still replaces it at the next poll.
+// still replaces it at the next poll. A map whose write count has not moved
+// since the read noted it cannot hold an edit and is not compared.
 struct Device::LastRead {
   QString caption;
   QString routing;
@@ -320,6 +321,7 @@ struct Device::LastRead {
   int inputCount = 0;
   int outputCount = 0;
   int totalPorts = 0;
+  WriteCounts writes;
 
   static bool sameMember(const Json& map, const char* key, const Json& value) {
     if (!map.is_object()) return false;
@@ -329,22 +331,34 @@ struct Device::LastRead {
   bool answersMatch(const HttpResponse& captionAnswer, const HttpResponse& routingAnswer) const {
     return captionAnswer.text == caption && routingAnswer.text == routing;
   }
-  bool stateMatches(const Device& d) const {
-    if (d.inputCount != inputCount || d.outputCount != outputCount || d.totalPorts != totalPorts) return false;
-    const Json& s = d.settings();
+  bool settingsMatch(const Json& s) const {
     if (!s.is_object() || !sameMember(s, paths::kRouting, routingList)) return false;
     const auto caption = s.find(paths::kCaption);
-    if (caption == s.end() || !sameMember(*caption, keys::kScenes, scenes) ||
-        !sameMember(*caption, keys::kInputs, inputs) || !sameMember(*caption, keys::kOutputs, outputs))
-      return false;
-    return sameJson(d.ports(), ports) && sameJson(d.modes(), modes);
+    return caption != s.end() && sameMember(*caption, keys::kScenes, scenes) &&
+           sameMember(*caption, keys::kInputs, inputs) && sameMember(*caption, keys::kOutputs, outputs);
+  }
+  // True when the state is as this read left it; the maps found unchanged by
+  // comparing are noted at their present counts.
+  bool stateMatches(const Device& d) {
+    if (d.inputCount != inputCount || d.outputCount != outputCount || d.totalPorts != totalPorts) return false;
+    const WriteCounts now = d.writeCounts();
+    if (now.settings != writes.settings && !settingsMatch(d.settings())) return false;
+    if (now.ports != writes.ports && !sameJson(d.ports(), ports)) return false;
+    if (now.modes != writes.modes && !sameJson(d.modes(), modes)) return false;
+    writes = now;
+    return true;
   }
 };
 
-QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { co_await readAllSettings(); }
+// The refresh timer's poll has no use for the answer: it is spared the copy.
+QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { co_await read(false); }
 
-QCoro::Task<Json> Device::readAllSettings() {
-  if (isDemo()) co_return Json(settings());
+QCoro::Task<Json> Device::readAllSettings() { return read(true); }
+
+QCoro::Task<Json> Device::read(bool answer) {
+  // Read-only access here does not count as a write.
+  const Device& state = *this;
+  if (isDemo()) co_return answer ? Json(state.settings()) : Json();
   QPointer<Device> self(this);
   HttpOptions options;
   if (!cookie.isEmpty()) options.headers = HttpRequestHeaders{{QStringLiteral("Cookie"), cookie}};
@@ -360,7 +374,7 @@ QCoro::Task<Json> Device::readAllSettings() {
   const bool answered = captionAnswer.response && routingAnswer.response;
   if (answered && m_lastRead && m_lastRead->answersMatch(*captionAnswer.response, *routingAnswer.response) &&
       m_lastRead->stateMatches(*this))
-    co_return Json(settings());
+    co_return answer ? Json(state.settings()) : Json();
   m_lastRead.reset();
   // Taken once the answers are in, so what changed while they were awaited
   // (a preset saved, a name written) is not put back by this read.
@@ -410,8 +424,12 @@ QCoro::Task<Json> Device::readAllSettings() {
     m_lastRead = std::move(last);
   }
   if (changed) {
-    item.portnamelist = jsonEncode(ports());
-    item.modenamelist = jsonEncode(modes());
+    item.portnamelist = jsonEncode(state.ports());
+    item.modenamelist = jsonEncode(state.modes());
+  }
+  // Past this read's last write; what the record save lets happen counts.
+  if (m_lastRead) m_lastRead->writes = writeCounts();
+  if (changed) {
     if (recordSaver) {
       const DeviceItem record = item;
       co_await recordSaver(record);

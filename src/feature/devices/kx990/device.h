@@ -89,6 +89,8 @@ class Device : public DeviceDriver {
 
  private:
   Json& parsePortsIn(Json& settings);
+  // The status read; the new settings map only when `answer`.
+  QCoro::Task<Json> read(bool answer);
 
   // What the last full read parsed and left behind (defined with the read).
   struct LastRead;

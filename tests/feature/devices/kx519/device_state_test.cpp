@@ -1,5 +1,7 @@
 // The driver's login, start-up state and polling against a loopback switch
 // that keeps real ports, routing and accounts.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "common/page_lifecycle.h"
@@ -311,6 +313,55 @@ TEST(Kx519Poll, BodyShortOfItsLastBraceIsStored) {
   bench.fake.overrides["port_hdmiport"] = test::HttpFakeResponse::text(200, body);
   test::run(bench.device->getAllSettings());
   EXPECT_EQ(bench.device->settings()[paths::kPortRoles]["data"]["ports"][0]["descp"], "Trimmed");
+}
+
+// Polls whose replies are as before, after one local edit or outside change
+// each: the cache, the port map and the record come out as the switch says.
+// The checks read through a const driver, as a write would count.
+TEST(Kx519Poll, RepliesAsBeforeStillReplaceEveryLocalEdit) {
+  SwitchBench bench;
+  bench.start();
+  Device& d = *bench.device;
+  test::run(d.getAllSettings());
+  const Device& view = d;
+  const Json steady = view.settings();
+  const Json steadyPorts = view.ports();
+  const std::string cached = pollPaths()[2].toStdString();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a cached reply edited", [&] { d.settings()[cached] = Json::object(); }},
+      {"a cached reply dropped", [&] { d.settings().erase(cached); }},
+      {"a port renamed here", [&] { d.ports()["3"]["descp"] = "Mine"; }},
+      {"the settings text replaced", [&] { d.item.portnamelist = QStringLiteral("{}"); }},
+      {"a preset renamed", [&] { d.modes()["1"] = Json{{"name", "Stage"}}; }},
+      {"the presets text replaced", [&] { d.item.modenamelist = QStringLiteral("[]"); }},
+      {"a reply that cannot be read, then the good one again",
+       [&] {
+         bench.fake.overrides["panel_info"] = test::HttpFakeResponse::text(200, "<html>oops</html>");
+         test::run(d.getAllSettings());
+         bench.fake.overrides.clear();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    test::run(d.getAllSettings());
+    // Member by member: a cached reply put back comes last.
+    EXPECT_EQ(view.settings().size(), steady.size());
+    for (const auto& [key, value] : steady.items()) EXPECT_EQ(view.settings().value(key, Json()), value) << key;
+    EXPECT_EQ(view.ports(), steadyPorts);
+    EXPECT_EQ(d.item.portnamelist, jsonEncode(view.settings()));
+    EXPECT_EQ(d.item.modenamelist, jsonEncode(view.modes()));
+  }
+  // A change on the switch comes through.
+  bench.fake.ports[0].descp = "Changed";
+  test::run(d.getAllSettings());
+  EXPECT_EQ(view.ports()["0"]["descp"], "Changed");
+  EXPECT_EQ(d.item.portnamelist, jsonEncode(view.settings()));
 }
 
 TEST(Kx519Poll, EveryPollEndsWithTheSettingsLoadedFailedOnesIncluded) {

@@ -1,6 +1,10 @@
 // KX-734 login, status read and logout against loopback VLAN switches: the
 // form's encoding, a re-login on "notAuth", which replies replace the cache,
 // and the logout results.
+#include <functional>
+#include <map>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
@@ -148,6 +152,61 @@ TEST(Kx734StatusRead, RepliesAsBeforeReplaceLocalEditsOfTheirPaths) {
   run(device->getAllSettings(*device));
   EXPECT_EQ(device->ports()["78"]["input"], 2);
   EXPECT_EQ(device->item.portnamelist, jsonEncode(device->settings()));
+}
+
+// A poll whose replies are all as before, after a local edit of one kind:
+// the ports, lists, VLAN map and record texts come out as a whole poll makes
+// them. The checks read through a const driver, as a write would count.
+TEST(Kx734StatusRead, ASteadyPollAfterOneEditStillRebuildsWhatTheEditTouched) {
+  Switches sw(QStringLiteral("127.0.160.51"), 2);
+  ASSERT_TRUE(sw.listen());
+  auto device = readDevice(sw);
+  run(device->getAllSettings(*device));
+  const Json steadyPorts = device->ports();
+  const Json steadyInputs = device->inputList;
+  const std::map<int, int> steadyVlans = device->outputVlans;
+  ASSERT_FALSE(steadyVlans.empty());
+  const int someOutput = steadyVlans.begin()->first;
+  struct Case {
+    const char* what;
+    std::function<void(Device&)> edit;
+    std::function<void(const Device&)> check;
+  };
+  const auto asSteady = [&](const Device& d) {
+    EXPECT_EQ(d.ports(), steadyPorts);
+    EXPECT_EQ(d.inputList, steadyInputs);
+    EXPECT_EQ(d.outputVlans, steadyVlans);
+  };
+  const Case cases[] = {
+      {"nothing", [](Device&) {}, asSteady},
+      {"a port's name", [](Device& d) { d.ports()["3"]["descp"] = "Edited here"; }, asSteady},
+      {"a dropped port", [](Device& d) { d.ports().erase("5"); }, asSteady},
+      {"an output's VLAN", [&](Device& d) { d.outputVlans.erase(someOutput); }, asSteady},
+      {"a port hidden",
+       [](Device& d) { d.ports()["3"]["show"] = false; },
+       [](const Device& d) {
+         EXPECT_EQ(d.ports()["3"]["show"], false);
+         bool listed = false;
+         for (const Json& entry : d.inputList)
+           if (entry.value("portIndex", -1) == 3) listed = entry.value("show", true) == false;
+         EXPECT_TRUE(listed) << "the input list is made again";
+       }},
+      {"the settings text replaced", [](Device& d) { d.item.portnamelist = QStringLiteral("{}"); },
+       [](const Device& d) { EXPECT_EQ(d.item.portnamelist, jsonEncode(d.settings())); }},
+      {"a preset named",
+       [](Device& d) { d.modes()["1"] = Json{{"name", "Stage"}}; },
+       [](const Device& d) { EXPECT_EQ(d.item.modenamelist, jsonEncode(d.modes())); }},
+      {"the presets text replaced", [](Device& d) { d.item.modenamelist = QStringLiteral("[]"); },
+       [](const Device& d) { EXPECT_EQ(d.item.modenamelist, jsonEncode(d.modes())); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.edit(*device);
+    run(device->getAllSettings(*device));
+    c.check(*device);
+    run(device->getAllSettings(*device));
+    EXPECT_EQ(device->item.portnamelist, jsonEncode(std::as_const(*device).settings()));
+  }
 }
 
 TEST(Kx734StatusRead, DemoAndBadAddressesSendNothingAndLogoutReportsTheLastFailure) {
