@@ -31,7 +31,8 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(AppPages::navigatorRoutes()
 
 MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget* parent)
     : QMainWindow(parent), m_pages(ObjectPages::withDefaults(std::move(pages))) {
-  // The home page's logo decodes on the thread pool while the window is built.
+  // Where the app bar needs the full logo, it decodes on the thread pool
+  // while the window is built.
   HomeLogo::preload();
   setWindowTitle(QStringLiteral("Brelo"));
   auto* central = new QWidget(this);

@@ -219,13 +219,13 @@ QWidget* MyHomePage::buildAppBar() {
   m_logo->setAutoRaise(true);
   m_logo->setToolTip(QString::fromUtf8(kAbout));
   m_logo->setCursor(Qt::PointingHandCursor);
-  const QPixmap logo = HomeLogo::pixmap();
+  const QPixmap logo = HomeLogo::barPixmap();
   if (logo.isNull()) {
     m_logo->setText(QStringLiteral("Brelo"));
     m_logo->setFont(theme::font(theme::kTitleLarge, true));
   } else {
     m_logo->setIcon(QIcon(logo));
-    m_logo->setIconSize(QSize(120, 32));
+    m_logo->setIconSize(HomeLogo::kBarIconSize);
   }
   bar->addWidget(m_logo);
   bar->addStretch(1);
