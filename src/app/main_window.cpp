@@ -36,6 +36,9 @@ MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget*
   HomeLogo::preload();
   setWindowTitle(QStringLiteral("Brelo"));
   auto* central = new QWidget(this);
+  // The surface is filled once, here: an opaque central widget spares the
+  // window its own fill and its style sheet's second one under it.
+  central->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

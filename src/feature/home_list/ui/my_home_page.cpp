@@ -107,6 +107,9 @@ MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePag
   setWindowTitle(QStringLiteral("Brelo"));
   // The home page draws its own app bar (logo, catalogue, add, menu).
   setProperty(kOwnTopBarProperty, true);
+  // paintEvent covers every pixel (the surface, or the picture and the colour
+  // above it): the window is not filled under the page first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
