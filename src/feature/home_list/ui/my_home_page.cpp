@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QImage>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -46,8 +47,23 @@ class HomeBusyRing : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-    p.setPen(QPen(theme::withOpacity(theme::kPrimary, 0.25), 4));
-    p.drawEllipse(r);
+    // The faint track, 4 wide on the circle through r, as a radial fill with
+    // one-pixel soft edges: a stroked circle makes the paint engine hand its
+    // many edge runs to its thread pool, which costs the first frame more
+    // than the drawing.
+    const QColor track = theme::withOpacity(theme::kPrimary, 0.25);
+    const QColor clear = theme::withOpacity(theme::kPrimary, 0.0);
+    const double inner = r.width() / 2 - 2;
+    const double outer = r.width() / 2 + 2;
+    const double reach = outer + 1;
+    QRadialGradient ring(r.center(), reach);
+    ring.setColorAt(0, clear);
+    ring.setColorAt((inner - 0.5) / reach, clear);
+    ring.setColorAt((inner + 0.5) / reach, track);
+    ring.setColorAt((outer - 0.5) / reach, track);
+    ring.setColorAt((outer + 0.5) / reach, clear);
+    ring.setColorAt(1, clear);
+    p.fillRect(rect(), ring);
     p.setPen(QPen(theme::kPrimary, 4, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(r, -m_angle * 16, 100 * 16);
   }
