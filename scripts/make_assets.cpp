@@ -67,6 +67,16 @@ void logo(const QString& path) {
   else full.save(path);
 }
 
+// The logo as the home page's app bar shows it at one device pixel per pixel
+// (32 high, 96 wide): the full picture scaled as the bar's icon scales it, so
+// the bar needs neither the full decode nor the scaling before its first frame.
+void barLogo(const QString& logoPath, const QString& path) {
+  const QImage full = QImage(logoPath).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  full.scaled(QSize(96, 32), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_ARGB32)
+      .save(path);
+}
+
 void waves(const QString& path) {
   QImage img(1920, 1080, QImage::Format_RGB32);
   QPainter p(&img);
@@ -354,6 +364,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/source");
   logo(root + "/images/brelo_logo_white.png");
+  barLogo(root + "/images/brelo_logo_white.png", root + "/images/brelo_logo_white_bar.png");
   waves(root + "/images/wave_background_2.jpeg");
   tipNetwork(root + "/images/tipnetwork.jpeg");
   networkSteps(root + "/images/local_network_steps.png");

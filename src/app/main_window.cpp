@@ -31,10 +31,14 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(AppPages::navigatorRoutes()
 
 MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget* parent)
     : QMainWindow(parent), m_pages(ObjectPages::withDefaults(std::move(pages))) {
-  // The home page's logo decodes on the thread pool while the window is built.
+  // Where the app bar needs the full logo, it decodes on the thread pool
+  // while the window is built.
   HomeLogo::preload();
   setWindowTitle(QStringLiteral("Brelo"));
   auto* central = new QWidget(this);
+  // The surface is filled once, here: an opaque central widget spares the
+  // window its own fill and its style sheet's second one under it.
+  central->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

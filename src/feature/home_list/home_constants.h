@@ -16,6 +16,9 @@ inline constexpr const char* kRouteWebConfig = "/WebConfigPage";
 inline constexpr const char* kRouteAppSettings = "/AppSettingsPage";
 inline constexpr const char* kRouteTools = "/tools";
 inline constexpr const char* kLogoAsset = "source/images/brelo_logo_white.png";
+// The logo scaled to the app bar's icon (HomeLogo::kBarIconSize) at one
+// device pixel per pixel, as the icon would scale the full one.
+inline constexpr const char* kBarLogoAsset = "source/images/brelo_logo_white_bar.png";
 inline constexpr const char* kBackgroundAsset = "source/images/wave_background_2.jpeg";
 inline constexpr const char* kCatalogAsset = "source/pdf/catalog.pdf";
 inline constexpr const char* kCatalogFile = "catalog.pdf";

@@ -1,11 +1,17 @@
 #include "widgets/shell/navigator.h"
 
+#include <cmath>
+
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,7 +33,9 @@ struct NavTopBar {
   QWidget* balance;
 };
 
-NavTopBar makeNavTopBar(QWidget* parent) {
+// `backText` is the Back button's label; the starting view's bar, which
+// never shows Back, passes none (see the Navigator's constructor).
+NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
   NavTopBar t{new QWidget(parent), nullptr, nullptr, nullptr};
   t.bar->setObjectName(QStringLiteral("navigatorTopBar"));
   t.bar->setAutoFillBackground(true);
@@ -39,7 +47,7 @@ NavTopBar makeNavTopBar(QWidget* parent) {
   row->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   t.back = new QToolButton(t.bar);
   t.back->setObjectName(QStringLiteral("navigatorBack"));
-  t.back->setText(QString::fromUtf8("\u2190 ") + QString::fromLatin1(kBackLabel));
+  t.back->setText(backText);
   t.back->setToolButtonStyle(Qt::ToolButtonTextOnly);
   t.back->setFont(theme::font(theme::kLabelLarge));
   // Hidden on the root page, still holding its place so the title stays centred.
@@ -60,6 +68,102 @@ NavTopBar makeNavTopBar(QWidget* parent) {
   t.bar->setFixedHeight(t.bar->sizeHint().height());
   return t;
 }
+
+// The starting view's busy bar: the look of the style's busy progress bar
+// (a shaded highlight bar under slanted light stripes that move one pixel a
+// frame, 22 apart), drawn with fills and lines instead of antialiased
+// outlines and thick strokes, so the first frame spends little on it. The
+// progress bar underneath keeps the style's size.
+class StartingBusyBar : public QProgressBar {
+ public:
+  explicit StartingBusyBar(QWidget* parent) : QProgressBar(parent) {
+    setRange(0, 0);
+    setTextVisible(false);
+    m_tick.setInterval(16);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+      const int step = int(m_clock.elapsed() * kStepsPerSecond / 1000 % kStripeGap);
+      if (step == m_step) return;
+      m_step = step;
+      update();
+    });
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QProgressBar::showEvent(event);
+    m_clock.start();
+    m_tick.start();
+  }
+  void hideEvent(QHideEvent* event) override {
+    m_tick.stop();
+    QProgressBar::hideEvent(event);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const int w = width();
+    const int h = height();
+    const QColor highlight = palette().color(QPalette::Highlight);
+    // The outline: the window's colour darkened, or the highlight's where that is darker.
+    QColor outline = palette().color(QPalette::Window).darker(140);
+    if (qGray(outline.rgb()) > qGray(highlight.darker(140).rgb())) outline = highlight.darker(140);
+    const QColor light = highlight.lighter(120);
+
+    QLinearGradient body(0, 0.5, 0, h - 0.5);
+    body.setColorAt(0, light);
+    body.setColorAt(1, highlight);
+    p.fillRect(QRect(1, 1, w - 2, h - 2), body);
+
+    // Stripes 9 wide, each from the bottom edge up and right across the bar
+    // (h across, h + 3 up), as one repeating band across their direction.
+    QColor stripe = light;
+    stripe.setAlpha(120);
+    QColor clear = stripe;
+    clear.setAlpha(0);
+    const double across = std::hypot(double(h), double(h + 3));
+    const double nx = (h + 3) / across;
+    const double ny = h / across;
+    const double period = kStripeGap * nx;
+    const QPointF centre(-h + m_step + 0.5, h + 0.5);
+    const QPointF half(nx * period / 2, ny * period / 2);
+    QLinearGradient stripes(centre - half, centre + half);
+    stripes.setSpread(QGradient::RepeatSpread);
+    const double outer = 0.5 - 5.0 / period;
+    const double inner = 0.5 - 4.0 / period;
+    stripes.setColorAt(0, clear);
+    stripes.setColorAt(outer, clear);
+    stripes.setColorAt(inner, stripe);
+    stripes.setColorAt(1 - inner, stripe);
+    stripes.setColorAt(1 - outer, clear);
+    stripes.setColorAt(1, clear);
+    p.fillRect(QRect(2, 2, w - 4, h - 4), stripes);
+
+    // A faint light line inside the outline, then the outline with its
+    // corners rounded by half-covered pixels. Each edge is filled on its own:
+    // the paint engine hands a fill of 96 or more runs to its thread pool,
+    // and the threads would cost the first frame more than the fill.
+    const auto frame = [&p, w, h](int in, const QColor& c) {
+      p.fillRect(QRect(2, in, w - 4, 1), c);
+      p.fillRect(QRect(2, h - 1 - in, w - 4, 1), c);
+      p.fillRect(QRect(in, 2, 1, h - 4), c);
+      p.fillRect(QRect(w - 1 - in, 2, 1, h - 4), c);
+    };
+    frame(1, QColor(255, 255, 255, 50));
+    frame(0, outline);
+    QColor corner = outline;
+    corner.setAlpha(150);
+    p.setPen(corner);
+    const QPoint corners[] = {{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}, {1, 0},     {0, 1},
+                              {w - 2, 0}, {w - 1, 1}, {0, h - 2}, {1, h - 1}, {w - 1, h - 2}, {w - 2, h - 1}};
+    p.drawPoints(corners, 12);
+  }
+
+ private:
+  static constexpr int kStripeGap = 22;
+  static constexpr int kStepsPerSecond = 60;
+  QTimer m_tick;
+  QElapsedTimer m_clock;
+  int m_step = 0;
+};
 
 }  // namespace
 
@@ -85,15 +189,16 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stackWidget(new QStac
   m_starting->setObjectName(QStringLiteral("navigatorStarting"));
   auto* col = new QVBoxLayout(m_starting);
   col->setContentsMargins(0, 0, 0, 0);
-  NavTopBar top = makeNavTopBar(m_starting);
+  // Back is hidden here and only holds the bar's height (one line of its
+  // font) and the title's centre, neither of which depends on its label: an
+  // empty one spares the first frame shaping text in a font it never draws.
+  NavTopBar top = makeNavTopBar(m_starting, QString());
   top.back->hide();
   top.title->setText(QStringLiteral("Brelo"));
   col->addWidget(top.bar);
   col->addStretch(1);
-  auto* spinner = new QProgressBar(m_starting);
+  auto* spinner = new StartingBusyBar(m_starting);
   spinner->setObjectName(QStringLiteral("navigatorSpinner"));
-  spinner->setRange(0, 0);  // busy
-  spinner->setTextVisible(false);
   spinner->setFixedWidth(160);
   col->addWidget(spinner, 0, Qt::AlignCenter);
   col->addStretch(1);
@@ -183,7 +288,7 @@ QCoro::Task<RouteResult> Navigator::pushEntry(Page* page, QString name, RouteArg
 
 void Navigator::ensureTopBar(Entry& e) {
   if (e.top.bar || !e.page) return;
-  e.top = makeNavTopBar(e.frame);
+  e.top = makeNavTopBar(e.frame, QString::fromUtf8("\u2190 ") + QString::fromLatin1(kBackLabel));
   static_cast<QVBoxLayout*>(e.frame->layout())->insertWidget(0, e.top.bar);
   if (QWidget* actions = e.page->topBarActions()) {
     // The page's buttons take the place that balances Back.

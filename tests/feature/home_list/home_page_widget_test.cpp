@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -291,6 +292,22 @@ TEST(HomeLogoTest, ThePreloadedLogoIsTheAssetItself) {
   EXPECT_EQ(first.size(), direct.size());
   EXPECT_EQ(first.toImage().convertToFormat(QImage::Format_ARGB32), direct.convertToFormat(QImage::Format_ARGB32));
   EXPECT_EQ(HomeLogo::pixmap().size(), direct.size());
+}
+
+// At one device pixel per pixel the app bar's logo is, pixel for pixel, what
+// the bar would draw from the full logo scaled into its icon box.
+TEST(HomeLogoTest, TheBarLogoIsTheFullLogoAtTheBarsSize) {
+  ASSERT_EQ(qGuiApp->devicePixelRatio(), 1.0);
+  const QPixmap full = HomeLogo::pixmap();
+  ASSERT_FALSE(full.isNull());
+  const QImage expected =
+      QIcon(full).pixmap(HomeLogo::kBarIconSize, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QPixmap bar = HomeLogo::barPixmap();
+  ASSERT_FALSE(bar.isNull());
+  EXPECT_EQ(bar.size(), expected.size());
+  const QImage shown =
+      QIcon(bar).pixmap(HomeLogo::kBarIconSize, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_TRUE(shown == expected) << "the bar's logo differs from the full logo scaled to the bar";
 }
 
 }  // namespace home_page_widget_test

@@ -207,6 +207,37 @@ TEST_F(NavigatorTest, PopUntilStopsAtTheRouteOrAtAPageThatStays) {
   EXPECT_TRUE(waitUntil([&] { return first->done && roku->done; }));
 }
 
+// The bar over the starting view has the height of a page's bar and its
+// title sits where a page's title does, so nothing moves when the first page
+// replaces it.
+TEST_F(NavigatorTest, TheStartingBarMatchesAPagesBar) {
+  Navigator fresh;
+  fresh.resize(nav.size());
+  fresh.show();
+  ASSERT_TRUE(fresh.startingView());
+  auto* startBar = fresh.startingView()->findChild<QWidget*>("navigatorTopBar");
+  auto* startTitle = fresh.startingView()->findChild<QLabel*>("navigatorTitle");
+  ASSERT_TRUE(startBar && startTitle);
+
+  for (const char* route : {"/", "Probe"}) {
+    SCOPED_TRACE(route);
+    std::shared_ptr<PushOutcome> push;
+    if (QString::fromLatin1(route) != "/") push = startPush(nav, route);
+    QWidget* frame = nav.currentPage()->parentWidget();
+    auto* pageBar = frame->findChild<QWidget*>("navigatorTopBar");
+    auto* pageTitle = frame->findChild<QLabel*>("navigatorTitle");
+    ASSERT_TRUE(pageBar && pageTitle);
+    EXPECT_EQ(startBar->height(), pageBar->height());
+    EXPECT_EQ(startTitle->height(), pageTitle->height());
+    EXPECT_EQ(startTitle->geometry().center().x(), pageTitle->geometry().center().x());
+    EXPECT_EQ(startTitle->geometry().center().y(), pageTitle->geometry().center().y());
+    if (push) {
+      EXPECT_TRUE(run(nav.pop()));
+      EXPECT_TRUE(waitUntil([&] { return push->done; }));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace navigator_test
 }  // namespace brelo::test

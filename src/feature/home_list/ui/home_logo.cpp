@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QThreadPool>
@@ -34,11 +35,15 @@ Preload& state() {
 
 QString logoPath() { return Assets::path(QString::fromUtf8(home_text::kLogoAsset)); }
 
+// The bar picture serves screens of one device pixel per pixel; denser ones
+// scale the full logo down to their pixels.
+bool barTakesFullLogo() { return qGuiApp && qGuiApp->devicePixelRatio() > 1.0; }
+
 }  // namespace
 
 void preload() {
   Preload& p = state();
-  if (p.started || !QCoreApplication::instance()) return;
+  if (p.started || !QCoreApplication::instance() || !barTakesFullLogo()) return;
   p.started = true;
   auto task = std::make_shared<std::packaged_task<QImage()>>([path = logoPath()] { return decode(path); });
   p.image = task->get_future().share();
@@ -50,6 +55,14 @@ QPixmap pixmap() {
   Preload& p = state();
   const QImage image = p.started ? p.image.get() : decode(logoPath());
   return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QPixmap barPixmap() {
+  if (!barTakesFullLogo()) {
+    const QImage image = decode(Assets::path(QString::fromUtf8(home_text::kBarLogoAsset)));
+    if (!image.isNull()) return QPixmap::fromImage(image);
+  }
+  return pixmap();
 }
 
 }  // namespace brelo::HomeLogo

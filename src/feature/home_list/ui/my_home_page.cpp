@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QImage>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -46,8 +47,23 @@ class HomeBusyRing : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-    p.setPen(QPen(theme::withOpacity(theme::kPrimary, 0.25), 4));
-    p.drawEllipse(r);
+    // The faint track, 4 wide on the circle through r, as a radial fill with
+    // one-pixel soft edges: a stroked circle makes the paint engine hand its
+    // many edge runs to its thread pool, which costs the first frame more
+    // than the drawing.
+    const QColor track = theme::withOpacity(theme::kPrimary, 0.25);
+    const QColor clear = theme::withOpacity(theme::kPrimary, 0.0);
+    const double inner = r.width() / 2 - 2;
+    const double outer = r.width() / 2 + 2;
+    const double reach = outer + 1;
+    QRadialGradient ring(r.center(), reach);
+    ring.setColorAt(0, clear);
+    ring.setColorAt((inner - 0.5) / reach, clear);
+    ring.setColorAt((inner + 0.5) / reach, track);
+    ring.setColorAt((outer - 0.5) / reach, track);
+    ring.setColorAt((outer + 0.5) / reach, clear);
+    ring.setColorAt(1, clear);
+    p.fillRect(rect(), ring);
     p.setPen(QPen(theme::kPrimary, 4, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(r, -m_angle * 16, 100 * 16);
   }
@@ -107,6 +123,9 @@ MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePag
   setWindowTitle(QStringLiteral("Brelo"));
   // The home page draws its own app bar (logo, catalogue, add, menu).
   setProperty(kOwnTopBarProperty, true);
+  // paintEvent covers every pixel (the surface, or the picture and the colour
+  // above it): the window is not filled under the page first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -219,13 +238,13 @@ QWidget* MyHomePage::buildAppBar() {
   m_logo->setAutoRaise(true);
   m_logo->setToolTip(QString::fromUtf8(kAbout));
   m_logo->setCursor(Qt::PointingHandCursor);
-  const QPixmap logo = HomeLogo::pixmap();
+  const QPixmap logo = HomeLogo::barPixmap();
   if (logo.isNull()) {
     m_logo->setText(QStringLiteral("Brelo"));
     m_logo->setFont(theme::font(theme::kTitleLarge, true));
   } else {
     m_logo->setIcon(QIcon(logo));
-    m_logo->setIconSize(QSize(120, 32));
+    m_logo->setIconSize(HomeLogo::kBarIconSize);
   }
   bar->addWidget(m_logo);
   bar->addStretch(1);
