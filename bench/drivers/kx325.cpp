@@ -90,10 +90,12 @@ std::unique_ptr<brelo::kx325::Device> routerDevice() {
 
 void BM_Kx325Poll(benchmark::State& state) {
   auto device = routerDevice();
+  // The check reads through a const view: a writable access would mark the ports as edited.
+  const auto& view = *device;
   for (auto _ : state) {
     device->refresh.setValue(0);  // the PoE summary is read too
     brelo::test::run(device->getAllSettings());
-    if (device->refresh.value() != 1 || device->ports()["1"]["outputs"].empty()) {
+    if (device->refresh.value() != 1 || view.ports()["1"]["outputs"].empty()) {
       state.SkipWithError("the poll derived no routing");
       break;
     }

@@ -46,10 +46,12 @@ void BM_Kx519Poll(benchmark::State& state) {
   device->item.username = QStringLiteral("admin");
   device->recordSaver = [](brelo::DeviceItem) -> QCoro::Task<bool> { co_return true; };
   device->init();
+  // The check reads through a const view: a writable access would mark the ports as edited.
+  const auto& view = *device;
   for (auto _ : state) {
     device->settingsLoaded = false;
     brelo::test::run(device->getAllSettings());
-    if (!device->settingsLoaded || device->ports().size() != 48 || device->item.portnamelist.isEmpty()) {
+    if (!device->settingsLoaded || view.ports().size() != 48 || device->item.portnamelist.isEmpty()) {
       state.SkipWithError("the poll stored nothing");
       break;
     }

@@ -55,10 +55,12 @@ void BM_Kx655Poll(benchmark::State& state) {
   for (int u = 0; u < kSwitches; ++u)
     list.push_back(brelo::kx655::switchEntry(u + 1, fake.address(u), QStringLiteral("Switch%1").arg(u + 1), 24));
   device->settings()["options"]["switches"] = list;
+  // The check reads through a const view: a writable access would mark the ports as edited.
+  const auto& view = *device;
   for (auto _ : state) {
     device->item.portnamelist.clear();
     brelo::test::run(device->getAllSettings());
-    if (device->ports().size() != 24U * kSwitches || device->item.portnamelist.isEmpty()) {
+    if (view.ports().size() != 24U * kSwitches || device->item.portnamelist.isEmpty()) {
       state.SkipWithError("the poll stored nothing");
       break;
     }

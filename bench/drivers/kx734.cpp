@@ -60,9 +60,11 @@ void BM_Kx734Poll(benchmark::State& state) {
   device->item.portnamelist = brelo::jsonEncode(brelo::Json{{"options", {{"switches", list}, {"switchCount", kSwitches}}}});
   device->init();
   brelo::test::run(device->login(device->item));
+  // The check reads through a const view: a writable access would mark the ports as edited.
+  const auto& view = *device;
   for (auto _ : state) {
     brelo::test::run(device->getAllSettings(*device));
-    if (device->ports().size() != static_cast<size_t>(kSwitches * kPorts) || device->ports()["23"].value("input", -1) != 48) {
+    if (view.ports().size() != static_cast<size_t>(kSwitches * kPorts) || view.ports()["23"].value("input", -1) != 48) {
       state.SkipWithError("the read parsed nothing");
       break;
     }

@@ -45,10 +45,14 @@ void BM_Kx990Poll(benchmark::State& state) {
   device->recordSaver = [](brelo::DeviceItem) -> QCoro::Task<bool> { co_return true; };
   device->init(item);
   device->item = item;
+  // The refresh poll the page runs, as the other switch polls measure it. The
+  // checks read through a const view: a writable access would mark the maps as
+  // edited and make every poll compare them again, which no page does.
+  const brelo::kx990::Device& view = *device;
   for (auto _ : state) {
-    const brelo::Json s = brelo::test::run(device->readAllSettings());
-    if (s["caption.php"]["outputs"].size() != kPorts || device->ports()["inputs"]["80"]["name"] != "In 80" ||
-        device->modes()["40"]["name"] != "Scene 40") {
+    brelo::test::run(device->getAllSettings(*device));
+    if (view.settings()["caption.php"]["outputs"].size() != kPorts || view.ports()["inputs"]["80"]["name"] != "In 80" ||
+        view.modes()["40"]["name"] != "Scene 40") {
       state.SkipWithError("the read parsed nothing");
       break;
     }
