@@ -881,20 +881,39 @@ bool looksLikeDecoderIp(const QString& ip) {
 
 }  // namespace
 
+bool AddEditController::decoderTargetUsable(const QString& address, const QString& channel) {
+  if (!looksLikeDecoderIp(address)) {
+    message(QString::fromLatin1(kNeedDecoderIp));
+    return false;
+  }
+  if (channel.isEmpty()) {
+    message(QString::fromLatin1(kNeedChannel));
+    return false;
+  }
+  return true;
+}
+
+QCoro::Task<void> AddEditController::forgetLastApplied() {
+  Json data = objectOf(m_record.data);
+  data.erase("lastApplied");
+  m_record.data = jsonEncode(data);
+  if (m_record.id < 0) co_return;
+  DeviceItem copy = m_record;
+  const int id = copy.id;
+  try {
+    co_await DeviceData::updateDevice(id, copy, false);
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("AddEdit: saving the unit failed: ") + QString::fromUtf8(e.what()));
+  }
+}
+
 QCoro::Task<void> AddEditController::enableStreaming() {
   DecoderProvisioning* engine = DecoderProvisioning::installed();
   if (!isVi794() || !engine || busy()) co_return;
   QPointer<AddEditController> self(this);
   const QString address = ip.trimmed();
   const QString channel = Vi794ChannelInput::commitChannel(mac);
-  if (!looksLikeDecoderIp(address)) {
-    message(QString::fromLatin1(kNeedDecoderIp));
-    co_return;
-  }
-  if (channel.isEmpty()) {
-    message(QString::fromLatin1(kNeedChannel));
-    co_return;
-  }
+  if (!decoderTargetUsable(address, channel)) co_return;
   enablingStreaming = true;
   Q_EMIT changed();
   const QString name = tag.trimmed().isEmpty() ? QString::fromLatin1(kUnitNameFallback) : tag.trimmed();
@@ -920,19 +939,8 @@ QCoro::Task<void> AddEditController::enableStreaming() {
   }
   if (gone) co_return;
   if (persist) {
-    Json data = objectOf(m_record.data);
-    data.erase("lastApplied");
-    m_record.data = jsonEncode(data);
-    if (m_record.id >= 0) {
-      DeviceItem copy = m_record;
-      const int id = copy.id;
-      try {
-        co_await DeviceData::updateDevice(id, copy, false);
-      } catch (const std::exception& e) {
-        debugLog(QStringLiteral("AddEdit: saving the unit failed: ") + QString::fromUtf8(e.what()));
-      }
-      if (!self) co_return;
-    }
+    co_await forgetLastApplied();
+    if (!self) co_return;
   }
   message(text);
   enablingStreaming = false;
@@ -945,14 +953,7 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
   QPointer<AddEditController> self(this);
   const QString address = ip.trimmed();
   const QString channel = Vi794ChannelInput::commitChannel(mac);
-  if (!looksLikeDecoderIp(address)) {
-    message(QString::fromLatin1(kNeedDecoderIp));
-    co_return;
-  }
-  if (channel.isEmpty()) {
-    message(QString::fromLatin1(kNeedChannel));
-    co_return;
-  }
+  if (!decoderTargetUsable(address, channel)) co_return;
   // A copy: the question outlives a page that closes while it is open.
   const auto ask = confirmReclaim;
   if (!ask) co_return;
@@ -988,19 +989,8 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
   }
   if (gone) co_return;
   if (persist) {
-    Json data = objectOf(m_record.data);
-    data.erase("lastApplied");
-    m_record.data = jsonEncode(data);
-    if (m_record.id >= 0) {
-      DeviceItem copy = m_record;
-      const int id = copy.id;
-      try {
-        co_await DeviceData::updateDevice(id, copy, false);
-      } catch (const std::exception& e) {
-        debugLog(QStringLiteral("AddEdit: saving the unit failed: ") + QString::fromUtf8(e.what()));
-      }
-      if (!self) co_return;
-    }
+    co_await forgetLastApplied();
+    if (!self) co_return;
   }
   message(text);
   reclaiming = false;

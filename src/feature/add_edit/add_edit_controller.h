@@ -171,6 +171,12 @@ class AddEditController : public QObject {
 
  private:
   void message(const QString& text);
+  // Whether a decoder action has a usable address and channel; says which is
+  // missing when not.
+  bool decoderTargetUsable(const QString& address, const QString& channel);
+  // A decoder set up anew forgets the setup last applied to it; a stored
+  // record is saved so.
+  QCoro::Task<void> forgetLastApplied();
   bool nameInUse(const QString& name) const;
   std::optional<QString> nameError(const QString& name) const;
   void writeFields();

@@ -70,49 +70,19 @@ QCoro::Task<void> PresetDialogController::press() {
     close(std::nullopt);
     co_return;
   }
-  if (m_kind == Kind::load)
-    co_await onPressedDefaultLoad();
-  else
-    co_await onPressedDefaultSave();
+  co_await onPressedDefault();
 }
 
-QCoro::Task<void> PresetDialogController::onPressedDefaultLoad() {
+QCoro::Task<void> PresetDialogController::onPressedDefault() {
+  const bool load = m_kind == Kind::load;
   const QString body = commandBody(m_command.prefix, m_selected, m_command.suffix);
   const QString ipaddr = m_driver->item.ipaddr;
   const QString name = presetName(m_selected);
   if (ipaddr == QLatin1String(kDemoAddress)) {
-    debugLog(QString::fromLatin1(PresetDialogTexts::kDemoLoadLog));
+    debugLog(QString::fromLatin1(load ? PresetDialogTexts::kDemoLoadLog : PresetDialogTexts::kDemoSaveLog));
     debugLog(body);
     showNSnackbar(m_context, QString::fromLatin1(PresetDialogTexts::kDemoReadOnly));
-    co_return;  // the load dialog stays open
-  }
-  m_busy = true;
-  QPointer<PresetDialogController> self(this);
-  QPointer<PageContext> context = m_context;
-  const QString path = m_command.path;
-  const HttpBody data(body);
-  const bool ok = co_await postGeneric(data, ipaddr, path);
-  if (!self) co_return;
-  m_busy = false;
-  if (!ok) {
-    // Nothing was recalled: say so and leave the choice open.
-    showNSnackbar(context, QString::fromLatin1(PresetDialogTexts::kNotLoaded) + name);
-    co_return;
-  }
-  const QString loaded = QString::fromLatin1(PresetDialogTexts::kLoaded) + name;
-  showSnackbar(loaded, context);
-  close(loaded);
-}
-
-QCoro::Task<void> PresetDialogController::onPressedDefaultSave() {
-  const QString body = commandBody(m_command.prefix, m_selected, m_command.suffix);
-  const QString ipaddr = m_driver->item.ipaddr;
-  const QString name = presetName(m_selected);
-  if (ipaddr == QLatin1String(kDemoAddress)) {
-    debugLog(QString::fromLatin1(PresetDialogTexts::kDemoSaveLog));
-    debugLog(body);
-    showNSnackbar(m_context, QString::fromLatin1(PresetDialogTexts::kDemoReadOnly));
-    close(std::nullopt);
+    if (!load) close(std::nullopt);  // the load dialog stays open
     co_return;
   }
   m_busy = true;
@@ -124,11 +94,14 @@ QCoro::Task<void> PresetDialogController::onPressedDefaultSave() {
   if (!self) co_return;
   m_busy = false;
   if (!ok) {
-    showNSnackbar(context, QString::fromLatin1(PresetDialogTexts::kNotSaved) + name);
+    // Nothing was recalled or stored: say so and leave the choice open.
+    showNSnackbar(context, QString::fromLatin1(load ? PresetDialogTexts::kNotLoaded : PresetDialogTexts::kNotSaved) + name);
     co_return;
   }
-  showSnackbar(QString::fromLatin1(PresetDialogTexts::kSaved) + name, context);
-  close(std::nullopt);
+  const QString done = QString::fromLatin1(load ? PresetDialogTexts::kLoaded : PresetDialogTexts::kSaved) + name;
+  showSnackbar(done, context);
+  // The load dialog hands back what it recalled.
+  close(load ? std::optional<QString>(done) : std::nullopt);
 }
 
 }  // namespace brelo

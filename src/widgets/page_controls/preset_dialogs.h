@@ -87,8 +87,8 @@ class PresetDialogController : public QObject {
   void closeRequested();
 
  private:
-  QCoro::Task<void> onPressedDefaultLoad();
-  QCoro::Task<void> onPressedDefaultSave();
+  // The dialog's own load or save: its command posted to the device.
+  QCoro::Task<void> onPressedDefault();
   QString presetName(int position) const;
   void close(std::optional<QString> result);
 

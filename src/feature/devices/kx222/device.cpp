@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "feature/devices/kx222/parser.h"
 #include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/sx_matrix_names.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx222 {
@@ -26,22 +27,7 @@ Json defaultSettings() {
   return s;
 }
 
-Json defaultPorts() {
-  Json outputs = Json::object();
-  Json inputs = Json::object();
-  for (int n = 1; n <= kPortCount; ++n) {
-    const std::string k = std::to_string(n);
-    outputs[k] = Json{{"position", k}, {"name", "Output" + k}, {"in", k}};
-  }
-  for (int n = 1; n <= kPortCount; ++n) {
-    const std::string k = std::to_string(n);
-    inputs[k] = Json{{"position", k}, {"name", "Input" + k}, {"out", Json::array({k})}};
-  }
-  Json p = Json::object();
-  p["outputs"] = std::move(outputs);
-  p["inputs"] = std::move(inputs);
-  return p;
-}
+Json defaultPorts() { return sxDefaultPorts(kPortCount); }
 
 Device::Device() : SxLoginDriver(QStringLiteral("222"), SxLoginParams{QStringLiteral("0"), false, QStringLiteral("1")}) {
   inputCount = kPortCount;

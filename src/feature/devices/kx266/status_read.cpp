@@ -9,26 +9,15 @@
 #include "common/debug_log.h"
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx266/protocol.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx266 {
 
 namespace status_read_detail {
 
-struct Fetched {
-  std::optional<HttpResponse> response;
-  QString error;
-};
-
-QCoro::Task<Fetched> fetchOne(QString url) {
-  Fetched out;
-  try {
-    out.response = co_await SharedHttpService::get(url);
-  } catch (const std::exception& e) {
-    out.error = QString::fromUtf8(e.what());
-  }
-  co_return out;
-}
+using Fetched = multi_switch::FetchedReply;
+using multi_switch::fetchReply;
 
 QString statusTextOf(const Json& value) {
   if (value.is_string()) return value.get<QString>();
@@ -71,8 +60,8 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address, bool* ok) {
   const char* paths[] = {kVlanPath, kPortsPath};
   const QString vlanUrl = QStringLiteral("http://") + address + QLatin1String(kVlanPath);
   const QString portsUrl = QStringLiteral("http://") + address + QLatin1String(kPortsPath);
-  QCoro::Task<Fetched> vlanTask = fetchOne(vlanUrl);
-  QCoro::Task<Fetched> portsTask = fetchOne(portsUrl);
+  QCoro::Task<Fetched> vlanTask = fetchReply(vlanUrl);
+  QCoro::Task<Fetched> portsTask = fetchReply(portsUrl);
   Fetched replies[2];
   replies[0] = co_await std::move(vlanTask);
   replies[1] = co_await std::move(portsTask);

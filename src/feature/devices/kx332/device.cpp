@@ -10,6 +10,7 @@
 #include "data/device_item.h"
 #include "feature/devices/kx332/parser.h"
 #include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/sx_matrix_names.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx332 {
@@ -42,22 +43,7 @@ QString lgiQuery(const QString& user, const QString& password, int offset) {
 
 Json defaultSettings() { return Json{{paths::kStatusKey, defaultStatusRecord()}}; }
 
-Json defaultPorts() {
-  Json outputs = Json::object();
-  Json inputs = Json::object();
-  for (int n = 1; n <= kPortCount; ++n) {
-    const std::string k = std::to_string(n);
-    outputs[k] = Json{{"position", k}, {"name", "Output" + k}, {"in", k}};
-  }
-  for (int n = 1; n <= kPortCount; ++n) {
-    const std::string k = std::to_string(n);
-    inputs[k] = Json{{"position", k}, {"name", "Input" + k}, {"out", Json::array({k})}};
-  }
-  Json p = Json::object();
-  p["outputs"] = std::move(outputs);
-  p["inputs"] = std::move(inputs);
-  return p;
-}
+Json defaultPorts() { return sxDefaultPorts(kPortCount); }
 
 Device::Device()
     : recordSaver([](DeviceItem record) -> QCoro::Task<bool> {

@@ -455,20 +455,15 @@ QCoro::Task<bool> Device::setPortMode(QString name, int port, QString role) {
 
 QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
                                         std::optional<QString> priv, QPointer<PageContext> context) {
-  const std::optional<switch_cgi::AccountAction> kind = switch_cgi::accountActionOf(action);
-  if (!kind) co_return false;
-  const bool add = kind == switch_cgi::AccountAction::add;
-  const bool remove = kind == switch_cgi::AccountAction::remove;
-  if (!isDemo() && !settingsLoaded) {
-    refuseNotLoaded(context, QStringLiteral("manageAccount"));
-    co_return false;
-  }
   const QString level = priv.value_or(QString::number(kPrivUser));
-  const std::optional<switch_cgi::AccountForm> form =
-      switch_cgi::accountForm(*kind, user, password, level, isDemo(), modulus, exponent, logLine(QString()));
-  if (!form) co_return false;
-  const QString body = form->body;
-  const QString command = form->command;
+  const std::optional<switch_cgi::AccountChange> change = switch_cgi::accountChange(
+      {action, user, password, level, isDemo(), settingsLoaded, modulus, exponent, logLine(QString())},
+      [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); });
+  if (!change) co_return false;
+  const bool add = change->action == switch_cgi::AccountAction::add;
+  const bool remove = change->action == switch_cgi::AccountAction::remove;
+  const QString body = change->form.body;
+  const QString command = change->form.command;
   Json& accounts = settings()[paths::kAccounts];
   if (!accounts.is_object()) accounts = Json::object();
   Json& data = accounts[keys::kData];
@@ -478,10 +473,7 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
     // Cached as the text sent; the next poll brings the switch's own value.
     users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, level.toStdString()}});
   } else if (remove) {
-    Json kept = Json::array();
-    for (Json& u : users)
-      if (!(u.is_object() && u.contains(keys::kUser) && u[keys::kUser] == user.toStdString())) kept.push_back(std::move(u));
-    users = std::move(kept);
+    switch_cgi::dropAccount(users, user);
   }
   const QString address = item.ipaddr;
   co_return co_await postSetting(body, address, context, command);

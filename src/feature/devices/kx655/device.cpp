@@ -750,20 +750,15 @@ QCoro::Task<Device::PortModeResult> Device::setPortMode(QString name, int g, QSt
 
 QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optional<QString> password,
                                         std::optional<QString> priv, QPointer<PageContext> context) {
-  const std::optional<switch_cgi::AccountAction> kind = switch_cgi::accountActionOf(action);
-  if (!kind) co_return false;
-  const bool add = kind == switch_cgi::AccountAction::add;
-  const bool remove = kind == switch_cgi::AccountAction::remove;
-  if (!isDemo() && !settingsLoaded) {
-    refuseNotLoaded(context, QStringLiteral("manageAccount"));
-    co_return false;
-  }
   const QString level = priv.value_or(QStringLiteral("1"));
-  const std::optional<switch_cgi::AccountForm> form =
-      switch_cgi::accountForm(*kind, user, password, level, isDemo(), modulus, exponent, QStringLiteral("KX655: "));
-  if (!form) co_return false;
-  const QString body = form->body;
-  const QString command = form->command;
+  const std::optional<switch_cgi::AccountChange> change = switch_cgi::accountChange(
+      {action, user, password, level, isDemo(), settingsLoaded, modulus, exponent, QStringLiteral("KX655: ")},
+      [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); });
+  if (!change) co_return false;
+  const bool add = change->action == switch_cgi::AccountAction::add;
+  const bool remove = change->action == switch_cgi::AccountAction::remove;
+  const QString body = change->form.body;
+  const QString command = change->form.command;
   Json& record = settings()["1"];
   if (!record.is_object()) record = Json::object();
   Json& data = record[paths::kAccounts][keys::kData];
@@ -775,10 +770,7 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
     const int p = level.toInt(&isNumber);
     users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, isNumber ? Json(p) : Json(level.toStdString())}});
   } else if (remove) {
-    Json kept = Json::array();
-    for (Json& u : users)
-      if (!(u.is_object() && jsonField(u, keys::kUser) == user.toStdString())) kept.push_back(std::move(u));
-    users = std::move(kept);
+    switch_cgi::dropAccount(users, user);
   }
   const QString address = item.ipaddr;
   co_return co_await postSetting(body, address, command, context);

@@ -9,26 +9,15 @@
 #include "feature/devices/kx734/parser.h"
 #include "feature/devices/local_model/http_url.h"
 #include "feature/devices/local_model/switch_numbering.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx734 {
 
 namespace status_read_detail {
 
-struct Fetched {
-  std::optional<HttpResponse> response;
-  QString error;
-};
-
-QCoro::Task<Fetched> fetchOne(QString url) {
-  Fetched out;
-  try {
-    out.response = co_await SharedHttpService::get(url);
-  } catch (const std::exception& e) {
-    out.error = QString::fromUtf8(e.what());
-  }
-  co_return out;
-}
+using Fetched = multi_switch::FetchedReply;
+using multi_switch::fetchReply;
 
 bool isNotAuth(const Json& reply) {
   if (!reply.is_object()) return false;
@@ -44,7 +33,7 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
   const int count = static_cast<int>(std::size(kStatusPaths));
   std::vector<QCoro::Task<Fetched>> started;
   started.reserve(count);
-  for (const char* path : kStatusPaths) started.push_back(fetchOne(httpUrl(address, path)));
+  for (const char* path : kStatusPaths) started.push_back(fetchReply(httpUrl(address, path)));
   std::vector<Fetched> replies;
   replies.reserve(count);
   for (auto& task : started) {

@@ -49,6 +49,26 @@ std::optional<AccountForm> accountForm(AccountAction action, const QString& user
   return AccountForm{QLatin1String(command), accountBody(user, secret, level)};
 }
 
+std::optional<AccountChange> accountChange(const AccountRequest& request, const std::function<void()>& refuseNotLoaded) {
+  const std::optional<AccountAction> kind = accountActionOf(request.action);
+  if (!kind) return std::nullopt;
+  if (!request.demo && !request.settingsLoaded) {
+    refuseNotLoaded();
+    return std::nullopt;
+  }
+  const std::optional<AccountForm> form = accountForm(*kind, request.user, request.password, request.level, request.demo,
+                                                      request.modulus, request.exponent, request.logPrefix);
+  if (!form) return std::nullopt;
+  return AccountChange{*kind, *form};
+}
+
+void dropAccount(Json& users, const QString& user) {
+  Json kept = Json::array();
+  for (Json& u : users)
+    if (!(u.is_object() && jsonField(u, "user") == user.toStdString())) kept.push_back(std::move(u));
+  users = std::move(kept);
+}
+
 QString rebootBody() {
   Json body = Json::object();
   body[kRebootMember] = Json::object();

@@ -3,9 +3,12 @@
 // framing of every form, the account and reboot writes, and the form text
 // for the log. Family-specific forms (routing, ports, presets) stay with
 // their families and use the framing from here.
+#include <functional>
 #include <optional>
 
 #include <QString>
+
+#include "common/json_fwd.h"
 
 namespace brelo::switch_cgi {
 
@@ -44,6 +47,28 @@ struct AccountForm {
 std::optional<AccountForm> accountForm(AccountAction action, const QString& user, const std::optional<QString>& password,
                                        const QString& level, bool demo, const QString& modulus, const QString& exponent,
                                        const QString& logPrefix);
+// What a driver asks to change an account with.
+struct AccountRequest {
+  QString action;  // "add", "edit" or "delete"
+  QString user;
+  std::optional<QString> password;
+  QString level;
+  bool demo = false;
+  bool settingsLoaded = false;
+  QString modulus;
+  QString exponent;
+  QString logPrefix;
+};
+struct AccountChange {
+  AccountAction action;
+  AccountForm form;
+};
+// The change a request sends: none for an unknown action, none (after
+// `refuseNotLoaded`) while a real switch's settings are not read yet, none
+// when the form cannot be made.
+std::optional<AccountChange> accountChange(const AccountRequest& request, const std::function<void()>& refuseNotLoaded);
+// The cached account list without the entries of `user`.
+void dropAccount(Json& users, const QString& user);
 QString rebootBody();
 // A form body for the log: the password value replaced.
 QString redactFormForLog(const QString& body);

@@ -26,4 +26,14 @@ void pauseDriverRefresh(DeviceDriver& driver, std::chrono::milliseconds pause, b
   delay->start(static_cast<int>(pause.count()));
 }
 
+QCoro::Task<FetchedReply> fetchReply(QString url) {
+  FetchedReply out;
+  try {
+    out.response = co_await SharedHttpService::get(url);
+  } catch (const std::exception& e) {
+    out.error = QString::fromUtf8(e.what());
+  }
+  co_return out;
+}
+
 }  // namespace brelo::multi_switch

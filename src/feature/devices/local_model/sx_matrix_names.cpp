@@ -55,4 +55,21 @@ void parseSxPresets(Json& presets, const Json& source, int count, bool trimmed) 
   }
 }
 
+Json sxDefaultPorts(int portCount) {
+  Json outputs = Json::object();
+  Json inputs = Json::object();
+  for (int n = 1; n <= portCount; ++n) {
+    const std::string k = std::to_string(n);
+    outputs[k] = Json{{"position", k}, {"name", "Output" + k}, {"in", k}};
+  }
+  for (int n = 1; n <= portCount; ++n) {
+    const std::string k = std::to_string(n);
+    inputs[k] = Json{{"position", k}, {"name", "Input" + k}, {"out", Json::array({k})}};
+  }
+  Json p = Json::object();
+  p["outputs"] = std::move(outputs);
+  p["inputs"] = std::move(inputs);
+  return p;
+}
+
 }  // namespace brelo

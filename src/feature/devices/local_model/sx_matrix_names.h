@@ -26,5 +26,8 @@ void parseSxPorts(Json& ports, const Json& settings, SxPortNaming naming);
 // presets["<n>"]["name"] for n from 1 to `count` (the list's, else
 // "Preset<n>"); an entry that is no map becomes {"data": {}} first.
 void parseSxPresets(Json& presets, const Json& settings, int count, bool trimmed);
+// The ports of a fresh record: `portCount` inputs and outputs by number from
+// 1, each output routed from the input of its own number.
+Json sxDefaultPorts(int portCount);
 
 }  // namespace brelo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
+#include "common/json.h"
 #include "fakes/rsa_test_key.h"
 #include "feature/devices/local_model/switch_cgi_forms.h"
 
@@ -64,6 +65,52 @@ TEST(SwitchCgiAccountForm, APasswordTravelsEncryptedOrNotAtAll) {
                                        QStringLiteral("KX2: "))
                    .has_value());
   EXPECT_TRUE(DebugLog::contains(QStringLiteral("KX2: manageAccount: ")));
+}
+
+TEST(SwitchCgiAccountChange, OnlyAKnownActionOnReadSettingsSends) {
+  struct Row {
+    const char* action;
+    bool demo;
+    bool loaded;
+    bool sends;
+    bool refused;
+  };
+  const Row rows[] = {
+      {"delete", false, true, true, false},
+      {"delete", false, false, false, true},
+      {"delete", true, false, true, false},  // a demo has nothing to read first
+      {"rename", false, false, false, false},
+      {"rename", false, true, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.action);
+    int refusals = 0;
+    const auto change = switch_cgi::accountChange({QString::fromLatin1(row.action), QStringLiteral("ops"), std::nullopt,
+                                                   QStringLiteral("1"), row.demo, row.loaded, QString(),
+                                                   QStringLiteral("10001"), QStringLiteral("KX1 ")},
+                                                  [&] { ++refusals; });
+    EXPECT_EQ(change.has_value(), row.sends);
+    EXPECT_EQ(refusals, row.refused ? 1 : 0);
+    if (change) {
+      EXPECT_EQ(change->action, AccountAction::remove);
+      EXPECT_EQ(change->form.command, "sys_acctDel");
+      EXPECT_EQ(change->form.body, "_ds=1&user=ops&_de=1");
+    }
+  }
+  // A form that cannot be made sends nothing either.
+  int refusals = 0;
+  EXPECT_FALSE(switch_cgi::accountChange({QStringLiteral("add"), QStringLiteral("ops"), QStringLiteral("pw"), QStringLiteral("1"),
+                                          false, true, QString(), QStringLiteral("10001"), QStringLiteral("KX1 ")},
+                                         [&] { ++refusals; })
+                   .has_value());
+  EXPECT_EQ(refusals, 0);
+}
+
+TEST(SwitchCgiAccountChange, DroppingAnAccountKeepsEveryOtherEntryInOrder) {
+  Json users = Json::array({Json{{"user", "ops"}, {"priv", 15}}, Json{{"user", "guest"}}, Json("ops"), Json{{"name", "ops"}},
+                            Json{{"user", "ops"}}, Json{{"user", "ops team"}}});
+  switch_cgi::dropAccount(users, QStringLiteral("ops"));
+  EXPECT_EQ(users, Json::array({Json{{"user", "guest"}}, Json("ops"), Json{{"name", "ops"}}, Json{{"user", "ops team"}}}));
 }
 
 }  // namespace switch_cgi_forms_test

@@ -373,25 +373,34 @@ QCoro::Task<void> TclRemoteController::prepareAtvIdentity() {
   co_await saveRecord();
 }
 
+// `call` stays alive in this frame while its task runs, so the task may use its captures.
+template <class Call>
+QCoro::Task<void> TclRemoteController::withClient(TclTransport t, Call call) {
+  switch (t) {
+    case TclTransport::adb: {
+      const std::shared_ptr<TclAdbClient> adb = m_adb;
+      co_await call(adb);
+      break;
+    }
+    case TclTransport::lan: {
+      const std::shared_ptr<TclLanClient> lan = m_lan;
+      co_await call(lan);
+      break;
+    }
+    case TclTransport::atv: {
+      const std::shared_ptr<AtvRemoteClient> atv = m_atv;
+      co_await call(atv);
+      break;
+    }
+  }
+}
+
 QCoro::Task<void> TclRemoteController::safeDisposeTransport(TclTransport t) {
   try {
-    switch (t) {
-      case TclTransport::lan: {
-        const std::shared_ptr<TclLanClient> lan = m_lan;
-        co_await lan->dispose();
-        break;
-      }
-      case TclTransport::adb: {
-        const std::shared_ptr<TclAdbClient> adb = m_adb;
-        co_await adb->dispose();
-        break;
-      }
-      case TclTransport::atv: {
-        const std::shared_ptr<AtvRemoteClient> atv = m_atv;
-        if (atv) co_await atv->dispose();
-        break;
-      }
-    }
+    // Only the ATV client may not have been built yet.
+    co_await withClient(t, [](const auto& client) -> QCoro::Task<void> {
+      if (client) co_await client->dispose();
+    });
   } catch (...) {
   }
 }
@@ -421,23 +430,8 @@ void TclRemoteController::submitAtvPin(const QString& code) {
 // ------------------------------------------------------------------ sends
 
 QCoro::Task<void> TclRemoteController::sendOn(TclTransport t, RemoteKey key) {
-  switch (t) {
-    case TclTransport::adb: {
-      const std::shared_ptr<TclAdbClient> adb = m_adb;
-      co_await adb->sendKey(key);  // its key map refuses keys without a code
-      break;
-    }
-    case TclTransport::lan: {
-      const std::shared_ptr<TclLanClient> lan = m_lan;
-      co_await lan->sendKey(key);
-      break;
-    }
-    case TclTransport::atv: {
-      const std::shared_ptr<AtvRemoteClient> atv = m_atv;
-      co_await atv->sendKey(key);
-      break;
-    }
-  }
+  // The ADB client's key map refuses keys without a code.
+  co_await withClient(t, [key](const auto& client) -> QCoro::Task<void> { co_await client->sendKey(key); });
 }
 
 QCoro::Task<void> TclRemoteController::afterSuccessfulSend(RemoteKey key) {
@@ -611,23 +605,8 @@ QCoro::Task<void> TclRemoteController::sendExtraCode(int androidCode, int lanCod
   const TclTransport t = *m_transport;
   std::exception_ptr failure;
   try {
-    switch (t) {
-      case TclTransport::atv: {
-        const std::shared_ptr<AtvRemoteClient> atv = m_atv;
-        co_await atv->sendKeyCode(androidCode);
-        break;
-      }
-      case TclTransport::lan: {
-        const std::shared_ptr<TclLanClient> lan = m_lan;
-        co_await lan->sendKeyCode(lanCode);
-        break;
-      }
-      case TclTransport::adb: {
-        const std::shared_ptr<TclAdbClient> adb = m_adb;
-        co_await adb->sendKeyCode(androidCode);
-        break;
-      }
-    }
+    const int code = t == TclTransport::lan ? lanCode : androidCode;
+    co_await withClient(t, [code](const auto& client) -> QCoro::Task<void> { co_await client->sendKeyCode(code); });
   } catch (...) {
     failure = std::current_exception();
   }

@@ -114,6 +114,9 @@ class TclRemoteController : public RemoteController {
   QCoro::Task<QString> requestAtvPin();
 
   QCoro::Task<void> sendOn(TclTransport t, RemoteKey key);
+  // Awaits `call` with the client of transport `t`, held for the call's length.
+  template <class Call>
+  QCoro::Task<void> withClient(TclTransport t, Call call);
   QCoro::Task<void> afterSuccessfulSend(RemoteKey key);
   QCoro::Task<std::optional<bool>> resolvePowerOn();
   QCoro::Task<void> persistPower(std::optional<bool> on);

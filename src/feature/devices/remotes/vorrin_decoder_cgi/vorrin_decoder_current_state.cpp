@@ -7,7 +7,6 @@ namespace brelo::remotes {
 namespace {
 
 using vorrin_json::intOf;
-using vorrin_json::textForm;
 using vorrin_json::textOf;
 
 Json layoutJson(const VorrinVopos& v) {
@@ -66,25 +65,7 @@ std::optional<VorrinVopos> layoutOf(const Json& map, const char* key) {
   return v;
 }
 
-QList<VorrinPlaylistUri> slotsOf(const Json* value) {
-  QList<VorrinPlaylistUri> slotList;
-  if (value && value->is_array()) {
-    for (const Json& e : *value) {
-      if (e.is_null()) continue;
-      VorrinPlaylistUri s;
-      if (e.is_object()) {
-        s.uri = textOf(e, "uri").value_or(QString());
-        s.cache = textOf(e, "cache");
-        s.audio = textOf(e, "audio");
-        s.pindex = textOf(e, "pindex");
-      } else {
-        s.uri = textForm(e);
-      }
-      slotList.append(s);
-    }
-  }
-  return vorrinPadSlots(slotList);
-}
+QList<VorrinPlaylistUri> slotsOf(const Json* value) { return vorrin_json::playlistOf(value ? *value : Json()); }
 
 }  // namespace
 

@@ -29,6 +29,26 @@ std::optional<QString> textOf(const Json& map, const char* key) {
   return textForm(*it);
 }
 
+QList<VorrinPlaylistUri> playlistOf(const Json& list) {
+  QList<VorrinPlaylistUri> slotList;
+  if (list.is_array()) {
+    for (const Json& e : list) {
+      if (e.is_null()) continue;
+      VorrinPlaylistUri s;
+      if (e.is_object()) {
+        s.uri = textOf(e, "uri").value_or(QString());
+        s.cache = textOf(e, "cache");
+        s.audio = textOf(e, "audio");
+        s.pindex = textOf(e, "pindex");
+      } else {
+        s.uri = textForm(e);
+      }
+      slotList.append(s);
+    }
+  }
+  return vorrinPadSlots(slotList);
+}
+
 }  // namespace vorrin_json
 
 namespace {
@@ -113,21 +133,7 @@ VorrinLayoutPreset VorrinLayoutPreset::fromJson(const Json& map) {
 
   std::optional<QList<VorrinPlaylistUri>> playlist;
   if (const auto it = map.find("playlist"); it != map.end() && it->is_array()) {
-    QList<VorrinPlaylistUri> slotList;
-    for (const Json& e : *it) {
-      if (e.is_null()) continue;
-      VorrinPlaylistUri s;
-      if (e.is_object()) {
-        s.uri = textOf(e, "uri").value_or(QString());
-        s.cache = textOf(e, "cache");
-        s.audio = textOf(e, "audio");
-        s.pindex = textOf(e, "pindex");
-      } else {
-        s.uri = textForm(e);
-      }
-      slotList.append(s);
-    }
-    playlist = vorrinPadSlots(slotList);
+    playlist = vorrin_json::playlistOf(*it);
   } else if (const auto u = map.find("uris"); u != map.end() && u->is_array()) {
     QList<VorrinPlaylistUri> slotList;
     for (const Json& e : *u) slotList.append(VorrinPlaylistUri{textForm(e), {}, {}, {}});

@@ -70,6 +70,9 @@ namespace vorrin_json {
 QString textForm(const Json& value);
 std::optional<int> intOf(const Json& map, const char* key);
 std::optional<QString> textOf(const Json& map, const char* key);  // text form, absent when missing or null
+// A stored playlist, padded: each entry a slot map or the uri's text, null
+// entries left out; anything but a list reads as no entries.
+QList<VorrinPlaylistUri> playlistOf(const Json& list);
 }  // namespace vorrin_json
 
 }  // namespace brelo::remotes
