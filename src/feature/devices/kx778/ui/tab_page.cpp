@@ -1,6 +1,5 @@
 #include "feature/devices/kx778/ui/tab_page.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -8,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/async/precise_timer.h"
 #include "feature/devices/kx778/device.h"
 #include "widgets/theme.h"
 
@@ -26,7 +24,13 @@ bool wideWindow(const QWidget* w) {
 }  // namespace kx778_tab_detail
 using namespace kx778_tab_detail;
 
-TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
+TabPage::TabPage(DevicePtr device, QWidget* parent)
+    : QWidget(parent), m_device(std::move(device)), m_held(this, [this] {
+        clearLayout(m_column);
+        build(m_column, m_wide);
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing);
   m_column->setSpacing(ui_style::kSpacing);
@@ -61,30 +65,7 @@ void TabPage::resizeEvent(QResizeEvent* event) {
   }
 }
 
-bool TabPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
-
-void TabPage::requestRebuild() {
-  // A poll must not close a drop-down the user has open.
-  if (popupOpenInside()) {
-    if (m_held) return;
-    m_held = true;
-    QPointer<TabPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRetryMs), this, [self] {
-      if (!self) return;
-      self->m_held = false;
-      self->requestRebuild();
-    });
-    return;
-  }
-  clearLayout(m_column);
-  build(m_column, m_wide);
-  ++m_redraws;
-  Q_EMIT redrawn();
-}
+void TabPage::requestRebuild() { m_held.request(); }
 
 namespace ui_style {
 

@@ -1,18 +1,24 @@
 #include "feature/devices/kx990/ui/tab_page.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/async/precise_timer.h"
 #include "feature/devices/kx990/device.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx990 {
 
 TabPage::TabPage(DevicePtr device, HandlerPtr handler, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_handler(std::move(handler)) {
+    : QWidget(parent),
+      m_device(std::move(device)),
+      m_handler(std::move(handler)),
+      m_held(this, [this] {
+        clearLayout(m_column);
+        build(m_column);
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   m_column->setSpacing(theme::kSpacingSmall);
@@ -30,29 +36,6 @@ void TabPage::rebuildSoon() {
   });
 }
 
-bool TabPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
-
-void TabPage::requestRebuild() {
-  // A poll must not close a drop-down the user has open.
-  if (popupOpenInside()) {
-    if (m_held) return;
-    m_held = true;
-    QPointer<TabPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRetryMs), this, [self] {
-      if (!self) return;
-      self->m_held = false;
-      self->requestRebuild();
-    });
-    return;
-  }
-  clearLayout(m_column);
-  build(m_column);
-  ++m_redraws;
-  Q_EMIT redrawn();
-}
+void TabPage::requestRebuild() { m_held.request(); }
 
 }  // namespace brelo::kx990
