@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "common/async/precise_timer.h"
@@ -29,6 +30,17 @@ void HeldRedraw::request() {
     return;
   }
   m_draw();
+}
+
+void HeldRedraw::requestSoon() {
+  if (m_pending) return;
+  m_pending = true;
+  QPointer<QWidget> page(m_page);
+  QTimer::singleShot(0, m_page, [this, page] {
+    if (!page) return;
+    m_pending = false;
+    request();
+  });
 }
 
 }  // namespace brelo

@@ -18,12 +18,15 @@ class HeldRedraw {
   // Draws now, or once no drop-down of the page is open (one wait at a time
   // however many requests arrive meanwhile).
   void request();
+  // Requests from the event loop, once for a burst of calls.
+  void requestSoon();
 
  private:
   static constexpr int kRetryMs = 150;
   QWidget* m_page;
   std::function<void()> m_draw;
   bool m_held = false;
+  bool m_pending = false;
 };
 
 }  // namespace brelo

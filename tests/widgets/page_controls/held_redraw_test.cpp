@@ -54,6 +54,17 @@ TEST(HeldRedraw, DrawsAtOnceWithNoDropDownOpen) {
   EXPECT_EQ(p.draws, 2);
 }
 
+TEST(HeldRedraw, ABurstOfLaterRequestsDrawsOnceFromTheEventLoop) {
+  HeldPage p;
+  for (int i = 0; i < 3; ++i) p.held->requestSoon();
+  EXPECT_EQ(p.draws, 0);
+  spin();
+  EXPECT_EQ(p.draws, 1);
+  p.held->requestSoon();
+  spin();
+  EXPECT_EQ(p.draws, 2);
+}
+
 TEST(HeldRedraw, WaitsForTheOpenDropDownThenDrawsOnce) {
   HeldPage p;
   ASSERT_TRUE(openPopup(p.combo));

@@ -2,9 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx778/device.h"
@@ -37,16 +35,7 @@ TabPage::TabPage(DevicePtr device, QWidget* parent)
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { rebuildSoon(); });
 }
 
-void TabPage::rebuildSoon() {
-  if (m_pending) return;
-  m_pending = true;
-  QPointer<TabPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self) return;
-    self->m_pending = false;
-    self->requestRebuild();
-  });
-}
+void TabPage::rebuildSoon() { m_held.requestSoon(); }
 
 void TabPage::begin() {
   m_wide = wideWindow(this);

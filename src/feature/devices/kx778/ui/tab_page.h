@@ -45,7 +45,6 @@ class TabPage : public QWidget {
   QVBoxLayout* m_column;
   bool m_wide = true;
   bool m_built = false;
-  bool m_pending = false;
   int m_redraws = 0;
   // The rebuild waits while a drop-down of the tab is open.
   HeldRedraw m_held;

@@ -1,7 +1,5 @@
 #include "feature/devices/kx990/ui/tab_page.h"
 
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx990/device.h"
@@ -25,16 +23,7 @@ TabPage::TabPage(DevicePtr device, HandlerPtr handler, QWidget* parent)
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { rebuildSoon(); });
 }
 
-void TabPage::rebuildSoon() {
-  if (m_pending) return;
-  m_pending = true;
-  QPointer<TabPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self) return;
-    self->m_pending = false;
-    self->requestRebuild();
-  });
-}
+void TabPage::rebuildSoon() { m_held.requestSoon(); }
 
 void TabPage::requestRebuild() { m_held.request(); }
 

@@ -35,7 +35,6 @@ class TabPage : public QWidget {
   DevicePtr m_device;
   HandlerPtr m_handler;
   QVBoxLayout* m_column;
-  bool m_pending = false;
   int m_redraws = 0;
   // The rebuild waits while a drop-down of the tab is open.
   HeldRedraw m_held;
