@@ -22,11 +22,10 @@ const char* kebabMenuText(KebabMenu entry) {
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX332", static_cast<int>(std::size(kTabTexts)), parent), m_device(std::make_shared<Device>()) {}
+    : FamilyDriverController("KX332", static_cast<int>(std::size(kTabTexts)), parent) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_device = startFamilyDriver(args, m_device, context);
-  followLifecycle(std::move(context));
+  startDriver(args, std::move(context));
 }
 
 DriverPtr MainPageController::driver() const { return m_device; }

@@ -95,4 +95,24 @@ std::shared_ptr<D> startFamilyDriver(const DeviceRouteArgs& args, std::shared_pt
   return current;
 }
 
+// A controller whose page drives one `D`: a driver of its own from the
+// construction on, which the start may replace with the route's. The family
+// still says `driver()` where `D` is complete.
+template <typename D>
+class FamilyDriverController : public FamilyPageController {
+ public:
+  std::shared_ptr<D> device() const { return m_device; }
+
+ protected:
+  FamilyDriverController(QString logTag, int tabs, QObject* parent)
+      : FamilyPageController(std::move(logTag), tabs, parent), m_device(std::make_shared<D>()) {}
+  // The standard start: the route's driver or this one, then the lifecycle.
+  void startDriver(const DeviceRouteArgs& args, QPointer<PageContext> context) {
+    m_device = startFamilyDriver(args, m_device, context);
+    followLifecycle(std::move(context));
+  }
+
+  std::shared_ptr<D> m_device;
+};
+
 }  // namespace brelo
