@@ -11,15 +11,8 @@
 namespace brelo::kx222 {
 
 const char* kebabMenuText(KebabMenu entry) {
-  switch (entry) {
-    case KebabMenu::manual: return "Product Manual";
-    case KebabMenu::audioDec: return "Audio DEC";
-    case KebabMenu::portInfo: return "Input/Output Setup";
-    case KebabMenu::modeNameSetup: return "Preset Name Setup";
-    case KebabMenu::saveMode: return "Save Preset";
-    case KebabMenu::loadMode: return "Load Preset";
-  }
-  return "";
+  if (entry == KebabMenu::audioDec) return "Audio DEC";
+  return standardFamilyMenuText(entry);
 }
 
 MainPageController::MainPageController(QObject* parent)

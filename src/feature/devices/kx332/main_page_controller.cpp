@@ -10,16 +10,7 @@
 
 namespace brelo::kx332 {
 
-const char* kebabMenuText(KebabMenu entry) {
-  switch (entry) {
-    case KebabMenu::manual: return "Product Manual";
-    case KebabMenu::portInfo: return "Input/Output Setup";
-    case KebabMenu::modeNameSetup: return "Preset Name Setup";
-    case KebabMenu::saveMode: return "Save Preset";
-    case KebabMenu::loadMode: return "Load Preset";
-  }
-  return "";
-}
+const char* kebabMenuText(KebabMenu entry) { return standardFamilyMenuText(entry); }
 
 MainPageController::MainPageController(QObject* parent)
     : FamilyDriverController("KX332", static_cast<int>(std::size(kTabTexts)), parent) {}
