@@ -11,23 +11,15 @@
 namespace brelo::kx222 {
 
 const char* kebabMenuText(KebabMenu entry) {
-  switch (entry) {
-    case KebabMenu::manual: return "Product Manual";
-    case KebabMenu::audioDec: return "Audio DEC";
-    case KebabMenu::portInfo: return "Input/Output Setup";
-    case KebabMenu::modeNameSetup: return "Preset Name Setup";
-    case KebabMenu::saveMode: return "Save Preset";
-    case KebabMenu::loadMode: return "Load Preset";
-  }
-  return "";
+  if (entry == KebabMenu::audioDec) return "Audio DEC";
+  return standardFamilyMenuText(entry);
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX222", static_cast<int>(std::size(kTabTexts)), parent), m_device(std::make_shared<Device>()) {}
+    : FamilyDriverController("KX222", static_cast<int>(std::size(kTabTexts)), parent) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_device = startFamilyDriver(args, m_device, context);
-  followLifecycle(std::move(context));
+  startDriver(args, std::move(context));
 }
 
 DriverPtr MainPageController::driver() const { return m_device; }

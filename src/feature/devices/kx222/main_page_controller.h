@@ -29,13 +29,12 @@ inline constexpr const char* kAudioDecTitle = "Audio DEC";
 inline constexpr const char* kMute = "Mute";
 inline constexpr int kPartialApplyWaitMs = 500;
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
   DriverPtr driver() const override;
   void selectTab(int index) override;
   // Both chip lists hold a choice.
@@ -49,9 +48,6 @@ class MainPageController : public FamilyPageController {
   QCoro::Task<void> runPresetNames(FamilyResultStep open) override;
   QCoro::Task<void> runSavePreset(FamilyDialogStep open) override { return runDialog(std::move(open)); }
   QCoro::Task<void> runLoadPreset(FamilyDialogStep open) override { return runDialog(std::move(open)); }
-
- private:
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx222

@@ -10,23 +10,13 @@
 
 namespace brelo::kx332 {
 
-const char* kebabMenuText(KebabMenu entry) {
-  switch (entry) {
-    case KebabMenu::manual: return "Product Manual";
-    case KebabMenu::portInfo: return "Input/Output Setup";
-    case KebabMenu::modeNameSetup: return "Preset Name Setup";
-    case KebabMenu::saveMode: return "Save Preset";
-    case KebabMenu::loadMode: return "Load Preset";
-  }
-  return "";
-}
+const char* kebabMenuText(KebabMenu entry) { return standardFamilyMenuText(entry); }
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX332", static_cast<int>(std::size(kTabTexts)), parent), m_device(std::make_shared<Device>()) {}
+    : FamilyDriverController("KX332", static_cast<int>(std::size(kTabTexts)), parent) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_device = startFamilyDriver(args, m_device, context);
-  followLifecycle(std::move(context));
+  startDriver(args, std::move(context));
 }
 
 DriverPtr MainPageController::driver() const { return m_device; }

@@ -26,13 +26,12 @@ const char* kebabMenuText(KebabMenu entry);
 inline constexpr const char* kApplyText = "Apply";
 inline constexpr const char* kNoData = "No Data";
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
   DriverPtr driver() const override;
   void selectTab(int index) override;
   bool canApply() const;
@@ -43,9 +42,6 @@ class MainPageController : public FamilyPageController {
   QCoro::Task<void> runPresetNames(FamilyResultStep open) override;
   QCoro::Task<void> runSavePreset(FamilyDialogStep open) override;
   QCoro::Task<void> runLoadPreset(FamilyDialogStep open) override;
-
- private:
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx332

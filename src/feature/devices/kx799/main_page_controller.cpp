@@ -8,9 +8,7 @@
 namespace brelo::kx799 {
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX799", static_cast<int>(std::size(kTabTexts)), parent),
-      recordSaver(deviceStoreSaver()),
-      m_device(std::make_shared<Device>()) {}
+    : FamilyDriverController("KX799", static_cast<int>(std::size(kTabTexts)), parent), recordSaver(deviceStoreSaver()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   followLifecycle(std::move(context));

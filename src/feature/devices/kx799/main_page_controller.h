@@ -22,7 +22,7 @@ inline constexpr const char* kMainPollTag = "main";
 inline constexpr const char* kTabTexts[] = {"Video", "Audio", "Input", "CEC"};
 enum class Tab { video = 0, audio = 1, input = 2, cec = 3 };
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
@@ -32,14 +32,10 @@ class MainPageController : public FamilyPageController {
   FamilyRecordSaver recordSaver;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
   DriverPtr driver() const override;
 
  protected:
   void disposeDriver() override;
-
- private:
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx799

@@ -9,9 +9,7 @@
 namespace brelo::kx965 {
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX965", static_cast<int>(std::size(kTabTexts)), parent),
-      recordSaver(deviceStoreSaver()),
-      m_device(std::make_shared<Device>()) {}
+    : FamilyDriverController("KX965", static_cast<int>(std::size(kTabTexts)), parent), recordSaver(deviceStoreSaver()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   followLifecycle(std::move(context));

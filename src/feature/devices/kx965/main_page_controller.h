@@ -21,7 +21,7 @@ inline constexpr const char* kMainPollTag = "main_page";
 inline constexpr const char* kTabTexts[] = {"Wall", "Video", "Audio", "Settings"};
 enum class Tab { wall = 0, video = 1, audio = 2, settings = 3 };
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
@@ -31,15 +31,11 @@ class MainPageController : public FamilyPageController {
   FamilyRecordSaver recordSaver;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
   DriverPtr driver() const override;
   QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
 
  protected:
   void disposeDriver() override;
-
- private:
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx965

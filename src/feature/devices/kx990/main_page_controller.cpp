@@ -10,15 +10,8 @@
 namespace brelo::kx990 {
 
 const char* kebabMenuText(KebabMenu entry) {
-  switch (entry) {
-    case KebabMenu::manual: return "Product Manual";
-    case KebabMenu::portInfo: return "Input/Output Setup";
-    case KebabMenu::modeNameSetup: return "Preset Name Setup";
-    case KebabMenu::saveMode: return "Save Preset";
-    case KebabMenu::loadMode: return "Load Preset";
-    case KebabMenu::filter: return "Filter";
-  }
-  return "";
+  if (entry == KebabMenu::filter) return "Filter";
+  return standardFamilyMenuText(entry);
 }
 
 MainPageController::MainPageController(QObject* parent)

@@ -95,4 +95,36 @@ std::shared_ptr<D> startFamilyDriver(const DeviceRouteArgs& args, std::shared_pt
   return current;
 }
 
+// The texts of the standard menu entries of a family's menu `E`; empty for
+// an entry of the family's own.
+template <typename E>
+const char* standardFamilyMenuText(E entry) {
+  if (entry == E::manual) return "Product Manual";
+  if (entry == E::portInfo) return "Input/Output Setup";
+  if (entry == E::modeNameSetup) return "Preset Name Setup";
+  if (entry == E::saveMode) return "Save Preset";
+  if (entry == E::loadMode) return "Load Preset";
+  return "";
+}
+
+// A controller whose page drives one `D`: a driver of its own from the
+// construction on, which the start may replace with the route's. The family
+// still says `driver()` where `D` is complete.
+template <typename D>
+class FamilyDriverController : public FamilyPageController {
+ public:
+  std::shared_ptr<D> device() const { return m_device; }
+
+ protected:
+  FamilyDriverController(QString logTag, int tabs, QObject* parent)
+      : FamilyPageController(std::move(logTag), tabs, parent), m_device(std::make_shared<D>()) {}
+  // The standard start: the route's driver or this one, then the lifecycle.
+  void startDriver(const DeviceRouteArgs& args, QPointer<PageContext> context) {
+    m_device = startFamilyDriver(args, m_device, context);
+    followLifecycle(std::move(context));
+  }
+
+  std::shared_ptr<D> m_device;
+};
+
 }  // namespace brelo

@@ -1,6 +1,5 @@
 #include "feature/devices/kx519/ui/tab_page.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -8,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/async/precise_timer.h"
 #include "feature/devices/kx519/constants.h"
 #include "feature/devices/kx519/device.h"
 #include "feature/devices/kx519/main_page_controller.h"
@@ -31,38 +29,18 @@ RedrawOnRefresh::RedrawOnRefresh(const DevicePtr& device, QObject* owner, std::f
   });
 }
 
-TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
-  new RedrawOnRefresh(m_device, this, [this] { runRedraw(); });
+TabPage::TabPage(DevicePtr device, QWidget* parent)
+    : QWidget(parent), m_device(std::move(device)), m_held(this, [this] {
+        redraw();
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {
+  new RedrawOnRefresh(m_device, this, [this] { m_held.request(); });
 }
 
 void TabPage::begin(const char* tag, std::chrono::milliseconds period) {
   startPageTimer(m_device, tag, &m_context, period);
-  runRedraw();
-}
-
-bool TabPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
-
-void TabPage::runRedraw() {
-  // A poll must not close a drop-down the user has open: the rows come back
-  // once it is closed.
-  if (popupOpenInside()) {
-    if (m_redrawHeld) return;
-    m_redrawHeld = true;
-    QPointer<TabPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRedrawRetry), this, [self] {
-      if (!self) return;
-      self->m_redrawHeld = false;
-      self->runRedraw();
-    });
-    return;
-  }
-  redraw();
-  ++m_redraws;
-  Q_EMIT redrawn();
+  m_held.request();
 }
 
 QVBoxLayout* TabPage::beginColumn(const char* title, QHBoxLayout** header, QLabel** notice) {

@@ -11,6 +11,7 @@
 #include "common/device_driver.h"
 #include "feature/devices/kx519/page_logic.h"
 #include "widgets/clear_layout.h"
+#include "widgets/page_controls/held_redraw.h"
 
 namespace brelo::kx519 {
 
@@ -45,12 +46,10 @@ class TabPage : public QWidget {
   virtual void redraw() = 0;
 
  private:
-  void runRedraw();
-  bool popupOpenInside() const;
-
-  static constexpr int kHeldRedrawRetry = 150;  // ms
   DevicePtr m_device;
-  bool m_redrawHeld = false;
+  // The redraw waits while a drop-down of the tab is open: the rows come
+  // back once it is closed.
+  HeldRedraw m_held;
   PageContext m_context;
   int m_redraws = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "common/device_driver.h"
 #include "feature/devices/kx551/page_logic.h"
+#include "widgets/page_controls/held_redraw.h"
 
 class QVBoxLayout;
 
@@ -30,14 +31,12 @@ class TabPage : public QWidget {
   void buildFirst() { requestRebuild(); }
 
  private:
-  bool popupOpenInside() const;
-
-  static constexpr int kHeldRetryMs = 150;
   TabActions* m_actions;
   PageContext m_timerContext;
   QVBoxLayout* m_column;
-  bool m_held = false;
   int m_redraws = 0;
+  // The rebuild waits while a drop-down of the tab is open.
+  HeldRedraw m_held;
 };
 
 }  // namespace brelo::kx551

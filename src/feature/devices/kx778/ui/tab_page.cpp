@@ -1,14 +1,10 @@
 #include "feature/devices/kx778/ui/tab_page.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/async/precise_timer.h"
 #include "feature/devices/kx778/device.h"
 #include "widgets/theme.h"
 
@@ -26,23 +22,20 @@ bool wideWindow(const QWidget* w) {
 }  // namespace kx778_tab_detail
 using namespace kx778_tab_detail;
 
-TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
+TabPage::TabPage(DevicePtr device, QWidget* parent)
+    : QWidget(parent), m_device(std::move(device)), m_held(this, [this] {
+        clearLayout(m_column);
+        build(m_column, m_wide);
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing);
   m_column->setSpacing(ui_style::kSpacing);
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { rebuildSoon(); });
 }
 
-void TabPage::rebuildSoon() {
-  if (m_pending) return;
-  m_pending = true;
-  QPointer<TabPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self) return;
-    self->m_pending = false;
-    self->requestRebuild();
-  });
-}
+void TabPage::rebuildSoon() { m_held.requestSoon(); }
 
 void TabPage::begin() {
   m_wide = wideWindow(this);
@@ -61,30 +54,7 @@ void TabPage::resizeEvent(QResizeEvent* event) {
   }
 }
 
-bool TabPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
-
-void TabPage::requestRebuild() {
-  // A poll must not close a drop-down the user has open.
-  if (popupOpenInside()) {
-    if (m_held) return;
-    m_held = true;
-    QPointer<TabPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRetryMs), this, [self] {
-      if (!self) return;
-      self->m_held = false;
-      self->requestRebuild();
-    });
-    return;
-  }
-  clearLayout(m_column);
-  build(m_column, m_wide);
-  ++m_redraws;
-  Q_EMIT redrawn();
-}
+void TabPage::requestRebuild() { m_held.request(); }
 
 namespace ui_style {
 

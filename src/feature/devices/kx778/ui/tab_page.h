@@ -8,6 +8,7 @@
 
 #include "feature/devices/kx778/page_logic.h"
 #include "widgets/clear_layout.h"
+#include "widgets/page_controls/held_redraw.h"
 
 class QComboBox;
 class QLabel;
@@ -40,16 +41,13 @@ class TabPage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool popupOpenInside() const;
-
-  static constexpr int kHeldRetryMs = 150;
   DevicePtr m_device;
   QVBoxLayout* m_column;
   bool m_wide = true;
   bool m_built = false;
-  bool m_pending = false;
-  bool m_held = false;
   int m_redraws = 0;
+  // The rebuild waits while a drop-down of the tab is open.
+  HeldRedraw m_held;
 };
 
 // The look of the KX-778 tabs: panels, header rows, dividers.

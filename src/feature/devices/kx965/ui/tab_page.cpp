@@ -1,12 +1,10 @@
 #include "feature/devices/kx965/ui/tab_page.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/async/precise_timer.h"
 #include "feature/devices/kx965/device.h"
 #include "feature/devices/kx965/ui/kx965_ui_style.h"
 
@@ -27,7 +25,12 @@ RedrawOnRefresh::RedrawOnRefresh(const DevicePtr& device, QObject* owner, std::f
   });
 }
 
-TabPage::TabPage(DevicePtr device, bool listen, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
+TabPage::TabPage(DevicePtr device, bool listen, QWidget* parent)
+    : QWidget(parent), m_device(std::move(device)), m_held(this, [this] {
+        redraw();
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(style::kPartSpacing, style::kPartSpacing, style::kPartSpacing, style::kPartSpacing);
   col->setSpacing(style::kPartSpacing);
@@ -57,28 +60,6 @@ void TabPage::resizeEvent(QResizeEvent* event) {
   rebuild();
 }
 
-bool TabPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
-
-void TabPage::requestRedraw() {
-  // A poll must not close a drop-down the user has open.
-  if (popupOpenInside()) {
-    if (m_redrawHeld) return;
-    m_redrawHeld = true;
-    QPointer<TabPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRedrawRetry), this, [self] {
-      if (!self) return;
-      self->m_redrawHeld = false;
-      self->requestRedraw();
-    });
-    return;
-  }
-  redraw();
-  ++m_redraws;
-  Q_EMIT redrawn();
-}
+void TabPage::requestRedraw() { m_held.request(); }
 
 }  // namespace brelo::kx965

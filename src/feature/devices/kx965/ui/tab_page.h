@@ -11,6 +11,7 @@
 #include "common/device_driver.h"
 #include "feature/devices/kx965/page_logic.h"
 #include "widgets/clear_layout.h"
+#include "widgets/page_controls/held_redraw.h"
 
 class QLayout;
 
@@ -53,16 +54,14 @@ class TabPage : public QWidget {
   QLayout* body() const { return m_body; }
 
  private:
-  bool popupOpenInside() const;
   void rebuild();
 
-  static constexpr int kHeldRedrawRetry = 150;  // ms
   DevicePtr m_device;
+  HeldRedraw m_held;
   PageContext m_context;
   QLayout* m_body;
   bool m_wide = true;
   bool m_built = false;
-  bool m_redrawHeld = false;
   int m_redraws = 0;
 };
 

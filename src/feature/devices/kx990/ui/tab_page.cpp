@@ -1,58 +1,30 @@
 #include "feature/devices/kx990/ui/tab_page.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/async/precise_timer.h"
 #include "feature/devices/kx990/device.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx990 {
 
 TabPage::TabPage(DevicePtr device, HandlerPtr handler, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_handler(std::move(handler)) {
+    : QWidget(parent),
+      m_device(std::move(device)),
+      m_handler(std::move(handler)),
+      m_held(this, [this] {
+        clearLayout(m_column);
+        build(m_column);
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   m_column->setSpacing(theme::kSpacingSmall);
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { rebuildSoon(); });
 }
 
-void TabPage::rebuildSoon() {
-  if (m_pending) return;
-  m_pending = true;
-  QPointer<TabPage> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (!self) return;
-    self->m_pending = false;
-    self->requestRebuild();
-  });
-}
+void TabPage::rebuildSoon() { m_held.requestSoon(); }
 
-bool TabPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
-
-void TabPage::requestRebuild() {
-  // A poll must not close a drop-down the user has open.
-  if (popupOpenInside()) {
-    if (m_held) return;
-    m_held = true;
-    QPointer<TabPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRetryMs), this, [self] {
-      if (!self) return;
-      self->m_held = false;
-      self->requestRebuild();
-    });
-    return;
-  }
-  clearLayout(m_column);
-  build(m_column);
-  ++m_redraws;
-  Q_EMIT redrawn();
-}
+void TabPage::requestRebuild() { m_held.request(); }
 
 }  // namespace brelo::kx990

@@ -6,6 +6,7 @@
 
 #include "feature/devices/kx990/page_logic.h"
 #include "widgets/clear_layout.h"
+#include "widgets/page_controls/held_redraw.h"
 
 class QVBoxLayout;
 
@@ -31,15 +32,12 @@ class TabPage : public QWidget {
   QVBoxLayout* column() const { return m_column; }
 
  private:
-  bool popupOpenInside() const;
-
-  static constexpr int kHeldRetryMs = 150;
   DevicePtr m_device;
   HandlerPtr m_handler;
   QVBoxLayout* m_column;
-  bool m_pending = false;
-  bool m_held = false;
   int m_redraws = 0;
+  // The rebuild waits while a drop-down of the tab is open.
+  HeldRedraw m_held;
 };
 
 }  // namespace brelo::kx990
