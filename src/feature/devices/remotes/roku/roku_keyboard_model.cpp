@@ -31,28 +31,22 @@ int RokuKeyboardModel::printableCount(const QString& text) {
 }
 
 QCoro::Task<bool> RokuKeyboardModel::literal(QString character) {
-  if (m_gate && m_gate()) co_return false;
-  RokuRemoteController* controller = m_controller;
-  if (!controller) co_return false;
-  const ErrorHandler onError = m_onError;
-  std::exception_ptr failure;
-  try {
-    co_await controller->sendLiteral(character);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure && onError) onError(failure);
-  co_return !failure;
+  co_return co_await sendOne(&RokuRemoteController::sendLiteral, character);
 }
 
 QCoro::Task<bool> RokuKeyboardModel::name(QString ecpName) {
+  co_return co_await sendOne(&RokuRemoteController::sendKeypressName, ecpName);
+}
+
+// The send is named by a member pointer and made inside the try: a task starts as it is made.
+QCoro::Task<bool> RokuKeyboardModel::sendOne(QCoro::Task<void> (RokuRemoteController::*send)(QString), QString value) {
   if (m_gate && m_gate()) co_return false;
   RokuRemoteController* controller = m_controller;
   if (!controller) co_return false;
   const ErrorHandler onError = m_onError;
   std::exception_ptr failure;
   try {
-    co_await controller->sendKeypressName(ecpName);
+    co_await (controller->*send)(value);
   } catch (...) {
     failure = std::current_exception();
   }

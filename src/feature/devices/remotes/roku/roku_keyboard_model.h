@@ -49,6 +49,8 @@ class RokuKeyboardModel : public QObject {
   void shiftChanged(bool on);
 
  private:
+  // One key or character: false when gated, without a controller, or failed (the failure goes to the handler).
+  QCoro::Task<bool> sendOne(QCoro::Task<void> (RokuRemoteController::*send)(QString), QString value);
   QPointer<RokuRemoteController> m_controller;
   ErrorHandler m_onError;
   SendGate m_gate;
