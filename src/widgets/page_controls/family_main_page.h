@@ -76,6 +76,17 @@ QList<FamilyMenuEntry> familyMenu(const FamilyMenuItem<E> (&items)[N], const cha
   return entries;
 }
 
+// A menu the family builds when it opens (entries with a `value` and a `text`):
+// `manual` opens the manual through the frame, every other entry is the family's own.
+template <typename List, typename E>
+QList<FamilyMenuEntry> familyMenuWithManual(const List& list, E manual) {
+  QList<FamilyMenuEntry> entries;
+  for (const auto& entry : list)
+    entries.append({static_cast<int>(entry.value), entry.text,
+                    entry.value == manual ? FamilyMenuAction::manual : FamilyMenuAction::own});
+  return entries;
+}
+
 class FamilyMainPage : public Page {
   Q_OBJECT
  public:

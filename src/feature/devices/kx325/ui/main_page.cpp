@@ -60,13 +60,7 @@ QWidget* MainPage::makeTab(int index) {
 }
 
 QList<FamilyMenuEntry> MainPage::menuEntries() const {
-  QList<FamilyMenuEntry> entries;
-  for (const MenuEntry& entry : kx325::menuEntries()) {
-    const FamilyMenuAction action =
-        entry.value == KebabMenu::manual ? FamilyMenuAction::manual : FamilyMenuAction::own;
-    entries.append({static_cast<int>(entry.value), entry.text, action});
-  }
-  return entries;
+  return familyMenuWithManual(kx325::menuEntries(), KebabMenu::manual);
 }
 
 QCoro::Task<void> MainPage::runOwnEntry(int entry) {

@@ -69,13 +69,7 @@ QWidget* MainPage::makeTab(int index) {
 
 // The menu as the driver's privilege and options make it when it opens.
 QList<FamilyMenuEntry> MainPage::menuEntries() const {
-  QList<FamilyMenuEntry> entries;
-  for (const MenuEntry& entry : m_controller.menu()) {
-    const FamilyMenuAction action =
-        entry.value == KebabMenu::manual ? FamilyMenuAction::manual : FamilyMenuAction::own;
-    entries.append({static_cast<int>(entry.value), entry.text, action});
-  }
-  return entries;
+  return familyMenuWithManual(m_controller.menu(), KebabMenu::manual);
 }
 
 QCoro::Task<void> MainPage::runOwnEntry(int entry) {
