@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "common/debug_log.h"
+#include "common/error_text.h"
 
 namespace brelo {
 
@@ -145,16 +146,15 @@ QString friendlyRemoteError(std::exception_ptr error, const QString& brand) {
 
 namespace remote_error_detail {
 
+// A RemoteError's own words; anything else as the shared failure text says it.
 QString rawWords(std::exception_ptr error, bool withKind) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const RemoteError& e) {
     return withKind ? e.text() : e.message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
   } catch (...) {
   }
-  return QStringLiteral("unknown error");
+  return exceptionMessage(error);
 }
 
 }  // namespace remote_error_detail
