@@ -28,7 +28,8 @@ constexpr int kNameLines = 2;
 }  // namespace list_page_detail
 using namespace list_page_detail;
 
-ListPage::ListPage(DriverPtr device, const char* timerTag, QStringList titles, QWidget* parent) : QWidget(parent) {
+ListPage::ListPage(DriverPtr device, const char* timerTag, QStringList titles, QWidget* parent)
+    : QWidget(parent), m_held(this, [this] { rebuild(); }) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
   column->setSpacing(theme::kSpacingSmall);
@@ -59,25 +60,10 @@ ListPage::ListPage(DriverPtr device, const char* timerTag, QStringList titles, Q
   redrawOnChange(device->refresh, this, [this] { requestRebuild(); });
 }
 
-bool ListPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
+// A poll must not close a drop-down the user has open: the held redraw waits for it.
+void ListPage::requestRebuild() { m_held.request(); }
 
-void ListPage::requestRebuild() {
-  // A poll must not close a drop-down the user has open.
-  if (popupOpenInside()) {
-    if (m_held) return;
-    m_held = true;
-    QPointer<ListPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRetryMs), this, [self] {
-      if (!self) return;
-      self->m_held = false;
-      self->requestRebuild();
-    });
-    return;
-  }
+void ListPage::rebuild() {
   clearLayout(m_list);
   m_rows.clear();
   QWidget* body = m_list->parentWidget();

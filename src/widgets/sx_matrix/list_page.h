@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "common/device_driver.h"
+#include "widgets/page_controls/held_redraw.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,13 +50,12 @@ class ListPage : public QWidget {
   QComboBox* onOffChoice(const QString& hint, std::function<void(bool)> chosen);
 
  private:
-  bool popupOpenInside() const;
+  void rebuild();
 
-  static constexpr int kHeldRetryMs = 150;
   PageContext m_timerContext;
   QVBoxLayout* m_list;
   QList<QList<QWidget*>> m_rows;
-  bool m_held = false;
+  HeldRedraw m_held;
   int m_redraws = 0;
 };
 

@@ -80,7 +80,12 @@ QPixmap presetPicture(const QString& preset, const QString& pattern) {
 }  // namespace video_page_detail
 using namespace video_page_detail;
 
-VideoPage::VideoPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_logic(new VideoPageLogic(device, this)) {
+VideoPage::VideoPage(DevicePtr device, QWidget* parent)
+    : QWidget(parent), m_logic(new VideoPageLogic(device, this)), m_held(this, [this] {
+        build();
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {
   setObjectName(QStringLiteral("kx579VideoPage"));
   m_root = new QVBoxLayout(this);
   m_root->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
@@ -97,29 +102,8 @@ void VideoPage::resizeEvent(QResizeEvent* event) {
   if (wide != m_sideBySide) QMetaObject::invokeMethod(this, [this] { requestRebuild(); }, Qt::QueuedConnection);
 }
 
-bool VideoPage::popupOpenInside() const {
-  for (QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
-    if (w == this) return true;
-  return false;
-}
-
-void VideoPage::requestRebuild() {
-  // A poll must not close a drop-down the user has open.
-  if (popupOpenInside()) {
-    if (m_held) return;
-    m_held = true;
-    QPointer<VideoPage> self(this);
-    preciseSingleShot(std::chrono::milliseconds(kHeldRetryMs), this, [self] {
-      if (!self) return;
-      self->m_held = false;
-      self->requestRebuild();
-    });
-    return;
-  }
-  build();
-  ++m_redraws;
-  Q_EMIT redrawn();
-}
+// A poll must not close a drop-down the user has open: the held redraw waits for it.
+void VideoPage::requestRebuild() { m_held.request(); }
 
 void VideoPage::build() {
   clearLayout(m_root);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "feature/devices/kx579/page_logic.h"
+#include "widgets/page_controls/held_redraw.h"
 
 class QBoxLayout;
 class QComboBox;
@@ -45,18 +46,16 @@ class VideoPage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool popupOpenInside() const;
   void build();
   QWidget* buildIoList();
   QWidget* buildPresets();
   QWidget* buildDetails();
 
-  static constexpr int kHeldRetryMs = 150;
   VideoPageLogic* m_logic;
   QVBoxLayout* m_root;
   bool m_sideBySide = false;
-  bool m_held = false;
   int m_redraws = 0;
+  HeldRedraw m_held;
   QList<QComboBox*> m_routes;
   QList<QToolButton*> m_tabs;
   QList<QPushButton*> m_users;
