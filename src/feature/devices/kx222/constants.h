@@ -20,8 +20,6 @@ inline constexpr const char* kAudioSet = "audio_set";
 inline constexpr const char* kPresets = "video.set";
 }  // namespace paths
 
-inline constexpr const char* kCookieName = "sx_login_name=";
-inline constexpr const char* kCookiePassword = "; sx_login_pwd=";
 inline constexpr std::chrono::milliseconds kAudioGap{200};
 
 namespace lines {

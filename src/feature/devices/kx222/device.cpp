@@ -29,7 +29,7 @@ Json defaultSettings() {
 
 Json defaultPorts() { return sxDefaultPorts(kPortCount); }
 
-Device::Device() : SxLoginDriver(QStringLiteral("222"), SxLoginParams{QStringLiteral("0"), false, QStringLiteral("1")}) {
+Device::Device() : SxSentCookieLoginDriver(QStringLiteral("222"), SxLoginParams{QStringLiteral("0"), false, QStringLiteral("1")}) {
   inputCount = kPortCount;
   outputCount = kPortCount;
   presetCount = kPresetCount;
@@ -41,15 +41,6 @@ bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress);
 
 // "#" starts the next command line on the device.
 QStringList Device::deniedInput() const { return {QStringLiteral("#")}; }
-
-QCoro::Task<ConnResult> Device::login(DeviceItem record) {
-  QPointer<Device> self(this);
-  const ConnResult result = co_await SxLoginDriver::login(record);
-  if (self && result == ConnResult::success)
-    cookie = QLatin1String(kCookieName) + record.usernameOrEmpty() + QLatin1String(kCookiePassword) +
-             record.passwordOrEmpty();
-  co_return result;
-}
 
 QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
   QPointer<Device> self(this);

@@ -16,17 +16,13 @@ namespace brelo::kx222 {
 Json defaultSettings();
 Json defaultPorts();
 
-class Device : public SxLoginDriver {
+class Device : public SxSentCookieLoginDriver {
   Q_OBJECT
  public:
   Device();
 
-  // Set by a successful login (the demo's too); never stored.
-  QString cookie;
   // The pause before the audio page (tests run it short).
   std::chrono::milliseconds audioGap = kAudioGap;
-
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
 
   bool hasGetAllSettings() const override { return true; }
   QCoro::Task<void> getAllSettings(DeviceDriver& device) override;

@@ -22,8 +22,6 @@ inline constexpr const char* kCommand = "video.set";
 inline constexpr const char* kUserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/91.0.4472.124 "
     "Safari/537.36";
-inline constexpr const char* kCookieName = "sx_login_name=";
-inline constexpr const char* kCookiePassword = "; sx_login_pwd=";
 inline constexpr int kWriteAttempts = 2;
 // The pause after each status page is this divided by the number of pages.
 inline constexpr std::chrono::milliseconds kPassGap{1000};

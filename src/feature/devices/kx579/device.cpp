@@ -153,7 +153,7 @@ Json presetCatalog() {
 }
 
 Device::Device()
-    : SxLoginDriver(QStringLiteral("579"), SxLoginParams{QStringLiteral("0"), false, QStringLiteral("6")}) {
+    : SxSentCookieLoginDriver(QStringLiteral("579"), SxLoginParams{QStringLiteral("0"), false, QStringLiteral("6")}) {
   inputCount = kPortCount;
   outputCount = kPortCount;
   presetCount = kPresetCount;
@@ -169,13 +169,9 @@ QStringList Device::deniedInput() const { return {QStringLiteral("#")}; }
 
 QCoro::Task<ConnResult> Device::login(DeviceItem record) {
   item = record;
+  // The demo logs in without the Sx form, so it holds no cookie.
   if (isDemo()) co_return ConnResult::success;
-  QPointer<Device> self(this);
-  const ConnResult result = co_await SxLoginDriver::login(record);
-  if (self && result == ConnResult::success)
-    cookie = QLatin1String(kCookieName) + record.usernameOrEmpty() + QLatin1String(kCookiePassword) +
-             record.passwordOrEmpty();
-  co_return result;
+  co_return co_await SxSentCookieLoginDriver::login(record);
 }
 
 QString Device::statusValue(const char* key) const {

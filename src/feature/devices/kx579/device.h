@@ -25,13 +25,11 @@ inline constexpr const char* kCategories[] = {"Matrix", "Video Wall", "MultiView
 // The first preset number of each category.
 inline constexpr int kCategoryFirst[] = {0, 5, 25};
 
-class Device : public SxLoginDriver {
+class Device : public SxSentCookieLoginDriver {
   Q_OBJECT
  public:
   Device();
 
-  // Set by a successful login; never stored.
-  QString cookie;
   int totalPorts = 2 * kPortCount;
   // The whole pause between the pages of one pass (tests run it short).
   std::chrono::milliseconds passGap = kPassGap;

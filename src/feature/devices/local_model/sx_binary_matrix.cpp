@@ -63,19 +63,8 @@ QString trimmedText(const Json& list, std::size_t k) {
 }  // namespace sx_binary_detail
 using namespace sx_binary_detail;
 
-QString sxLoginCookie(const DeviceItem& record, bool base64) {
-  QString user = record.usernameOrEmpty();
-  QString password = record.passwordOrEmpty();
-  if (base64) {
-    user = base64UrlEncode(user);
-    password = base64UrlEncode(password);
-  }
-  return QLatin1String(LocalModelTexts::kSxCookieName) + user + QLatin1String(LocalModelTexts::kSxCookiePassword) +
-         password;
-}
-
 SxBinaryMatrix::SxBinaryMatrix(const sx_binary::Model& model)
-    : SxLoginDriver(QLatin1String(model.kindId), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}),
+    : SxSentCookieLoginDriver(QLatin1String(model.kindId), SxLoginParams{QStringLiteral("1"), true, QStringLiteral("0")}),
       recordSaver([](DeviceItem record) -> QCoro::Task<bool> {
         co_return co_await DeviceData::updateDevice(record.id, record);
       }),
@@ -90,13 +79,6 @@ SxBinaryMatrix::SxBinaryMatrix(const sx_binary::Model& model)
 bool SxBinaryMatrix::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
 
 QStringList SxBinaryMatrix::deniedInput() const { return {QStringLiteral("#")}; }
-
-QCoro::Task<ConnResult> SxBinaryMatrix::login(DeviceItem record) {
-  QPointer<SxBinaryMatrix> self(this);
-  const ConnResult result = co_await SxLoginDriver::login(record);
-  if (self && result == ConnResult::success) self->cookie = sxLoginCookie(record, sxParams().base64Encrypt);
-  co_return result;
-}
 
 QCoro::Task<void> SxBinaryMatrix::getAllSettings(DeviceDriver&) {
   QPointer<SxBinaryMatrix> self(this);

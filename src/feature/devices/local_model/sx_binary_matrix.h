@@ -77,7 +77,7 @@ Json defaultStatus(const Model& model);
 
 }  // namespace sx_binary
 
-class SxBinaryMatrix : public SxLoginDriver {
+class SxBinaryMatrix : public SxSentCookieLoginDriver {
   Q_OBJECT
  public:
   // The status read of one poll: the new status, or none to keep the one held.
@@ -87,8 +87,6 @@ class SxBinaryMatrix : public SxLoginDriver {
   const sx_binary::Model& model() const { return m_model; }
   // The overlay's cancel request.
   bool delayTimer = false;
-  // Set by a successful login; never stored.
-  QString cookie;
   // The pause after each rename post (tests run it short).
   std::chrono::milliseconds nameGap{1000};
   // How long a page's change holds the poll back.
@@ -97,7 +95,6 @@ class SxBinaryMatrix : public SxLoginDriver {
   std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
 
   bool isDemo() const;
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
   bool hasGetAllSettings() const override { return true; }
   QCoro::Task<void> getAllSettings(DeviceDriver& device) override;
   Json parsePorts(const Json& settings) override;
@@ -115,8 +112,5 @@ class SxBinaryMatrix : public SxLoginDriver {
   sx_binary::Model m_model;
   StatusReader m_reader;
 };
-
-// The cookie the Sx login sent for a record, for the posts after it.
-QString sxLoginCookie(const DeviceItem& record, bool base64);
 
 }  // namespace brelo

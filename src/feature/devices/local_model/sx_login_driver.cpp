@@ -34,4 +34,22 @@ QCoro::Task<ConnResult> SxCookieLoginDriver::login(DeviceItem record) {
   co_return result;
 }
 
+QString sxLoginCookie(const DeviceItem& record, bool base64) {
+  QString user = record.usernameOrEmpty();
+  QString password = record.passwordOrEmpty();
+  if (base64) {
+    user = base64UrlEncode(user);
+    password = base64UrlEncode(password);
+  }
+  return QLatin1String(LocalModelTexts::kSxCookieName) + user + QLatin1String(LocalModelTexts::kSxCookiePassword) +
+         password;
+}
+
+QCoro::Task<ConnResult> SxSentCookieLoginDriver::login(DeviceItem record) {
+  QPointer<SxSentCookieLoginDriver> self(this);
+  const ConnResult result = co_await SxLoginDriver::login(record);
+  if (self && result == ConnResult::success) self->cookie = sxLoginCookie(record, sxParams().base64Encrypt);
+  co_return result;
+}
+
 }  // namespace brelo

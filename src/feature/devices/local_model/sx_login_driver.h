@@ -38,4 +38,17 @@ class SxCookieLoginDriver : public SxLoginDriver {
   QCoro::Task<ConnResult> login(DeviceItem record) override;
 };
 
+// The cookie the Sx login sent for a record, for the posts after it.
+QString sxLoginCookie(const DeviceItem& record, bool base64);
+
+// An Sx driver that keeps the cookie its login sent (sxLoginCookie, with or
+// without the base64 of its parameters), also for a record without a name.
+class SxSentCookieLoginDriver : public SxLoginDriver {
+ public:
+  using SxLoginDriver::SxLoginDriver;
+  // Set by a successful login; never stored.
+  QString cookie;
+  QCoro::Task<ConnResult> login(DeviceItem record) override;
+};
+
 }  // namespace brelo
