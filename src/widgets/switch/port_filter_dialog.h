@@ -48,6 +48,23 @@ class PortFilterDialog : public QDialog {
   QPushButton* m_done = nullptr;
 };
 
+// The dialog with a filter state of a driver's own, made from the driver.
+template <class State>
+class StateFilterDialog : public PortFilterDialog {
+ public:
+  State& state() { return m_state; }
+
+ protected:
+  template <class Device>
+  StateFilterDialog(PortFilterLook look, std::shared_ptr<Device> device, QWidget* parent, QSize window)
+      : PortFilterDialog(std::move(look), parent, window), m_state(std::move(device)) {
+    build(m_state);
+  }
+
+ private:
+  State m_state;
+};
+
 // The dialog over a driver's routing, with the filter state it edits.
 class SwitchFilterDialog : public PortFilterDialog {
   Q_OBJECT

@@ -24,6 +24,7 @@
 
 #include "common/async/start_detached.h"
 #include "common/device_driver.h"
+#include "feature/devices/local_model/per_edit_port_editor.h"
 #include "widgets/clear_layout.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
@@ -476,6 +477,11 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
 }
 
 PortTablePage::~PortTablePage() = default;
+
+FixInputsTexts fixInputVlansTexts() {
+  return {QString::fromLatin1(editor_texts::kFixTitle), QString::fromLatin1(editor_texts::kFixText),
+          QString::fromLatin1(editor_texts::kFixAction)};
+}
 
 void PortTablePage::start(const RouteArgs& args) {
   Q_UNUSED(args);

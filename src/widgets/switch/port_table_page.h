@@ -215,4 +215,20 @@ class PortTablePage : public Page {
   bool m_syncQueued = false;
 };
 
+// The confirmation of "Fix Input VLANs" on the pages of the per-edit editors.
+FixInputsTexts fixInputVlansTexts();
+
+// The port table page over a driver's own editor, made from the driver.
+template <class Editor>
+class DriverPortTablePage : public PortTablePage {
+ public:
+  Editor& portEditor() const { return static_cast<Editor&>(editor()); }
+
+ protected:
+  template <class Driver>
+  DriverPortTablePage(std::shared_ptr<Driver> driver, PortTablePageLook look, std::optional<FixInputsTexts> fix,
+                      QWidget* parent)
+      : PortTablePage(driver, std::make_unique<Editor>(driver), std::move(look), std::move(fix), parent) {}
+};
+
 }  // namespace brelo::multi_switch

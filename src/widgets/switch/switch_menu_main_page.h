@@ -42,4 +42,19 @@ class SwitchMenuMainPage : public MultiSwitchMainPage {
   QCoro::Task<void> runReboot();
 };
 
+// The page over a driver's DriverPageController whose menu opens
+// `ManagementPage` and `PortEditPage`, each made from the driver.
+template <class Device, class ManagementPage, class PortEditPage>
+class DriverSwitchMenuMainPage : public SwitchMenuMainPage {
+ public:
+  using Controller = DriverPageController<Device>;
+  Controller* controller() const { return &static_cast<Controller&>(menuController()); }
+
+ protected:
+  DriverSwitchMenuMainPage(const QString& prefix, const QString& logName, QWidget* parent)
+      : SwitchMenuMainPage(std::make_unique<Controller>(), prefix, logName, parent) {}
+  Page* makeSwitchManagementPage() override { return new ManagementPage(controller()->device()); }
+  Page* makePortEditPage() override { return new PortEditPage(controller()->device()); }
+};
+
 }  // namespace brelo::multi_switch

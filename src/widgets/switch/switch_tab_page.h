@@ -43,6 +43,20 @@ class SwitchTabPage : public QWidget {
   int m_redraws = 0;
 };
 
+// A switch tab that keeps its driver as the driver's own type.
+template <class Device>
+class DriverTabPage : public SwitchTabPage {
+ public:
+  std::shared_ptr<Device> device() const { return m_device; }
+
+ protected:
+  DriverTabPage(std::shared_ptr<Device> device, QWidget* parent)
+      : SwitchTabPage(device, parent), m_device(std::move(device)) {}
+
+ private:
+  std::shared_ptr<Device> m_device;
+};
+
 // A vertically scrolling area whose column of rows is returned in `rows`;
 // a negative `spacing` keeps the style's.
 QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows, int spacing);

@@ -5,8 +5,6 @@
 namespace brelo::kx266 {
 
 FilterDialog::FilterDialog(std::shared_ptr<Device> device, QWidget* parent, QSize window)
-    : multi_switch::PortFilterDialog({QStringLiteral("kx266"), false, 0}, parent, window), m_state(std::move(device)) {
-  build(m_state);
-}
+    : StateFilterDialog({QStringLiteral("kx266"), false, 0}, std::move(device), parent, window) {}
 
 }  // namespace brelo::kx266

@@ -5,8 +5,7 @@
 namespace brelo::kx266 {
 
 PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* parent)
-    : multi_switch::PortTablePage(device, std::make_unique<PortEditor>(device),
-                                  {QStringLiteral("kx266"), QStringLiteral("KX266"), QString::fromLatin1(editor_texts::kTitle)},
-                                  std::nullopt, parent) {}
+    : DriverPortTablePage(device, {QStringLiteral("kx266"), QStringLiteral("KX266"), QString::fromLatin1(editor_texts::kTitle)},
+                          std::nullopt, parent) {}
 
 }  // namespace brelo::kx266

@@ -4,6 +4,6 @@
 
 namespace brelo::kx266 {
 
-TabPage::TabPage(DevicePtr device, QWidget* parent) : multi_switch::SwitchTabPage(device, parent), m_device(std::move(device)) {}
+TabPage::TabPage(DevicePtr device, QWidget* parent) : DriverTabPage(std::move(device), parent) {}
 
 }  // namespace brelo::kx266

@@ -9,14 +9,10 @@ namespace brelo::kx266 {
 class Device;
 using DevicePtr = std::shared_ptr<Device>;
 
-class TabPage : public multi_switch::SwitchTabPage {
+class TabPage : public multi_switch::DriverTabPage<Device> {
   Q_OBJECT
  public:
   explicit TabPage(DevicePtr device, QWidget* parent = nullptr);
-  DevicePtr device() const { return m_device; }
-
- private:
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx266

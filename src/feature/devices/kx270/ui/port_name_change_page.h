@@ -10,11 +10,10 @@ namespace brelo::kx270 {
 
 class Device;
 
-class PortNameChangePage : public multi_switch::PortTablePage {
+class PortNameChangePage : public multi_switch::DriverPortTablePage<PortEditor> {
   Q_OBJECT
  public:
   explicit PortNameChangePage(std::shared_ptr<Device> device, QWidget* parent = nullptr);
-  PortEditor& portEditor() const { return static_cast<PortEditor&>(editor()); }
 };
 
 }  // namespace brelo::kx270

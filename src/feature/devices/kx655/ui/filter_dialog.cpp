@@ -5,8 +5,6 @@
 namespace brelo::kx655 {
 
 FilterDialog::FilterDialog(std::shared_ptr<Device> device, QWidget* parent, QSize window)
-    : multi_switch::PortFilterDialog({QStringLiteral("kx655"), true, -1}, parent, window), m_state(std::move(device)) {
-  build(m_state);
-}
+    : StateFilterDialog({QStringLiteral("kx655"), true, -1}, std::move(device), parent, window) {}
 
 }  // namespace brelo::kx655

@@ -7,15 +7,11 @@
 
 namespace brelo::kx655 {
 
-class FilterDialog : public multi_switch::PortFilterDialog {
+class FilterDialog : public multi_switch::StateFilterDialog<FilterDialogState> {
   Q_OBJECT
  public:
   // `window`: the size the dialog takes its share of when it has no parent.
   explicit FilterDialog(std::shared_ptr<Device> device, QWidget* parent = nullptr, QSize window = QSize(1000, 700));
-  FilterDialogState& state() { return m_state; }
-
- private:
-  FilterDialogState m_state;
 };
 
 }  // namespace brelo::kx655

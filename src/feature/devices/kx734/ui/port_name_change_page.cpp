@@ -5,10 +5,7 @@
 namespace brelo::kx734 {
 
 PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* parent)
-    : multi_switch::PortTablePage(device, std::make_unique<PortEditor>(device), {QStringLiteral("kx734"), QStringLiteral("KX734"), QString()},
-                                  multi_switch::FixInputsTexts{QString::fromLatin1(multi_switch::editor_texts::kFixTitle),
-                                                               QString::fromLatin1(multi_switch::editor_texts::kFixText),
-                                                               QString::fromLatin1(multi_switch::editor_texts::kFixAction)},
-                                  parent) {}
+    : DriverPortTablePage(device, {QStringLiteral("kx734"), QStringLiteral("KX734"), QString()},
+                          multi_switch::fixInputVlansTexts(), parent) {}
 
 }  // namespace brelo::kx734
