@@ -50,15 +50,6 @@ QString textOf(const Json& value) {
   return {};
 }
 
-const Json& switchesOf(const Json& settings) {
-  static const Json empty = Json::array();
-  if (!settings.is_object()) return empty;
-  const auto options = settings.find("options");
-  if (options == settings.end() || !options->is_object()) return empty;
-  const auto list = options->find("switches");
-  return list != options->end() && list->is_array() ? *list : empty;
-}
-
 }  // namespace device_detail
 using namespace device_detail;
 

@@ -15,6 +15,7 @@
 #include "common/device_driver.h"
 #include "common/json.h"
 #include "feature/devices/local_model/switch_numbering.h"
+#include "feature/devices/local_model/switch_writes.h"
 #include "services/shared_http_service.h"
 
 namespace brelo::kx270 {
@@ -103,7 +104,7 @@ class Device : public DeviceDriver {
   QStringList parseConnectedPorts(int port) const;
   QCoro::Task<bool> fetchPortNames() { return fetchPortConfig(); }
   // The queue key of an output's routing writes.
-  static QString routingKey(int switchId, int output);
+  static QString routingKey(int switchId, int output) { return multi_switch::outputRoutingKey(switchId, output); }
 
   // --- Save, reboot, logout.
   QCoro::Task<bool> saveConfiguration() { return saveConfig(); }
@@ -140,6 +141,13 @@ class Device : public DeviceDriver {
                                                          QString body, QString label);
   QCoro::Task<void> readSwitch(int switchId, QString address);
   QCoro::Task<void> readPortConfig(int switchId, QString address);
+  // One form POST to a switch with its headers, redirects not followed: the
+  // status, or the error text when the request failed.
+  struct FormReply {
+    int status = 0;
+    QString error;
+  };
+  QCoro::Task<FormReply> sendForm(QString address, QString path, HttpBody body, QString contentType);
   QCoro::Task<bool> formPost(QString operation, QString address, QString path, HttpBody body);
   QCoro::Task<bool> saveRun();
   QCoro::Task<bool> saveConfigImpl();

@@ -52,6 +52,22 @@ const Json& blockPortsOf(const Json& switchData, const char* key) {
   return ports != data->end() && ports->is_array() ? *ports : empty;
 }
 
+// One switch entry's cached pages in `source`: its id and the "ports" lists
+// of its VLAN port and port pages; none when the entry has no id or `source`
+// holds nothing for it.
+struct SwitchBlocks {
+  int id;
+  const Json* vlanPorts;
+  const Json* portCfg;
+};
+std::optional<SwitchBlocks> switchBlocksOf(const Json& source, const Json& sw) {
+  const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
+  if (!id) return std::nullopt;
+  const auto found = source.find(std::to_string(*id));
+  if (found == source.end()) return std::nullopt;
+  return SwitchBlocks{*id, &blockPortsOf(*found, pages::kVlanPortCfg), &blockPortsOf(*found, pages::kPortCfg)};
+}
+
 void setVlan(Json& entry, int v) {
   entry["pvid"] = v;
   entry["untaggedVlans"] = Json{v};
@@ -162,13 +178,10 @@ void Device::rebuildPortTable(const Json& source) {
   int offset = 0;
   for (size_t s = 0; s < list.size(); ++s) {
     const Json& sw = list[s];
-    const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
-    if (!id) continue;
-    const auto found = source.find(std::to_string(*id));
-    if (found == source.end()) continue;
-    const Json& data = *found;
-    const Json& v = blockPortsOf(data, pages::kVlanPortCfg);
-    const Json& c = blockPortsOf(data, pages::kPortCfg);
+    const std::optional<SwitchBlocks> blocks = switchBlocksOf(source, sw);
+    if (!blocks) continue;
+    const Json& v = *blocks->vlanPorts;
+    const Json& c = *blocks->portCfg;
     const int n = !v.empty() ? static_cast<int>(v.size()) : portCountOf(sw);
     if (switches.is_array() && s < switches.size() && switches[s].is_object()) switches[s]["portCount"] = n;
     for (int i = 0; i < n; ++i) {
@@ -185,7 +198,7 @@ void Device::rebuildPortTable(const Json& source) {
       const Json& cEntry = i < static_cast<int>(c.size()) ? c[static_cast<size_t>(i)] : nullJson();
       appendMember(rec, "descp",
                    cEntry.is_object() && cEntry.contains("descp") && cEntry["descp"].is_string() ? cEntry["descp"] : Json(""));
-      appendMember(rec, "switchId", *id);
+      appendMember(rec, "switchId", blocks->id);
       const Json& shownBefore = rememberedMember(key, "show");
       if (!shownBefore.is_null()) {
         appendMember(rec, "show", shownBefore);
@@ -225,13 +238,10 @@ void Device::rebuildPortTable(const Json& source) {
   const Json updatedSwitches = switches;
   for (size_t s = 0; s < list.size(); ++s) {
     const Json& sw = s < updatedSwitches.size() ? updatedSwitches[s] : list[s];
-    const std::optional<int> id = sw.is_object() ? switchIdFrom(sw.value("switchId", Json())) : std::nullopt;
-    if (!id) continue;
-    const auto found = source.find(std::to_string(*id));
-    if (found == source.end()) continue;
-    const Json& data = *found;
-    const Json& v = blockPortsOf(data, pages::kVlanPortCfg);
-    const Json& c = blockPortsOf(data, pages::kPortCfg);
+    const std::optional<SwitchBlocks> blocks = switchBlocksOf(source, sw);
+    if (!blocks) continue;
+    const Json& v = *blocks->vlanPorts;
+    const Json& c = *blocks->portCfg;
     const int n = portCountOf(sw);
     for (int i = 0; i < n; ++i) {
       const int g = offset + i;

@@ -256,23 +256,14 @@ QCoro::Task<int> Device::logout() {
       continue;
     }
     debugLog(QStringLiteral("Logging out from switch %1 at ").arg(switchId) + address);
-    HttpOptions options;
-    options.contentType = QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8");
-    options.headers = getHeaders(address);
-    options.followRedirects = false;
-    const QString url = httpUrl(address, "/goform/loginOut");
+    const QString path = QStringLiteral("/goform/loginOut");
     const HttpBody body(QStringLiteral("name=a"));
-    QString error;
-    int status = 0;
-    try {
-      const HttpResponse response = co_await SharedHttpService::post(url, body, options);
-      status = response.statusCode;
-    } catch (const std::exception& e) {
-      error = QString::fromUtf8(e.what());
-    }
+    const QString contentType = QStringLiteral("application/x-www-form-urlencoded; charset=UTF-8");
+    const FormReply reply = co_await sendForm(address, path, body, contentType);
     if (!self) co_return result;
-    if (!error.isEmpty()) {
-      debugLog(QStringLiteral("Error logging out from switch %1: ").arg(switchId) + error);
+    const int status = reply.status;
+    if (!reply.error.isEmpty()) {
+      debugLog(QStringLiteral("Error logging out from switch %1: ").arg(switchId) + reply.error);
       result = -1;
     } else if (status == 200) {
       debugLog(QStringLiteral("Successfully logged out from switch %1").arg(switchId));

@@ -46,10 +46,6 @@ QCoro::Task<bool> queuedVlanWrite(QPointer<Device> device, int port, int pvid, Q
 }  // namespace writes_detail
 using namespace writes_detail;
 
-QString Device::routingKey(int switchId, int output) {
-  return QStringLiteral("updatePortVlanMembership_%1_%2").arg(switchId).arg(output);
-}
-
 Device::PortLocation Device::getSwitchPortInfo(int port) {
   ensureOptionsInitialized();
   PortLocation at{1, normalizeSwitchIp(item.ipaddr), port};
@@ -71,26 +67,31 @@ Device::PortLocation Device::getSwitchPortInfo(int port) {
   return at;
 }
 
-QCoro::Task<bool> Device::formPost(QString operation, QString address, QString path, HttpBody body) {
+QCoro::Task<Device::FormReply> Device::sendForm(QString address, QString path, HttpBody body, QString contentType) {
   HttpOptions options;
-  options.contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
+  options.contentType = std::move(contentType);
   options.headers = getHeaders(address);
   options.followRedirects = false;
   const QString url = httpUrl(address, path.toLatin1().constData());
-  QString error;
-  int status = 0;
+  FormReply reply;
   try {
     const HttpResponse response = co_await SharedHttpService::post(url, body, options);
-    status = response.statusCode;
+    reply.status = response.statusCode;
   } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
+    reply.error = QString::fromUtf8(e.what());
   }
-  if (!error.isEmpty()) {
-    debugLog(operation + QStringLiteral(" error: ") + error);
+  co_return reply;
+}
+
+QCoro::Task<bool> Device::formPost(QString operation, QString address, QString path, HttpBody body) {
+  const QString contentType = QString::fromLatin1(LocalModelTexts::kFormContentType);
+  const FormReply reply = co_await sendForm(address, path, body, contentType);
+  if (!reply.error.isEmpty()) {
+    debugLog(operation + QStringLiteral(" error: ") + reply.error);
     co_return false;
   }
-  if (status == 200 || status == 302) co_return true;
-  debugLog(operation + QStringLiteral(": Unexpected status code: ") + QString::number(status));
+  if (reply.status == 200 || reply.status == 302) co_return true;
+  debugLog(operation + QStringLiteral(": Unexpected status code: ") + QString::number(reply.status));
   co_return false;
 }
 

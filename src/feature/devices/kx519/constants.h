@@ -83,14 +83,7 @@ inline constexpr const char* kSettings = "settings";
 }  // namespace keys
 
 // Port roles: the switch's texts and the driver's names for them.
-namespace roles {
-inline constexpr const char* kInputText = "lang('hdmi','txtHdmiInput')";
-inline constexpr const char* kOutputText = "lang('hdmi','txtHdmiOutput')";
-inline constexpr const char* kMgmtText = "lang('hdmi','txtHdmiMgmt')";
-inline constexpr const char* kInput = "Input";
-inline constexpr const char* kOutput = "Output";
-inline constexpr const char* kMgmt = "Mgmt";
-}  // namespace roles
+namespace roles = switch_cgi::port_kinds;
 
 inline constexpr const char* kFilterAll = "All";
 inline constexpr const char* kPrivilegeAdmin = "admin";

@@ -105,14 +105,7 @@ inline constexpr const char* kStreamPrefix = "input_";
 }  // namespace keys
 
 // The port list's kind texts and the kinds they stand for.
-namespace kinds {
-inline constexpr const char* kInputText = "lang('hdmi','txtHdmiInput')";
-inline constexpr const char* kOutputText = "lang('hdmi','txtHdmiOutput')";
-inline constexpr const char* kMgmtText = "lang('hdmi','txtHdmiMgmt')";
-inline constexpr const char* kInput = "Input";
-inline constexpr const char* kOutput = "Output";
-inline constexpr const char* kMgmt = "Mgmt";
-}  // namespace kinds
+namespace kinds = switch_cgi::port_kinds;
 
 inline constexpr const char* kPrivilegeAdmin = "admin";
 inline constexpr const char* kPrivilegeUser = "user";

@@ -24,6 +24,7 @@
 #include "feature/devices/local_model/switch_cgi_login.h"
 #include "feature/devices/local_model/switch_login_form.h"
 #include "feature/devices/local_model/switch_numbering.h"
+#include "feature/devices/local_model/switch_writes.h"
 
 namespace brelo::kx734 {
 
@@ -93,7 +94,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // The output back on VLAN 1, queued under the output's routing key so a
   // route and an unroute of one output never overtake each other.
   bool unrouteOutput(int port);
-  static QString routingKey(int switchId, int output);
+  static QString routingKey(int switchId, int output) { return multi_switch::outputRoutingKey(switchId, output); }
   QCoro::Task<bool> updatePortVlanMembership(int port, int vlan, std::optional<QString> switchIp = std::nullopt);
   QCoro::Task<bool> updatePortMode(int port, int mode, int pvid, QString switchIp);
   QCoro::Task<Json> setPortMode(QString descp, int port, QString mode);

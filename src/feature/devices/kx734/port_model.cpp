@@ -8,6 +8,7 @@
 #include "common/debug_log.h"
 #include "feature/devices/kx734/device.h"
 #include "feature/devices/kx734/parser.h"
+#include "feature/devices/local_model/switch_cgi_forms.h"
 #include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::kx734 {
@@ -421,8 +422,8 @@ QString Device::parsePortMode(const Json& value) const {
     if (const Json* type = jsonFindSet(value, "portType")) return mapped(jsonValueText(*type));
     const Json* modetype = jsonFindSet(value, "modetype");
     const QString text = modetype ? jsonValueText(*modetype) : QString();
-    if (text == QLatin1String("lang('hdmi','txtHdmiInput')")) return QStringLiteral("Input");
-    if (text == QLatin1String("lang('hdmi','txtHdmiOutput')")) return QStringLiteral("Output");
+    if (text == QLatin1String(switch_cgi::port_kinds::kInputText)) return QLatin1String(switch_cgi::port_kinds::kInput);
+    if (text == QLatin1String(switch_cgi::port_kinds::kOutputText)) return QLatin1String(switch_cgi::port_kinds::kOutput);
   }
   return QStringLiteral("Switch");
 }

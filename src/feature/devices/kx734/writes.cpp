@@ -75,10 +75,6 @@ const Json& cachedPorts(const Json& switchData, const char* path) {
 }  // namespace writes_detail
 using namespace writes_detail;
 
-QString Device::routingKey(int switchId, int output) {
-  return QStringLiteral("updatePortVlanMembership_%1_%2").arg(switchId).arg(output);
-}
-
 Device::PortLocation Device::getSwitchPortInfo(int port) {
   ensureOptionsInitialized();
   PortLocation at;

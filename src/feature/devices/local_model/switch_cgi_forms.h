@@ -31,6 +31,17 @@ enum class AccountAction { add, edit, remove };
 // None for any other text.
 std::optional<AccountAction> accountActionOf(const QString& action);
 
+// The port kinds of the switch's port list ("modetype"): the switch's texts
+// and the names the drivers give them.
+namespace port_kinds {
+inline constexpr const char* kInputText = "lang('hdmi','txtHdmiInput')";
+inline constexpr const char* kOutputText = "lang('hdmi','txtHdmiOutput')";
+inline constexpr const char* kMgmtText = "lang('hdmi','txtHdmiMgmt')";
+inline constexpr const char* kInput = "Input";
+inline constexpr const char* kOutput = "Output";
+inline constexpr const char* kMgmt = "Mgmt";
+}  // namespace port_kinds
+
 // One form value, percent-encoded.
 QString formValue(const QString& value);
 // `encryptedPassword` is the RSA text of the password, already URI-component encoded.

@@ -4,6 +4,10 @@
 
 namespace brelo::multi_switch {
 
+QString outputRoutingKey(int switchId, int output) {
+  return QStringLiteral("updatePortVlanMembership_%1_%2").arg(switchId).arg(output);
+}
+
 CommandQueue* SwitchWrites::queue() const { return driver()->commandQueue(); }
 
 }  // namespace brelo::multi_switch

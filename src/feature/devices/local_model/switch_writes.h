@@ -19,6 +19,10 @@ class DeviceDriver;
 
 namespace brelo::multi_switch {
 
+// The queue key of the VLAN membership writes that route one output of one
+// switch, so a route and an unroute of the output never overtake each other.
+QString outputRoutingKey(int switchId, int output);
+
 class SwitchWrites {
  public:
   virtual ~SwitchWrites() = default;
