@@ -168,16 +168,34 @@ void SelectOutputsDialog::redraw() {
 
 // --- the page ---
 
-InputsPage::InputsPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent) : TabPage(std::move(device), parent) {
-  setObjectName(QStringLiteral("kx519InputsPage"));
+PortListPage::PortListPage(DevicePtr device, const char* title, QWidget* parent) : TabPage(std::move(device), parent) {
   QHBoxLayout* header = nullptr;
-  QVBoxLayout* col = beginColumn(texts::kSelectInput, &header, &m_notice);
+  QVBoxLayout* col = beginColumn(title, &header, &m_notice);
   m_selectInput = new SelectInputList(this->device(), this);
   header->addWidget(m_selectInput);
   col->addWidget(m_notice);
   col->addWidget(scrollingColumn(this, &m_rows), 1);
   m_modes = new ModesRow(this->device(), this);
   col->addWidget(m_modes);
+}
+
+QList<int> PortListPage::restartRows(const QList<int>& list) {
+  const DevicePtr d = device();
+  m_selectInput->redraw();
+  m_notice->setVisible(noActivePorts(*d, list));
+  clearLayout(m_rows);
+  m_rowLabels.clear();
+  return visiblePorts(*d, list);
+}
+
+void PortListPage::addRow(const QString& label, QWidget* control) {
+  m_rows->addWidget(portRow(label, control));
+  m_rowLabels.append(label);
+}
+
+InputsPage::InputsPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent)
+    : PortListPage(std::move(device), texts::kSelectInput, parent) {
+  setObjectName(QStringLiteral("kx519InputsPage"));
   begin(kTimerOperation, period);
 }
 
@@ -192,25 +210,20 @@ SelectOutputsDialog* InputsPage::openSelectOutputs(int port) {
 
 void InputsPage::redraw() {
   const DevicePtr d = device();
-  m_selectInput->redraw();
-  m_notice->setVisible(noActivePorts(*d, d->inputList));
-  clearLayout(m_rows);
   m_rowButtons.clear();
-  m_rowLabels.clear();
-  for (int port : visiblePorts(*d, d->inputList)) {
+  for (int port : restartRows(d->inputList)) {
     const QString label = rowLabel(d->portEntry(port), port);
     auto* button = new QPushButton(connectedText(*d, port));
     button->setObjectName(QStringLiteral("kx519InputRow%1").arg(port));
     button->setProperty("port", port);
     button->setMaximumWidth(360);
     connect(button, &QPushButton::clicked, this, [this, port] { openSelectOutputs(port); });
-    m_rows->addWidget(portRow(label, button));
+    addRow(label, button);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     m_rows->addWidget(divider);
     m_rowButtons.append(button);
-    m_rowLabels.append(label);
   }
   m_rows->addStretch(1);
 }

@@ -64,15 +64,38 @@ class SelectOutputsDialog : public QDialog {
   QList<QPushButton*> m_buttons;
 };
 
-class InputsPage : public TabPage {
+// What the Inputs and Outputs tabs share: the title with the Select Input
+// list, the notice, the scrolling rows (one per listed port) and the modes
+// row under them.
+class PortListPage : public TabPage {
+  Q_OBJECT
+ public:
+  SelectInputList* selectInput() const { return m_selectInput; }
+  QLabel* notice() const { return m_notice; }
+  QStringList rowLabels() const { return m_rowLabels; }
+
+ protected:
+  PortListPage(DevicePtr device, const char* title, QWidget* parent);
+  // Redraws the header list and the notice for `list` and empties the rows;
+  // gives the ports of `list` to list again.
+  QList<int> restartRows(const QList<int>& list);
+  // The row of a port: its name, then its control.
+  void addRow(const QString& label, QWidget* control);
+  QVBoxLayout* m_rows;
+
+ private:
+  SelectInputList* m_selectInput;
+  QLabel* m_notice;
+  QStringList m_rowLabels;
+  ModesRow* m_modes;
+};
+
+class InputsPage : public PortListPage {
   Q_OBJECT
  public:
   InputsPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent = nullptr);
-  SelectInputList* selectInput() const { return m_selectInput; }
-  QLabel* notice() const { return m_notice; }
   // The row buttons, one per listed input (its port index as "port").
   QList<QPushButton*> rowButtons() const { return m_rowButtons; }
-  QStringList rowLabels() const { return m_rowLabels; }
   SelectOutputsDialog* openDialog() const { return m_dialog; }
   // What the row button of input `port` opens (not awaited).
   SelectOutputsDialog* openSelectOutputs(int port);
@@ -81,13 +104,8 @@ class InputsPage : public TabPage {
   void redraw() override;
 
  private:
-  SelectInputList* m_selectInput;
-  QLabel* m_notice;
-  QVBoxLayout* m_rows;
   QList<QPushButton*> m_rowButtons;
-  QStringList m_rowLabels;
   QPointer<SelectOutputsDialog> m_dialog;
-  ModesRow* m_modes;
 };
 
 // A text of the connected ports (", " between), or "---" when none.

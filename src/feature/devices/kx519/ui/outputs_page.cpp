@@ -28,27 +28,15 @@ QCoro::Task<void> choose(QPointer<OutputsPage> page, DevicePtr device, int outpu
 using namespace outputs_page_detail;
 
 OutputsPage::OutputsPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent)
-    : TabPage(std::move(device), parent) {
+    : PortListPage(std::move(device), texts::kSelectOutput, parent) {
   setObjectName(QStringLiteral("kx519OutputsPage"));
-  QHBoxLayout* header = nullptr;
-  QVBoxLayout* col = beginColumn(texts::kSelectOutput, &header, &m_notice);
-  m_selectInput = new SelectInputList(this->device(), this);
-  header->addWidget(m_selectInput);
-  col->addWidget(m_notice);
-  col->addWidget(scrollingColumn(this, &m_rows), 1);
-  m_modes = new ModesRow(this->device(), this);
-  col->addWidget(m_modes);
   begin(kTimerOperation, period);
 }
 
 void OutputsPage::redraw() {
   const DevicePtr d = device();
-  m_selectInput->redraw();
-  m_notice->setVisible(noActivePorts(*d, d->outputList));
-  clearLayout(m_rows);
   m_choices.clear();
-  m_rowLabels.clear();
-  for (int port : visiblePorts(*d, d->outputList)) {
+  for (int port : restartRows(d->outputList)) {
     const Json& entry = d->portEntry(port);
     const QString label = rowLabel(entry, port);
     auto* combo = new QComboBox;
@@ -63,11 +51,10 @@ void OutputsPage::redraw() {
       const int input = combo->itemData(index).toInt();
       startDetached(choose(this, device(), port, input), QStringLiteral("KX519 output input"));
     });
-    m_rows->addWidget(portRow(label, combo));
+    addRow(label, combo);
     // Spacing between rows, no divider.
     m_rows->addSpacing(theme::kSpacingSmall);
     m_choices.append(combo);
-    m_rowLabels.append(label);
   }
   m_rows->addStretch(1);
 }

@@ -190,16 +190,10 @@ QCoro::Task<void> PortNameChangeModalSwitch::runSave(QStringList names) {
   const DevicePtr device = m_device;
   const PortEditResult result = co_await savePortNames(device, names);
   if (!self) co_return;
-  if (isMounted(m_messages)) {
-    m_messages->showMessage(result.failed == 0
-                                ? QLatin1String(texts::kPortNamesSaved) + QLatin1String(texts::kForSeparator) + device->item.tag
-                                : QLatin1String(texts::kChangeFailed));
-  }
-  device->refresh.increment();
-  co_await device->saveRecord();
-  if (!self) co_return;
-  m_busy = false;
-  m_closedWithPorts = true;
+  const QString message = result.failed == 0 ? QLatin1String(texts::kPortNamesSaved) + QLatin1String(texts::kForSeparator) +
+                                                   device->item.tag
+                                             : QLatin1String(texts::kChangeFailed);
+  if (!co_await finishChange(message)) co_return;
   Q_EMIT saved();
   accept();
 }
@@ -221,17 +215,22 @@ QCoro::Task<void> PortNameChangeModalSwitch::runReset() {
   const DevicePtr device = m_device;
   const bool ok = co_await device->resetPorts();
   if (!self) co_return;
-  if (isMounted(m_messages)) {
-    m_messages->showMessage(ok ? QLatin1String(texts::kPortNamesResetFor) + device->item.tag
-                               : QLatin1String(texts::kChangeFailed));
-  }
-  device->refresh.increment();
-  co_await device->saveRecord();
-  if (!self) co_return;
-  m_busy = false;
-  m_closedWithPorts = true;
+  const QString message = ok ? QLatin1String(texts::kPortNamesResetFor) + device->item.tag : QLatin1String(texts::kChangeFailed);
+  if (!co_await finishChange(message)) co_return;
   Q_EMIT resetDone(ok);
   accept();
+}
+
+QCoro::Task<bool> PortNameChangeModalSwitch::finishChange(QString message) {
+  QPointer<PortNameChangeModalSwitch> self(this);
+  const DevicePtr device = m_device;
+  if (isMounted(m_messages)) m_messages->showMessage(message);
+  device->refresh.increment();
+  co_await device->saveRecord();
+  if (!self) co_return false;
+  m_busy = false;
+  m_closedWithPorts = true;
+  co_return true;
 }
 
 }  // namespace brelo::kx519

@@ -43,6 +43,9 @@ class PortNameChangeModalSwitch : public QDialog {
   QCoro::Task<void> runRole(int port, QString role);
   QCoro::Task<void> runSave(QStringList names);
   QCoro::Task<void> runReset();
+  // After a save or a reset: shows `message`, stores the record and marks
+  // the dialog as closing with changed ports; false once the dialog has gone.
+  QCoro::Task<bool> finishChange(QString message);
   QCoro::Task<void> askReset();
 
   DevicePtr m_device;
