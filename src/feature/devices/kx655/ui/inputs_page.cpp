@@ -25,7 +25,6 @@ namespace inputs_page_detail {
 
 constexpr int kPreviewWidth = 400;
 constexpr int kPreviewHeight = 225;
-constexpr const char* kSelectAllGlyph = "\u2611";
 
 // The preview box: the shared stream, a play badge and a zoom badge; a tap
 // opens the full-screen view.
@@ -131,26 +130,12 @@ void SelectOutputsDialog::redraw() {
 // --- page ---
 
 InputsPage::InputsPage(DevicePtr device, StreamCache& cache, QWidget* parent)
-    : TabPage(std::move(device), parent), m_cache(cache) {
+    : RouteAllPage(std::move(device), kSelectInput, QStringLiteral("kx655InputsRouteAll"), parent), m_cache(cache) {
   setObjectName(QStringLiteral("kx655InputsPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
-  auto* header = new QHBoxLayout;
-  auto* heading = new QLabel(QString::fromLatin1(kSelectInput), this);
-  heading->setFont(theme::font(theme::kTitleLarge));
-  header->addWidget(heading, 1);
-  m_routeAll = new QComboBox(this);
-  m_routeAll->setObjectName(QStringLiteral("kx655InputsRouteAll"));
-  m_routeAll->setPlaceholderText(QString::fromUtf8(kSelectAllGlyph));
   connect(m_routeAll, &QComboBox::activated, this, [this](int index) {
     const QString value = m_routeAll->itemData(index).toString();
     routeAllToInput(this->device(), value);
   });
-  header->addWidget(m_routeAll, 1);
-  col->addLayout(header);
-  col->addWidget(scrollingColumn(this, &m_rows), 1);
-  m_modes = new ModesRow(this->device(), this);
-  col->addWidget(m_modes);
   begin();
 }
 

@@ -35,17 +35,15 @@ class SelectOutputsDialog : public QDialog {
   QList<QPushButton*> m_buttons;
 };
 
-class InputsPage : public TabPage {
+class InputsPage : public RouteAllPage {
   Q_OBJECT
  public:
   InputsPage(DevicePtr device, StreamCache& cache, QWidget* parent = nullptr);
 
-  QComboBox* routeAllMenu() const { return m_routeAll; }
   QList<QPushButton*> rowButtons() const { return m_rowButtons; }
   QList<CachedStreamWidget*> previews() const { return m_previews; }
   // The rows' MJPEG previews (http cameras).
   QList<MjpegStreamView*> mjpegPreviews() const { return m_mjpegPreviews; }
-  ModesRow* modesRow() const { return m_modes; }
   SelectOutputsDialog* openDialog() const { return m_dialog; }
   // The row button's press: the dialog of that input, not waited for.
   void chipOnSelected(const Json& entry, const QString& portType);
@@ -56,9 +54,6 @@ class InputsPage : public TabPage {
 
  private:
   StreamCache& m_cache;
-  QComboBox* m_routeAll;
-  QVBoxLayout* m_rows = nullptr;
-  ModesRow* m_modes;
   QList<QPushButton*> m_rowButtons;
   QList<CachedStreamWidget*> m_previews;
   QList<MjpegStreamView*> m_mjpegPreviews;

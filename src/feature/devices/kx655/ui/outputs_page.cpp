@@ -15,25 +15,12 @@
 
 namespace brelo::kx655 {
 
-OutputsPage::OutputsPage(DevicePtr device, QWidget* parent) : TabPage(std::move(device), parent) {
+OutputsPage::OutputsPage(DevicePtr device, QWidget* parent)
+    : RouteAllPage(std::move(device), kSelectOutput, QStringLiteral("kx655OutputsRouteAll"), parent) {
   setObjectName(QStringLiteral("kx655OutputsPage"));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
-  auto* header = new QHBoxLayout;
-  auto* heading = new QLabel(QString::fromLatin1(kSelectOutput), this);
-  heading->setFont(theme::font(theme::kTitleLarge));
-  header->addWidget(heading, 1);
-  m_routeAll = new QComboBox(this);
-  m_routeAll->setObjectName(QStringLiteral("kx655OutputsRouteAll"));
-  m_routeAll->setPlaceholderText(QStringLiteral("\u2611"));
   connect(m_routeAll, &QComboBox::activated, this, [this](int index) {
     routeAllOutputs(this->device(), m_routeAll->itemData(index).toInt());
   });
-  header->addWidget(m_routeAll, 1);
-  col->addLayout(header);
-  col->addWidget(scrollingColumn(this, &m_rows), 1);
-  m_modes = new ModesRow(this->device(), this);
-  col->addWidget(m_modes);
   begin();
 }
 

@@ -5,28 +5,18 @@
 
 #include "feature/devices/kx655/ui/tab_page.h"
 
-class QComboBox;
-class QVBoxLayout;
-
 namespace brelo::kx655 {
 
-class ModesRow;
-
-class OutputsPage : public TabPage {
+class OutputsPage : public RouteAllPage {
   Q_OBJECT
  public:
   explicit OutputsPage(DevicePtr device, QWidget* parent = nullptr);
-  QComboBox* routeAllMenu() const { return m_routeAll; }
   QList<QComboBox*> choices() const { return m_choices; }
-  ModesRow* modesRow() const { return m_modes; }
 
  protected:
   void redraw() override;
 
  private:
-  QComboBox* m_routeAll;
-  QVBoxLayout* m_rows = nullptr;
-  ModesRow* m_modes;
   QList<QComboBox*> m_choices;
 };
 

@@ -1,10 +1,36 @@
 #include "feature/devices/kx655/ui/tab_page.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
 #include "feature/devices/kx655/device.h"
+#include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx655 {
 
-TabPage::TabPage(DevicePtr device, QWidget* parent) : multi_switch::SwitchTabPage(device, parent), m_device(std::move(device)) {}
+TabPage::TabPage(DevicePtr device, QWidget* parent) : DriverTabPage(std::move(device), parent) {}
+
+RouteAllPage::RouteAllPage(DevicePtr device, const char* title, const QString& menuName, QWidget* parent)
+    : TabPage(std::move(device), parent) {
+  auto* col = new QVBoxLayout(this);
+  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
+  auto* header = new QHBoxLayout;
+  auto* heading = new QLabel(QString::fromLatin1(title), this);
+  heading->setFont(theme::font(theme::kTitleLarge));
+  header->addWidget(heading, 1);
+  m_routeAll = new QComboBox(this);
+  m_routeAll->setObjectName(menuName);
+  // The ballot box with a check, while nothing is chosen.
+  m_routeAll->setPlaceholderText(QStringLiteral("\u2611"));
+  header->addWidget(m_routeAll, 1);
+  col->addLayout(header);
+  col->addWidget(scrollingColumn(this, &m_rows), 1);
+  m_modes = new ModesRow(this->device(), this);
+  col->addWidget(m_modes);
+}
 
 QWidget* scrollingColumn(QWidget* parent, QVBoxLayout** rows) { return multi_switch::scrollingColumn(parent, rows, -1); }
 

@@ -166,39 +166,32 @@ void ManageUsersAlertDialog::redraw() {
 }
 
 QCoro::Task<void> ManageUsersAlertDialog::addUser() {
-  QPointer<ManageUsersAlertDialog> self(this);
   if (accountsFull(*m_device)) {
     showRSnackbar(QString::fromLatin1(kMaxUsersText), kBarSeconds);
     co_return;
   }
-  const std::shared_ptr<Device> device = m_device;
-  m_details = new UserDetailsDialog(device, true, {}, {}, this);
-  QPointer<UserDetailsDialog> details = m_details;
-  co_await showDialogAndWait(details.data());
-  if (!self || !details) co_return;
-  const auto result = details->result();
-  details->deleteLater();
-  if (result) {
-    const QString action = QString::fromLatin1(actions::kAdd);
-    co_await device->manageAccount(action, result->user, result->password, result->priv, m_context);
-  }
-  if (!self) co_return;
-  redraw();
-  Q_EMIT changed();
+  const QString none;
+  co_await writeDetails(true, none, none);
 }
 
 QCoro::Task<void> ManageUsersAlertDialog::editUser(QString user, QString priv) {
+  return writeDetails(false, std::move(user), std::move(priv));
+}
+
+QCoro::Task<void> ManageUsersAlertDialog::writeDetails(bool adding, QString user, QString priv) {
   QPointer<ManageUsersAlertDialog> self(this);
   const std::shared_ptr<Device> device = m_device;
-  m_details = new UserDetailsDialog(device, false, user, priv, this);
+  m_details = new UserDetailsDialog(device, adding, user, priv, this);
   QPointer<UserDetailsDialog> details = m_details;
   co_await showDialogAndWait(details.data());
   if (!self || !details) co_return;
   const auto result = details->result();
   details->deleteLater();
   if (result) {
-    const QString action = QString::fromLatin1(actions::kEdit);
-    co_await device->manageAccount(action, user, result->password, result->priv, m_context);
+    const QString action = QString::fromLatin1(adding ? actions::kAdd : actions::kEdit);
+    // An edit keeps the account's name.
+    const QString name = adding ? result->user : user;
+    co_await device->manageAccount(action, name, result->password, result->priv, m_context);
   }
   if (!self) co_return;
   redraw();

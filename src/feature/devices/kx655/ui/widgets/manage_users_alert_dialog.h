@@ -69,6 +69,9 @@ class ManageUsersAlertDialog : public QDialog {
  private:
   QCoro::Task<void> addUser();
   QCoro::Task<void> editUser(QString user, QString priv);
+  // The details dialog (`adding`: a new account, else `user`'s) until it
+  // closes, then the account write of what it gave and a redraw.
+  QCoro::Task<void> writeDetails(bool adding, QString user, QString priv);
   QCoro::Task<void> deleteUser(QString user);
 
   std::shared_ptr<Device> m_device;
