@@ -142,6 +142,25 @@ QComboBox* TabPage::combo(const QList<std::pair<QString, int>>& items, int curre
   return c;
 }
 
+void TabPage::addOnOff(RowControls& rc, QHBoxLayout* row, bool all, bool on, std::function<void(bool)> set) {
+  if (all) {
+    QComboBox* onOff = combo(onOffItems(), -1);
+    connect(onOff, &QComboBox::activated, this, [onOff, set](int index) { set(onOff->itemData(index).toInt() == 1); });
+    rc.allOnOff << onOff;
+    row->addWidget(onOff, 1);
+    return;
+  }
+  auto* sw = new QCheckBox;
+  sw->setChecked(on);
+  connect(sw, &QCheckBox::clicked, this, set);
+  rc.switches << sw;
+  auto* cell = new QHBoxLayout;
+  cell->addStretch(1);
+  cell->addWidget(sw);
+  cell->addStretch(1);
+  row->addLayout(cell, 1);
+}
+
 // --- Video ---
 
 VideoPage::VideoPage(DevicePtr device, QWidget* parent, std::chrono::milliseconds period)
@@ -166,23 +185,7 @@ RowControls VideoPage::buildRow(int i, QHBoxLayout* row) {
   QComboBox* c = rc.first;
   connect(c, &QComboBox::activated, this, [this, c, target](int index) { m_state.chooseInput(target, c->itemData(index).toInt()); });
   row->addWidget(rc.first, 1);
-  if (all) {
-    QComboBox* onOff = combo(onOffItems(), -1);
-    connect(onOff, &QComboBox::activated, this,
-            [this, onOff](int index) { m_state.setHdmi(tabs::kAll, onOff->itemData(index).toInt() == 1); });
-    rc.allOnOff << onOff;
-    row->addWidget(onOff, 1);
-  } else {
-    auto* sw = new QCheckBox;
-    sw->setChecked(m_state.hdmiOn(i));
-    connect(sw, &QCheckBox::clicked, this, [this, i](bool on) { m_state.setHdmi(i, on); });
-    rc.switches << sw;
-    auto* cell = new QHBoxLayout;
-    cell->addStretch(1);
-    cell->addWidget(sw);
-    cell->addStretch(1);
-    row->addLayout(cell, 1);
-  }
+  addOnOff(rc, row, all, !all && m_state.hdmiOn(i), [this, target](bool on) { m_state.setHdmi(target, on); });
   return rc;
 }
 
@@ -262,25 +265,10 @@ RowControls InputPage::buildRow(int i, QHBoxLayout* row) {
   const bool all = i == kPortCount;
   const int target = all ? tabs::kAll : i;
   row->addWidget(rowName(all ? QLatin1String(tab_texts::kAll) : inputName(*device(), i)), 1);
-  if (all) {
-    QComboBox* onOff = combo(onOffItems(), -1);
-    connect(onOff, &QComboBox::activated, this, [this, onOff](int index) {
-      startDetached(m_state.setVideo(tabs::kAll, onOff->itemData(index).toInt() == 1), QStringLiteral("KX799 input all"));
-    });
-    rc.allOnOff << onOff;
-    row->addWidget(onOff, 1);
-  } else {
-    auto* sw = new QCheckBox;
-    sw->setChecked(m_state.videoOn(i));
-    connect(sw, &QCheckBox::clicked, this,
-            [this, i](bool on) { startDetached(m_state.setVideo(i, on), QStringLiteral("KX799 input video")); });
-    rc.switches << sw;
-    auto* cell = new QHBoxLayout;
-    cell->addStretch(1);
-    cell->addWidget(sw);
-    cell->addStretch(1);
-    row->addLayout(cell, 1);
-  }
+  addOnOff(rc, row, all, !all && m_state.videoOn(i), [this, target, all](bool on) {
+    startDetached(m_state.setVideo(target, on),
+                  all ? QStringLiteral("KX799 input all") : QStringLiteral("KX799 input video"));
+  });
   QList<std::pair<QString, int>> edids;
   for (int v = 0; v < tabs::kEdidSlots; ++v) edids.append({m_state.edidMenuLabel(v).replace(QLatin1Char('\n'), QLatin1Char(' ')), v});
   QComboBox* c = combo(edids, -1);

@@ -5,6 +5,7 @@
 // rebuilt from the driver on every change of its refresh counter, thin over
 // the tab states. Each tab polls the device under its own tag while shown.
 #include <chrono>
+#include <functional>
 
 #include <QList>
 #include <QWidget>
@@ -74,6 +75,9 @@ class TabPage : public QWidget {
   virtual RowControls buildRow(int i, QHBoxLayout* row) = 0;
   QLabel* rowName(const QString& text);
   QComboBox* combo(const QList<std::pair<QString, int>>& items, int current);
+  // The on/off cell of a row: on the "All" row an on/off choice, else a
+  // switch showing `on`, centred; `set` gets what the user picks.
+  void addOnOff(RowControls& rc, QHBoxLayout* row, bool all, bool on, std::function<void(bool)> set);
   QList<RowControls> m_rows;
 
  private:
