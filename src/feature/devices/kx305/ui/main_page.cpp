@@ -71,15 +71,8 @@ void MainPage::handleLeft(const RouteResult& result) {
 }
 
 QMenu* MainPage::buildMenu() {
-  if (m_menu) m_menu->deleteLater();
-  m_menu = newEntryMenu(this, QStringLiteral("kx305MenuList"), kMainMenuEntryHeight);
-  for (const MenuEntry& entry : m_controller.menu()) {
-    // A switch entry shows its box; choosing the entry toggles it.
-    const KebabMenu value = entry.value;
-    QAction* a = addMenuEntry(m_menu, entry.label, entry.checked, static_cast<int>(value));
-    connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
-  }
-  return m_menu;
+  return rebuildEntryMenu(m_menu, this, QStringLiteral("kx305MenuList"), kMainMenuEntryHeight, m_controller.menu(),
+                          [this](KebabMenu value) { handleMenu(value); });
 }
 
 void MainPage::handleMenu(KebabMenu value) {
@@ -87,11 +80,7 @@ void MainPage::handleMenu(KebabMenu value) {
   const std::shared_ptr<Device> device = m_controller.device();
   switch (value) {
     case KebabMenu::manual: {
-      auto open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("KX305 manual"));
-      };
-      startDetached(getPdf(device->item.kxId, open), QStringLiteral("KX305 manual"));
+      openManualInBackground(device->item.kxId, QStringLiteral("KX305 manual"));
       break;
     }
     case KebabMenu::showPreviews:
