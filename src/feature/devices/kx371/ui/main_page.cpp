@@ -234,15 +234,8 @@ void MainPage::showBody() {
 }
 
 QMenu* MainPage::buildMenu() {
-  if (m_menu) m_menu->deleteLater();
-  m_menu = newEntryMenu(this, QStringLiteral("kx371MenuList"), kMenuEntryHeight);
-  for (const MenuEntry& entry : m_controller.menu()) {
-    // A switch entry shows its box; choosing the entry toggles it.
-    const KebabMenu value = entry.value;
-    QAction* a = addMenuEntry(m_menu, entry.label, entry.checked, static_cast<int>(value));
-    connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
-  }
-  return m_menu;
+  return rebuildEntryMenu(m_menu, this, QStringLiteral("kx371MenuList"), kMenuEntryHeight, m_controller.menu(),
+                          [this](KebabMenu value) { handleMenu(value); });
 }
 
 void MainPage::handleMenu(KebabMenu value) {
@@ -256,11 +249,7 @@ QCoro::Task<void> MainPage::runMenu(KebabMenu value) {
   const QPointer<PageContext> ctx = context();
   switch (value) {
     case KebabMenu::manual: {
-      auto open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("KX371 manual"));
-      };
-      startDetached(getPdf(device->item.kxId, open), QStringLiteral("KX371 manual"));
+      openManualInBackground(device->item.kxId, QStringLiteral("KX371 manual"));
       break;
     }
     case KebabMenu::portInfo: {
