@@ -17,6 +17,7 @@
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/ui/settings_page.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
@@ -161,9 +162,7 @@ void MainPage::syncBars() {
 
 QMenu* MainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
-  m_menu = new QMenu(this);
-  m_menu->setObjectName(QStringLiteral("kx709MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
+  m_menu = newEntryMenu(this, QStringLiteral("kx709MenuList"), kMenuEntryHeight);
   for (const MenuEntry& entry : m_controller.menu()) {
     QAction* a = m_menu->addAction(entry.text);
     const KebabMenu value = entry.value;
@@ -180,11 +179,7 @@ void MainPage::handleMenu(KebabMenu value) {
   };
   switch (value) {
     case KebabMenu::manual: {
-      auto open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("kx709 manual"));
-      };
-      startDetached(getPdf(device->item.kxId, open), QStringLiteral("kx709 manual"));
+      openManualInBackground(device->item.kxId, QStringLiteral("kx709 manual"));
       done();
       break;
     }
