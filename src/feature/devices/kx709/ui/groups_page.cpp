@@ -125,7 +125,7 @@ void AddGroupDialog::save() {
 // --- page ---
 
 GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_context(std::move(context)),
+    : Kx709TabPage(std::move(device), std::move(context), parent),
       m_pendingColor(QString::fromLatin1(texts::kColorNone)) {
   setObjectName(QStringLiteral("kx709GroupsPage"));
   fixDuplicateReceiverIdsInGroups(*m_device);
@@ -146,12 +146,6 @@ GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget*
   connect(m_addGroup, &QPushButton::clicked, this, [this] { openAddGroup(); });
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { scheduleRebuild(); });
   rebuild();
-}
-
-void GroupsPage::scheduleRebuild() {
-  if (m_rebuildPending) return;
-  m_rebuildPending = true;
-  QTimer::singleShot(0, this, [this] { rebuild(); });
 }
 
 void GroupsPage::resizeEvent(QResizeEvent* event) {

@@ -71,7 +71,7 @@ DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidg
   resize(520, 260);
 }
 
-MainPage::MainPage(QWidget* parent) : Page(parent) {
+MainPage::MainPage(QWidget* parent) : ControlledPageOf(QStringLiteral("kx709"), QString(), parent) {
   setObjectName(QStringLiteral("kx709MainPage"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
@@ -98,36 +98,24 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   });
   col->addWidget(m_tabBar);
 
-  m_actions = new FamilyTopBarActions(QStringLiteral("kx709"), QString(), this);
   m_editing = style::iconButton(style::kEditNoteGlyph, Qt::white, QLatin1String(texts::kDeviceEditing), m_actions);
   m_editing->setObjectName(QStringLiteral("kx709EditingToggle"));
   m_actions->addAction(m_editing);
-  setTopBarActions(m_actions);
   connect(m_editing, &QToolButton::clicked, this, [this] {
     context()->showMessage(m_controller.toggleDeviceEditing());
     syncBars();
   });
-  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 
-MainPage::~MainPage() {
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+MainPage::~MainPage() { releaseController(); }
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
+  showDriver();
   const DevicePtr device = m_controller.device();
-  m_indicator = m_actions->showIndicator(device.get());
-  setWindowTitle(device->item.tag);
   connect(&device->refresh, &IntNotifier::changed, this, [this] { syncBars(); });
   showTab(m_controller.tab());
-}
-
-void MainPage::handleLeft(const RouteResult& result) {
-  Q_UNUSED(result);
-  if (m_sheet) m_sheet->close();
-  m_controller.dispose();
 }
 
 DevicesPage* MainPage::devicesPage() const { return qobject_cast<DevicesPage*>(m_tab.data()); }
@@ -222,9 +210,9 @@ QCoro::Task<void> MainPage::runSettings() {
 }
 
 void MainPage::openSheetOfDiscovered() {
-  if (m_sheet || !m_controller.addButtonShown()) return;
+  if (m_dialog || !m_controller.addButtonShown()) return;
   auto* sheet = new DiscoveredUnitsSheet(m_controller, this);
-  m_sheet = sheet;
+  m_dialog = sheet;
   auto wait = [](QPointer<MainPage> page, QPointer<QDialog> d) -> QCoro::Task<void> {
     co_await showDialogAndWait(d.data());
     if (d) d->deleteLater();
