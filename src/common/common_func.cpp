@@ -103,6 +103,18 @@ bool checkIp(const QString& text) {
   return re.match(text).hasMatch();
 }
 
+bool isDottedQuad(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('.'));
+  if (parts.size() != 4) return false;
+  for (const QString& p : parts) {
+    if (p.isEmpty() || p.size() > 3) return false;
+    for (QChar c : p)
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    if (p.toInt() > 255) return false;
+  }
+  return true;
+}
+
 namespace common_func_detail {
 int parseDecimalPart(const QString& part) {
   static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));

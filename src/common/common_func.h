@@ -33,6 +33,9 @@ QString parseCcToTc(const QString& text);
 
 // --- addresses ---
 bool checkIp(const QString& text);
+// Four dot-separated parts of one to three ASCII digits, each at most 255;
+// unlike checkIp it takes "0.0.0.0" and leading zeros.
+bool isDottedQuad(const QString& text);
 // The first four dotted parts as integers; raises std::invalid_argument when
 // there are fewer or one is not a decimal integer.
 QList<int> getIPList(const QString& text);

@@ -2,14 +2,16 @@
 
 namespace brelo {
 
-QString exceptionMessage(const std::exception_ptr& error) {
-  if (!error) return QStringLiteral("unknown error");
+QString exceptionMessage(const std::exception_ptr& error) { return exceptionMessage(error, QStringLiteral("unknown error")); }
+
+QString exceptionMessage(const std::exception_ptr& error, const QString& otherwise) {
+  if (!error) return otherwise;
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   } catch (...) {
-    return QStringLiteral("unknown error");
+    return otherwise;
   }
 }
 

@@ -8,5 +8,7 @@
 namespace brelo {
 
 QString exceptionMessage(const std::exception_ptr& error);
+// The same with `otherwise` for anything but a standard exception.
+QString exceptionMessage(const std::exception_ptr& error, const QString& otherwise);
 
 }  // namespace brelo

@@ -910,41 +910,20 @@ QCoro::Task<void> AddEditController::forgetLastApplied() {
 QCoro::Task<void> AddEditController::enableStreaming() {
   DecoderProvisioning* engine = DecoderProvisioning::installed();
   if (!isVi794() || !engine || busy()) co_return;
-  QPointer<AddEditController> self(this);
   const QString address = ip.trimmed();
   const QString channel = Vi794ChannelInput::commitChannel(mac);
   if (!decoderTargetUsable(address, channel)) co_return;
-  enablingStreaming = true;
-  Q_EMIT changed();
-  const QString name = tag.trimmed().isEmpty() ? QString::fromLatin1(kUnitNameFallback) : tag.trimmed();
-  QString text;
-  bool persist = false;
-  // No co_return inside try or catch: g++ 12 mishandles it in coroutines.
-  bool gone = false;
-  try {
-    const DecoderSetupResult result = co_await engine->enableStreaming(channel, address, name);
-    if (!self) {
-      gone = true;
-    } else if (result.error) {
-      text = *result.error;
-    } else if (result.acknowledged == 0) {
-      text = result.note.value_or(QString::fromUtf8(kStreamingNotConfirmed));
-    } else {
-      text = result.note ? QString::fromUtf8(kStreamingReadyWith).arg(*result.note) : QString::fromUtf8(kStreamingReady);
-      persist = true;
-    }
-  } catch (const std::exception& e) {
-    if (!self) gone = true;
-    else text = QString::fromLatin1(kStreamingFailed) + QString::fromUtf8(e.what());
-  }
-  if (gone) co_return;
-  if (persist) {
-    co_await forgetLastApplied();
-    if (!self) co_return;
-  }
-  message(text);
-  enablingStreaming = false;
-  Q_EMIT changed();
+  DecoderActionTexts texts{
+      [](const DecoderSetupResult& result) { return result.note.value_or(QString::fromUtf8(kStreamingNotConfirmed)); },
+      [](const DecoderSetupResult& result) {
+        return result.note ? QString::fromUtf8(kStreamingReadyWith).arg(*result.note) : QString::fromUtf8(kStreamingReady);
+      },
+      kStreamingFailed};
+  std::function<QCoro::Task<DecoderSetupResult>(QString)> act = [engine, channel, address](QString name) {
+    return engine->enableStreaming(channel, address, name);
+  };
+  QCoro::Task<void> run = runDecoderAction(&AddEditController::enablingStreaming, std::move(act), std::move(texts));
+  co_await std::move(run);
 }
 
 QCoro::Task<void> AddEditController::reclaimDecoder() {
@@ -963,7 +942,27 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
   const QString confirm = QString::fromLatin1(factory ? kClaimButton : kReclaimButton);
   const bool yes = co_await ask(title, question, confirm);
   if (!self || !yes || !isMounted(m_context)) co_return;
-  reclaiming = true;
+  DecoderActionTexts texts{
+      [](const DecoderSetupResult& result) {
+        return result.note.value_or(QString::fromLatin1(kReclaimNotConfirmed).arg(result.address));
+      },
+      [](const DecoderSetupResult& result) {
+        return result.note ? QString::fromUtf8(kReclaimReadyWith).arg(result.address, *result.note)
+                           : QString::fromLatin1(kReclaimReady).arg(result.address);
+      },
+      kReclaimFailed};
+  std::function<QCoro::Task<DecoderSetupResult>(QString)> act = [engine, channel, address](QString name) {
+    return engine->reclaim(channel, name, address, address);
+  };
+  QCoro::Task<void> run = runDecoderAction(&AddEditController::reclaiming, std::move(act), std::move(texts));
+  co_await std::move(run);
+}
+
+QCoro::Task<void> AddEditController::runDecoderAction(bool AddEditController::*running,
+                                                      std::function<QCoro::Task<DecoderSetupResult>(QString name)> act,
+                                                      DecoderActionTexts texts) {
+  QPointer<AddEditController> self(this);
+  this->*running = true;
   Q_EMIT changed();
   const QString name = tag.trimmed().isEmpty() ? QString::fromLatin1(kUnitNameFallback) : tag.trimmed();
   QString text;
@@ -971,21 +970,20 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
   // No co_return inside try or catch: g++ 12 mishandles it in coroutines.
   bool gone = false;
   try {
-    const DecoderSetupResult result = co_await engine->reclaim(channel, name, address, address);
+    const DecoderSetupResult result = co_await act(name);
     if (!self) {
       gone = true;
     } else if (result.error) {
       text = *result.error;
     } else if (result.acknowledged == 0) {
-      text = result.note.value_or(QString::fromLatin1(kReclaimNotConfirmed).arg(result.address));
+      text = texts.notConfirmed(result);
     } else {
-      text = result.note ? QString::fromUtf8(kReclaimReadyWith).arg(result.address, *result.note)
-                         : QString::fromLatin1(kReclaimReady).arg(result.address);
+      text = texts.ready(result);
       persist = true;
     }
   } catch (const std::exception& e) {
     if (!self) gone = true;
-    else text = QString::fromLatin1(kReclaimFailed) + QString::fromUtf8(e.what());
+    else text = QString::fromLatin1(texts.failed) + QString::fromUtf8(e.what());
   }
   if (gone) co_return;
   if (persist) {
@@ -993,7 +991,7 @@ QCoro::Task<void> AddEditController::reclaimDecoder() {
     if (!self) co_return;
   }
   message(text);
-  reclaiming = false;
+  this->*running = false;
   Q_EMIT changed();
 }
 

@@ -177,6 +177,18 @@ class AddEditController : public QObject {
   // A decoder set up anew forgets the setup last applied to it; a stored
   // record is saved so.
   QCoro::Task<void> forgetLastApplied();
+  // How a decoder action's answer reads: unconfirmed, done, and the prefix of
+  // a failure.
+  struct DecoderActionTexts {
+    std::function<QString(const DecoderSetupResult&)> notConfirmed;
+    std::function<QString(const DecoderSetupResult&)> ready;
+    const char* failed;
+  };
+  // Runs a decoder action with `running` on while it lasts, then tells its
+  // answer; a confirmed one forgets the setup last applied.
+  QCoro::Task<void> runDecoderAction(bool AddEditController::*running,
+                                     std::function<QCoro::Task<DecoderSetupResult>(QString name)> act,
+                                     DecoderActionTexts texts);
   bool nameInUse(const QString& name) const;
   std::optional<QString> nameError(const QString& name) const;
   void writeFields();

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "common/app_shell.h"
+#include "common/async/start_detached.h"
+#include "common/common_func.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -42,6 +45,13 @@ QAction* addMenuEntry(QMenu* menu, const QString& label, std::optional<bool> che
   }
   a->setData(data);
   return a;
+}
+
+void openManualInBackground(const QString& kxId, const QString& task) {
+  auto open = [task](const PdfManual& manual) {
+    if (AppShell* shell = AppShell::instance()) startDetached(shell->openPdfViewer(manual.path, manual.title), task);
+  };
+  startDetached(getPdf(kxId, open), task);
 }
 
 }  // namespace brelo

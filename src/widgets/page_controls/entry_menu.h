@@ -3,11 +3,13 @@
 // box (choosing the entry toggles the switch).
 #include <optional>
 
+#include <QAction>
+#include <QList>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 
-class QAction;
 class QIcon;
-class QMenu;
 class QWidget;
 
 namespace brelo {
@@ -20,5 +22,26 @@ QMenu* newEntryMenu(QWidget* parent, const QString& objectName, int entryHeight)
 
 // An entry carrying `data`; with `checked`, a checkable entry showing its box.
 QAction* addMenuEntry(QMenu* menu, const QString& label, std::optional<bool> checked, int data);
+
+// The manual entry's step: finds model `kxId`'s manual and opens it in the
+// PDF viewer, in the background; `task` names both steps in the log.
+void openManualInBackground(const QString& kxId, const QString& task);
+
+// Replaces the page's `menu` (the old one goes later) by a fresh one of
+// `entries`, each with a `value`, a `label` and a `checked`; choosing an entry
+// calls `choose` with its value.
+template <typename Entry, typename Choose>
+QMenu* rebuildEntryMenu(QPointer<QMenu>& menu, QWidget* page, const QString& objectName, int entryHeight,
+                        const QList<Entry>& entries, Choose choose) {
+  if (menu) menu->deleteLater();
+  menu = newEntryMenu(page, objectName, entryHeight);
+  for (const Entry& entry : entries) {
+    // A switch entry shows its box; choosing the entry toggles it.
+    const auto value = entry.value;
+    QAction* a = addMenuEntry(menu, entry.label, entry.checked, static_cast<int>(value));
+    QObject::connect(a, &QAction::triggered, page, [choose, value] { choose(value); });
+  }
+  return menu;
+}
 
 }  // namespace brelo

@@ -40,9 +40,7 @@ QList<MenuEntry> menuEntries(const Device& device) {
   };
 }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
-
-MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+MainPageController::MainPageController(QObject* parent) : FamilyDriverController(QStringLiteral("KX305"), 0, parent) {}
 
 void MainPageController::startMainTimer() {
   m_device->cancelRefreshTimer();
@@ -50,11 +48,7 @@ void MainPageController::startMainTimer() {
 }
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
-  if (auto routed = std::dynamic_pointer_cast<Device>(args.device)) m_device = std::move(routed);
-  DeviceRouteArgs routeArgs = args;
-  routeArgs.device = m_device;
-  standardInitState(routeArgs, m_device, std::make_shared<Device>(), m_context);
+  startDriver(args, std::move(context));
   connect(m_device.get(), &Device::linkChanged, this, &MainPageController::linkChanged);
   startMainTimer();
   m_device->initSettings();
@@ -64,10 +58,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   } else {
     startDetached(firstRead(), QStringLiteral("KX305 first read"));
   }
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX305 lifecycle"));
-  });
 }
 
 QCoro::Task<void> MainPageController::firstRead() {
@@ -141,19 +131,16 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   const std::shared_ptr<Device> device = m_device;
   // Runs up to its first wait at once; the page's own timer follows it.
   QCoro::Task<void> standard = standardDidChangeAppLifecycleState(state, device, m_context);
-  if (!m_disposed) startMainTimer();
+  if (!disposed()) startMainTimer();
   co_await std::move(standard);
-  if (!self || m_disposed) co_return;
+  if (!self || disposed()) co_return;
   // After its re-login the standard handler starts a timer at the default
   // period; the page keeps polling at its own.
   if (state == AppLifecycleState::resumed && isMounted(m_context)) startMainTimer();
   Q_EMIT lifecycleHandled(state);
 }
 
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
+void MainPageController::disposeDriver() {
   m_device->cancelRefreshTimer();
   m_device->releaseSession();
 }

@@ -18,6 +18,7 @@
 #include "common/app_lifecycle.h"
 #include "common/page_lifecycle.h"
 #include "feature/devices/kx305/device.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx305 {
 
@@ -61,11 +62,12 @@ bool settingsSwitchOn(const Json& settings, const char* key);
 void toggleSettingsSwitch(Json& settings, const char* key);
 QList<MenuEntry> menuEntries(const Device& device);
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
+
+  DriverPtr driver() const override { return m_device; }
 
   // Poll period of the page (tests run it short).
   std::chrono::milliseconds refreshPeriod = kMainRefreshPeriod;
@@ -74,7 +76,6 @@ class MainPageController : public QObject {
   // restored, polled under "main", the first read started; then observes
   // the application lifecycle.
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  std::shared_ptr<Device> device() const { return m_device; }
   QList<MenuEntry> menu() const { return menuEntries(*m_device); }
   // The controller answers; the page shows texts::kLinkDown while it does not.
   bool linkUp() const { return m_device->linkUp(); }
@@ -91,25 +92,20 @@ class MainPageController : public QObject {
   // Runs `openPage` (the unit names page, until it closes), then redraws.
   QCoro::Task<void> runUnitNamesPage(std::function<QCoro::Task<void>()> openPage);
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  // The page closes: lifecycle and timer off, the Telnet session released.
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
 
  Q_SIGNALS:
   // The first read has ended (false: it failed and was logged).
   void firstReadDone(bool ok);
-  void lifecycleHandled(brelo::AppLifecycleState state);
   void linkChanged(bool up);
+
+ protected:
+  // The page closes: timer off, the Telnet session released.
+  void disposeDriver() override;
 
  private:
   void startMainTimer();
   QCoro::Task<void> firstRead();
-
-  std::shared_ptr<Device> m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx305

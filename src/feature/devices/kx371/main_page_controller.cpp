@@ -18,6 +18,17 @@ bool flagOn(const Json& map, const char* key) {
   return it != map.end() && it->is_boolean() && it->get<bool>();
 }
 
+// A full read of the mixer; the failure's text, empty when it went through.
+QCoro::Task<QString> readAllSettingsError(std::shared_ptr<Device> device) {
+  QString error;
+  try {
+    co_await device->getAllSettings(*device);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  co_return error;
+}
+
 const Json& innerSettings(const Json& settings) {
   static const Json empty = Json::object();
   if (!settings.is_object()) return empty;
@@ -31,12 +42,10 @@ using namespace main_page_detail;
 bool showModifiersOn(const Json& settings) { return flagOn(settings, keys::kShowModifiers); }
 bool autoRefreshOn(const Json& settings) { return flagOn(innerSettings(settings), keys::kAutoRefresh); }
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
-
-MainPageController::~MainPageController() { QObject::disconnect(m_lifecycle); }
+MainPageController::MainPageController(QObject* parent) : FamilyDriverController(QStringLiteral("KX371"), 0, parent) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   // The page always works with its own driver object.
   DeviceRouteArgs routeArgs = args;
   routeArgs.device = m_device;
@@ -52,25 +61,16 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   const Json& inner = innerSettings(m_device->settings());
   const auto stored = inner.find(keys::kLastViewed);
   m_lastViewed = stored != inner.end() && stored->is_number_integer() ? stored->get<int>() : 0;
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("KX371 lifecycle"));
-  });
 }
 
 QCoro::Task<void> MainPageController::firstRead() {
   QPointer<MainPageController> self(this);
   const std::shared_ptr<Device> device = m_device;
-  QString error;
-  try {
-    co_await device->getAllSettings(*device);
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-  }
+  const QString error = co_await readAllSettingsError(device);
   device->ports() = device->parsePorts(device->settings());
   device->refresh.increment();
   if (!error.isEmpty()) debugLog(QStringLiteral("Initial data pull failed: ") + error);
-  if (!self || m_disposed) co_return;
+  if (!self || disposed()) co_return;
   if (error.isEmpty() && autoRefreshOn(device->settings()))
     refreshTimer(device->item.tag, device, m_context, refreshPeriod);
   Q_EMIT firstReadDone(error.isEmpty());
@@ -142,12 +142,7 @@ QCoro::Task<void> MainPageController::refreshNow() {
   const std::shared_ptr<Device> device = m_device;
   device->pauseTimer = true;
   device->refresh.setValue(0);
-  QString error;
-  try {
-    co_await device->getAllSettings(*device);
-  } catch (const std::exception& e) {
-    error = QString::fromUtf8(e.what());
-  }
+  const QString error = co_await readAllSettingsError(device);
   if (!error.isEmpty()) debugLog(QStringLiteral("Manual refresh error: ") + error);
   device->ports() = device->parsePorts(device->settings());
   device->refresh.increment();
@@ -168,7 +163,7 @@ QCoro::Task<void> MainPageController::runPaused(std::function<QCoro::Task<void>(
   device->pauseTimer = false;
 }
 
-QCoro::Task<void> MainPageController::runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open) {
+QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);
   const std::shared_ptr<Device> device = m_device;
   const QPointer<PageContext> context = m_context;
@@ -199,20 +194,17 @@ void MainPageController::storeLastViewed() {
 }
 
 QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
-  if (m_disposed) co_return;
+  if (disposed()) co_return;
   storeLastViewed();
   const DriverPtr driver = m_device;
   const QPointer<PageContext> context = m_context;
   co_await standardDidChangeAppLifecycleState(state, driver, context);
 }
 
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
+void MainPageController::disposeDriver() {
   storeLastViewed();
   m_device->dispose();
   standardDispose(m_device);
-  QObject::disconnect(m_lifecycle);
 }
 
 }  // namespace brelo::kx371

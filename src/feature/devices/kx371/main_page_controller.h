@@ -18,6 +18,7 @@
 #include "common/app_lifecycle.h"
 #include "common/page_lifecycle.h"
 #include "feature/devices/kx371/device.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx371 {
 
@@ -56,17 +57,17 @@ inline constexpr const char* kMatrix = "Matrix";
 bool showModifiersOn(const Json& settings);
 bool autoRefreshOn(const Json& settings);
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
+
+  DriverPtr driver() const override { return m_device; }
 
   // Poll period while "Auto Refresh" is on (tests run it short).
   std::chrono::milliseconds refreshPeriod{5000};
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  std::shared_ptr<Device> device() const { return m_device; }
   QPointer<PageContext> context() const { return m_context; }
 
   // The groups in group order (empty when there are none).
@@ -87,25 +88,23 @@ class MainPageController : public QObject {
   // Runs `open` (a dialog or page, until it closes) with polling paused.
   QCoro::Task<void> runPaused(std::function<QCoro::Task<void>()> open, const char* errorPrefix);
   // The port-name editor: `open` gives the edited map (none when dismissed).
-  QCoro::Task<void> runPortNames(std::function<QCoro::Task<std::optional<Json>>()> open);
+  QCoro::Task<void> runPortNames(FamilyResultStep open) override;
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
 
  Q_SIGNALS:
   void firstReadDone(bool ok);
   void viewChanged();
 
+ protected:
+  // The page closes: the last view kept, the driver let go.
+  void disposeDriver() override;
+
  private:
   QCoro::Task<void> firstRead();
   void storeLastViewed();
 
-  std::shared_ptr<Device> m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
   int m_lastViewed = 0;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx371

@@ -146,20 +146,26 @@ std::shared_ptr<Ip755TelnetSession> Ip755TelnetClient::_newSession(const QString
                                               followUpDelay);
 }
 
-QCoro::Task<std::optional<QString>> Ip755TelnetClient::sendCommand(QString host, QString command,
-                                                                   std::optional<std::chrono::milliseconds> wait) {
+template <typename T>
+QCoro::Task<std::optional<T>> Ip755TelnetClient::_inSession(QString host, SessionTalk<T> talk) {
   auto session = _newSession(host);
-  std::optional<QString> answer;
+  std::optional<T> result;
   try {
     co_await session->open();
-    answer = co_await session->command(command, false, wait);
+    result = co_await talk(*session);
   } catch (const std::exception& e) {
     debugLog(QStringLiteral("Ip755TelnetClient ") + host + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    answer.reset();
+    result.reset();
   }
   co_await session->close();
   co_await preciseSleep(closePause);
-  co_return answer;
+  co_return result;
+}
+
+QCoro::Task<std::optional<QString>> Ip755TelnetClient::sendCommand(QString host, QString command,
+                                                                   std::optional<std::chrono::milliseconds> wait) {
+  SessionTalk<QString> talk = [command, wait](Ip755TelnetSession& session) { return session.command(command, false, wait); };
+  co_return co_await _inSession(host, std::move(talk));
 }
 
 QCoro::Task<std::optional<QString>> Ip755TelnetClient::_send(QString host, QString command, bool sessionDelayBefore,
@@ -172,46 +178,30 @@ QCoro::Task<std::optional<QString>> Ip755TelnetClient::_send(QString host, QStri
 }
 
 QCoro::Task<std::optional<Ip755NetworkSettings>> Ip755TelnetClient::readNetworkSettings(QString host) {
-  auto session = _newSession(host);
-  std::optional<Ip755NetworkSettings> result;
-  try {
-    co_await session->open();
+  SessionTalk<Ip755NetworkSettings> talk = [](Ip755TelnetSession& session) -> QCoro::Task<std::optional<Ip755NetworkSettings>> {
     const QString first = QStringLiteral("get_static_ip");
-    const auto staticIp = co_await session->command(first);
-    if (staticIp) {
-      const QString second = QStringLiteral("get_mac_address");
-      const auto mac = co_await session->command(second, true);
-      if (mac) result = Ip755ResponseParser::parseNetworkSettings(*staticIp, *mac);
-    }
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("Ip755TelnetClient ") + host + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    result.reset();
-  }
-  co_await session->close();
-  co_await preciseSleep(closePause);
-  co_return result;
+    const auto staticIp = co_await session.command(first);
+    if (!staticIp) co_return std::nullopt;
+    const QString second = QStringLiteral("get_mac_address");
+    const auto mac = co_await session.command(second, true);
+    if (!mac) co_return std::nullopt;
+    co_return Ip755ResponseParser::parseNetworkSettings(*staticIp, *mac);
+  };
+  co_return co_await _inSession(host, std::move(talk));
 }
 
 QCoro::Task<std::optional<Ip755StaticPeek>> Ip755TelnetClient::peekStaticConfig(QString host) {
-  auto session = _newSession(host);
-  std::optional<Ip755StaticPeek> result;
-  try {
-    co_await session->open();
+  SessionTalk<Ip755StaticPeek> talk = [](Ip755TelnetSession& session) -> QCoro::Task<std::optional<Ip755StaticPeek>> {
     const QString command = QStringLiteral("get_static_ip");
-    const auto answer = co_await session->command(command);
-    if (answer) {
-      const auto ip = Ip755ResponseParser::parseIp(*answer);
-      const auto mask = Ip755ResponseParser::parseNetmask(*answer);
-      const auto gw = Ip755ResponseParser::parseGateway(*answer);
-      if (ip && mask && gw) result = Ip755StaticPeek{*ip, *mask, *gw};
-    }
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("Ip755TelnetClient ") + host + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    result.reset();
-  }
-  co_await session->close();
-  co_await preciseSleep(closePause);
-  co_return result;
+    const auto answer = co_await session.command(command);
+    if (!answer) co_return std::nullopt;
+    const auto ip = Ip755ResponseParser::parseIp(*answer);
+    const auto mask = Ip755ResponseParser::parseNetmask(*answer);
+    const auto gw = Ip755ResponseParser::parseGateway(*answer);
+    if (!ip || !mask || !gw) co_return std::nullopt;
+    co_return Ip755StaticPeek{*ip, *mask, *gw};
+  };
+  co_return co_await _inSession(host, std::move(talk));
 }
 
 QCoro::Task<std::optional<QString>> Ip755TelnetClient::readMacAddress(QString host) {

@@ -120,7 +120,14 @@ class Ip755TelnetClient {
                                                                   bool pollDecoder, bool pollEncoder);
 
  private:
+  template <typename T>
+  using SessionTalk = std::function<QCoro::Task<std::optional<T>>(Ip755TelnetSession&)>;
+
   std::shared_ptr<Ip755TelnetSession> _newSession(const QString& host) const;
+  // Runs `talk` on a fresh session to `host`, then closes it and pauses; a
+  // failure is logged and gives none.
+  template <typename T>
+  QCoro::Task<std::optional<T>> _inSession(QString host, SessionTalk<T> talk);
   QCoro::Task<std::optional<QString>> _send(QString host, QString command, bool sessionDelayBefore = false,
                                             std::optional<std::chrono::milliseconds> wait = std::nullopt);
   bool holds(const QString& host) const { return heldSession && heldSession->host == host; }

@@ -25,18 +25,6 @@ std::optional<IptvDecoded> decodeLenient(QByteArrayView bytes) {
 
 using namespace codec_detail;
 
-bool isDottedQuad(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char('.'));
-  if (parts.size() != 4) return false;
-  for (const QString& p : parts) {
-    if (p.isEmpty() || p.size() > 3) return false;
-    for (QChar c : p)
-      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    if (p.toInt() > 255) return false;
-  }
-  return true;
-}
-
 QString iptvNormalizeSenderIp(const QString& text) {
   const QString t = text.trimmed();
   if (isDottedQuad(t) && t != QLatin1String(kAnyIp)) return t;

@@ -8,6 +8,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "common/common_func.h"
+
 namespace brelo::kx709 {
 
 struct IptvDecoded {
@@ -37,8 +39,7 @@ struct IptvScanDevice {
   int deviceStreamingMode = 0;
 };
 
-// Four dot-separated integers 0-255 ("0.0.0.0" passes).
-bool isDottedQuad(const QString& text);
+using brelo::isDottedQuad;
 // The trimmed text when it is a dotted quad other than "0.0.0.0", else "0.0.0.0".
 QString iptvNormalizeSenderIp(const QString& text);
 

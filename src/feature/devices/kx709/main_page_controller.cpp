@@ -34,14 +34,10 @@ void takeIntoList(Device& device, const Json& unit) {
 
 using namespace main_page_controller_detail;
 
-MainPageController::MainPageController(QObject* parent) : QObject(parent), m_device(std::make_shared<Device>()) {}
-
-MainPageController::~MainPageController() {
-  if (!m_disposed) QObject::disconnect(m_lifecycle);
-}
+MainPageController::MainPageController(QObject* parent) : FamilyDriverController(QStringLiteral("kx709"), 2, parent) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  m_context = std::move(context);
+  followLifecycle(std::move(context));
   m_hasRecord = args.deviceItem.has_value();
   if (m_hasRecord) m_device->item = *args.deviceItem;
   DeviceRouteArgs own = args;
@@ -62,10 +58,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
     m_device->refresh.increment();
   else
     startPollingTimer();
-  QPointer<MainPageController> self(this);
-  m_lifecycle = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, [self](AppLifecycleState state) {
-    if (self) startDetached(self->handleLifecycle(state), QStringLiteral("kx709 lifecycle"));
-  });
   // After the timer choice: after a fault shut-down the page polls on the
   // standard period.
   applyResumePolling();
@@ -86,10 +78,9 @@ void MainPageController::applyResumePolling() {
 }
 
 void MainPageController::selectTab(int index) {
-  if (index < 0 || index > 1) return;
-  m_tab = index;
+  if (index < 0 || index >= tabCount()) return;
   m_device->settings()[keys::kLastScreen] = index == 1 ? texts::kScreenGroups : texts::kScreenDevices;
-  Q_EMIT tabChanged(index);
+  FamilyDriverController::selectTab(index);
 }
 
 QList<MenuEntry> MainPageController::menu() const {
@@ -159,11 +150,11 @@ QCoro::Task<void> MainPageController::endSettings() {
   const DevicePtr device = m_device;
   device->pauseTimer = false;
   co_await device->updateSaveModeList();
-  if (!self || m_disposed) co_return;
+  if (!self || disposed()) co_return;
   if (intAt(scanParamsOf(*device), keys::kPolling, 0) == 1 && isMounted(m_context)) {
     device->refresh.setValue(0);
     co_await device->getAllSettings();
-    if (!self || m_disposed) co_return;
+    if (!self || disposed()) co_return;
     device->refresh.increment();
     if (isMounted(m_context)) startPollingTimer();
     co_return;
@@ -180,10 +171,7 @@ QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   co_return;
 }
 
-void MainPageController::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  QObject::disconnect(m_lifecycle);
+void MainPageController::disposeDriver() {
   startDetached(m_device->closeTcpReplyServer(), QStringLiteral("kx709 closeTcpReplyServer"));
   try {
     m_device->item.portnamelist = jsonEncode(m_device->ports());

@@ -16,6 +16,7 @@
 #include "common/app_lifecycle.h"
 #include "common/page_lifecycle.h"
 #include "feature/devices/kx709/device.h"
+#include "feature/devices/local_model/family_page_controller.h"
 
 namespace brelo::kx709 {
 
@@ -27,20 +28,19 @@ struct MenuEntry {
 
 enum class Tab { devices = 0, groups = 1 };
 
-class MainPageController : public QObject {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-  ~MainPageController() override;
+
+  DriverPtr driver() const override { return m_device; }
 
   // The length of one second of "pollingInterval" (tests run it short).
   std::chrono::milliseconds secondLength{1000};
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  const DevicePtr& device() const { return m_device; }
-  int tab() const { return m_tab; }
   // Shows tab `index` and records it as "lastScreen".
-  void selectTab(int index);
+  void selectTab(int index) override;
   QList<MenuEntry> menu() const;
 
   // The device-editing toggle: on the Groups tab while "portGroupsEdit" is allowed.
@@ -60,25 +60,19 @@ class MainPageController : public QObject {
   void beginSettings();
   QCoro::Task<void> endSettings();
 
-  QCoro::Task<void> handleLifecycle(AppLifecycleState state);
-  void dispose();
-  bool disposed() const { return m_disposed; }
+  QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
 
- Q_SIGNALS:
-  void tabChanged(int index);
-  void lifecycleHandled(brelo::AppLifecycleState state);
+ protected:
+  // The page closes: the reply listener closed, the maps written to the
+  // record, the timer off.
+  void disposeDriver() override;
 
  private:
   std::chrono::milliseconds pollingPeriod() const;
   void startPollingTimer();
   void applyResumePolling();
 
-  DevicePtr m_device;
-  QPointer<PageContext> m_context;
-  QMetaObject::Connection m_lifecycle;
-  int m_tab = 0;
   bool m_hasRecord = false;
-  bool m_disposed = false;
 };
 
 }  // namespace brelo::kx709

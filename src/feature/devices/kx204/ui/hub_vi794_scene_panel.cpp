@@ -32,6 +32,14 @@ QLabel* textLine(const QString& text, QWidget* parent, const QColor& colour, int
   return l;
 }
 
+// Calls a hook of the panel's config with `args`, when the page set it.
+template <typename Hook, typename... Args>
+QCoro::Task<void> callSceneHook(Hook hook, Args... args) {
+  if (!hook) co_return;
+  QCoro::Task<void> t = hook(args...);
+  co_await std::move(t);
+}
+
 }  // namespace
 
 HubVi794ScenePanel::HubVi794ScenePanel(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {
@@ -115,14 +123,25 @@ QCoro::Task<void> HubVi794ScenePanel::editSourcesAction() {
   co_await std::move(saved);
 }
 
+bool HubVi794ScenePanel::sourcesReady() {
+  if (!m_sources.isEmpty()) return true;
+  Q_EMIT messageRequested(QStringLiteral("Add sources first"));
+  return false;
+}
+
+QCoro::Task<void> HubVi794ScenePanel::saveDraftAndApply(SceneRecipe recipe) {
+  // The hook as it was before the save: the page may change the config meanwhile.
+  auto apply = m_config.onApplyScene;
+  QCoro::Task<void> saved = saveDraft();
+  co_await std::move(saved);
+  QCoro::Task<void> applied = callSceneHook(apply, recipe);
+  co_await std::move(applied);
+}
+
 QCoro::Task<void> HubVi794ScenePanel::provisionSourcesOnly() {
   QPointer<HubVi794ScenePanel> self(this);
   Action action = [self]() -> QCoro::Task<void> {
-    if (!self) co_return;
-    if (self->m_sources.isEmpty()) {
-      Q_EMIT self->messageRequested(QStringLiteral("Add sources first"));
-      co_return;
-    }
+    if (!self || !self->sourcesReady()) co_return;
     QCoro::Task<void> saved = self->saveDraft();
     co_await std::move(saved);
     if (!self || !self->m_config.provisionToMembers) co_return;
@@ -142,19 +161,10 @@ QCoro::Task<void> HubVi794ScenePanel::provisionSourcesOnly() {
 QCoro::Task<void> HubVi794ScenePanel::applyIndexedLayout() {
   QPointer<HubVi794ScenePanel> self(this);
   Action action = [self]() -> QCoro::Task<void> {
-    if (!self) co_return;
-    if (self->m_sources.isEmpty()) {
-      Q_EMIT self->messageRequested(QStringLiteral("Add sources first"));
-      co_return;
-    }
+    if (!self || !self->sourcesReady()) co_return;
     const SceneRecipe recipe = Vi794IndexRecipes::indexedLayout(self->m_canvas, self->m_sources, self->m_templateId);
-    auto apply = self->m_config.onApplyScene;
-    QCoro::Task<void> saved = self->saveDraft();
-    co_await std::move(saved);
-    if (apply) {
-      QCoro::Task<void> t = apply(recipe);
-      co_await std::move(t);
-    }
+    QCoro::Task<void> applied = self->saveDraftAndApply(recipe);
+    co_await std::move(applied);
   };
   QCoro::Task<void> t = run(std::move(action));
   co_await std::move(t);
@@ -169,13 +179,8 @@ QCoro::Task<void> HubVi794ScenePanel::applyFullscreenFirst() {
       Q_EMIT self->messageRequested(QStringLiteral("Add at least one source"));
       co_return;
     }
-    auto apply = self->m_config.onApplyScene;
-    QCoro::Task<void> saved = self->saveDraft();
-    co_await std::move(saved);
-    if (apply) {
-      QCoro::Task<void> t = apply(*recipe);
-      co_await std::move(t);
-    }
+    QCoro::Task<void> applied = self->saveDraftAndApply(*recipe);
+    co_await std::move(applied);
   };
   QCoro::Task<void> t = run(std::move(action));
   co_await std::move(t);
@@ -184,35 +189,20 @@ QCoro::Task<void> HubVi794ScenePanel::applyFullscreenFirst() {
 QCoro::Task<void> HubVi794ScenePanel::applyLayoutOnly() {
   const SceneRecipe recipe = Vi794IndexRecipes::layoutShapeOnly(m_canvas, m_templateId);
   auto apply = m_config.onApplyScene;
-  Action action = [apply, recipe]() -> QCoro::Task<void> {
-    if (!apply) co_return;
-    QCoro::Task<void> t = apply(recipe);
-    co_await std::move(t);
-  };
-  QCoro::Task<void> t = run(std::move(action));
+  QCoro::Task<void> t = run([apply, recipe] { return callSceneHook(apply, recipe); });
   co_await std::move(t);
 }
 
 QCoro::Task<void> HubVi794ScenePanel::setCanvasAction() {
   auto set = m_config.onSetCanvas;
   const Vi794Canvas canvas = m_canvas;
-  Action action = [set, canvas]() -> QCoro::Task<void> {
-    if (!set) co_return;
-    QCoro::Task<void> t = set(canvas);
-    co_await std::move(t);
-  };
-  QCoro::Task<void> t = run(std::move(action));
+  QCoro::Task<void> t = run([set, canvas] { return callSceneHook(set, canvas); });
   co_await std::move(t);
 }
 
 QCoro::Task<void> HubVi794ScenePanel::clearAction() {
   auto clear = m_config.onClear;
-  Action action = [clear]() -> QCoro::Task<void> {
-    if (!clear) co_return;
-    QCoro::Task<void> t = clear();
-    co_await std::move(t);
-  };
-  QCoro::Task<void> t = run(std::move(action));
+  QCoro::Task<void> t = run([clear] { return callSceneHook(clear); });
   co_await std::move(t);
 }
 

@@ -73,6 +73,10 @@ class HubVi794ScenePanel : public QWidget {
   using Action = std::function<QCoro::Task<void>()>;
   QCoro::Task<void> run(Action action);
   QCoro::Task<void> saveDraft();
+  // False, and the user told to add sources, while the library is empty.
+  bool sourcesReady();
+  // Stores the draft, then hands `recipe` to the page's scene hook.
+  QCoro::Task<void> saveDraftAndApply(SceneRecipe recipe);
   void rebuild();
 
   Config m_config;

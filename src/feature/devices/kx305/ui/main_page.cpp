@@ -30,27 +30,20 @@ constexpr const char* kFilterNameKey = "aliasName";
 }  // namespace main_page_ui_detail
 using namespace main_page_ui_detail;
 
-MainPage::MainPage(QWidget* parent) : Page(parent) {
+MainPage::MainPage(QWidget* parent) : ControlledPageOf(QStringLiteral("kx305"), QString::fromUtf8(kMenuTip), parent) {
   setObjectName(QStringLiteral("kx305MainPage"));
   m_body = new QVBoxLayout(this);
   m_body->setContentsMargins(0, 0, 0, 0);
-  m_actions = new FamilyTopBarActions(QStringLiteral("kx305"), QString::fromUtf8(kMenuTip), this);
-  setTopBarActions(m_actions);
-  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
 }
 
 RoutingPage* MainPage::routingPage() const { return m_routing; }
 
-MainPage::~MainPage() {
-  // A page deleted without being left still lets go of the controller.
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+MainPage::~MainPage() { releaseController(); }
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
+  showDriver();
   const std::shared_ptr<Device> device = m_controller.device();
-  m_indicator = m_actions->showIndicator(device.get());
-  setWindowTitle(device->item.tag);
   m_linkBanner = new QLabel(QString::fromUtf8(texts::kLinkDown), this);
   m_linkBanner->setObjectName(QStringLiteral("kx305LinkBanner"));
   m_linkBanner->setContentsMargins(12, 6, 12, 6);
@@ -64,22 +57,9 @@ void MainPage::start(const RouteArgs& args) {
   m_body->addWidget(m_routing);
 }
 
-void MainPage::handleLeft(const RouteResult& result) {
-  Q_UNUSED(result);
-  if (m_dialog) m_dialog->close();
-  m_controller.dispose();
-}
-
 QMenu* MainPage::buildMenu() {
-  if (m_menu) m_menu->deleteLater();
-  m_menu = newEntryMenu(this, QStringLiteral("kx305MenuList"), kMainMenuEntryHeight);
-  for (const MenuEntry& entry : m_controller.menu()) {
-    // A switch entry shows its box; choosing the entry toggles it.
-    const KebabMenu value = entry.value;
-    QAction* a = addMenuEntry(m_menu, entry.label, entry.checked, static_cast<int>(value));
-    connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
-  }
-  return m_menu;
+  return rebuildEntryMenu(m_menu, this, QStringLiteral("kx305MenuList"), kMainMenuEntryHeight, m_controller.menu(),
+                          [this](KebabMenu value) { handleMenu(value); });
 }
 
 void MainPage::handleMenu(KebabMenu value) {
@@ -87,11 +67,7 @@ void MainPage::handleMenu(KebabMenu value) {
   const std::shared_ptr<Device> device = m_controller.device();
   switch (value) {
     case KebabMenu::manual: {
-      auto open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("KX305 manual"));
-      };
-      startDetached(getPdf(device->item.kxId, open), QStringLiteral("KX305 manual"));
+      openManualInBackground(device->item.kxId, QStringLiteral("KX305 manual"));
       break;
     }
     case KebabMenu::showPreviews:

@@ -125,7 +125,7 @@ InputVolModal::InputVolModal(std::shared_ptr<Device> device, QPointer<PageContex
   if (parent && parent->window()) resize(parent->window()->width() - 4, 320);
 }
 
-MainPage::MainPage(QWidget* parent) : Page(parent) {
+MainPage::MainPage(QWidget* parent) : ControlledPageOf(QStringLiteral("kx371"), QString::fromUtf8(kMenuTip), parent) {
   setObjectName(QStringLiteral("kx371MainPage"));
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(0, 0, 0, 0);
@@ -139,23 +139,17 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_tabRow = new QHBoxLayout(m_tabBar);
   m_tabRow->setContentsMargins(4, 2, 4, 2);
   m_column->addWidget(m_tabBar);
-  m_actions = new FamilyTopBarActions(QStringLiteral("kx371"), QString::fromUtf8(kMenuTip), this);
-  setTopBarActions(m_actions);
-  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
 }
 
 RoutingPage* MainPage::routingPage() const { return m_routing; }
 GroupPage* MainPage::groupPage() const { return m_group; }
 
-MainPage::~MainPage() {
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+MainPage::~MainPage() { releaseController(); }
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
+  showDriver();
   const std::shared_ptr<Device> device = m_controller.device();
-  m_indicator = m_actions->showIndicator(device.get());
-  setWindowTitle(device->item.tag);
   rebuildTabs();
   showBody();
   connect(&device->refresh, &IntNotifier::changed, this, [this] {
@@ -166,12 +160,6 @@ void MainPage::start(const RouteArgs& args) {
     rebuildTabs();
     showBody();
   });
-}
-
-void MainPage::handleLeft(const RouteResult& result) {
-  Q_UNUSED(result);
-  if (m_dialog) m_dialog->close();
-  m_controller.dispose();
 }
 
 void MainPage::rebuildTabs() {
@@ -234,15 +222,8 @@ void MainPage::showBody() {
 }
 
 QMenu* MainPage::buildMenu() {
-  if (m_menu) m_menu->deleteLater();
-  m_menu = newEntryMenu(this, QStringLiteral("kx371MenuList"), kMenuEntryHeight);
-  for (const MenuEntry& entry : m_controller.menu()) {
-    // A switch entry shows its box; choosing the entry toggles it.
-    const KebabMenu value = entry.value;
-    QAction* a = addMenuEntry(m_menu, entry.label, entry.checked, static_cast<int>(value));
-    connect(a, &QAction::triggered, this, [this, value] { handleMenu(value); });
-  }
-  return m_menu;
+  return rebuildEntryMenu(m_menu, this, QStringLiteral("kx371MenuList"), kMenuEntryHeight, m_controller.menu(),
+                          [this](KebabMenu value) { handleMenu(value); });
 }
 
 void MainPage::handleMenu(KebabMenu value) {
@@ -256,11 +237,7 @@ QCoro::Task<void> MainPage::runMenu(KebabMenu value) {
   const QPointer<PageContext> ctx = context();
   switch (value) {
     case KebabMenu::manual: {
-      auto open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("KX371 manual"));
-      };
-      startDetached(getPdf(device->item.kxId, open), QStringLiteral("KX371 manual"));
+      openManualInBackground(device->item.kxId, QStringLiteral("KX371 manual"));
       break;
     }
     case KebabMenu::portInfo: {

@@ -9,20 +9,14 @@
 #include <QPointer>
 
 #include "feature/devices/kx371/main_page_controller.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/shell/page.h"
+#include "widgets/shell/controlled_page.h"
 
 class QCheckBox;
 class QHBoxLayout;
-class QMenu;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-
-namespace brelo {
-class PendingRefreshIndicator;
-}
 
 namespace brelo::kx371 {
 
@@ -70,24 +64,18 @@ class InputVolModal : public QDialog {
   QPushButton* m_close;
 };
 
-class MainPage : public Page {
+class MainPage : public ControlledPageOf<MainPageController> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
   ~MainPage() override;
-
-  MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleLeft(const RouteResult& result) override;
 
   RoutingPage* routingPage() const;
   GroupPage* groupPage() const;
   const QList<QToolButton*>& tabs() const { return m_tabs; }
-  QToolButton* menuButton() const { return m_actions->menuButton(); }
-  QMenu* buildMenu();
+  QMenu* buildMenu() override;
   void handleMenu(KebabMenu value);
-  // The dialog or page a menu entry opened, while it is open.
-  QWidget* openDialog() const { return m_dialog; }
 
  Q_SIGNALS:
   void menuHandled(brelo::kx371::KebabMenu value);
@@ -98,9 +86,6 @@ class MainPage : public Page {
   void rebuildTabs();
   QCoro::Task<void> runMenu(KebabMenu value);
 
-  MainPageController m_controller;
-  FamilyTopBarActions* m_actions;
-  PendingRefreshIndicator* m_indicator = nullptr;
   QVBoxLayout* m_column;
   QWidget* m_bodyHost;
   QVBoxLayout* m_body;
@@ -110,8 +95,6 @@ class MainPage : public Page {
   QString m_viewKey;
   QPointer<RoutingPage> m_routing;
   QPointer<GroupPage> m_group;
-  QPointer<QWidget> m_dialog;
-  QPointer<QMenu> m_menu;
 };
 
 }  // namespace brelo::kx371

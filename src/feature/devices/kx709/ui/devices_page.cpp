@@ -110,7 +110,7 @@ void TxRxListViewCard::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 DevicesPage::DevicesPage(DevicePtr device, QPointer<PageContext> context, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_context(std::move(context)) {
+    : Kx709TabPage(std::move(device), std::move(context), parent) {
   setObjectName(QStringLiteral("kx709DevicesPage"));
   m_col = new QVBoxLayout(this);
   m_col->setContentsMargins(0, 0, 0, 0);
@@ -138,12 +138,6 @@ DevicesPage::DevicesPage(DevicePtr device, QPointer<PageContext> context, QWidge
 
 QList<TxRxListViewCard*> DevicesPage::cards(const QString& type) const { return m_cards.value(type); }
 QPushButton* DevicesPage::addButton(const QString& type) const { return m_add.value(type); }
-
-void DevicesPage::scheduleRebuild() {
-  if (m_rebuildPending) return;
-  m_rebuildPending = true;
-  QTimer::singleShot(0, this, [this] { rebuild(); });
-}
 
 void DevicesPage::rebuild() {
   m_rebuildPending = false;

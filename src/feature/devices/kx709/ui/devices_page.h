@@ -12,6 +12,7 @@
 
 #include "common/device_driver.h"
 #include "feature/devices/kx709/page_logic.h"
+#include "feature/devices/kx709/ui/kx709_tab_page.h"
 
 class QPushButton;
 class QTimer;
@@ -45,7 +46,7 @@ class TxRxListViewCard : public QFrame {
   bool m_longFired = false;
 };
 
-class DevicesPage : public QWidget {
+class DevicesPage : public Kx709TabPage {
   Q_OBJECT
  public:
   DevicesPage(DevicePtr device, QPointer<PageContext> context, QWidget* parent = nullptr);
@@ -58,33 +59,26 @@ class DevicesPage : public QWidget {
   void tap(const UnitRef& unit);
   void longPress(const UnitRef& unit);
   void openAdd(const QString& type, bool large);
-  QWidget* openDialog() const { return m_dialog.data(); }
 
  Q_SIGNALS:
   void tapHandled(brelo::kx709::TapOutcome outcome);
-  void dialogClosed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void scheduleRebuild();
-  void rebuild();
+  void rebuild() override;
   QWidget* half(const char* type);
   void placeBanner();
   QCoro::Task<void> runTap(UnitRef unit);
   QCoro::Task<void> runDialog(QPointer<QDialog> dialog, bool endsEdit);
 
-  DevicePtr m_device;
-  QPointer<PageContext> m_context;
   std::function<bool()> m_rawBar;
   QWidget* m_halves = nullptr;
   QVBoxLayout* m_col;
   QPushButton* m_banner;
-  QPointer<QDialog> m_dialog;
   QHash<QString, QList<TxRxListViewCard*>> m_cards;
   QHash<QString, QPushButton*> m_add;
-  bool m_rebuildPending = false;
 };
 
 }  // namespace brelo::kx709

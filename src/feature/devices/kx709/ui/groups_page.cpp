@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -29,17 +27,6 @@ namespace groups_page_detail {
 
 using device_detail::intAt;
 using device_detail::textAt;
-
-QIcon colorDot(const QColor& c) {
-  QPixmap p(14, 14);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QPen(Qt::gray, 1));
-  g.setBrush(c);
-  g.drawEllipse(1, 1, 12, 12);
-  return QIcon(p);
-}
 
 QString cardStyle(bool on) {
   return on ? QStringLiteral("QPushButton{background:%1;color:white;border-radius:6px;padding:6px;}").arg(theme::kPrimary.name())
@@ -95,15 +82,7 @@ SelectReceiversAlertDialog::SelectReceiversAlertDialog(DevicePtr device, int gro
   grid->setRowStretch(i / columns + 1, 1);
   scroll->setWidget(inner);
   col->addWidget(scroll, 1);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  auto* cancel = new QPushButton(QLatin1String(texts::kCancel), this);
-  auto* save = new QPushButton(QLatin1String(texts::kSave), this);
-  actions->addWidget(cancel);
-  actions->addWidget(save);
-  col->addLayout(actions);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+  style::addCancelSaveRow(this, col, [this] { save(); });
 }
 
 void SelectReceiversAlertDialog::paint(QPushButton* card, bool on) { card->setStyleSheet(cardStyle(on)); }
@@ -127,22 +106,14 @@ AddGroupDialog::AddGroupDialog(DevicePtr device, QString* pendingColor, QWidget*
   m_name = new QLineEdit(newGroupName(*m_device), this);
   col->addWidget(m_name);
   m_color = new QComboBox(this);
-  for (const QString& c : Device::groupColors()) m_color->addItem(colorDot(style::groupColor(c)), c, c);
+  for (const QString& c : Device::groupColors()) m_color->addItem(style::groupColorDot(style::groupColor(c)), c, c);
   m_color->setCurrentIndex(std::max(0, static_cast<int>(m_color->findData(*m_pending))));
   col->addWidget(m_color);
   connect(m_color, &QComboBox::currentIndexChanged, this, [this](int i) {
     *m_pending = i < 0 ? QString::fromLatin1(texts::kColorNone) : m_color->itemData(i).toString();
     m_device->refresh.increment();
   });
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  auto* cancel = new QPushButton(QLatin1String(texts::kCancel), this);
-  auto* save = new QPushButton(QLatin1String(texts::kSave), this);
-  actions->addWidget(cancel);
-  actions->addWidget(save);
-  col->addLayout(actions);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(save, &QPushButton::clicked, this, [this] { this->save(); });
+  style::addCancelSaveRow(this, col, [this] { save(); });
   resize(340, 10);
 }
 
@@ -154,7 +125,7 @@ void AddGroupDialog::save() {
 // --- page ---
 
 GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_context(std::move(context)),
+    : Kx709TabPage(std::move(device), std::move(context), parent),
       m_pendingColor(QString::fromLatin1(texts::kColorNone)) {
   setObjectName(QStringLiteral("kx709GroupsPage"));
   fixDuplicateReceiverIdsInGroups(*m_device);
@@ -175,12 +146,6 @@ GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget*
   connect(m_addGroup, &QPushButton::clicked, this, [this] { openAddGroup(); });
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { scheduleRebuild(); });
   rebuild();
-}
-
-void GroupsPage::scheduleRebuild() {
-  if (m_rebuildPending) return;
-  m_rebuildPending = true;
-  QTimer::singleShot(0, this, [this] { rebuild(); });
 }
 
 void GroupsPage::resizeEvent(QResizeEvent* event) {

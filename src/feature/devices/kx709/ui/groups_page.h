@@ -10,6 +10,7 @@
 
 #include "common/device_driver.h"
 #include "feature/devices/kx709/page_logic.h"
+#include "feature/devices/kx709/ui/kx709_tab_page.h"
 
 class QComboBox;
 class QLineEdit;
@@ -53,7 +54,7 @@ class AddGroupDialog : public QDialog {
   QComboBox* m_color;
 };
 
-class GroupsPage : public QWidget {
+class GroupsPage : public Kx709TabPage {
   Q_OBJECT
  public:
   GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget* parent = nullptr);
@@ -69,34 +70,27 @@ class GroupsPage : public QWidget {
   void openAddGroup();
   void openMembers(int groupId);
   void openEditGroup(int groupId);
-  QWidget* openDialog() const { return m_dialog.data(); }
   const QString& pendingColor() const { return m_pendingColor; }
 
  Q_SIGNALS:
   void routed();
-  void dialogClosed();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void scheduleRebuild();
-  void rebuild();
+  void rebuild() override;
   QMenu* transmitterMenu(const std::function<void(UnitRef)>& choose, int highlightGroupId);
   void track(QDialog* dialog);
 
-  DevicePtr m_device;
-  QPointer<PageContext> m_context;
   QVBoxLayout* m_sections;
   QWidget* m_body = nullptr;
   QPushButton* m_addGroup;
-  QPointer<QDialog> m_dialog;
   QPointer<QMenu> m_menu;
   QStringList m_titles;
   QHash<int, QList<QPushButton*>> m_tiles;
   QHash<int, QToolButton*> m_routeButtons;
   QString m_pendingColor;
-  bool m_rebuildPending = false;
   int m_builtColumns = 0;
 };
 

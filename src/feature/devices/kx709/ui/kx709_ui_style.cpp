@@ -1,7 +1,16 @@
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace brelo::kx709::style {
 
@@ -57,6 +66,41 @@ QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& 
   b->setFont(theme::font(theme::kTitleLarge));
   b->setStyleSheet(QStringLiteral("QToolButton{color:%1;}").arg(colour.name()));
   return b;
+}
+
+QIcon groupColorDot(const QColor& colour) {
+  QPixmap p(14, 14);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(Qt::gray, 1));
+  g.setBrush(colour);
+  g.drawEllipse(1, 1, 12, 12);
+  return QIcon(p);
+}
+
+void addCancelSaveRow(QDialog* dialog, QVBoxLayout* column, std::function<void()> save) {
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  auto* cancel = new QPushButton(QLatin1String(texts::kCancel), dialog);
+  auto* saveButton = new QPushButton(QLatin1String(texts::kSave), dialog);
+  actions->addWidget(cancel);
+  actions->addWidget(saveButton);
+  column->addLayout(actions);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(saveButton, &QPushButton::clicked, dialog, [save = std::move(save)] { save(); });
+}
+
+ScrolledBody scrolledBody(QWidget* page) {
+  auto* outer = new QVBoxLayout(page);
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget(scroll);
+  auto* column = new QVBoxLayout(body);
+  scroll->setWidget(body);
+  outer->addWidget(scroll);
+  return {outer, scroll, body, column};
 }
 
 }  // namespace brelo::kx709::style

@@ -17,6 +17,7 @@
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/ui/settings_page.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
@@ -70,7 +71,7 @@ DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidg
   resize(520, 260);
 }
 
-MainPage::MainPage(QWidget* parent) : Page(parent) {
+MainPage::MainPage(QWidget* parent) : ControlledPageOf(QStringLiteral("kx709"), QString(), parent) {
   setObjectName(QStringLiteral("kx709MainPage"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
@@ -97,36 +98,24 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   });
   col->addWidget(m_tabBar);
 
-  m_actions = new FamilyTopBarActions(QStringLiteral("kx709"), QString(), this);
   m_editing = style::iconButton(style::kEditNoteGlyph, Qt::white, QLatin1String(texts::kDeviceEditing), m_actions);
   m_editing->setObjectName(QStringLiteral("kx709EditingToggle"));
   m_actions->addAction(m_editing);
-  setTopBarActions(m_actions);
   connect(m_editing, &QToolButton::clicked, this, [this] {
     context()->showMessage(m_controller.toggleDeviceEditing());
     syncBars();
   });
-  connect(m_actions, &FamilyTopBarActions::menuClicked, this, [this] { m_actions->popup(buildMenu()); });
   connect(&m_controller, &MainPageController::tabChanged, this, [this](int i) { showTab(i); });
 }
 
-MainPage::~MainPage() {
-  if (!m_controller.disposed() && isMounted()) m_controller.dispose();
-}
+MainPage::~MainPage() { releaseController(); }
 
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
+  showDriver();
   const DevicePtr device = m_controller.device();
-  m_indicator = m_actions->showIndicator(device.get());
-  setWindowTitle(device->item.tag);
   connect(&device->refresh, &IntNotifier::changed, this, [this] { syncBars(); });
   showTab(m_controller.tab());
-}
-
-void MainPage::handleLeft(const RouteResult& result) {
-  Q_UNUSED(result);
-  if (m_sheet) m_sheet->close();
-  m_controller.dispose();
 }
 
 DevicesPage* MainPage::devicesPage() const { return qobject_cast<DevicesPage*>(m_tab.data()); }
@@ -161,9 +150,7 @@ void MainPage::syncBars() {
 
 QMenu* MainPage::buildMenu() {
   if (m_menu) m_menu->deleteLater();
-  m_menu = new QMenu(this);
-  m_menu->setObjectName(QStringLiteral("kx709MenuList"));
-  m_menu->setStyleSheet(QStringLiteral("QMenu::item{min-height:%1px;padding:0 24px;}").arg(kMenuEntryHeight));
+  m_menu = newEntryMenu(this, QStringLiteral("kx709MenuList"), kMenuEntryHeight);
   for (const MenuEntry& entry : m_controller.menu()) {
     QAction* a = m_menu->addAction(entry.text);
     const KebabMenu value = entry.value;
@@ -180,11 +167,7 @@ void MainPage::handleMenu(KebabMenu value) {
   };
   switch (value) {
     case KebabMenu::manual: {
-      auto open = [](const PdfManual& manual) {
-        if (AppShell* shell = AppShell::instance())
-          startDetached(shell->openPdfViewer(manual.path, manual.title), QStringLiteral("kx709 manual"));
-      };
-      startDetached(getPdf(device->item.kxId, open), QStringLiteral("kx709 manual"));
+      openManualInBackground(device->item.kxId, QStringLiteral("kx709 manual"));
       done();
       break;
     }
@@ -227,9 +210,9 @@ QCoro::Task<void> MainPage::runSettings() {
 }
 
 void MainPage::openSheetOfDiscovered() {
-  if (m_sheet || !m_controller.addButtonShown()) return;
+  if (m_dialog || !m_controller.addButtonShown()) return;
   auto* sheet = new DiscoveredUnitsSheet(m_controller, this);
-  m_sheet = sheet;
+  m_dialog = sheet;
   auto wait = [](QPointer<MainPage> page, QPointer<QDialog> d) -> QCoro::Task<void> {
     co_await showDialogAndWait(d.data());
     if (d) d->deleteLater();

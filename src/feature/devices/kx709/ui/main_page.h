@@ -9,17 +9,11 @@
 #include <QPointer>
 
 #include "feature/devices/kx709/main_page_controller.h"
-#include "widgets/shell/family_page_bars.h"
-#include "widgets/shell/page.h"
+#include "widgets/shell/controlled_page.h"
 
-class QMenu;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
-
-namespace brelo {
-class PendingRefreshIndicator;
-}
 
 namespace brelo::kx709 {
 
@@ -39,26 +33,22 @@ class DiscoveredUnitsSheet : public QDialog {
   QList<QPushButton*> m_chips;
 };
 
-class MainPage : public Page {
+class MainPage : public ControlledPageOf<MainPageController> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
   ~MainPage() override;
-
-  MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleLeft(const RouteResult& result) override;
 
   QList<QToolButton*> tabButtons() const { return m_tabBar->buttons(); }
-  QToolButton* menuButton() const { return m_actions->menuButton(); }
   QToolButton* editingToggle() const { return m_editing; }
   QPushButton* addDiscoveredButton() const { return m_addDiscovered; }
   DevicesPage* devicesPage() const;
   GroupsPage* groupsPage() const;
-  QMenu* buildMenu();
+  QMenu* buildMenu() override;
   void handleMenu(KebabMenu value);
-  // The sheet or settings page while open.
-  QWidget* openSheet() const { return m_sheet; }
+  // The sheet of discovered units or the settings page while open.
+  QWidget* openSheet() const { return openDialog(); }
   Page* openSettings() const { return m_settings; }
 
  Q_SIGNALS:
@@ -70,17 +60,12 @@ class MainPage : public Page {
   void openSheetOfDiscovered();
   QCoro::Task<void> runSettings();
 
-  MainPageController m_controller;
-  FamilyTopBarActions* m_actions;
-  PendingRefreshIndicator* m_indicator = nullptr;
   QToolButton* m_editing;
   QVBoxLayout* m_body;
   QPointer<QWidget> m_tab;
   FamilyTabBar* m_tabBar;
   QPushButton* m_addDiscovered;
-  QPointer<QDialog> m_sheet;
   QPointer<Page> m_settings;
-  QPointer<QMenu> m_menu;
 };
 
 }  // namespace brelo::kx709

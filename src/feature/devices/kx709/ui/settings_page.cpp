@@ -43,14 +43,9 @@ DividerLightGrey::DividerLightGrey(QWidget* parent) : QWidget(parent) {
 SettingsPage::SettingsPage(DevicePtr device, QWidget* parent) : Page(parent), m_logic(std::move(device)) {
   setObjectName(QStringLiteral("kx709SettingsPage"));
   setWindowTitle(m_logic.title());
-  auto* outer = new QVBoxLayout(this);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* body = new QWidget(scroll);
-  auto* col = new QVBoxLayout(body);
-  scroll->setWidget(body);
-  outer->addWidget(scroll);
+  const style::ScrolledBody scrolled = style::scrolledBody(this);
+  QWidget* body = scrolled.body;
+  QVBoxLayout* col = scrolled.column;
 
   QHBoxLayout* pollingRow = labelled(texts::kPolling, body);
   m_polling = new QCheckBox(body);

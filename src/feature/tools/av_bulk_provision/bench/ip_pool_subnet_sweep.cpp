@@ -140,24 +140,24 @@ BenchHttpSweepIdentifier IpPoolSubnetSweep::defaultIdentifierFor(EndpointProduct
 }
 
 void IpPoolSubnetSweep::cancel() {
-  if (m_state->scan) m_state->scan->cancel();
+  m_scan->cancel();
 }
 
 QCoro::Task<IpPoolSweepResult> IpPoolSubnetSweep::run(ProvisionJob job, std::function<void()> onIdentifying,
                                                       std::function<void(int, int)> onProgress) {
   // Copies only: the caller may drop this object while the sweep runs.
   const Options options = m_options;
-  const std::shared_ptr<State> state = m_state;
+  const std::shared_ptr<BenchScanSlot> scan = m_scan;
   if (job.endpointProductLine == EndpointProductLine::kx552tr) {
     IpPoolSweepResult r = co_await _runVi794ChannelFirst(job, options, onIdentifying, onProgress);
     co_return r;
   }
-  IpPoolSweepResult r = co_await _runTcp(job, options, state, onIdentifying, onProgress);
+  IpPoolSweepResult r = co_await _runTcp(job, options, scan, onIdentifying, onProgress);
   co_return r;
 }
 
 QCoro::Task<IpPoolSweepResult> IpPoolSubnetSweep::_runTcp(ProvisionJob job, Options options,
-                                                          std::shared_ptr<State> state,
+                                                          std::shared_ptr<BenchScanSlot> scan,
                                                           std::function<void()> onIdentifying,
                                                           std::function<void(int, int)> onProgress) {
   IpPoolSweepResult result;
@@ -168,23 +168,11 @@ QCoro::Task<IpPoolSweepResult> IpPoolSubnetSweep::_runTcp(ProvisionJob job, Opti
   }
   const auto byIp = sweepRegistryByIp(job);
 
-  auto service = std::make_shared<network_scanner::NetworkScanService>(kConcurrency, options.probe);
-  state->scan = service;
-  network_scanner::ScanCallOptions call;
-  call.concurrency = kConcurrency;
-  call.onProgress = onProgress;
-  QList<network_scanner::ScannedHostPtr> hosts;
-  try {
-    hosts = co_await service->scan(targets, call);
-  } catch (...) {
-    state->scan.reset();
-    throw;
-  }
-  const bool stoppedEarly = service->isCancelled();
-  state->scan.reset();
+  const BenchScanSlot::Outcome scanned = co_await BenchScanSlot::scan(scan, targets, kConcurrency, options.probe, onProgress);
+  const bool stoppedEarly = scanned.stoppedEarly;
 
   QList<IpPoolSweepEntry> entries;
-  for (const network_scanner::ScannedHostPtr& host : hosts) {
+  for (const network_scanner::ScannedHostPtr& host : scanned.hosts) {
     IpPoolSweepEntry e = sweepEntryFor(host->ip, job, byIp);
     e.alive = host->state == network_scanner::ScannedHostState::alive;
     e.latencyMs = host->latencyMs;

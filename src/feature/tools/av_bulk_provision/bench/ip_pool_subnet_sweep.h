@@ -17,6 +17,7 @@
 #include "feature/tools/av_bulk_provision/bench/bench_http_root_probe.h"
 #include "feature/tools/av_bulk_provision/bench/sweep_records.h"
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
+#include "feature/tools/av_bulk_provision/bench/bench_scan_slot.h"
 #include "feature/tools/network_scanner/scanner/network_scan_service.h"
 #include "services/mvtp/vi794_udp_client.h"
 
@@ -68,10 +69,8 @@ class IpPoolSubnetSweep {
   static BenchHttpSweepIdentifier defaultIdentifierFor(EndpointProductLine line);
 
  private:
-  struct State {
-    std::shared_ptr<network_scanner::NetworkScanService> scan;
-  };
-  static QCoro::Task<IpPoolSweepResult> _runTcp(ProvisionJob job, Options options, std::shared_ptr<State> state,
+  static QCoro::Task<IpPoolSweepResult> _runTcp(ProvisionJob job, Options options,
+                                                std::shared_ptr<BenchScanSlot> scan,
                                                 std::function<void()> onIdentifying,
                                                 std::function<void(int, int)> onProgress);
   static QCoro::Task<IpPoolSweepResult> _runVi794ChannelFirst(ProvisionJob job, Options options,
@@ -81,7 +80,7 @@ class IpPoolSubnetSweep {
   Options m_options;
   // Shared with a running sweep, so that dropping this object mid-sweep
   // leaves the sweep nothing dangling.
-  std::shared_ptr<State> m_state = std::make_shared<State>();
+  std::shared_ptr<BenchScanSlot> m_scan = std::make_shared<BenchScanSlot>();
 };
 
 }  // namespace brelo::avbp

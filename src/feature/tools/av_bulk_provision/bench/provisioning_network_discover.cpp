@@ -27,13 +27,13 @@ ProvisioningNetworkDiscover::ProvisioningNetworkDiscover(Options options) : m_op
 }
 
 void ProvisioningNetworkDiscover::cancel() {
-  if (m_state->scan) m_state->scan->cancel();
+  m_scan->cancel();
 }
 
 QCoro::Task<ProvisioningDiscoverResult> ProvisioningNetworkDiscover::run(std::function<void(int, int)> onProgress) {
   // Copies only: the caller may drop this object while the sweep runs.
   const Options options = m_options;
-  const std::shared_ptr<State> state = m_state;
+  const std::shared_ptr<BenchScanSlot> scan = m_scan;
   ProvisioningDiscoverResult result;
   const auto failed = [](QString why) {
     ProvisioningDiscoverResult r;
@@ -56,22 +56,10 @@ QCoro::Task<ProvisioningDiscoverResult> ProvisioningNetworkDiscover::run(std::fu
   const std::optional<QStringList> addresses = IpRange::enumerate(range->start, range->end);
   if (!addresses || addresses->isEmpty()) co_return failed(QString::fromUtf8(kDiscoverBadRange));
 
-  auto service = std::make_shared<network_scanner::NetworkScanService>(kConcurrency, options.probe);
-  state->scan = service;
-  network_scanner::ScanCallOptions call;
-  call.concurrency = kConcurrency;
-  call.onProgress = onProgress;
-  QList<network_scanner::ScannedHostPtr> hosts;
-  try {
-    hosts = co_await service->scan(*addresses, call);
-  } catch (...) {
-    state->scan.reset();
-    throw;
-  }
-  state->scan.reset();
+  const BenchScanSlot::Outcome scanned = co_await BenchScanSlot::scan(scan, *addresses, kConcurrency, options.probe, onProgress);
 
   QStringList candidates;
-  for (const network_scanner::ScannedHostPtr& host : hosts)
+  for (const network_scanner::ScannedHostPtr& host : scanned.hosts)
     if (host->state == network_scanner::ScannedHostState::alive) candidates << host->ip;
   std::stable_sort(candidates.begin(), candidates.end(), [](const QString& a, const QString& b) {
     const auto pa = IpRange::parseOctets(a);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QCoroTask>
 
+#include "feature/tools/av_bulk_provision/bench/bench_scan_slot.h"
 #include "feature/tools/network_scanner/scanner/network_scan_service.h"
 
 namespace brelo::avbp {
@@ -48,13 +49,10 @@ class ProvisioningNetworkDiscover {
   void cancel();
 
  private:
-  struct State {
-    std::shared_ptr<network_scanner::NetworkScanService> scan;
-  };
   Options m_options;
   // Shared with a running sweep, so that dropping this object mid-sweep
   // leaves the sweep nothing dangling.
-  std::shared_ptr<State> m_state = std::make_shared<State>();
+  std::shared_ptr<BenchScanSlot> m_scan = std::make_shared<BenchScanSlot>();
 };
 
 }  // namespace brelo::avbp

@@ -22,6 +22,10 @@ std::unique_ptr<AvEndpointProvisioner> AvEndpointProvisioner::forModel(EndpointM
   }
 }
 
+QCoro::Task<void> AvEndpointProvisioner::setMulticastGroup(int) { co_return; }
+
+QCoro::Task<void> AvEndpointProvisioner::setMac(QString) { co_return; }
+
 void AvEndpointProvisionerComingSoon::unavailable() const {
   throw ProvisionUnimplementedError(m_label + QString::fromUtf8(" — protocol and factory defaults are TBD"));
 }

@@ -65,10 +65,12 @@ class AvEndpointProvisioner {
   virtual QCoro::Task<EndpointVerification> verify(EndpointExpectation expectation) = 0;
   virtual QCoro::Task<void> reboot() = 0;
   virtual void adoptDetected(const EndpointDetection& detection) = 0;
-  virtual QCoro::Task<void> setMulticastGroup(int group) = 0;
   virtual QCoro::Task<void> setStaticIp(QString newIp, bool awaitReachable) = 0;
   virtual QCoro::Task<std::optional<EndpointDetection>> detect(EndpointDetectionTarget target) = 0;
-  virtual QCoro::Task<void> setMac(QString mac) = 0;
+  // A model without a multicast group, or without a MAC it takes, passes
+  // over these steps.
+  virtual QCoro::Task<void> setMulticastGroup(int group);
+  virtual QCoro::Task<void> setMac(QString mac);
 
   static std::unique_ptr<AvEndpointProvisioner> forModel(EndpointModel model, DeviceRole role);
 };

@@ -40,8 +40,6 @@ QCoro::Task<void> AvEndpointProvisioner515590::setMac(QString mac) {
   co_return;
 }
 
-QCoro::Task<void> AvEndpointProvisioner515590::setMulticastGroup(int) { co_return; }
-
 QCoro::Task<void> AvEndpointProvisioner515590::setStaticIp(QString newIp, bool awaitReachable) {
   if (isBlank(m_currentIp)) throw ProvisionStateError(QStringLiteral("detect() must run before setStaticIp"));
   const std::optional<QString> mac = !isBlank(m_pendingMac) ? m_pendingMac : m_detectedMac;

@@ -24,7 +24,6 @@ class AvEndpointProvisioner515590 : public AvEndpointProvisioner {
   QCoro::Task<EndpointVerification> verify(EndpointExpectation expectation) override;
   QCoro::Task<void> reboot() override;
   void adoptDetected(const EndpointDetection& detection) override;
-  QCoro::Task<void> setMulticastGroup(int group) override;
   QCoro::Task<void> setStaticIp(QString newIp, bool awaitReachable) override;
   QCoro::Task<std::optional<EndpointDetection>> detect(EndpointDetectionTarget target) override;
   QCoro::Task<void> setMac(QString mac) override;

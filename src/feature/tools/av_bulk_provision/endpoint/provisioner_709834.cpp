@@ -38,8 +38,6 @@ void AvEndpointProvisioner709834::adoptDetected(const EndpointDetection& detecti
   m_rebooted = false;
 }
 
-QCoro::Task<void> AvEndpointProvisioner709834::setMac(QString) { co_return; }
-
 QCoro::Task<void> AvEndpointProvisioner709834::closeAndRaise(std::exception_ptr error) {
   co_await m_client.endProvisionSession();
   std::rethrow_exception(error);

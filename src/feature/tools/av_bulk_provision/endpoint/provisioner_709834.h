@@ -21,7 +21,6 @@ class AvEndpointProvisioner709834 : public AvEndpointProvisioner {
   QCoro::Task<void> setMulticastGroup(int group) override;
   QCoro::Task<void> setStaticIp(QString newIp, bool awaitReachable) override;
   QCoro::Task<std::optional<EndpointDetection>> detect(EndpointDetectionTarget target) override;
-  QCoro::Task<void> setMac(QString mac) override;
 
  private:
   QCoro::Task<void> closeAndRaise(std::exception_ptr error);

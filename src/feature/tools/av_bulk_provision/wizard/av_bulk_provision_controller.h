@@ -244,6 +244,9 @@ class AvBulkProvisionController : public QObject {
   void _sanitizeInterruptedRegistry();
   void _syncVerificationPassedFromRegistry();
   void _syncRunProgressFromJob();
+  // Rows left or joined the registry: the job is touched and the views that
+  // count the registry follow it.
+  void _followRegistryEdit();
   int _maxRegistryDeviceIndex() const;
 
   // ---- steps and navigation (controller_steps.cpp) ----

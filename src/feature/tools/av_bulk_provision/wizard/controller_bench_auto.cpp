@@ -378,11 +378,7 @@ QCoro::Task<void> pruneFailedEntriesForRole(QPointer<Ctl> self, DeviceRole role)
       [role](const DeviceRegistryEntry& row) { return row.role == role && row.status == ProvisioningStatus::failed; });
   if (removed == 0) co_return;
   c.job.appendLog(kLogPrefix + QStringLiteral("Cleared %1 failed %2 device(s) before retry").arg(removed).arg(roleLabel(role)));
-  c.job.touch();
-  c._syncVerificationPassedFromRegistry();
-  c._syncRunProgressFromJob();
-  c._invalidateJourneyCache();
-  c._reclassifySweepResult();
+  c._followRegistryEdit();
   co_await c._persistJob();
   if (!self) co_return;
   c._notifyNow();

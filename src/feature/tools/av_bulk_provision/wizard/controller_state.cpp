@@ -138,6 +138,14 @@ void AvBulkProvisionController::_sanitizeInterruptedRegistry() {
   job.appendLog(state_detail::kInterruptedLogLine);
 }
 
+void AvBulkProvisionController::_followRegistryEdit() {
+  job.touch();
+  _syncVerificationPassedFromRegistry();
+  _syncRunProgressFromJob();
+  _invalidateJourneyCache();
+  _reclassifySweepResult();
+}
+
 void AvBulkProvisionController::_syncVerificationPassedFromRegistry() {
   bool anyFailed = false;
   bool anyCounted = false;

@@ -52,11 +52,7 @@ qsizetype removeRegistryRows(ProvisionJob& job, const std::function<bool(const D
 // After the installer edits the registry: the views that count it follow, and the job is saved.
 QCoro::Task<void> saveRegistryEdit(AvBulkProvisionController& c) {
   QPointer<AvBulkProvisionController> alive(&c);
-  c.job.touch();
-  c._syncVerificationPassedFromRegistry();
-  c._syncRunProgressFromJob();
-  c._invalidateJourneyCache();
-  c._reclassifySweepResult();
+  c._followRegistryEdit();
   co_await c._persistJob();
   if (!alive || c._disposed) co_return;
   c._notifyNow();

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "common/async/start_detached.h"
+#include "common/error_text.h"
 #include "data/device_data.h"
 #include "data/stored_secrets.h"
 #include "feature/tools/network_scanner/domain/ip_range.h"
@@ -19,16 +20,6 @@ using namespace scanner_text;
 namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
 
 int kxIdNumber(const ProductItem& p) {
   bool ok = false;
@@ -276,7 +267,7 @@ QCoro::Task<void> NetworkScannerController::saveSession() {
 }
 
 void NetworkScannerController::fail(const std::exception_ptr& error) {
-  m_errorMessage = errorText(error);
+  m_errorMessage = exceptionMessage(error, QStringLiteral("Unknown error"));
 }
 
 void NetworkScannerController::applyProbeUpdate(const ScannedHostPtr& probed, const QHash<QString, QString>& tags,

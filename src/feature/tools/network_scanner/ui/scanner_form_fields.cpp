@@ -5,28 +5,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "widgets/labelled_field.h"
 #include "widgets/theme.h"
 
 namespace brelo::network_scanner {
-
-namespace {
-
-QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  auto* caption = new QLabel(label, box);
-  caption->setObjectName(QStringLiteral("fieldLabel"));
-  caption->setFont(theme::font(theme::kLabelMedium));
-  caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
-  column->addWidget(caption);
-  field->setParent(box);
-  column->addWidget(field);
-  return box;
-}
-
-}  // namespace
 
 ScannerFieldTextStyle ScannerFormFields::fieldTextStyle() {
   return {theme::font(theme::kBodyMedium), 1.2};
@@ -62,7 +44,7 @@ QWidget* ScannerFieldDecoration::wrap(QLineEdit* field, QWidget* parent) const {
   field->setStyleSheet(styleSheet());
   field->setAccessibleName(label);
   if (hintText) field->setPlaceholderText(*hintText);
-  return labelled(label, field, parent);
+  return labelledField(label, field, parent);
 }
 
 QWidget* ScannerFieldDecoration::wrap(QComboBox* field, QWidget* parent) const {
@@ -70,7 +52,7 @@ QWidget* ScannerFieldDecoration::wrap(QComboBox* field, QWidget* parent) const {
   field->setStyleSheet(styleSheet());
   field->setAccessibleName(label);
   if (hintText) field->setPlaceholderText(*hintText);
-  return labelled(label, field, parent);
+  return labelledField(label, field, parent);
 }
 
 }  // namespace brelo::network_scanner

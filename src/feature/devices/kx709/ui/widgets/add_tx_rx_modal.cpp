@@ -51,15 +51,11 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   setModal(true);
   const bool rx = m_type == QLatin1String(keys::kRx);
   setWindowTitle(QLatin1String(rx ? texts::kAddReceiver : texts::kAddTransmitter));
-  auto* outer = new QVBoxLayout(this);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* body = new QWidget(scroll);
-  auto* col = new QVBoxLayout(body);
-  scroll->setWidget(body);
-  onDialogSurface(scroll);
-  outer->addWidget(scroll);
+  const style::ScrolledBody scrolled = style::scrolledBody(this);
+  QVBoxLayout* outer = scrolled.outer;
+  QWidget* body = scrolled.body;
+  QVBoxLayout* col = scrolled.column;
+  onDialogSurface(scrolled.scroll);
 
   auto* modes = new QHBoxLayout;
   m_single = new QToolButton(body);

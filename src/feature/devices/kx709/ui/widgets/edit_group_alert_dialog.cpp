@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,23 +14,6 @@
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 
 namespace brelo::kx709 {
-
-namespace edit_group_detail {
-
-QIcon dot(const QColor& c) {
-  QPixmap p(14, 14);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(QPen(Qt::gray, 1));
-  g.setBrush(c);
-  g.drawEllipse(1, 1, 12, 12);
-  return QIcon(p);
-}
-
-}  // namespace edit_group_detail
-
-using namespace edit_group_detail;
 
 EditGroupAlertDialog::EditGroupAlertDialog(DevicePtr device, int groupId, QPointer<PageContext> context, QWidget* parent)
     : QDialog(parent), m_device(std::move(device)), m_groupId(groupId), m_context(std::move(context)) {
@@ -54,7 +35,7 @@ EditGroupAlertDialog::EditGroupAlertDialog(DevicePtr device, int groupId, QPoint
   m_nameError->hide();
   col->addWidget(m_nameError);
   m_color = new QComboBox(this);
-  for (const QString& c : Device::groupColors()) m_color->addItem(dot(style::groupColor(c)), c, c);
+  for (const QString& c : Device::groupColors()) m_color->addItem(style::groupColorDot(style::groupColor(c)), c, c);
   m_color->setCurrentIndex(std::max(0, static_cast<int>(m_color->findData(textAt(group, keys::kColor)))));
   col->addWidget(m_color);
   m_icon = new QComboBox(this);

@@ -45,9 +45,6 @@ void AvEndpointProvisionerVi794::adoptDetected(const EndpointDetection& detectio
   m_pendingIp.reset();
 }
 
-QCoro::Task<void> AvEndpointProvisionerVi794::setMac(QString) { co_return; }
-QCoro::Task<void> AvEndpointProvisionerVi794::setMulticastGroup(int) { co_return; }
-
 QCoro::Task<void> AvEndpointProvisionerVi794::setStaticIp(QString newIp, bool) {
   if (!m_channelId || m_channelId->isEmpty())
     throw ProvisionStateError(QStringLiteral("detect() must run before setStaticIp"));

@@ -16,6 +16,7 @@
 #include "common/error_text.h"
 #include "feature/tools/av_bulk_provision/job/address_checks.h"
 #include "widgets/icon_font.h"
+#include "widgets/labelled_field.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp::step_ui {
@@ -24,21 +25,6 @@ namespace step_support_detail {
 
 // Message bars of the wizard stay this long.
 constexpr int kStepFailureBarSeconds = 4;
-QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  auto* caption = new QLabel(label, box);
-  caption->setObjectName(QStringLiteral("fieldLabel"));
-  caption->setWordWrap(true);
-  caption->setFont(theme::font(theme::kLabelMedium));
-  caption->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.6)));
-  column->addWidget(caption);
-  field->setParent(box);
-  column->addWidget(field);
-  return box;
-}
 
 QString stepFieldStyle() {
   return QStringLiteral(
@@ -89,14 +75,14 @@ QWidget* formField(const QString& label, QLineEdit* field, const QString& hint, 
   field->setStyleSheet(stepFieldStyle());
   field->setAccessibleName(label);
   if (!hint.isEmpty()) field->setPlaceholderText(hint);
-  return labelledField(label, field, parent);
+  return labelledField(label, field, parent, true);
 }
 
 QWidget* formField(const QString& label, QComboBox* field, QWidget* parent) {
   field->setFont(theme::font(theme::kBodyMedium));
   field->setStyleSheet(stepFieldStyle());
   field->setAccessibleName(label);
-  return labelledField(label, field, parent);
+  return labelledField(label, field, parent, true);
 }
 
 QLabel* glyphLabel(ushort codePoint, const QColor& colour, int size, QWidget* parent) {

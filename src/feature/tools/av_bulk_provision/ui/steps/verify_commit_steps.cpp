@@ -92,18 +92,20 @@ RegistryCounts RegistryCounts::of(const AvBulkProvisionController& c) {
   return n;
 }
 
+RebuiltStep::RebuiltStep(const char* objectName, AvBulkProvisionController* controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+  setObjectName(QLatin1String(objectName));
+  m_root = new QVBoxLayout(this);
+  m_root->setContentsMargins(0, 0, 0, 0);
+  if (m_controller) connect(m_controller.data(), &AvBulkProvisionController::changed, this, &RebuiltStep::scheduleRebuild);
+}
+
 // ---- Verify ----
 
 VerifyStep::VerifyStep(AvBulkProvisionController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
-  setObjectName(QStringLiteral("verifyStep"));
-  m_root = new QVBoxLayout(this);
-  m_root->setContentsMargins(0, 0, 0, 0);
-  if (m_controller) connect(m_controller.data(), &AvBulkProvisionController::changed, this, &VerifyStep::scheduleRebuild);
+    : RebuiltStep("verifyStep", controller, parent) {
   rebuild();
 }
-
-void VerifyStep::scheduleRebuild() { m_turn.schedule(); }
 
 QString VerifyStep::countLine() const { return m_counts ? m_counts->text() : QString(); }
 QString VerifyStep::guideText() const { return m_guide ? m_guide->text() : QString(); }
@@ -240,15 +242,9 @@ void VerifyStep::openFailed() {
 // ---- Commit ----
 
 CommitStep::CommitStep(AvBulkProvisionController* controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
-  setObjectName(QStringLiteral("commitStep"));
-  m_root = new QVBoxLayout(this);
-  m_root->setContentsMargins(0, 0, 0, 0);
-  if (m_controller) connect(m_controller.data(), &AvBulkProvisionController::changed, this, &CommitStep::scheduleRebuild);
+    : RebuiltStep("commitStep", controller, parent) {
   rebuild();
 }
-
-void CommitStep::scheduleRebuild() { m_turn.schedule(); }
 
 QStringList CommitStep::statRows() const { return m_rows; }
 

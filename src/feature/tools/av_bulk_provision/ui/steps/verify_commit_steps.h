@@ -56,7 +56,21 @@ struct RegistryCounts {
   static RegistryCounts of(const AvBulkProvisionController& controller);
 };
 
-class VerifyStep : public QWidget {
+// A step drawn anew from the controller: its column's content is rebuilt
+// once per turn after the controller changed.
+class RebuiltStep : public QWidget {
+ protected:
+  RebuiltStep(const char* objectName, AvBulkProvisionController* controller, QWidget* parent);
+  virtual void rebuild() = 0;
+  void scheduleRebuild() { m_turn.schedule(); }
+
+  QPointer<AvBulkProvisionController> m_controller;
+  TurnRefresh m_turn{this, [this] { rebuild(); }};
+  QVBoxLayout* m_root = nullptr;
+  QPointer<QWidget> m_content;
+};
+
+class VerifyStep : public RebuiltStep {
   Q_OBJECT
  public:
   explicit VerifyStep(AvBulkProvisionController* controller, QWidget* parent = nullptr);
@@ -68,19 +82,14 @@ class VerifyStep : public QWidget {
   void openFailed();
 
  private:
-  void scheduleRebuild();
-  void rebuild();
-  QPointer<AvBulkProvisionController> m_controller;
-  TurnRefresh m_turn{this, [this] { rebuild(); }};
-  QVBoxLayout* m_root = nullptr;
-  QPointer<QWidget> m_content;
+  void rebuild() override;
   QPointer<QPushButton> m_verify;
   QPointer<QLabel> m_counts;
   QPointer<QLabel> m_guide;
   QPointer<QWidget> m_registry;
 };
 
-class CommitStep : public QWidget {
+class CommitStep : public RebuiltStep {
   Q_OBJECT
  public:
   explicit CommitStep(AvBulkProvisionController* controller, QWidget* parent = nullptr);
@@ -94,12 +103,7 @@ class CommitStep : public QWidget {
   QCoro::Task<void> addToDeviceList();
 
  private:
-  void scheduleRebuild();
-  void rebuild();
-  QPointer<AvBulkProvisionController> m_controller;
-  TurnRefresh m_turn{this, [this] { rebuild(); }};
-  QVBoxLayout* m_root = nullptr;
-  QPointer<QWidget> m_content;
+  void rebuild() override;
   QPointer<QPushButton> m_save;
   QPointer<QPushButton> m_defer;
   QPointer<QPushButton> m_add;

@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "common/async/start_detached.h"
+#include "common/error_text.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
@@ -33,16 +34,6 @@ QPushButton* textButton(const QString& text, QWidget* parent) {
                      "QPushButton:disabled { color: %2; }")
           .arg(theme::kPrimary.name(), ps::cssColour(theme::withOpacity(theme::kOnSurface, 0.38))));
   return button;
-}
-
-QString errorMessage(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
 }
 
 QCoro::Task<void> retryVia(QPointer<AvBulkProvisionController> c, QString id) {
@@ -208,7 +199,7 @@ void FailedRegistryPanel::runAction(QCoro::Task<void> task) {
       error = std::current_exception();
     }
     if (!panel) co_return;
-    panel->m_lastActionError = error ? failed_panel_detail::errorMessage(error) : QString();
+    panel->m_lastActionError = error ? exceptionMessage(error, QStringLiteral("Unknown error")) : QString();
     panel->rebuild();
   };
   startDetached(guarded(std::move(task), self), QStringLiteral("failed registry action"));
