@@ -36,6 +36,14 @@ KeyCache& keyCache() {
   return c;
 }
 
+// The cipher's implementation, looked up once for the process: a cipher
+// named at each use is looked up among the library's providers again at
+// every seal and every opening.
+const EVP_CIPHER* aesGcm() {
+  static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+  return fetched ? fetched : EVP_aes_256_gcm();
+}
+
 // Sealed texts read in this run that the key did not open. They are written
 // back exactly as read, never replaced by an empty value or sealed again.
 struct UnreadableSet {
@@ -113,7 +121,7 @@ QByteArray SecretStore::encryptBytes(const QByteArray& plain) {
   if (RAND_bytes(nonce, kNonceLen) != 1) throw SecretStoreError("no random bytes for the nonce");
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   int len = 0;
-  bool ok = ctx && EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+  bool ok = ctx && EVP_EncryptInit_ex(ctx, aesGcm(), nullptr, nullptr, nullptr) == 1 &&
             EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1 &&
             EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), nonce) == 1 &&
             EVP_EncryptUpdate(ctx, nonce + kNonceLen, &len, reinterpret_cast<const unsigned char*>(plain.constData()),
@@ -140,7 +148,7 @@ std::optional<QByteArray> SecretStore::decryptBytes(const QByteArray& sealed) {
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   int len = 0;
   QByteArray tag = sealed.right(kTagLen);
-  bool ok = ctx && EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+  bool ok = ctx && EVP_DecryptInit_ex(ctx, aesGcm(), nullptr, nullptr, nullptr) == 1 &&
             EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLen, nullptr) == 1 &&
             EVP_DecryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.constData()), in) == 1 &&
             EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, in + kNonceLen, ctLen) == 1 &&

@@ -51,6 +51,8 @@ class PageMessageBar : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The page makes its bar with its first message and hands that one on.
+  friend class Page;
   struct Queued {
     QString text;
     int durationMs = 0;

@@ -33,8 +33,9 @@ class Page : public QWidget {
   // requests reach the page's message bar.
   PageContext* context() { return &m_context; }
   bool isMounted() const { return m_context.mounted(); }
-  // The page's own message bar (bottom of the page).
-  PageMessageBar* messageBar() const { return m_messageBar; }
+  // The page's own message bar (bottom of the page). Made with the page's
+  // first message or when first asked for: most pages close without one.
+  PageMessageBar* messageBar() const;
   // Buttons the navigator shows at the right of its top bar for this page
   // (sort, share, ...); set before the page is pushed.
   QWidget* topBarActions() const { return m_topBarActions; }
@@ -47,7 +48,10 @@ class Page : public QWidget {
  private:
   QWidget* m_topBarActions = nullptr;
   PageContext m_context;
-  PageMessageBar* m_messageBar;
+  mutable PageMessageBar* m_messageBar = nullptr;
+  // Until the bar is made: its first message makes it.
+  QMetaObject::Connection m_firstShown;
+  QMetaObject::Connection m_firstQueued;
 };
 
 }  // namespace brelo

@@ -1,5 +1,6 @@
 // The message bars through the real widgets: a window with a page, and a
 // shell whose global bar is the window's GlobalMessageBar.
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -119,6 +120,37 @@ TEST_F(MessageBarTest, QueuedPageBarsCollapseRepeatsAndKeepOnlyTheNewest) {
   QStringList newest{"shown"};
   for (int i = 1000 - PageMessageBar::kMaxQueued; i < 1000; ++i) newest << QString::number(i);
   EXPECT_EQ(shown, newest);
+}
+
+// A page that never shows a message has no bar; whichever way the first
+// message comes, it makes the one bar, shown at the page's bottom, and later
+// messages go to that bar.
+TEST_F(MessageBarTest, APageMakesItsBarWithItsFirstMessage) {
+  const std::function<void(PageContext*)> firsts[] = {
+      [](PageContext* ctx) { ctx->showMessage("first", 5000); },
+      [](PageContext* ctx) { ctx->queueMessage("first", 5000); },
+  };
+  for (const auto& first : firsts) {
+    auto* fresh = new Page(window.get());
+    fresh->setGeometry(window->rect());
+    fresh->show();
+    fresh->context()->clearMessages();
+    EXPECT_EQ(fresh->findChild<PageMessageBar*>(), nullptr);
+    first(fresh->context());
+    const QList<PageMessageBar*> bars = fresh->findChildren<PageMessageBar*>();
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars.front(), fresh->messageBar());
+    EXPECT_TRUE(bars.front()->showing());
+    EXPECT_EQ(bars.front()->text(), "first");
+    EXPECT_EQ(bars.front()->queuedCount(), 0);
+    EXPECT_EQ(bars.front()->geometry().bottom(), fresh->rect().bottom());
+    fresh->context()->queueMessage("second", 5000);
+    EXPECT_EQ(bars.front()->queuedCount(), 1);
+    fresh->context()->clearMessages();
+    EXPECT_FALSE(bars.front()->showing());
+    EXPECT_EQ(fresh->findChildren<PageMessageBar*>().size(), 1);
+    delete fresh;
+  }
 }
 
 TEST_F(MessageBarTest, PageBarHidesAfterItsDurationAndNotAfterThePageCloses) {
