@@ -27,16 +27,15 @@ constexpr FamilyMenuItem<KebabMenu> kMenu[] = {{KebabMenu::manual, FamilyMenuAct
 }  // namespace kx222_main_detail
 using namespace kx222_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx222", kTabs, true, kSideMargin, "222"}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyPageOf({.prefix = "kx222",
+                    .tabs = kTabs,
+                    .apply = true,
+                    .sideMargin = kSideMargin,
+                    .manualModel = "222",
+                    .loadTitle = kLoadTitle},
+                   parent) {
   setMenu(familyMenu(kMenu, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {

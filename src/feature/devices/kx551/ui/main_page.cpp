@@ -19,16 +19,8 @@ static_assert(std::size(kTabs) == std::size(kTabTexts));
 }  // namespace kx551_main_detail
 using namespace kx551_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx551", kTabs}, parent) {
+MainPage::MainPage(QWidget* parent) : FamilyPageOf({"kx551", kTabs}, parent) {
   setMenu(familyMenu(kStandardFamilyMenu<KebabMenu>, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {

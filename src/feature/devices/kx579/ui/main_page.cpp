@@ -6,16 +6,8 @@
 
 namespace brelo::kx579 {
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx579"}, parent) {
+MainPage::MainPage(QWidget* parent) : FamilyPageOf({"kx579"}, parent) {
   setMenu(familyMenu(kStandardFamilyMenu<KebabMenu>, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 // The page has no tabs: its body is the video page.
@@ -23,8 +15,6 @@ QWidget* MainPage::makeTab(int index) {
   Q_UNUSED(index);
   return new VideoPage(m_controller.device(), this);
 }
-
-VideoPage* MainPage::videoPage() const { return qobject_cast<VideoPage*>(shownTab()); }
 
 void MainPage::redrawTab() {
   if (VideoPage* video = videoPage()) video->requestRebuild();
