@@ -29,21 +29,13 @@ constexpr FamilyMenuItem<NamesPresetsEntry> kMenu[] = {{NamesPresetsEntry::portN
 using namespace kx778_main_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyMainPage({.prefix = "kx778",
-                      .tabs = kTabs,
-                      .menuTip = NamesPresetsTexts::kMenuTip,
-                      .menuEntryHeight = 0,
-                      .reopenShownTab = false},
-                     parent) {
+    : FamilyPageOf({.prefix = "kx778",
+                    .tabs = kTabs,
+                    .menuTip = NamesPresetsTexts::kMenuTip,
+                    .menuEntryHeight = 0,
+                    .reopenShownTab = false},
+                   parent) {
   setMenu(familyMenu(kMenu, namesPresetsText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {

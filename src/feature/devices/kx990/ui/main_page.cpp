@@ -24,16 +24,9 @@ constexpr FamilyMenuItem<KebabMenu> kMenu[] = {{KebabMenu::manual, FamilyMenuAct
 }  // namespace kx990_main_detail
 using namespace kx990_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx990", kTabs}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyPageOf({.prefix = "kx990", .tabs = kTabs, .loadTitle = kLoadPresetTitle}, parent) {
   setMenu(familyMenu(kMenu, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {
