@@ -37,6 +37,7 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
       m_manualModel(shell.manualModel),
       m_loadTitle(shell.loadTitle),
       m_loadButton(shell.loadButton),
+      m_presets(shell.presets),
       m_menuEntryHeight(shell.menuEntryHeight),
       m_reopenShownTab(shell.reopenShownTab),
       m_followRefresh(shell.followRefresh),
@@ -101,6 +102,12 @@ void FamilyMainPage::bindController(FamilyPageController* controller) {
   });
   connect(controller, &FamilyPageController::tabChanged, this, [this](int i) { showTab(i); });
   connect(controller, &FamilyPageController::redrawRequested, this, [this] { redrawTab(); });
+}
+
+PresetCommand FamilyMainPage::presetCommand(bool save) const {
+  if (!m_presets.path) return {};
+  return {QLatin1String(m_presets.path), QLatin1String(m_presets.prefix),
+          QLatin1String(save ? m_presets.save : m_presets.load)};
 }
 
 QString FamilyMainPage::loadTitle() const { return m_loadTitle ? QLatin1String(m_loadTitle) : QString(); }

@@ -8,7 +8,7 @@
 //
 // How a family plugs in:
 // - data: a Shell (prefix, tab specs, Apply, side margin, a fixed manual
-//   model, the load dialog's title and button) and its menu,
+//   model, the load dialog's title and button, the preset lines) and its menu,
 //   `setMenu(familyMenu(kMenu, kebabMenuText))` (kMenu may be
 //   kStandardFamilyMenu<KebabMenu>), where
 //   each entry names a FamilyMenuAction. The frame runs the standard actions
@@ -19,8 +19,8 @@
 //   page (the controller's `start`, then showController) and closes it in
 //   the destructor. Apply asks the controller (canApply, apply).
 // - overrides only where it differs: makeTab (the tab widgets), redrawTab
-//   (a redraw other than a new tab), presetCommand/presetAction (the preset
-//   dialogs), allowMenuEntry (a lock on entries), runOwnEntry.
+//   (a redraw other than a new tab), presetAction (the preset dialogs' own
+//   send), allowMenuEntry (a lock on entries), runOwnEntry.
 #include <functional>
 #include <optional>
 #include <span>
@@ -92,6 +92,14 @@ QList<FamilyMenuEntry> familyMenuWithManual(const List& list, E manual) {
 class FamilyMainPage : public Page {
   Q_OBJECT
  public:
+  // The command line of the save and load dialogs: "<prefix><n> <suffix>"
+  // to `path`, the suffix of a save or of a load.
+  struct PresetLines {
+    const char* path = nullptr;
+    const char* prefix = nullptr;
+    const char* save = nullptr;
+    const char* load = nullptr;
+  };
   struct Shell {
     QString prefix;
     std::span<const FamilyTabSpec> tabs = {};
@@ -115,6 +123,8 @@ class FamilyMainPage : public Page {
     // The load dialog's title and button; none: the dialog's own.
     const char* loadTitle = nullptr;
     const char* loadButton = nullptr;
+    // None: the dialogs' default post.
+    PresetLines presets = {};
   };
   FamilyMainPage(const Shell& shell, QWidget* parent = nullptr);
 
@@ -153,13 +163,10 @@ class FamilyMainPage : public Page {
     Q_UNUSED(entry);
     co_return;
   }
-  // The save and load dialogs' command, the driver's action for it (none:
-  // the default post) and the load dialog's title and button (by default the
-  // Shell's).
-  virtual PresetCommand presetCommand(bool save) const {
-    Q_UNUSED(save);
-    return {};
-  }
+  // The save and load dialogs' command (by default from the Shell's preset
+  // lines), the driver's action for it (none: the default post) and the load
+  // dialog's title and button (by default the Shell's).
+  virtual PresetCommand presetCommand(bool save) const;
   virtual PresetAction presetAction(bool save) {
     Q_UNUSED(save);
     return {};
@@ -243,6 +250,7 @@ class FamilyMainPage : public Page {
   const char* m_manualModel;
   const char* m_loadTitle;
   const char* m_loadButton;
+  PresetLines m_presets;
   QList<FamilyMenuEntry> m_menuEntries;
   FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;

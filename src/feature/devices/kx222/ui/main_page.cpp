@@ -33,7 +33,8 @@ MainPage::MainPage(QWidget* parent)
                     .apply = true,
                     .sideMargin = kSideMargin,
                     .manualModel = "222",
-                    .loadTitle = kLoadTitle},
+                    .loadTitle = kLoadTitle,
+                    .presets = {paths::kPresets, lines::kPresetPrefix, lines::kSave, lines::kRecall}},
                    parent) {
   setMenu(familyMenu(kMenu, kebabMenuText));
 }
@@ -49,11 +50,6 @@ QCoro::Task<void> MainPage::runOwnEntry(int id) {
   const DevicePtr device = m_controller.device();
   auto open = dialogStep([this, device]() -> QDialog* { return new AudioDecModal(device, this); });
   co_await m_controller.runDialog(open);
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(paths::kPresets), QLatin1String(lines::kPresetPrefix),
-          QLatin1String(save ? lines::kSave : lines::kRecall)};
 }
 
 }  // namespace brelo::kx222

@@ -18,7 +18,6 @@ class MainPage : public FamilyPageOf<MainPageController> {
  protected:
   QCoro::Task<void> runOwnEntry(int entry) override;
   QWidget* makeTab(int index) override;
-  PresetCommand presetCommand(bool save) const override;
 };
 
 }  // namespace brelo::kx222

@@ -6,7 +6,8 @@
 
 namespace brelo::kx579 {
 
-MainPage::MainPage(QWidget* parent) : FamilyPageOf({"kx579"}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyPageOf({.prefix = "kx579", .presets = {paths::kCommand, lines::kPreset, "exe=1", "exe=0"}}, parent) {
   setMenu(familyMenu(kStandardFamilyMenu<KebabMenu>, kebabMenuText));
 }
 
@@ -18,10 +19,6 @@ QWidget* MainPage::makeTab(int index) {
 
 void MainPage::redrawTab() {
   if (VideoPage* video = videoPage()) video->requestRebuild();
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(paths::kCommand), QLatin1String(lines::kPreset), QLatin1String(save ? "exe=1" : "exe=0")};
 }
 
 PresetAction MainPage::presetAction(bool save) {

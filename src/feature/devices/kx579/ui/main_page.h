@@ -18,7 +18,6 @@ class MainPage : public FamilyPageOf<MainPageController, VideoPage> {
  protected:
   QWidget* makeTab(int index) override;
   void redrawTab() override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
 };
 

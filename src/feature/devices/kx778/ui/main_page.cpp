@@ -33,7 +33,8 @@ MainPage::MainPage(QWidget* parent)
                     .tabs = kTabs,
                     .menuTip = NamesPresetsTexts::kMenuTip,
                     .menuEntryHeight = 0,
-                    .reopenShownTab = false},
+                    .reopenShownTab = false,
+                    .presets = {presets::kPath, kPresetPrefix, kPresetSuffixSave, kPresetSuffixLoad}},
                    parent) {
   setMenu(familyMenu(kMenu, namesPresetsText));
 }
@@ -46,11 +47,6 @@ QWidget* MainPage::makeTab(int index) {
     case Tab::audio: return new AudioPage(device, this);
   }
   return nullptr;
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(presets::kPath), QLatin1String(kPresetPrefix),
-          QLatin1String(save ? kPresetSuffixSave : kPresetSuffixLoad)};
 }
 
 PresetAction MainPage::presetAction(bool save) {

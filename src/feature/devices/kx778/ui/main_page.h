@@ -16,7 +16,6 @@ class MainPage : public FamilyPageOf<MainPageController> {
 
  protected:
   QWidget* makeTab(int index) override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
 };
 

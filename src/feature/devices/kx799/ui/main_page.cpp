@@ -74,7 +74,8 @@ MainPage::MainPage(QWidget* parent)
                     .menuEntryHeight = 0,
                     .reopenShownTab = false,
                     .loadTitle = kLoadTitle,
-                    .loadButton = kLoadButton},
+                    .loadButton = kLoadButton,
+                    .presets = {presets::kPath, kPresetPrefix, kSuffixSave, kSuffixLoad}},
                    parent) {
   // The transport the lines take, under the title's line.
   m_transport = new QLabel(familyActions());
@@ -132,10 +133,6 @@ QCoro::Task<void> MainPage::runOwnEntry(int entry) {
                              QLatin1String(kClearButton), ctx, this);
   });
   co_await open();
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(presets::kPath), QLatin1String(kPresetPrefix), QLatin1String(save ? kSuffixSave : kSuffixLoad)};
 }
 
 PresetAction MainPage::presetAction(bool save) { return save ? saveAction : loadAction; }

@@ -24,7 +24,6 @@ class MainPage : public FamilyPageOf<MainPageController> {
   QWidget* makeTab(int index) override;
   bool allowMenuEntry(int entry) override;
   QCoro::Task<void> runOwnEntry(int entry) override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
 
  private:

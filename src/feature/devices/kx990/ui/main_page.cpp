@@ -25,7 +25,11 @@ constexpr FamilyMenuItem<KebabMenu> kMenu[] = {{KebabMenu::manual, FamilyMenuAct
 using namespace kx990_main_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyPageOf({.prefix = "kx990", .tabs = kTabs, .loadTitle = kLoadPresetTitle}, parent) {
+    : FamilyPageOf({.prefix = "kx990",
+                    .tabs = kTabs,
+                    .loadTitle = kLoadPresetTitle,
+                    .presets = {kPresetPath, kPresetPrefix, kPresetSuffixSave, kPresetSuffixLoad}},
+                   parent) {
   setMenu(familyMenu(kMenu, kebabMenuText));
 }
 
@@ -47,11 +51,6 @@ QCoro::Task<void> MainPage::runOwnEntry(int id) {
     return new FilterDialog(device, QLatin1String(kFilterNameKey), QLatin1String(kFilterNameKey), this);
   });
   co_await m_controller.runFilter(open);
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(kPresetPath), QLatin1String(kPresetPrefix),
-          QLatin1String(save ? kPresetSuffixSave : kPresetSuffixLoad)};
 }
 
 PresetAction MainPage::presetAction(bool save) {

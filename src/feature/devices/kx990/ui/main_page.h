@@ -19,7 +19,6 @@ class MainPage : public FamilyPageOf<MainPageController, TabPage> {
   QCoro::Task<void> runOwnEntry(int entry) override;
   QWidget* makeTab(int index) override;
   void redrawTab() override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
 };
 
