@@ -23,4 +23,9 @@ void redrawOnChange(IntNotifier& notifier, QObject* owner, std::function<void()>
   });
 }
 
+RedrawOnRefresh::RedrawOnRefresh(const DriverPtr& device, QObject* owner, std::function<void()> redraw)
+    : QObject(owner) {
+  if (device) redrawOnChange(device->refresh, this, std::move(redraw));
+}
+
 }  // namespace brelo

@@ -3,7 +3,9 @@
 // many changes the turn brought.
 #include <functional>
 
-class QObject;
+#include <QObject>
+
+#include "common/device_driver.h"
 
 namespace brelo {
 
@@ -12,5 +14,12 @@ class IntNotifier;
 // After `notifier` changes, `redraw` runs once from the event loop while
 // `owner` lives; changes until then share that one run.
 void redrawOnChange(IntNotifier& notifier, QObject* owner, std::function<void()> redraw);
+
+// The same for the refresh counter of a driver, as a child of `owner`;
+// nothing is redrawn without a driver.
+class RedrawOnRefresh : public QObject {
+ public:
+  RedrawOnRefresh(const DriverPtr& device, QObject* owner, std::function<void()> redraw);
+};
 
 }  // namespace brelo

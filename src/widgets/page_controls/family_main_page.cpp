@@ -35,6 +35,9 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
       m_prefix(shell.prefix),
       m_sideMargin(shell.sideMargin),
       m_manualModel(shell.manualModel),
+      m_loadTitle(shell.loadTitle),
+      m_loadButton(shell.loadButton),
+      m_presets(shell.presets),
       m_menuEntryHeight(shell.menuEntryHeight),
       m_reopenShownTab(shell.reopenShownTab),
       m_followRefresh(shell.followRefresh),
@@ -99,6 +102,23 @@ void FamilyMainPage::bindController(FamilyPageController* controller) {
   });
   connect(controller, &FamilyPageController::tabChanged, this, [this](int i) { showTab(i); });
   connect(controller, &FamilyPageController::redrawRequested, this, [this] { redrawTab(); });
+}
+
+PresetCommand FamilyMainPage::presetCommand(bool save) const {
+  if (!m_presets.path) return {};
+  return {QLatin1String(m_presets.path), QLatin1String(m_presets.prefix),
+          QLatin1String(save ? m_presets.save : m_presets.load)};
+}
+
+QString FamilyMainPage::loadTitle() const { return m_loadTitle ? QLatin1String(m_loadTitle) : QString(); }
+
+QString FamilyMainPage::loadButton() const { return m_loadButton ? QLatin1String(m_loadButton) : QString(); }
+
+bool FamilyMainPage::canApply() const { return m_controller && m_controller->canApply(); }
+
+QCoro::Task<bool> FamilyMainPage::applyChoice() {
+  if (!m_controller) co_return false;
+  co_return co_await m_controller->apply();
 }
 
 void FamilyMainPage::redrawTab() {

@@ -8,21 +8,23 @@
 //
 // How a family plugs in:
 // - data: a Shell (prefix, tab specs, Apply, side margin, a fixed manual
-//   model) and its menu, `setMenu(familyMenu(kMenu, kebabMenuText))` (kMenu may be
+//   model, the load dialog's title and button, the preset lines) and its menu,
+//   `setMenu(familyMenu(kMenu, kebabMenuText))` (kMenu may be
 //   kStandardFamilyMenu<KebabMenu>), where
 //   each entry names a FamilyMenuAction. The frame runs the standard actions
 //   itself (manual, port names, preset names, save and load preset) through
 //   the bound controller's run steps; `own` entries go to runOwnEntry.
-// - its controller, a FamilyPageController member, given to bindController
-//   in the constructor; `start` starts it and calls showController, the
-//   destructor calls releaseController.
+// - its controller: the page derives from FamilyPageOf<Controller>, which
+//   holds the controller, binds it in the construction, starts it with the
+//   page (the controller's `start`, then showController) and closes it in
+//   the destructor. Apply asks the controller (canApply, apply).
 // - overrides only where it differs: makeTab (the tab widgets), redrawTab
-//   (a redraw other than a new tab), presetCommand/presetAction/loadTitle/
-//   loadButton (the preset dialogs), canApply/applyChoice (Apply),
-//   allowMenuEntry (a lock on entries), runOwnEntry.
+//   (a redraw other than a new tab), presetAction (the preset dialogs' own
+//   send), allowMenuEntry (a lock on entries), runOwnEntry.
 #include <functional>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include <QList>
 #include <QPointer>
@@ -90,6 +92,14 @@ QList<FamilyMenuEntry> familyMenuWithManual(const List& list, E manual) {
 class FamilyMainPage : public Page {
   Q_OBJECT
  public:
+  // The command line of the save and load dialogs: "<prefix><n> <suffix>"
+  // to `path`, the suffix of a save or of a load.
+  struct PresetLines {
+    const char* path = nullptr;
+    const char* prefix = nullptr;
+    const char* save = nullptr;
+    const char* load = nullptr;
+  };
   struct Shell {
     QString prefix;
     std::span<const FamilyTabSpec> tabs = {};
@@ -110,6 +120,11 @@ class FamilyMainPage : public Page {
     // A new tab is made before the old one goes, and the old one goes at
     // once (tabs that hand shared parts, such as stream previews, over).
     bool handOverTabs = false;
+    // The load dialog's title and button; none: the dialog's own.
+    const char* loadTitle = nullptr;
+    const char* loadButton = nullptr;
+    // None: the dialogs' default post.
+    PresetLines presets = {};
   };
   FamilyMainPage(const Shell& shell, QWidget* parent = nullptr);
 
@@ -127,6 +142,12 @@ class FamilyMainPage : public Page {
   QMenu* buildMenu();
   // The dialog a menu entry opened, while it is shown.
   QDialog* openDialog() const;
+  // Runs the menu entry `entry` of the family's menu as if it was chosen.
+  template <typename E>
+    requires std::is_enum_v<E>
+  void handleMenu(E entry) {
+    handleMenuEntry(static_cast<int>(entry));
+  }
 
  Q_SIGNALS:
   void menuHandled(int entry);
@@ -142,18 +163,16 @@ class FamilyMainPage : public Page {
     Q_UNUSED(entry);
     co_return;
   }
-  // The save and load dialogs' command, the driver's action for it (none:
-  // the default post) and the load dialog's title (none: the dialog's own).
-  virtual PresetCommand presetCommand(bool save) const {
-    Q_UNUSED(save);
-    return {};
-  }
+  // The save and load dialogs' command (by default from the Shell's preset
+  // lines), the driver's action for it (none: the default post) and the load
+  // dialog's title and button (by default the Shell's).
+  virtual PresetCommand presetCommand(bool save) const;
   virtual PresetAction presetAction(bool save) {
     Q_UNUSED(save);
     return {};
   }
-  virtual QString loadTitle() const { return {}; }
-  virtual QString loadButton() const { return {}; }
+  virtual QString loadTitle() const;
+  virtual QString loadButton() const;
   // Whether a menu entry may run now (a family's lock, say).
   virtual bool allowMenuEntry(int entry) {
     Q_UNUSED(entry);
@@ -164,8 +183,9 @@ class FamilyMainPage : public Page {
     Q_UNUSED(index);
     return nullptr;
   }
-  virtual bool canApply() const { return false; }
-  virtual QCoro::Task<bool> applyChoice() { co_return false; }
+  // Apply; by default the bound controller's.
+  virtual bool canApply() const;
+  virtual QCoro::Task<bool> applyChoice();
   // The family controller's close; by default the bound controller's.
   virtual void disposePage();
 
@@ -228,6 +248,9 @@ class FamilyMainPage : public Page {
   QString m_prefix;
   double m_sideMargin;
   const char* m_manualModel;
+  const char* m_loadTitle;
+  const char* m_loadButton;
+  PresetLines m_presets;
   QList<FamilyMenuEntry> m_menuEntries;
   FamilyTopBarActions* m_actions;
   PendingRefreshIndicator* m_indicator = nullptr;
@@ -242,6 +265,29 @@ class FamilyMainPage : public Page {
   QPointer<FamilyPageController> m_controller;
   QPushButton* m_apply = nullptr;
   FamilyTabBar* m_tabBar = nullptr;
+};
+
+// A family's main page over its controller `C`, a member of the page: bound
+// in the construction, started with the page, and closed with it when the
+// page is deleted without being left. `T` is the class of the family's tabs.
+// `C` offers `start(const DeviceRouteArgs&, QPointer<PageContext>)`.
+template <typename C, typename T = QWidget>
+class FamilyPageOf : public FamilyMainPage {
+ public:
+  C* controller() { return &m_controller; }
+  void start(const RouteArgs& args) override {
+    m_controller.start(args.deviceArgs(), context());
+    showController();
+  }
+  T* shownTab() const { return qobject_cast<T*>(FamilyMainPage::shownTab()); }
+
+ protected:
+  explicit FamilyPageOf(const Shell& shell, QWidget* parent = nullptr) : FamilyMainPage(shell, parent) {
+    bindController(&m_controller);
+  }
+  ~FamilyPageOf() override { releaseController(); }
+
+  C m_controller;
 };
 
 }  // namespace brelo

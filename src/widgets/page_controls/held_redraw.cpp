@@ -43,4 +43,11 @@ void HeldRedraw::requestSoon() {
   });
 }
 
+HeldRedrawTab::HeldRedrawTab(QWidget* parent)
+    : QWidget(parent), m_held(this, [this] {
+        redraw();
+        ++m_redraws;
+        Q_EMIT redrawn();
+      }) {}
+
 }  // namespace brelo

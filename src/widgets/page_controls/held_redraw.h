@@ -4,7 +4,7 @@
 // back a short while after the drop-down closes.
 #include <functional>
 
-class QWidget;
+#include <QWidget>
 
 namespace brelo {
 
@@ -27,6 +27,31 @@ class HeldRedraw {
   std::function<void()> m_draw;
   bool m_held = false;
   bool m_pending = false;
+};
+
+// A device page's tab drawn through a HeldRedraw: each drawing (`redraw`)
+// waits while a drop-down of the tab is open, and is counted and signalled
+// after it ran (tests and the gallery wait on it).
+class HeldRedrawTab : public QWidget {
+  Q_OBJECT
+ public:
+  int redraws() const { return m_redraws; }
+  // Draws the tab anew now (or once a drop-down is closed).
+  void requestRebuild() { m_held.request(); }
+  // The same from the event loop, once for a burst of calls.
+  void rebuildSoon() { m_held.requestSoon(); }
+
+ Q_SIGNALS:
+  void redrawn();
+
+ protected:
+  explicit HeldRedrawTab(QWidget* parent);
+  // Draws the tab from its driver's state.
+  virtual void redraw() = 0;
+
+ private:
+  HeldRedraw m_held;
+  int m_redraws = 0;
 };
 
 }  // namespace brelo

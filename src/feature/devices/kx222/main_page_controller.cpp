@@ -18,12 +18,6 @@ const char* kebabMenuText(KebabMenu entry) {
 MainPageController::MainPageController(QObject* parent)
     : FamilyDriverController("KX222", static_cast<int>(std::size(kTabTexts)), parent) {}
 
-void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  startDriver(args, std::move(context));
-}
-
-DriverPtr MainPageController::driver() const { return m_device; }
-
 void MainPageController::selectTab(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;
   if (index != static_cast<int>(Tab::operation)) {

@@ -34,13 +34,11 @@ class MainPageController : public FamilyDriverController<Device> {
  public:
   explicit MainPageController(QObject* parent = nullptr);
 
-  void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DriverPtr driver() const override;
   void selectTab(int index) override;
   // Both chip lists hold a choice.
-  bool canApply() const;
+  bool canApply() const override;
   // True when every post the device was sent succeeded.
-  QCoro::Task<bool> apply();
+  QCoro::Task<bool> apply() override;
 
   // The menu's dialogs but the preset names': the page redraws after each.
   QCoro::Task<void> runDialog(FamilyDialogStep open);

@@ -22,9 +22,7 @@ void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageConte
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX325", kTabCount, parent), m_device(std::make_shared<Device>()) {}
-
-DriverPtr MainPageController::driver() const { return m_device; }
+    : FamilyDriverController("KX325", kTabCount, parent) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   followLifecycle(std::move(context));

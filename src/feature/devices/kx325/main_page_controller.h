@@ -36,7 +36,7 @@ enum class RebootOutcome { cancelled, rebooting, failed };
 void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageContext> context,
                     std::chrono::milliseconds period = kDefaultRefreshPeriod);
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
@@ -46,8 +46,6 @@ class MainPageController : public FamilyPageController {
   // The route's driver (or a fresh one) with the route's record, initialised,
   // on the tab of its "lastViewed"; then observes the application lifecycle.
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
-  DriverPtr driver() const override;
   // The bottom bar exists only while routing is set up.
   bool showsTabBar() const;
   // The record's tag (the title).
@@ -70,8 +68,6 @@ class MainPageController : public FamilyPageController {
 
  private:
   void storeDetached();
-
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx325

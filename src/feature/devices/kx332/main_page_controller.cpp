@@ -15,12 +15,6 @@ const char* kebabMenuText(KebabMenu entry) { return standardFamilyMenuText(entry
 MainPageController::MainPageController(QObject* parent)
     : FamilyDriverController("KX332", static_cast<int>(std::size(kTabTexts)), parent) {}
 
-void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  startDriver(args, std::move(context));
-}
-
-DriverPtr MainPageController::driver() const { return m_device; }
-
 void MainPageController::selectTab(int index) {
   if (index == static_cast<int>(Tab::status)) {
     m_device->choiceChipListInput.clear();

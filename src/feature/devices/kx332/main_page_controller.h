@@ -31,12 +31,10 @@ class MainPageController : public FamilyDriverController<Device> {
  public:
   explicit MainPageController(QObject* parent = nullptr);
 
-  void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DriverPtr driver() const override;
   void selectTab(int index) override;
-  bool canApply() const;
+  bool canApply() const override;
   // True when any routing request succeeded.
-  QCoro::Task<bool> apply();
+  QCoro::Task<bool> apply() override;
 
   QCoro::Task<void> runPortNames(FamilyResultStep open) override;
   QCoro::Task<void> runPresetNames(FamilyResultStep open) override;

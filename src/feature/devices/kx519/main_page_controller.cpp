@@ -21,7 +21,7 @@ void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageConte
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX519", kTabCount, parent), m_device(std::make_shared<Device>()) {}
+    : FamilyDriverController("KX519", kTabCount, parent) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   followLifecycle(std::move(context));
@@ -32,8 +32,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   m_device->init();
   startPageTimer(m_device, kTimerMain, m_context, refreshPeriod);
 }
-
-DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::selectTab(int index) {
   if (index < 0 || index >= kTabCount) return;

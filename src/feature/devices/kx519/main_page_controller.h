@@ -31,7 +31,7 @@ enum class RebootOutcome { cancelled, rebooting, failed };
 void startPageTimer(const DevicePtr& device, const char* tag, QPointer<PageContext> context,
                     std::chrono::milliseconds period);
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
@@ -42,8 +42,6 @@ class MainPageController : public FamilyPageController {
   // The route's driver (or a fresh one) with the route's record, set up and
   // polled under "main"; then observes the application lifecycle.
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
-  DriverPtr driver() const override;
   // Empties the picked outputs, shows tab `index` and redraws once.
   void selectTab(int index) override;
   QList<MenuEntry> menu() const;
@@ -59,7 +57,6 @@ class MainPageController : public FamilyPageController {
   void disposeDriver() override;
 
  private:
-  DevicePtr m_device;
   bool m_rebooting = false;
   bool m_hasRecord = false;
 };

@@ -9,21 +9,10 @@
 
 namespace brelo::kx551 {
 
-const char* kebabMenuText(KebabMenu entry) {
-  switch (entry) {
-    case KebabMenu::manual: return "Product Manual";
-    case KebabMenu::portInfo: return "Input/Output Setup";
-    case KebabMenu::modeNameSetup: return "App Presets";
-    case KebabMenu::saveMode: return "Save Preset";
-    case KebabMenu::loadMode: return "Load Preset";
-  }
-  return "";
-}
+const char* kebabMenuText(KebabMenu entry) { return appPresetsFamilyMenuText(entry); }
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX551", static_cast<int>(std::size(kTabTexts)), parent),
-      recordSaver(deviceStoreSaver()),
-      m_device(std::make_shared<Device>()) {}
+    : FamilyDriverController("KX551", static_cast<int>(std::size(kTabTexts)), parent), recordSaver(deviceStoreSaver()) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   followLifecycle(std::move(context));
@@ -32,8 +21,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   refreshTimer(QLatin1String(kMainTimerTag), m_device, m_context);
   initDevice(*m_device);
 }
-
-DriverPtr MainPageController::driver() const { return m_device; }
 
 QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);

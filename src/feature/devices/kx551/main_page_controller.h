@@ -28,14 +28,12 @@ inline constexpr const char* kPresetLoaded = "Preset loaded";
 inline constexpr const char* kCommunicationError = "Communication error";
 inline constexpr const char* kBackgroundLog = "detached, inactive, or paused (%1)";
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
-  DriverPtr driver() const override;
 
   // The menu's steps; `open` shows the dialog and completes when it closes
   // (with the edited ports, or the edited presets map, when it answered).
@@ -56,8 +54,6 @@ class MainPageController : public FamilyPageController {
  private:
   QCoro::Task<void> sendPreset(int chooseId, QPointer<PageContext> context, QString ipaddr, bool save);
   void storeRecord();
-
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx551

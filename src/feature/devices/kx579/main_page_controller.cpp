@@ -6,29 +6,9 @@
 
 namespace brelo::kx579 {
 
-const char* kebabMenuText(KebabMenu entry) {
-  switch (entry) {
-    case KebabMenu::manual: return "Product Manual";
-    case KebabMenu::portInfo: return "Input/Output Setup";
-    case KebabMenu::modeNameSetup: return "App Presets";
-    case KebabMenu::saveMode: return "Save Preset";
-    case KebabMenu::loadMode: return "Load Preset";
-  }
-  return "";
-}
+const char* kebabMenuText(KebabMenu entry) { return appPresetsFamilyMenuText(entry); }
 
-MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX579", 0, parent), m_device(std::make_shared<Device>()) {}
-
-void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  followLifecycle(std::move(context));
-  DeviceRouteArgs routed = args;
-  if (routed.device && !std::dynamic_pointer_cast<Device>(routed.device)) routed.device = nullptr;
-  const DriverPtr driver = standardInitState(routed, m_device, m_device, m_context);
-  if (auto d = std::dynamic_pointer_cast<Device>(driver)) m_device = d;
-}
-
-DriverPtr MainPageController::driver() const { return m_device; }
+MainPageController::MainPageController(QObject* parent) : FamilyDriverController("KX579", 0, parent) {}
 
 QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   QPointer<MainPageController> self(this);

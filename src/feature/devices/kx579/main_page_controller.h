@@ -17,21 +17,14 @@ namespace brelo::kx579 {
 enum class KebabMenu { manual, portInfo, modeNameSetup, saveMode, loadMode };
 const char* kebabMenuText(KebabMenu entry);
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
 
-  void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
-  DriverPtr driver() const override;
-
   // `open` shows the dialog and completes when it closes, with its result.
   QCoro::Task<void> runPortNames(FamilyResultStep open) override;
   QCoro::Task<void> runPresetNames(FamilyResultStep open) override;
-
- private:
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx579

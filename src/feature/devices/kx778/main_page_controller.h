@@ -17,17 +17,10 @@ using DevicePtr = std::shared_ptr<Device>;
 inline constexpr const char* kTabTexts[] = {"Routing", "IO Settings", "Audio"};
 enum class Tab { routing = 0, ioSettings = 1, audio = 2 };
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
-
-  void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
-  DriverPtr driver() const override;
-
- private:
-  DevicePtr m_device;
 };
 
 }  // namespace brelo::kx778

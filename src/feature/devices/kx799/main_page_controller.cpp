@@ -19,8 +19,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   refreshTimer(QLatin1String(kMainPollTag), m_device, m_context, refreshPeriod);
 }
 
-DriverPtr MainPageController::driver() const { return m_device; }
-
 void MainPageController::disposeDriver() {
   m_device->cancelRefreshTimer();
   m_device->item.portnamelist = jsonEncode(m_device->ports());

@@ -32,7 +32,6 @@ class MainPageController : public FamilyDriverController<Device> {
   FamilyRecordSaver recordSaver;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DriverPtr driver() const override;
 
  protected:
   void disposeDriver() override;

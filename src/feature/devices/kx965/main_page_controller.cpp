@@ -19,8 +19,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   m_device->init();
 }
 
-DriverPtr MainPageController::driver() const { return m_device; }
-
 QCoro::Task<void> MainPageController::handleLifecycle(AppLifecycleState state) {
   QPointer<MainPageController> self(this);
   const DevicePtr device = m_device;

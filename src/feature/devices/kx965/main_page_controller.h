@@ -31,7 +31,6 @@ class MainPageController : public FamilyDriverController<Device> {
   FamilyRecordSaver recordSaver;
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DriverPtr driver() const override;
   QCoro::Task<void> handleLifecycle(AppLifecycleState state) override;
 
  protected:

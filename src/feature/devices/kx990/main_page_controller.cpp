@@ -15,9 +15,7 @@ const char* kebabMenuText(KebabMenu entry) {
 }
 
 MainPageController::MainPageController(QObject* parent)
-    : FamilyPageController("KX990", static_cast<int>(std::size(kTabTexts)), parent),
-      m_own(std::make_shared<Device>()),
-      m_device(m_own) {}
+    : FamilyDriverController("KX990", static_cast<int>(std::size(kTabTexts)), parent), m_own(m_device) {}
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
   followLifecycle(std::move(context));
@@ -53,8 +51,6 @@ void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext
   }
   m_handler = std::make_shared<CommandHandler>(m_device->commands());
 }
-
-DriverPtr MainPageController::driver() const { return m_device; }
 
 void MainPageController::selectTab(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kTabTexts))) return;

@@ -29,14 +29,12 @@ inline constexpr const char* kPresetSuffixLoad = "exe=0";
 // The names of inputs and outputs in the filter dialog.
 inline constexpr const char* kFilterNameKey = "name";
 
-class MainPageController : public FamilyPageController {
+class MainPageController : public FamilyDriverController<Device> {
   Q_OBJECT
  public:
   explicit MainPageController(QObject* parent = nullptr);
 
   void start(const DeviceRouteArgs& args, QPointer<PageContext> context);
-  DevicePtr device() const { return m_device; }
-  DriverPtr driver() const override;
   HandlerPtr commandHandler() const { return m_handler; }
   int lastViewed() const { return m_tab; }
   void selectTab(int index) override;
@@ -50,8 +48,8 @@ class MainPageController : public FamilyPageController {
   QCoro::Task<void> runFilter(FamilyDialogStep open);
 
  private:
+  // The page's own driver, sized in the start, beside the route's.
   DevicePtr m_own;
-  DevicePtr m_device;
   HandlerPtr m_handler;
 };
 

@@ -25,6 +25,8 @@ QCoro::Task<void> FamilyPageController::runSavePreset(FamilyDialogStep open) { c
 
 QCoro::Task<void> FamilyPageController::runLoadPreset(FamilyDialogStep open) { co_await open(); }
 
+QCoro::Task<bool> FamilyPageController::apply() { co_return false; }
+
 void FamilyPageController::followLifecycle(QPointer<PageContext> context) {
   m_context = std::move(context);
   QPointer<FamilyPageController> self(this);

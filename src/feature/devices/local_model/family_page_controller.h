@@ -2,8 +2,8 @@
 // What the windowless controllers of the family main pages share: the page's
 // context, the shown tab, the application's background and resume steps for
 // the page's driver, the standard close, and the steps the page frame runs
-// around its standard menu dialogs. A family adds its start, and overrides
-// only the steps that do more than show the dialog.
+// around its standard menu dialogs, and Apply. A family adds its start, and
+// overrides only the steps that do more than show the dialog.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +47,11 @@ class FamilyPageController : public QObject {
   virtual QCoro::Task<void> runPresetNames(FamilyResultStep open);
   virtual QCoro::Task<void> runSavePreset(FamilyDialogStep open);
   virtual QCoro::Task<void> runLoadPreset(FamilyDialogStep open);
+
+  // Apply of the page's choice: whether there is one to apply, and the
+  // apply, true when the device took it. By default there is none.
+  virtual bool canApply() const { return false; }
+  virtual QCoro::Task<bool> apply();
 
   // By default the standard background and resume steps for the driver.
   virtual QCoro::Task<void> handleLifecycle(AppLifecycleState state);
@@ -107,24 +112,42 @@ const char* standardFamilyMenuText(E entry) {
   return "";
 }
 
+// The standard texts, with the preset names entry called "App Presets".
+template <typename E>
+const char* appPresetsFamilyMenuText(E entry) {
+  if (entry == E::modeNameSetup) return "App Presets";
+  return standardFamilyMenuText(entry);
+}
+
 // A controller whose page drives one `D`: a driver of its own from the
-// construction on, which the start may replace with the route's. The family
-// still says `driver()` where `D` is complete.
+// construction on, which the start may replace with the route's. A family
+// whose start differs declares a `start` of its own, which the page calls
+// in place of this one.
 template <typename D>
 class FamilyDriverController : public FamilyPageController {
  public:
   std::shared_ptr<D> device() const { return m_device; }
-
- protected:
-  FamilyDriverController(QString logTag, int tabs, QObject* parent)
-      : FamilyPageController(std::move(logTag), tabs, parent), m_device(std::make_shared<D>()) {}
+  DriverPtr driver() const override { return m_asDriver(m_device); }
   // The standard start: the route's driver or this one, then the lifecycle.
-  void startDriver(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-    m_device = startFamilyDriver(args, m_device, context);
+  void start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
+    m_device = m_startDriver(args, m_device, context);
     followLifecycle(std::move(context));
   }
 
+ protected:
+  FamilyDriverController(QString logTag, int tabs, QObject* parent)
+      : FamilyPageController(std::move(logTag), tabs, parent),
+        m_device(std::make_shared<D>()),
+        m_asDriver([](const std::shared_ptr<D>& d) -> DriverPtr { return d; }),
+        m_startDriver(&startFamilyDriver<D>) {}
+
   std::shared_ptr<D> m_device;
+
+ private:
+  // The steps that need `D` complete, taken where the family builds its
+  // controller, so that the family's headers need only declare `D`.
+  DriverPtr (*m_asDriver)(const std::shared_ptr<D>&);
+  std::shared_ptr<D> (*m_startDriver)(const DeviceRouteArgs&, std::shared_ptr<D>, QPointer<PageContext>);
 };
 
 }  // namespace brelo

@@ -27,16 +27,16 @@ constexpr FamilyMenuItem<KebabMenu> kMenu[] = {{KebabMenu::manual, FamilyMenuAct
 }  // namespace kx222_main_detail
 using namespace kx222_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx222", kTabs, true, kSideMargin, "222"}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyPageOf({.prefix = "kx222",
+                    .tabs = kTabs,
+                    .apply = true,
+                    .sideMargin = kSideMargin,
+                    .manualModel = "222",
+                    .loadTitle = kLoadTitle,
+                    .presets = {paths::kPresets, lines::kPresetPrefix, lines::kSave, lines::kRecall}},
+                   parent) {
   setMenu(familyMenu(kMenu, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {
@@ -50,11 +50,6 @@ QCoro::Task<void> MainPage::runOwnEntry(int id) {
   const DevicePtr device = m_controller.device();
   auto open = dialogStep([this, device]() -> QDialog* { return new AudioDecModal(device, this); });
   co_await m_controller.runDialog(open);
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(paths::kPresets), QLatin1String(lines::kPresetPrefix),
-          QLatin1String(save ? lines::kSave : lines::kRecall)};
 }
 
 }  // namespace brelo::kx222

@@ -10,26 +10,14 @@
 
 namespace brelo::kx222 {
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
-
-  MainPageController* controller() { return &m_controller; }
-  void start(const RouteArgs& args) override;
-  void handleMenu(KebabMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
   QCoro::Task<void> runOwnEntry(int entry) override;
   QWidget* makeTab(int index) override;
-  PresetCommand presetCommand(bool save) const override;
-  QString loadTitle() const override { return QLatin1String(kLoadTitle); }
-  bool canApply() const override { return m_controller.canApply(); }
-  QCoro::Task<bool> applyChoice() override { return m_controller.apply(); }
-
- private:
-  MainPageController m_controller;
 };
 
 }  // namespace brelo::kx222

@@ -30,18 +30,7 @@ constexpr int kRebootBarSeconds = 4;
 namespace kmd = kx325_main_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyMainPage({.prefix = "kx325", .tabs = kmd::kTabs, .menuTip = nullptr, .followRefresh = true}, parent) {
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() {
-  if (m_controller.device()) releaseController();
-}
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
-}
+    : FamilyPageOf({.prefix = "kx325", .tabs = kmd::kTabs, .menuTip = nullptr, .followRefresh = true}, parent) {}
 
 void MainPage::syncTabBar(int index) {
   if (QWidget* bar = tabBar()) bar->setVisible(m_controller.showsTabBar());

@@ -10,16 +10,11 @@
 
 namespace brelo::kx325 {
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController, TabPage> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
 
-  MainPageController* controller() { return &m_controller; }
-  void start(const RouteArgs& args) override;
-
-  TabPage* shownTab() const { return qobject_cast<TabPage*>(FamilyMainPage::shownTab()); }
   void handleMenu(KebabMenu value);
   RoutingWizardPage* openWizard() const { return m_wizard; }
 
@@ -40,7 +35,6 @@ class MainPage : public FamilyMainPage {
   QCoro::Task<void> runPortNames();
   QCoro::Task<void> runWizard();
 
-  MainPageController m_controller;
   QPointer<RoutingWizardPage> m_wizard;
 };
 

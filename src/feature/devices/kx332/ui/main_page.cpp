@@ -20,16 +20,8 @@ constexpr double kSideMargin = 0.02;
 }  // namespace kx332_main_detail
 using namespace kx332_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx332", kTabs, true, kSideMargin}, parent) {
+MainPage::MainPage(QWidget* parent) : FamilyPageOf({"kx332", kTabs, true, kSideMargin}, parent) {
   setMenu(familyMenu(kStandardFamilyMenu<KebabMenu>, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {

@@ -34,20 +34,7 @@ constexpr int kRebootBarSeconds = 4;
 using namespace main_page_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyMainPage({.prefix = "kx519", .tabs = kTabs, .menuTip = texts::kMenuTip, .followRefresh = true},
-                     parent) {
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() {
-  // A page deleted without being left still saves and lets go of the switch.
-  if (m_controller.device()) releaseController();
-}
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
-}
+    : FamilyPageOf({.prefix = "kx519", .tabs = kTabs, .menuTip = texts::kMenuTip, .followRefresh = true}, parent) {}
 
 QWidget* MainPage::makeTab(int index) {
   // Only the shown tab lives: with the old one goes its timer's page.

@@ -9,17 +9,11 @@
 
 namespace brelo::kx519 {
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController, TabPage> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
 
-  MainPageController* controller() { return &m_controller; }
-  void start(const RouteArgs& args) override;
-
-  // For tests and the gallery.
-  TabPage* shownTab() const { return qobject_cast<TabPage*>(FamilyMainPage::shownTab()); }
   // A menu entry chosen.
   void handleMenu(KebabMenu value);
 
@@ -36,8 +30,6 @@ class MainPage : public FamilyMainPage {
  private:
   QCoro::Task<void> runReboot();
   QCoro::Task<void> runTracked(QDialog* dialog, bool pausePolling);
-
-  MainPageController m_controller;
 };
 
 }  // namespace brelo::kx519

@@ -3,8 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx519/constants.h"
@@ -14,33 +12,13 @@
 
 namespace brelo::kx519 {
 
-RedrawOnRefresh::RedrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw)
-    : QObject(owner), m_redraw(std::move(redraw)) {
-  if (!device) return;
-  connect(&device->refresh, &IntNotifier::changed, this, [this] {
-    if (m_pending) return;
-    m_pending = true;
-    QPointer<RedrawOnRefresh> self(this);
-    QTimer::singleShot(0, this, [self] {
-      if (!self) return;
-      self->m_pending = false;
-      self->m_redraw();
-    });
-  });
-}
-
-TabPage::TabPage(DevicePtr device, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_held(this, [this] {
-        redraw();
-        ++m_redraws;
-        Q_EMIT redrawn();
-      }) {
-  new RedrawOnRefresh(m_device, this, [this] { m_held.request(); });
+TabPage::TabPage(DevicePtr device, QWidget* parent) : HeldRedrawTab(parent), m_device(std::move(device)) {
+  new RedrawOnRefresh(m_device, this, [this] { requestRebuild(); });
 }
 
 void TabPage::begin(const char* tag, std::chrono::milliseconds period) {
   startPageTimer(m_device, tag, &m_context, period);
-  m_held.request();
+  requestRebuild();
 }
 
 QVBoxLayout* TabPage::beginColumn(const char* title, QHBoxLayout** header, QLabel** notice) {

@@ -19,16 +19,9 @@ static_assert(std::size(kTabs) == std::size(kTabTexts));
 }  // namespace kx551_main_detail
 using namespace kx551_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx551", kTabs}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyPageOf({.prefix = "kx551", .tabs = kTabs, .presets = {paths::kVideo, "#group", "exe=1", "exe=2"}}, parent) {
   setMenu(familyMenu(kStandardFamilyMenu<KebabMenu>, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {
@@ -43,10 +36,6 @@ QWidget* MainPage::makeTab(int index) {
 
 void MainPage::redrawTab() {
   if (TabPage* tab = shownTab()) tab->requestRebuild();
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(paths::kVideo), QStringLiteral("#group"), QLatin1String(save ? "exe=1" : "exe=2")};
 }
 
 PresetAction MainPage::presetAction(bool save) {

@@ -10,25 +10,15 @@
 
 namespace brelo::kx551 {
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController, TabPage> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
-
-  MainPageController* controller() { return &m_controller; }
-  void start(const RouteArgs& args) override;
-  TabPage* shownTab() const { return qobject_cast<TabPage*>(FamilyMainPage::shownTab()); }
-  void handleMenu(KebabMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
   QWidget* makeTab(int index) override;
   void redrawTab() override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
-
- private:
-  MainPageController m_controller;
 };
 
 }  // namespace brelo::kx551

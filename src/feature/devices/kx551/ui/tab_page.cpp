@@ -11,12 +11,7 @@
 namespace brelo::kx551 {
 
 TabPage::TabPage(DevicePtr device, const char* timerTag, QWidget* parent)
-    : QWidget(parent), m_actions(new TabActions(device, this)), m_held(this, [this] {
-        clearLayout(m_column);
-        build(m_column);
-        ++m_redraws;
-        Q_EMIT redrawn();
-      }) {
+    : HeldRedrawTab(parent), m_actions(new TabActions(device, this)) {
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
   m_column->setSpacing(theme::kSpacingSmall);
@@ -25,6 +20,9 @@ TabPage::TabPage(DevicePtr device, const char* timerTag, QWidget* parent)
   redrawOnChange(device->refresh, this, [this] { requestRebuild(); });
 }
 
-void TabPage::requestRebuild() { m_held.request(); }
+void TabPage::redraw() {
+  clearLayout(m_column);
+  build(m_column);
+}
 
 }  // namespace brelo::kx551

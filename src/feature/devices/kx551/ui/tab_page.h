@@ -3,8 +3,6 @@
 // restart of the poll under the tab's own tag (ended by the tab's close),
 // and a rebuild from the driver's state on every change of its refresh
 // counter (held while a drop-down of the tab is open).
-#include <QWidget>
-
 #include "common/device_driver.h"
 #include "feature/devices/kx551/page_logic.h"
 #include "widgets/page_controls/held_redraw.h"
@@ -13,17 +11,12 @@ class QVBoxLayout;
 
 namespace brelo::kx551 {
 
-class TabPage : public QWidget {
+class TabPage : public HeldRedrawTab {
   Q_OBJECT
  public:
   TabPage(DevicePtr device, const char* timerTag, QWidget* parent = nullptr);
   DevicePtr device() const { return m_actions->device(); }
   TabActions* actions() const { return m_actions; }
-  int redraws() const { return m_redraws; }
-  void requestRebuild();
-
- Q_SIGNALS:
-  void redrawn();
 
  protected:
   virtual void build(QVBoxLayout* column) = 0;
@@ -31,12 +24,12 @@ class TabPage : public QWidget {
   void buildFirst() { requestRebuild(); }
 
  private:
+  // The whole tab anew.
+  void redraw() override;
+
   TabActions* m_actions;
   PageContext m_timerContext;
   QVBoxLayout* m_column;
-  int m_redraws = 0;
-  // The rebuild waits while a drop-down of the tab is open.
-  HeldRedraw m_held;
 };
 
 }  // namespace brelo::kx551

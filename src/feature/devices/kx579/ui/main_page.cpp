@@ -6,16 +6,9 @@
 
 namespace brelo::kx579 {
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx579"}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyPageOf({.prefix = "kx579", .presets = {paths::kCommand, lines::kPreset, "exe=1", "exe=0"}}, parent) {
   setMenu(familyMenu(kStandardFamilyMenu<KebabMenu>, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 // The page has no tabs: its body is the video page.
@@ -24,14 +17,8 @@ QWidget* MainPage::makeTab(int index) {
   return new VideoPage(m_controller.device(), this);
 }
 
-VideoPage* MainPage::videoPage() const { return qobject_cast<VideoPage*>(shownTab()); }
-
 void MainPage::redrawTab() {
   if (VideoPage* video = videoPage()) video->requestRebuild();
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(paths::kCommand), QLatin1String(lines::kPreset), QLatin1String(save ? "exe=1" : "exe=0")};
 }
 
 PresetAction MainPage::presetAction(bool save) {

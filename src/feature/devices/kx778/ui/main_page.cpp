@@ -29,21 +29,14 @@ constexpr FamilyMenuItem<NamesPresetsEntry> kMenu[] = {{NamesPresetsEntry::portN
 using namespace kx778_main_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyMainPage({.prefix = "kx778",
-                      .tabs = kTabs,
-                      .menuTip = NamesPresetsTexts::kMenuTip,
-                      .menuEntryHeight = 0,
-                      .reopenShownTab = false},
-                     parent) {
+    : FamilyPageOf({.prefix = "kx778",
+                    .tabs = kTabs,
+                    .menuTip = NamesPresetsTexts::kMenuTip,
+                    .menuEntryHeight = 0,
+                    .reopenShownTab = false,
+                    .presets = {presets::kPath, kPresetPrefix, kPresetSuffixSave, kPresetSuffixLoad}},
+                   parent) {
   setMenu(familyMenu(kMenu, namesPresetsText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {
@@ -54,11 +47,6 @@ QWidget* MainPage::makeTab(int index) {
     case Tab::audio: return new AudioPage(device, this);
   }
   return nullptr;
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(presets::kPath), QLatin1String(kPresetPrefix),
-          QLatin1String(save ? kPresetSuffixSave : kPresetSuffixLoad)};
 }
 
 PresetAction MainPage::presetAction(bool save) {

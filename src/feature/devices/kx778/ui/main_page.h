@@ -9,22 +9,14 @@
 
 namespace brelo::kx778 {
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
-
-  MainPageController* controller() { return &m_controller; }
-  void start(const RouteArgs& args) override;
 
  protected:
   QWidget* makeTab(int index) override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
-
- private:
-  MainPageController m_controller;
 };
 
 }  // namespace brelo::kx778

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx778/device.h"
+#include "widgets/divider_line.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx778 {
@@ -22,20 +23,17 @@ bool wideWindow(const QWidget* w) {
 }  // namespace kx778_tab_detail
 using namespace kx778_tab_detail;
 
-TabPage::TabPage(DevicePtr device, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_held(this, [this] {
-        clearLayout(m_column);
-        build(m_column, m_wide);
-        ++m_redraws;
-        Q_EMIT redrawn();
-      }) {
+TabPage::TabPage(DevicePtr device, QWidget* parent) : HeldRedrawTab(parent), m_device(std::move(device)) {
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing, ui_style::kSpacing);
   m_column->setSpacing(ui_style::kSpacing);
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { rebuildSoon(); });
 }
 
-void TabPage::rebuildSoon() { m_held.requestSoon(); }
+void TabPage::redraw() {
+  clearLayout(m_column);
+  build(m_column, m_wide);
+}
 
 void TabPage::begin() {
   m_wide = wideWindow(this);
@@ -54,19 +52,10 @@ void TabPage::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void TabPage::requestRebuild() { m_held.request(); }
-
 namespace ui_style {
 
 QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
-  auto* line = new QWidget(parent);
-  if (orientation == Qt::Vertical) line->setFixedWidth(1);
-  else line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette p = line->palette();
-  p.setColor(QPalette::Window, kDivider);
-  line->setPalette(p);
-  return line;
+  return dividerLine(orientation, kDivider, parent);
 }
 
 QLabel* header(const QString& text, QWidget* parent) {

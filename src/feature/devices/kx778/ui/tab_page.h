@@ -4,8 +4,6 @@
 // the whole tab from the driver's state on every change of its refresh
 // counter. A rebuild runs from the event loop and waits while a drop-down of
 // the tab is open.
-#include <QWidget>
-
 #include "feature/devices/kx778/page_logic.h"
 #include "widgets/clear_layout.h"
 #include "widgets/page_controls/held_redraw.h"
@@ -17,20 +15,12 @@ class QVBoxLayout;
 
 namespace brelo::kx778 {
 
-class TabPage : public QWidget {
+class TabPage : public HeldRedrawTab {
   Q_OBJECT
  public:
   explicit TabPage(DevicePtr device, QWidget* parent = nullptr);
   DevicePtr device() const { return m_device; }
   bool wide() const { return m_wide; }
-  int redraws() const { return m_redraws; }
-  // Rebuilds now (or once a drop-down is closed).
-  void requestRebuild();
-  // Rebuilds from the event loop, once for a burst of calls.
-  void rebuildSoon();
-
- Q_SIGNALS:
-  void redrawn();
 
  protected:
   void begin();
@@ -41,13 +31,13 @@ class TabPage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The whole tab anew.
+  void redraw() override;
+
   DevicePtr m_device;
   QVBoxLayout* m_column;
   bool m_wide = true;
   bool m_built = false;
-  int m_redraws = 0;
-  // The rebuild waits while a drop-down of the tab is open.
-  HeldRedraw m_held;
 };
 
 // The look of the KX-778 tabs: panels, header rows, dividers.

@@ -68,23 +68,24 @@ QCoro::Task<void> saveAction(PresetActionArgs a) {
 using namespace kx799_main_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyMainPage({.prefix = "kx799",
-                      .tabs = kTabs,
-                      .menuTip = NamesPresetsTexts::kMenuTip,
-                      .menuEntryHeight = 0,
-                      .reopenShownTab = false},
-                     parent) {
+    : FamilyPageOf({.prefix = "kx799",
+                    .tabs = kTabs,
+                    .menuTip = NamesPresetsTexts::kMenuTip,
+                    .menuEntryHeight = 0,
+                    .reopenShownTab = false,
+                    .loadTitle = kLoadTitle,
+                    .loadButton = kLoadButton,
+                    .presets = {presets::kPath, kPresetPrefix, kSuffixSave, kSuffixLoad}},
+                   parent) {
   // The transport the lines take, under the title's line.
   m_transport = new QLabel(familyActions());
   m_transport->setObjectName(QStringLiteral("kx799Transport"));
   m_transport->setFont(theme::font(theme::kLabelSmall));
   familyActions()->addAction(m_transport);
   setMenu(familyMenu(kMenu, namesPresetsText));
-  bindController(&m_controller);
 }
 
-MainPage::~MainPage() { releaseController(); }
-
+// The transport label follows the driver the start took.
 void MainPage::start(const RouteArgs& args) {
   m_controller.start(args.deviceArgs(), context());
   const DevicePtr device = m_controller.device();
@@ -134,12 +135,6 @@ QCoro::Task<void> MainPage::runOwnEntry(int entry) {
   co_await open();
 }
 
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(presets::kPath), QLatin1String(kPresetPrefix), QLatin1String(save ? kSuffixSave : kSuffixLoad)};
-}
-
 PresetAction MainPage::presetAction(bool save) { return save ? saveAction : loadAction; }
-QString MainPage::loadTitle() const { return QLatin1String(kLoadTitle); }
-QString MainPage::loadButton() const { return QLatin1String(kLoadButton); }
 
 }  // namespace brelo::kx799

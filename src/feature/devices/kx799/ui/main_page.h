@@ -12,13 +12,11 @@ class QLabel;
 
 namespace brelo::kx799 {
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
 
-  MainPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
   QLabel* transportLabel() const { return m_transport; }
 
@@ -26,13 +24,9 @@ class MainPage : public FamilyMainPage {
   QWidget* makeTab(int index) override;
   bool allowMenuEntry(int entry) override;
   QCoro::Task<void> runOwnEntry(int entry) override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
-  QString loadTitle() const override;
-  QString loadButton() const override;
 
  private:
-  MainPageController m_controller;
   QLabel* m_transport;
 };
 

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "widgets/divider_line.h"
+
 namespace brelo::kx965::style {
 
 bool isWide(QSize screen) { return screen.height() <= 0 || screen.width() >= screen.height(); }
@@ -33,14 +35,7 @@ QFrame* box(const QString& title, QWidget* parent, QVBoxLayout** column, bool ce
 }
 
 QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
-  auto* line = new QWidget(parent);
-  if (orientation == Qt::Vertical) line->setFixedWidth(1);
-  else line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette p = line->palette();
-  p.setColor(QPalette::Window, kDivider);
-  line->setPalette(p);
-  return line;
+  return dividerLine(orientation, kDivider, parent);
 }
 
 QIcon glyphIcon(const char* glyph, const QColor& colour, int size) {

@@ -28,22 +28,12 @@ AudioPage::AudioPage(DevicePtr device, QWidget* parent) : QWidget(parent) {
 }
 
 MainPage::MainPage(QWidget* parent)
-    : FamilyMainPage({.prefix = "kx965",
-                      .tabs = kTabs,
-                      .menuTip = nullptr,
-                      .menu = FamilyTopBarActions::Menu::none,
-                      .reopenShownTab = false},
-                     parent) {
-  bindController(&m_controller);
-}
-
-// A page deleted without being left still saves its status map.
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
-}
+    : FamilyPageOf({.prefix = "kx965",
+                    .tabs = kTabs,
+                    .menuTip = nullptr,
+                    .menu = FamilyTopBarActions::Menu::none,
+                    .reopenShownTab = false},
+                   parent) {}
 
 QWidget* MainPage::makeTab(int index) {
   const DevicePtr device = m_controller.device();

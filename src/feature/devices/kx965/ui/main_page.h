@@ -15,20 +15,13 @@ class AudioPage : public QWidget {
   explicit AudioPage(DevicePtr device, QWidget* parent = nullptr);
 };
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
-
-  MainPageController* controller() { return &m_controller; }
-  void start(const RouteArgs& args) override;
 
  protected:
   QWidget* makeTab(int index) override;
-
- private:
-  MainPageController m_controller;
 };
 
 }  // namespace brelo::kx965

@@ -1,8 +1,6 @@
 #include "feature/devices/kx965/ui/tab_page.h"
 
-#include <QPointer>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx965/device.h"
@@ -10,27 +8,8 @@
 
 namespace brelo::kx965 {
 
-RedrawOnRefresh::RedrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw)
-    : QObject(owner), m_redraw(std::move(redraw)) {
-  if (!device) return;
-  connect(&device->refresh, &IntNotifier::changed, this, [this] {
-    if (m_pending) return;
-    m_pending = true;
-    QPointer<RedrawOnRefresh> self(this);
-    QTimer::singleShot(0, this, [self] {
-      if (!self) return;
-      self->m_pending = false;
-      self->m_redraw();
-    });
-  });
-}
-
 TabPage::TabPage(DevicePtr device, bool listen, QWidget* parent)
-    : QWidget(parent), m_device(std::move(device)), m_held(this, [this] {
-        redraw();
-        ++m_redraws;
-        Q_EMIT redrawn();
-      }) {
+    : HeldRedrawTab(parent), m_device(std::move(device)) {
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(style::kPartSpacing, style::kPartSpacing, style::kPartSpacing, style::kPartSpacing);
   col->setSpacing(style::kPartSpacing);
@@ -59,7 +38,5 @@ void TabPage::resizeEvent(QResizeEvent* event) {
   m_wide = wide;
   rebuild();
 }
-
-void TabPage::requestRedraw() { m_held.request(); }
 
 }  // namespace brelo::kx965

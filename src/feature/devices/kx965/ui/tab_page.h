@@ -6,29 +6,17 @@
 // the change that caused it, and waits while a drop-down of the tab is open.
 #include <functional>
 
-#include <QWidget>
-
 #include "common/device_driver.h"
 #include "feature/devices/kx965/page_logic.h"
 #include "widgets/clear_layout.h"
 #include "widgets/page_controls/held_redraw.h"
+#include "widgets/redraw_on_change.h"
 
 class QLayout;
 
 namespace brelo::kx965 {
 
-// Calls `redraw` once after every burst of refresh changes of `device`.
-class RedrawOnRefresh : public QObject {
-  Q_OBJECT
- public:
-  RedrawOnRefresh(const DevicePtr& device, QObject* owner, std::function<void()> redraw);
-
- private:
-  std::function<void()> m_redraw;
-  bool m_pending = false;
-};
-
-class TabPage : public QWidget {
+class TabPage : public HeldRedrawTab {
   Q_OBJECT
  public:
   // `listen`: redrawn on every change of the driver's refresh counter.
@@ -36,20 +24,15 @@ class TabPage : public QWidget {
   DevicePtr device() const { return m_device; }
   PageContext* context() { return &m_context; }
   bool wide() const { return m_wide; }
-  int redraws() const { return m_redraws; }
   // Draws from the status map now (or once a drop-down is closed).
-  void requestRedraw();
-
- Q_SIGNALS:
-  void redrawn();
+  void requestRedraw() { requestRebuild(); }
 
  protected:
   // Builds the content for the arrangement and draws it.
   void begin();
-  // The content's widgets for `wide`, into the tab's own layout.
+  // The content's widgets for `wide`, into the tab's own layout; the tab's
+  // `redraw` shows the status map in them.
   virtual void build(bool wide) = 0;
-  // Shows the status map in the built widgets.
-  virtual void redraw() = 0;
   void resizeEvent(QResizeEvent* event) override;
   QLayout* body() const { return m_body; }
 
@@ -57,12 +40,10 @@ class TabPage : public QWidget {
   void rebuild();
 
   DevicePtr m_device;
-  HeldRedraw m_held;
   PageContext m_context;
   QLayout* m_body;
   bool m_wide = true;
   bool m_built = false;
-  int m_redraws = 0;
 };
 
 }  // namespace brelo::kx965

@@ -24,16 +24,13 @@ constexpr FamilyMenuItem<KebabMenu> kMenu[] = {{KebabMenu::manual, FamilyMenuAct
 }  // namespace kx990_main_detail
 using namespace kx990_main_detail;
 
-MainPage::MainPage(QWidget* parent) : FamilyMainPage({"kx990", kTabs}, parent) {
+MainPage::MainPage(QWidget* parent)
+    : FamilyPageOf({.prefix = "kx990",
+                    .tabs = kTabs,
+                    .loadTitle = kLoadPresetTitle,
+                    .presets = {kPresetPath, kPresetPrefix, kPresetSuffixSave, kPresetSuffixLoad}},
+                   parent) {
   setMenu(familyMenu(kMenu, kebabMenuText));
-  bindController(&m_controller);
-}
-
-MainPage::~MainPage() { releaseController(); }
-
-void MainPage::start(const RouteArgs& args) {
-  m_controller.start(args.deviceArgs(), context());
-  showController();
 }
 
 QWidget* MainPage::makeTab(int index) {
@@ -54,11 +51,6 @@ QCoro::Task<void> MainPage::runOwnEntry(int id) {
     return new FilterDialog(device, QLatin1String(kFilterNameKey), QLatin1String(kFilterNameKey), this);
   });
   co_await m_controller.runFilter(open);
-}
-
-PresetCommand MainPage::presetCommand(bool save) const {
-  return {QLatin1String(kPresetPath), QLatin1String(kPresetPrefix),
-          QLatin1String(save ? kPresetSuffixSave : kPresetSuffixLoad)};
 }
 
 PresetAction MainPage::presetAction(bool save) {

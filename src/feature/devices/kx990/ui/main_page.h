@@ -10,27 +10,16 @@
 
 namespace brelo::kx990 {
 
-class MainPage : public FamilyMainPage {
+class MainPage : public FamilyPageOf<MainPageController, TabPage> {
   Q_OBJECT
  public:
   explicit MainPage(QWidget* parent = nullptr);
-  ~MainPage() override;
-
-  MainPageController* controller() { return &m_controller; }
-  void start(const RouteArgs& args) override;
-  TabPage* shownTab() const { return qobject_cast<TabPage*>(FamilyMainPage::shownTab()); }
-  void handleMenu(KebabMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
   QCoro::Task<void> runOwnEntry(int entry) override;
   QWidget* makeTab(int index) override;
   void redrawTab() override;
-  PresetCommand presetCommand(bool save) const override;
   PresetAction presetAction(bool save) override;
-  QString loadTitle() const override { return QLatin1String(kLoadPresetTitle); }
-
- private:
-  MainPageController m_controller;
 };
 
 }  // namespace brelo::kx990

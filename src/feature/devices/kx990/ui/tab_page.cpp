@@ -8,23 +8,16 @@
 namespace brelo::kx990 {
 
 TabPage::TabPage(DevicePtr device, HandlerPtr handler, QWidget* parent)
-    : QWidget(parent),
-      m_device(std::move(device)),
-      m_handler(std::move(handler)),
-      m_held(this, [this] {
-        clearLayout(m_column);
-        build(m_column);
-        ++m_redraws;
-        Q_EMIT redrawn();
-      }) {
+    : HeldRedrawTab(parent), m_device(std::move(device)), m_handler(std::move(handler)) {
   m_column = new QVBoxLayout(this);
   m_column->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   m_column->setSpacing(theme::kSpacingSmall);
   connect(&m_device->refresh, &IntNotifier::changed, this, [this] { rebuildSoon(); });
 }
 
-void TabPage::rebuildSoon() { m_held.requestSoon(); }
-
-void TabPage::requestRebuild() { m_held.request(); }
+void TabPage::redraw() {
+  clearLayout(m_column);
+  build(m_column);
+}
 
 }  // namespace brelo::kx990
