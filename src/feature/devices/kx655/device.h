@@ -158,7 +158,11 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   struct RoutingBatch;
   struct RecordedTexts;
   struct DecodedReads;
-  QCoro::Task<void> pollSwitch(std::int64_t id, QString address);
+  struct LastPoll;
+  // How one switch's reads went: every reply as the last poll's over a
+  // document untouched since (left as it is), stored, or not read whole.
+  enum class SwitchRead { repeated, stored, incomplete };
+  QCoro::Task<SwitchRead> pollSwitch(std::int64_t id, QString address);
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
   QCoro::Task<void> rebootSwitch(QString id, QString address);
   void pauseRefresh(std::chrono::milliseconds pause);
@@ -177,6 +181,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   std::set<std::int64_t> m_routedOnSwitch;
   std::unique_ptr<RecordedTexts> m_recorded;
   std::unique_ptr<DecodedReads> m_decoded;
+  std::unique_ptr<LastPoll> m_lastPoll;
 };
 
 }  // namespace brelo::kx655
