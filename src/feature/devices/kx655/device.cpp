@@ -113,8 +113,6 @@ Device::Device()
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
                            .checkRequiresObject = true}),
-      random(&multi_switch::randomBelow),
-      recordSaver(&multi_switch::saveDeviceRecord),
       m_selectedOutputs(std::make_unique<Json>(Json::array())) {
   inputCount = 11;
   outputCount = 11;
@@ -803,23 +801,18 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
       {action, user, password, level, isDemo(), settingsLoaded, modulus, exponent, QStringLiteral("KX655: ")},
       [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); });
   if (!change) co_return false;
-  const bool add = change->action == switch_cgi::AccountAction::add;
-  const bool remove = change->action == switch_cgi::AccountAction::remove;
-  const QString body = change->form.body;
-  const QString command = change->form.command;
   Json& record = settings()["1"];
   if (!record.is_object()) record = Json::object();
   Json& data = record[paths::kAccounts][keys::kData];
   if (!data.is_object()) data = Json::object();
   Json& users = data[keys::kUsers];
   if (!users.is_array()) users = Json::array();
-  if (add) {
-    bool isNumber = false;
-    const int p = level.toInt(&isNumber);
-    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, isNumber ? Json(p) : Json(level.toStdString())}});
-  } else if (remove) {
-    switch_cgi::dropAccount(users, user);
-  }
+  // A numeric privilege is cached as the number the switch reports.
+  bool isNumber = false;
+  const int p = level.toInt(&isNumber);
+  switch_cgi::applyAccountChange(users, change->action, user, isNumber ? Json(p) : Json(level.toStdString()));
+  const QString body = change->form.body;
+  const QString command = change->form.command;
   const QString address = item.ipaddr;
   co_return co_await postSetting(body, address, command, context);
 }
