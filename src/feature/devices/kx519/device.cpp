@@ -68,9 +68,7 @@ Device::Device()
                            .logoutFirst = true,
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
-                           .checkRequiresObject = false}),
-      random(&multi_switch::randomBelow),
-      recordSaver(&multi_switch::saveDeviceRecord) {
+                           .checkRequiresObject = false}) {
   settings() = initialSettings();
   modes() = initialModes();
 }
@@ -460,21 +458,14 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
       {action, user, password, level, isDemo(), settingsLoaded, modulus, exponent, logLine(QString())},
       [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); });
   if (!change) co_return false;
-  const bool add = change->action == switch_cgi::AccountAction::add;
-  const bool remove = change->action == switch_cgi::AccountAction::remove;
-  const QString body = change->form.body;
-  const QString command = change->form.command;
   Json& accounts = settings()[paths::kAccounts];
   if (!accounts.is_object()) accounts = Json::object();
   Json& data = accounts[keys::kData];
   if (!data.is_object()) data = Json::object();
-  Json& users = listIn(data, keys::kUsers);
-  if (add) {
-    // Cached as the text sent; the next poll brings the switch's own value.
-    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, level.toStdString()}});
-  } else if (remove) {
-    switch_cgi::dropAccount(users, user);
-  }
+  // The privilege is cached as the text sent.
+  switch_cgi::applyAccountChange(listIn(data, keys::kUsers), change->action, user, Json(level.toStdString()));
+  const QString body = change->form.body;
+  const QString command = change->form.command;
   const QString address = item.ipaddr;
   co_return co_await postSetting(body, address, context, command);
 }

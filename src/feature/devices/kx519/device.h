@@ -20,10 +20,12 @@
 #include "feature/devices/kx519/constants.h"
 #include "feature/devices/kx519/parser.h"
 #include "feature/devices/local_model/switch_cgi_login.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 
 namespace brelo::kx519 {
 
-class Device : public DeviceDriver, public SwitchCgiLogin {
+// `random` and `recordSaver` come with the hooks.
+class Device : public DeviceDriver, public SwitchCgiLogin, public multi_switch::DriverHooks {
  public:
   Device();
   ~Device() override;
@@ -45,10 +47,6 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   std::chrono::milliseconds requestTimeout = kRequestTimeout;
   std::chrono::milliseconds portEditTimeout = kPortEditTimeout;
   std::chrono::milliseconds routingPause = kRoutingPause;
-  // An integer below its bound, for the made-up link states.
-  std::function<int(int)> random;
-  // Stores the record (default: the device store).
-  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
 
   // --- start, login, logout ---
   // Port count from the model id, the cache from the record (or the default

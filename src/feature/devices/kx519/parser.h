@@ -111,12 +111,7 @@ const Json& cachedUsers(const Json& settings);
 
 // --- form bodies (every value percent-encoded) ---
 // The shared ones: framing, accounts, reboot, the log form.
-using switch_cgi::accountBody;
-using switch_cgi::accountDeleteBody;
-using switch_cgi::formValue;
-using switch_cgi::isHexText;
-using switch_cgi::rebootBody;
-using switch_cgi::redactFormForLog;
+using namespace switch_cgi::shared_forms;
 
 QString portEditBody(int port, const QString& name, const QString& role);
 // The three bodies that give the ports the default layout with no names.

@@ -4,8 +4,9 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <vector>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <QUtf8StringView>
 
@@ -31,6 +32,8 @@ struct ReadResult {
   std::shared_ptr<const Json> body;
   QString error;
   bool requestFailed = false;
+  // The same bytes as the last reply of this read.
+  bool repeated = false;
 };
 
 // The last body decoded for one read of a switch, beside the bytes it came
@@ -51,12 +54,15 @@ ReadResult decodeReply(const switch_cgi::Reply& reply, const QString& path, Deco
     // Well-formed UTF-8 parses from the bytes as they came; anything else
     // goes through the text, where malformed bytes are already replaced.
     const QByteArray& bytes = reply.utf8Body;
-    if (!bytes.isNull() && last.body && bytes == last.bytes) return {last.body, QString(), false};
+    if (!bytes.isNull() && last.body && bytes == last.bytes) return {last.body, QString(), false, true};
     if (!bytes.isNull() && QUtf8StringView(bytes).isValidUtf8()) {
       auto body = std::make_shared<const Json>(jsonDecode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
       last = DecodedRead{bytes, body};
       return {std::move(body), QString(), false};
     }
+    // The memo stands for the last reply of the read: older bytes coming back
+    // after this one are news.
+    last = DecodedRead{};
     return {std::make_shared<const Json>(jsonDecode(reply.text)), QString(), false};
   } catch (const std::exception& e) {
     return {nullptr, path + QStringLiteral(": ") + errorText(e), false};
@@ -69,11 +75,13 @@ using namespace device_detail;
 using switch_cgi::Client;
 using switch_cgi::Reply;
 
-// Each record text beside the document it was encoded from.
+// Each record text beside the document it was encoded from and that
+// document's write count then.
 struct Device::RecordedTexts {
   struct Entry {
     Json doc;
     QString text;
+    quint64 writes = 0;
     bool valid = false;
   };
   Entry settings, ports, modes;
@@ -82,6 +90,14 @@ struct Device::RecordedTexts {
 // By switch id, one entry per poll path.
 struct Device::DecodedReads {
   std::map<std::int64_t, std::vector<DecodedRead>> bySwitch;
+};
+
+// What the last poll that read and parsed every switch left: the write
+// counts after its own writes and the switches it found routed.
+struct Device::LastPoll {
+  bool valid = false;
+  WriteCounts writes;
+  std::set<std::int64_t> routed;
 };
 
 struct Device::RoutingBatch {
@@ -97,8 +113,6 @@ Device::Device()
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
                            .checkRequiresObject = true}),
-      random(&multi_switch::randomBelow),
-      recordSaver(&multi_switch::saveDeviceRecord),
       m_selectedOutputs(std::make_unique<Json>(Json::array())) {
   inputCount = 11;
   outputCount = 11;
@@ -232,8 +246,13 @@ QCoro::Task<void> Device::getAllSettings() {
   }
   addressError.clear();
   QPointer<Device> self(this);
+  if (!m_lastPoll) m_lastPoll = std::make_unique<LastPoll>();
+  // Reading takes no writable reference: the write counts tell what changed here.
+  const Device& state = *this;
   bool listOk = true;
-  const Json switches = switchListOf(settings());
+  bool whole = true;
+  bool repeated = true;
+  const Json switches = switchListOf(state.settings());
   for (const Json& entry : switches) {
     const Json id = entry.is_object() && entry.contains(keys::kSwitchId) ? entry[keys::kSwitchId] : Json();
     const Json address = entry.is_object() && entry.contains(keys::kIpaddr) ? entry[keys::kIpaddr] : Json();
@@ -247,29 +266,45 @@ QCoro::Task<void> Device::getAllSettings() {
     if (ip.isEmpty() || ip == QLatin1String(kDemoAddress)) continue;
     const std::int64_t switchId = id.get<std::int64_t>();
     debugLog(QLatin1String(logs::kGetAllSettingsFor) + QString::number(switchId) + QStringLiteral(" at ") + ip);
-    co_await pollSwitch(switchId, ip);
+    const SwitchRead read = co_await pollSwitch(switchId, ip);
     if (!self) co_return;
+    whole = whole && read != SwitchRead::incomplete;
+    repeated = repeated && read == SwitchRead::repeated;
   }
-  if (listOk) {
+  // Every switch answered as last time over a document nobody wrote since
+  // the last whole poll: the port table and presets made then still hold.
+  const bool kept = listOk && whole && repeated && m_lastPoll->valid && writeCounts() == m_lastPoll->writes;
+  bool parsed = listOk;
+  if (kept) {
+    m_routedOnSwitch = m_lastPoll->routed;
+  } else if (listOk) {
     m_routedOnSwitch = switchesWithRoutes();
     try {
       parsePorts(settings());
       parsePresets(settings());
     } catch (const std::exception& e) {
+      parsed = false;
       debugLog(QStringLiteral("KX655: getAllSettings: ") + errorText(e));
     }
   }
+  const std::set<std::int64_t> routed = m_routedOnSwitch;
+  const WriteCounts written = writeCounts();
   // Without an account list the privilege stays as it was; the poll goes on.
   const bool ruled = co_await updateUserOperationMode();
   if (!self) co_return;
   if (!ruled) debugLog(QStringLiteral("KX655: no account list from switch 1, privilege kept"));
+  // A write since the parse (a changed privilege too) leaves the next poll to do it all.
+  const bool untouched = writeCounts() == written;
   updateLists();
   settingsLoaded = true;
   writeStateToRecord();
+  m_lastPoll->valid = whole && parsed && untouched;
+  m_lastPoll->writes = writeCounts();
+  m_lastPoll->routed = routed;
   refresh.increment();
 }
 
-QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
+QCoro::Task<Device::SwitchRead> Device::pollSwitch(std::int64_t id, QString address) {
   QPointer<Device> self(this);
   const QString name = QString::number(id);
   const QStringList reads = pollPaths();
@@ -284,8 +319,9 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
     for (qsizetype i = 0; i < replies.size(); ++i) out << decodeReply(replies[i], reads[i], last[static_cast<size_t>(i)]);
     co_return out;
   };
+  const WriteCounts before = writeCounts();
   QList<ReadResult> results = co_await readAll();
-  if (!self) co_return;
+  if (!self) co_return SwitchRead::incomplete;
   bool notAuth = false;
   for (const ReadResult& r : results) notAuth = notAuth || (r.body && isNotAuth(*r.body));
   bool afterLogin = false;
@@ -299,17 +335,17 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
         result = co_await loginToSwitch(address, user, password);
       } catch (const std::exception& e) {
         debugLog(QLatin1String(logs::kFetchError) + name + QStringLiteral(": ") + errorText(e));
-        co_return;
+        co_return SwitchRead::incomplete;
       }
-      if (!self) co_return;
+      if (!self) co_return SwitchRead::incomplete;
     }
     if (result != ConnResult::success) {
       debugLog(QLatin1String(logs::kRetryLoginFailed) + name);
-      co_return;
+      co_return SwitchRead::incomplete;
     }
     debugLog(QLatin1String(logs::kRetryLoggedIn) + name + QLatin1String(logs::kRetryLoggedInTail));
     results = co_await readAll();
-    if (!self) co_return;
+    if (!self) co_return SwitchRead::incomplete;
     afterLogin = true;
   }
   // A failed request drops the switch for this poll; an unreadable body
@@ -318,7 +354,7 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
     if (!r.body && !r.error.isEmpty() && failedRequest(r)) {
       debugLog(QLatin1String(logs::kFetchError) + name + (afterLogin ? QLatin1String(logs::kAfterLogin) : QLatin1String("")) +
                QStringLiteral(": ") + r.error);
-      co_return;
+      co_return SwitchRead::incomplete;
     }
   QString failure;
   qsizetype storeUpTo = results.size();
@@ -329,6 +365,12 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
       break;
     }
   }
+  const bool quiet = writeCounts() == before;
+  // Replies all as last time, over a document no one wrote since the last
+  // whole poll stored them, are in it already.
+  const bool sameReplies =
+      failure.isEmpty() && std::all_of(results.cbegin(), results.cend(), [](const ReadResult& r) { return r.repeated; });
+  if (sameReplies && m_lastPoll && m_lastPoll->valid && writeCounts() == m_lastPoll->writes) co_return SwitchRead::repeated;
   Json& record = settings()[name.toStdString()];
   if (!record.is_object()) record = Json::object();
   // A path already holding what the switch answered is left as it is.
@@ -336,9 +378,12 @@ QCoro::Task<void> Device::pollSwitch(std::int64_t id, QString address) {
     Json& slot = record[reads[i].toStdString()];
     if (slot != *results[i].body) slot = *results[i].body;
   }
-  if (!failure.isEmpty())
-    debugLog(QLatin1String(logs::kFetchError) + name + (afterLogin ? QLatin1String(logs::kAfterLogin) : QLatin1String("")) +
-             QStringLiteral(": ") + failure);
+  // A write made while the replies were on their way may have touched what
+  // was stored before: the next poll stores everything again.
+  if (failure.isEmpty()) co_return quiet ? SwitchRead::stored : SwitchRead::incomplete;
+  debugLog(QLatin1String(logs::kFetchError) + name + (afterLogin ? QLatin1String(logs::kAfterLogin) : QLatin1String("")) +
+           QStringLiteral(": ") + failure);
+  co_return SwitchRead::incomplete;
 }
 
 Json Device::parsePorts(const Json& source) {
@@ -360,7 +405,7 @@ Json Device::parsePresets(const Json& source) {
 }
 
 QCoro::Task<bool> Device::updateUserOperationMode() {
-  const Json* users = primaryUsers(settings());
+  const Json* users = primaryUsers(std::as_const(*this).settings());
   if (!users) co_return false;
   const QString old = privilege();
   const PrivilegeDecision decision = decidePrivilege(*users, item.usernameOrEmpty());
@@ -376,8 +421,9 @@ QCoro::Task<bool> Device::updateUserOperationMode() {
 }
 
 void Device::updateLists() {
-  inputList = sortedPortKeys(ports(), keys::kInPort);
-  outputList = sortedPortKeys(ports(), keys::kOutPort);
+  const Device& state = *this;
+  inputList = sortedPortKeys(state.ports(), keys::kInPort);
+  outputList = sortedPortKeys(state.ports(), keys::kOutPort);
 }
 
 Json Device::getPrimarySwitchData() const {
@@ -755,23 +801,18 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
       {action, user, password, level, isDemo(), settingsLoaded, modulus, exponent, QStringLiteral("KX655: ")},
       [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); });
   if (!change) co_return false;
-  const bool add = change->action == switch_cgi::AccountAction::add;
-  const bool remove = change->action == switch_cgi::AccountAction::remove;
-  const QString body = change->form.body;
-  const QString command = change->form.command;
   Json& record = settings()["1"];
   if (!record.is_object()) record = Json::object();
   Json& data = record[paths::kAccounts][keys::kData];
   if (!data.is_object()) data = Json::object();
   Json& users = data[keys::kUsers];
   if (!users.is_array()) users = Json::array();
-  if (add) {
-    bool isNumber = false;
-    const int p = level.toInt(&isNumber);
-    users.push_back(Json{{keys::kUser, user.toStdString()}, {keys::kPriv, isNumber ? Json(p) : Json(level.toStdString())}});
-  } else if (remove) {
-    switch_cgi::dropAccount(users, user);
-  }
+  // A numeric privilege is cached as the number the switch reports.
+  bool isNumber = false;
+  const int p = level.toInt(&isNumber);
+  switch_cgi::applyAccountChange(users, change->action, user, isNumber ? Json(p) : Json(level.toStdString()));
+  const QString body = change->form.body;
+  const QString command = change->form.command;
   const QString address = item.ipaddr;
   co_return co_await postSetting(body, address, command, context);
 }
@@ -815,18 +856,26 @@ bool Device::reboot() {
 
 void Device::writeStateToRecord() {
   if (!m_recorded) m_recorded = std::make_unique<RecordedTexts>();
-  // A document equal to the one the field's text was made from keeps that
-  // text: a poll that changed nothing encodes nothing.
-  const auto recordText = [](const Json& doc, QString& field, RecordedTexts::Entry& last) {
-    if (last.valid && field.isSharedWith(last.text) && doc == last.doc) return;
+  // A document as it was when its last text was made (no writable reference
+  // taken since, or equal to it) has that text: a poll that changed nothing
+  // encodes nothing, and a field changed from outside gets the text back.
+  const auto recordText = [](const Json& doc, quint64 writes, QString& field, RecordedTexts::Entry& last) {
+    if (last.valid && (last.writes == writes || doc == last.doc)) {
+      if (!field.isSharedWith(last.text)) field = last.text;
+      last.writes = writes;
+      return;
+    }
     field = jsonEncode(doc);
     last.text = field;
     last.doc = doc;
+    last.writes = writes;
     last.valid = true;
   };
-  recordText(settings(), item.savemodelist, m_recorded->settings);
-  recordText(ports(), item.portnamelist, m_recorded->ports);
-  recordText(modes(), item.modenamelist, m_recorded->modes);
+  const Device& state = *this;
+  const WriteCounts counts = writeCounts();
+  recordText(state.settings(), counts.settings, item.savemodelist, m_recorded->settings);
+  recordText(state.ports(), counts.ports, item.portnamelist, m_recorded->ports);
+  recordText(state.modes(), counts.modes, item.modenamelist, m_recorded->modes);
 }
 
 }  // namespace brelo::kx655

@@ -22,13 +22,15 @@
 #include "feature/devices/kx655/constants.h"
 #include "feature/devices/kx655/parser.h"
 #include "feature/devices/local_model/switch_cgi_login.h"
+#include "feature/devices/local_model/switch_driver_parts.h"
 #include "feature/devices/local_model/switch_login_form.h"
 
 namespace brelo::kx655 {
 
 class StreamCache;
 
-class Device : public DeviceDriver, public SwitchCgiLogin {
+// `random` and `recordSaver` come with the hooks.
+class Device : public DeviceDriver, public SwitchCgiLogin, public multi_switch::DriverHooks {
  public:
   Device();
   ~Device() override;
@@ -54,10 +56,6 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   std::chrono::milliseconds routingPause = kRoutingPause;
   // Pause before the check read of the login to the record's own address.
   std::chrono::milliseconds ownAddressPause = kOwnAddressPause;
-  // An integer below its bound, for the made-up link states.
-  std::function<int(int)> random;
-  // Stores the record (default: the device store).
-  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver;
 
   // --- start, login, logout ---
   // Port count from the model id, the settings document from the record (with
@@ -158,7 +156,11 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   struct RoutingBatch;
   struct RecordedTexts;
   struct DecodedReads;
-  QCoro::Task<void> pollSwitch(std::int64_t id, QString address);
+  struct LastPoll;
+  // How one switch's reads went: every reply as the last poll's over a
+  // document untouched since (left as it is), stored, or not read whole.
+  enum class SwitchRead { repeated, stored, incomplete };
+  QCoro::Task<SwitchRead> pollSwitch(std::int64_t id, QString address);
   QCoro::Task<bool> postRouting(int mode, std::set<std::int64_t> routedBefore);
   QCoro::Task<void> rebootSwitch(QString id, QString address);
   void pauseRefresh(std::chrono::milliseconds pause);
@@ -177,6 +179,7 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   std::set<std::int64_t> m_routedOnSwitch;
   std::unique_ptr<RecordedTexts> m_recorded;
   std::unique_ptr<DecodedReads> m_decoded;
+  std::unique_ptr<LastPoll> m_lastPoll;
 };
 
 }  // namespace brelo::kx655

@@ -89,12 +89,7 @@ QString setPostString(const Json& ports, int mode);
 
 // --- form bodies (every value percent-encoded) ---
 // The shared ones: framing, accounts, reboot, the log form.
-using switch_cgi::accountBody;
-using switch_cgi::accountDeleteBody;
-using switch_cgi::formValue;
-using switch_cgi::isHexText;
-using switch_cgi::rebootBody;
-using switch_cgi::redactFormForLog;
+using namespace switch_cgi::shared_forms;
 
 QString presetRenameBody(int preset, const QString& name);
 // `port` is the number within the switch.

@@ -69,6 +69,11 @@ void dropAccount(Json& users, const QString& user) {
   users = std::move(kept);
 }
 
+void applyAccountChange(Json& users, AccountAction action, const QString& user, const Json& priv) {
+  if (action == AccountAction::add) users.push_back(Json{{"user", user.toStdString()}, {"priv", priv}});
+  else if (action == AccountAction::remove) dropAccount(users, user);
+}
+
 QString rebootBody() {
   Json body = Json::object();
   body[kRebootMember] = Json::object();

@@ -80,10 +80,24 @@ struct AccountChange {
 std::optional<AccountChange> accountChange(const AccountRequest& request, const std::function<void()>& refuseNotLoaded);
 // The cached account list without the entries of `user`.
 void dropAccount(Json& users, const QString& user);
+// A change put into the cached account list at once (the next poll brings
+// the switch's own): an added user is appended with `priv`, a removed one
+// dropped, an edit leaves the list as it is.
+void applyAccountChange(Json& users, AccountAction action, const QString& user, const Json& priv);
 QString rebootBody();
 // A form body for the log: the password value replaced.
 QString redactFormForLog(const QString& body);
 // True for a non-empty text of hexadecimal digits only.
 bool isHexText(const QString& text);
+
+// The forms a family's parser offers as its own (`using namespace` there).
+namespace shared_forms {
+using switch_cgi::accountBody;
+using switch_cgi::accountDeleteBody;
+using switch_cgi::formValue;
+using switch_cgi::isHexText;
+using switch_cgi::rebootBody;
+using switch_cgi::redactFormForLog;
+}  // namespace shared_forms
 
 }  // namespace brelo::switch_cgi

@@ -3,6 +3,7 @@
 // record store their constructors take, the pause of the poll after a write,
 // and a GET that hands back its failure instead of throwing it.
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include <QCoroTask>
@@ -21,6 +22,13 @@ namespace brelo::multi_switch {
 int randomBelow(int bound);
 // The record written to the device store.
 QCoro::Task<bool> saveDeviceRecord(DeviceItem record);
+// What a web switch driver leaves to its owner (tests give their own).
+struct DriverHooks {
+  // An integer below its bound, for the made-up link states.
+  std::function<int(int)> random = &randomBelow;
+  // Stores the record (default: the device store).
+  std::function<QCoro::Task<bool>(DeviceItem)> recordSaver = &saveDeviceRecord;
+};
 // Holds the driver's poll for `pause`, then lets it run and redraws; with
 // `onlyWhileTimed` the poll is held only while a refresh timer is set.
 void pauseDriverRefresh(DeviceDriver& driver, std::chrono::milliseconds pause, bool onlyWhileTimed);

@@ -1,6 +1,8 @@
 // The KX-655 driver against loopback switches: start, the thirteen reads of
 // every switch, a dropped session, switches that fail, the demo and a bad
 // address, the privilege after a poll.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "feature/devices/kx655/kx655_fixture.h"
@@ -90,6 +92,109 @@ TEST(Kx655Poll, RepliesAsBeforeReplaceLocalEditsOfTheirPaths) {
     }
   EXPECT_EQ(bench.entry(3)["descp"], "");
   EXPECT_EQ(bench.device->privilege(), "admin");
+}
+
+// Polls whose replies are as before, after one local edit or outside change
+// each: the document, the port table, the presets, the lists and the record
+// texts come out as the switches say. The checks read through a const
+// driver, as a write would count.
+TEST(Kx655Poll, RepliesAsBeforeStillReplaceEveryLocalEdit) {
+  MatrixBench bench;
+  bench.start();
+  kx655::Device& d = *bench.device;
+  const kx655::Device& view = d;
+  test::run(d.getAllSettings());
+  const Json steady = view.settings();
+  const Json steadyPorts = view.ports();
+  const Json steadyModes = view.modes();
+  const QList<int> steadyInputs = d.inputList;
+  const QList<int> steadyOutputs = d.outputList;
+  const std::string vlan = "/cgi/get.cgi?cmd=hdmi_hdmiportVlan";
+  const std::string portList = "/cgi/get.cgi?cmd=hdmi_hdmiport";
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"a cached reply edited", [&] { d.settings()["1"][vlan]["data"]["inputs"][0]["outmap"] = 4095; }},
+      {"a cached reply dropped", [&] { d.settings()["2"].erase(portList); }},
+      {"a preset name mirrored in the options", [&] { d.settings()["options"]["modeNames"][0] = "Mine"; }},
+      {"the privilege", [&] { d.settings()["options"]["privilege"] = "user"; }},
+      {"a port renamed here", [&] { d.ports()["3"]["descp"] = "Mine"; }},
+      {"a port dropped here", [&] { d.ports().erase("30"); }},
+      {"a preset renamed here", [&] { d.modes()["2"]["name"] = "Stage"; }},
+      {"the lists emptied", [&] {
+         d.inputList.clear();
+         d.outputList.clear();
+       }},
+      {"the document text replaced", [&] { d.item.savemodelist = QStringLiteral("{}"); }},
+      {"the port table text cleared", [&] { d.item.portnamelist.clear(); }},
+      {"the presets text replaced", [&] { d.item.modenamelist = QStringLiteral("[]"); }},
+      {"a reply in another charset, then the UTF-8 one again",
+       [&] {
+         QByteArray body = bench.fake.statusReply(1, "hdmi_hdmiport");
+         body.replace("\"descp\":\"\"", "\"descp\":\"Caf\xe9\"");
+         bench.fake.unit(1).overrides["hdmi_hdmiport"] =
+             test::HttpFakeResponse::text(200, body, "application/json; charset=ISO-8859-1");
+         test::run(d.getAllSettings());
+         ASSERT_NE(view.settings()["2"][portList], steady["2"][portList]);
+         bench.fake.unit(1).overrides.clear();
+       }},
+      {"a reply that cannot be read, then the good one again",
+       [&] {
+         bench.fake.unit(0).overrides["panel_info"] = test::HttpFakeResponse::text(200, "<html>oops</html>");
+         test::run(d.getAllSettings());
+         bench.fake.unit(0).overrides.clear();
+       }},
+      {"a cached reply of switch 1 edited while switch 2 answers",
+       [&] {
+         bool edited = false;
+         const QMetaObject::Connection hook = QObject::connect(&bench.fake, &test::DeviceFake::requestLogged, [&](int index) {
+           if (edited || bench.fake.log().at(index).unit != 1) return;
+           edited = true;
+           d.settings()["1"][vlan] = Json::object();
+         });
+         test::run(d.getAllSettings());
+         QObject::disconnect(hook);
+         ASSERT_TRUE(edited);
+         ASSERT_EQ(view.settings()["1"][vlan], Json::object());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each change comes after a poll that read everything as before.
+    test::run(d.getAllSettings());
+    c.change();
+    test::run(d.getAllSettings());
+    // Switch by switch, path by path: a cached reply put back comes last.
+    ASSERT_EQ(view.settings().size(), steady.size());
+    for (const auto& [key, value] : steady.items()) {
+      const Json now = view.settings().value(key, Json());
+      if (!value.is_object()) {
+        EXPECT_EQ(now, value) << key;
+        continue;
+      }
+      ASSERT_TRUE(now.is_object()) << key;
+      EXPECT_EQ(now.size(), value.size()) << key;
+      for (const auto& [path, reply] : value.items()) EXPECT_EQ(now.value(path, Json()), reply) << key << " " << path;
+    }
+    EXPECT_EQ(view.ports(), steadyPorts);
+    EXPECT_EQ(view.modes(), steadyModes);
+    EXPECT_EQ(d.inputList, steadyInputs);
+    EXPECT_EQ(d.outputList, steadyOutputs);
+    EXPECT_EQ(d.item.savemodelist, jsonEncode(view.settings()));
+    EXPECT_EQ(d.item.portnamelist, jsonEncode(view.ports()));
+    EXPECT_EQ(d.item.modenamelist, jsonEncode(view.modes()));
+  }
+  // A port hidden here stays hidden; a change on a switch comes through.
+  d.ports()["3"]["show"] = false;
+  bench.fake.unit(1).ports[4].descp = "Changed";
+  test::run(d.getAllSettings());
+  EXPECT_EQ(view.ports()["3"]["show"], false);
+  EXPECT_EQ(view.ports()["28"]["descp"], "Changed");
+  EXPECT_EQ(d.item.portnamelist, jsonEncode(view.ports()));
+  EXPECT_EQ(d.item.savemodelist, jsonEncode(view.settings()));
 }
 
 // Names read the same whatever the reply's charset, and malformed UTF-8
