@@ -36,6 +36,7 @@
 #include "feature/devices/kx7/ui/macro_editor_page.h"
 #include "feature/devices/kx7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx7/ui/variables_page.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
@@ -733,16 +734,11 @@ QCoro::Task<std::optional<QString>> MainPage::askPageName(QString currentName) {
   field->setObjectName(QStringLiteral("pageNameField"));
   label->setBuddy(field);
   auto* cancel = new QPushButton(pageText(main_page_texts::kCancel), dialog);
-  cancel->setFlat(true);
   auto* rename = new QPushButton(pageText(main_page_texts::kRenameAction), dialog);
-  auto* row = new QHBoxLayout();
-  row->addStretch(1);
-  row->addWidget(cancel);
-  row->addWidget(rename);
   col->addWidget(heading);
   col->addWidget(label);
   col->addWidget(field);
-  col->addLayout(row);
+  addDialogButtonRow(col, cancel, rename);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(rename, &QPushButton::clicked, dialog, &QDialog::accept);
   connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
