@@ -24,6 +24,17 @@ QPixmap drawIcon(int size, const std::function<void(QPainter&)>& draw) {
   return pm;
 }
 
+void paintWarning(QPainter& p) {
+  QPainterPath path;
+  path.moveTo(12, 3);
+  path.lineTo(22, 20);
+  path.lineTo(2, 20);
+  path.closeSubpath();
+  p.drawPath(path);
+  p.drawLine(QPointF(12, 9), QPointF(12, 14));
+  p.drawPoint(QPointF(12, 17));
+}
+
 QPixmap share(int size, const QColor& colour) {
   return drawIcon(size, [&](QPainter& p) {
     p.setPen(iconPen(colour, 1.8));

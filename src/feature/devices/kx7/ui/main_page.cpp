@@ -37,6 +37,7 @@
 #include "feature/devices/kx7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx7/ui/variables_page.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/icons.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
@@ -97,17 +98,9 @@ QIcon mainPageIcon(Icon icon, const QColor& colour) {
       p.setBrush(colour);
       for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(12, 6 + i * 6), 1.5, 1.5);
       break;
-    case Icon::warning: {
-      QPainterPath path;
-      path.moveTo(12, 3);
-      path.lineTo(22, 20);
-      path.lineTo(2, 20);
-      path.closeSubpath();
-      p.drawPath(path);
-      p.drawLine(QPointF(12, 9), QPointF(12, 14));
-      p.drawPoint(QPointF(12, 17));
+    case Icon::warning:
+      icons::paintWarning(p);
       break;
-    }
     case Icon::close:
       p.drawLine(QPointF(6, 6), QPointF(18, 18));
       p.drawLine(QPointF(18, 6), QPointF(6, 18));
