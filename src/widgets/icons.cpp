@@ -8,10 +8,11 @@ namespace brelo::icons {
 
 namespace {
 
-// A transparent pixmap at the screen's pixel ratio with a painter scaled to a
-// 24-unit grid.
-template <typename Draw>
-QPixmap drawIcon(int size, Draw draw) {
+QPen iconPen(const QColor& c, qreal w = 2.0) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+
+}  // namespace
+
+QPixmap drawIcon(int size, const std::function<void(QPainter&)>& draw) {
   const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
   QPixmap pm(QSize(size, size) * dpr);
   pm.setDevicePixelRatio(dpr);
@@ -23,9 +24,16 @@ QPixmap drawIcon(int size, Draw draw) {
   return pm;
 }
 
-QPen iconPen(const QColor& c, qreal w = 2.0) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
-
-}  // namespace
+void paintWarning(QPainter& p) {
+  QPainterPath path;
+  path.moveTo(12, 3);
+  path.lineTo(22, 20);
+  path.lineTo(2, 20);
+  path.closeSubpath();
+  p.drawPath(path);
+  p.drawLine(QPointF(12, 9), QPointF(12, 14));
+  p.drawPoint(QPointF(12, 17));
+}
 
 QPixmap share(int size, const QColor& colour) {
   return drawIcon(size, [&](QPainter& p) {

@@ -1,10 +1,20 @@
 #pragma once
 // The few line icons the shell draws itself (no icon theme on every desktop).
+#include <functional>
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 namespace brelo::icons {
+
+// A transparent pixmap of `size` logical pixels at the screen's pixel ratio;
+// `draw` paints on it antialiased, on a 24-unit grid.
+QPixmap drawIcon(int size, const std::function<void(QPainter&)>& draw);
+// The warning triangle with its mark on the 24-unit grid, in the painter's pen.
+void paintWarning(QPainter& p);
 
 QPixmap share(int size, const QColor& colour);
 QPixmap help(int size, const QColor& colour);

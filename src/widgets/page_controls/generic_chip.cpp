@@ -145,80 +145,60 @@ void spaceChips(ChipFlowLayout* layout, const QWidget* w) {
 
 }  // namespace
 
-InputChipMatrix::InputChipMatrix(DriverPtr device, QWidget* parent) : QWidget(parent), m_layout(new ChipFlowLayout(this)) {
-  setDevice(std::move(device));
-}
+RoutingChipMatrix::RoutingChipMatrix(QWidget* parent) : QWidget(parent), m_layout(new ChipFlowLayout(this)) {}
 
-void InputChipMatrix::setDevice(DriverPtr device) {
+void RoutingChipMatrix::setDevice(DriverPtr device) {
   if (device == m_device && m_device) return rebuild();
   m_device = std::move(device);
   bindRefresh(this, m_device, m_refresh);
   rebuild();
+}
+
+template <class Chip, class View>
+void RoutingChipMatrix::showViews(QList<Chip*>& chips, const QList<View>& views) {
+  if (views.size() != chips.size()) {
+    qDeleteAll(chips);
+    chips.clear();
+    for (qsizetype i = 0; i < views.size(); ++i) {
+      auto* chip = new Chip(this);
+      connect(chip, &QAbstractButton::clicked, this, [this, chip] { handleTap(chip->view().position); });
+      m_layout->addWidget(chip);
+      chips << chip;
+    }
+  }
+  for (qsizetype i = 0; i < views.size(); ++i) chips[i]->setView(views[i]);
+  spaceChips(m_layout, this);
+}
+
+void RoutingChipMatrix::handleTap(const QString& position) {
+  if (!m_device) return;
+  tapChip(position);
+  rebuild();
+}
+
+void RoutingChipMatrix::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  spaceChips(m_layout, this);
+}
+
+InputChipMatrix::InputChipMatrix(DriverPtr device, QWidget* parent) : RoutingChipMatrix(parent) {
+  setDevice(std::move(device));
 }
 
 void InputChipMatrix::rebuild() {
-  const QList<InputChipView> views = m_device ? inputChipViews(*m_device) : QList<InputChipView>();
-  if (views.size() != m_chips.size()) {
-    qDeleteAll(m_chips);
-    m_chips.clear();
-    for (qsizetype i = 0; i < views.size(); ++i) {
-      auto* chip = new InputChip(this);
-      connect(chip, &QAbstractButton::clicked, this, [this, chip] { handleTap(chip->view().position); });
-      m_layout->addWidget(chip);
-      m_chips << chip;
-    }
-  }
-  for (qsizetype i = 0; i < views.size(); ++i) m_chips[i]->setView(views[i]);
-  spaceChips(m_layout, this);
+  showViews(m_chips, device() ? inputChipViews(*device()) : QList<InputChipView>());
 }
 
-void InputChipMatrix::handleTap(const QString& position) {
-  if (!m_device) return;
-  tapInputChip(*m_device, position);
-  rebuild();
-}
+void InputChipMatrix::tapChip(const QString& position) { tapInputChip(*device(), position); }
 
-void InputChipMatrix::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  spaceChips(m_layout, this);
-}
-
-OutputChipMatrix::OutputChipMatrix(DriverPtr device, QWidget* parent) : QWidget(parent), m_layout(new ChipFlowLayout(this)) {
+OutputChipMatrix::OutputChipMatrix(DriverPtr device, QWidget* parent) : RoutingChipMatrix(parent) {
   setDevice(std::move(device));
 }
 
-void OutputChipMatrix::setDevice(DriverPtr device) {
-  if (device == m_device && m_device) return rebuild();
-  m_device = std::move(device);
-  bindRefresh(this, m_device, m_refresh);
-  rebuild();
-}
-
 void OutputChipMatrix::rebuild() {
-  const QList<OutputChipView> views = m_device ? outputChipViews(*m_device) : QList<OutputChipView>();
-  if (views.size() != m_chips.size()) {
-    qDeleteAll(m_chips);
-    m_chips.clear();
-    for (qsizetype i = 0; i < views.size(); ++i) {
-      auto* chip = new OutputChip(this);
-      connect(chip, &QAbstractButton::clicked, this, [this, chip] { handleTap(chip->view().position); });
-      m_layout->addWidget(chip);
-      m_chips << chip;
-    }
-  }
-  for (qsizetype i = 0; i < views.size(); ++i) m_chips[i]->setView(views[i]);
-  spaceChips(m_layout, this);
+  showViews(m_chips, device() ? outputChipViews(*device()) : QList<OutputChipView>());
 }
 
-void OutputChipMatrix::handleTap(const QString& position) {
-  if (!m_device) return;
-  tapOutputChip(*m_device, position);
-  rebuild();
-}
-
-void OutputChipMatrix::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  spaceChips(m_layout, this);
-}
+void OutputChipMatrix::tapChip(const QString& position) { tapOutputChip(*device(), position); }
 
 }  // namespace brelo

@@ -47,47 +47,59 @@ class OutputChip : public QAbstractButton {
   OutputChipView m_view;
 };
 
-class InputChipMatrix : public QWidget {
+// What both matrices share: the driver, the flowing layout spaced to the
+// window, and the rebuild on the driver's refresh counter and after a tap.
+class RoutingChipMatrix : public QWidget {
   Q_OBJECT
  public:
-  explicit InputChipMatrix(DriverPtr device, QWidget* parent = nullptr);
   // The page rebuilt with (possibly) another driver.
   void setDevice(DriverPtr device);
   const DriverPtr& device() const { return m_device; }
-  QList<InputChip*> chips() const { return m_chips; }
-  void rebuild();
+  virtual void rebuild() = 0;
 
  protected:
+  explicit RoutingChipMatrix(QWidget* parent);
   void resizeEvent(QResizeEvent* event) override;
+  // Records the tap on the chip at `position` in the driver's choice lists.
+  virtual void tapChip(const QString& position) = 0;
+  // One chip a view (chips are made anew only when the count changes).
+  template <class Chip, class View>
+  void showViews(QList<Chip*>& chips, const QList<View>& views);
 
  private:
   void handleTap(const QString& position);
 
   DriverPtr m_device;
   ChipFlowLayout* m_layout;
-  QList<InputChip*> m_chips;
   QMetaObject::Connection m_refresh;
 };
 
-class OutputChipMatrix : public QWidget {
+class InputChipMatrix : public RoutingChipMatrix {
+  Q_OBJECT
+ public:
+  explicit InputChipMatrix(DriverPtr device, QWidget* parent = nullptr);
+  QList<InputChip*> chips() const { return m_chips; }
+  void rebuild() override;
+
+ protected:
+  void tapChip(const QString& position) override;
+
+ private:
+  QList<InputChip*> m_chips;
+};
+
+class OutputChipMatrix : public RoutingChipMatrix {
   Q_OBJECT
  public:
   explicit OutputChipMatrix(DriverPtr device, QWidget* parent = nullptr);
-  void setDevice(DriverPtr device);
-  const DriverPtr& device() const { return m_device; }
   QList<OutputChip*> chips() const { return m_chips; }
-  void rebuild();
+  void rebuild() override;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void tapChip(const QString& position) override;
 
  private:
-  void handleTap(const QString& position);
-
-  DriverPtr m_device;
-  ChipFlowLayout* m_layout;
   QList<OutputChip*> m_chips;
-  QMetaObject::Connection m_refresh;
 };
 
 }  // namespace brelo

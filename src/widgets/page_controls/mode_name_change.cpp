@@ -45,7 +45,7 @@ std::optional<QString> presetNameValidation(const QString& text, int position, c
 }
 
 ModeNameChangeController::ModeNameChangeController(DriverPtr driver, QPointer<PageContext> context, QObject* parent)
-    : QObject(parent), m_driver(std::move(driver)), m_context(std::move(context)) {
+    : NameChangeControllerBase(std::move(driver), std::move(context), parent) {
   m_count = m_driver ? m_driver->presetCount : 0;
   loadFields();
 }
@@ -56,11 +56,6 @@ void ModeNameChangeController::loadFields() {
   const Json& modes = m_driver ? m_driver->modes() : empty;
   for (int i = 0; i < m_count; ++i)
     m_fields << Field{QString::fromLatin1(PresetNameTexts::kRowLabel) + QString::number(i + 1), presetNameAt(modes, i), {}};
-}
-
-std::optional<Json> ModeNameChangeController::result() const {
-  if (!m_result) return std::nullopt;
-  return *m_result;
 }
 
 void ModeNameChangeController::setText(int index, const QString& text) {
@@ -109,13 +104,8 @@ QCoro::Task<bool> ModeNameChangeController::save() {
 }
 
 QCoro::Task<bool> ModeNameChangeController::reset() {
-  if (m_busy || !m_driver) co_return false;
-  m_busy = true;
-  QPointer<ModeNameChangeController> self(this);
-  const bool yes = co_await confirmReset(QString::fromLatin1(PresetNameTexts::kResetConfirm));
-  if (!self) co_return false;
-  m_busy = false;
-  if (!yes || !m_shown) co_return false;
+  const bool go = co_await askReset(PresetNameTexts::kResetConfirm);
+  if (!go) co_return false;
   // Default names for every preset; what each preset holds stays with it.
   Json modes = loadPresets(QString(), m_count);
   const Json& old = m_driver->modes();

@@ -13,6 +13,7 @@
 
 #include "common/device_driver.h"
 #include "common/json_fwd.h"
+#include "widgets/page_controls/name_write.h"
 
 namespace brelo {
 
@@ -41,7 +42,7 @@ inline constexpr const char* kSave = "Save";
 std::optional<QString> presetNameValidation(const QString& text, int position, const Json& modes,
                                             const QStringList& deniedInput = {});
 
-class ModeNameChangeController : public QObject {
+class ModeNameChangeController : public NameChangeControllerBase {
   Q_OBJECT
  public:
   struct Field {
@@ -61,28 +62,16 @@ class ModeNameChangeController : public QObject {
   QCoro::Task<bool> save();
   QCoro::Task<bool> reset();
 
-  void dismiss() { m_shown = false; }
-  bool shown() const { return m_shown; }
-  std::optional<Json> result() const;
   // True once the dialog asked to close (with or without result).
   bool closing() const { return m_closing; }
-
- Q_SIGNALS:
-  void fieldsChanged();
-  void closeRequested();
 
  private:
   void loadFields();
   QCoro::Task<bool> writeModes(Json modes, QString doneMessage);
   void close(const Json* result);
 
-  DriverPtr m_driver;
-  QPointer<PageContext> m_context;
   int m_count = 0;
-  bool m_shown = true;
-  bool m_busy = false;
   bool m_closing = false;
-  std::unique_ptr<Json> m_result;
   QList<Field> m_fields;
 };
 

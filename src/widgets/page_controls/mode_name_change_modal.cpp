@@ -29,8 +29,9 @@ QSize presetEditorScreen(QWidget* parent, QSize given) {
 
 ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context, QWidget* parent, QSize screen,
                                          const DeviceItem* record)
-    : QDialog(parent), m_controller(new ModeNameChangeController(std::move(driver), context, this)) {
+    : NameChangeModal(parent) {
   Q_UNUSED(record);
+  m_controller = new ModeNameChangeController(std::move(driver), context, this);
   setModal(true);
   setWindowTitle(QStringLiteral("Preset names"));
   styleNameDialog(this);
@@ -63,33 +64,13 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
   scroll->setWidget(content);
   scroll->setFixedSize(width, size.height() * 4 / 10);
   layout->addWidget(scroll, 1);
-  QWidget* reset = nullptr;
-  QWidget* save = nullptr;
-  layout->addWidget(nameDialogActions(this, &reset, &save, PresetNameTexts::kReset, PresetNameTexts::kSave));
-  m_reset = static_cast<QPushButton*>(reset);
-  m_save = static_cast<QPushButton*>(save);
-  connect(m_save, &QPushButton::clicked, this,
-          [this] { startDetached(m_controller->save(), QStringLiteral("preset names save")); });
-  connect(m_reset, &QPushButton::clicked, this,
-          [this] { startDetached(m_controller->reset(), QStringLiteral("preset names reset")); });
-  connect(m_controller, &ModeNameChangeController::fieldsChanged, this, &ModeNameChangeModal::showErrors);
+  addActions(layout, PresetNameTexts::kReset, PresetNameTexts::kSave, "preset names");
   connect(m_controller, &ModeNameChangeController::closeRequested, this, [this] {
     if (m_controller->result())
       accept();
     else
       reject();
   });
-}
-
-void ModeNameChangeModal::done(int r) {
-  if (r != QDialog::Accepted) m_controller->dismiss();
-  QDialog::done(r);
-}
-
-void ModeNameChangeModal::showErrors() {
-  const auto& fields = m_controller->fields();
-  for (qsizetype i = 0; i < fields.size() && i < m_fields.size(); ++i)
-    m_fields[i]->setError(fields[i].error.value_or(QString()));
 }
 
 }  // namespace brelo

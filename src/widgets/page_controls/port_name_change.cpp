@@ -51,7 +51,7 @@ std::optional<QString> validation(const QString& text, const Json& ports, const 
 }
 
 PortNameChangeController::PortNameChangeController(DriverPtr driver, QPointer<PageContext> context, QObject* parent)
-    : QObject(parent), m_driver(std::move(driver)), m_context(std::move(context)), m_ports(std::make_unique<Json>()) {
+    : NameChangeControllerBase(std::move(driver), std::move(context), parent), m_ports(std::make_unique<Json>()) {
   if (m_driver) *m_ports = m_driver->ports();
   loadFields();
 }
@@ -83,11 +83,6 @@ int PortNameChangeController::fieldCount(const QString& group) const {
 }
 
 const Json& PortNameChangeController::workingPorts() const { return *m_ports; }
-
-std::optional<Json> PortNameChangeController::result() const {
-  if (!m_result) return std::nullopt;
-  return *m_result;
-}
 
 void PortNameChangeController::setText(int index, const QString& text) {
   if (index < 0 || index >= m_fields.size()) return;
@@ -125,14 +120,8 @@ QCoro::Task<bool> PortNameChangeController::save() {
 }
 
 QCoro::Task<bool> PortNameChangeController::reset() {
-  if (m_busy || !m_driver) co_return false;
-  m_busy = true;
-  QPointer<PortNameChangeController> self(this);
-  const bool yes = co_await confirmReset(QString::fromLatin1(PortNameTexts::kResetConfirm));
-  if (!self) co_return false;
-  m_busy = false;
-  // A dialog closed meanwhile counts as cancelled: nothing changes.
-  if (!yes || !m_shown) co_return false;
+  const bool go = co_await askReset(PortNameTexts::kResetConfirm);
+  if (!go) co_return false;
   Json ports = *m_ports;
   const DeviceDriver& d = *m_driver;
   for (const auto& [group, count, word] : {std::tuple{PortMapKeys::kInputs, d.inputCount, PortNameTexts::kDefaultInput},

@@ -15,6 +15,7 @@
 
 #include "common/device_driver.h"
 #include "common/json_fwd.h"
+#include "widgets/page_controls/name_write.h"
 
 namespace brelo {
 
@@ -43,7 +44,7 @@ inline constexpr const char* kSave = "Save";
 // counted over `ports` as it stands; `deniedInput` in the driver's order.
 std::optional<QString> validation(const QString& text, const Json& ports, const QStringList& deniedInput);
 
-class PortNameChangeController : public QObject {
+class PortNameChangeController : public NameChangeControllerBase {
   Q_OBJECT
  public:
   struct Field {
@@ -73,30 +74,16 @@ class PortNameChangeController : public QObject {
   QCoro::Task<bool> save();
   QCoro::Task<bool> reset();
 
-  // The dialog was closed some other way.
-  void dismiss() { m_shown = false; }
-  bool shown() const { return m_shown; }
   const Json& workingPorts() const;
-  // The ports map the dialog closed with, none before (or without) one.
-  std::optional<Json> result() const;
   const DriverPtr& driver() const { return m_driver; }
-
- Q_SIGNALS:
-  void fieldsChanged();
-  void closeRequested();
 
  private:
   void loadFields();
   // The write step shared by Save and Reset; true when the dialog closed.
   QCoro::Task<bool> writeNames(Json ports, QString doneMessage);
 
-  DriverPtr m_driver;
-  QPointer<PageContext> m_context;
   bool m_landscape = false;
-  bool m_shown = true;
-  bool m_busy = false;
   std::unique_ptr<Json> m_ports;
-  std::unique_ptr<Json> m_result;
   QList<Field> m_fields;
 };
 

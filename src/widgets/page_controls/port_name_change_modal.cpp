@@ -41,7 +41,8 @@ QScrollArea* portFormScroll(QWidget* content) {
 }  // namespace
 
 PortNameChangeModal::PortNameChangeModal(DriverPtr driver, PageContext* context, QWidget* parent, QSize screen)
-    : QDialog(parent), m_controller(new PortNameChangeController(std::move(driver), context, this)) {
+    : NameChangeModal(parent) {
+  m_controller = new PortNameChangeController(std::move(driver), context, this);
   setModal(true);
   setWindowTitle(QStringLiteral("Port names"));
   styleNameDialog(this);
@@ -49,27 +50,12 @@ PortNameChangeModal::PortNameChangeModal(DriverPtr driver, PageContext* context,
   m_controller->setLandscape(landscapeCheck(size.width()));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(isLandscape() ? buildLandscape(size) : buildPortrait(), 1);
-  QWidget* reset = nullptr;
-  QWidget* save = nullptr;
-  layout->addWidget(nameDialogActions(this, &reset, &save, PortNameTexts::kReset, PortNameTexts::kSave));
-  m_reset = static_cast<QPushButton*>(reset);
-  m_save = static_cast<QPushButton*>(save);
-  connect(m_save, &QPushButton::clicked, this,
-          [this] { startDetached(m_controller->save(), QStringLiteral("port names save")); });
-  connect(m_reset, &QPushButton::clicked, this,
-          [this] { startDetached(m_controller->reset(), QStringLiteral("port names reset")); });
-  connect(m_controller, &PortNameChangeController::fieldsChanged, this, &PortNameChangeModal::showErrors);
+  addActions(layout, PortNameTexts::kReset, PortNameTexts::kSave, "port names");
   connect(m_controller, &PortNameChangeController::closeRequested, this, &QDialog::accept);
   if (isLandscape())
     resize(size.width() * 9 / 10, size.height() * 6 / 10 + 60);
   else
     resize(std::min(size.width(), 420), size.height() * 8 / 10);
-}
-
-void PortNameChangeModal::done(int r) {
-  // Left without a result (back, Escape): the controller stops caring.
-  if (r != QDialog::Accepted) m_controller->dismiss();
-  QDialog::done(r);
 }
 
 NameField* PortNameChangeModal::makeField(int index) {
@@ -127,12 +113,6 @@ QWidget* PortNameChangeModal::buildLandscape(QSize screen) {
     row->addWidget(buildGroupForm(g), 1);
   }
   return box;
-}
-
-void PortNameChangeModal::showErrors() {
-  const auto& fields = m_controller->fields();
-  for (qsizetype i = 0; i < fields.size() && i < m_fields.size(); ++i)
-    m_fields[i]->setError(fields[i].error.value_or(QString()));
 }
 
 }  // namespace brelo

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QCoroSignal>
 
+#include "widgets/dialog_button_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -181,15 +182,10 @@ RemoteSourceVisibilityDialog::RemoteSourceVisibilityDialog(QList<RemoteSourceVis
   scroll->setWidget(list);
   cl->addWidget(scroll, 1);
   col->addWidget(content);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
   m_cancel = new QPushButton(QString::fromLatin1(kCancel), this);
-  m_cancel->setFlat(true);
   m_apply = new QPushButton(QString::fromLatin1(kApplyButton), this);
   m_apply->setDefault(true);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_apply);
-  col->addLayout(actions);
+  addDialogButtonRow(col, m_cancel, m_apply);
   connect(m_all, &QPushButton::clicked, this, [this] { setAll(true); });
   connect(m_none, &QPushButton::clicked, this, [this] { setAll(false); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { reject(); });

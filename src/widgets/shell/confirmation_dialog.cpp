@@ -10,6 +10,7 @@
 #include <QCoroSignal>
 
 #include "common/debug_log.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
@@ -56,15 +57,9 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, QWidget* parent)
   area->setFixedHeight(std::min(needed, kConfirmationMaxMessageHeight));
   layout->addWidget(area);
 
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(theme::kSpacingSmall);
-  actions->addStretch();
-  m_cancel->setFlat(true);
   m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(s.error.name()));
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_continue);
   m_continue->setDefault(true);
-  layout->addLayout(actions);
+  addDialogButtonRow(layout, m_cancel, m_continue)->setSpacing(theme::kSpacingSmall);
 
   connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
   connect(m_continue, &QPushButton::clicked, this, [this] { finish(true); });

@@ -3,11 +3,14 @@
 // The wait ends when the dialog finishes or is destroyed (counted as
 // rejected), and resumes from the event loop, so the caller may delete
 // whatever closed the dialog.
-#include <QCoroTask>
+#include <optional>
+
+#include <QDialog>
+#include <QPointer>
 #include <QSize>
+#include <QCoroTask>
 
 class QBoxLayout;
-class QDialog;
 class QPushButton;
 class QWidget;
 
@@ -15,6 +18,21 @@ namespace brelo {
 
 // The dialog's result code (QDialog::Accepted, Rejected or a done() value).
 QCoro::Task<int> showDialogAndWait(QDialog* dialog);
+
+// Shows the dialog and, once it closed with its confirm button, hands back
+// what `take` reads from it (an optional, none otherwise). The dialog is
+// deleted afterwards, not on close, so its result is still there when the
+// wait resumes.
+template <typename Dialog, typename Take>
+auto runDialog(Dialog* made, Take take) -> QCoro::Task<decltype(take(made))> {
+  QPointer<Dialog> dialog(made);
+  QDialog* shown = made;
+  const int code = co_await showDialogAndWait(shown);
+  if (!dialog) co_return std::nullopt;
+  auto result = code == QDialog::Accepted ? take(dialog.data()) : decltype(take(made))();
+  dialog->deleteLater();
+  co_return result;
+}
 
 // The size of a window that stands in for a page of `parent`: the parent's
 // size, but never wider or taller than `most`, so a list of a few rows does not

@@ -16,19 +16,6 @@ QPixmap demoIconCanvas() {
 
 }  // namespace
 
-QIcon demoArticleIcon(const QColor& colour) {
-  QPixmap pm = demoIconCanvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 3.5));
-  p.drawRoundedRect(QRectF(8, 6, 32, 36), 3, 3);
-  p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::FlatCap));
-  p.drawLine(QPointF(15, 16), QPointF(33, 16));
-  p.drawLine(QPointF(15, 24), QPointF(33, 24));
-  p.drawLine(QPointF(15, 32), QPointF(27, 32));
-  return QIcon(pm);
-}
-
 QIcon demoReaderIcon(const QColor& colour) {
   QPixmap pm = demoIconCanvas();
   QPainter p(&pm);

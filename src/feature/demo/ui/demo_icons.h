@@ -5,7 +5,6 @@
 
 namespace brelo {
 
-QIcon demoArticleIcon(const QColor& colour);
 QIcon demoReaderIcon(const QColor& colour);
 QIcon demoInfoIcon(const QColor& colour);
 

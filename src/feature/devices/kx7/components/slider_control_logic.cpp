@@ -14,6 +14,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx7/commands/dropdown_command_helpers.h"
+#include "feature/devices/kx7/components/queued_command.h"
 #include "feature/devices/kx7/macros/macro_default_services.h"
 #include "feature/devices/kx7/models/slider_value_mapping.h"
 
@@ -37,14 +38,8 @@ QCoro::Task<void> sclRunMacro(QPointer<SliderControlLogic> self, MacroEnginePtr 
 
 QCoro::Task<void> sclSend(QPointer<SliderControlLogic> self, QueueCommandFn queue, LayoutCommandPtr command,
                           std::optional<QString> deviceIp) {
-  bool ok = false;
-  const std::optional<qint64> port = command->port;
-  try {
-    co_await queue(command, deviceIp, port);
-    ok = true;
-  } catch (...) {
-    debugLog(QString::fromLatin1(kSliderCommandError) + kx7::failureText(std::current_exception()));
-  }
+  const QString failureLog = QString::fromLatin1(kSliderCommandError);
+  const bool ok = co_await queueControlCommand(queue, command, deviceIp, failureLog);
   if (self && self->isMounted()) Q_EMIT self->feedback(ok);
 }
 

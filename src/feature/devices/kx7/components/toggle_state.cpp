@@ -5,10 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "common/async/start_detached.h"
-#include "common/command_errors.h"
-#include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx7/components/button_press.h"
+#include "feature/devices/kx7/components/queued_command.h"
 #include "feature/devices/kx7/macros/macro_default_services.h"
 #include "feature/devices/kx7/utils/value_text.h"
 
@@ -23,14 +22,7 @@ QString tsValueText(const JsonPtr& value) {
 
 QCoro::Task<void> tsSend(QPointer<ToggleStateLogic> self, QueueCommandFn queue, LayoutCommandPtr command,
                          std::optional<QString> deviceIp, QString logPrefix, std::function<void(bool)> done) {
-  bool ok = false;
-  const std::optional<qint64> port = command->port;
-  try {
-    co_await queue(command, deviceIp, port);
-    ok = true;
-  } catch (...) {
-    debugLog(logPrefix + kx7::failureText(std::current_exception()));
-  }
+  const bool ok = co_await queueControlCommand(queue, command, deviceIp, logPrefix);
   if (!self) co_return;
   done(ok);
 }

@@ -13,6 +13,7 @@
 #include "common/device_driver.h"
 #include "common/json.h"
 #include "feature/devices/kx7/models/layout_errors.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -111,14 +112,9 @@ PasteJsonDialog::PasteJsonDialog(const QString& title, const QString& hint, Past
   m_error->hide();
   boxCol->addWidget(m_error);
   col->addWidget(box);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  m_cancel->setFlat(true);
   m_cancel->setAutoDefault(false);
   m_apply->setAutoDefault(false);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_apply);
-  col->addLayout(actions);
+  addDialogButtonRow(col, m_cancel, m_apply);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_apply, &QPushButton::clicked, this, [this] { startDetached(apply(), QStringLiteral("paste JSON apply")); });
 }

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "widgets/icons.h"
+
 namespace brelo::kx7 {
 
 namespace {
@@ -42,17 +44,9 @@ static QIcon drawLibraryIcon(LibraryIcon icon, const QColor& colour, int size) {
       libraryFolderShape(p);
       p.drawLine(QPointF(3, 3), QPointF(21, 21));
       break;
-    case LibraryIcon::warning: {
-      QPainterPath tri;
-      tri.moveTo(12, 3);
-      tri.lineTo(22, 20);
-      tri.lineTo(2, 20);
-      tri.closeSubpath();
-      p.drawPath(tri);
-      p.drawLine(QPointF(12, 9), QPointF(12, 14));
-      p.drawPoint(QPointF(12, 17));
+    case LibraryIcon::warning:
+      icons::paintWarning(p);
       break;
-    }
     case LibraryIcon::terminal:
       p.drawRoundedRect(QRectF(2.5, 4, 19, 16), 2, 2);
       p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(9, 12), QPointF(6, 15)}));

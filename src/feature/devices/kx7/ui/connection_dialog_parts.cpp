@@ -1,7 +1,6 @@
 #include "feature/devices/kx7/ui/connection_dialog_parts.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -10,20 +9,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/icons.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::connection_dialog_parts {
 
 namespace {
 
-QPixmap draw(Glyph glyph, const QColor& c, int size) {
-  const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-  QPixmap pm(QSize(size, size) * dpr);
-  pm.setDevicePixelRatio(dpr);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 24.0, size / 24.0);
+void paintGlyph(QPainter& p, Glyph glyph, const QColor& c) {
   p.setPen(QPen(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   switch (glyph) {
@@ -86,7 +79,10 @@ QPixmap draw(Glyph glyph, const QColor& c, int size) {
       p.drawLine(QPointF(3, 12), QPointF(21, 12));
       break;
   }
-  return pm;
+}
+
+QPixmap draw(Glyph glyph, const QColor& c, int size) {
+  return icons::drawIcon(size, [&](QPainter& p) { paintGlyph(p, glyph, c); });
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +13,7 @@
 
 #include "common/async/precise_timer.h"
 #include "feature/devices/kx7/models/layout_model.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -118,14 +118,9 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   area->setMinimumWidth(kGenerateWidth + 20);
   outer->addWidget(area, 1);
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   m_cancel = new QPushButton(QString::fromUtf8(gt::kCancel), this);
-  m_cancel->setFlat(true);
   m_generate = new QPushButton(QString::fromUtf8(gt::kGenerate), this);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_generate);
-  outer->addLayout(actions);
+  addDialogButtonRow(outer, m_cancel, m_generate);
 
   connect(m_template, &QComboBox::currentIndexChanged, this, [this] {
     if (static_cast<TemplateKind>(m_template->currentData().toInt()) == TemplateKind::existing && !m_sources.isEmpty() &&
@@ -180,12 +175,8 @@ void GenerateFolderCommandsDialog::generate() {
 QCoro::Task<std::optional<GenerateFolderCommandsOutcome>> GenerateFolderCommandsDialog::show(
     QPointer<QWidget> parent, QString ipAddress, std::shared_ptr<CommandFolder> folder,
     std::shared_ptr<LayoutModel> layout) {
-  QPointer<GenerateFolderCommandsDialog> d = new GenerateFolderCommandsDialog(layout, folder, ipAddress, parent.data());
-  const int code = co_await showDialogAndWait(d.data());
-  if (!d) co_return std::nullopt;
-  d->deleteLater();
-  if (code != QDialog::Accepted) co_return std::nullopt;
-  co_return d->outcome();
+  auto* dialog = new GenerateFolderCommandsDialog(layout, folder, ipAddress, parent.data());
+  co_return co_await runDialog(dialog, [](GenerateFolderCommandsDialog* d) { return d->outcome(); });
 }
 
 }  // namespace brelo::kx7

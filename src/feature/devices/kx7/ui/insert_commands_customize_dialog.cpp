@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "feature/devices/kx7/pages/insert_commands_plan.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
@@ -136,14 +137,9 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   area->setWidget(list);
   onDialogSurface(area);
   col->addWidget(area, 1);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   m_cancel = new QPushButton(QString::fromUtf8(it::kCancel), this);
-  m_cancel->setFlat(true);
   m_continue = new QPushButton(QString::fromUtf8(it::kContinue), this);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_continue);
-  col->addLayout(actions);
+  addDialogButtonRow(col, m_cancel, m_continue);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -164,13 +160,9 @@ QList<InsertCommandsCustomizeRow> InsertCommandsCustomizeDialog::rowsFromCommand
 
 QCoro::Task<std::optional<CellTypeMap>> InsertCommandsCustomizeDialog::show(QPointer<QWidget> parent,
                                                                            QList<InsertCommandsCustomizeRow> rows) {
-  QPointer<InsertCommandsCustomizeDialog> d =
-      new InsertCommandsCustomizeDialog(QString::fromUtf8(it::kCustomizeTitle), rows, parent.data());
-  const int code = co_await showDialogAndWait(d.data());
-  if (!d) co_return std::nullopt;
-  d->deleteLater();
-  if (code != QDialog::Accepted) co_return std::nullopt;
-  co_return CellTypeMap(d->types());
+  auto* dialog = new InsertCommandsCustomizeDialog(QString::fromUtf8(it::kCustomizeTitle), rows, parent.data());
+  co_return co_await runDialog(dialog,
+                               [](InsertCommandsCustomizeDialog* d) { return std::optional<CellTypeMap>(d->types()); });
 }
 
 }  // namespace brelo::kx7

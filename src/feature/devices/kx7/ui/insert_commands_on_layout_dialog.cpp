@@ -21,6 +21,7 @@
 #include "feature/devices/kx7/models/layout_variable.h"
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
 #include "feature/devices/kx7/ui/insert_commands_customize_dialog.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -203,15 +204,10 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   area->setMinimumHeight(520);
   outer->addWidget(area, 1);
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   m_cancel = new QPushButton(QString::fromUtf8(it::kCancel), this);
-  m_cancel->setFlat(true);
   m_insert = new QPushButton(QString::fromUtf8(it::kInsert), this);
   m_insert->setEnabled(hasPages);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_insert);
-  outer->addLayout(actions);
+  addDialogButtonRow(outer, m_cancel, m_insert);
 
   for (QLineEdit* e : {m_count, m_width, m_height, m_hSpacing, m_vSpacing})
     connect(e, &QLineEdit::textChanged, this, &InsertCommandsOnLayoutDialog::refresh);
@@ -308,12 +304,8 @@ void InsertCommandsOnLayoutDialog::applyInsertNow() {
 QCoro::Task<std::optional<InsertCommandsOnLayoutOutcome>> InsertCommandsOnLayoutDialog::show(
     QPointer<QWidget> parent, QList<LayoutCommandPtr> commands, QList<InsertCommandCellType> types,
     std::shared_ptr<LayoutModel> layout) {
-  QPointer<InsertCommandsOnLayoutDialog> d = new InsertCommandsOnLayoutDialog(layout, commands, types, parent.data());
-  const int code = co_await showDialogAndWait(d.data());
-  if (!d) co_return std::nullopt;
-  d->deleteLater();
-  if (code != QDialog::Accepted) co_return std::nullopt;
-  co_return d->outcome();
+  auto* dialog = new InsertCommandsOnLayoutDialog(layout, commands, types, parent.data());
+  co_return co_await runDialog(dialog, [](InsertCommandsOnLayoutDialog* d) { return d->outcome(); });
 }
 
 }  // namespace brelo::kx7

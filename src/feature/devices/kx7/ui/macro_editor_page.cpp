@@ -18,6 +18,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
@@ -376,15 +377,10 @@ QCoro::Task<void> MacroEditorPage::editMacroVariable(int index) {
   col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kInitialValue), initial, editorText(macro_editor_page_text::kInitialValueNote), dialog));
   auto* placeholder = new QLineEdit(old->placeholderName.value_or(QString()));
   col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kPlaceholder), placeholder, editorText(macro_editor_page_text::kPlaceholderNote), dialog));
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
   auto* cancel = new QPushButton(editorText(macro_step_text::kCancel), dialog);
   auto* saveButton = new QPushButton(editorText(macro_step_text::kSave), dialog);
-  cancel->setFlat(true);
   saveButton->setFlat(true);
-  buttons->addWidget(cancel);
-  buttons->addWidget(saveButton);
-  col->addLayout(buttons);
+  addDialogButtonRow(col, cancel, saveButton);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(saveButton, &QPushButton::clicked, dialog, &QDialog::accept);
   QPointer<QDialog> guard(dialog);

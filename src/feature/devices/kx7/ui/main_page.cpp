@@ -36,6 +36,8 @@
 #include "feature/devices/kx7/ui/macro_editor_page.h"
 #include "feature/devices/kx7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx7/ui/variables_page.h"
+#include "widgets/dialog_button_row.h"
+#include "widgets/icons.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
@@ -96,17 +98,9 @@ QIcon mainPageIcon(Icon icon, const QColor& colour) {
       p.setBrush(colour);
       for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(12, 6 + i * 6), 1.5, 1.5);
       break;
-    case Icon::warning: {
-      QPainterPath path;
-      path.moveTo(12, 3);
-      path.lineTo(22, 20);
-      path.lineTo(2, 20);
-      path.closeSubpath();
-      p.drawPath(path);
-      p.drawLine(QPointF(12, 9), QPointF(12, 14));
-      p.drawPoint(QPointF(12, 17));
+    case Icon::warning:
+      icons::paintWarning(p);
       break;
-    }
     case Icon::close:
       p.drawLine(QPointF(6, 6), QPointF(18, 18));
       p.drawLine(QPointF(18, 6), QPointF(6, 18));
@@ -733,16 +727,11 @@ QCoro::Task<std::optional<QString>> MainPage::askPageName(QString currentName) {
   field->setObjectName(QStringLiteral("pageNameField"));
   label->setBuddy(field);
   auto* cancel = new QPushButton(pageText(main_page_texts::kCancel), dialog);
-  cancel->setFlat(true);
   auto* rename = new QPushButton(pageText(main_page_texts::kRenameAction), dialog);
-  auto* row = new QHBoxLayout();
-  row->addStretch(1);
-  row->addWidget(cancel);
-  row->addWidget(rename);
   col->addWidget(heading);
   col->addWidget(label);
   col->addWidget(field);
-  col->addLayout(row);
+  addDialogButtonRow(col, cancel, rename);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(rename, &QPushButton::clicked, dialog, &QDialog::accept);
   connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);

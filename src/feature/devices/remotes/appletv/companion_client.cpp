@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "common/async/precise_timer.h"
+#include "common/async/pending_reply.h"
 #include "common/debug_log.h"
 #include "feature/devices/remotes/appletv/apple_tv_key_map.h"
 #include "feature/devices/remotes/appletv/constants.h"
@@ -14,20 +14,7 @@ namespace atvw = appletv_words;
 using CompanionPhase = CompanionClientPhase;
 using FrameType = CompanionFrameType;
 
-struct CompanionClient::Pending {
-  bool done = false;
-  OpackValue reply;
-  std::exception_ptr error;
-  precise_detail::WaitRace* waiter = nullptr;
-
-  void complete(OpackValue r, std::exception_ptr e) {
-    if (done) return;
-    done = true;
-    reply = std::move(r);
-    error = std::move(e);
-    if (waiter) waiter->settle(true);
-  }
-};
+struct CompanionClient::Pending : PendingReply<OpackValue> {};
 
 namespace companion_client_detail {
 
@@ -92,15 +79,6 @@ bool CompanionClient::isConnected() const {
 void CompanionClient::_setPhase(CompanionPhase phase) {
   m_phase = phase;
   if (!m_disposed) Q_EMIT phaseChanged(phase);
-}
-
-QCoro::Task<bool> CompanionClient::waitFor(std::shared_ptr<Pending> pending, std::chrono::milliseconds limit) {
-  if (pending->done) co_return true;
-  precise_detail::WaitRace race(limit);
-  pending->waiter = &race;
-  co_await race;
-  pending->waiter = nullptr;
-  co_return pending->done;
 }
 
 void CompanionClient::_dropConnection() {
@@ -208,7 +186,7 @@ QCoro::Task<OpackValue> CompanionClient::_exchange(FrameType type, OpackValue me
   }
   QPointer<CompanionClient> self(this);
   const std::chrono::milliseconds limit = requestTimeout;
-  const bool answered = co_await waitFor(pending, limit);
+  const bool answered = co_await waitForReply(pending, limit);
   if (!self) throw RemoteError::state(QString::fromLatin1(atvw::kDisconnected));
   if (!answered) {
     if (m_pending.value(key) == pending) m_pending.remove(key);

@@ -66,7 +66,6 @@ class CompanionClient : public QObject {
 
  private:
   struct Pending;
-  static QCoro::Task<bool> waitFor(std::shared_ptr<Pending> pending, std::chrono::milliseconds limit);
   static qint64 frameKey(CompanionFrameType type) { return -1 - qint64(type); }
 
   QCoro::Task<void> openConnection();

@@ -7,15 +7,11 @@ namespace brelo::remotes::appletv {
 
 namespace atvw = appletv_words;
 
-Device::Device() = default;
+Device::Device() : RemoteClientDriver(atvw::kModelId) {}
 
-QString Device::kindId() const { return QString::fromLatin1(atvw::kModelId); }
-
-QCoro::Task<ConnResult> Device::login(DeviceItem record) {
-  item = std::move(record);
-  client = std::make_shared<CompanionClient>(RemotePairStore::readAppleTvCredentials(item), item.ipaddr,
-                                             RemotePairStore::readAppleTvPort(item).value_or(atvw::kDefaultPort));
-  co_return ConnResult::success;
+std::shared_ptr<CompanionClient> Device::makeClient() {
+  return std::make_shared<CompanionClient>(RemotePairStore::readAppleTvCredentials(item), item.ipaddr,
+                                           RemotePairStore::readAppleTvPort(item).value_or(atvw::kDefaultPort));
 }
 
 }  // namespace brelo::remotes::appletv

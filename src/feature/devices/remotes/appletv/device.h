@@ -3,26 +3,23 @@
 // the record and makes an unconnected companion client from it (address,
 // stored port and credentials) without contacting the TV; the page's
 // controller connects when it gets ready.
-#include <memory>
-
-#include "common/device_driver.h"
 #include "feature/devices/remotes/appletv/companion_client.h"
+#include "feature/devices/remotes/remote_client_driver.h"
 
 namespace brelo::remotes::appletv {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageRemoteAppleTv"};
 
-class Device : public DeviceDriver {
+class Device : public RemoteClientDriver<CompanionClient> {
   Q_OBJECT
  public:
   Device();
-  QString kindId() const override;
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
 
   // Nothing changes it; kept for the page contract.
   int refresh = 0;
-  // None until login; the page hands it to its controller.
-  std::shared_ptr<CompanionClient> client;
+
+ protected:
+  std::shared_ptr<CompanionClient> makeClient() override;
 };
 
 }  // namespace brelo::remotes::appletv

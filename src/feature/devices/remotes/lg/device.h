@@ -3,24 +3,20 @@
 // keeps the record and makes the TV's SSAP client from it (address, stored
 // client key and pin) without contacting the TV; the page's controller
 // connects when it gets ready.
-#include <memory>
-
-#include "common/device_driver.h"
 #include "feature/devices/remotes/lg/lg_webos_client.h"
+#include "feature/devices/remotes/remote_client_driver.h"
 
 namespace brelo::remotes::lg {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageRemoteLg"};
 
-class Device : public DeviceDriver {
+class Device : public RemoteClientDriver<LgWebOsClient> {
   Q_OBJECT
  public:
   Device();
-  QString kindId() const override;
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
 
-  // None until login; the page hands it to its controller.
-  std::shared_ptr<LgWebOsClient> client;
+ protected:
+  std::shared_ptr<LgWebOsClient> makeClient() override;
 };
 
 }  // namespace brelo::remotes::lg

@@ -4,7 +4,7 @@
 
 #include "common/async/async_latch.h"
 #include "common/async/async_serial.h"
-#include "common/async/precise_timer.h"
+#include "common/async/pending_reply.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -20,20 +20,7 @@ namespace lw = lg_words;
 using Phase = LgClientPhase;
 
 // One reply (or the registration) somebody may wait for, with a deadline.
-struct LgWebOsClient::Pending {
-  bool done = false;
-  JsonPtr reply;
-  std::exception_ptr error;
-  precise_detail::WaitRace* waiter = nullptr;
-
-  void complete(JsonPtr r, std::exception_ptr e) {
-    if (done) return;
-    done = true;
-    reply = std::move(r);
-    error = std::move(e);
-    if (waiter) waiter->settle(true);
-  }
-};
+struct LgWebOsClient::Pending : PendingReply<JsonPtr> {};
 
 namespace {
 
@@ -49,15 +36,6 @@ void closeQuietly(QWebSocket* socket, QObject* listener) {
 }
 
 }  // namespace
-
-QCoro::Task<bool> LgWebOsClient::waitFor(std::shared_ptr<Pending> pending, std::chrono::milliseconds limit) {
-  if (pending->done) co_return true;
-  precise_detail::WaitRace race(limit);
-  pending->waiter = &race;
-  co_await race;
-  pending->waiter = nullptr;
-  co_return pending->done;
-}
 
 LgWebOsClient::LgWebOsClient(QString address, std::optional<QString> key, std::optional<QString> pin,
                              CertFingerprintSeen onCertFingerprintSeen, QObject* parent)
@@ -216,7 +194,7 @@ QCoro::Task<void> LgWebOsClient::connect() {
     m_pending.insert(id, std::make_shared<Pending>());
     channel->sendTextMessage(LgSsapProtocol::registerMessage(id, clientKey));
     const std::chrono::milliseconds limit = registrationTimeout;
-    const bool answered = co_await waitFor(pending, limit);
+    const bool answered = co_await waitForReply(pending, limit);
     if (!self) throw RemoteError::state(QLatin1String(lw::kDisconnected));
     if (!answered) throw RemoteError::timeout(QLatin1String(lw::kApprovalTimedOut));
     if (pending->error) std::rethrow_exception(pending->error);
@@ -254,7 +232,7 @@ QCoro::Task<JsonPtr> LgWebOsClient::request(QString uri, JsonPtr payload) {
   m_channel->sendTextMessage(LgSsapProtocol::requestMessage(id, uri, body));
   QPointer<LgWebOsClient> self(this);
   const std::chrono::milliseconds limit = requestTimeout;
-  const bool answered = co_await waitFor(entry, limit);
+  const bool answered = co_await waitForReply(entry, limit);
   if (self && m_pending.value(id) == entry) m_pending.remove(id);
   if (!answered) {
     auto timedOut = std::make_exception_ptr(RemoteError::timeout(QStringLiteral("The LG TV did not answer ") + uri));

@@ -72,8 +72,6 @@ class LgWebOsClient : public WebSocketTvClient {
 
  private:
   struct Pending;
-  // True once `pending` is done, false when `limit` passed first.
-  static QCoro::Task<bool> waitFor(std::shared_ptr<Pending> pending, std::chrono::milliseconds limit);
   void fail(const QString& text) override;
   void failAndTearDown(const QString& text) override;
   void handleFrame(const QString& frame);

@@ -4,14 +4,8 @@
 
 namespace brelo::remotes::roku {
 
-Device::Device() = default;
+Device::Device() : RemoteClientDriver(roku_words::kModelId) {}
 
-QString Device::kindId() const { return QString::fromLatin1(roku_words::kModelId); }
-
-QCoro::Task<ConnResult> Device::login(DeviceItem record) {
-  item = std::move(record);
-  client = std::make_shared<RokuEcpClient>(item.ipaddr);
-  co_return ConnResult::success;
-}
+std::shared_ptr<RokuEcpClient> Device::makeClient() { return std::make_shared<RokuEcpClient>(item.ipaddr); }
 
 }  // namespace brelo::remotes::roku

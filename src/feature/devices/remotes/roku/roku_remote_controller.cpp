@@ -54,12 +54,7 @@ QCoro::Task<T> RokuRemoteController::runSend(Action action) {
     } catch (...) {
       failure = std::current_exception();
     }
-    if (self) {
-      if (failure)
-        self->publish(State::failed, QLatin1String(w::kUnreachable) + remoteErrorText(failure));
-      else if (self->m_lifecycle.state() != State::ready)
-        self->publish(State::ready, std::nullopt);
-    }
+    if (self) self->publishSendOutcome(failure);
     if (failure) std::rethrow_exception(failure);
   } else {
     T result{};
@@ -68,15 +63,17 @@ QCoro::Task<T> RokuRemoteController::runSend(Action action) {
     } catch (...) {
       failure = std::current_exception();
     }
-    if (self) {
-      if (failure)
-        self->publish(State::failed, QLatin1String(w::kUnreachable) + remoteErrorText(failure));
-      else if (self->m_lifecycle.state() != State::ready)
-        self->publish(State::ready, std::nullopt);
-    }
+    if (self) self->publishSendOutcome(failure);
     if (failure) std::rethrow_exception(failure);
     co_return result;
   }
+}
+
+void RokuRemoteController::publishSendOutcome(std::exception_ptr failure) {
+  if (failure)
+    publish(State::failed, QLatin1String(w::kUnreachable) + remoteErrorText(failure));
+  else if (m_lifecycle.state() != State::ready)
+    publish(State::ready, std::nullopt);
 }
 
 QCoro::Task<void> RokuRemoteController::send(RemoteKey key) {

@@ -3,6 +3,7 @@
 // pairing), and every send runs on one serial chain so the player gets the
 // key presses in the order they were made, one request at a time; a failed
 // send does not stop the ones queued after it.
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,8 @@ class RokuRemoteController : public RemoteController {
   QCoro::Task<T> runSend(Action action);
   QCoro::Task<void> check();
   void publish(RemoteConnectionState state, std::optional<QString> status);
+  // After a send: failed with the reason, or ready again when it went out.
+  void publishSendOutcome(std::exception_ptr failure);
 
   std::shared_ptr<RokuEcpClient> m_client;
   std::shared_ptr<AsyncSerial> m_chain;

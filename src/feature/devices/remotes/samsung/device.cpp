@@ -1,21 +1,14 @@
 #include "feature/devices/remotes/samsung/device.h"
 
-#include <QPointer>
-
 #include "feature/devices/remotes/samsung/constants.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
 
 namespace brelo::remotes::samsung {
 
-Device::Device() = default;
+Device::Device() : RemoteClientDriver(samsung_words::kModelId) {}
 
-QString Device::kindId() const { return QString::fromLatin1(samsung_words::kModelId); }
-
-QCoro::Task<ConnResult> Device::login(DeviceItem record) {
-  item = std::move(record);
-  QPointer<Device> self(this);
-  client = SamsungRemoteController::buildClient(item, [self]() -> DeviceItem* { return self ? &self->item : nullptr; });
-  co_return ConnResult::success;
+std::shared_ptr<SamsungTizenClient> Device::makeClient() {
+  return SamsungRemoteController::buildClient(item, liveItem());
 }
 
 }  // namespace brelo::remotes::samsung

@@ -3,24 +3,20 @@
 // Login keeps the record and makes the TV's channel client from it (address,
 // stored token and pin) without contacting the TV; the page's controller
 // connects when it gets ready.
-#include <memory>
-
-#include "common/device_driver.h"
 #include "feature/devices/remotes/samsung/samsung_tizen_client.h"
+#include "feature/devices/remotes/remote_client_driver.h"
 
 namespace brelo::remotes::samsung {
 
 inline constexpr const char* kMainRoutes[] = {"/MainPageRemoteSamsung"};
 
-class Device : public DeviceDriver {
+class Device : public RemoteClientDriver<SamsungTizenClient> {
   Q_OBJECT
  public:
   Device();
-  QString kindId() const override;
-  QCoro::Task<ConnResult> login(DeviceItem record) override;
 
-  // None until login; the page hands it to its controller.
-  std::shared_ptr<SamsungTizenClient> client;
+ protected:
+  std::shared_ptr<SamsungTizenClient> makeClient() override;
 };
 
 }  // namespace brelo::remotes::samsung

@@ -543,7 +543,8 @@ QCoro::Task<void> TclRemoteController::ensureAdbConnected() {
   if (!adb->connected()) co_await adb->connect();
 }
 
-QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
+template <class Call>
+QCoro::Task<void> TclRemoteController::withAdbOnceTurn(Call call) {
   const std::shared_ptr<AsyncSerial> chain = m_adbOnce;
   QPointer<TclRemoteController> self(this);
   const QString notReady = branded(tw::kNotReady);  // the controller may be gone after the wait
@@ -551,8 +552,13 @@ QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
   AsyncSerialGuard guard(*chain);
   if (!self) throw RemoteError::state(notReady);
   const std::shared_ptr<TclAdbClient> adb = m_adb;
+  co_await call(adb);
+}
+
+QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
+  QPointer<TclRemoteController> self(this);
   std::exception_ptr failure;
-  try {
+  auto sendKey = [this, self, key](const std::shared_ptr<TclAdbClient>& adb) -> QCoro::Task<void> {
     if (!adb->connected()) {
       publishStatus(QLatin1String(tw::kAllowAdb));
       co_await adb->connect();
@@ -560,6 +566,9 @@ QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
     if (!adb->connected()) throw RemoteError::state(branded(tw::kAdbOnceNotConnected));
     co_await adb->sendKey(key);
     if (self) co_await afterSuccessfulSend(key);
+  };
+  try {
+    co_await withAdbOnceTurn(std::move(sendKey));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -569,15 +578,12 @@ QCoro::Task<void> TclRemoteController::sendViaAdbOnce(RemoteKey key) {
 }
 
 QCoro::Task<void> TclRemoteController::sendViaAdbOnceCode(int androidCode) {
-  const std::shared_ptr<AsyncSerial> chain = m_adbOnce;
   QPointer<TclRemoteController> self(this);
-  const QString notReady = branded(tw::kNotReady);  // the controller may be gone after the wait
-  co_await chain->acquire();
-  AsyncSerialGuard guard(*chain);
-  if (!self) throw RemoteError::state(notReady);
-  const std::shared_ptr<TclAdbClient> adb = m_adb;
-  if (!adb->connected()) co_await adb->connect();
-  co_await adb->sendKeyCode(androidCode);
+  auto sendCode = [androidCode](const std::shared_ptr<TclAdbClient>& adb) -> QCoro::Task<void> {
+    if (!adb->connected()) co_await adb->connect();
+    co_await adb->sendKeyCode(androidCode);
+  };
+  co_await withAdbOnceTurn(std::move(sendCode));
   if (self && m_transport == TclTransport::lan) publish(State::ready, QLatin1String(tw::kConnectedLan));
 }
 

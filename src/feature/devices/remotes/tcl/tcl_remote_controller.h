@@ -120,6 +120,10 @@ class TclRemoteController : public RemoteController {
   QCoro::Task<void> afterSuccessfulSend(RemoteKey key);
   QCoro::Task<std::optional<bool>> resolvePowerOn();
   QCoro::Task<void> persistPower(std::optional<bool> on);
+  // Awaits `call` with the ADB client while holding the one-off ADB queue's
+  // turn; fails as not ready when the controller went while it waited.
+  template <class Call>
+  QCoro::Task<void> withAdbOnceTurn(Call call);
   QCoro::Task<void> sendViaAdbOnce(RemoteKey key);
   QCoro::Task<void> sendViaAdbOnceCode(int androidCode);
   QCoro::Task<void> drainAdbOnceQueue();

@@ -126,19 +126,73 @@ void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const 
 
 // ---- one key ----
 
+QScrollArea* addPadScroll(QWidget* pad) {
+  auto* outer = new QVBoxLayout(pad);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(pad);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  outer->addWidget(scroll);
+  return scroll;
+}
+
+RemoteHoldKey::RemoteHoldKey(QWidget* parent) : QAbstractButton(parent) {
+  m_hold.setSingleShot(true);
+  m_repeat.setInterval(kRepeatPeriod);
+  connect(&m_hold, &QTimer::timeout, this, [this] {
+    if (isDown()) startHold();
+  });
+  connect(&m_repeat, &QTimer::timeout, this, [this] {
+    RemoteHaptics::current().selectionClick();
+    onRepeat();
+  });
+}
+
+void RemoteHoldKey::startHold() {
+  m_repeat.stop();
+  m_held = true;
+  onHold();
+  m_repeat.start();
+}
+
+void RemoteHoldKey::stop() {
+  m_hold.stop();
+  m_repeat.stop();
+  m_held = false;
+}
+
+void RemoteHoldKey::mousePressEvent(QMouseEvent* event) {
+  QAbstractButton::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton || !isEnabled()) return;
+  m_held = false;
+  if (holds()) m_hold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+}
+
+void RemoteHoldKey::mouseReleaseEvent(QMouseEvent* event) {
+  const bool wasDown = isDown();
+  QAbstractButton::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  const bool held = m_held;
+  stop();
+  // A hold that turned into a repeat sends nothing more on release.
+  if (wasDown && !held && rect().contains(event->position().toPoint()) && isEnabled()) {
+    RemoteHaptics::current().selectionClick();
+    onTap();
+  }
+}
+
+void RemoteHoldKey::hideEvent(QHideEvent* event) {
+  stop();
+  QAbstractButton::hideEvent(event);
+}
+
 RemotePadKey::RemotePadKey(Shape shape, QString icon, QString label, QWidget* parent)
-    : QAbstractButton(parent), m_shape(shape), m_icon(std::move(icon)), m_label(std::move(label)) {
+    : RemoteHoldKey(parent), m_shape(shape), m_icon(std::move(icon)), m_label(std::move(label)) {
   setAccessibleName(m_label);
   setToolTip(m_label);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
-  m_hold.setSingleShot(true);
-  m_repeat.setInterval(static_cast<int>(kRepeatPeriod.count()));
-  connect(&m_hold, &QTimer::timeout, this, [this] { handleHold(); });
-  connect(&m_repeat, &QTimer::timeout, this, [this] {
-    RemoteHaptics::current().selectionClick();
-    Q_EMIT fired();
-  });
 }
 
 QSize RemotePadKey::sizeHint() const {
@@ -195,46 +249,14 @@ void RemotePadKey::paintEvent(QPaintEvent*) {
   }
 }
 
-void RemotePadKey::mousePressEvent(QMouseEvent* event) {
-  QAbstractButton::mousePressEvent(event);
-  if (event->button() != Qt::LeftButton || !isEnabled()) return;
-  m_held = false;
-  if (m_repeats) m_hold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
-}
+void RemotePadKey::onTap() { Q_EMIT fired(); }
 
-void RemotePadKey::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasDown = isDown();
-  QAbstractButton::mouseReleaseEvent(event);
-  if (event->button() != Qt::LeftButton) return;
-  m_hold.stop();
-  const bool held = m_held;
-  stopRepeat();
-  // A hold that turned into a repeat sends nothing more on release.
-  if (wasDown && !held && rect().contains(event->position().toPoint()) && isEnabled()) {
-    RemoteHaptics::current().selectionClick();
-    Q_EMIT fired();
-  }
-}
-
-void RemotePadKey::hideEvent(QHideEvent* event) {
-  m_hold.stop();
-  stopRepeat();
-  QAbstractButton::hideEvent(event);
-}
-
-void RemotePadKey::handleHold() {
-  if (!isDown()) return;
-  stopRepeat();
-  m_held = true;
+void RemotePadKey::onHold() {
   RemoteHaptics::current().lightImpact();
   Q_EMIT fired();
-  m_repeat.start();
 }
 
-void RemotePadKey::stopRepeat() {
-  m_repeat.stop();
-  m_held = false;
-}
+void RemotePadKey::onRepeat() { Q_EMIT fired(); }
 
 // ---- the pad ----
 

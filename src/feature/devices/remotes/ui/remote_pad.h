@@ -35,12 +35,48 @@ QColor remoteContrastOn(const QColor& fill);
 // Draws the pad's line icons by name ("power", "home", "volUp", ...).
 void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour);
 
+// A frameless scroll view filling `pad` edge to edge that scrolls only
+// vertically and sizes its widget to the view: the brand pads' column sits in it.
+QScrollArea* addPadScroll(QWidget* pad);
+
+// A key that may repeat while held: a tap fires on release; a press held past
+// the platform's hold interval is recognised as a hold, and then repeats every
+// 140 ms until released (a hold is not also a tap). Taps and repeats give a
+// selection click.
+class RemoteHoldKey : public QAbstractButton {
+  Q_OBJECT
+ public:
+  static constexpr std::chrono::milliseconds kRepeatPeriod{140};
+
+  explicit RemoteHoldKey(QWidget* parent = nullptr);
+  bool repeating() const { return m_repeat.isActive(); }
+
+ protected:
+  virtual void onTap() = 0;
+  // The moment a hold is recognised, one period before its first repeat.
+  virtual void onHold() {}
+  virtual void onRepeat() = 0;
+  // Whether a press may turn into a hold.
+  virtual bool holds() const { return true; }
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void startHold();
+  void stop();
+
+  PreciseTimer m_hold;
+  PreciseTimer m_repeat;
+  bool m_held = false;
+};
+
 // One key: a circle (graphic pad), a plain icon (direction) or a tile (grid).
-class RemotePadKey : public QAbstractButton {
+class RemotePadKey : public RemoteHoldKey {
   Q_OBJECT
  public:
   enum class Shape { circle, plain, tile };
-  static constexpr std::chrono::milliseconds kRepeatPeriod{140};
 
   RemotePadKey(Shape shape, QString icon, QString label, QWidget* parent = nullptr);
   void setIconColour(std::optional<QColor> c) { m_iconColour = c; update(); }
@@ -49,7 +85,6 @@ class RemotePadKey : public QAbstractButton {
   void setShowLabel(bool show) { m_showLabel = show; }
   void setRepeats(bool repeats) { m_repeats = repeats; }
   bool repeats() const { return m_repeats; }
-  bool repeating() const { return m_repeat.isActive(); }
   QString label() const { return m_label; }
   // The circle's diameter (circle keys) or the icon box (plain keys).
   void setDiameter(int d) { m_diameter = d; }
@@ -64,14 +99,12 @@ class RemotePadKey : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void onTap() override;
+  void onHold() override;
+  void onRepeat() override;
+  bool holds() const override { return m_repeats; }
 
  private:
-  void handleHold();
-  void stopRepeat();
-
   Shape m_shape;
   QString m_icon, m_label;
   std::optional<QColor> m_iconColour, m_ring;
@@ -79,10 +112,7 @@ class RemotePadKey : public QAbstractButton {
   bool m_filled = false;
   bool m_showLabel = true;
   bool m_repeats = false;
-  bool m_held = false;
   int m_diameter = 56;
-  PreciseTimer m_hold;
-  PreciseTimer m_repeat;
   std::function<double()> m_opacitySource;
 };
 

@@ -2,9 +2,6 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
-#include <QPointer>
-
-#include "common/async/start_detached.h"
 
 namespace brelo::kx7 {
 
@@ -16,9 +13,9 @@ ButtonSurfaceLook buttonComponentLook(const ButtonComponent& c) {
 
 LayoutButtonItem::LayoutButtonItem(ControlEnvironmentPtr environment, LayoutButtonInputs inputs,
                                    QGraphicsItem* parent)
-    : RuntimeControlItem(environment,
-                         inputs.component ? QSizeF(inputs.component->width, inputs.component->height) : QSizeF(),
-                         parent),
+    : LayoutPressButtonItem(environment,
+                            inputs.component ? QSizeF(inputs.component->width, inputs.component->height) : QSizeF(),
+                            parent),
       m_press(std::move(inputs), environment ? environment->queueCommand : QueueCommandFn{}) {
   watchVariable(m_press.inputs().variable);
 }
@@ -32,10 +29,6 @@ ButtonSurfaceLook LayoutButtonItem::look() const {
   return look;
 }
 
-void LayoutButtonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  paintButtonSurface(*painter, boundingRect(), look());
-}
-
 bool LayoutButtonItem::acceptsTaps() const {
   return !isEditMode() && !m_press.inputs().isEditMode && m_press.inputs().component;
 }
@@ -43,14 +36,7 @@ bool LayoutButtonItem::acceptsTaps() const {
 
 
 void LayoutButtonItem::handleTap() {
-  // The press returns at once; its outcome frames the button when it ends.
-  auto run = [](QPointer<LayoutButtonItem> self, ButtonPress press) -> QCoro::Task<void> {
-    const bool ok = co_await press.press();
-    if (!self) co_return;
-    self->showFeedback(ok);
-    Q_EMIT self->pressFinished(ok);
-  };
-  startDetached(run(QPointer<LayoutButtonItem>(this), m_press), QStringLiteral("LayoutButton press"));
+  startPress(m_press, QStringLiteral("LayoutButton press"));
   update();  // the variable write may change the selected look at once
 }
 

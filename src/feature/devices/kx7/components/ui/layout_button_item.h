@@ -5,23 +5,19 @@
 
 #include "feature/devices/kx7/components/button_press.h"
 #include "feature/devices/kx7/components/ui/button_surface.h"
+#include "feature/devices/kx7/components/ui/layout_press_button_item.h"
 #include "feature/devices/kx7/components/ui/runtime_control_item.h"
 
 namespace brelo::kx7 {
 
-class LayoutButtonItem : public RuntimeControlItem {
+// Its press succeeds when its macro or command succeeded.
+class LayoutButtonItem : public LayoutPressButtonItem {
   Q_OBJECT
  public:
   LayoutButtonItem(ControlEnvironmentPtr environment, LayoutButtonInputs inputs, QGraphicsItem* parent = nullptr);
 
   const ButtonPress& pressLogic() const { return m_press; }
-  ButtonSurfaceLook look() const;
-
-  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-
- Q_SIGNALS:
-  // A press finished: true when its macro or command succeeded.
-  void pressFinished(bool success);
+  ButtonSurfaceLook look() const override;
 
  protected:
   void handleTap() override;

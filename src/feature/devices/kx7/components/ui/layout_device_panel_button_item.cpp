@@ -3,10 +3,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
-#include <QPainter>
 #include <QPointer>
 
-#include "common/async/start_detached.h"
 #include "feature/devices/kx7/device_panel/device_panel_constants.h"
 #include "feature/devices/kx7/device_panel/ui/device_panel_host_scope.h"
 
@@ -27,7 +25,7 @@ QSizeF panelButtonSizeOf(const std::shared_ptr<const DevicePanelButtonComponent>
 LayoutDevicePanelButtonItem::LayoutDevicePanelButtonItem(ControlEnvironmentPtr environment,
                                                          std::shared_ptr<const DevicePanelButtonComponent> component,
                                                          DevicePanelButtonPress::Open open, QGraphicsItem* parent)
-    : RuntimeControlItem(environment, panelButtonSizeOf(component), parent),
+    : LayoutPressButtonItem(environment, panelButtonSizeOf(component), parent),
       m_press(component, environment && environment->isEditMode, {}) {
   if (!open && environment && environment->openDevice) open = environment->openDevice;
   if (!open) {
@@ -53,23 +51,13 @@ ButtonSurfaceLook LayoutDevicePanelButtonItem::look() const {
   return look;
 }
 
-void LayoutDevicePanelButtonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  paintButtonSurface(*painter, boundingRect(), look());
-}
-
 bool LayoutDevicePanelButtonItem::acceptsTaps() const { return !isEditMode() && m_press.acceptsPress(); }
 
 
 
 void LayoutDevicePanelButtonItem::handleTap() {
-  auto run = [](QPointer<LayoutDevicePanelButtonItem> self, DevicePanelButtonPress press) -> QCoro::Task<void> {
-    const bool ok = co_await press.press();
-    if (!self) co_return;
-    // Green only when the panel for the device is open; grey for every other outcome.
-    self->showFeedback(ok);
-    Q_EMIT self->pressFinished(ok);
-  };
-  startDetached(run(QPointer<LayoutDevicePanelButtonItem>(this), m_press), QStringLiteral("LayoutDevicePanelButton press"));
+  // Green only when the panel for the device is open; grey for every other outcome.
+  startPress(m_press, QStringLiteral("LayoutDevicePanelButton press"));
 }
 
 }  // namespace brelo::kx7

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "feature/devices/kx7/components/ui/button_surface.h"
-#include "feature/devices/kx7/components/ui/runtime_control_item.h"
+#include "feature/devices/kx7/components/ui/layout_press_button_item.h"
 #include "feature/devices/kx7/device_panel/device_panel_button_press.h"
 
 namespace brelo::kx7 {
 
-class LayoutDevicePanelButtonItem : public RuntimeControlItem {
+// Its press succeeds when the panel for the target device opened.
+class LayoutDevicePanelButtonItem : public LayoutPressButtonItem {
   Q_OBJECT
  public:
   // Without `open` the press uses the environment's `openDevice`, and
@@ -22,13 +23,7 @@ class LayoutDevicePanelButtonItem : public RuntimeControlItem {
   // The layout page's key of the control: "dpb_" and the component id.
   QString anchorKey() const;
   const DevicePanelButtonPress& pressLogic() const { return m_press; }
-  ButtonSurfaceLook look() const;
-
-  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-
- Q_SIGNALS:
-  // A press finished: true when the panel for the target device opened.
-  void pressFinished(bool success);
+  ButtonSurfaceLook look() const override;
 
  protected:
   void handleTap() override;

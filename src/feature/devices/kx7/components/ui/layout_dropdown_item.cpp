@@ -39,33 +39,32 @@ QPainterPath dropdownTileShape(const QRectF& box, ButtonShape shape, double radi
   return path;
 }
 
-void connectLogic(RuntimeControlItem* item, DropdownLogic* logic) {
-  QObject::connect(logic, &DropdownLogic::outcome, item, [item](bool ok) { item->showFeedback(ok); });
+}  // namespace
+
+DropdownControlItem::DropdownControlItem(ControlEnvironmentPtr environment, QSizeF size, DropdownInputs&& inputs,
+                                         const char* what, QGraphicsItem* parent)
+    : RuntimeControlItem(environment, size, parent), m_logic(new DropdownLogic(std::move(inputs), this)), m_what(what) {
+  watchVariable(m_logic->inputs().variable);
+  connect(m_logic, &DropdownLogic::outcome, this, [this](bool ok) { showFeedback(ok); });
 }
 
-}  // namespace
+void DropdownControlItem::handleTap() {
+  startDetached(m_logic->open(menuOpenerFor(this)), QString::fromLatin1(m_what));
+}
 
 // ---- plain dropdown -------------------------------------------------------------
 
 LayoutDropdownItem::LayoutDropdownItem(ControlEnvironmentPtr environment, DropdownInputs inputs,
                                        QGraphicsItem* parent)
-    : RuntimeControlItem(environment,
-                         inputs.plain ? QSizeF(inputs.plain->width, inputs.plain->height) : QSizeF(), parent),
-      m_logic(new DropdownLogic(std::move(inputs), this)) {
-  watchVariable(m_logic->inputs().variable);
-  connectLogic(this, m_logic);
-}
+    : DropdownControlItem(environment, inputs.plain ? QSizeF(inputs.plain->width, inputs.plain->height) : QSizeF(),
+                          std::move(inputs), "LayoutDropdown choice", parent) {}
 
-bool LayoutDropdownItem::acceptsTaps() const { return !isEditMode() && m_logic->listView().enabled; }
-
-void LayoutDropdownItem::handleTap() {
-  startDetached(m_logic->open(menuOpenerFor(this)), QStringLiteral("LayoutDropdown choice"));
-}
+bool LayoutDropdownItem::acceptsTaps() const { return !isEditMode() && logic()->listView().enabled; }
 
 void LayoutDropdownItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   const QRectF box = boundingRect();
   if (box.isEmpty()) return;
-  const DropdownLogic::ListView view = m_logic->listView();
+  const DropdownLogic::ListView view = logic()->listView();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   QPainterPath clip;
@@ -91,25 +90,17 @@ void LayoutDropdownItem::paint(QPainter* painter, const QStyleOptionGraphicsItem
 
 LayoutDropdownWithLabelItem::LayoutDropdownWithLabelItem(ControlEnvironmentPtr environment, DropdownInputs inputs,
                                                          QGraphicsItem* parent)
-    : RuntimeControlItem(environment,
-                         inputs.labelled ? QSizeF(inputs.labelled->width, inputs.labelled->height) : QSizeF(),
-                         parent),
-      m_logic(new DropdownLogic(std::move(inputs), this)) {
-  watchVariable(m_logic->inputs().variable);
-  connectLogic(this, m_logic);
-}
+    : DropdownControlItem(environment,
+                          inputs.labelled ? QSizeF(inputs.labelled->width, inputs.labelled->height) : QSizeF(),
+                          std::move(inputs), "LayoutDropdownWithLabel choice", parent) {}
 
-bool LayoutDropdownWithLabelItem::acceptsTaps() const { return !isEditMode() && !m_logic->inputs().isEditMode; }
-
-void LayoutDropdownWithLabelItem::handleTap() {
-  startDetached(m_logic->open(menuOpenerFor(this)), QStringLiteral("LayoutDropdownWithLabel choice"));
-}
+bool LayoutDropdownWithLabelItem::acceptsTaps() const { return !isEditMode() && !logic()->inputs().isEditMode; }
 
 void LayoutDropdownWithLabelItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
   const QRectF box = boundingRect();
-  const auto& c = m_logic->inputs().labelled;
+  const auto& c = logic()->inputs().labelled;
   if (box.isEmpty() || !c) return;
-  const DropdownLogic::TileView view = m_logic->tileView();
+  const DropdownLogic::TileView view = logic()->tileView();
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   const QPainterPath shape = dropdownTileShape(box, c->shape, c->borderRadius);

@@ -8,37 +8,45 @@
 
 namespace brelo::kx7 {
 
-class LayoutDropdownItem : public RuntimeControlItem {
+// What both share: the logic on the bound variable (its outcome frames the
+// control) and a tap that opens the value menu.
+class DropdownControlItem : public RuntimeControlItem {
+  Q_OBJECT
+ public:
+  DropdownLogic* logic() const { return m_logic; }
+
+ protected:
+  // `what` names the menu's run in the log.
+  DropdownControlItem(ControlEnvironmentPtr environment, QSizeF size, DropdownInputs&& inputs, const char* what,
+                      QGraphicsItem* parent);
+  void handleTap() override;
+
+ private:
+  DropdownLogic* m_logic;
+  const char* m_what;
+};
+
+class LayoutDropdownItem : public DropdownControlItem {
   Q_OBJECT
  public:
   LayoutDropdownItem(ControlEnvironmentPtr environment, DropdownInputs inputs, QGraphicsItem* parent = nullptr);
 
-  DropdownLogic* logic() const { return m_logic; }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  protected:
-  void handleTap() override;
   bool acceptsTaps() const override;
-
- private:
-  DropdownLogic* m_logic;
 };
 
-class LayoutDropdownWithLabelItem : public RuntimeControlItem {
+class LayoutDropdownWithLabelItem : public DropdownControlItem {
   Q_OBJECT
  public:
   LayoutDropdownWithLabelItem(ControlEnvironmentPtr environment, DropdownInputs inputs,
                               QGraphicsItem* parent = nullptr);
 
-  DropdownLogic* logic() const { return m_logic; }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  protected:
-  void handleTap() override;
   bool acceptsTaps() const override;
-
- private:
-  DropdownLogic* m_logic;
 };
 
 }  // namespace brelo::kx7

@@ -36,20 +36,6 @@ QString elided(const QString& text, int width, const QFont& font) {
   return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
 }
 
-// Shows the dialog and, once it closed with its confirm button, hands back
-// what `take` reads from it. The dialog is deleted afterwards, not on close,
-// so its result is still there when the wait resumes.
-template <typename Dialog, typename Take>
-auto runDialog(Dialog* made, Take take) -> QCoro::Task<decltype(take(made))> {
-  QPointer<Dialog> dialog(made);
-  QDialog* shown = made;
-  const int code = co_await showDialogAndWait(shown);
-  if (!dialog) co_return std::nullopt;
-  auto result = code == QDialog::Accepted ? take(dialog.data()) : decltype(take(made))();
-  dialog->deleteLater();
-  co_return result;
-}
-
 }  // namespace
 
 // ---- frame ------------------------------------------------------------------------

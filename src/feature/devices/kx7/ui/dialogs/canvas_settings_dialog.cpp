@@ -18,6 +18,7 @@
 #include <QCoroSignal>
 
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
@@ -84,15 +85,10 @@ CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr
   onDialogSurface(area);
   root->addWidget(area, 1);
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   m_cancel = new QPushButton(text(cst::kCancel));
-  m_cancel->setFlat(true);
-  actions->addWidget(m_cancel);
   m_save = new QPushButton(text(cst::kSave));
   m_save->setDefault(true);
-  actions->addWidget(m_save);
-  root->addLayout(actions);
+  addDialogButtonRow(root, m_cancel, m_save);
 
   connect(m_back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { finish(std::nullopt); });

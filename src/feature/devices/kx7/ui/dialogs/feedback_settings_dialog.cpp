@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -13,6 +12,7 @@
 #include <QCoroSignal>
 
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
@@ -57,13 +57,8 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
   onDialogSurface(area);
   root->addWidget(area, 1);
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  m_cancel->setFlat(true);
-  actions->addWidget(m_cancel);
   m_save->setDefault(true);
-  actions->addWidget(m_save);
-  root->addLayout(actions);
+  addDialogButtonRow(root, m_cancel, m_save);
 
   connect(m_switch, &QCheckBox::toggled, this, [this](bool on) { m_form.setShowBubbles(on); });
   connect(m_back, &QToolButton::clicked, this, [this] { finish(std::nullopt); });

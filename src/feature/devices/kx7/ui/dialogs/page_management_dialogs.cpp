@@ -16,6 +16,7 @@
 
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -87,13 +88,8 @@ ConfigurePagesDialog::ConfigurePagesDialog(std::unique_ptr<LayoutModel> draft, Q
   m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; }").arg(s.primary.name()));
   root->addWidget(m_add, 0, Qt::AlignLeft);
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  m_cancel->setFlat(true);
-  actions->addWidget(m_cancel);
   m_save->setDefault(true);
-  actions->addWidget(m_save);
-  root->addLayout(actions);
+  addDialogButtonRow(root, m_cancel, m_save);
 
   connect(m_add, &QPushButton::clicked, this, [this] { m_state.addPage(); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
@@ -307,14 +303,9 @@ PageDeleteConfirmDialog::PageDeleteConfirmDialog(qsizetype controlCount, const Q
   text->setWordWrap(true);
   text->setFont(theme::font(theme::kBodyMedium));
   root->addWidget(text);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  m_cancel->setFlat(true);
-  actions->addWidget(m_cancel);
   m_delete->setFlat(true);
   m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(s.error.name()));
-  actions->addWidget(m_delete);
-  root->addLayout(actions);
+  addDialogButtonRow(root, m_cancel, m_delete);
   setFixedWidth(400);
   connect(m_cancel, &QPushButton::clicked, this, [this] { finish(0); });
   connect(m_delete, &QPushButton::clicked, this, [this] { finish(1); });

@@ -14,6 +14,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
@@ -68,16 +69,11 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
   scroll->setMinimumWidth(contentWidth + scroll->verticalScrollBar()->sizeHint().width() + 4);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outer->addWidget(scroll, 1);
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
   m_cancel = new QPushButton(dialogText(macro_step_text::kCancel), this);
-  m_cancel->setFlat(true);
   m_save = new QPushButton(dialogText(macro_step_text::kSave), this);
   m_save->setFlat(true);
   m_save->setDefault(true);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_save);
-  outer->addLayout(buttons);
+  addDialogButtonRow(outer, m_cancel, m_save);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_save, &QPushButton::clicked, this, [this] {
     if (m_save->isEnabled()) accept();

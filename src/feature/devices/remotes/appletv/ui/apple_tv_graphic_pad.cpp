@@ -1,12 +1,9 @@
 #include "feature/devices/remotes/appletv/ui/apple_tv_graphic_pad.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QStyleHints>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -78,45 +75,52 @@ class ClickPad : public QWidget {
   std::function<double()> m_opacity;
 };
 
-class SelectButton : public QAbstractButton {
+// A round key of the body at a fixed diameter, painted at the pad's opacity.
+class PadButton : public QAbstractButton {
  public:
-  SelectButton(std::function<double()> opacity, QWidget* parent) : QAbstractButton(parent), m_opacity(std::move(opacity)) {
-    setFixedSize(64, 64);
+  PadButton(int diameter, std::function<double()> opacity, QWidget* parent)
+      : QAbstractButton(parent), m_opacity(std::move(opacity)) {
+    setFixedSize(diameter, diameter);
     setCursor(Qt::PointingHandCursor);
   }
 
  protected:
+  // Draws on an antialiased painter at the pad's opacity, with no pen.
+  virtual void paintKey(QPainter& p) = 0;
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity());
     p.setPen(Qt::NoPen);
-    p.setBrush(isDown() ? kSelectFill.lighter(130) : kSelectFill);
-    p.drawEllipse(QRectF(rect()));
-    p.setBrush(kLightGrey);
-    p.drawEllipse(QRectF(width() / 2.0 - 7, height() / 2.0 - 7, 14, 14));
+    paintKey(p);
   }
 
  private:
   std::function<double()> m_opacity;
 };
 
-// A round key of the body: the given icon colour on a dark or faint fill
-// (the shared pad keys pick a contrast colour for filled circles).
-class RoundKey : public QAbstractButton {
+class SelectButton : public PadButton {
  public:
-  RoundKey(QString icon, QColor colour, QColor fill, int diameter, std::function<double()> opacity, QWidget* parent)
-      : QAbstractButton(parent), m_icon(std::move(icon)), m_colour(colour), m_fill(fill), m_opacity(std::move(opacity)) {
-    setFixedSize(diameter, diameter);
-    setCursor(Qt::PointingHandCursor);
-  }
+  SelectButton(std::function<double()> opacity, QWidget* parent) : PadButton(64, std::move(opacity), parent) {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_opacity());
-    p.setPen(Qt::NoPen);
+  void paintKey(QPainter& p) override {
+    p.setBrush(isDown() ? kSelectFill.lighter(130) : kSelectFill);
+    p.drawEllipse(QRectF(rect()));
+    p.setBrush(kLightGrey);
+    p.drawEllipse(QRectF(width() / 2.0 - 7, height() / 2.0 - 7, 14, 14));
+  }
+};
+
+// A round key of the body: the given icon colour on a dark or faint fill
+// (the shared pad keys pick a contrast colour for filled circles).
+class RoundKey : public PadButton {
+ public:
+  RoundKey(QString icon, QColor colour, QColor fill, int diameter, std::function<double()> opacity, QWidget* parent)
+      : PadButton(diameter, std::move(opacity), parent), m_icon(std::move(icon)), m_colour(colour), m_fill(fill) {}
+
+ protected:
+  void paintKey(QPainter& p) override {
     p.setBrush(isDown() ? m_fill.lighter(160) : m_fill);
     p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     const qreal is = width() * 0.42;
@@ -126,7 +130,6 @@ class RoundKey : public QAbstractButton {
  private:
   QString m_icon;
   QColor m_colour, m_fill;
-  std::function<double()> m_opacity;
 };
 
 class Rocker : public QWidget {
@@ -155,58 +158,11 @@ class Rocker : public QWidget {
 using namespace apple_tv_pad_detail;
 
 AppleTvRockerHalf::AppleTvRockerHalf(QString icon, QString label, std::function<double()> opacity, QWidget* parent)
-    : QAbstractButton(parent), m_icon(std::move(icon)), m_label(std::move(label)), m_opacity(std::move(opacity)) {
+    : RemoteHoldKey(parent), m_icon(std::move(icon)), m_label(std::move(label)), m_opacity(std::move(opacity)) {
   setFixedSize(56, 48);
   setAccessibleName(m_label);
   setToolTip(m_label);
   setCursor(Qt::PointingHandCursor);
-  m_hold.setSingleShot(true);
-  connect(&m_hold, &QTimer::timeout, this, [this] {
-    if (isDown()) _start();
-  });
-  m_repeat.setInterval(kRepeatPeriod);
-  connect(&m_repeat, &QTimer::timeout, this, [this] {
-    RemoteHaptics::current().selectionClick();
-    Q_EMIT repeated();
-  });
-}
-
-void AppleTvRockerHalf::_start() {
-  m_repeat.stop();
-  m_held = true;
-  // Nothing at the moment the hold is recognised; the first repeat comes one period later.
-  m_repeat.start();
-}
-
-void AppleTvRockerHalf::_stop() {
-  m_hold.stop();
-  m_repeat.stop();
-}
-
-void AppleTvRockerHalf::mousePressEvent(QMouseEvent* event) {
-  QAbstractButton::mousePressEvent(event);
-  if (event->button() != Qt::LeftButton || !isEnabled()) return;
-  m_held = false;
-  m_hold.start(QGuiApplication::styleHints()->mousePressAndHoldInterval());
-}
-
-void AppleTvRockerHalf::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasDown = isDown();
-  QAbstractButton::mouseReleaseEvent(event);
-  if (event->button() != Qt::LeftButton) return;
-  const bool held = m_held;
-  _stop();
-  m_held = false;
-  // A hold is not also a tap.
-  if (wasDown && !held && rect().contains(event->position().toPoint()) && isEnabled()) {
-    RemoteHaptics::current().selectionClick();
-    Q_EMIT tapped();
-  }
-}
-
-void AppleTvRockerHalf::hideEvent(QHideEvent* event) {
-  _stop();
-  QAbstractButton::hideEvent(event);
 }
 
 void AppleTvRockerHalf::paintEvent(QPaintEvent*) {
@@ -228,14 +184,8 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
     : QWidget(parent), m_send(std::move(send)), m_enabled(enabled), m_opacity(enabled ? 1.0 : kDisabledOpacity) {
   setObjectName(QStringLiteral("appleTvGraphicPad"));
   auto opacity = [this] { return m_opacity; };
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* scroll = addPadScroll(this);
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; }"));
-  outer->addWidget(scroll);
   auto* area = new QWidget;
   scroll->setWidget(area);
   auto* centre = new QVBoxLayout(area);

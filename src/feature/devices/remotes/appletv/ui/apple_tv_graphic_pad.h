@@ -10,24 +10,20 @@
 #include <QList>
 #include <QWidget>
 
-#include "common/async/precise_timer.h"
 #include "feature/devices/remotes/remote_key.h"
+#include "feature/devices/remotes/ui/remote_pad.h"
 
 class QVariantAnimation;
 
 namespace brelo {
 
-class RemotePadKey;
-
 // One half of the volume rocker: a tap sends once; a press and hold sends
 // nothing at first, then once every 140 ms until released.
-class AppleTvRockerHalf : public QAbstractButton {
+class AppleTvRockerHalf : public RemoteHoldKey {
   Q_OBJECT
  public:
-  static constexpr std::chrono::milliseconds kRepeatPeriod{140};
   AppleTvRockerHalf(QString icon, QString label, std::function<double()> opacity, QWidget* parent = nullptr);
   QString label() const { return m_label; }
-  bool repeating() const { return m_repeat.isActive(); }
   QSize sizeHint() const override { return {56, 48}; }
 
  Q_SIGNALS:
@@ -36,19 +32,12 @@ class AppleTvRockerHalf : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void onTap() override { Q_EMIT tapped(); }
+  void onRepeat() override { Q_EMIT repeated(); }
 
  private:
-  void _start();
-  void _stop();
-
   QString m_icon, m_label;
   std::function<double()> m_opacity;
-  PreciseTimer m_hold;
-  PreciseTimer m_repeat;
-  bool m_held = false;
 };
 
 class AppleTvGraphicPad : public QWidget {

@@ -3,8 +3,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -29,26 +27,6 @@ void clearPickerBody(QVBoxLayout* layout) {
     if (QWidget* wdg = item->widget()) wdg->deleteLater();
     delete item;
   }
-}
-
-QPixmap roundedIcon(const QPixmap& src) {
-  QPixmap out(kRokuRowIcon, kRokuRowIcon);
-  out.fill(Qt::transparent);
-  QPainter p(&out);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(0, 0, kRokuRowIcon, kRokuRowIcon), 6, 6);
-  p.setClipPath(clip);
-  p.drawPixmap(QRect(0, 0, kRokuRowIcon, kRokuRowIcon), src);
-  return out;
-}
-
-QPixmap fallbackRowIcon() {
-  QPixmap out(kRokuRowIcon, kRokuRowIcon);
-  out.fill(Qt::transparent);
-  QPainter p(&out);
-  p.drawPixmap((kRokuRowIcon - 24) / 2, (kRokuRowIcon - 24) / 2, rokuAppsIcon(24, theme::kOnSurface));
-  return out;
 }
 
 }  // namespace
@@ -163,10 +141,10 @@ void RokuChannelPickerSheet::rebuild() {
     rl->addLayout(texts, 1);
     auto* icon = new QLabel(row);
     icon->setFixedSize(kRokuRowIcon, kRokuRowIcon);
-    icon->setPixmap(fallbackRowIcon());
+    icon->setPixmap(rokuFallbackChannelIcon(kRokuRowIcon, 24));
     QPointer<QLabel> guard(icon);
     loadRokuIcon(QUrl(m_model->client()->appIconUrl(app.id)), icon, [guard](const QPixmap& pm) {
-      if (guard && !pm.isNull()) guard->setPixmap(roundedIcon(pm));
+      if (guard && !pm.isNull()) guard->setPixmap(rokuRoundedChannelIcon(pm, kRokuRowIcon, 6));
     });
     rl->addWidget(icon);
     lc->addWidget(row);

@@ -9,6 +9,7 @@
 #include "feature/devices/remotes/remote_haptics.h"
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+#include "feature/devices/remotes/ui/remote_pad.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -54,13 +55,7 @@ QLabel* rockerHeading(const QString& text, QWidget* parent) {
 
 RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(parent), m_in(std::move(inputs)) {
   setObjectName(QStringLiteral("rokuGraphicPad"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
+  auto* scroll = addPadScroll(this);
   auto* holder = new QWidget;
   auto* centre = new QHBoxLayout(holder);
   centre->setContentsMargins(0, 4, 0, 16);

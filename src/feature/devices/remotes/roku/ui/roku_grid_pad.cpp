@@ -6,6 +6,7 @@
 
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+#include "feature/devices/remotes/ui/remote_pad.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -13,13 +14,7 @@ namespace brelo {
 
 RokuGridPad::RokuGridPad(RokuPadInputs inputs, QWidget* parent) : QWidget(parent), m_in(std::move(inputs)) {
   setObjectName(QStringLiteral("rokuGridPad"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  outer->addWidget(scroll);
+  auto* scroll = addPadScroll(this);
   auto* list = new QWidget;
   auto* col = new QVBoxLayout(list);
   col->setContentsMargins(4, 4, 4, 16);

@@ -113,6 +113,26 @@ QPixmap rokuAppsIcon(int size, const QColor& colour) {
   return pm;
 }
 
+QPixmap rokuFallbackChannelIcon(int box, int glyph) {
+  QPixmap out(box, box);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.drawPixmap((box - glyph) / 2, (box - glyph) / 2, rokuAppsIcon(glyph, theme::kOnSurface));
+  return out;
+}
+
+QPixmap rokuRoundedChannelIcon(const QPixmap& src, int size, qreal radius) {
+  QPixmap out(size, size);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
+  p.setClipPath(clip);
+  p.drawPixmap(QRect(0, 0, size, size), src);
+  return out;
+}
+
 RokuKey::RokuKey(Look look, QString icon, QString label, QWidget* parent)
     : RemotePadKey(look == Look::round ? Shape::circle : look == Look::plain ? Shape::plain : Shape::tile, icon, label, parent),
       m_look(look),

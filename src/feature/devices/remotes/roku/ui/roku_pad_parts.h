@@ -25,6 +25,11 @@ inline constexpr double kRokuDisabledOpacity = 0.42;
 void paintRokuIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour);
 // The generic apps icon a channel shows while its own cannot be loaded.
 QPixmap rokuAppsIcon(int size, const QColor& colour);
+// That icon at `glyph` in the middle of a transparent `box` square, where a
+// channel's own icon would stand.
+QPixmap rokuFallbackChannelIcon(int box, int glyph);
+// A channel's icon drawn into a `size` square with corners of `radius`.
+QPixmap rokuRoundedChannelIcon(const QPixmap& src, int size, qreal radius);
 
 // One key of a Roku pad, drawn as a round button or as a chip.
 class RokuKey : public RemotePadKey {

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -22,27 +21,6 @@ namespace {
 constexpr int kRokuStripHeight = 88;
 constexpr int kRokuTileWidth = 76;
 constexpr int kRokuTileIcon = 44;
-
-QPixmap rounded(const QPixmap& src, int size) {
-  QPixmap out(size, size);
-  out.fill(Qt::transparent);
-  QPainter p(&out);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(0, 0, size, size), 8, 8);
-  p.setClipPath(clip);
-  p.drawPixmap(QRect(0, 0, size, size), src);
-  return out;
-}
-
-QPixmap fallbackTileIcon() {
-  // The generic icon (28) centred in the tile's icon box.
-  QPixmap out(kRokuTileIcon, kRokuTileIcon);
-  out.fill(Qt::transparent);
-  QPainter p(&out);
-  p.drawPixmap((kRokuTileIcon - 28) / 2, (kRokuTileIcon - 28) / 2, rokuAppsIcon(28, theme::kOnSurface));
-  return out;
-}
 
 }  // namespace
 
@@ -122,7 +100,8 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tile->setFixedSize(kRokuTileWidth, kRokuStripHeight);
     tile->setIconSize(QSize(kRokuTileIcon, kRokuTileIcon));
-    tile->setIcon(QIcon(fallbackTileIcon()));
+    // The generic icon (28) centred in the tile's icon box.
+    tile->setIcon(QIcon(rokuFallbackChannelIcon(kRokuTileIcon, 28)));
     tile->setToolTip(app.name);
     tile->setAccessibleName(app.name);
     const QFontMetrics fm(theme::font(theme::kLabelSmall));
@@ -136,7 +115,7 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     QPointer<QToolButton> guard(tile);
     if (!m_config.iconBase.isEmpty())
       loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
-        if (guard && !pm.isNull()) guard->setIcon(QIcon(rounded(pm, kRokuTileIcon)));
+        if (guard && !pm.isNull()) guard->setIcon(QIcon(rokuRoundedChannelIcon(pm, kRokuTileIcon, 8)));
       });
     if (m_config.enabled) {
       const RokuApp copy = app;

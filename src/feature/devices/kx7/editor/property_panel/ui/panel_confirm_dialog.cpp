@@ -1,11 +1,11 @@
 #include "feature/devices/kx7/editor/property_panel/ui/panel_confirm_dialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_texts.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -26,17 +26,12 @@ PanelConfirmDialog::PanelConfirmDialog(const QString& title, const QString& mess
   text->setMinimumWidth(320);
   v->addWidget(heading);
   v->addWidget(text);
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
   m_cancel = new QPushButton(QString::fromUtf8(property_panel_text::kCancel), this);
-  m_cancel->setFlat(true);
   m_confirm = new QPushButton(confirmText, this);
   m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
                                           " padding: 6px 14px; }")
                                .arg(confirmColor.name(), theme::colorScheme().onSurface.name()));
-  row->addWidget(m_cancel);
-  row->addWidget(m_confirm);
-  v->addLayout(row);
+  addDialogButtonRow(v, m_cancel, m_confirm);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -188,13 +188,7 @@ int indexOf(const std::vector<Entry>& entries, const std::optional<QString>& val
   return 0;
 }
 
-void fillCombo(QComboBox* combo, const std::vector<Entry>& entries) {
-  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
-  if (!model) {
-    combo->clear();
-    for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
-    return;
-  }
+void fillEntryModel(QStandardItemModel* model, const std::vector<Entry>& entries) {
   model->clear();
   QList<QStandardItem*> items;
   items.reserve(qsizetype(entries.size()));
@@ -204,6 +198,16 @@ void fillCombo(QComboBox* combo, const std::vector<Entry>& entries) {
     items.push_back(item);
   }
   model->appendColumn(items);
+}
+
+void fillCombo(QComboBox* combo, const std::vector<Entry>& entries) {
+  auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+  if (!model) {
+    combo->clear();
+    for (const auto& e : entries) combo->addItem(e.text, e.value ? QVariant(*e.value) : QVariant());
+    return;
+  }
+  fillEntryModel(model, entries);
 }
 
 QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<Entry>& entries,

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QStandardItemModel;
 class QVBoxLayout;
 class QWidget;
 
@@ -63,6 +64,9 @@ QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString
                                int lines, std::function<void()> onEdited = {});
 // A list as wide as its card, whatever its entries.
 void listWide(QComboBox* combo);
+// Replaces the rows of `model` with one item an entry (its value under
+// Qt::UserRole), in one insertion.
+void fillEntryModel(QStandardItemModel* model, const std::vector<Entry>& entries);
 // Puts the entries into the combo in one insertion: a command list holds
 // hundreds, and one signal per entry is what makes filling it slow.
 void fillCombo(QComboBox* combo, const std::vector<Entry>& entries);

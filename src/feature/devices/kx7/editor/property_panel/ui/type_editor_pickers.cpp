@@ -59,15 +59,7 @@ class SharedPickerLists : public QObject {
     if (list.model->rowCount() == int(entries.size()) &&
         std::equal(entries.cbegin(), entries.cend(), list.entries.cbegin(), list.entries.cend(), same))
       return list;
-    list.model->clear();
-    QList<QStandardItem*> items;
-    items.reserve(qsizetype(entries.size()));
-    for (const auto& e : entries) {
-      auto* item = new QStandardItem(e.text);
-      if (e.value) item->setData(*e.value, Qt::UserRole);
-      items.push_back(item);
-    }
-    list.model->appendColumn(items);
+    fillEntryModel(list.model, entries);
     list.entries = std::move(entries);
     return list;
   }
