@@ -48,7 +48,7 @@ void MainPageController::startMainTimer() {
 }
 
 void MainPageController::start(const DeviceRouteArgs& args, QPointer<PageContext> context) {
-  startDriver(args, std::move(context));
+  FamilyDriverController::start(args, std::move(context));
   connect(m_device.get(), &Device::linkChanged, this, &MainPageController::linkChanged);
   startMainTimer();
   m_device->initSettings();
