@@ -1,6 +1,7 @@
 #include "feature/devices/kx204/vi794_endpoint_controller.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 #include <QDateTime>
@@ -24,6 +25,13 @@ using P = Vi794ScenePersistence;
 using Pk = Vi794MvtpPackets;
 namespace t = kx204::text;
 
+// Digits appended in place, without a text of their own.
+void appendNumber(QString& out, qint64 n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof(digits), n).ptr;
+  out += QLatin1StringView(digits, end - digits);
+}
+
 QString windowsText(qsizetype n) {
   return n == 1 ? QStringLiteral("1 window") : QString::number(n) + QStringLiteral(" windows");
 }
@@ -34,20 +42,33 @@ const Vi794Source* findSource(const QList<Vi794Source>& library, const QString& 
   return nullptr;
 }
 
-// The notes of one operation: a label per listening send, with its echo.
+// The notes of one operation: a label per listening send, with its echo
+// ("Spec3✓"), space-separated in one text as they come.
 struct Notes {
-  QStringList notes;
+  QString text;
+  bool missingEcho = false;
   std::optional<QString> nic;
-  void add(const QString& label, const Vi794SendOutcome& out) {
+  // The label is `kind`, then `number` and "@" `target` when given.
+  void add(QLatin1StringView kind, const Vi794SendOutcome& out) { add(kind, std::nullopt, out); }
+  void add(QLatin1StringView kind, std::optional<qint64> number, const Vi794SendOutcome& out,
+           const std::optional<QString>& target = std::nullopt) {
     if (!nic && out.bindLocalIp) nic = out.bindLocalIp;
-    if (out.listenForEcho) notes << label + (out.heardEcho() ? QStringLiteral("✓") : QStringLiteral("✗"));
+    if (!out.listenForEcho) return;
+    if (!text.isEmpty()) text += QLatin1Char(' ');
+    text += kind;
+    if (number) appendNumber(text, *number);
+    if (target) {
+      text += QLatin1Char('@');
+      text += *target;
+    }
+    const bool heard = out.heardEcho();
+    text += heard ? QStringLiteral("✓") : QStringLiteral("✗");
+    if (!heard) missingEcho = true;
   }
-  bool missing() const {
-    return std::any_of(notes.begin(), notes.end(), [](const QString& n) { return n.endsWith(QStringLiteral("✗")); });
-  }
+  bool missing() const { return missingEcho; }
   QString suffix() const {
     QString s;
-    if (!notes.isEmpty()) s += QStringLiteral(" · ") + notes.join(QLatin1Char(' '));
+    if (!text.isEmpty()) s += QStringLiteral(" · ") + text;
     if (nic) s += QStringLiteral(" · nic=") + *nic;
     return s;
   }
@@ -122,15 +143,12 @@ QList<Vi794Source> Vi794EndpointController::sources() const { return P::sourcesO
 QString Vi794EndpointController::decoderIp() const { return m_item->ipaddr.trimmed(); }
 QString Vi794EndpointController::decoderChannel() const { return P::decoderChannelOf(*m_item); }
 
+// The transport's own task, handed on: no coroutine of its own per packet.
 QCoro::Task<Vi794SendOutcome> Vi794EndpointController::send(Json body, QString host, int port, bool listen) {
-  const std::chrono::milliseconds window = m_timing.echoWindow;
-  Vi794SendOutcome out = co_await m_transport->sendMvtp(std::move(body), std::move(host), port, listen, window);
-  co_return out;
+  return m_transport->sendMvtp(std::move(body), std::move(host), port, listen, m_timing.echoWindow);
 }
 
-QCoro::Task<void> Vi794EndpointController::pause() {
-  if (m_timing.pacing.count() > 0) co_await preciseSleep(m_timing.pacing);
-}
+QCoro::Task<void> Vi794EndpointController::pause() { co_await preciseSleep(m_timing.pacing); }
 
 QCoro::Task<void> Vi794EndpointController::save() {
   if (!m_persist) co_return;
@@ -187,18 +205,21 @@ QCoro::Task<Vi794OpsResult> Vi794EndpointController::applyNow(bool forceRebind) 
   if (canvasChanged) {
     Json res = Pk::setRes(want.canvas, channel);
     const Vi794SendOutcome out = co_await send(std::move(res), ip, kx204::kDecoderPort, true);
-    notes.add(QStringLiteral("SetRes"), out);
+    notes.add(QLatin1StringView("SetRes"), out);
     if (!out.ok) co_return Vi794OpsResult::failure(QStringLiteral("Could not set canvas: ") + out.error);
     P::setCanvas(*m_item, want.canvas);
     touchedWire = true;
-    co_await pause();
+    if (paced()) co_await pause();
   }
 
+  // A forced re-open keeps nothing, so only an unforced one needs the panes.
   QSet<int> layoutIndices;
-  for (const LayoutCell& c : layout.cells) layoutIndices.insert(c.index);
+  if (!forceReopen)
+    for (const LayoutCell& c : layout.cells) layoutIndices.insert(c.index);
   QList<AppliedWindow> kept;
   QList<AppliedWindow> closeList;
   if (last) {
+    (forceReopen ? closeList : kept).reserve(last->windows.size());
     for (const AppliedWindow& w : last->windows) {
       bool stays = false;
       if (!forceReopen && w.slotIndex >= 1 && w.slotIndex <= kx204::kMaxPaneIndex &&
@@ -213,24 +234,25 @@ QCoro::Task<Vi794OpsResult> Vi794EndpointController::applyNow(bool forceRebind) 
 
   QSet<qint64> failedHandles;
   QSet<qint64> closeHandles;
+  closeHandles.reserve(closeList.size());
   for (const AppliedWindow& w : closeList) {
     closeHandles.insert(w.handle);
     Json cs = Pk::closeSpec(closeChannel, w.handle);
     const Vi794SendOutcome out = co_await send(std::move(cs), ip, kx204::kDecoderPort, true);
     touchedWire = true;
-    notes.add(QStringLiteral("closeSpec") + QString::number(w.handle), out);
+    notes.add(QLatin1StringView("closeSpec"), w.handle, out);
     if (!out.ok) {
       failedHandles.insert(w.handle);
       errors << QStringLiteral("closeSpec h") + QString::number(w.handle) + QStringLiteral(": ") + out.error;
     }
-    co_await pause();
+    if (paced()) co_await pause();
     if (!w.encoderChannel.isEmpty()) {
       const QString target = w.kind == Vi794SourceKind::stream ? ip : w.encoderIp;
       if (!target.isEmpty()) {
         Json cb = Pk::closeBind(w.handle, w.wireSourceChannel(), w.streamKey);
         const Vi794SendOutcome bout = co_await send(std::move(cb), target, kx204::kBindPort, true);
-        notes.add(QStringLiteral("closeBind") + QString::number(w.handle), bout);
-        co_await pause();
+        notes.add(QLatin1StringView("closeBind"), w.handle, bout);
+        if (paced()) co_await pause();
       }
     }
   }
@@ -238,6 +260,7 @@ QCoro::Task<Vi794OpsResult> Vi794EndpointController::applyNow(bool forceRebind) 
   QList<AppliedWindow> showing = kept;
   const bool skipAll = forceReopen && !failedHandles.isEmpty();
   QList<std::pair<LayoutCell, Vi794Source>> plan;
+  plan.reserve(layout.cells.size());
   if (skipAll) {
     errors << QString::fromUtf8(t::kCloseStepFailed);
   } else {
@@ -289,28 +312,42 @@ QCoro::Task<Vi794OpsResult> Vi794EndpointController::applyNow(bool forceRebind) 
            (skipAll ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" closeFails=") +
            QString::number(failedHandles.size()) + QLatin1Char(')'));
 
+  const Vi794PaneOpener opener(want.canvas, channel, ip);
+  showing.reserve(showing.size() + plan.size());
   for (const auto& [cell, src] : plan) {
-    auto packets = Pk::openPair(want.canvas, cell, channel, ip, src);
-    const QString idx = QString::number(cell.index);
+    // The stream address is read once for the packets, the log and the record.
+    const QString streamAddr = src.effectiveStreamAddr();
+    const Vi794StreamUrl url = Vi794StreamUrl::read(streamAddr);
+    auto packets = opener.open(cell, src, url);
     const QString dest = src.streamDestIp();
-    debugLog(QStringLiteral("Vi794Apply open slot=") + idx + QStringLiteral(" kind=") + Vi794SourceKindX::name(src.kind) +
-             QStringLiteral(" src=") + src.id + QStringLiteral(" dest=") + dest + QStringLiteral(" rtsp=") +
-             Vi794Source::streamAddrForBind(src.effectiveStreamAddr()));
+    QString line;
+    line.reserve(96 + src.id.size() + dest.size() + url.bindAddr.size());
+    line += QLatin1StringView("Vi794Apply open slot=");
+    appendNumber(line, cell.index);
+    line += QLatin1StringView(" kind=");
+    line += Vi794SourceKindX::name(src.kind);
+    line += QLatin1StringView(" src=");
+    line += src.id;
+    line += QLatin1StringView(" dest=");
+    line += dest;
+    line += QLatin1StringView(" rtsp=");
+    line += url.bindAddr;
+    debugLog(line);
     Json spec = std::move(packets.second);
     const Vi794SendOutcome sout = co_await send(std::move(spec), ip, kx204::kDecoderPort, true);
-    notes.add(QStringLiteral("Spec") + idx, sout);
+    notes.add(QLatin1StringView("Spec"), cell.index, sout);
     if (!sout.ok) {
-      errors << QStringLiteral("spec slot ") + idx + QStringLiteral(": ") + sout.error;
+      errors << QStringLiteral("spec slot ") + QString::number(cell.index) + QStringLiteral(": ") + sout.error;
       break;
     }
     touchedWire = true;
-    co_await pause();
+    if (paced()) co_await pause();
     const QString target = src.kind == Vi794SourceKind::stream ? ip : src.encoderIp;
     Json bind = std::move(packets.first);
     const Vi794SendOutcome bout = co_await send(std::move(bind), target, kx204::kBindPort, true);
-    notes.add(QStringLiteral("Bind") + idx + QLatin1Char('@') + target, bout);
+    notes.add(QLatin1StringView("Bind"), cell.index, bout, target);
     if (!bout.ok) {
-      errors << QStringLiteral("bind slot ") + idx + QStringLiteral(": ") + bout.error;
+      errors << QStringLiteral("bind slot ") + QString::number(cell.index) + QStringLiteral(": ") + bout.error;
       Json undo = Pk::closeSpec(channel, Pk::handleOf(cell.index));
       co_await send(std::move(undo), ip, kx204::kDecoderPort, false);
       break;
@@ -323,10 +360,10 @@ QCoro::Task<Vi794OpsResult> Vi794EndpointController::applyNow(bool forceRebind) 
     w.encoderChannel = src.kind == Vi794SourceKind::tx ? Vi794ChannelInput::commitEncoderChannel(src.encoderChannel)
                                                        : src.encoderChannel;
     w.encoderIp = dest;
-    w.rtspUrl = src.effectiveStreamAddr();
+    w.rtspUrl = streamAddr;
     w.kind = src.kind;
     showing << w;
-    co_await pause();
+    if (paced()) co_await pause();
   }
 
   // What the decoder now shows: windows whose close failed (or that were
@@ -341,6 +378,7 @@ QCoro::Task<Vi794OpsResult> Vi794EndpointController::applyNow(bool forceRebind) 
     co_await save();
   } else {
     QList<AppliedWindow> recorded;
+    recorded.reserve(showing.size() + (last ? last->windows.size() : 0));
     auto put = [&](const AppliedWindow& w) {
       for (AppliedWindow& r : recorded)
         if (r.handle == w.handle) {
@@ -415,12 +453,12 @@ QCoro::Task<Vi794OpsResult> Vi794EndpointController::clearNow() {
       failed.insert(w.handle);
       errors << QStringLiteral("closeSpec h") + QString::number(w.handle) + QStringLiteral(": ") + out.error;
     }
-    co_await pause();
+    if (paced()) co_await pause();
     const QString target = w.kind == Vi794SourceKind::stream ? ip : w.encoderIp;
     if (!w.encoderChannel.isEmpty() && !target.isEmpty()) {
       Json cb = Pk::closeBind(w.handle, w.wireSourceChannel(), w.streamKey);
       co_await send(std::move(cb), target, kx204::kBindPort, false);
-      co_await pause();
+      if (paced()) co_await pause();
     }
   }
   Json sync = Pk::wndSync(channel);

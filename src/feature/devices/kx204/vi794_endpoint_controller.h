@@ -105,6 +105,9 @@ class Vi794EndpointController {
   QCoro::Task<Vi794OpsResult> applyNow(bool forceRebind);
   QCoro::Task<Vi794OpsResult> clearNow();
   QCoro::Task<Vi794SendOutcome> send(Json body, QString host, int port, bool listen);
+  // The pause between sends; callers skip it when there is none, so an
+  // unpaced run starts no waits at all.
+  bool paced() const { return m_timing.pacing.count() > 0; }
   QCoro::Task<void> pause();
   QCoro::Task<void> save();
   Vi794OpsResult finish(Vi794OpsResult result);

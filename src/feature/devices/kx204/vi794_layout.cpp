@@ -32,7 +32,20 @@ LayoutTemplate makeTemplate(const char* id, const char* name, QList<LayoutCell> 
   return LayoutTemplate{QString::fromUtf8(id), QString::fromUtf8(name), std::move(cells)};
 }
 
-QString pixel(double v) { return QString::number(static_cast<long long>(std::round(v))); }
+// A stored slot key as QString::toInt reads its trimmed text; plain digits
+// are read as they stand.
+int slotIndexOf(const std::string& key, bool* ok) {
+  if (!key.empty() && key.size() <= 9 &&
+      std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    *ok = true;
+    int v = 0;
+    for (char c : key) v = v * 10 + (c - '0');
+    return v;
+  }
+  return QString::fromStdString(key).trimmed().toInt(ok);
+}
+
+void appendPixel(std::string& out, double v) { out += std::to_string(static_cast<long long>(std::round(v))); }
 
 }  // namespace
 
@@ -46,7 +59,14 @@ std::optional<FracRect> FracRect::tryParse(const Json& value) {
   return FracRect{*x, *y, *w, *h};
 }
 
-Json FracRect::toJson() const { return Json{{"x", x}, {"y", y}, {"w", w}, {"h", h}}; }
+Json FracRect::toJson() const {
+  Json j = vi794Object(4);
+  vi794Put(j, "x", x);
+  vi794Put(j, "y", y);
+  vi794Put(j, "w", w);
+  vi794Put(j, "h", h);
+  return j;
+}
 
 FracRect FracRect::copyWith(std::optional<double> nx, std::optional<double> ny, std::optional<double> nw,
                             std::optional<double> nh) const {
@@ -59,8 +79,22 @@ bool FracRect::nearlyEquals(const FracRect& o) const {
 }
 
 QString FracRect::toPos(const Vi794Canvas& canvas) const {
+  const std::string pos = toPosUtf8(canvas);
+  return QString::fromLatin1(pos.data(), static_cast<qsizetype>(pos.size()));
+}
+
+std::string FracRect::toPosUtf8(const Vi794Canvas& canvas) const {
   const double W = canvas.width(), H = canvas.height();
-  return pixel(x * W) + QLatin1Char('|') + pixel(y * H) + QLatin1Char('|') + pixel(w * W) + QLatin1Char('|') + pixel(h * H);
+  std::string out;
+  out.reserve(24);
+  appendPixel(out, x * W);
+  out += '|';
+  appendPixel(out, y * H);
+  out += '|';
+  appendPixel(out, w * W);
+  out += '|';
+  appendPixel(out, h * H);
+  return out;
 }
 
 std::optional<LayoutCell> LayoutCell::tryParse(const Json& value) {
@@ -76,7 +110,12 @@ std::optional<LayoutCell> LayoutCell::tryParse(const Json& value) {
   return LayoutCell{static_cast<int>(*index), *f};
 }
 
-Json LayoutCell::toJson() const { return Json{{"index", index}, {"frac", frac.toJson()}}; }
+Json LayoutCell::toJson() const {
+  Json j = vi794Object(2);
+  vi794Put(j, "index", index);
+  vi794Put(j, "frac", frac.toJson());
+  return j;
+}
 
 QList<LayoutCell> vi794ReadStoredCells(const Json& value) {
   QList<LayoutCell> out;
@@ -95,6 +134,7 @@ QList<LayoutCell> vi794ReadStoredCells(const Json& value) {
 
 Json vi794CellsJson(const QList<LayoutCell>& cells) {
   Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(static_cast<size_t>(cells.size()));
   for (const LayoutCell& c : cells) list.push_back(c.toJson());
   return list;
 }
@@ -206,11 +246,12 @@ void SlotMap::set(int index, std::optional<QString> sourceId) {
 }
 
 Json SlotMap::toJson() const {
-  Json j = Json::object();
+  // Indices are unique: set() replaces.
+  Json j = vi794Object(static_cast<size_t>(m_entries.size()));
+  auto& members = j.get_ref<Json::object_t&>();
   for (const Entry& e : m_entries) {
-    const std::string key = std::to_string(e.first);
-    if (e.second) j[key] = *e.second;
-    else j[key] = nullptr;
+    if (e.second) members.emplace_back(std::to_string(e.first), vi794Utf8(*e.second));
+    else members.emplace_back(std::to_string(e.first), nullptr);
   }
   return j;
 }
@@ -220,7 +261,7 @@ SlotMap SlotMap::read(const Json& value) {
   if (!value.is_object()) return out;
   for (auto it = value.begin(); it != value.end(); ++it) {
     bool ok = false;
-    const int index = QString::fromStdString(it.key()).trimmed().toInt(&ok);
+    const int index = slotIndexOf(it.key(), &ok);
     if (!ok) continue;
     if (it->is_null()) {
       out.set(index, std::nullopt);

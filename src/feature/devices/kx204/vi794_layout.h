@@ -3,6 +3,7 @@
 // the catalogue of seven layouts, free-form layouts ("custom"), and the
 // scene recipes the remote hub hands to every decoder at once.
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <QList>
@@ -23,6 +24,8 @@ struct FracRect {
   bool nearlyEquals(const FracRect& other) const;
   // "x|y|w|h" in whole canvas pixels (halves away from zero).
   QString toPos(const Vi794Canvas& canvas) const;
+  // The same text as the packets carry it.
+  std::string toPosUtf8(const Vi794Canvas& canvas) const;
   bool operator==(const FracRect&) const = default;
 };
 

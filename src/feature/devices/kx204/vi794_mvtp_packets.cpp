@@ -9,29 +9,111 @@ namespace brelo {
 
 namespace {
 
-QString norm(const QString& channel) { return Vi794Allocate::normalizeChannelId(channel); }
+std::string utf8(const QString& text) { return vi794Utf8(text); }
+std::string norm(const QString& channel) { return vi794Utf8(Vi794Allocate::normalizeChannelId(channel)); }
+Json packetObject(std::size_t keys) { return vi794Object(keys); }
+void put(Json& object, const char* key, Json value) { vi794Put(object, key, std::move(value)); }
 
-// An object with room for its keys: growing one copies every value already in
-// it (its keys are const), nested objects included.
-Json packetObject(std::size_t keys) {
-  Json j = Json::object();
-  j.get_ref<Json::object_t&>().reserve(keys);
-  return j;
+Json listOf(Json item) {
+  Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(1);
+  list.push_back(std::move(item));
+  return list;
 }
 
-Json videoChannels(const QString& channelId, Json windows) {
+Json command(const char* cmd, int cmdId, std::string channelId, Json windows) {
   Json ch = packetObject(2);
-  ch["channel id"] = norm(channelId);
-  ch["wnds"] = std::move(windows);
-  return Json::array({std::move(ch)});
+  put(ch, "channel id", std::move(channelId));
+  put(ch, "wnds", std::move(windows));
+  Json j = packetObject(3);
+  put(j, "cmd", cmd);
+  put(j, "cmd id", cmdId);
+  put(j, "video channels", listOf(std::move(ch)));
+  return j;
 }
 
-Json command(const char* cmd, int cmdId, const QString& channelId, Json windows) {
-  Json j = packetObject(3);
-  j["cmd"] = cmd;
-  j["cmd id"] = cmdId;
-  j["video channels"] = videoChannels(channelId, std::move(windows));
-  return j;
+Json streamEntry(const char* key, const char* value) {
+  Json e = packetObject(1);
+  put(e, key, value);
+  return e;
+}
+
+// Channels arrive normalised, as UTF-8.
+Json specPacket(const LayoutCell& cell, std::string decoderChannel, std::string cellPos, std::string sourceChannel) {
+  Json w = packetObject(12);
+  put(w, "dynamic", "false");
+  put(w, "file", "*");
+  put(w, "form", "rectangle");
+  put(w, "handle", Vi794MvtpPackets::handleOf(cell.index));
+  put(w, "layer", Vi794MvtpPackets::layerOf(cell.index));
+  put(w, "opt", "open");
+  put(w, "pos", std::move(cellPos));
+  put(w, "src", std::move(sourceChannel));
+  put(w, "status", 1);
+  Json streams = Json::array();
+  streams.get_ref<Json::array_t&>().reserve(2);
+  streams.push_back(streamEntry("v2", "1920|1080|25|H264"));
+  streams.push_back(streamEntry("v1", "704|576|25|H264"));
+  put(w, "streams", std::move(streams));
+  put(w, "uploadQ", 0);
+  return command("wnd", 56000, std::move(decoderChannel), listOf(std::move(w)));
+}
+
+// What every bind to one decoder carries: its canvas, channel and address ("[ip]:0").
+struct BindTarget {
+  const std::string& fullPos;
+  const std::string& decoderChannel;
+  const std::string& decoderAddress;
+};
+
+Json bindPacket(const BindTarget& target, const LayoutCell& cell, std::string destIp, int destPort, std::string password,
+                std::string cellPos, const std::string& sourceChannel, std::string streamAddr, std::string user) {
+  Json decoder = packetObject(4);
+  put(decoder, "ip", target.decoderAddress);
+  put(decoder, "mac", target.decoderChannel);
+  put(decoder, "pos", target.fullPos);
+  put(decoder, "status", 1);
+  Json params = packetObject(6);
+  put(params, "audio_in_video", 0);
+  put(params, "dest_ip", std::move(destIp));
+  put(params, "dest_port", destPort);
+  put(params, "password", std::move(password));
+  put(params, "stream_addr", std::move(streamAddr));
+  put(params, "user", std::move(user));
+  std::string src;
+  src.reserve(sourceChannel.size() + 20);
+  src += sourceChannel;
+  src += "/v2/";
+  src += std::to_string(Vi794MvtpPackets::streamKeyOf(cell.index));
+  src += "/0";
+  Json w = packetObject(13);
+  put(w, "decoders", listOf(std::move(decoder)));
+  put(w, "dynamic", "false");
+  put(w, "file", "*");
+  put(w, "form", "rectangle");
+  put(w, "handle", Vi794MvtpPackets::handleOf(cell.index));
+  put(w, "layer", Vi794MvtpPackets::layerOf(cell.index));
+  put(w, "opt", "open");
+  put(w, "params", std::move(params));
+  put(w, "pos", std::move(cellPos));
+  put(w, "src", std::move(src));
+  put(w, "status", 1);
+  put(w, "uploadQ", 0);
+  return command("wnd", 56001, sourceChannel, listOf(std::move(w)));
+}
+
+std::string bracketed(const QString& ip) { return '[' + utf8(ip) + "]:0"; }
+
+// One pane's two packets from its stream URL, read once.
+std::pair<Json, Json> panePair(const Vi794Canvas& canvas, const BindTarget& target, const LayoutCell& cell,
+                               const QString& destIp, const Vi794StreamUrl& url, const QString& sourceChannel) {
+  const std::string cellPos = cell.frac.toPosUtf8(canvas);
+  const std::string source = norm(sourceChannel);
+  const auto& [user, password] = url.credentials;
+  Json spec = specPacket(cell, target.decoderChannel, cellPos, source);
+  Json bind = bindPacket(target, cell, utf8(destIp), url.destPort, utf8(password), cellPos, source, utf8(url.bindAddr),
+                         utf8(user));
+  return {std::move(bind), std::move(spec)};
 }
 
 }  // namespace
@@ -41,114 +123,54 @@ qint64 Vi794MvtpPackets::layerOf(qint64 slot) { return kx204::kLayerBase + slot;
 qint64 Vi794MvtpPackets::streamKeyOf(qint64 slot) { return kx204::kStreamKeyBase + slot; }
 
 Json Vi794MvtpPackets::wndSync(const QString& decoderChannel) {
-  return command("wnd sync", 55200, decoderChannel, Json::array());
+  return command("wnd sync", 55200, norm(decoderChannel), Json::array());
 }
 
 Json Vi794MvtpPackets::setRes(const Vi794Canvas& canvas, const QString& decoderChannel) {
   Json j = packetObject(4);
-  j["cmd"] = "config";
-  j["cmd id"] = 55100;
-  j["mac"] = norm(decoderChannel);
-  Json param = Json::object();
-  param["video channels[0]/res"] = canvas.timing();
-  j["params"] = Json::array({std::move(param)});
+  put(j, "cmd", "config");
+  put(j, "cmd id", 55100);
+  put(j, "mac", norm(decoderChannel));
+  Json param = packetObject(1);
+  put(param, "video channels[0]/res", utf8(canvas.timing()));
+  put(j, "params", listOf(std::move(param)));
   return j;
 }
 
 Json Vi794MvtpPackets::specOpen(const LayoutCell& cell, const QString& decoderChannel, const QString& cellPos,
                                 const QString& sourceChannel) {
-  Json w = packetObject(12);
-  w["dynamic"] = "false";
-  w["file"] = "*";
-  w["form"] = "rectangle";
-  w["handle"] = handleOf(cell.index);
-  w["layer"] = layerOf(cell.index);
-  w["opt"] = "open";
-  w["pos"] = cellPos;
-  w["src"] = norm(sourceChannel);
-  w["status"] = 1;
-  Json v2 = Json::object();
-  v2["v2"] = "1920|1080|25|H264";
-  Json v1 = Json::object();
-  v1["v1"] = "704|576|25|H264";
-  w["streams"] = Json::array({std::move(v2), std::move(v1)});
-  w["uploadQ"] = 0;
-  return command("wnd", 56000, decoderChannel, Json::array({std::move(w)}));
+  return specPacket(cell, norm(decoderChannel), utf8(cellPos), norm(sourceChannel));
 }
 
 Json Vi794MvtpPackets::bindOpen(const QString& fullPos, const LayoutCell& cell, const QString& decoderChannel,
                                 const QString& decoderIp, const QString& destIp, int destPort, const QString& password,
                                 const QString& cellPos, const QString& sourceChannel, const QString& streamAddr,
                                 const QString& user) {
-  Json decoder = packetObject(4);
-  decoder["ip"] = QLatin1Char('[') + decoderIp + QStringLiteral("]:0");
-  decoder["mac"] = norm(decoderChannel);
-  decoder["pos"] = fullPos;
-  decoder["status"] = 1;
-  Json params = packetObject(6);
-  params["audio_in_video"] = 0;
-  params["dest_ip"] = destIp;
-  params["dest_port"] = destPort;
-  params["password"] = password;
-  params["stream_addr"] = streamAddr;
-  params["user"] = user;
-  Json w = packetObject(13);
-  w["decoders"] = Json::array({std::move(decoder)});
-  w["dynamic"] = "false";
-  w["file"] = "*";
-  w["form"] = "rectangle";
-  w["handle"] = handleOf(cell.index);
-  w["layer"] = layerOf(cell.index);
-  w["opt"] = "open";
-  w["params"] = std::move(params);
-  w["pos"] = cellPos;
-  w["src"] = norm(sourceChannel) + QStringLiteral("/v2/") + QString::number(streamKeyOf(cell.index)) + QStringLiteral("/0");
-  w["status"] = 1;
-  w["uploadQ"] = 0;
-  return command("wnd", 56001, sourceChannel, Json::array({std::move(w)}));
+  const std::string full = utf8(fullPos), channel = norm(decoderChannel), address = bracketed(decoderIp);
+  return bindPacket(BindTarget{full, channel, address}, cell, utf8(destIp), destPort, utf8(password), utf8(cellPos), norm(sourceChannel),
+                    utf8(streamAddr), utf8(user));
 }
 
 Json Vi794MvtpPackets::closeSpec(const QString& decoderChannel, qint64 handle) {
   Json w = packetObject(2);
-  w["handle"] = handle;
-  w["opt"] = "close";
-  return command("wnd", 56002, decoderChannel, Json::array({std::move(w)}));
+  put(w, "handle", handle);
+  put(w, "opt", "close");
+  return command("wnd", 56002, norm(decoderChannel), listOf(std::move(w)));
 }
 
 Json Vi794MvtpPackets::closeBind(qint64 handle, const QString& sourceChannel, qint64 streamKey) {
   Json w = packetObject(3);
-  w["handle"] = handle;
-  w["key"] = streamKey;
-  w["opt"] = "close";
-  return command("wnd", 56003, sourceChannel, Json::array({std::move(w)}));
+  put(w, "handle", handle);
+  put(w, "key", streamKey);
+  put(w, "opt", "close");
+  return command("wnd", 56003, norm(sourceChannel), listOf(std::move(w)));
 }
-
-namespace {
-
-// One pane's two packets from its stream URL, read once.
-std::pair<Json, Json> panePair(const Vi794Canvas& canvas, const LayoutCell& cell, const QString& decoderChannel,
-                               const QString& decoderIp, const QString& destIp, const Vi794StreamUrl& url,
-                               const QString& sourceChannel) {
-  const QString cellPos = cell.frac.toPos(canvas);
-  const auto& [user, password] = url.credentials;
-  Json spec = Vi794MvtpPackets::specOpen(cell, decoderChannel, cellPos, sourceChannel);
-  Json bind = Vi794MvtpPackets::bindOpen(canvas.fullPos(), cell, decoderChannel, decoderIp, destIp, url.destPort,
-                                         password, cellPos, sourceChannel, url.bindAddr, user);
-  return {std::move(bind), std::move(spec)};
-}
-
-}  // namespace
 
 std::pair<Json, Json> Vi794MvtpPackets::openPair(const Vi794Canvas& canvas, const LayoutCell& cell,
                                                  const QString& decoderChannel, const QString& decoderIp,
                                                  const Vi794Source& source) {
-  if (source.kind == Vi794SourceKind::stream) {
-    // The stream's own host, as Vi794Source::streamDestIp reads it.
-    const Vi794StreamUrl url = Vi794StreamUrl::read(source.rtspUrl);
-    return panePair(canvas, cell, decoderChannel, decoderIp, url.host.value_or(source.encoderIp), url,
-                    source.encoderChannel);
-  }
-  return openPairTx(canvas, cell, decoderChannel, decoderIp, source);
+  return Vi794PaneOpener(canvas, decoderChannel, decoderIp)
+      .open(cell, source, Vi794StreamUrl::read(source.effectiveStreamAddr()));
 }
 
 std::pair<Json, Json> Vi794MvtpPackets::openPairTx(const Vi794Canvas& canvas, const LayoutCell& cell,
@@ -156,14 +178,33 @@ std::pair<Json, Json> Vi794MvtpPackets::openPairTx(const Vi794Canvas& canvas, co
                                                    const Vi794Source& source) {
   const Vi794StreamUrl url = Vi794StreamUrl::read(source.effectiveStreamAddr());
   const QString sourceChannel = Vi794ChannelInput::commitEncoderChannel(source.encoderChannel);
-  return panePair(canvas, cell, decoderChannel, decoderIp, url.host.value_or(source.encoderIp), url, sourceChannel);
+  const std::string full = utf8(canvas.fullPos()), channel = norm(decoderChannel), address = bracketed(decoderIp);
+  return panePair(canvas, BindTarget{full, channel, address}, cell, url.host.value_or(source.encoderIp), url,
+                  sourceChannel);
 }
 
 std::pair<Json, Json> Vi794MvtpPackets::openPairDecoderDirect(const Vi794Canvas& canvas, const LayoutCell& cell,
                                                               const QString& decoderChannel, const QString& decoderIp,
                                                               const QString& destIp, const QString& rtspUrl,
                                                               const QString& sourceChannel) {
-  return panePair(canvas, cell, decoderChannel, decoderIp, destIp, Vi794StreamUrl::read(rtspUrl), sourceChannel);
+  const std::string full = utf8(canvas.fullPos()), channel = norm(decoderChannel), address = bracketed(decoderIp);
+  return panePair(canvas, BindTarget{full, channel, address}, cell, destIp, Vi794StreamUrl::read(rtspUrl),
+                  sourceChannel);
+}
+
+// ---- panes of one decoder ----
+
+Vi794PaneOpener::Vi794PaneOpener(const Vi794Canvas& canvas, const QString& decoderChannel, const QString& decoderIp)
+    : m_canvas(canvas), m_decoderMac(norm(decoderChannel)), m_decoderAddress(bracketed(decoderIp)),
+      m_fullPos(utf8(canvas.fullPos())) {}
+
+std::pair<Json, Json> Vi794PaneOpener::open(const LayoutCell& cell, const Vi794Source& source,
+                                            const Vi794StreamUrl& url) const {
+  // A stream keeps its own channel; an encoder's is committed as typed.
+  const QString channel = source.kind == Vi794SourceKind::stream
+                              ? source.encoderChannel
+                              : Vi794ChannelInput::commitEncoderChannel(source.encoderChannel);
+  return panePair(m_canvas, BindTarget{m_fullPos, m_decoderMac, m_decoderAddress}, cell, url.host.value_or(source.encoderIp), url, channel);
 }
 
 }  // namespace brelo

@@ -3,6 +3,7 @@
 // ("spec") and have the stream's sender deliver to it ("bind"), their two
 // closes, the empty window sync and the output timing. Pure builders; key
 // order is wire format.
+#include <string>
 #include <utility>
 
 #include <QString>
@@ -40,6 +41,22 @@ class Vi794MvtpPackets {
                                                      const QString& decoderChannel, const QString& decoderIp,
                                                      const QString& destIp, const QString& rtspUrl,
                                                      const QString& sourceChannel);
+};
+
+// The packets that open panes of one decoder on one canvas, with what every
+// pane shares (the decoder's channel and address, the canvas) worked out once.
+class Vi794PaneOpener {
+ public:
+  Vi794PaneOpener(const Vi794Canvas& canvas, const QString& decoderChannel, const QString& decoderIp);
+  // The (bind, spec) of Vi794MvtpPackets::openPair; `url` is the source's
+  // effective stream address as Vi794StreamUrl::read reads it.
+  std::pair<Json, Json> open(const LayoutCell& cell, const Vi794Source& source, const Vi794StreamUrl& url) const;
+
+ private:
+  Vi794Canvas m_canvas;
+  std::string m_decoderMac;
+  std::string m_decoderAddress;
+  std::string m_fullPos;
 };
 
 }  // namespace brelo

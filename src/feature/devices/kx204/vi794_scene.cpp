@@ -47,7 +47,7 @@ std::optional<AppliedWindow> AppliedWindow::tryParse(const Json& value) {
   const QString channel = vi794TextOf(value, "encoderChannel");
   w.encoderIp = vi794TextOf(value, "encoderIp");
   w.rtspUrl = vi794TextOf(value, "rtspUrl");
-  std::optional<Vi794SourceKind> kind = Vi794SourceKindX::tryParse(vi794TextOf(value, "kind"));
+  std::optional<Vi794SourceKind> kind = Vi794SourceKindX::readStored(value);
   if (!kind) {
     if (w.rtspUrl.isEmpty()) kind = Vi794SourceKind::tx;
     else if (channel.endsWith(QLatin1String("-00-00")) || channel.endsWith(QLatin1String("-00-01"))) kind = Vi794SourceKind::tx;
@@ -60,17 +60,15 @@ std::optional<AppliedWindow> AppliedWindow::tryParse(const Json& value) {
 }
 
 Json AppliedWindow::toJson() const {
-  Json j = Json::object();
-  // Room for every key: a growing object copies the values it already holds.
-  j.get_ref<Json::object_t&>().reserve(8);
-  j["slotIndex"] = slotIndex;
-  j["handle"] = handle;
-  j["streamKey"] = streamKey;
-  j["sourceId"] = sourceId;
-  j["encoderChannel"] = encoderChannel;
-  j["encoderIp"] = encoderIp;
-  j["kind"] = Vi794SourceKindX::name(kind);
-  if (!rtspUrl.isEmpty()) j["rtspUrl"] = rtspUrl;
+  Json j = vi794Object(8);
+  vi794Put(j, "slotIndex", slotIndex);
+  vi794Put(j, "handle", handle);
+  vi794Put(j, "streamKey", streamKey);
+  vi794Put(j, "sourceId", vi794Utf8(sourceId));
+  vi794Put(j, "encoderChannel", vi794Utf8(encoderChannel));
+  vi794Put(j, "encoderIp", vi794Utf8(encoderIp));
+  vi794Put(j, "kind", Vi794SourceKindX::nameUtf8(kind));
+  if (!rtspUrl.isEmpty()) vi794Put(j, "rtspUrl", vi794Utf8(rtspUrl));
   return j;
 }
 
@@ -105,17 +103,17 @@ std::optional<LastAppliedScene> LastAppliedScene::tryParse(const Json& value) {
 }
 
 Json LastAppliedScene::toJson() const {
-  Json j = Json::object();
-  j.get_ref<Json::object_t&>().reserve(8);
-  j["templateId"] = templateId;
-  j["canvas"] = canvas.key();
-  j["slots"] = paneSlots.toJson();
+  Json j = vi794Object(7);
+  vi794Put(j, "templateId", vi794Utf8(templateId));
+  vi794Put(j, "canvas", vi794Utf8(canvas.key()));
+  vi794Put(j, "slots", paneSlots.toJson());
   Json list = Json::array();
+  list.get_ref<Json::array_t&>().reserve(static_cast<size_t>(windows.size()));
   for (const AppliedWindow& w : windows) list.push_back(w.toJson());
-  j["windows"] = std::move(list);
-  j["appliedAtMs"] = appliedAtMs;
-  if (!decoderChannel.isEmpty()) j["decoderChannel"] = decoderChannel;
-  if (cells) j["cells"] = vi794CellsJson(*cells);
+  vi794Put(j, "windows", std::move(list));
+  vi794Put(j, "appliedAtMs", appliedAtMs);
+  if (!decoderChannel.isEmpty()) vi794Put(j, "decoderChannel", vi794Utf8(decoderChannel));
+  if (cells) vi794Put(j, "cells", vi794CellsJson(*cells));
   return j;
 }
 
@@ -139,11 +137,11 @@ std::optional<DesiredScene> DesiredScene::tryParse(const Json& value) {
 }
 
 Json DesiredScene::toJson() const {
-  Json j = Json::object();
-  j["templateId"] = templateId;
-  j["canvas"] = canvas.key();
-  j["slots"] = paneSlots.toJson();
-  if (cells) j["cells"] = vi794CellsJson(*cells);
+  Json j = vi794Object(4);
+  vi794Put(j, "templateId", vi794Utf8(templateId));
+  vi794Put(j, "canvas", vi794Utf8(canvas.key()));
+  vi794Put(j, "slots", paneSlots.toJson());
+  if (cells) vi794Put(j, "cells", vi794CellsJson(*cells));
   return j;
 }
 

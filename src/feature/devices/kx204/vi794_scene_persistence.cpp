@@ -141,8 +141,16 @@ QList<Vi794Source> parseLibrary(const Json& data, bool* changed) {
   auto it = data.find(kSources);
   if (it == data.end() || !it->is_array()) return {};
   QList<Vi794Source> read;
+  read.reserve(static_cast<qsizetype>(it->size()));
+  bool streams = false;
   for (const Json& e : *it)
-    if (std::optional<Vi794Source> s = Vi794Source::tryParse(e)) read << *s;
+    if (std::optional<Vi794Source> s = Vi794Source::tryParse(e)) {
+      streams = streams || s->kind == Vi794SourceKind::stream;
+      read << std::move(*s);
+    }
+  // Encoder channels come out of reading committed, so only streams can
+  // need mending.
+  if (!streams) return read;
   QList<Vi794Source> out = Vi794Source::ensureStreamCids(read);
   *changed = !Vi794Source::sameLibrary(out, read);
   return out;

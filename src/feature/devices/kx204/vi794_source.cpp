@@ -90,9 +90,25 @@ std::optional<Vi794SourceKind> Vi794SourceKindX::tryParse(const QString& text) {
   return std::nullopt;
 }
 
-QString Vi794SourceKindX::name(Vi794SourceKind kind) {
-  return kind == Vi794SourceKind::tx ? QStringLiteral("tx") : QStringLiteral("stream");
+std::optional<Vi794SourceKind> Vi794SourceKindX::readStored(const Json& object) {
+  auto it = object.find("kind");
+  if (it == object.end()) return std::nullopt;
+  // The names the record writer uses are taken as they stand.
+  if (it->is_string()) {
+    const std::string& text = it->get_ref<const std::string&>();
+    if (text == nameUtf8(Vi794SourceKind::tx)) return Vi794SourceKind::tx;
+    if (text == nameUtf8(Vi794SourceKind::stream)) return Vi794SourceKind::stream;
+  }
+  return tryParse(vi794TextOf(object, "kind"));
 }
+
+QString Vi794SourceKindX::name(Vi794SourceKind kind) {
+  static const QString tx = QString::fromLatin1(nameUtf8(Vi794SourceKind::tx));
+  static const QString stream = QString::fromLatin1(nameUtf8(Vi794SourceKind::stream));
+  return kind == Vi794SourceKind::tx ? tx : stream;
+}
+
+const char* Vi794SourceKindX::nameUtf8(Vi794SourceKind kind) { return kind == Vi794SourceKind::tx ? "tx" : "stream"; }
 
 std::optional<qint64> vi794AsInt(const Json& value) {
   if (value.is_number_integer()) {
@@ -117,16 +133,43 @@ QString vi794TextOf(const Json& object, const char* key) {
   return jsonValueText(*it).trimmed();
 }
 
+std::string vi794Utf8(const QString& text) {
+  const qsizetype n = text.size();
+  std::string out(static_cast<size_t>(n), '\0');
+  const QChar* p = text.constData();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t u = p[i].unicode();
+    if (u >= 0x80) return text.toStdString();
+    out[static_cast<size_t>(i)] = static_cast<char>(u);
+  }
+  return out;
+}
+
+Json vi794Object(std::size_t keys) {
+  Json j = Json::object();
+  j.get_ref<Json::object_t&>().reserve(keys);
+  return j;
+}
+
+void vi794Put(Json& object, const char* key, Json value) {
+  object.get_ref<Json::object_t&>().emplace_back(key, std::move(value));
+}
+
 // ---- default stream credentials ----
 
 std::pair<QString, QString> Vi794StreamCredentials::defaults() {
   Cached& c = cachedCredentials();
   if (c.loaded) return {c.user, c.password};
-  QString user = QString::fromLatin1(kx204::kStreamUserFactory);
-  QString password = QString::fromLatin1(kx204::kStreamPasswordFactory);
-  const auto storedUser = StoredSecrets::readPreference(QString::fromLatin1(kx204::kStreamUserPref));
+  // The texts are made once: before the store opens this runs for every pane.
+  static const QString factoryUser = QString::fromLatin1(kx204::kStreamUserFactory);
+  static const QString factoryPassword = QString::fromLatin1(kx204::kStreamPasswordFactory);
+  static const QString userKey = QString::fromLatin1(kx204::kStreamUserPref);
+  static const QString passwordKey = QString::fromLatin1(kx204::kStreamPasswordPref);
+  QString user = factoryUser;
+  QString password = factoryPassword;
+  const auto storedUser = StoredSecrets::readPreference(userKey);
   if (storedUser && storedUser->state != SecretState::unreadable && !storedUser->value.isEmpty()) user = storedUser->value;
-  const auto storedPass = StoredSecrets::readPreference(QString::fromLatin1(kx204::kStreamPasswordPref));
+  const auto storedPass = StoredSecrets::readPreference(passwordKey);
   if (storedPass && storedPass->state != SecretState::unreadable && !storedPass->value.isEmpty())
     password = storedPass->value;
   // Only a read from the open store is kept; before it opens the factory pair
@@ -163,7 +206,7 @@ std::optional<Vi794Source> Vi794Source::tryParse(const Json& value) {
   if (ip.isEmpty()) ip = vi794TextOf(value, "ip");
   QString url = vi794TextOf(value, "rtspUrl");
   if (url.isEmpty()) url = vi794TextOf(value, "stream");
-  std::optional<Vi794SourceKind> kind = Vi794SourceKindX::tryParse(vi794TextOf(value, "kind"));
+  std::optional<Vi794SourceKind> kind = Vi794SourceKindX::readStored(value);
   if (!kind) {
     if (!channel.isEmpty()) kind = Vi794SourceKind::tx;
     else if (!url.isEmpty()) kind = Vi794SourceKind::stream;
@@ -184,14 +227,14 @@ std::optional<Vi794Source> Vi794Source::tryParse(const Json& value) {
 }
 
 Json Vi794Source::toJson() const {
-  Json j = Json::object();
-  j["id"] = id;
-  j["label"] = label;
-  j["kind"] = Vi794SourceKindX::name(kind);
-  j["encoderChannel"] = encoderChannel;
-  j["encoderIp"] = encoderIp;
-  j["rtspUrl"] = rtspUrl;
-  j["visible"] = visible;
+  Json j = vi794Object(7);
+  vi794Put(j, "id", vi794Utf8(id));
+  vi794Put(j, "label", vi794Utf8(label));
+  vi794Put(j, "kind", Vi794SourceKindX::nameUtf8(kind));
+  vi794Put(j, "encoderChannel", vi794Utf8(encoderChannel));
+  vi794Put(j, "encoderIp", vi794Utf8(encoderIp));
+  vi794Put(j, "rtspUrl", vi794Utf8(rtspUrl));
+  vi794Put(j, "visible", visible);
   return j;
 }
 
@@ -351,6 +394,56 @@ std::pair<QString, QString> rtspCredentialsOf(const QString& t, const QUrl& pars
   return {user, QUrl::fromPercentEncoding(info.mid(colon + 1).toUtf8())};
 }
 
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Reads up to `maxDigits` decimal digits at `i`: the number, or absent when
+// there are none or a leading zero.
+std::optional<int> readDecimal(const QString& t, qsizetype& i, int maxDigits) {
+  const qsizetype start = i;
+  int value = 0;
+  while (i < t.size() && i - start < maxDigits && isDigit(t[i])) value = value * 10 + (t[i++].unicode() - u'0');
+  const qsizetype len = i - start;
+  if (len == 0 || (len > 1 && t[start] == QLatin1Char('0'))) return std::nullopt;
+  return value;
+}
+
+// The common stream address "rtsp://a.b.c.d[:port][/path]" (a dotted quad as
+// QUrl writes it, no user part, query, fragment or escapes), read without a
+// URL parse: QUrl answers the same for it. Anything else is absent.
+std::optional<Vi794StreamUrl> readPlainRtsp(const QString& t) {
+  const QLatin1StringView scheme("rtsp://");
+  if (!t.startsWith(scheme)) return std::nullopt;
+  const qsizetype n = t.size();
+  qsizetype i = scheme.size();
+  const qsizetype hostStart = i;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (i >= n || t[i] != QLatin1Char('.')) return std::nullopt;
+      ++i;
+    }
+    const std::optional<int> v = readDecimal(t, i, 3);
+    if (!v || *v > 255) return std::nullopt;
+  }
+  const qsizetype hostEnd = i;
+  int port = -1;
+  if (i < n && t[i] == QLatin1Char(':')) {
+    ++i;
+    const std::optional<int> v = readDecimal(t, i, 5);
+    if (!v || *v == 0 || *v > 65535) return std::nullopt;
+    port = *v;
+  }
+  if (i < n) {
+    if (t[i] != QLatin1Char('/')) return std::nullopt;
+    for (; i < n; ++i) {
+      const char16_t c = t[i].unicode();
+      const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+                         c == u'.' || c == u'_' || c == u'~' || c == u'/';
+      if (!plain) return std::nullopt;
+    }
+  }
+  return Vi794StreamUrl{t.mid(hostStart, hostEnd - hostStart), port > 0 ? port : 554, Vi794StreamCredentials::defaults(), t};
+}
+
 }  // namespace
 
 std::optional<QString> Vi794Source::hostFromRtsp(const QString& url) {
@@ -381,6 +474,7 @@ std::pair<QString, QString> Vi794Source::credentialsFromRtsp(const QString& url)
 
 Vi794StreamUrl Vi794StreamUrl::read(const QString& url) {
   const QString t = url.trimmed();
+  if (std::optional<Vi794StreamUrl> plain = readPlainRtsp(t)) return *plain;
   const QUrl parsed(t);
   return Vi794StreamUrl{rtspHostOf(t, parsed), rtspPortOf(t, parsed), rtspCredentialsOf(t, parsed), rtspBindAddrOf(t, parsed)};
 }

@@ -3,6 +3,7 @@
 // decoder's output modes, as immutable values with their stored JSON forms.
 // Readers never raise: bad input reads as nothing.
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <QList>
@@ -18,7 +19,11 @@ enum class Vi794SourceKind { tx, stream };
 
 struct Vi794SourceKindX {
   static std::optional<Vi794SourceKind> tryParse(const QString& text);
+  // The "kind" member of a stored object, read as tryParse reads its text.
+  static std::optional<Vi794SourceKind> readStored(const Json& object);
   static QString name(Vi794SourceKind kind);
+  // The same name as stored JSON text.
+  static const char* nameUtf8(Vi794SourceKind kind);
 };
 
 // Lenient integers of stored JSON: an integer as is, another number
@@ -26,6 +31,14 @@ struct Vi794SourceKindX {
 std::optional<qint64> vi794AsInt(const Json& value);
 // A stored text field: the value's text form, trimmed ("" for missing or null).
 QString vi794TextOf(const Json& object, const char* key);
+// A text as stored JSON holds it (UTF-8), written in one pass when it is ASCII.
+std::string vi794Utf8(const QString& text);
+// An empty object with room for `keys` members. A growing object copies the
+// values it already holds (its keys are const), nested ones included.
+Json vi794Object(std::size_t keys);
+// Appends a member without looking for the key: for writers that name each
+// key once.
+void vi794Put(Json& object, const char* key, Json value);
 
 // The user name and password used for a stream whose URL carries none. Kept
 // as sealed preferences; the factory pair is used until they are set.

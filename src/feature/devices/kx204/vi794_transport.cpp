@@ -110,10 +110,16 @@ QCoro::Task<Vi794SendOutcome> Vi794UdpEndpointTransport::sendMvtp(Json body, QSt
 QCoro::Task<Vi794SendOutcome> FakeVi794EndpointTransport::sendMvtp(Json body, QString host, int port, bool listenForEcho,
                                                                    std::chrono::milliseconds) {
   m_sent.append(Sent{std::move(body), std::move(host), port});
+  // Every answer shares one echo list.
+  static const QList<Json> echo = [] {
+    Json e = Json::object();
+    e["cmd"] = "fake-echo";
+    return QList<Json>{std::move(e)};
+  }();
   Vi794SendOutcome out;
   out.ok = true;
   out.listenForEcho = listenForEcho;
-  if (listenForEcho) out.echoes << Json{{"cmd", "fake-echo"}};
+  if (listenForEcho) out.echoes = echo;
   co_return out;
 }
 

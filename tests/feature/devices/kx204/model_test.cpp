@@ -126,7 +126,13 @@ TEST(Vi794Sources, StreamUrlsGiveHostPortAddressAndCredentials) {
 TEST(Vi794Sources, OneReadOfAStreamUrlAnswersAsTheSingleReaders) {
   for (const char* text : {"rtsp://viewer:s%3Acret@10.0.0.9:8554/live?x=1", "rtsp://us%40er@h/x", "rtsp://:pw@h/x",
                            "rtsp://u:@h/x", " rtsp://10.0.0.9/live ", "rtsp://10.0.0.9:0/live", "rtsp:///nohost",
-                           "rtsp://[fe80::1]:8554/x", "10.0.0.9/live", "rtsp://u:p@bad host:99/x", "  ", ""}) {
+                           "rtsp://[fe80::1]:8554/x", "10.0.0.9/live", "rtsp://u:p@bad host:99/x", "  ", "",
+                           // Plain encoder addresses and their near misses.
+                           "rtsp://10.0.0.9:554/chn0/main", "rtsp://10.0.0.9", "rtsp://10.0.0.9:65535/a-b_c.d~e//f",
+                           "rtsp://10.0.0.9:65536/a", "rtsp://10.0.0.9:0554/a", "rtsp://10.0.0.9:/a", "rtsp://010.0.0.9/a",
+                           "rtsp://10.0.0.256/a", "rtsp://10.0.0/a", "rtsp://10.0.0.9.1/a", "rtsp://1000.0.0.9/a",
+                           "RTSP://10.0.0.9/a", "rtsp://10.0.0.9/a b", "rtsp://10.0.0.9/%41", "rtsp://10.0.0.9/a?b",
+                           "rtsp://10.0.0.9x/a", "rtsp://0.0.0.0:1/"}) {
     const QString url = QString::fromLatin1(text);
     const Vi794StreamUrl read = Vi794StreamUrl::read(url);
     EXPECT_EQ(read.host, Vi794Source::hostFromRtsp(url)) << text;
