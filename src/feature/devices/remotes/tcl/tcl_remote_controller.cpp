@@ -625,8 +625,10 @@ QCoro::Task<void> TclRemoteController::sendExtraCode(int androidCode, int lanCod
   co_await sendViaAdbOnceCode(androidCode);
 }
 
+// The send is a named function, not a lambda made inside the co_await: g++ 12
+// destroys such a temporary twice, and its captured text with it.
 QCoro::Task<void> TclRemoteController::launchApp(QString target) {
-  co_await runOnExtraTransport([this, target](TclTransport t) -> QCoro::Task<void> {
+  std::function<QCoro::Task<void>(TclTransport)> send = [this, target](TclTransport t) -> QCoro::Task<void> {
     if (t == TclTransport::atv) {
       const std::shared_ptr<AtvRemoteClient> atv = m_atv;
       co_await atv->launchApp(target);
@@ -635,11 +637,12 @@ QCoro::Task<void> TclRemoteController::launchApp(QString target) {
     const std::shared_ptr<TclAdbClient> adb = m_adb;
     if (!adb->connected()) co_await adb->connect();
     co_await adb->launchApp(target);
-  });
+  };
+  co_await runOnExtraTransport(std::move(send));
 }
 
 QCoro::Task<void> TclRemoteController::sendText(QString text) {
-  co_await runOnExtraTransport([this, text](TclTransport t) -> QCoro::Task<void> {
+  std::function<QCoro::Task<void>(TclTransport)> send = [this, text](TclTransport t) -> QCoro::Task<void> {
     if (t == TclTransport::atv) {
       const std::shared_ptr<AtvRemoteClient> atv = m_atv;
       co_await atv->sendText(text);
@@ -648,7 +651,8 @@ QCoro::Task<void> TclRemoteController::sendText(QString text) {
     const std::shared_ptr<TclAdbClient> adb = m_adb;
     if (t == TclTransport::lan && !adb->connected()) co_await adb->connect();
     co_await adb->sendText(text);
-  });
+  };
+  co_await runOnExtraTransport(std::move(send));
 }
 
 // `send` stays alive in this frame while its task runs, so the task may use its captures.
