@@ -38,15 +38,20 @@ Json streamEntry(const char* key, const char* value) {
   return e;
 }
 
-// Channels arrive normalised, as UTF-8.
-Json specPacket(const LayoutCell& cell, std::string decoderChannel, std::string cellPos, std::string sourceChannel) {
-  Json w = packetObject(12);
+// The members a window's spec and bind share, in their wire order.
+void putWindowOpening(Json& w, const LayoutCell& cell) {
   put(w, "dynamic", "false");
   put(w, "file", "*");
   put(w, "form", "rectangle");
   put(w, "handle", Vi794MvtpPackets::handleOf(cell.index));
   put(w, "layer", Vi794MvtpPackets::layerOf(cell.index));
   put(w, "opt", "open");
+}
+
+// Channels arrive normalised, as UTF-8.
+Json specPacket(const LayoutCell& cell, std::string decoderChannel, std::string cellPos, std::string sourceChannel) {
+  Json w = packetObject(12);
+  putWindowOpening(w, cell);
   put(w, "pos", std::move(cellPos));
   put(w, "src", std::move(sourceChannel));
   put(w, "status", 1);
@@ -88,12 +93,7 @@ Json bindPacket(const BindTarget& target, const LayoutCell& cell, std::string de
   src += "/0";
   Json w = packetObject(13);
   put(w, "decoders", listOf(std::move(decoder)));
-  put(w, "dynamic", "false");
-  put(w, "file", "*");
-  put(w, "form", "rectangle");
-  put(w, "handle", Vi794MvtpPackets::handleOf(cell.index));
-  put(w, "layer", Vi794MvtpPackets::layerOf(cell.index));
-  put(w, "opt", "open");
+  putWindowOpening(w, cell);
   put(w, "params", std::move(params));
   put(w, "pos", std::move(cellPos));
   put(w, "src", std::move(src));

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include "common/async/async_serial.h"
+#include "common/common_func.h"
 #include "common/json.h"
 #include "data/app_data.h"
 #include "services/mvtp/vi794_allocate.h"
@@ -75,17 +76,7 @@ RemoteDiscoverySources joinSources(RemoteDiscoverySources first, const RemoteDis
   return first;
 }
 
-bool remoteLooksLikeIpv4(const QString& text) {
-  const QStringList parts = text.split(QLatin1Char('.'));
-  if (parts.size() != 4) return false;
-  for (const QString& p : parts) {
-    if (p.isEmpty() || p.size() > 3) return false;
-    for (QChar c : p)
-      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    if (p.toInt() > 255) return false;
-  }
-  return true;
-}
+bool remoteLooksLikeIpv4(const QString& text) { return isDottedQuad(text); }
 
 RemoteDiscoveredHost RemoteDiscoveredHost::copyWith(std::optional<bool> newReachable, const Changes& changes) const {
   RemoteDiscoveredHost h = *this;
