@@ -128,6 +128,29 @@ class UIComponent {
 
 using ComponentPtr = std::shared_ptr<UIComponent>;
 
+// The box members a layout change carries (x, y, width, height, z-index),
+// each set on `out` only when the change has it.
+template <typename Changes>
+void applyBoxChanges(UIComponent& out, const Changes& c) {
+  if (c.x) out.x = *c.x;
+  if (c.y) out.y = *c.y;
+  if (c.width) out.width = *c.width;
+  if (c.height) out.height = *c.height;
+  if (c.zIndex) out.zIndex = *c.zIndex;
+}
+
+// The aspect lock, the aspect ratio (or its clearing) and the lock of a
+// framed picture's layout change (images and streams).
+template <typename Out, typename Changes>
+void applyFramingChanges(Out& out, const Changes& c) {
+  if (c.lockAspectRatio) out.lockAspectRatio = *c.lockAspectRatio;
+  if (c.clearAspectRatio)
+    out.aspectRatio.reset();
+  else if (c.aspectRatio)
+    out.aspectRatio = c.aspectRatio;
+  if (c.locked) out.locked = *c.locked;
+}
+
 // --- Placeholder -------------------------------------------------------------
 
 class PlaceholderComponent : public UIComponent {

@@ -54,11 +54,7 @@ std::optional<ImageCrop> ImageComponent::activeCrop() const {
 
 std::shared_ptr<ImageComponent> ImageComponent::copyWithLayout(const ImageLayoutChanges& c) const {
   auto out = std::make_shared<ImageComponent>(*this);
-  if (c.x) out->x = *c.x;
-  if (c.y) out->y = *c.y;
-  if (c.width) out->width = *c.width;
-  if (c.height) out->height = *c.height;
-  if (c.zIndex) out->zIndex = *c.zIndex;
+  applyBoxChanges(*out, c);
   if (c.imagePath) out->imagePath = *c.imagePath;
   if (c.imageSource) out->imageSource = *c.imageSource;
   if (c.fit) out->fit = *c.fit;
@@ -78,12 +74,7 @@ std::shared_ptr<ImageComponent> ImageComponent::copyWithLayout(const ImageLayout
     out->tintColor = c.tintColor;
   if (c.tintStrength) out->tintStrength = *c.tintStrength;
   if (c.borderRadius) out->borderRadius = *c.borderRadius;
-  if (c.lockAspectRatio) out->lockAspectRatio = *c.lockAspectRatio;
-  if (c.clearAspectRatio)
-    out->aspectRatio.reset();
-  else if (c.aspectRatio)
-    out->aspectRatio = c.aspectRatio;
-  if (c.locked) out->locked = *c.locked;
+  applyFramingChanges(*out, c);
   return out;
 }
 

@@ -69,11 +69,7 @@ RTSPComponent::RTSPComponent(QString id, double x, double y, double width, doubl
 std::shared_ptr<RTSPComponent> RTSPComponent::copyWithLayout(const RtspLayoutChanges& c) const {
   // A plain copy already owns its table and its item copies.
   auto out = std::make_shared<RTSPComponent>(*this);
-  if (c.x) out->x = *c.x;
-  if (c.y) out->y = *c.y;
-  if (c.width) out->width = *c.width;
-  if (c.height) out->height = *c.height;
-  if (c.zIndex) out->zIndex = *c.zIndex;
+  applyBoxChanges(*out, c);
   if (c.style) out->style = *c.style;
   if (c.streamUrlByValue) out->streamUrlByValue = *c.streamUrlByValue;
   if (c.setVariableId) out->variableId = c.variableId;
@@ -86,12 +82,7 @@ std::shared_ptr<RTSPComponent> RTSPComponent::copyWithLayout(const RtspLayoutCha
   if (c.tapTrigger) out->tapTrigger = *c.tapTrigger;
   if (c.mpvOptions) out->mpvOptions = *c.mpvOptions;
   if (c.fit) out->fit = *c.fit;
-  if (c.lockAspectRatio) out->lockAspectRatio = *c.lockAspectRatio;
-  if (c.clearAspectRatio)
-    out->aspectRatio.reset();
-  else if (c.aspectRatio)
-    out->aspectRatio = c.aspectRatio;
-  if (c.locked) out->locked = *c.locked;
+  applyFramingChanges(*out, c);
   if (c.sourceWidth) out->sourceWidth = c.sourceWidth;
   if (c.sourceHeight) out->sourceHeight = c.sourceHeight;
   return out;

@@ -41,11 +41,7 @@ std::chrono::milliseconds SliderComponent::liveCommandDebounce() const {
 std::shared_ptr<SliderComponent> SliderComponent::copyWithLayout(const ComponentBoxChanges& c) const {
   // The copy owns its own mappings and levels (value members).
   auto out = std::make_shared<SliderComponent>(*this);
-  if (c.x) out->x = *c.x;
-  if (c.y) out->y = *c.y;
-  if (c.width) out->width = *c.width;
-  if (c.height) out->height = *c.height;
-  if (c.zIndex) out->zIndex = *c.zIndex;
+  applyBoxChanges(*out, c);
   return out;
 }
 
