@@ -43,6 +43,9 @@ class GroupCardWidget : public ::testing::Test {
                                           Protocol::tcp, std::nullopt);
     panel.resize(300, 800);
     panel.show();
+    // Focus follows only in the active window; on a busy machine activation comes late.
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     panel.state().groupIndexMappings().setDebounceMs(20);
     panel.setInputs(inputs());
   }
