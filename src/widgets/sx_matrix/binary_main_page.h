@@ -23,7 +23,6 @@ class BinaryMainPage : public FamilyMainPage {
   SxMatrixPageController* controller() { return &m_controller; }
   sx_binary::MatrixPtr device() const { return m_device; }
   void start(const RouteArgs& args) override;
-  void handleMenu(BinaryMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
   // The overlay's period (tests run it short).
   void setLoadingPeriod(std::chrono::milliseconds period) { m_period = period; }
 

@@ -21,7 +21,6 @@ class SmallMainPage : public FamilyMainPage {
 
   SxMatrixPageController* controller() { return &m_controller; }
   void start(const RouteArgs& args) override;
-  void handleMenu(SmallMenu entry) { handleMenuEntry(static_cast<int>(entry)); }
 
  protected:
   // The body of a page without tabs.

@@ -23,7 +23,6 @@ enum class Tab { operation = 0, status = 1 };
 enum class KebabMenu { manual, portInfo, modeNameSetup, saveMode, loadMode, audioDec };
 const char* kebabMenuText(KebabMenu entry);
 
-inline constexpr const char* kApplyText = "Apply";
 inline constexpr const char* kLoadTitle = "Change Mode";
 inline constexpr const char* kAudioDecTitle = "Audio DEC";
 inline constexpr const char* kMute = "Mute";

@@ -23,7 +23,6 @@ enum class Tab { operation = 0, status = 1 };
 enum class KebabMenu { manual, portInfo, modeNameSetup, saveMode, loadMode };
 const char* kebabMenuText(KebabMenu entry);
 
-inline constexpr const char* kApplyText = "Apply";
 inline constexpr const char* kNoData = "No Data";
 
 class MainPageController : public FamilyDriverController<Device> {
