@@ -26,25 +26,49 @@ WebDriverSession::WebDriverSession() { m_net.setProxy(QNetworkProxy::NoProxy); }
 
 WebDriverSession::~WebDriverSession() {
   if (!m_session.isEmpty()) command("DELETE", QStringLiteral("/session/") + m_session);
-  if (m_driver.state() != QProcess::NotRunning) {
-    m_driver.terminate();
-    if (!m_driver.waitForFinished(3000)) m_driver.kill();
-    m_driver.waitForFinished(3000);
+  stopDriver();
+}
+
+bool WebDriverSession::startDriver() {
+  // The port is free when probed but another test of a parallel run can take
+  // it before chromedriver binds it (it then logs a bind failure and never
+  // answers), so a driver that is not up soon is stopped and started again on
+  // a fresh port.
+  constexpr int kAttempts = 4;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    stopDriver();
+    m_port = freeLoopbackPort();
+    m_driver.setArguments({QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--allowed-ips=127.0.0.1")});
+    m_driver.start();
+    if (!m_driver.waitForStarted(5000)) {
+      m_error = QStringLiteral("chromedriver did not start: ") + m_driver.errorString();
+      return false;
+    }
+    const bool up = waitUntil(
+        [&] {
+          // A short wait per probe: a driver that failed to bind leaves the
+          // port to whoever holds it, which need not answer.
+          return m_driver.state() == QProcess::NotRunning ||
+                 command("GET", QStringLiteral("/status"), Json(), std::chrono::seconds(1)).has_value();
+        },
+        std::chrono::seconds(8));
+    if (up && m_driver.state() == QProcess::Running) return true;
   }
+  m_error = QStringLiteral("chromedriver did not answer on loopback after %1 attempts: ").arg(kAttempts) + m_error;
+  return false;
+}
+
+void WebDriverSession::stopDriver() {
+  if (m_driver.state() == QProcess::NotRunning) return;
+  m_driver.terminate();
+  if (!m_driver.waitForFinished(3000)) m_driver.kill();
+  m_driver.waitForFinished(3000);
 }
 
 bool WebDriverSession::start() {
-  m_port = freeLoopbackPort();
   m_driver.setProgram(QStringLiteral("chromedriver"));
-  m_driver.setArguments({QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--allowed-ips=127.0.0.1")});
   m_driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  m_driver.start();
-  if (!m_driver.waitForStarted(5000)) {
-    m_error = QStringLiteral("chromedriver did not start: ") + m_driver.errorString();
-    return false;
-  }
-  bool up = waitUntil([&] { return command("GET", QStringLiteral("/status")).has_value(); }, std::chrono::seconds(10));
-  if (!up) return false;
+  if (!startDriver()) return false;
   QStringList args = {"--headless=new",          "--disable-gpu",        "--window-size=1280,1250",
                       "--no-first-run",          "--disable-sync",       "--disable-background-networking",
                       "--disable-component-update", "--disable-extensions", "--disable-dev-shm-usage",
@@ -63,12 +87,14 @@ bool WebDriverSession::start() {
   return true;
 }
 
-std::optional<Json> WebDriverSession::command(const QByteArray& method, const QString& path, const Json& body) {
+std::optional<Json> WebDriverSession::command(const QByteArray& method, const QString& path, const Json& body,
+                                              std::chrono::milliseconds timeout) {
   QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)));
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
   QNetworkReply* reply = m_net.sendCustomRequest(request, method, payload);
-  const bool done = waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(30));
+  const bool done = waitUntil([&] { return reply->isFinished(); }, timeout);
+  if (!done) reply->abort();
   const QByteArray text = reply->readAll();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   reply->deleteLater();

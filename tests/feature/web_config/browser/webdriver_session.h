@@ -35,8 +35,12 @@ class WebDriverSession {
   std::optional<QByteArray> screenshotPng();
 
  private:
+  // Starts chromedriver on a free loopback port and waits for it to answer.
+  bool startDriver();
+  void stopDriver();
   // One WebDriver command: its "value", or none (error() tells why).
-  std::optional<Json> command(const QByteArray& method, const QString& path, const Json& body = Json());
+  std::optional<Json> command(const QByteArray& method, const QString& path, const Json& body = Json(),
+                              std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   QNetworkAccessManager m_net;
   QProcess m_driver;
