@@ -28,6 +28,9 @@ class PanelWidget : public ::testing::Test {
     page = {std::make_shared<ButtonComponent>("a", "A", 12.5, 20, 100, 50),
             std::make_shared<ButtonComponent>("b", "B", 200, 20, 100, 50)};
     panel.show();
+    // Focus follows only in the active window; on a busy machine activation comes late.
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
   }
   PropertyPanelInputs inputs(QStringList selected) {
     PropertyPanelInputs in;
@@ -73,8 +76,10 @@ TEST_F(PanelWidget, APositionIsWrittenWhenTheFieldLosesTheFocusAndTypingSurvives
   EXPECT_DOUBLE_EQ(page[0]->x, 40.5);
   EXPECT_EQ(field("X"), x);  // the same field, not a rebuilt one
   EXPECT_EQ(x->text(), "41");  // the geometry sync shows the stored value
-  x->clearFocus();  // the later commit finds no change
+  ASSERT_TRUE(x->hasFocus());
+  x->clearFocus();  // leaving after Enter keeps what was typed, not its rounding
   EXPECT_EQ(writes, 1);
+  EXPECT_DOUBLE_EQ(page[0]->x, 40.5);
 }
 
 TEST_F(PanelWidget, FocusingAndLeavingAFieldWritesTheShownValue) {
@@ -145,6 +150,9 @@ class ButtonCard : public ::testing::Test {
     current = std::make_shared<ButtonComponent>("b", std::nullopt, 0, 0, 100, 40);
     feed();
     panel.show();
+    // Focus follows only in the active window; on a busy machine activation comes late.
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
   }
   void feed() {
     PropertyPanelInputs in;
@@ -315,6 +323,9 @@ TEST(RadioCards, TheOptionsFieldShowsLabelsEditedOneByOne) {
   QObject::connect(&edit, &EditModeController::changed, &panel, [&] { feed(); });
   feed();
   panel.show();
+  // Focus follows only in the active window; on a busy machine activation comes late.
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
   auto options = [&] { return panel.findChild<QPlainTextEdit*>(QStringLiteral("radio_options_r")); };
   ASSERT_TRUE(options());
   EXPECT_EQ(options()->toPlainText(), "Hall|Room");
@@ -351,6 +362,9 @@ class SliderCard : public ::testing::Test {
     current->commandOnDragEnd = false;
     feed();
     panel.show();
+    // Focus follows only in the active window; on a busy machine activation comes late.
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
   }
   void feed() {
     PropertyPanelInputs in;

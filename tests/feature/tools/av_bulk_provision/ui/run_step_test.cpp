@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
 #include "feature/tools/av_bulk_provision/ui/steps/run_step.h"
@@ -204,6 +205,8 @@ TEST(RunStepView, ProgressUpdatesTheRowsInPlace) {
   ASSERT_FALSE(tilesBefore.isEmpty());
   const QPointer<AvWizardPanelEntryTile> tile = tilesBefore.first();
   window.activateWindow();
+  // Focus follows only in the active window; on a busy machine activation comes late.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   stop->setFocus();
   auto entry = [](int port, DeviceRole role) {
     DeviceRegistryEntry e;

@@ -80,6 +80,9 @@ struct Shown {
     QObject::connect(step, &Step::operationCalled, [this](const QString& call) { calls << call; });
     window.resize(size);
     window.show();
+    // Focus follows only in the active window; on a busy machine activation comes late.
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     settle();
   }
   void resize(QSize size) {

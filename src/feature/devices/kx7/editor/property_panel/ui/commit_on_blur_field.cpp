@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 
+#include <utility>
+
 #include <QFocusEvent>
 #include <QLabel>
 #include <QPointer>
@@ -27,12 +29,19 @@ CommitOnBlurLineEdit::CommitOnBlurLineEdit(std::function<void()> onCommit, std::
                                            QWidget* parent)
     : QLineEdit(parent), m_onCommit(std::move(onCommit)), m_onFocusGained(std::move(onFocusGained)) {
   connect(this, &QLineEdit::returnPressed, this, [this] {
-    if (m_onCommit) m_onCommit();
+    if (!m_onCommit) return;
+    // The commit may rebuild the panel; a copy of the callback outlives that.
+    QPointer<CommitOnBlurLineEdit> self(this);
+    auto commit = m_onCommit;
+    commit();
+    if (self) self->m_committedOnReturn = true;
   });
+  connect(this, &QLineEdit::textEdited, this, [this] { m_committedOnReturn = false; });
 }
 
 void CommitOnBlurLineEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
+  m_committedOnReturn = false;
   if (m_onFocusGained) m_onFocusGained();
 }
 
@@ -41,6 +50,7 @@ void CommitOnBlurLineEdit::focusOutEvent(QFocusEvent* event) {
   // A field of content being drawn anew hands its focus to its successor,
   // which keeps the typed text: nothing is committed.
   if (panel_ui::isRetired(this)) return;
+  if (std::exchange(m_committedOnReturn, false)) return;
   // The commit may hand the component back and rebuild this field's panel;
   // a copy of the callback outlives that.
   auto commit = m_onCommit;

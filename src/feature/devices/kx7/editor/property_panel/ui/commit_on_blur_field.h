@@ -1,7 +1,10 @@
 #pragma once
 // A labelled number field that commits when editing ends: on Enter and on
 // every loss of the keyboard focus (a click outside takes the focus away).
-// It accepts any text; the commit parses it.
+// It accepts any text; the commit parses it. Leaving the field right after an
+// Enter commit, with nothing typed since, commits nothing more: the field then
+// shows the stored value rounded, and committing that would undo what was
+// typed.
 #include <functional>
 
 #include <QLineEdit>
@@ -26,6 +29,7 @@ class CommitOnBlurLineEdit : public QLineEdit {
  private:
   std::function<void()> m_onCommit;
   std::function<void()> m_onFocusGained;
+  bool m_committedOnReturn = false;
 };
 
 // The label above the field, both in one widget.
