@@ -49,13 +49,13 @@ inline constexpr const char* kAccountAdd = switch_cgi::kAccountAddCommand;
 inline constexpr const char* kAccountEdit = switch_cgi::kAccountEditCommand;
 inline constexpr const char* kAccountDelete = switch_cgi::kAccountDeleteCommand;
 inline constexpr const char* kReboot = switch_cgi::kRebootCommand;
-}
+}  // namespace commands
 
 namespace actions {
 inline constexpr const char* kAdd = switch_cgi::kAccountActionAdd;
 inline constexpr const char* kEdit = switch_cgi::kAccountActionEdit;
 inline constexpr const char* kDelete = switch_cgi::kAccountActionDelete;
-}  // namespace commands
+}  // namespace actions
 
 namespace keys {
 inline constexpr const char* kOptions = "options";
