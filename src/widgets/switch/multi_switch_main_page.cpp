@@ -4,8 +4,8 @@
 
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
-#include "common/common_func.h"
 #include "common/device_driver.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 
@@ -59,11 +59,7 @@ void MultiSwitchMainPage::openAbout() {
 }
 
 void MultiSwitchMainPage::openManual() {
-  const QString task = m_look.logName + QStringLiteral(" manual");
-  auto open = [task](const PdfManual& manual) {
-    if (AppShell* shell = AppShell::instance()) startDetached(shell->openPdfViewer(manual.path, manual.title), task);
-  };
-  startDetached(getPdf(m_controller->driver()->item.kxId, open), task);
+  openManualInBackground(m_controller->driver()->item.kxId, m_look.logName + QStringLiteral(" manual"));
 }
 
 QCoro::Task<bool> MultiSwitchMainPage::runPage(Page* page, bool awaitPoll) {
