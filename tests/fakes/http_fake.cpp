@@ -263,6 +263,8 @@ void HttpFake::handleData(QTcpSocket* socket) {
       });
     } else {
       answer(socket, req, response);
+      // An answer that closes the connection drops its state at once.
+      if (m_state.find(socket) == m_state.end()) return;
     }
   }
 }

@@ -198,10 +198,13 @@ TEST_F(RouteGuardTest, OnlyLeavingTheControlPanelDismissesButtonBubbles) {
                         {"/MainPageKX519", false, false},
                         {"/MainPageWebShortcut", false, false},
                         {"/MainPageinDevelopment", true, false}};
+  // Outlives the loop: a bubble left standing by one case is dismissed, and
+  // counted, at the start of the next.
+  int removed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.route << " guard " << c.guard);
     ButtonFeedback::dismissAll();
-    int removed = 0;
+    removed = 0;
     ButtonFeedback::add([&] { ++removed; });
     ButtonFeedback::add([&] { ++removed; });
     settings(c.guard, c.guard, "1234");

@@ -191,7 +191,8 @@ QCoro::Task<void> RawConfigController::copyAll() {
   if (text.size() >= kLargeCopyChars) {
     const QString title = QString::fromUtf8(kLargeCopyTitle);
     const QString question = QString::fromUtf8(kLargeCopyText).arg(text.size()).arg(devices);
-    const bool yes = askLargeCopy ? co_await askLargeCopy(title, question) : false;
+    bool yes = false;
+    if (askLargeCopy) yes = co_await askLargeCopy(title, question);
     if (!self || !yes) co_return;
   }
   if (setClipboard) setClipboard(text);

@@ -81,7 +81,8 @@ QCoro::Task<bool> runQueuedCommands(std::shared_ptr<Device> device, std::vector<
     std::optional<QCoro::Task<bool>> second;
     if (i + 1 < commands.size()) second.emplace(send(device, commands[i + 1]));
     const bool a = co_await std::move(first);
-    const bool b = second ? co_await std::move(*second) : true;
+    bool b = true;
+    if (second) b = co_await std::move(*second);
     all = all && a && b;
   }
   co_return all;

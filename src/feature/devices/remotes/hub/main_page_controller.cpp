@@ -443,7 +443,12 @@ QCoro::Task<void> MainPageController::openPadBody(DeviceItem member) {
   co_await pool.markPadActive(member.id);
   std::exception_ptr error;
   try {
-    const LoginOutcome login = hooks.login ? co_await hooks.login(member) : co_await loginSwitch(member);
+    // Two awaits in one conditional expression lose the outcome under g++ 12.
+    LoginOutcome login;
+    if (hooks.login)
+      login = co_await hooks.login(member);
+    else
+      login = co_await loginSwitch(member);
     if (login.result != ConnResult::success) {
       if (!gone(self)) say(QStringLiteral("Could not open %1").arg(member.tag));
     } else if (hooks.openRoute) {

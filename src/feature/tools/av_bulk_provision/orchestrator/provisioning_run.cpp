@@ -374,7 +374,11 @@ QCoro::Task<void> ProvisioningOrchestrator::waitVi794Assigned(const Orchestrator
   clock.start();
   while (clock.elapsed() < m_options.vi794AssignWait.count()) {
     if (m_abortRequested) throw ProvisionStateError(QStringLiteral("Abort while waiting for ") + ip);
-    const bool up = m_options.vi794Ping ? co_await m_options.vi794Ping(ip) : co_await client.pingReachable(ip);
+    bool up = false;
+    if (m_options.vi794Ping)
+      up = co_await m_options.vi794Ping(ip);
+    else
+      up = co_await client.pingReachable(ip);
     if (up) {
       log(onEvent, QStringLiteral("Assigned IP ") + ip + QStringLiteral(" reachable"));
       co_return;
