@@ -305,7 +305,7 @@ QCoro::Task<bool> deleteUnit(DevicePtr device, UnitRef ref) {
   Json& list = device->units(key);
   list.erase(std::remove_if(list.begin(), list.end(), [&ip](const Json& x) { return textAt(x, keys::kIp) == ip; }),
              list.end());
-  if (key == keys::kRx) {
+  if (std::string_view(key) == keys::kRx) {
     Json& groups = device->settings()[keys::kGroups];
     if (groups.is_array()) {
       for (Json& g : groups) {

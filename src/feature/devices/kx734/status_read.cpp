@@ -1,5 +1,7 @@
 // The KX-734 status read: per switch the four status GETs at once, a single
 // re-login when a reply says "notAuth", and only usable replies cached.
+#include <string_view>
+
 #include <QPointer>
 
 #include "common/address_markers.h"
@@ -52,7 +54,7 @@ QCoro::Task<void> Device::readSwitch(int switchId, QString address) {
     if (known.matches(r)) continue;
     repeated = false;
     Json reply = safeJsonDecode(r.text);
-    if (r.statusCode == 200 && kStatusPaths[k] == paths::kPanelInfo && reply.is_object() && reply.contains("data") &&
+    if (r.statusCode == 200 && std::string_view(kStatusPaths[k]) == paths::kPanelInfo && reply.is_object() && reply.contains("data") &&
         reply["data"].is_object()) {
       Json& list = reply["data"]["ports"];
       if (list.is_array())

@@ -226,7 +226,9 @@ TEST_F(Kx305MainPage, LinkStateFollowsTheControllerAndComesBack) {
   open("127.0.35.88");
   ASSERT_TRUE(waitUntil([&] { return controller.linkUp(); }));
   std::vector<bool> told;
-  QObject::connect(&controller, &MainPageController::linkChanged, [&](bool up) { told.push_back(up); });
+  // Ends before `told` does: the fixture's controller outlives this body.
+  QObject listening;
+  QObject::connect(&controller, &MainPageController::linkChanged, &listening, [&](bool up) { told.push_back(up); });
   fake->faults().stalled = true;
   // The new connection greets at once, so the lost state may be short: the
   // signal tells it.

@@ -233,8 +233,9 @@ TEST(Kx325Pages, RouteReRouteAndUnlinkLeaveTheSwitchMasks) {
   ASSERT_TRUE(waitUntil([&] { return routing->outputChips()[2]->shownSelected(); }));
   EXPECT_TRUE(routing->unlinkButton()->isVisible());
   routing->inputChips()[0]->click();
+  // The two switches are written side by side: either may answer first.
   ASSERT_TRUE(waitUntil([&] { return b.vlan(1, 101).first == ((1u << 2) | (1u << 23)); }));
-  EXPECT_EQ(b.vlan(0, 101).first, 1u | (1u << 4) | (1u << 23));
+  ASSERT_TRUE(waitUntil([&] { return b.vlan(0, 101).first == (1u | (1u << 4) | (1u << 23)); }));
   ASSERT_TRUE(waitUntil([&] { return routing->outputChips().size() == 3 && routing->outputChips()[0]->shownConnections() == "Input 1"; }));
 
   // Unlink output 2: only switch 2's mask loses its port; link and input stay.

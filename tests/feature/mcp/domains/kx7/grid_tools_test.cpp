@@ -309,7 +309,8 @@ TEST_F(GridTools, GridThenSeedThroughTheGroup) {
   ASSERT_FALSE(seed.isError || seed.rpcError) << seed.text.toStdString();
   // Each cell has a variable of its own.
   EXPECT_EQ(seed.value["seededCount"], 3);
-  for (const Json& v : storedLayout()["variables"]) EXPECT_EQ(v["value"], "b") << v.dump();
+  const Json stored = storedLayout();
+  for (const Json& v : stored["variables"]) EXPECT_EQ(v["value"], "b") << v.dump();
 }
 
 }  // namespace grid_tools_test
