@@ -69,8 +69,11 @@ class DantePageTest : public ::testing::Test {
     page->start(args);
     page->resize(700, 800);
     page->show();
-    c()->device()->client()->setTimings({std::chrono::milliseconds(20), std::chrono::milliseconds(20),
-                                         std::chrono::milliseconds(20)});
+    // Short listen windows, yet long enough that a busy machine's fake still
+    // answers inside them (a silent window sends the request again in the
+    // other framing, and the fake would count it twice).
+    c()->device()->client()->setTimings({std::chrono::milliseconds(60), std::chrono::milliseconds(60),
+                                         std::chrono::milliseconds(60)});
     ASSERT_TRUE(waitUntil([this] {
       return c()->phase() == DanteDiscoveryPhase::scanning && c()->routingModel().rxEndpoints().size() == 42;
     }));
