@@ -85,7 +85,7 @@ Registrar kx270Outputs({"kx270_outputs", QSize(900, 640), [] { return kx270MainP
   auto* page = w->findChild<OutputsPage*>();
   return page && !page->choices().isEmpty() && page->choices()[0]->isVisible();
 }});
-Registrar kx270Menu({"kx270_menu", QSize(280, 320), [] {
+Registrar kx270Menu({"kx270_menu", QSize(280, 400), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};
   RouteArgs args;

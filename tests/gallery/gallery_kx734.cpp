@@ -81,7 +81,7 @@ Registrar kx734Outputs({"kx734_outputs", QSize(900, 640), [] { return kx734MainP
   return page && !page->choices().isEmpty() && page->choices()[0]->isVisible() &&
          !page->choices()[0]->visibleRegion().isEmpty();
 }});
-Registrar kx734Menu({"kx734_menu", QSize(280, 320), [] {
+Registrar kx734Menu({"kx734_menu", QSize(280, 400), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};
   RouteArgs args;
