@@ -1,5 +1,7 @@
 // Generator rules beyond the golden batches: refusals, labels, state lists
 // and the id order.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "feature/devices/kx7/editor/row_grid_generators.h"
@@ -17,7 +19,8 @@ RowGridDialogResult grid(qint64 rows, qint64 columns, GroupChildType type = Grou
   RowGridDialogResult r = RowGridDialogResult::typeOnly(true, type);
   r.rows = rows;
   r.columns = columns;
-  r.count = rows * columns;
+  // Factors whose product does not fit count as the largest count.
+  if (__builtin_mul_overflow(rows, columns, &r.count)) r.count = std::numeric_limits<qint64>::max();
   r.optionsList = QStringList{"a"};
   return r;
 }
