@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/layout_kits/layout_kit_models.h"
 
+#include <algorithm>
+
 #include <QSet>
 
 #include "common/json.h"
@@ -402,7 +404,15 @@ void LayoutKitDefinition::validateOrThrow() const {
       } else if (s.commandIds.size() != 1 || !s.commandIds.front()) {
         failKit(msg(kExpandNeedsOneCommand).arg(s.id));
       }
-      if (!s.grid.rows || *s.grid.rows < 1) failKit(msg(kExpandNeedsRows).arg(s.id));
+      if (!s.grid.rows || *s.grid.rows < 1) {
+        failKit(msg(kExpandNeedsRows).arg(s.id));
+      } else {
+        // Both factors are bounded first, so their product cannot overflow.
+        const qint64 rows = *s.grid.rows;
+        const qint64 columns = std::max<qint64>(s.grid.columns, 1);
+        if (rows > kMaxExpandedCells || columns > kMaxExpandedCells || rows * columns > kMaxExpandedCells)
+          failKit(msg(kExpandTooManyCells).arg(s.id).arg(kMaxExpandedCells));
+      }
     }
   }
   if (!duplicateSlices.isEmpty()) failKit(msg(kDuplicateSliceIds) + duplicateSlices.join(QStringLiteral(", ")));

@@ -1,5 +1,7 @@
 #pragma once
 // The texts a user sees for kit errors, each in one place.
+#include <QtGlobal>
+
 namespace brelo::kx7::kits {
 
 inline constexpr const char* kUnsupportedVersion = "Unsupported breloLayoutKit version: %1 (expected 1)";
@@ -21,6 +23,11 @@ inline constexpr const char* kToggleExpandNeedsCommand =
 inline constexpr const char* kExpandNeedsOneCommand =
     "Slice \"%1\" with expandSingleCommandToGrid requires exactly one commandId.";
 inline constexpr const char* kExpandNeedsRows = "Slice \"%1\" with expandSingleCommandToGrid requires grid.rows >= 1.";
+// An expanding slice repeats its command rows x columns times; a group holds
+// at most this many cells, as the editor's generators allow.
+inline constexpr qint64 kMaxExpandedCells = 2000;
+inline constexpr const char* kExpandTooManyCells =
+    "Slice \"%1\" with expandSingleCommandToGrid allows at most %2 cells (grid.rows x grid.columns).";
 inline constexpr const char* kDuplicateSliceIds = "Duplicate slice ids detected: ";
 inline constexpr const char* kPackIdRequired = "Each pack requires a non-empty \"id\".";
 inline constexpr const char* kDuplicatePackId = "Duplicate pack id \"%1\".";
