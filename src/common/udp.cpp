@@ -24,11 +24,13 @@ bool udpIsBlank(const std::optional<QString>& s) { return !s || s->trimmed().isE
 QCoro::Task<QHostAddress> udpDestination(bool broadcast, QString host, QString broadcastAddress,
                                          std::chrono::milliseconds lookupTimeout) {
   if (broadcast) co_return QHostAddress(broadcastAddress);
-  // A blank host is the broadcast mode; any other host is used exactly as
-  // given, so white space around it is refused rather than trimmed away.
-  if (net::isUnroutableHostText(host))
+  // A blank host is the broadcast mode; any other host is trimmed, so a
+  // command saved as " 10.0.0.5" still goes out. The check looks at the very
+  // text the lookup gets: white space inside it is still refused.
+  const QString trimmed = host.trimmed();
+  if (net::isUnroutableHostText(trimmed))
     throw net::NetStateError("UDP: refusing unroutable host \"" + host.toStdString() + "\"");
-  const std::optional<QHostAddress> found = co_await net::lookupFirstAddress(host, lookupTimeout);
+  const std::optional<QHostAddress> found = co_await net::lookupFirstAddress(trimmed, lookupTimeout);
   if (!found) throw net::NetStateError("UDP: could not resolve host \"" + host.toStdString() + "\"");
   if (net::isUnroutableAddress(*found))
     throw net::NetStateError("UDP: refusing unroutable host \"" + host.toStdString() + "\"");

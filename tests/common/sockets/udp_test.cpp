@@ -53,6 +53,29 @@ TEST(SendUdp, SendsOneDatagramAndLogsTheMode) {
   EXPECT_TRUE(DebugLog::contains("UDP sent 3 bytes to 127.0.3.3:9002 (broadcast)"));
 }
 
+TEST(SendUdp, AHostWithBlanksAroundItIsTrimmedOneWithBlanksInsideIsRefused) {
+  UdpPeerFake peer;
+  ASSERT_EQ(peer.bind(QHostAddress(kPeerIp), kPeerPort), kPeerPort);
+  DebugLog::clearRecent();
+  test::run(sendUDP(kPeerPort, "padded", QStringLiteral(" 127.0.3.3\t"), loopbackSend()));
+  ASSERT_TRUE(test::waitUntil([&] { return peer.count() == 1; }, 2s));
+  EXPECT_EQ(peer.datagrams()[0].data, QByteArray("padded"));
+  EXPECT_TRUE(DebugLog::contains("UDP sent 6 bytes to 127.0.3.3:9002"));
+  EXPECT_FALSE(DebugLog::contains("(broadcast)"));
+
+  UdpListenOptions listen = loopbackListen();
+  listen.host = QStringLiteral("\n127.0.3.3 ");
+  test::run(sendAndListenUDP(kPeerPort, "again", std::nullopt, 0ms, listen));
+  ASSERT_TRUE(test::waitUntil([&] { return peer.count() == 2; }, 2s));
+  EXPECT_EQ(peer.datagrams()[1].data, QByteArray("again"));
+
+  DebugLog::clearRecent();
+  listen.host = QStringLiteral("127. 0.3.3");
+  test::run(sendAndListenUDP(kPeerPort, "inside", std::nullopt, 0ms, listen));
+  EXPECT_TRUE(DebugLog::contains("Error: UDP: refusing unroutable host \"127. 0.3.3\""));
+  EXPECT_FALSE(test::waitUntil([&] { return peer.count() > 2; }, 100ms));
+}
+
 // QCoro's waitFor never returns for a task that raises, so the error is
 // caught inside a coroutine.
 QCoro::Task<std::string> errorOf(QCoro::Task<> task) {
