@@ -14,6 +14,7 @@
 #include "feature/devices/kx655/ui/inputs_page.h"
 #include "feature/devices/kx655/ui/main_page.h"
 #include "feature/devices/kx655/ui/port_name_change_page.h"
+#include "feature/devices/kx655/ui/widgets/port_type_dialog.h"
 #include "feature/devices/kx655/ui/stream_modal.h"
 #include "feature/devices/kx655/ui/stream_settings_page.h"
 #include "feature/devices/kx655/ui/switch_management_page.h"
@@ -215,6 +216,10 @@ Registrar kx655PortManagement({"kx655_port_management", QSize(900, 640), [] {
   page->editor().validate();
   page->rebuild();
   return inNavigator(page);
+}, {}});
+
+Registrar kx655PortType({"kx655_port_type", QSize(320, 260), [] {
+  return static_cast<QWidget*>(new PortTypeDialog(4, nullptr));
 }, {}});
 
 std::shared_ptr<Device> kx655WithAccounts() {

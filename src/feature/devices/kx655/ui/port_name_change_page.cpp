@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +15,9 @@
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/ui/alert_dialog.h"
 #include "feature/devices/kx655/ui/tab_page.h"
+#include "feature/devices/kx655/ui/widgets/port_type_dialog.h"
+#include "widgets/shell/dialog_wait.h"
+#include "widgets/spinner.h"
 #include "widgets/menu_button.h"
 #include "widgets/theme.h"
 
@@ -24,13 +26,9 @@ namespace brelo::kx655 {
 namespace port_page_detail {
 
 constexpr int kBarMs = 2000;
-const QColor kMgmtGrey{0x9E, 0x9E, 0x9E};
-
-QColor typeColour(const QString& label) {
-  if (label == QLatin1String("Input")) return theme::kWarning;
-  if (label == QLatin1String("Output")) return theme::kPrimary;
-  return kMgmtGrey;
-}
+// Cards are 8 wide to 3 high, or taller where their fields need it.
+constexpr int kCardWidthParts = 8;
+constexpr int kCardHeightParts = 3;
 
 }  // namespace port_page_detail
 using namespace port_page_detail;
@@ -73,17 +71,20 @@ PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* 
   top->addWidget(m_indicatorTop);
   col->addLayout(top);
 
-  auto* area = new QScrollArea(this);
-  area->setWidgetResizable(true);
-  area->setFrameShape(QFrame::NoFrame);
-  m_gridHost = new QWidget(area);
+  m_area = new QScrollArea(this);
+  m_area->setWidgetResizable(true);
+  m_area->setFrameShape(QFrame::NoFrame);
+  m_gridHost = new QWidget(m_area);
   m_grid = new QGridLayout(m_gridHost);
   m_grid->setContentsMargins(0, 0, 0, 0);
-  area->setWidget(m_gridHost);
-  col->addWidget(area, 1);
+  m_area->setWidget(m_gridHost);
+  col->addWidget(m_area, 1);
   m_empty = new QLabel(QString::fromLatin1(kNoPorts), this);
   m_empty->setAlignment(Qt::AlignCenter);
   col->addWidget(m_empty, 1);
+  m_busy = new CircularSpinner(this);
+  m_busy->setObjectName(QStringLiteral("kx655PortsBusy"));
+  col->addWidget(m_busy, 1, Qt::AlignCenter);
 
   auto* bottom = new QHBoxLayout;
   m_prev = new QToolButton(this);
@@ -134,7 +135,32 @@ void PortNameChangePage::resizeEvent(QResizeEvent* event) {
   if (columns() != m_columns) {
     takeNames();
     rebuild();
+  } else {
+    sizeCards();
   }
+}
+
+void PortNameChangePage::sizeCards() {
+  if (m_cards.isEmpty() || m_columns < 1) return;
+  const int spacing = std::max(0, m_grid->horizontalSpacing());
+  const int width = (m_area->viewport()->width() - spacing * (m_columns - 1)) / m_columns;
+  // One height for every card, so the rows line up even where one card
+  // shows an error or a change mark.
+  int height = width * kCardHeightParts / kCardWidthParts;
+  for (QFrame* card : std::as_const(m_cards)) height = std::max(height, card->minimumSizeHint().height());
+  for (QFrame* card : std::as_const(m_cards)) card->setFixedHeight(height);
+}
+
+QCoro::Task<> PortNameChangePage::chooseType(int row) {
+  QPointer<PortNameChangePage> self(this);
+  if (row < 0 || row >= m_editor.rows.size() || m_editor.busy()) co_return;
+  auto* dialog = new PortTypeDialog(m_editor.rows[row].portNumber, this);
+  const std::optional<QString> chosen =
+      co_await runDialog(dialog, [](PortTypeDialog* d) { return d->chosen(); });
+  if (!self || !chosen || m_editor.busy()) co_return;
+  takeNames();
+  m_editor.changeType(row, *chosen);
+  rebuild();
 }
 
 void PortNameChangePage::takeNames() {
@@ -143,6 +169,7 @@ void PortNameChangePage::takeNames() {
 
 void PortNameChangePage::rebuild() {
   clearLayout(m_grid);
+  m_cards.clear();
   m_names.clear();
   m_types.clear();
   m_shownRows = m_editor.pageRows();
@@ -162,21 +189,10 @@ void PortNameChangePage::rebuild() {
     auto* type = new QToolButton(card);
     type->setObjectName(QStringLiteral("kx655PortType%1").arg(i));
     type->setText(row.label + QStringLiteral(" \u25BE"));
-    type->setPopupMode(QToolButton::InstantPopup);
     type->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:black;border-radius:10px;padding:2px 10px;}")
-                            .arg(typeColour(row.label).name()));
-    auto* menu = new QMenu(type);
-    menu->setTitle(QStringLiteral("Change Port Type - %1").arg(row.portNumber));
-    for (const char* t : kPortTypes) {
-      const QString label = QString::fromLatin1(t);
-      menu->addAction(label, this, [this, i, label] {
-        takeNames();
-        m_editor.changeType(i, label);
-        rebuild();
-      });
-    }
-    type->setMenu(menu);
-    hideMenuIndicator(type);
+                            .arg(portTypeColour(row.label).name()));
+    connect(type, &QToolButton::clicked, this,
+            [this, i] { startDetached(chooseType(i), QStringLiteral("KX655 port type")); });
     head->addWidget(type);
     c->addLayout(head);
     auto* nameLabel = new QLabel(QString::fromLatin1(kNameLabel), card);
@@ -207,13 +223,19 @@ void PortNameChangePage::rebuild() {
     // A card as tall as its row's tallest keeps its fields at the top.
     c->addStretch(1);
     m_grid->addWidget(card, n / m_columns, n % m_columns);
+    m_cards << card;
     m_names << name;
     m_types << type;
   }
+  sizeCards();
   m_grid->setRowStretch(m_grid->rowCount(), 1);
   const bool any = !m_editor.rows.isEmpty();
-  m_gridHost->parentWidget()->parentWidget()->setVisible(any);
-  m_empty->setVisible(!any);
+  // While a save runs the body is only the progress ring.
+  const bool busy = m_editor.busy();
+  m_area->setVisible(any && !busy);
+  m_empty->setVisible(!any && !busy);
+  m_busy->setVisible(busy);
+  m_save->setEnabled(!busy);
   m_indicatorTop->setText(pageIndicator());
   m_indicatorBottom->setText(pageIndicator());
   m_prev->setEnabled(m_editor.currentPage() > 0);
@@ -223,7 +245,9 @@ void PortNameChangePage::rebuild() {
 QCoro::Task<PortEditor::SaveResult> PortNameChangePage::save() {
   QPointer<PortNameChangePage> self(this);
   takeNames();
-  const PortEditor::SaveResult result = co_await m_editor.save();
+  QCoro::Task<PortEditor::SaveResult> saving = m_editor.save();
+  rebuild();  // the editor is busy now: the body shows the progress ring
+  const PortEditor::SaveResult result = co_await std::move(saving);
   if (!self) co_return result;
   rebuild();
   switch (result.outcome) {

@@ -10,11 +10,17 @@
 #include "widgets/shell/page.h"
 
 class QComboBox;
+class QFrame;
+class QScrollArea;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+
+namespace brelo {
+class CircularSpinner;
+}
 
 namespace brelo::kx655 {
 
@@ -49,6 +55,9 @@ class PortNameChangePage : public Page {
  private:
   void takeNames();
   int columns() const;
+  void sizeCards();
+  // Opens the type dialog for `row` and applies what was chosen.
+  QCoro::Task<> chooseType(int row);
 
   std::shared_ptr<Device> m_device;
   PortEditor m_editor;
@@ -57,10 +66,13 @@ class PortNameChangePage : public Page {
   QLabel* m_indicatorBottom;
   QToolButton* m_prev;
   QToolButton* m_next;
+  QScrollArea* m_area;
+  CircularSpinner* m_busy;
   QWidget* m_gridHost;
   QGridLayout* m_grid;
   QLabel* m_empty;
   QPushButton* m_save;
+  QList<QFrame*> m_cards;
   QList<QLineEdit*> m_names;
   QList<QToolButton*> m_types;
   QList<int> m_shownRows;

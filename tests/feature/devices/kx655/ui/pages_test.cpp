@@ -30,6 +30,7 @@
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/mjpeg_stream_view.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "feature/devices/kx655/ui/widgets/port_type_dialog.h"
 #include "common/debug_log.h"
 #include "fakes/mjpeg_fake.h"
 #include "services/stream/fake_media_backend.h"
@@ -37,6 +38,7 @@
 #include "support/fake_app_shell.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/spinner.h"
 #include "widgets/switch/custom_chip.h"
 
 using namespace brelo;
@@ -341,6 +343,61 @@ TEST(Kx655Pages, PortManagementSavesANameAndRebuildsTheTable) {
   ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
   EXPECT_EQ(p.bench.fake.unit(0).ports[3].descp, "Lectern");
   EXPECT_EQ(p.bench.device->ports()["3"]["descp"], "Lectern");
+}
+
+TEST(Kx655Pages, APortsTypeTagOpensTheTypeDialogAndTheChoiceIsSaved) {
+  PageBench p;
+  p.page->handleMenu(KebabMenu::portInfo);
+  PortNameChangePage* editor = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (editor = p.nav->findChild<PortNameChangePage*>()) != nullptr; }));
+  ASSERT_GE(editor->typeButtons().size(), 4);
+  const QString before = editor->editor().rows[3].label;
+  ASSERT_EQ(before, "Input");
+  auto openDialog = [&] {
+    editor->typeButtons()[3]->click();
+    PortTypeDialog* d = nullptr;
+    EXPECT_TRUE(test::waitUntil([&] { return (d = p.nav->findChild<PortTypeDialog*>()) && d->isVisible(); }));
+    return d;
+  };
+
+  // Cancel closes it and changes nothing.
+  PortTypeDialog* dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->windowTitle(), "Change Port Type - 4");
+  bool prompt = false;
+  for (QLabel* l : dialog->findChildren<QLabel*>()) prompt = prompt || l->text() == "Select new port type:";
+  EXPECT_TRUE(prompt);
+  QStringList offered;
+  for (QPushButton* b : dialog->choices()) offered << b->text();
+  EXPECT_EQ(offered, (QStringList{"Input", "Output", "Mgmt"}));
+  EXPECT_EQ(dialog->cancelButton()->text(), "Cancel");
+  dialog->cancelButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return p.nav->findChild<PortTypeDialog*>() == nullptr; }));
+  EXPECT_EQ(editor->editor().rows[3].label, before);
+  EXPECT_FALSE(editor->editor().rows[3].typeChanged);
+
+  // A choice sets the type, marks the card and is sent by the save.
+  dialog = openDialog();
+  ASSERT_TRUE(dialog);
+  dialog->choices()[1]->click();
+  ASSERT_TRUE(test::waitUntil([&] { return editor->editor().rows[3].label == "Output"; }));
+  EXPECT_TRUE(editor->editor().rows[3].typeChanged);
+  EXPECT_TRUE(editor->typeButtons()[3]->text().startsWith("Output"));
+  auto last = std::make_shared<std::optional<PortEditor::SaveResult::Outcome>>();
+  QObject::connect(editor, &PortNameChangePage::saved, [last](const PortEditor::SaveResult& r) { *last = r.outcome; });
+  startDetached(editor->save(), QStringLiteral("save"));
+  // While the switches are written the body is only the progress ring.
+  auto* ring = editor->findChild<CircularSpinner*>(QStringLiteral("kx655PortsBusy"));
+  ASSERT_TRUE(ring);
+  EXPECT_TRUE(ring->isVisible());
+  EXPECT_FALSE(editor->typeButtons()[3]->isVisible());
+  AlertDialog* alert = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (alert = p.nav->findChild<AlertDialog*>()) && alert->isVisible(); }));
+  EXPECT_EQ(alert->windowTitle(), "Success");
+  EXPECT_FALSE(ring->isVisible());
+  alert->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
+  EXPECT_EQ(p.bench.fake.unit(0).ports[3].role, "Output");
 }
 
 TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
