@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+#include <QDeadlineTimer>
 #include <QStringList>
 
 #include "common/basic_driver.h"
@@ -144,6 +145,9 @@ class Device : public DeviceDriver {
   Json* recordAt(int position, const char* type);
 
   QString m_kindId = QStringLiteral("325");
+  // Counts the local writes (each pauses the poll); the end of the latest pause.
+  quint64 m_localWrites = 0;
+  QDeadlineTimer m_pauseUntil{QDeadlineTimer::Forever};
 };
 
 }  // namespace brelo::kx325

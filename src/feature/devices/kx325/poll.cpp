@@ -261,6 +261,10 @@ QCoro::Task<void> Device::getAllSettings() {
   }
   if (pauseTimer) co_return;
   QPointer<Device> self(this);
+  // What the switches said before a local write is older than what the write
+  // left here: a poll that overlaps one is dropped, even after its pause ended.
+  const quint64 writesAtStart = m_localWrites;
+  const auto overtaken = [&] { return pauseTimer || m_localWrites != writesAtStart; };
   for (int s = 1; s <= switchCount(); ++s) {
     const QString id = QString::number(s);
     const SwitchLogin login = loginFor(id);
@@ -300,12 +304,12 @@ QCoro::Task<void> Device::getAllSettings() {
     } else {
       normalizePoeSummary(poe);
     }
-    if (pauseTimer) co_return;
+    if (overtaken()) co_return;
     settings()[id.toStdString()] = std::move(copy);
   }
   parsePorts(settings());
   updateLists();
-  if (pauseTimer) co_return;
+  if (overtaken()) co_return;
   item.portnamelist = jsonEncode(ports());
   storeSettingsText();
   refresh.increment();
@@ -313,7 +317,14 @@ QCoro::Task<void> Device::getAllSettings() {
 
 void Device::pauseRefresh(std::chrono::milliseconds pause) {
   pauseTimer = true;
+  ++m_localWrites;
+  // The pause lasts until the latest write's own pause has passed: an earlier
+  // write's timer does not end it.
+  const QDeadlineTimer until(pause, Qt::PreciseTimer);
+  if (m_pauseUntil.isForever() || m_pauseUntil < until) m_pauseUntil = until;
   preciseSingleShot(pause, this, [this] {
+    if (!m_pauseUntil.hasExpired()) return;
+    m_pauseUntil = QDeadlineTimer(QDeadlineTimer::Forever);
     pauseTimer = false;
     refresh.increment();
   });

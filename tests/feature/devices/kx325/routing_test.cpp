@@ -133,4 +133,33 @@ TEST(Kx325Routing, UnlinkClearsTheOutputsOnEverySwitch) {
   EXPECT_TRUE(r.d.selectedOutputs.isEmpty());
 }
 
+// A poll that read switch 1 before a route and answers after the route's
+// pause has ended must not put the old routing back.
+TEST(Kx325Routing, APollThatReadASwitchBeforeARouteDoesNotUndoIt) {
+  Router r;
+  ASSERT_TRUE(r.fake.listen());
+  run(r.d.getAllSettings());
+  ASSERT_EQ(r.d.ports()["1"]["outputs"], Json::array({0, 1, 2}));
+  r.fake.faults(1).delay = 600ms;
+  r.fake.clearLog();
+  QCoro::Task<void> poll = r.d.getAllSettings();  // switch 1 answers at once, switch 2 late
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !r.fake.logOf(1).isEmpty(); }, 5s));
+  r.d.toggleOutput(0);
+  run(r.d.routeToInput(1));
+  ASSERT_EQ(r.d.ports()["5"]["inputs"], Json::array({1}));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !r.d.pauseTimer; }, 2s));
+  run(std::move(poll));
+  EXPECT_EQ(r.d.ports()["5"]["inputs"], Json::array({1}));
+  EXPECT_EQ(r.d.ports()["1"]["outputs"], Json::array({1, 2}));
+  // A second write's pause is not cut short by the end of the first one's.
+  r.fake.faults(1).delay = 0ms;
+  r.d.routingPause = 500ms;
+  r.d.toggleOutput(0);
+  run(r.d.routeToInput(0));
+  r.d.routingPause = 3000ms;
+  r.d.toggleOutput(0);
+  run(r.d.unlinkSelected());
+  EXPECT_FALSE(brelo::test::waitUntil([&] { return !r.d.pauseTimer; }, 1000ms));
+}
+
 }  // namespace routing_test
