@@ -42,10 +42,12 @@ QString linkHostKey(const QString& host) {
 int linkWeight(LinkFailure failure) {
   switch (failure) {
     case LinkFailure::wrongLogin:
-      return 4;
+      return 5;
     case LinkFailure::silent:
-      return 3;
+      return 4;
     case LinkFailure::refused:
+      return 3;
+    case LinkFailure::noAnswer:
       return 2;
     case LinkFailure::noRoute:
       return 1;
@@ -94,6 +96,11 @@ QString linkAdviceText(LinkFailure failure, const QString& address, const LinkPr
                  "%1 accepted the connection%2 but did not answer. The device may still be starting, or another "
                  "controller may hold its connection: wait a minute and try again, or restart the device.")
           .arg(address, linkPortPart(probe));
+    case LinkFailure::noAnswer:
+      return QStringLiteral(
+                 "%1 did not answer the connection%2. Check that the device is switched on and connected to the same "
+                 "network as this computer, and that its address is right.")
+          .arg(address, linkPortPart(probe));
     case LinkFailure::wrongLogin:
       return QStringLiteral("%1 answered but did not accept the username or password. Open Edit and enter the "
                             "device's login again.")
@@ -103,9 +110,15 @@ QString linkAdviceText(LinkFailure failure, const QString& address, const LinkPr
       break;
   }
   return QStringLiteral(
-             "Could not connect to %1. Check that the device is switched on and connected to the same network as this "
-             "computer, and that its address is right.")
+             "Could not reach %1: this computer found no way to it. Check that its address is right and that this "
+             "computer is connected to the device's network.")
       .arg(address);
+}
+
+LinkFailure connectFailureOf(QAbstractSocket::SocketError error, bool timedOut) {
+  if (error == QAbstractSocket::ConnectionRefusedError) return LinkFailure::refused;
+  if (timedOut || error == QAbstractSocket::SocketTimeoutError) return LinkFailure::noAnswer;
+  return LinkFailure::noRoute;
 }
 
 QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds upTo) {
@@ -143,10 +156,10 @@ QCoro::Task<LinkFailure> probeLink(QString host, LinkProbe probe, std::chrono::m
   if (!address || isUnroutableAddress(*address)) co_return LinkFailure::noRoute;
   QTcpSocket socket;
   QString error;
-  // connectWithin notes a refusal or a missing route itself.
-  if (!co_await connectWithin(&socket, *address, probe.port, linkRemaining(clock, timeout), &error)) {
-    co_return socket.error() == QAbstractSocket::ConnectionRefusedError ? LinkFailure::refused : LinkFailure::noRoute;
-  }
+  // connectWithin notes a refusal, a connect nobody answered or a missing route itself.
+  LinkFailure connectFailure = LinkFailure::none;
+  if (!co_await connectWithin(&socket, *address, probe.port, linkRemaining(clock, timeout), &error, &connectFailure))
+    co_return connectFailure;
   LinkFailure result = LinkFailure::none;
   if (probe.protocol != LinkProtocol::tcp) {
     if (probe.protocol == LinkProtocol::http) {

@@ -5,6 +5,7 @@
 // Test word their advice from these instead of one "could not connect".
 #include <chrono>
 
+#include <QAbstractSocket>
 #include <QString>
 #include <QCoroTask>
 
@@ -12,7 +13,8 @@ namespace brelo::net {
 
 enum class LinkFailure {
   none,
-  noRoute,     // no address, no answer to the connect, or the connect timed out
+  noRoute,     // no address for the host, or no way to it from this computer
+  noAnswer,    // the connect was sent but nothing answered it before the time-out
   refused,     // the host answered the connect with a refusal
   silent,      // the connection opened but the device sent nothing usable
   wrongLogin,  // the device answered and refused the credentials
@@ -38,13 +40,16 @@ class LinkNotes {
   // The number the next note gets: pass it to since() to read only what came after.
   static quint64 mark();
   static void note(const QString& host, LinkFailure failure);
-  // The most telling failure noted for `host` from `mark` on (silent before
-  // refused before noRoute); none when nothing was noted.
+  // The most telling failure noted for `host` from `mark` on (wrongLogin,
+  // then silent, refused, noAnswer, noRoute); none when nothing was noted.
   static LinkFailure since(const QString& host, quint64 mark);
 };
 
 // What the user reads after a failed connection to `address`: what happened
 // and what to do. noRoute (and none) is the "Could not connect" advice.
+// The connect's own failure as the socket ended it: refused, timed out, or
+// anything else (no route, host not found).
+LinkFailure connectFailureOf(QAbstractSocket::SocketError error, bool timedOut);
 QString linkAdviceText(LinkFailure failure, const QString& address, const LinkProbe& probe);
 // What the wait of a login is trying, from its first second: protocol,
 // address, port and the longest it may take.

@@ -71,14 +71,16 @@ void setBroadcastPermission(QAbstractSocket* socket, bool on) {
 }
 
 QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint16 port,
-                                std::chrono::milliseconds timeout, QString* error) {
+                                std::chrono::milliseconds timeout, QString* error, LinkFailure* why) {
   AsyncLatch gate;
   bool connected = false;
+  bool timedOut = false;
   QString failure;
   PreciseTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, &timer, [&] {
     if (gate.isOpen()) return;
+    timedOut = true;
     failure = QStringLiteral("connect timed out after %1 ms").arg(timeout.count());
     gate.open();
   });
@@ -100,10 +102,10 @@ QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint1
   QObject::disconnect(onError);
   if (!connected) {
     // The open flow and Test read this to say what happened.
-    LinkNotes::note(address.toString(), socket->error() == QAbstractSocket::ConnectionRefusedError
-                                            ? LinkFailure::refused
-                                            : LinkFailure::noRoute);
+    const LinkFailure failed = connectFailureOf(socket->error(), timedOut);
+    LinkNotes::note(address.toString(), failed);
     if (error) *error = failure;
+    if (why) *why = failed;
   }
   co_return connected;
 }

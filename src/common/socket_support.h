@@ -20,6 +20,8 @@ class QTcpSocket;
 
 namespace brelo::net {
 
+enum class LinkFailure;
+
 // Errors of the senders that raise (sendUDP, the mvTp sends): a text that is
 // no address, a bad argument, and a socket in the wrong state (bind, lookup,
 // short or failed send).
@@ -67,9 +69,10 @@ bool isUnroutableAddress(const QHostAddress& address);
 QCoro::Task<bool> resolvesToUnroutable(QString host, std::chrono::milliseconds timeout);
 
 // Connects within `timeout`; false (with `error` filled) on refusal, failure
-// or time-out. The socket is left as it is for the caller to close.
+// or time-out, and `why` says which of them it was. The socket is left as it
+// is for the caller to close.
 QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint16 port,
-                                std::chrono::milliseconds timeout, QString* error);
+                                std::chrono::milliseconds timeout, QString* error, LinkFailure* why = nullptr);
 
 // Closes gracefully, waiting at most `timeout`; false when the socket did not
 // reach the unconnected state in time (it is then aborted).

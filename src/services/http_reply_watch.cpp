@@ -80,7 +80,11 @@ HttpReplyWatch::HttpReplyWatch(QNetworkReply* reply, std::chrono::milliseconds c
   const auto receiving = [this] { arm(HttpErrorKind::receiveTimeout, m_receive); };
   QObject::connect(reply, &QNetworkReply::requestSent, context, receiving);
   QObject::connect(reply, &QNetworkReply::metaDataChanged, context, receiving);
-  QObject::connect(reply, &QNetworkReply::downloadProgress, context, receiving);
+  // Qt reports a download progress of 0 bytes as it starts a request, before
+  // any connection: only bytes that came count as an answer begun.
+  QObject::connect(reply, &QNetworkReply::downloadProgress, context, [receiving](qint64 received, qint64) {
+    if (received > 0) receiving();
+  });
   QObject::connect(reply, &QNetworkReply::redirected, context, [this] { arm(HttpErrorKind::connectionTimeout, m_connect); });
 }
 

@@ -265,8 +265,9 @@ net::LinkFailure httpLinkFailureOf(QNetworkReply::NetworkError error) {
       return net::LinkFailure::refused;
     case QNetworkReply::RemoteHostClosedError:
       return net::LinkFailure::silent;
-    case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
+      return net::LinkFailure::noAnswer;
+    case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
@@ -511,7 +512,7 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
 
       if (cancelled) throw HttpError(HttpErrorKind::connectionError, method, url, QString::fromLatin1(kCancelledMessage));
       if (watch.fired()) {
-        net::LinkNotes::note(current.host(), watch.phase() == HttpErrorKind::connectionTimeout ? net::LinkFailure::noRoute
+        net::LinkNotes::note(current.host(), watch.phase() == HttpErrorKind::connectionTimeout ? net::LinkFailure::noAnswer
                                                                                                : net::LinkFailure::silent);
         throw HttpError(watch.phase(), method, url, watch.message());
       }

@@ -1,9 +1,4 @@
 // The shared HTTP service against loopback device fakes.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <arpa/inet.h>
-
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,6 +12,7 @@
 #include "fakes/http_test_run.h"
 #include "services/shared_http_service.h"
 #include "support/test_support.h"
+#include "support/unanswered_listener.h"
 
 using namespace std::chrono_literals;
 
@@ -30,6 +26,7 @@ using test::HttpFakeRequest;
 using test::HttpFakeResponse;
 
 using test::errorOf;
+using test::UnansweredListener;
 using test::runOk;
 
 class SharedHttpServiceTest : public ::testing::Test {
@@ -306,38 +303,6 @@ TEST_F(SharedHttpServiceTest, SilentRefusedAndBrokenHostsFailWithinTheirTimeouts
   EXPECT_TRUE(garbage);
 }
 
-// A listening socket that never accepts, its accept queue filled: further
-// connection attempts are never taken up.
-class UnansweredListener {
- public:
-  explicit UnansweredListener(const char* ip) {
-    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int on = 1;
-    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(80);
-    ::inet_pton(AF_INET, ip, &addr.sin_addr);
-    m_ok = ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(m_fd, 0) == 0;
-    for (int i = 0; i < 2 && m_ok; ++i) {
-      auto* s = new QTcpSocket;
-      s->connectToHost(QString::fromLatin1(ip), 80);
-      s->waitForConnected(500);
-      m_fillers.emplace_back(s);
-    }
-  }
-  ~UnansweredListener() {
-    m_fillers.clear();
-    ::close(m_fd);
-  }
-  bool ok() const { return m_ok; }
-
- private:
-  int m_fd = -1;
-  bool m_ok = false;
-  std::vector<std::unique_ptr<QTcpSocket>> m_fillers;
-};
-
 TEST_F(SharedHttpServiceTest, AHostThatNeverAcceptsFailsWithinTheTimeout) {
   UnansweredListener listener("127.0.0.6");
   ASSERT_TRUE(listener.ok());
@@ -345,10 +310,9 @@ TEST_F(SharedHttpServiceTest, AHostThatNeverAcceptsFailsWithinTheTimeout) {
   clock.start();
   auto err = errorOf(SharedHttpService::get(QStringLiteral("http://127.0.0.6/")));
   ASSERT_TRUE(err);
-  // On loopback the kernel may complete the handshake for the client before
-  // dropping it, so the client sees either phase run out.
-  EXPECT_TRUE(err->kind() == HttpErrorKind::connectionTimeout || err->kind() == HttpErrorKind::receiveTimeout)
-      << err->what();
+  // Nothing answered the connect: the connect phase ran out, not the answer's
+  // (Qt's first progress report of 0 bytes is no answer).
+  EXPECT_EQ(err->kind(), HttpErrorKind::connectionTimeout) << err->what();
   EXPECT_GE(clock.elapsed(), 380);
   EXPECT_LT(clock.elapsed(), 3000);
 }

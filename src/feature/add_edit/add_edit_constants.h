@@ -43,6 +43,7 @@ inline constexpr const char* kSaving = "Saving...";
 inline constexpr const char* kSaveFailed = "Failed to save device.";
 inline constexpr const char* kConnecting = "Connecting...";
 inline constexpr const char* kConnected = "Device connected.";
+inline constexpr const char* kTestCancel = "Cancel";
 inline constexpr const char* kLockedDelete = "Deactivate User Lock to delete this device.";
 inline constexpr const char* kLockedReset = "Deactivate User Lock to reset local app data.";
 inline constexpr const char* kAskDelete = "Are you sure you want to delete this device?";

@@ -602,15 +602,21 @@ QCoro::Task<void> AddEditController::test() {
   const QString host = m_record.ipaddr;
   const int timeout = reachTimeoutMs;
   const std::chrono::milliseconds upTo(qint64(timeout) * kTestAttempts);
+  // Cancel ends the Test at once: what its attempts find later is dropped.
+  const int generation = ++m_testGeneration;
+  const auto overtaken = [&] { return !self || m_testGeneration != generation; };
   showLoadingOverlay(kTestOverlaySeconds, QString::fromLatin1(kConnecting),
-                     tries ? net::linkTryingText(host, probe, upTo) : QString(), QString(), {});
+                     tries ? net::linkTryingText(host, probe, upTo) : QString(), QString::fromLatin1(kTestCancel),
+                     [self, generation] {
+                       if (self && self->m_testGeneration == generation) ++self->m_testGeneration;
+                     });
   net::LinkFailure failure = net::LinkFailure::noRoute;
   if (tries) {
     TcpReachability fallback;
     ReachabilityCheck* check = g_reachability ? g_reachability : &fallback;
     for (int attempt = 0; attempt < kTestAttempts && !ok; ++attempt) {
       failure = co_await check->probe(host, probe, timeout);
-      if (!self) co_return;
+      if (overtaken()) co_return;
       ok = failure == net::LinkFailure::none;
     }
   }
@@ -619,14 +625,17 @@ QCoro::Task<void> AddEditController::test() {
     co_return;
   }
   if (settleMs > 0) co_await preciseSleep(std::chrono::milliseconds(settleMs));
+  if (overtaken()) co_return;
   closeAllSnackbars();
-  if (!self || !isMounted(m_context)) co_return;
+  if (!isMounted(m_context)) co_return;
   if (ok) {
     message(QString::fromLatin1(kConnected));
-  } else {
+  } else if (!tries) {
     checkConnResult(m_context, ConnResult::failed);
-    // What happened and what to do, behind the short error.
-    if (tries) m_context->queueMessage(net::linkAdviceText(failure, host, probe));
+  } else {
+    // The short error with what happened and what to do, in one bar.
+    const QString error = connResultMessage(ConnResult::failed).value_or(QString());
+    message(error + QStringLiteral(": ") + net::linkAdviceText(failure, host, probe));
   }
 }
 

@@ -207,6 +207,7 @@ class AddEditController : public QObject {
   QString m_originalIp;
   std::unique_ptr<RemoteBrandDiscovery> m_discovery;
   int m_findGeneration = 0;
+  int m_testGeneration = 0;  // a Cancel moves it on
   QString m_defaultPassword;
   QString m_lockData;  // the form's working user-lock data (JSON text)
   bool m_userLocked = false;

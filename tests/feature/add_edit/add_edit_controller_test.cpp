@@ -17,6 +17,7 @@
 #include "feature/devices/remotes/remote_pair_store.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "support/staggered_timing.h"
+#include "support/unanswered_listener.h"
 
 namespace brelo::test {
 namespace add_edit_controller_test {
@@ -24,6 +25,7 @@ namespace add_edit_controller_test {
 namespace {
 
 using namespace add_edit_text;
+using test::UnansweredListener;
 
 // Counts the checks and answers as told, without a socket.
 class CountingReach : public ReachabilityCheck {
@@ -181,10 +183,67 @@ TEST_F(AddEditControllerTest, TestReachesALoopbackListenerTwiceAtMost) {
   AddEditController::setReachability(&counting);
   run(c->test());
   EXPECT_EQ(counting.calls, QStringList(2, QStringLiteral("127.0.0.1:%1").arg(port)));
-  EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
+  EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Network connection error: "))) << messages.last().toStdString();
   AddEditController::setReachability(nullptr);
   run(c->test());
-  EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
+  EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Network connection error: 127.0.0.1 refused the connection")))
+      << messages.last().toStdString();
+}
+
+QCoro::Task<void> testThen(AddEditController* c, std::function<void()> done);
+
+// Each way a device can fail the Test gets its own words: no answer to the
+// connect, a refusal, a connection with nothing said.
+TEST_F(AddEditControllerTest, TestSaysWhetherTheConnectWentUnansweredWasRefusedOrTheDeviceStayedSilent) {
+  UnansweredListener nobody("127.0.81.1", 80);
+  ASSERT_TRUE(nobody.ok());
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.81.3")), 80));
+  struct Case {
+    const char* name;
+    const char* ip;
+    QString said;
+  };
+  const Case cases[] = {
+      {"nothing answers the connect", "127.0.81.1",
+       QStringLiteral("Network connection error: 127.0.81.1 did not answer the connection on port 80 (HTTP).")},
+      {"the connect is refused", "127.0.81.2",
+       QStringLiteral("Network connection error: 127.0.81.2 refused the connection on port 80 (HTTP).")},
+      {"connected, nothing said", "127.0.81.3",
+       QStringLiteral("Network connection error: 127.0.81.3 accepted the connection on port 80 (HTTP) but did not answer.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    auto form = open(AddEditKind::address, "519", std::nullopt, false);
+    form->reachTimeoutMs = 300;
+    form->settleMs = 0;
+    form->tag = QStringLiteral("Unit");
+    form->ip = QString::fromLatin1(c.ip);
+    run(form->test());
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(c.said)) << messages.last().toStdString();
+  }
+}
+
+TEST_F(AddEditControllerTest, CancelEndsATestAtOnceAndItsLateResultIsDropped) {
+  UnansweredListener nobody("127.0.81.4", 80);
+  ASSERT_TRUE(nobody.ok());
+  auto form = open(AddEditKind::address, "519", std::nullopt, false);
+  form->reachTimeoutMs = 400;
+  form->settleMs = 0;
+  form->tag = QStringLiteral("Unit");
+  form->ip = QStringLiteral("127.0.81.4");
+  bool finished = false;
+  startDetached(testThen(form.get(), [&] { finished = true; }), QStringLiteral("test"));
+  ASSERT_FALSE(shell.bars.isEmpty());
+  const AppShell::GlobalBar overlay = shell.bars.last();
+  ASSERT_TRUE(overlay.loadingOverlay);
+  EXPECT_EQ(overlay.actionText, QStringLiteral("Cancel"));
+  ASSERT_TRUE(overlay.onTap);
+  overlay.onTap();
+  ASSERT_TRUE(waitUntil([&] { return finished; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(messages.isEmpty()) << messages.last().toStdString();
 }
 
 QCoro::Task<void> testThen(AddEditController* c, std::function<void()> done) {
@@ -264,9 +323,9 @@ TEST_F(AddEditControllerTest, TestAsksTheModelsOwnPortAndProtocol) {
       EXPECT_EQ(messages.last(), QString::fromLatin1(kConnected));
       EXPECT_TRUE(queued.isEmpty());
     } else {
-      EXPECT_EQ(messages.last(), QStringLiteral("Network connection error"));
-      ASSERT_EQ(queued.size(), 1);
-      EXPECT_TRUE(queued[0].startsWith(c.advice)) << queued[0].toStdString();
+      EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Network connection error: ") + c.advice))
+          << messages.last().toStdString();
+      EXPECT_TRUE(queued.isEmpty());
     }
   }
   kx305::Device::loginOptions() = kx305::LoginOptions{};

@@ -26,6 +26,7 @@
 #include "services/shared_http_service.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "support/unanswered_listener.h"
 
 using namespace brelo;
 using namespace brelo::test;
@@ -192,6 +193,26 @@ TEST_F(HomeControllerTest, DeviceThatAnswersNothingEndsWithAMessageKeptUntilDism
   DeviceItem moved = record;
   moved.ipaddr = QStringLiteral("127.0.0.94");
   EXPECT_EQ(controller.linkSeen(moved), LinkSeen::never) << "a new address is a new question";
+}
+
+// A connect that nothing answers is not a device that took the connection
+// and stayed silent: the advice says the address did not answer.
+TEST_F(HomeControllerTest, AConnectNothingAnswersIsToldApartFromASilentDevice) {
+  SharedHttpService::setBaseTimeout(std::chrono::milliseconds(300));
+  UnansweredListener nobody("127.0.0.96");
+  ASSERT_TRUE(nobody.ok());
+  const DeviceItem record = store(recordFor("519", "Rack", QStringLiteral("127.0.0.96")));
+  PageContext context;
+  watch(context);
+  run(controller.init());
+  run(controller.openDeviceFromHome(&context, record));
+  SharedHttpService::setBaseTimeout(SharedHttpService::kDefaultTimeout);
+  ASSERT_FALSE(shell.bars.isEmpty());
+  const AppShell::GlobalBar& last = shell.bars.last();
+  EXPECT_EQ(last.title, QString::fromUtf8(kMsgNetworkError));
+  EXPECT_EQ(last.text, HomePageController::unreachableMessage(record, net::LinkFailure::noAnswer));
+  EXPECT_TRUE(last.text.contains(QStringLiteral("127.0.0.96 did not answer the connection on port 80 (HTTP)")))
+      << last.text.toStdString();
 }
 
 TEST_F(HomeControllerTest, TileLosesItsIndicatorWhenTheDeviceDoesNotAnswerAndRegainsItWhenItDoes) {
