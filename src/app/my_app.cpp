@@ -12,6 +12,7 @@
 #include "common/debug_log.h"
 #include "feature/devices/driver_registry.h"
 #include "feature/devices/kx7/device_panel/ui/device_panel_overlay.h"
+#include "common/app_shell.h"
 #include "feature/devices/web_shortcut/web_link.h"
 #include "routes/ui/app_pages.h"
 #include "services/stream/media_engine.h"
@@ -61,6 +62,12 @@ int runApplication(QApplication& app) {
   installHomeShellHooks();
   installRemoteDiscovery();
   WebLinkLauncher::setOpener(&DesktopUrlOpener::instance());
+  // A browser that never opened says so, wherever the link was opened from.
+  DesktopUrlOpener::instance().setFailureHandler([](const QUrl& url) {
+    AppShell::GlobalBar bar;
+    bar.text = QString::fromLatin1(web_link_text::kCouldNotOpen) + url.toString();
+    if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
+  });
   ShareSheet::setInstance(&DesktopShareSheet::instance());
   AppSettingsOpener::setInstance(&DesktopAppSettingsOpener::instance());
   // The device panel shows the pages of the route table, without their route shell.
