@@ -61,6 +61,9 @@ MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget*
   resize(900, 640);
   connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, &MainWindow::refreshBanners);
   connect(m_navigator, &Navigator::currentChanged, this, &MainWindow::refreshBanners);
+  connect(m_navigator, &Navigator::currentChanged, this, [this] {
+    if (m_globalBar) m_globalBar->pageChanged();
+  });
   refreshBanners();
   AppShell::setInstance(this);
 }

@@ -82,6 +82,8 @@ class AppShell {
     QString icon;  // kBarIconWifiOff or none
     // Stays until the user taps it (or another bar replaces it); `durationMs` is ignored.
     bool untilDismissed = false;
+    // Belongs to the page it was shown on: moving to another page closes it.
+    bool closesWithPage = false;
     // The overlay: a smaller line under `text` saying what the wait is doing.
     QString detail{};
   };

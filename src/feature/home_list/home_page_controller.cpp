@@ -374,6 +374,8 @@ void HomePageController::reportUnreachable(const DeviceItem& device, net::LinkFa
   bar.text = unreachableMessage(device, failure);
   bar.actionText = QString::fromUtf8(home_text::kUnreachableDismiss);
   bar.untilDismissed = true;
+  // What one device's open ran into: not for the pages the user goes on to.
+  bar.closesWithPage = true;
   if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
 }
 

@@ -250,6 +250,7 @@ void GlobalMessageBar::cancelAll() {
   m_timer->stop();
   m_slide->stop();
   m_overlay = false;
+  m_closesWithPage = false;
   m_blurBehind = false;
   m_onTap = nullptr;
   m_backdrop = QImage();
@@ -257,9 +258,14 @@ void GlobalMessageBar::cancelAll() {
   if (was) Q_EMIT closed();
 }
 
+void GlobalMessageBar::pageChanged() {
+  if (showing() && m_closesWithPage) cancelAll();
+}
+
 void GlobalMessageBar::showBar(const AppShell::GlobalBar& bar) {
   cancelAll();
   m_overlay = bar.loadingOverlay;
+  m_closesWithPage = bar.closesWithPage;
   m_onTap = bar.onTap;
   m_barBox->setVisible(!m_overlay);
   m_overlayBox->setVisible(m_overlay);

@@ -93,6 +93,8 @@ class GlobalMessageBar : public QWidget {
   bool showing() const;
   void cancelAll();
   void showBar(const AppShell::GlobalBar& bar);
+  // The window moved to another page: a bar that belongs to its page closes.
+  void pageChanged();
   QString text() const;
   QString title() const;
   bool iconShown() const;
@@ -136,6 +138,7 @@ class GlobalMessageBar : public QWidget {
   QImage m_backdrop;
   std::function<void()> m_onTap;
   bool m_overlay = false;
+  bool m_closesWithPage = false;
   bool m_slideIn = false;
   bool m_blurBehind = false;
 };

@@ -183,6 +183,7 @@ TEST_F(HomeControllerTest, DeviceThatAnswersNothingEndsWithAMessageKeptUntilDism
   EXPECT_EQ(last.text, HomePageController::unreachableMessage(record, net::LinkFailure::refused));
   EXPECT_TRUE(last.text.contains(QStringLiteral("refused the connection on port 80 (HTTP)"))) << last.text.toStdString();
   EXPECT_TRUE(last.untilDismissed);
+  EXPECT_TRUE(last.closesWithPage) << "it does not follow the user to the next page";
   EXPECT_EQ(last.actionText, QString::fromUtf8(home_text::kUnreachableDismiss));
   EXPECT_TRUE(shell.globalBarShowing());
   EXPECT_FALSE(controller.isOpening);

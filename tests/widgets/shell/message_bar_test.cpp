@@ -282,6 +282,27 @@ TEST_F(MessageBarTest, BarKeptUntilDismissedOutlivesItsDuration) {
   EXPECT_FALSE(global->showing());
 }
 
+TEST_F(MessageBarTest, ABarOfItsPageClosesWhenThePageChangesOthersStay) {
+  AppShell::GlobalBar ofPage;
+  ofPage.title = "Network connection error";
+  ofPage.text = "127.0.0.93 refused the connection on port 80 (HTTP).";
+  ofPage.untilDismissed = true;
+  ofPage.closesWithPage = true;
+  AppShell::GlobalBar other = ofPage;
+  other.closesWithPage = false;
+  shell.showGlobalBar(other);
+  global->pageChanged();
+  EXPECT_TRUE(global->showing());
+  shell.showGlobalBar(ofPage);
+  ASSERT_TRUE(global->showing());
+  global->pageChanged();
+  EXPECT_FALSE(global->showing());
+  // The next bar starts without the flag of the one before.
+  shell.showGlobalBar(other);
+  global->pageChanged();
+  EXPECT_TRUE(global->showing());
+}
+
 TEST_F(MessageBarTest, TitledBarRunsItsActionOnTap) {
   int taps = 0;
   AppShell::GlobalBar bar;
