@@ -59,7 +59,7 @@ DeviceItem installHub(bool withMembers) {
   return hub;
 }
 
-QWidget* hubPage(bool withMembers, bool partial) {
+QWidget* hubPage(bool withMembers, bool partial, const QString& message = QString()) {
   const DeviceItem hub = installHub(withMembers);
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
@@ -73,6 +73,8 @@ QWidget* hubPage(bool withMembers, bool partial) {
     page->controller()->toggleSelected(9104);
     page->controller()->toggleSelected(9105);
   }
+  // A send's result, as a key press leaves it.
+  if (!message.isEmpty()) page->context()->showMessage(message, 60000);
   return nav;
 }
 
@@ -121,6 +123,9 @@ QWidget* saveGroup() {
 Registrar hubMain({"remote_hub_main", QSize(1000, 760), [] { return hubPage(true, false); }, {}});
 Registrar hubMainPartial({"remote_hub_main_partial", QSize(1000, 760), [] { return hubPage(true, true); }, {}});
 Registrar hubMainNarrow({"remote_hub_main_narrow", QSize(420, 800), [] { return hubPage(true, false); }, {}});
+Registrar hubMainSent({"remote_hub_main_sent", QSize(1000, 760), [] {
+  return hubPage(true, false, QStringLiteral("Sent to 1, failed 1 (Patio LG: not answering)"));
+}, {}});
 Registrar hubMainEmpty({"remote_hub_main_empty", QSize(800, 560), [] { return hubPage(false, false); }, {}});
 Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 360), [] {
                            auto* d = new MultiClaimDialog(sampleMembers());

@@ -157,7 +157,12 @@ void PageMessageBar::paintEvent(QPaintEvent*) {
 }
 
 bool PageMessageBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+  if (watched == parentWidget()) {
+    if (event->type() == QEvent::Resize) place();
+    // A page that builds its widgets again while a message shows would stack
+    // them over the bar: the bar stays on top of what comes after it.
+    if (event->type() == QEvent::ChildAdded && isVisible()) raise();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -65,6 +65,19 @@ TEST_F(MessageBarTest, SecondPageBarReplacesTheFirstForItsFullTime) {
   EXPECT_EQ(page->messageBar()->geometry().bottom(), page->rect().bottom());
 }
 
+TEST_F(MessageBarTest, APageBarStaysOverWidgetsThePageBuildsWhileItShows) {
+  showNSnackbar(page->context(), "Sent to 1, failed 1 (Patio LG)");
+  PageMessageBar* bar = page->messageBar();
+  ASSERT_TRUE(bar->showing());
+  // The page draws its content again: a new child over the whole page.
+  auto* board = new QWidget(page);
+  board->setAutoFillBackground(true);
+  board->setGeometry(page->rect());
+  board->show();
+  QWidget* hit = page->childAt(bar->geometry().center());
+  EXPECT_TRUE(hit == bar || bar->isAncestorOf(hit)) << "the bar is stacked above the new content";
+}
+
 TEST_F(MessageBarTest, QueuedPageBarsShowOneAfterAnotherAndAReplaceOrClearDropsThem) {
   PageContext* ctx = page->context();
   QStringList seen;
