@@ -104,6 +104,9 @@ struct ConnectionWatch {
   bool trusted = false;
   // Let in past its address's share of connections without credentials.
   bool overShare = false;
+  // A request on it passed every check of its head and went to the handler:
+  // a client's kept-alive connection, not one opened to take a slot.
+  bool served = false;
   // Body bytes of the current request, and where its rate window began.
   qint64 bodyBytes = 0;
   qint64 windowBytes = 0;
@@ -291,10 +294,12 @@ void onConnection(void* cls, MHD_Connection* c, void**, enum MHD_ConnectionNotif
 // that already holds its share of connections without credentials is let in
 // to wait for a place (the watchdog gives it one or cuts it off). With the
 // pool full, the newcomer gets the slot of the oldest connection that is not
-// being answered (one past its address's share first, then one without
-// credentials, one still sending its head first), taken from the address
-// that holds the most; when every connection is being answered it is turned
-// away.
+// being answered (one past its address's share first, then one no request of
+// which has reached the handler, then one without credentials, one still
+// sending its head first), taken from the address that holds the most; when
+// every connection is being answered it is turned away. So a storm of
+// connections that never send a request cuts one another, not a client's
+// kept-alive connection between its requests.
 MHD_Result admitConnection(void* cls, const sockaddr* addr, socklen_t) {
   auto* core = static_cast<HttpServer::Core*>(cls);
   std::lock_guard lock(core->mutex);
@@ -314,7 +319,7 @@ MHD_Result admitConnection(void* cls, const sockaddr* addr, socklen_t) {
   if (pool == 0 || open < pool) return MHD_YES;
   ConnectionWatch* victim = nullptr;
   auto rank = [&](const ConnectionWatch& w) {
-    return std::make_tuple(w.overShare ? 0 : 1, w.trusted ? 1 : 0, -perPeer[w.peer],
+    return std::make_tuple(w.overShare ? 0 : 1, w.served ? 1 : 0, w.trusted ? 1 : 0, -perPeer[w.peer],
                            w.phase == ConnectionWatch::Phase::Head ? 0 : 1, w.start);
   };
   for (auto& [c, w] : core->watched) {
@@ -611,6 +616,7 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
       if (auto it = core->watched.find(c); it != core->watched.end()) {
         it->second.handedOver = *holder;
         it->second.goneReported = false;
+        it->second.served = true;
       }
       lock.unlock();
       CtxHolder shared = *holder;

@@ -409,6 +409,33 @@ TEST_F(HttpServerTest, AFullPoolOfIdleConnectionsMakesWayForANewcomer) {
   EXPECT_LE(m_server->openConnections(), 8);
 }
 
+// Connections from ever new addresses that send nothing, each making way for
+// the next, cut one another: a client's kept-alive connection, idle between
+// its requests, keeps its slot.
+TEST_F(HttpServerTest, AStormOfIdleConnectionsLeavesAServedClientItsConnection) {
+  HttpServerLimits limits;
+  limits.maxConnections = 8;
+  start(limits);
+  RawHttpClient client;
+  client.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.9")));
+  ASSERT_TRUE(client.connectTo(port()));
+  client.send("GET /first HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(client.readReply());
+  std::vector<std::unique_ptr<RawHttpClient>> storm;
+  for (int i = 0; i < 24; ++i) {
+    auto c = std::make_unique<RawHttpClient>();
+    c->setLocalAddress(QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i)));
+    ASSERT_TRUE(c->connectTo(port()));
+    storm.push_back(std::move(c));
+    ASSERT_TRUE(test::waitUntil([&] { return m_server->openConnections() == std::min(8, i + 2); }));
+  }
+  EXPECT_TRUE(storm.front()->waitClosed(3s)) << "the oldest of the storm made way";
+  client.send("GET /second HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto reply = client.readReply(3s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "echo:GET /second 0");
+}
+
 // Connections being answered are never let go for a newcomer: with all of
 // them busy, the newcomer is the one turned away.
 TEST_F(HttpServerTest, AFullPoolOfRequestsBeingAnsweredTurnsANewcomerAway) {
