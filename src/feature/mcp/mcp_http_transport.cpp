@@ -254,7 +254,7 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
 
   // Runs on the server thread: only fixed values and the locked throttle.
   http->setHeadCheck([user = m_user, password = m_password, origins = m_originHosts,
-                      throttle = m_throttle](const http::HttpRequest& req) -> std::optional<http::HttpResponse> {
+                      throttle = m_throttle](const http::HttpRequest& req) -> http::HeadVerdict {
     if (req.path != "/mcp") return mcpStatusOnly(404);
     if (!mcpOriginAllowed(req.header("origin"), origins)) return mcpJsonMessage(403, QStringLiteral("Origin not allowed"));
     if (!mcpHostAllowed(req.header("host"), origins, req.localAddress))
@@ -266,13 +266,15 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
       return r;
     }
     // Deriving a password's hash would hold this thread, which does every
-    // connection's I/O: what is not settled here is checked by the handler.
+    // connection's I/O: what is not settled here goes to the verifier, still
+    // before a byte of the body is read.
     const McpQuickAuth auth = mcpQuickBasicAuth(req.header("authorization"), *password, user);
     if (auth == McpQuickAuth::refused) {
       throttle->recordFailure(peer, monotonicMs());
       return mcpUnauthorized();
     }
     if (auth == McpQuickAuth::verified) throttle->recordSuccess(peer);
+    const http::HeadVerdict pass = auth == McpQuickAuth::verified ? http::HeadVerdict::trusted() : http::HeadVerdict::verify();
     if (req.method == "POST") {
       // The protocol version header is checked with the body: initialize is exempt.
       bool ok = false;
@@ -285,18 +287,36 @@ QCoro::Task<bool> McpHttpServer::start(McpServer* server) {
         r.body = QByteArray::fromStdString(jsonEncodeUtf8(envelope));
         return r;
       }
-      return std::nullopt;
+      return pass;
     }
-    // Credentials come before the method: the handler answers both.
-    if (auth == McpQuickAuth::unknown) return std::nullopt;
+    // Credentials come before the method: the handler answers the method
+    // once the verifier has passed them.
+    if (auth == McpQuickAuth::unknown) return pass;
     return mcpMethodNotAllowed(req.method);
+  });
+
+  // Off the event loop and the server's thread; the one password that
+  // verifies is remembered, so this runs for wrong ones only.
+  http->setHeadVerifier([user = m_user, password = m_password,
+                         throttle = m_throttle](http::HttpRequest req) -> QCoro::Task<std::optional<http::HttpResponse>> {
+    auto check = [header = req.header("authorization"), password, user] {
+      return mcpCheckBasicAuth(header, *password, user);
+    };
+    const bool ok = co_await runOffLoop(std::move(check));
+    const QString peer = req.peerAddress.toString();
+    if (!ok) {
+      throttle->recordFailure(peer, monotonicMs());
+      co_return mcpUnauthorized();
+    }
+    throttle->recordSuccess(peer);
+    co_return std::nullopt;
   });
 
   http->setHandler([server, user = m_user, password = m_password,
                     throttle = m_throttle](http::HttpRequest req) -> QCoro::Task<http::HttpResponse> {
     if (mcpQuickBasicAuth(req.header("authorization"), *password, user) != McpQuickAuth::verified) {
-      // Off the event loop and the server's thread; the one password that
-      // verifies is remembered, so this runs for wrong ones only.
+      // The verifier passed these credentials; another pair may have verified
+      // since and taken the remembered place, so they are checked again.
       auto check = [header = req.header("authorization"), password, user] {
         return mcpCheckBasicAuth(header, *password, user);
       };

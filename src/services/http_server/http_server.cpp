@@ -71,7 +71,9 @@ HttpResponse HttpResponse::json(int status, const QByteArray& body) {
 // One request from its headers to its completion. Once handed to the event
 // loop every field below `request` is guarded by the core's mutex.
 struct RequestContext {
-  enum class State { Receiving, Overflow, Rejected, Suspended, Answered, Closing };
+  // Verifying: suspended at the head while the verifier runs; Verified: its
+  // verdict is in and the connection resumed.
+  enum class State { Receiving, Overflow, Rejected, Verifying, Verified, Suspended, Answered, Closing };
   MHD_Connection* connection = nullptr;
   HttpRequest request;
   State state = State::Receiving;
@@ -82,6 +84,7 @@ struct RequestContext {
   int status = 0;
   qint64 dropped = 0;  // body bytes read past the cap
   int overflowStatus = 413;  // what a body that outgrew its room is answered
+  std::optional<HttpResponse> verdict;  // the verifier's refusal
   qint64 reserved = 0;       // of the server's body budget, given back at completion
   std::shared_ptr<CancelToken> peerGone;  // the handler's, event loop only
 
@@ -97,6 +100,17 @@ struct ConnectionWatch {
   std::chrono::steady_clock::time_point start;
   Phase phase = Phase::Head;
   QByteArray peer;  // the client's address bytes
+  // The last head on it passed with valid credentials.
+  bool trusted = false;
+  // Let in past its address's share of connections without credentials.
+  bool overShare = false;
+  // A request on it passed every check of its head and went to the handler:
+  // a client's kept-alive connection, not one opened to take a slot.
+  bool served = false;
+  // Body bytes of the current request, and where its rate window began.
+  qint64 bodyBytes = 0;
+  qint64 windowBytes = 0;
+  std::chrono::steady_clock::time_point windowStart;
   // The request handed to the event loop, watched for its client hanging up.
   std::weak_ptr<RequestContext> handedOver;
   bool goneReported = false;
@@ -120,6 +134,11 @@ struct HttpServer::Core {
   std::condition_variable watchdogWake;
   bool watchdogStop = false;
   qint64 bodyBytesHeld = 0;
+  bool hasVerifier = false;
+  // The last connection let in past its address's share, by address and
+  // port, for the open notice that follows.
+  QByteArray lastAdmitted;
+  bool lastAdmittedOverShare = false;
 };
 
 namespace {
@@ -184,12 +203,58 @@ bool framedTwoWays(const HeaderList& headers) {
   return length && chunked;
 }
 
+QByteArray peerKey(const sockaddr* sa);
+
 void setPhase(HttpServer::Core* core, MHD_Connection* c, ConnectionWatch::Phase phase, bool restart = false) {
   std::lock_guard lock(core->mutex);
   auto it = core->watched.find(c);
   if (it == core->watched.end() || it->second.phase == ConnectionWatch::Phase::Cut) return;
-  it->second.phase = phase;
-  if (restart) it->second.start = std::chrono::steady_clock::now();
+  ConnectionWatch& w = it->second;
+  const auto now = std::chrono::steady_clock::now();
+  if (phase == ConnectionWatch::Phase::Body && w.phase != ConnectionWatch::Phase::Body) {
+    w.bodyBytes = 0;
+    w.windowBytes = 0;
+    w.windowStart = now;
+  }
+  w.phase = phase;
+  if (restart) w.start = now;
+}
+
+// The connections from `peer` that count against its share: open, without
+// credentials, and within the share themselves. Called with the lock held.
+unsigned shareHeld(const HttpServer::Core* core, const QByteArray& peer, const ConnectionWatch* except) {
+  unsigned n = 0;
+  for (const auto& [c, w] : core->watched) {
+    if (&w == except || w.peer != peer || w.phase == ConnectionWatch::Phase::Cut || w.trusted || w.overShare) continue;
+    ++n;
+  }
+  return n;
+}
+
+// Records what a request's head showed: valid credentials or not. False when
+// the connection is past its address's share, holds no credentials and no
+// place has come free for it.
+bool noteHead(HttpServer::Core* core, MHD_Connection* c, bool trusted) {
+  std::lock_guard lock(core->mutex);
+  auto it = core->watched.find(c);
+  if (it == core->watched.end()) return true;
+  ConnectionWatch& w = it->second;
+  w.trusted = trusted;
+  if (!w.overShare) return true;
+  const unsigned share = core->limits.maxConnectionsPerAddress;
+  if (trusted || share == 0 || shareHeld(core, w.peer, &w) < share) {
+    w.overShare = false;
+    return true;
+  }
+  return false;
+}
+
+QByteArray admissionKey(const sockaddr* sa) {
+  if (!sa) return QByteArray();
+  quint16 port = 0;
+  if (sa->sa_family == AF_INET) port = reinterpret_cast<const sockaddr_in*>(sa)->sin_port;
+  if (sa->sa_family == AF_INET6) port = reinterpret_cast<const sockaddr_in6*>(sa)->sin6_port;
+  return peerKey(sa) + QByteArray(reinterpret_cast<const char*>(&port), sizeof port);
 }
 
 QByteArray peerKey(const sockaddr* sa) {
@@ -213,23 +278,35 @@ void onConnection(void* cls, MHD_Connection* c, void**, enum MHD_ConnectionNotif
     ConnectionWatch w;
     w.fd = info ? info->connect_fd : -1;
     w.start = std::chrono::steady_clock::now();
-    if (const MHD_ConnectionInfo* addr = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS))
+    if (const MHD_ConnectionInfo* addr = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS)) {
       w.peer = peerKey(addr->client_addr);
+      if (!core->lastAdmitted.isEmpty() && admissionKey(addr->client_addr) == core->lastAdmitted)
+        w.overShare = core->lastAdmittedOverShare;
+    }
+    core->lastAdmitted.clear();
     core->watched[c] = w;
   } else {
     core->watched.erase(c);
   }
 }
 
-// Runs for every connection before the library takes it. With the pool full,
-// the newcomer gets the slot of the oldest connection that is not being
-// answered (one still sending its head first), taken from the address that
-// holds the most; when every connection is being answered it is turned away.
-MHD_Result admitConnection(void* cls, const sockaddr*, socklen_t) {
+// Runs for every connection before the library takes it. One from an address
+// that already holds its share of connections without credentials is let in
+// to wait for a place (the watchdog gives it one or cuts it off). With the
+// pool full, the newcomer gets the slot of the oldest connection that is not
+// being answered (one past its address's share first, then one no request of
+// which has reached the handler, then one without credentials, one still
+// sending its head first), taken from the address that holds the most; when
+// every connection is being answered it is turned away. So a storm of
+// connections that never send a request cuts one another, not a client's
+// kept-alive connection between its requests.
+MHD_Result admitConnection(void* cls, const sockaddr* addr, socklen_t) {
   auto* core = static_cast<HttpServer::Core*>(cls);
   std::lock_guard lock(core->mutex);
   if (core->stopping) return MHD_NO;
   const unsigned pool = core->limits.maxConnections;
+  const unsigned share = core->limits.maxConnectionsPerAddress;
+  const QByteArray peer = peerKey(addr);
   std::map<QByteArray, int> perPeer;
   unsigned open = 0;
   for (const auto& [c, w] : core->watched) {
@@ -237,16 +314,22 @@ MHD_Result admitConnection(void* cls, const sockaddr*, socklen_t) {
     ++open;
     ++perPeer[w.peer];
   }
+  core->lastAdmitted = admissionKey(addr);
+  core->lastAdmittedOverShare = share > 0 && shareHeld(core, peer, nullptr) >= share;
   if (pool == 0 || open < pool) return MHD_YES;
   ConnectionWatch* victim = nullptr;
   auto rank = [&](const ConnectionWatch& w) {
-    return std::make_tuple(-perPeer[w.peer], w.phase == ConnectionWatch::Phase::Head ? 0 : 1, w.start);
+    return std::make_tuple(w.overShare ? 0 : 1, w.served ? 1 : 0, w.trusted ? 1 : 0, -perPeer[w.peer],
+                           w.phase == ConnectionWatch::Phase::Head ? 0 : 1, w.start);
   };
   for (auto& [c, w] : core->watched) {
     if (w.fd < 0 || (w.phase != ConnectionWatch::Phase::Head && w.phase != ConnectionWatch::Phase::Body)) continue;
     if (!victim || rank(w) < rank(*victim)) victim = &w;
   }
-  if (!victim) return MHD_NO;
+  if (!victim) {
+    core->lastAdmitted.clear();
+    return MHD_NO;
+  }
   // The library closes it as it would any peer's close.
   ::shutdown(victim->fd, SHUT_RDWR);
   victim->phase = ConnectionWatch::Phase::Cut;
@@ -268,8 +351,14 @@ bool clientHungUp(int fd) {
 void watchConnections(HttpServer::Core* core) {
   const int head = core->limits.headDeadlineMs;
   const int whole = core->limits.requestDeadlineMs;
+  const unsigned share = core->limits.maxConnectionsPerAddress;
+  const int overShareWait = core->limits.overShareWaitMs;
+  const int window = core->limits.bodyRateWindowMs;
+  const qint64 minRate = core->limits.minBodyBytesPerSec;
+  // The least a body brings in one window.
+  const qint64 perWindow = window > 0 ? std::max<qint64>(1, minRate * window / 1000) : 0;
   int shortest = 1000;
-  for (int d : {head, whole})
+  for (int d : {head, whole, overShareWait, minRate > 0 ? window : 0})
     if (d > 0) shortest = std::min(shortest, d);
   const auto tick = std::chrono::milliseconds(std::clamp(shortest / 10, 10, 250));
   std::unique_lock lock(core->mutex);
@@ -285,10 +374,27 @@ void watchConnections(HttpServer::Core* core) {
               server, [server, ctx] { server->dropGoneRequest(ctx); }, Qt::QueuedConnection);
         }
       }
+      if (w.fd < 0 || w.phase == ConnectionWatch::Phase::Cut) continue;
+      bool cut = false;
+      if (w.overShare && w.phase == ConnectionWatch::Phase::Head) {
+        // Waiting for a place: one came free, or the wait is over.
+        if (share == 0 || shareHeld(core, w.peer, &w) < share)
+          w.overShare = false;
+        else if (now - w.start > std::chrono::milliseconds(overShareWait))
+          cut = true;
+      }
+      if (w.phase == ConnectionWatch::Phase::Body && minRate > 0 && window > 0 &&
+          now - w.windowStart >= std::chrono::milliseconds(window)) {
+        // A body that hardly moves holds its slot and its bytes for nothing.
+        if (w.bodyBytes - w.windowBytes < perWindow) cut = true;
+        w.windowStart = now;
+        w.windowBytes = w.bodyBytes;
+      }
       const int limit = w.phase == ConnectionWatch::Phase::Head ? head
                         : w.phase == ConnectionWatch::Phase::Body ? whole
                                                                   : 0;
-      if (limit <= 0 || w.fd < 0 || now - w.start <= std::chrono::milliseconds(limit)) continue;
+      if (limit > 0 && now - w.start > std::chrono::milliseconds(limit)) cut = true;
+      if (!cut) continue;
       ::shutdown(w.fd, SHUT_RDWR);
       w.phase = ConnectionWatch::Phase::Cut;
     }
@@ -342,6 +448,12 @@ std::optional<qint64> declaredLength(MHD_Connection* c) {
   return n;
 }
 
+// Counts body bytes that came in, for the connection's rate.
+void noteBodyBytes(HttpServer::Core* core, MHD_Connection* c, qint64 bytes) {
+  std::lock_guard lock(core->mutex);
+  if (auto it = core->watched.find(c); it != core->watched.end()) it->second.bodyBytes += bytes;
+}
+
 // Takes room for `bytes` more of a request's body from the budget of all
 // bodies; false when it does not fit.
 bool reserveBody(HttpServer::Core* core, RequestContext& ctx, qint64 bytes) {
@@ -357,6 +469,25 @@ void releaseBody(HttpServer::Core* core, RequestContext& ctx) {
   std::lock_guard lock(core->mutex);
   core->bodyBytesHeld -= ctx.reserved;
   ctx.reserved = 0;
+}
+
+// The head passed its checks: what remains before the body is the place of
+// its connection and the declared length. The body's share of the budget is
+// taken as its bytes come in, so a request that declares a length and sends
+// nothing holds none of it.
+MHD_Result headPassed(HttpServer::Core* core, MHD_Connection* c, RequestContext& ctx, bool trusted) {
+  if (!noteHead(core, c, trusted)) {
+    ctx.state = RequestContext::State::Rejected;
+    HttpResponse r = statusOnly(503);
+    r.headers.append({QByteArray("Connection"), QByteArray("close")});
+    return queueNow(c, r);
+  }
+  const std::optional<qint64> len = declaredLength(c);
+  if (len && *len > core->limits.maxBodyBytes) {
+    ctx.state = RequestContext::State::Rejected;
+    return queueNow(c, statusOnly(413));
+  }
+  return MHD_YES;
 }
 
 MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* method, const char* version,
@@ -382,32 +513,66 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
       ctx->state = RequestContext::State::Rejected;
       return queueNow(c, statusOnly(431));
     }
+    HeadVerdict verdict;
     if (core->headCheck) {
-      std::optional<HttpResponse> early;
       try {
-        early = core->headCheck(ctx->request);
+        verdict = core->headCheck(ctx->request);
       } catch (...) {
-        early = statusOnly(500);
+        verdict = statusOnly(500);
       }
-      if (early) {
+      if (verdict.refusal) {
+        noteHead(core, c, false);
         ctx->state = RequestContext::State::Rejected;
-        return queueNow(c, *early);
+        return queueNow(c, *verdict.refusal);
       }
     }
-    const std::optional<qint64> len = declaredLength(c);
-    if (len && *len > core->limits.maxBodyBytes) {
-      ctx->state = RequestContext::State::Rejected;
-      return queueNow(c, statusOnly(413));
+    if (verdict.pass == HeadVerdict::Pass::verify && core->hasVerifier) {
+      // Checked on the event loop while the connection waits, its body unread.
+      setPhase(core, c, ConnectionWatch::Phase::Busy);
+      {
+        std::lock_guard lock(core->mutex);
+        if (core->stopping) return MHD_NO;
+        ctx->state = RequestContext::State::Verifying;
+        core->suspended.insert(ctx.get());
+      }
+      MHD_suspend_connection(c);
+      CtxHolder shared = ctx;
+      HttpServer* server = core->server;
+      QMetaObject::invokeMethod(
+          server, [server, shared] { server->dispatchVerify(shared); }, Qt::QueuedConnection);
+      return MHD_YES;
     }
-    if (len && *len > 0 && !reserveBody(core, *ctx, *len)) {
-      ctx->state = RequestContext::State::Rejected;
-      return queueNow(c, statusOnly(503));
-    }
-    return MHD_YES;
+    return headPassed(core, c, *ctx, verdict.pass == HeadVerdict::Pass::trusted);
   }
 
   RequestContext& ctx = **holder;
+  if (ctx.state == RequestContext::State::Verified) {
+    // The library asks again for the head once resumed.
+    std::optional<HttpResponse> refusal;
+    {
+      std::lock_guard lock(core->mutex);
+      if (ctx.resumePending) {
+        ctx.resumePending = false;
+        --core->resumesOutstanding;
+        core->changed.notify_all();
+      }
+      if (core->stopping) return MHD_NO;
+      refusal = std::move(ctx.verdict);
+      ctx.verdict.reset();
+    }
+    setPhase(core, c, ConnectionWatch::Phase::Body);
+    if (refusal) {
+      noteHead(core, c, false);
+      ctx.state = RequestContext::State::Rejected;
+      if (*uploadSize > 0) return MHD_NO;
+      return queueNow(c, *refusal);
+    }
+    ctx.state = RequestContext::State::Receiving;
+    const MHD_Result passed = headPassed(core, c, ctx, true);
+    if (passed != MHD_YES || ctx.state != RequestContext::State::Receiving || *uploadSize == 0) return passed;
+  }
   if (*uploadSize > 0) {
+    noteBodyBytes(core, c, static_cast<qint64>(*uploadSize));
     if (ctx.state == RequestContext::State::Rejected) {
       *uploadSize = 0;
       return MHD_YES;
@@ -451,6 +616,7 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
       if (auto it = core->watched.find(c); it != core->watched.end()) {
         it->second.handedOver = *holder;
         it->second.goneReported = false;
+        it->second.served = true;
       }
       lock.unlock();
       CtxHolder shared = *holder;
@@ -489,6 +655,8 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
     }
     case RequestContext::State::Rejected:
     case RequestContext::State::Suspended:
+    case RequestContext::State::Verifying:
+    case RequestContext::State::Verified:
       return MHD_YES;
   }
   return MHD_NO;
@@ -570,6 +738,30 @@ QCoro::Task<void> runHandler(std::shared_ptr<HttpServer::Core> core, std::shared
   answer(*core, ctx, r);
 }
 
+QCoro::Task<void> runVerifier(std::shared_ptr<HttpServer::Core> core, std::shared_ptr<RequestContext> ctx,
+                              HttpServer::HeadVerifier verifier, HttpRequest head) {
+  std::optional<HttpResponse> refusal;
+  try {
+    auto running = verifier(std::move(head));
+    refusal = co_await std::move(running);
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("HttpServer head verifier error: %1").arg(QString::fromUtf8(e.what())));
+    refusal = statusOnly(500);
+  } catch (...) {
+    refusal = statusOnly(500);
+  }
+  {
+    std::lock_guard lock(core->mutex);
+    if (!ctx->alive || ctx->state != RequestContext::State::Verifying || core->stopping) co_return;
+    ctx->state = RequestContext::State::Verified;
+    ctx->verdict = std::move(refusal);
+    ctx->resumePending = true;
+    ++core->resumesOutstanding;
+    core->suspended.erase(ctx.get());
+  }
+  MHD_resume_connection(ctx->connection);
+}
+
 }  // namespace
 
 HttpServer::HttpServer(HttpServerLimits limits, QObject* parent) : QObject(parent), m_limits(limits) {}
@@ -578,6 +770,7 @@ HttpServer::~HttpServer() { stop(); }
 
 void HttpServer::setHandler(Handler handler) { m_handler = std::move(handler); }
 void HttpServer::setHeadCheck(HeadCheck check) { m_headCheck = std::move(check); }
+void HttpServer::setHeadVerifier(HeadVerifier verifier) { m_headVerifier = std::move(verifier); }
 void HttpServer::setLimits(const HttpServerLimits& limits) { m_limits = limits; }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
@@ -589,6 +782,7 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
   auto core = std::make_shared<Core>();
   core->limits = m_limits;
   core->headCheck = m_headCheck;
+  core->hasVerifier = static_cast<bool>(m_headVerifier);
   core->server = this;
 
   sockaddr_storage storage{};
@@ -629,7 +823,6 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port) {
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
       // Room above the pool for the connections being let go to make way.
       MHD_OPTION_CONNECTION_LIMIT, m_limits.maxConnections == 0 ? 0u : m_limits.maxConnections + kEvictionHeadroom,
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, m_limits.maxConnectionsPerAddress,
       MHD_OPTION_CONNECTION_TIMEOUT, m_limits.idleTimeoutSec,
       MHD_OPTION_END);
   if (!d) {
@@ -691,7 +884,9 @@ void HttpServer::stop() {
 int HttpServer::pendingRequests() const {
   if (!m_core) return 0;
   std::lock_guard lock(m_core->mutex);
-  return static_cast<int>(m_core->suspended.size());
+  return static_cast<int>(std::count_if(m_core->suspended.begin(), m_core->suspended.end(), [](const RequestContext* ctx) {
+    return ctx->state == RequestContext::State::Suspended;
+  }));
 }
 
 int HttpServer::openConnections() const {
@@ -713,6 +908,17 @@ void HttpServer::dropGoneRequest(std::shared_ptr<RequestContext> ctx) {
   if (ctx->peerGone) ctx->peerGone->cancel();
   // Nobody reads it; answering frees the connection and what it holds.
   answer(*m_core, ctx, statusOnly(503));
+}
+
+void HttpServer::dispatchVerify(std::shared_ptr<RequestContext> ctx) {
+  if (!m_core) return;
+  HttpRequest head;
+  {
+    std::lock_guard lock(m_core->mutex);
+    if (!ctx->alive || ctx->state != RequestContext::State::Verifying) return;
+    head = ctx->request;
+  }
+  startDetached(runVerifier(m_core, ctx, m_headVerifier, std::move(head)), QStringLiteral("HttpServer head check"));
 }
 
 void HttpServer::dispatchRequest(std::shared_ptr<RequestContext> ctx) {

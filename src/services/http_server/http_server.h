@@ -10,8 +10,9 @@
 //      frames its body two ways (two different Content-Length values, or a
 //      length with chunked transfer), and 431 for a header section over
 //      `maxHeaderBytes` (before any route runs);
-//   2. the head check's answer (routes, methods, credentials), given from the
-//      request line and headers alone, before a body byte is read;
+//   2. the head check's answer (routes, methods, credentials), or the head
+//      verifier's, given from the request line and headers alone, before a
+//      body byte is read;
 //   3. 413 when the declared Content-Length, or the body as it streams in,
 //      exceeds `maxBodyBytes`;
 //   4. the handler's answer; 500 when it throws, 503 when it has not
@@ -20,14 +21,23 @@
 // A client that sends its request too slowly (a byte now and then keeps any
 // idle time-out from firing) is cut off: the head must be in within
 // `headDeadlineMs` and the whole request within `requestDeadlineMs`, both
-// counted from the connection's start or the end of its previous request.
-// One address holds at most `maxConnectionsPerAddress` connections, so a
-// single peer cannot take every slot; and when every slot of the pool is
-// taken, a newcomer takes the slot of the oldest connection that is not being
-// answered, from the address that holds the most, so a few addresses cannot
-// lock everyone else out either. The bodies of all requests together, from
-// their first byte until their answer, hold at most `maxPendingBodyBytes`;
-// a request that does not fit is answered 503 without its body being kept.
+// counted from the connection's start or the end of its previous request,
+// and a body must keep up `minBodyBytesPerSec` over every `bodyRateWindowMs`.
+// One address holds at most `maxConnectionsPerAddress` connections that have
+// not presented valid credentials (see HeadVerdict), so a single peer cannot
+// take every slot, while clients that share an address (every local client is
+// 127.0.0.1) are not refused once they have logged in: a connection past its
+// address's share waits up to `overShareWaitMs` for one of the others to go
+// or for its own head to bring valid credentials, and is cut off otherwise.
+// When every slot of the pool is taken, a newcomer takes the slot of the
+// oldest connection that is not being answered (one past its address's share
+// first, then one that never brought a request to the handler, then one
+// without credentials, from the address that holds the most), so a few
+// addresses cannot lock everyone else out either, nor a storm of connections
+// cut a client's kept-alive connection between its requests. The bodies
+// of all requests together hold at most `maxPendingBodyBytes`, counted as
+// their bytes arrive, until their answer; a request that does not fit is
+// answered 503 without its body being kept.
 //
 // A request whose client hangs up while its handler runs is answered at once
 // (nobody reads it) and its `peerGone` token is cancelled, so a handler that
@@ -87,6 +97,31 @@ struct HttpResponse {
   static HttpResponse json(int status, const QByteArray& body);
 };
 
+// What the head check makes of a request: a refusal that ends it unread, or
+// a pass. A pass may say the request carries valid credentials (its
+// connection no longer counts against its address's share), or that they are
+// to be checked by the head verifier on the event loop first, for a check too
+// slow for the server's own thread (deriving a password's hash).
+struct HeadVerdict {
+  enum class Pass { plain, trusted, verify };
+  HeadVerdict() = default;
+  HeadVerdict(std::nullopt_t) {}
+  HeadVerdict(std::optional<HttpResponse> r) : refusal(std::move(r)) {}
+  HeadVerdict(HttpResponse r) : refusal(std::move(r)) {}
+  static HeadVerdict trusted() {
+    HeadVerdict v;
+    v.pass = Pass::trusted;
+    return v;
+  }
+  static HeadVerdict verify() {
+    HeadVerdict v;
+    v.pass = Pass::verify;
+    return v;
+  }
+  std::optional<HttpResponse> refusal;
+  Pass pass = Pass::plain;
+};
+
 struct HttpServerLimits {
   // Request line and headers together.
   qsizetype maxHeaderBytes = 16 * 1024;
@@ -105,6 +140,12 @@ struct HttpServerLimits {
   int headDeadlineMs = 10000;
   // Until the body is in as well (0: no deadline).
   int requestDeadlineMs = 60000;
+  // A body that brings less than this on average over a window (and is not
+  // yet in) is cut off (0: no minimum). The window starts with the head.
+  qint64 minBodyBytesPerSec = 1024;
+  int bodyRateWindowMs = 10000;
+  // How long a connection past its address's share may wait for a place.
+  int overShareWaitMs = 1000;
 };
 
 class HttpServer : public QObject {
@@ -114,7 +155,11 @@ class HttpServer : public QObject {
   // Runs on the server's thread for every request once its headers are in;
   // an answer ends the request unread. It may read only what stays fixed
   // while the server listens.
-  using HeadCheck = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+  using HeadCheck = std::function<HeadVerdict(const HttpRequest&)>;
+  // Runs on the event loop for a head the check passed to it, before a byte
+  // of the body is read (the request has no body): a refusal, or none when
+  // the credentials are valid.
+  using HeadVerifier = std::function<QCoro::Task<std::optional<HttpResponse>>(HttpRequest)>;
 
   explicit HttpServer(HttpServerLimits limits = {}, QObject* parent = nullptr);
   ~HttpServer() override;
@@ -122,6 +167,7 @@ class HttpServer : public QObject {
   // Set before listen(); they hold for the whole run.
   void setHandler(Handler handler);
   void setHeadCheck(HeadCheck check);
+  void setHeadVerifier(HeadVerifier verifier);
   void setLimits(const HttpServerLimits& limits);
   const HttpServerLimits& limits() const { return m_limits; }
 
@@ -146,6 +192,8 @@ class HttpServer : public QObject {
   struct Core;
   // The server thread's hand-over of a complete request (event loop only).
   void dispatchRequest(std::shared_ptr<RequestContext> ctx);
+  // The server thread's hand-over of a head for the verifier (event loop only).
+  void dispatchVerify(std::shared_ptr<RequestContext> ctx);
   // The server thread saw the client of a handed-over request hang up.
   void dropGoneRequest(std::shared_ptr<RequestContext> ctx);
 
@@ -153,6 +201,7 @@ class HttpServer : public QObject {
   HttpServerLimits m_limits;
   Handler m_handler;
   HeadCheck m_headCheck;
+  HeadVerifier m_headVerifier;
   std::shared_ptr<Core> m_core;
   ::MHD_Daemon* m_daemon = nullptr;
   QHostAddress m_address;

@@ -335,8 +335,8 @@ TEST_F(SyncReceiveServer, ADeclinedSenderIsNotAskedAgainUntilItsQuietTimeIsOver)
   EXPECT_EQ(m_calls, 5);
 }
 
-// The bodies of all senders together have a budget: one that does not fit
-// is refused from its head, before a byte of it is kept.
+// The bodies of all senders together have a budget, counted as their bytes
+// come: one that does not fit is refused without being kept.
 TEST_F(SyncReceiveServer, AllBodiesTogetherStayWithinTheirBudget) {
   SyncReceiveServerOptions o = loopback();
   o.maxBodyBytes = 1000;
@@ -347,19 +347,41 @@ TEST_F(SyncReceiveServer, AllBodiesTogetherStayWithinTheirBudget) {
   ASSERT_TRUE(slow.connectTo(kPort));
   const QByteArray body = "[" + QByteArray(998, ' ') + "]";
   const QByteArray whole = post(body);
-  slow.send(whole.left(whole.size() - 500));
+  slow.send(whole.left(whole.size() - 20));
   ASSERT_TRUE(waitUntil([&] {
-    // Until the slow sender's head is in, the other one still fits.
+    // Until the slow sender's bytes are in, the other one still fits.
     const std::optional<RawHttpReply> r = RawHttpClient::exchange(kPort, post("[" + QByteArray(598, ' ') + "]"));
     return r && r->status == 503;
   }));
-  slow.send(whole.right(500));
+  slow.send(whole.right(20));
   const std::optional<RawHttpReply> done = slow.readReply();
   ASSERT_TRUE(done);
   EXPECT_EQ(done->status, 200);
   const std::optional<RawHttpReply> after = RawHttpClient::exchange(kPort, post("[" + QByteArray(598, ' ') + "]"));
   ASSERT_TRUE(after);
   EXPECT_EQ(after->status, 200);
+}
+
+// Senders that declare a full-size body and send nothing, twenty of them
+// from three addresses, hold none of the budget: another sender is served.
+TEST_F(SyncReceiveServer, IdleSendersDeclaringFullBodiesLeaveOthersServed) {
+  ASSERT_TRUE(start());
+  const QByteArray head = "POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                          "Content-Length: " + QByteArray::number(kMaxSyncBodyBytes) + "\r\n\r\n";
+  std::vector<std::unique_ptr<RawHttpClient>> idle;
+  for (int i = 0; i < 20; ++i) {
+    auto c = std::make_unique<RawHttpClient>();
+    c->setLocalAddress(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 3)));
+    ASSERT_TRUE(c->connectTo(kPort));
+    c->send(head);
+    idle.push_back(std::move(c));
+  }
+  for (int i = 0; i < 10; ++i) {
+    const std::optional<RawHttpReply> r = RawHttpClient::exchange(kPort, post("[]"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << r->body.toStdString();
+  }
+  EXPECT_EQ(m_calls, 10);
 }
 
 }  // namespace

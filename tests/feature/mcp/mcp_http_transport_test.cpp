@@ -200,6 +200,71 @@ TEST_F(McpHttp, FailedLoginsAreThrottledPerAddress) {
   EXPECT_EQ(t.blockedForMs(a, 1300), 0);
 }
 
+// Well-formed but wrong credentials that declare a full-size body and send
+// none are refused from the head, before any body, and counted by the
+// throttle; a client with the right password is served meanwhile.
+TEST_F(McpHttp, WrongCredentialsAreRefusedFromTheHead) {
+  const QByteArray head = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + basic("brelo:guess") +
+                          "\r\nContent-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
+  std::vector<std::unique_ptr<test::RawHttpClient>> guessers;
+  for (int i = 0; i < 20; ++i) {
+    auto c = std::make_unique<test::RawHttpClient>();
+    c->setLocalAddress(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 3)));
+    ASSERT_TRUE(c->connectTo(port));
+    c->send(head);
+    guessers.push_back(std::move(c));
+  }
+  const auto served = send(request("POST", "/mcp", kPing, good));
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  for (auto& g : guessers) {
+    const auto r = g->readReply(std::chrono::seconds(5));
+    ASSERT_TRUE(r) << "no answer before the body";
+    EXPECT_EQ(r->status, 401);
+  }
+  // 127.0.0.2 failed seven times; three more reach the throttle's limit.
+  for (int i = 0; i < 3; ++i) {
+    test::RawHttpClient c;
+    c.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(c.connectTo(port));
+    c.send(head);
+    const auto r = c.readReply(std::chrono::seconds(5));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401);
+  }
+  test::RawHttpClient blocked;
+  blocked.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.2")));
+  ASSERT_TRUE(blocked.connectTo(port));
+  blocked.send(request("POST", "/mcp", kPing, good));
+  const auto r = blocked.readReply();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 429);
+}
+
+// Local clients all come from 127.0.0.1: twenty of them, each on its own
+// kept-alive connection and all at once, are every one served.
+TEST_F(McpHttp, LocalClientsSharingOneAddressAreAllServed) {
+  const QByteArray call = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: " + good +
+                          "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(kPing.size()) +
+                          "\r\n\r\n" + kPing;
+  std::vector<std::unique_ptr<test::RawHttpClient>> clients;
+  for (int i = 0; i < 20; ++i) {
+    auto c = std::make_unique<test::RawHttpClient>();
+    ASSERT_TRUE(c->connectTo(port));
+    clients.push_back(std::move(c));
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (auto& c : clients) c->send(call);
+    for (auto& c : clients) {
+      const auto r = c->readReply(std::chrono::seconds(5));
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, 200);
+      EXPECT_EQ(r->body, kPong);
+    }
+  }
+}
+
 // Failures from ever more addresses keep only a bounded few: ended windows go
 // first, then addresses not yet blocked, so a blocked one stays blocked.
 TEST(McpBasicAuth, TheThrottleRemembersABoundedNumberOfAddresses) {

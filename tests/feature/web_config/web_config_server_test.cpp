@@ -338,6 +338,28 @@ TEST_F(Routes, SubmitTakesTheFormFieldThePageSends) {
   EXPECT_EQ(DeviceData::allDevices()[0].password, QString("pw"));
 }
 
+// Pages that declare a full-size submission and send nothing, twenty of
+// them from three addresses, hold none of the budget: another is served.
+TEST_F(Routes, IdleSubmissionsLeaveOthersServed) {
+  startServer();
+  const QByteArray head = "POST /submit HTTP/1.1\r\nHost: " + host() + "\r\nCookie: brelo_webcfg=" + token() +
+                          "\r\nContent-Type: application/json\r\nContent-Length: " +
+                          QByteArray::number(web_config::WebConfigServer::defaultLimits().maxBodyBytes) + "\r\n\r\n";
+  std::vector<std::unique_ptr<RawHttpClient>> idle;
+  for (int i = 0; i < 20; ++i) {
+    auto c = std::make_unique<RawHttpClient>();
+    c->setLocalAddress(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 3)));
+    ASSERT_TRUE(c->connectTo(m_port));
+    c->send(head);
+    idle.push_back(std::move(c));
+  }
+  for (int i = 0; i < 5; ++i) {
+    auto reply = request("POST", "/submit", "[]", "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  }
+}
+
 // Bad input never loses or half-writes a stored device.
 TEST_F(Routes, BadSubmissionsLeaveTheStoreAsItWas) {
   http::HttpServerLimits limits = web_config::WebConfigServer::defaultLimits();

@@ -409,6 +409,33 @@ TEST_F(HttpServerTest, AFullPoolOfIdleConnectionsMakesWayForANewcomer) {
   EXPECT_LE(m_server->openConnections(), 8);
 }
 
+// Connections from ever new addresses that send nothing, each making way for
+// the next, cut one another: a client's kept-alive connection, idle between
+// its requests, keeps its slot.
+TEST_F(HttpServerTest, AStormOfIdleConnectionsLeavesAServedClientItsConnection) {
+  HttpServerLimits limits;
+  limits.maxConnections = 8;
+  start(limits);
+  RawHttpClient client;
+  client.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.9")));
+  ASSERT_TRUE(client.connectTo(port()));
+  client.send("GET /first HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(client.readReply());
+  std::vector<std::unique_ptr<RawHttpClient>> storm;
+  for (int i = 0; i < 24; ++i) {
+    auto c = std::make_unique<RawHttpClient>();
+    c->setLocalAddress(QHostAddress(QStringLiteral("127.0.1.%1").arg(1 + i)));
+    ASSERT_TRUE(c->connectTo(port()));
+    storm.push_back(std::move(c));
+    ASSERT_TRUE(test::waitUntil([&] { return m_server->openConnections() == std::min(8, i + 2); }));
+  }
+  EXPECT_TRUE(storm.front()->waitClosed(3s)) << "the oldest of the storm made way";
+  client.send("GET /second HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto reply = client.readReply(3s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "echo:GET /second 0");
+}
+
 // Connections being answered are never let go for a newcomer: with all of
 // them busy, the newcomer is the one turned away.
 TEST_F(HttpServerTest, AFullPoolOfRequestsBeingAnsweredTurnsANewcomerAway) {
@@ -454,28 +481,28 @@ TEST_F(HttpServerTest, AClientHangingUpCancelsItsRequest) {
   EXPECT_EQ(reply->status, 200);
 }
 
-// The bodies of all requests together stay within their budget: one that does
-// not fit is refused, declared or growing, and the room comes back once a
-// request is answered.
+// The bodies of all requests together stay within their budget, counted as
+// their bytes come: one that does not fit is refused, and the room comes back
+// once a request is answered.
 TEST_F(HttpServerTest, BodiesTogetherStayWithinTheirBudget) {
   HttpServerLimits limits;
   limits.maxBodyBytes = 1000;
   limits.maxPendingBodyBytes = 1500;
   limits.maxConnectionsPerAddress = 0;
   start(limits);
-  // Holds 1000 of the budget while it sends its body.
+  // Holds the 990 bytes it has sent of its body.
   RawHttpClient holder;
   ASSERT_TRUE(holder.connectTo(port()));
-  holder.send("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + QByteArray(10, 'h'));
-  ASSERT_TRUE(test::waitUntil([&] { return m_server->pendingBodyBytes() == 1000; }));
+  holder.send("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + QByteArray(990, 'h'));
+  ASSERT_TRUE(test::waitUntil([&] { return m_server->pendingBodyBytes() == 990; }));
   struct Case {
     const char* name;
     QByteArray request;
     int status;
   };
   const Case cases[] = {
-      {"declared length over what is left", "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 600\r\n\r\n" + QByteArray(600, 'a'),
-       503},
+      {"a declared length growing over what is left",
+       "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 600\r\n\r\n" + QByteArray(600, 'a'), 503},
       {"chunked body growing over what is left",
        "POST /x HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n190\r\n" + QByteArray(400, 'b') + "\r\n190\r\n" +
            QByteArray(400, 'c') + "\r\n0\r\n\r\n",
@@ -490,7 +517,7 @@ TEST_F(HttpServerTest, BodiesTogetherStayWithinTheirBudget) {
     EXPECT_EQ(reply->status, c.status);
     EXPECT_EQ(m_handled - before, c.status == 200 ? 1 : 0);
   }
-  holder.send(QByteArray(990, 'h'));
+  holder.send(QByteArray(10, 'h'));
   auto held = holder.readReply();
   ASSERT_TRUE(held);
   EXPECT_EQ(held->status, 200);
@@ -498,6 +525,170 @@ TEST_F(HttpServerTest, BodiesTogetherStayWithinTheirBudget) {
   auto after = RawHttpClient::exchange(port(), "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, 'e'));
   ASSERT_TRUE(after);
   EXPECT_EQ(after->status, 200);
+}
+
+// A request that declares its length and then sends nothing holds none of
+// the bodies' budget: a few of them, from a few addresses, leave another
+// client's body all the room.
+TEST_F(HttpServerTest, DeclaredLengthsHoldNothingUntilTheirBytesCome) {
+  auto heads = std::make_shared<std::atomic<int>>(0);
+  m_headCheck = [heads](const HttpRequest&) -> std::optional<HttpResponse> {
+    ++*heads;
+    return std::nullopt;
+  };
+  HttpServerLimits limits;
+  limits.maxBodyBytes = 1000;
+  limits.maxPendingBodyBytes = 1500;
+  start(limits);
+  std::vector<std::unique_ptr<RawHttpClient>> idle;
+  for (int i = 0; i < 6; ++i) {
+    auto client = std::make_unique<RawHttpClient>();
+    client->setLocalAddress(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 3)));
+    ASSERT_TRUE(client->connectTo(port()));
+    client->send("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n");
+    idle.push_back(std::move(client));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return heads->load() == 6; }));
+  EXPECT_EQ(m_server->pendingBodyBytes(), 0);
+  auto reply = RawHttpClient::exchange(port(), "POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 1000\r\n\r\n" +
+                                                   QByteArray(1000, 'a'));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  for (const auto& client : idle) EXPECT_TRUE(client->isOpen());
+}
+
+// A body that does not keep up the least rate is cut off once a window has
+// passed without it, while a slow but steady one is read to its end.
+TEST_F(HttpServerTest, ABodyThatHardlyMovesIsCutOff) {
+  HttpServerLimits limits;
+  limits.minBodyBytesPerSec = 200;
+  limits.bodyRateWindowMs = 300;
+  start(limits);
+  struct Case {
+    const char* name;
+    qsizetype length;
+    qsizetype perTick;  // every 50 ms
+    bool served;
+  };
+  const Case cases[] = {
+      {"nothing after the head", 400, 0, false},
+      {"a byte now and then", 400, 1, false},       // 20 bytes a second
+      {"slow but steady", 400, 20, true},           // 400 bytes a second
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawHttpClient client;
+    ASSERT_TRUE(client.connectTo(port()));
+    client.send("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: " + QByteArray::number(c.length) + "\r\n\r\n");
+    qsizetype sent = 0;
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+      const qsizetype n = std::min(c.perTick, c.length - sent);
+      if (n > 0 && client.isOpen()) client.send(QByteArray(n, 'b'));
+      sent += n;
+    });
+    drip.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    if (c.served) {
+      auto reply = client.readReply(4s);
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(reply->status, 200);
+      EXPECT_EQ(reply->body, "echo:POST /x 400");
+    } else {
+      EXPECT_TRUE(client.waitClosed(4s));
+      EXPECT_GE(clock.elapsed(), limits.bodyRateWindowMs - 50);
+      EXPECT_LT(clock.elapsed(), 3 * limits.bodyRateWindowMs + 500);
+      EXPECT_LT(sent, c.length);
+    }
+  }
+  EXPECT_EQ(m_handled, 1);
+}
+
+// Clients behind one address (every local client is 127.0.0.1) that present
+// valid credentials are all served at once, while connections without them
+// past the address's share are let go.
+TEST_F(HttpServerTest, ClientsWithCredentialsAreNotRefusedForSharingAnAddress) {
+  m_headCheck = [](const HttpRequest& req) -> HeadVerdict {
+    if (req.header("authorization") == "ok") return HeadVerdict::trusted();
+    return std::nullopt;
+  };
+  HttpServerLimits limits;
+  limits.maxConnectionsPerAddress = 2;
+  limits.overShareWaitMs = 300;
+  start(limits);
+  std::vector<std::unique_ptr<RawHttpClient>> clients;
+  for (int i = 0; i < 12; ++i) {
+    auto client = std::make_unique<RawHttpClient>();
+    ASSERT_TRUE(client->connectTo(port()));
+    clients.push_back(std::move(client));
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (auto& client : clients) client->send("GET /slow HTTP/1.1\r\nHost: h\r\nAuthorization: ok\r\n\r\n");
+    for (auto& client : clients) {
+      auto reply = client->readReply(3s);
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(reply->status, 200);
+    }
+  }
+  // Without credentials the address's share holds: past it a connection is
+  // answered 503 or cut off once it has waited.
+  std::vector<std::unique_ptr<RawHttpClient>> plain;
+  for (int i = 0; i < 4; ++i) {
+    auto client = std::make_unique<RawHttpClient>();
+    ASSERT_TRUE(client->connectTo(port()));
+    plain.push_back(std::move(client));
+  }
+  ASSERT_TRUE(test::waitUntil([&] {
+    return std::count_if(plain.begin(), plain.end(), [](const auto& c) { return c->isOpen(); }) <= 2;
+  }, 3s));
+  RawHttpClient extra;
+  ASSERT_TRUE(extra.connectTo(port()));
+  extra.send("GET /plain HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto refused = extra.readReply(3s);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_TRUE(extra.waitClosed(3s));
+  for (auto& client : clients) EXPECT_TRUE(client->isOpen());
+}
+
+// A head passed to the verifier is answered before a byte of its body is
+// read: refused with the verifier's answer, or read and handled.
+TEST_F(HttpServerTest, TheVerifierAnswersBeforeTheBody) {
+  m_headCheck = [](const HttpRequest&) -> HeadVerdict { return HeadVerdict::verify(); };
+  HttpServerLimits limits;
+  limits.maxPendingBodyBytes = 1000;
+  start(limits);
+  int verified = 0;
+  m_server->stop();
+  m_server->setHeadVerifier([&verified](HttpRequest req) -> QCoro::Task<std::optional<HttpResponse>> {
+    ++verified;
+    EXPECT_TRUE(req.body.isEmpty());
+    co_await QCoro::sleepFor(20ms);
+    if (req.header("authorization") == "ok") co_return std::nullopt;
+    co_return HttpResponse::text(401, "who?");
+  });
+  ASSERT_TRUE(m_server->listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+  RawHttpClient wrong;
+  ASSERT_TRUE(wrong.connectTo(port()));
+  wrong.send("POST /x HTTP/1.1\r\nHost: h\r\nContent-Length: 500\r\n\r\n");
+  auto refused = wrong.readReply(3s);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+  EXPECT_EQ(refused->body, "who?");
+  EXPECT_EQ(m_server->pendingBodyBytes(), 0);
+
+  auto right = RawHttpClient::exchange(port(), "POST /x HTTP/1.1\r\nHost: h\r\nAuthorization: ok\r\n"
+                                               "Content-Length: 500\r\n\r\n" + QByteArray(500, 'c'));
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->status, 200);
+  EXPECT_EQ(right->body, "echo:POST /x 500");
+  auto get = RawHttpClient::exchange(port(), "GET /y HTTP/1.1\r\nHost: h\r\nAuthorization: ok\r\n\r\n");
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->body, "echo:GET /y 0");
+  EXPECT_EQ(verified, 3);
+  EXPECT_EQ(m_handled, 2);
 }
 
 }  // namespace
