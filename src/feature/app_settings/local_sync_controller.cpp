@@ -514,13 +514,13 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   if (!pending->apply) throw SyncDeclinedError(kDeclined);
 
   const auto reload = m_env.reloadHomeList;
-  const Json rows = payload.devicesArray();
-  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(rows, op);
+  Json rows = payload.devicesArray();
+  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(std::move(rows), op);
   if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
   // A replace the store refused (an empty list, a device it cannot read)
   // kept its list whole; the sender hears why instead of "Config applied".
   if (op == SyncReceiveOperation::replaceAll && result.inserted == 0) {
-    const QString refusal = syncReplaceRefusal(rows);
+    const QString refusal = syncReplaceRefusal(payload.devicesArray());
     if (self && m_shown) message(refusal);
     throw std::runtime_error(refusal.toStdString());
   }
