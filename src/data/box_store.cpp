@@ -215,6 +215,16 @@ std::optional<Json> Box::get(const BoxKey& key) const {
   }
 }
 
+bool Box::contains(const BoxKey& key) const {
+  if (!m_db) throw BoxError("box " + m_name.toStdString() + " is closed");
+  Statement st(m_db, "SELECT 1 FROM entries WHERE k = ?1");
+  bindKey(st.get(), 1, key);
+  const int rc = sqlite3_step(st.get());
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw BoxError(std::string("read failed: ") + sqlite3_errmsg(m_db));
+}
+
 void Box::put(const BoxKey& key, const Json& value) { putAll({{key, value}}); }
 
 void Box::putAll(const std::vector<std::pair<BoxKey, Json>>& entries) { writeTransaction(false, entries); }

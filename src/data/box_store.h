@@ -40,6 +40,9 @@ class Box {
   bool isOpen() const { return m_db != nullptr; }
 
   std::optional<Json> get(const BoxKey& key) const;
+  // Whether an entry is stored under `key`, without reading its value (a
+  // damaged value still counts as stored).
+  bool contains(const BoxKey& key) const;
   void put(const BoxKey& key, const Json& value);
   // All entries in one transaction.
   void putAll(const std::vector<std::pair<BoxKey, Json>>& entries);

@@ -64,10 +64,57 @@ Json restoreStoredMap(Json map) {
   return map;
 }
 
+namespace {
+
+// The highest id ever given out lives in the preferences box beside the
+// list-order flag: the devices box keeps records only, as older builds read
+// it. A store without the mark (an older file) starts from its largest key.
+constexpr const char* kHighestIdKey = "device_highest_id_given";
+
+std::optional<qint64> highestIdGiven() {
+  auto& s = deviceStore();
+  std::optional<qint64> mark = s.highestIdMemory;
+  if (!s.prefsBox || !s.prefsBox->isOpen()) return mark;
+  try {
+    const std::optional<Json> v = s.prefsBox->get(QString::fromLatin1(kHighestIdKey));
+    bool ok = false;
+    qint64 stored = 0;
+    if (v && v->is_string()) stored = QString::fromStdString(v->get<std::string>()).toLongLong(&ok);
+    else if (v && v->is_number_integer()) stored = v->get<qint64>(), ok = true;
+    if (ok && (!mark || stored > *mark)) mark = stored;
+  } catch (const std::exception& e) {
+    debugLog("DeviceData: the highest given device id could not be read: " + QString::fromUtf8(e.what()));
+  }
+  return mark;
+}
+
+}  // namespace
+
+int newId() {
+  std::optional<qint64> top = deviceStore().devicesBox->largestIntKey();
+  if (const std::optional<qint64> mark = highestIdGiven(); mark && (!top || *mark > *top)) top = mark;
+  return top && *top >= 0 ? int(*top + 1) : 0;
+}
+
+void noteIdGiven(qint64 id) {
+  auto& s = deviceStore();
+  if (id < 0) return;
+  if (const std::optional<qint64> mark = highestIdGiven(); mark && *mark >= id) return;
+  s.highestIdMemory = id;
+  if (!s.prefsBox || !s.prefsBox->isOpen()) return;
+  try {
+    s.prefsBox->put(QString::fromLatin1(kHighestIdKey), Json(QString::number(id).toStdString()));
+  } catch (const std::exception& e) {
+    debugLog("DeviceData: the highest given device id could not be stored: " + QString::fromUtf8(e.what()));
+  }
+}
+
 }  // namespace detail
 
 using detail::deviceStore;
 using detail::devicesBoxOpen;
+using detail::newId;
+using detail::noteIdGiven;
 
 void DeviceData::setHooks(DeviceStoreHooks hooks) { storeHooks() = std::move(hooks); }
 
@@ -95,11 +142,6 @@ QString boxError(const std::exception& e) { return QString::fromUtf8(e.what()); 
 bool keptInMemory(int id) {
   debugLog("DeviceData: demo record " + QString::number(id) + " is not stored");
   return true;
-}
-
-int newId() {
-  auto largest = deviceStore().devicesBox->largestIntKey();
-  return largest ? int(*largest) + 1 : 0;
 }
 
 // Opens each box that is not open yet. A box that fails leaves the other one
@@ -376,6 +418,7 @@ void DeviceData::resetForTests() {
   s.initialised = false;
   s.currentLoad.reset();
   s.densifiedFlagMemory = false;
+  s.highestIdMemory.reset();
   s.retryDelays = {250, 1000, 3000};
   storageFallbackMode().setValue(false);
   deviceListVersion().setValue(0);
@@ -464,6 +507,7 @@ QCoro::Task<bool> DeviceData::insertDevice(DeviceItem& item) {
     item.id = newId();
     debugLog("Assigned new ID: " + QString::number(item.id));
   }
+  noteIdGiven(item.id);
   s.devicesBox->put(qint64(item.id), detail::protectStoredMap(item.toMap()));
   co_return co_await getAllDevice();
 }
@@ -494,6 +538,7 @@ QCoro::Task<QList<DeviceItem>> DeviceData::insertDevices(QList<DeviceItem> items
     }
     entries.emplace_back(qint64(item.id), detail::protectStoredMap(item.toMap()));
   }
+  noteIdGiven(qint64(next) - 1);
   s.devicesBox->putAll(entries);
   co_await getAllDevice();
   co_return items;
@@ -518,6 +563,13 @@ QCoro::Task<bool> DeviceData::updateDevice(int id, DeviceItem& item, bool refres
       id = newId();
       item.id = id;
       debugLog("Assigned new ID: " + QString::number(id));
+      noteIdGiven(id);
+    } else if (!s.devicesBox->contains(qint64(id))) {
+      // A save that lands after its device was deleted (or one for an id
+      // never stored) must not bring the record back: only an add stores
+      // a record the box does not hold.
+      debugLog("DeviceData: update refused for device " + QString::number(id) + ": the store holds no such device");
+      co_return false;
     }
     s.devicesBox->put(qint64(id), detail::protectStoredMap(item.toMap()));
     if (refreshDeviceList) {
@@ -550,6 +602,11 @@ QCoro::Task<bool> DeviceData::updateDeviceFromMap(int id, const Json& map) {
       debugLog("DeviceData: cannot update device " + QString::number(id) + " from a map (in-memory mode)");
       co_return false;
     }
+    if (!s.devicesBox->contains(qint64(id))) {
+      debugLog("DeviceData: update from a map refused for device " + QString::number(id) +
+               ": the store holds no such device");
+      co_return false;
+    }
     s.devicesBox->put(qint64(id), detail::protectStoredMap(map));
     const bool ok = co_await getAllDevice();
     if (ok) deviceListVersion().increment();
@@ -578,6 +635,8 @@ QCoro::Task<bool> DeviceData::deleteDevice(int id) {
   }
   // Stores above drop what they hold for the id before the record goes.
   if (storeHooks().deleting) storeHooks().deleting(id);
+  // The id stays given out once its record is gone.
+  if (s.devicesBox->contains(qint64(id))) noteIdGiven(id);
   s.devicesBox->remove(qint64(id));
   co_return co_await getAllDevice();
 }

@@ -2,6 +2,7 @@
 // Internal state shared by the device store's source files.
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/async/async_latch.h"
@@ -20,12 +21,21 @@ struct DeviceStoreState {
   // The load in flight; callers that come while it runs share its outcome.
   std::shared_ptr<SharedRun<bool>> currentLoad;
   bool densifiedFlagMemory = false;
+  // The highest device id given out, as far as this run knows it (the
+  // stored mark may be missing or unwritable).
+  std::optional<qint64> highestIdMemory;
   std::vector<int> retryDelays{250, 1000, 3000};
   AsyncSerial manualOrderChain;
 };
 
 DeviceStoreState& deviceStore();
 bool devicesBoxOpen();
+// The next id for a new record: one above the highest id ever given out
+// (and above every stored key); 0 for a store that never held a record.
+int newId();
+// Records that `id` was given out (or leaves the box), so that it is never
+// given to another record. Call before the write that stores or removes it.
+void noteIdGiven(qint64 id);
 // The stored map with its password protected for the box.
 Json protectStoredMap(Json map);
 // The stored map with its password restored to plain text.

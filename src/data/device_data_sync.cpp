@@ -228,6 +228,8 @@ QCoro::Task<bool> DeviceData::applySyncedConfig(Json rows) {
       debugLog("applySyncedConfig: the device store is not available");
       co_return false;
     }
+    // The ids of the records replaced stay given out.
+    if (const std::optional<qint64> largest = box->largestIntKey()) detail::noteIdGiven(*largest);
     // One transaction: a failure leaves the old list whole.
     std::vector<std::pair<BoxKey, Json>> entries;
     for (const DeviceItem& d : merged) entries.emplace_back(qint64(d.id), detail::protectStoredMap(d.toMap()));

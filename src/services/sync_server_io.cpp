@@ -40,6 +40,16 @@ SyncHttpReply syncErrorReply(const QString& message) {
   return r;
 }
 
+QString syncReplaceRefusal(const Json& rows) {
+  if (!rows.is_array() || rows.empty()) return QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused);
+  const QStringList unreadable = DeviceData::syncRowParseFailures(rows);
+  if (unreadable.isEmpty()) return QString::fromUtf8(sync_receive_text::kReplaceNotStored);
+  return QString::fromUtf8(sync_receive_text::kUnreadableReplaceRefused)
+      .arg(unreadable.size())
+      .arg(rows.size())
+      .arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
+}
+
 namespace {
 
 // Counts the values of a JSON text without keeping them; stops at the cap.

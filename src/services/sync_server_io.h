@@ -45,7 +45,18 @@ inline constexpr const char* kDeclinedRecently =
 // it, so the sender is told so rather than thanked.
 inline constexpr const char* kEmptyReplaceRefused =
     "Sync refused: an empty device list cannot replace the device list here; nothing was changed.";
+// The store replaces its list only when it can read every device sent.
+inline constexpr const char* kUnreadableReplaceRefused =
+    "Sync refused: %1 of %2 devices sent cannot be read here (%3), so they cannot replace the device list; nothing "
+    "was changed. The sending device needs a compatible build.";
+inline constexpr const char* kReplaceNotStored =
+    "Sync refused: the device list here could not be replaced (the device store is not available); nothing was "
+    "changed.";
 }  // namespace sync_receive_text
+
+// Why the device store refused to replace its list with `rows` (a replace it
+// did not apply): the text a receiver answers and shows.
+QString syncReplaceRefusal(const Json& rows);
 
 // A receive body above this is refused: a 1,000-device list is about 1 MiB,
 // so this leaves room for large layouts without letting a sender exhaust memory.

@@ -58,12 +58,20 @@ QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayload
     if (message.isEmpty()) message = QString::fromLatin1(sync_send_text::kNetworkError);
     throw SyncSendError(message.toStdString());
   }
-  if (reply.statusCode != 200)
-    throw SyncSendError(QStringLiteral("%1%2 %3")
-                            .arg(QString::fromLatin1(sync_send_text::kSyncFailed))
-                            .arg(reply.statusCode)
-                            .arg(reply.statusMessage)
-                            .toStdString());
+  if (reply.statusCode != 200) {
+    QString failure = QStringLiteral("%1%2 %3")
+                          .arg(QString::fromLatin1(sync_send_text::kSyncFailed))
+                          .arg(reply.statusCode)
+                          .arg(reply.statusMessage);
+    // A receiver that refuses says why; the sender passes that on.
+    QString said;
+    if (std::optional<Json> obj = jsonObjectOf(reply.bytes)) {
+      auto m = obj->find("message");
+      if (m != obj->end() && m->is_string()) said = jsonString(*m).trimmed();
+    }
+    if (!said.isEmpty()) failure += QStringLiteral(": ") + said;
+    throw SyncSendError(failure.toStdString(), said);
+  }
   if (std::optional<Json> obj = jsonObjectOf(reply.bytes)) {
     auto status = obj->find("status");
     if (status != obj->end() && status->is_string() && status->get_ref<const std::string&>() == "error") {

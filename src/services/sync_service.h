@@ -25,7 +25,15 @@ inline constexpr const char* kInvalidHost = "Invalid recipient IP address: ";
 class SyncSendError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  SyncSendError(const std::string& what, QString receiverMessage)
+      : std::runtime_error(what), m_receiverMessage(std::move(receiverMessage)) {}
   QString message() const { return QString::fromUtf8(what()); }
+  // What the receiver said when it refused the sync (its reply's "message");
+  // empty when it said nothing or was not reached.
+  const QString& receiverMessage() const { return m_receiverMessage; }
+
+ private:
+  QString m_receiverMessage;
 };
 
 struct SyncSendOptions {

@@ -2,6 +2,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <functional>
+#include <vector>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,9 +69,17 @@ TEST_F(Store, UpdateWithoutRefreshPatchesMemoryOnly) {
   DeviceItem a = record("a");
   run(DeviceData::insertDevice(a));
   const int version = DeviceData::deviceListVersion().value();
+  // A record the box holds but the list does not show yet (a reload is due)
+  // joins the list.
+  DeviceData::devicesBox()->put(qint64(42), record("stored", 3, 42).toMap());
   DeviceItem ghost = record("ghost", 3, 42);
   ASSERT_TRUE(run(DeviceData::updateDevice(42, ghost, false)));
   EXPECT_EQ(ids(), (QList<int>{0, 42}));
+  // One the box does not hold is refused, in memory too.
+  DeviceItem stray = record("stray", 4, 43);
+  EXPECT_FALSE(run(DeviceData::updateDevice(43, stray, false)));
+  EXPECT_EQ(ids(), (QList<int>{0, 42}));
+  EXPECT_FALSE(DeviceData::devicesBox()->get(qint64(43)).has_value());
   a.layoutData = "{\"pages\":[]}";
   a.tag = "renamed";
   ASSERT_TRUE(run(DeviceData::updateDevice(a.id, a, false)));
@@ -99,6 +110,7 @@ TEST_F(Store, UnreadableRowsAreSkippedAndKept) {
   noTag.erase("tag");
   noTag["id"] = 3;
   // The raw map is stored as given; the reload that follows still reads the box.
+  DeviceData::devicesBox()->put(qint64(3), record("three", 0, 3).toMap());
   ASSERT_TRUE(run(DeviceData::updateDeviceFromMap(3, noTag)));
   DeviceData::devicesBox()->put(qint64(4), Json("not a map"));
   Json wrongKind = a.toMap();
@@ -145,6 +157,7 @@ TEST_F(Store, PasswordsAreProtectedAtRest) {
   Json raw2 = a.toMap();
   raw2["id"] = 10;
   raw2["password"] = "from-map";
+  DeviceData::devicesBox()->put(qint64(10), legacy);
   ASSERT_TRUE(run(DeviceData::updateDeviceFromMap(10, raw2)));
   EXPECT_TRUE(SecretStore::isProtected(jsonString((*DeviceData::devicesBox()->get(qint64(10)))["password"])));
   DeviceData::updateListOrder(DeviceData::allDevices());
@@ -229,7 +242,7 @@ TEST_F(Store, OpenRetriesThenSucceedsAndHealthChecksAnOpenStore) {
   EXPECT_EQ(DeviceData::devicesBox(), before);
 }
 
-TEST_F(Store, DeleteReloadsAndFreesTheHighestId) {
+TEST_F(Store, DeleteReloadsAndKeepsTheHighestIdGivenOut) {
   open();
   QList<DeviceItem> batch{record("a"), record("b"), record("c")};
   run(DeviceData::insertDevices(batch));
@@ -237,7 +250,84 @@ TEST_F(Store, DeleteReloadsAndFreesTheHighestId) {
   EXPECT_EQ(ids(), (QList<int>{0, 1}));
   DeviceItem d = record("d");
   run(DeviceData::insertDevice(d));
-  EXPECT_EQ(d.id, 2);
+  EXPECT_EQ(d.id, 3) << "buttons and preferences may still name id 2";
+}
+
+// A page's save that lands after its device was deleted: the device stays
+// deleted, and the device added next never takes its id.
+TEST_F(Store, ALateSaveOfADeletedDeviceIsRefusedAndItsIdIsNotGivenAgain) {
+  open();
+  QList<DeviceItem> batch{record("a"), record("b"), record("c")};
+  batch = run(DeviceData::insertDevices(batch));
+  DeviceItem late = batch[2];
+  late.layoutData = "{\"pages\":[]}";
+  ASSERT_TRUE(run(DeviceData::deleteDevice(late.id)));
+  DebugLog::clearRecent();
+  struct Save {
+    const char* what;
+    std::function<bool()> save;
+  };
+  const std::vector<Save> saves{
+      {"update", [&] { DeviceItem copy = late; return run(DeviceData::updateDevice(copy.id, copy)); }},
+      {"update in memory", [&] { DeviceItem copy = late; return run(DeviceData::updateDevice(copy.id, copy, false)); }},
+      {"update from a map", [&] { return run(DeviceData::updateDeviceFromMap(late.id, late.toMap())); }},
+  };
+  for (const Save& s : saves) {
+    SCOPED_TRACE(s.what);
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(ids(), (QList<int>{0, 1}));
+    EXPECT_FALSE(DeviceData::devicesBox()->get(qint64(late.id)).has_value());
+  }
+  EXPECT_TRUE(DebugLog::contains("the store holds no such device"));
+  // The next device gets a new id, and the late save cannot overwrite it.
+  DeviceItem d = record("d");
+  ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  EXPECT_EQ(d.id, 3);
+  for (const Save& s : saves) EXPECT_FALSE(s.save()) << s.what;
+  ASSERT_EQ(ids(), (QList<int>{0, 1, 3}));
+  EXPECT_EQ(DeviceData::allDevices()[2].tag, "d");
+  // An id never stored is refused the same way; -1 still adds.
+  DeviceItem stray = record("stray", 0, 7);
+  EXPECT_FALSE(run(DeviceData::updateDevice(7, stray)));
+  DeviceItem added = record("added");
+  ASSERT_TRUE(run(DeviceData::updateDevice(-1, added)));
+  EXPECT_EQ(added.id, 4);
+}
+
+TEST_F(Store, TheHighestIdGivenOutOutlivesARestartAndAReplace) {
+  open();
+  QList<DeviceItem> batch{record("a"), record("b"), record("c"), record("d")};
+  batch = run(DeviceData::insertDevices(batch));
+  ASSERT_TRUE(run(DeviceData::deleteDevice(3)));
+  DeviceData::resetForTests();
+  open();
+  run(DeviceData::getAllDevice());
+  DeviceItem e = record("e");
+  ASSERT_TRUE(run(DeviceData::insertDevice(e)));
+  EXPECT_EQ(e.id, 4);
+  // A replace-all leaves ids 0 and 1; 2 and 4 were given out all the same.
+  Json rows = Json::array({record("x", 0, 0).toMap(), record("y", 1, 1).toMap()});
+  ASSERT_TRUE(run(DeviceData::applySyncedConfig(rows)));
+  EXPECT_EQ(ids(), (QList<int>{0, 1}));
+  QList<DeviceItem> more{record("f"), record("g")};
+  more = run(DeviceData::insertDevices(more));
+  ASSERT_EQ(more.size(), 2);
+  EXPECT_EQ(more[0].id, 5);
+  EXPECT_EQ(more[1].id, 6);
+}
+
+TEST_F(Store, AStoreWithoutTheMarkStartsFromItsLargestId) {
+  // Records that an older build wrote: nothing but the records themselves.
+  open();
+  std::vector<std::pair<BoxKey, Json>> rows{{qint64(2), record("a", 0, 2).toMap()}, {qint64(9), record("b", 1, 9).toMap()}};
+  DeviceData::devicesBox()->putAll(rows);
+  DeviceData::resetForTests();
+  open();
+  run(DeviceData::getAllDevice());
+  DeviceItem c = record("c");
+  ASSERT_TRUE(run(DeviceData::insertDevice(c)));
+  EXPECT_EQ(c.id, 10);
+  EXPECT_EQ(ids(), (QList<int>{2, 9, 10}));
 }
 
 TEST_F(Store, DeletingAHubMemberRemovesItFromTheHub) {

@@ -109,6 +109,8 @@ inline constexpr const char* kSendFailed = "Send failed: ";
 inline constexpr const char* kSendDeclined =
     "Send failed: the receiving device did not accept the sync (its user declined it, or it could not apply it). "
     "Check the receiving device, then send again.";
+// Followed by what the receiving device answered.
+inline constexpr const char* kSendRefusedBy = "Send failed: the receiving device did not accept the sync: ";
 inline constexpr const char* kDiagnosticsCopied = "Diagnostics copied to clipboard.";
 
 }  // namespace brelo::local_sync_text

@@ -329,11 +329,15 @@ QCoro::Task<void> LocalSyncController::sendConfig() {
   sending = true;
   Q_EMIT changed();
   std::optional<QString> failure;
+  QString receiverSaid;
   try {
     const SyncReceiveOperation op = operationSent(policy);
     const SyncPayloadFormat form = format;
     const int sendPort = *p;
     co_await m_env.send(host, sendPort, std::move(maps), form, op);
+  } catch (const SyncSendError& e) {
+    failure = e.message();
+    receiverSaid = e.receiverMessage();
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }
@@ -342,7 +346,8 @@ QCoro::Task<void> LocalSyncController::sendConfig() {
     // The user reads what happened; the raw answer goes to the log.
     debugLog(QStringLiteral("LocalSync send failed: ") + *failure);
     const bool declined = failure->startsWith(QString::fromLatin1(sync_send_text::kSyncFailed) + QStringLiteral("400"));
-    message(declined ? QString::fromUtf8(kSendDeclined) : QString::fromUtf8(kSendFailed) + *failure);
+    if (declined && !receiverSaid.isEmpty()) message(QString::fromUtf8(kSendRefusedBy) + receiverSaid);
+    else message(declined ? QString::fromUtf8(kSendDeclined) : QString::fromUtf8(kSendFailed) + *failure);
   } else {
     message(QString::fromUtf8(kSentOk));
   }
@@ -509,14 +514,16 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   if (!pending->apply) throw SyncDeclinedError(kDeclined);
 
   const auto reload = m_env.reloadHomeList;
-  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);
-  // The store keeps its list whole against an empty replace; the sender
-  // hears that nothing was applied.
-  if (op == SyncReceiveOperation::replaceAll && payload.devices.empty()) {
-    if (self && m_shown) message(QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused));
-    throw std::runtime_error(sync_receive_text::kEmptyReplaceRefused);
-  }
+  Json rows = payload.devicesArray();
+  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(std::move(rows), op);
   if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
+  // A replace the store refused (an empty list, a device it cannot read)
+  // kept its list whole; the sender hears why instead of "Config applied".
+  if (op == SyncReceiveOperation::replaceAll && result.inserted == 0) {
+    const QString refusal = syncReplaceRefusal(payload.devicesArray());
+    if (self && m_shown) message(refusal);
+    throw std::runtime_error(refusal.toStdString());
+  }
   if (!self || !m_shown) co_return;
   message(toUserMessage(result));
 }

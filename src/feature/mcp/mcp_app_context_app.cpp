@@ -420,11 +420,12 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, S
   // again for a while.
   if (!apply || m_env.now() - asked > m_env.confirmTimeout) throw SyncDeclinedError(kDeclined);
   const int n = int(payload.devices.size());
-  co_await DeviceData::applySyncedDevices(payload.devicesArray(), op);
-  // The store keeps its list whole against an empty replace; the sender
-  // hears that nothing was applied.
-  if (op == SyncReceiveOperation::replaceAll && payload.devices.empty())
-    throw std::runtime_error(sync_receive_text::kEmptyReplaceRefused);
+  Json rows = payload.devicesArray();
+  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(std::move(rows), op);
+  // A replace the store refused (an empty list, a device it cannot read)
+  // kept its list whole; the sender hears why instead of "Config applied".
+  if (op == SyncReceiveOperation::replaceAll && result.inserted == 0)
+    throw std::runtime_error(syncReplaceRefusal(payload.devicesArray()).toStdString());
   m_syncNote = coerced ? QStringLiteral("received %1 devices (coerced replace_all\u2192%2)").arg(n).arg(wireValue(op))
                        : QStringLiteral("received %1 devices (%2)").arg(n).arg(wireValue(op));
   if (m_env.reloadHomeList) {

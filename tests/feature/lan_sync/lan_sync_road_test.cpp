@@ -143,50 +143,97 @@ TEST_F(LanSyncRoad, TwoInstancesSendTheirListsToEachOtherWithConfirmation) {
   EXPECT_FALSE(syncReceiveRunning());
 }
 
+// A receiver on this side whose user accepts every sync under the replace
+// policy.
+struct ReplacingReceiver {
+  ReplacingReceiver() : controller(environment(messages)) {
+    controller.policy = DevicePolicy::replaceAll;
+    QObject::connect(&controller, &LocalSyncController::incomingSyncRequested, &controller, [this](const IncomingSyncRequest&) {
+      ++asked;
+      controller.answerIncoming(true);
+    });
+    controller.portText = QString::number(kOwnPort);
+    controller.start();
+    run(controller.toggleReceiving());
+  }
+  ~ReplacingReceiver() { controller.dispose(); }
+  static LocalSyncEnvironment environment(QStringList& messages) {
+    LocalSyncEnvironment env = LocalSyncEnvironment::standard();
+    env.message = [&messages](QString m) { messages << m; };
+    env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
+    env.scan = [](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> { co_return {}; };
+    env.scanPeriod = std::chrono::hours(1);
+    env.startServer = [](int port, SyncPayloadHandler h, QString owner) {
+      SyncReceiveServerOptions o;
+      o.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
+      return startSyncReceiveServer(port, std::move(h), owner, o);
+    };
+    env.startResponder = [](QString, int) { return true; };
+    return env;
+  }
+
+  QStringList messages;
+  int asked = 0;
+  LocalSyncController controller;
+};
+
+// What a sender to this side's receiver hears when the send fails.
+struct SendFailure {
+  QString message;
+  QString receiverSaid;
+};
+
+SendFailure sendReplace(Json devices) {
+  SendFailure f;
+  try {
+    run(sendConfigTo(QStringLiteral("127.0.0.1"), kOwnPort, std::move(devices), SyncPayloadFormat::modern,
+                     SyncReceiveOperation::replaceAll));
+  } catch (const SyncSendError& e) {
+    f.message = e.message();
+    f.receiverSaid = e.receiverMessage();
+  }
+  return f;
+}
+
 // A sender (an older build, another tool) that sends an empty list as a
 // replace: the receiver's user accepts, the store keeps its list, and the
 // sender hears a refusal instead of "Config applied".
 TEST_F(LanSyncRoad, AnEmptyReplaceIsRefusedOnTheWire) {
   add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
-  LocalSyncEnvironment env = LocalSyncEnvironment::standard();
-  QStringList messages;
-  env.message = [&](QString m) { messages << m; };
-  env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
-  env.scan = [](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> { co_return {}; };
-  env.scanPeriod = std::chrono::hours(1);
-  env.startServer = [](int port, SyncPayloadHandler h, QString owner) {
-    SyncReceiveServerOptions o;
-    o.bindAddress = QHostAddress(QStringLiteral("127.0.0.1"));
-    return startSyncReceiveServer(port, std::move(h), owner, o);
-  };
-  env.startResponder = [](QString, int) { return true; };
-  LocalSyncController receiver(env);
-  receiver.policy = DevicePolicy::replaceAll;
-  int asked = 0;
-  QObject::connect(&receiver, &LocalSyncController::incomingSyncRequested, &receiver, [&](const IncomingSyncRequest&) {
-    ++asked;
-    receiver.answerIncoming(true);
-  });
-  receiver.portText = QString::number(kOwnPort);
-  receiver.start();
-  run(receiver.toggleReceiving());
-  ASSERT_TRUE(receiver.receiving);
-
-  QString failure;
-  try {
-    run(sendConfigTo(QStringLiteral("127.0.0.1"), kOwnPort, Json::array(), SyncPayloadFormat::modern,
-                     SyncReceiveOperation::replaceAll));
-  } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
-  }
-  // The sender's error (the sending page words it as not accepted).
-  EXPECT_EQ(failure, QStringLiteral("Sync failed: 400 Bad Request"));
-  EXPECT_EQ(asked, 1);
+  ReplacingReceiver receiver;
+  ASSERT_TRUE(receiver.controller.receiving);
+  const SendFailure failure = sendReplace(Json::array());
+  // The sender's error carries the receiver's reason.
+  const QString reason = QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused);
+  EXPECT_EQ(failure.message, QStringLiteral("Sync failed: 400 Bad Request: ") + reason);
+  EXPECT_EQ(failure.receiverSaid, reason);
+  EXPECT_EQ(receiver.asked, 1);
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
-  ASSERT_FALSE(messages.isEmpty());
-  EXPECT_EQ(messages.last(), QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused));
-  receiver.dispose();
+  ASSERT_FALSE(receiver.messages.isEmpty());
+  EXPECT_EQ(receiver.messages.last(), reason);
+}
+
+// A replace whose devices this build cannot read: the store refuses it, and
+// the sender hears that with the reason rather than "Config applied".
+TEST_F(LanSyncRoad, AReplaceOfUnreadableDevicesIsRefusedOnTheWire) {
+  add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  ReplacingReceiver receiver;
+  ASSERT_TRUE(receiver.controller.receiving);
+  Json a = DeviceData::allDevices()[0].toMap();
+  a.erase("id");
+  a["tag"] = "Stage";
+  Json b = a;
+  b["tag"] = "Bar";
+  const SendFailure failure = sendReplace(Json::array({a, b}));
+  EXPECT_TRUE(failure.receiverSaid.startsWith(QStringLiteral("Sync refused: 2 of 2 devices sent cannot be read here (")))
+      << failure.receiverSaid.toStdString();
+  EXPECT_EQ(failure.message, QStringLiteral("Sync failed: 400 Bad Request: ") + failure.receiverSaid);
+  EXPECT_EQ(receiver.asked, 1);
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
+  ASSERT_FALSE(receiver.messages.isEmpty());
+  EXPECT_EQ(receiver.messages.last(), failure.receiverSaid);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct Services {
   };
   QList<Sent> sent;
   std::optional<QString> sendError;
+  QString sendReceiverSaid;  // what the receiver answered with sendError
   QStringList messages;
   QString clipboard;
   int homeReloads = 0;
@@ -59,7 +60,7 @@ struct Services {
     };
     e.send = [this](QString host, int port, Json devices, SyncPayloadFormat f, SyncReceiveOperation op) -> QCoro::Task<void> {
       sent << Sent{host, port, devices, f, op};
-      if (sendError) throw SyncSendError(sendError->toStdString());
+      if (sendError) throw SyncSendError(sendError->toStdString(), sendReceiverSaid);
       co_return;
     };
     e.startServer = [this](int port, SyncPayloadHandler h, QString owner) {
@@ -178,6 +179,14 @@ TEST_F(LocalSyncControllerTest, SendPostsTheScopeWithThePolicyOperationAndReport
   EXPECT_EQ(m_services.sent[1].op, SyncReceiveOperation::insertOnly);
   EXPECT_EQ(m_services.sent[1].format, SyncPayloadFormat::legacyCompatible);
   EXPECT_EQ(lastMessage(), QString::fromUtf8(kSendDeclined));
+  EXPECT_FALSE(m_controller->sending);
+
+  // A receiver that says why it refused: the user reads its words.
+  const QString said = QString::fromUtf8(sync_receive_text::kEmptyReplaceRefused);
+  m_services.sendError = QStringLiteral("Sync failed: 400 Bad Request: ") + said;
+  m_services.sendReceiverSaid = said;
+  run(m_controller->sendConfig());
+  EXPECT_EQ(lastMessage(), QString::fromUtf8(kSendRefusedBy) + said);
   EXPECT_FALSE(m_controller->sending);
 }
 
@@ -326,9 +335,12 @@ TEST_F(LocalSyncControllerTest, AutoAppliesALegacyListAsAReplace) {
   // A replace with one unreadable record changes nothing at all.
   Json broken = DeviceData::allDevices()[1].toMap();
   broken["id"] = "seven";
-  run(deliver(SyncRequestPayload::fromUnknownJson(Json::array({DeviceData::allDevices()[0].toMap(), broken}))));
+  EXPECT_THROW(
+      run(deliver(SyncRequestPayload::fromUnknownJson(Json::array({DeviceData::allDevices()[0].toMap(), broken})))),
+      std::runtime_error);
   EXPECT_EQ(DeviceData::allDevices().size(), 2);
-  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (Replace entire device list): inserted=0, updated=0, skipped=0, failed=2"));
+  EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Sync refused: 1 of 2 devices sent cannot be read here")))
+      << lastMessage().toStdString();
 
   const SyncRequestPayload legacy =
       SyncRequestPayload::fromUnknownJson(Json::array({DeviceData::allDevices()[1].toMap()}));
@@ -415,6 +427,51 @@ TEST_F(LocalSyncControllerTest, ASenderThatHangsUpTakesItsQuestionWithIt) {
   QObject::disconnect(count);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Sync applied (Upsert (keep other devices))")));
+}
+
+// A replace whose devices the store cannot read is accepted by the user but
+// refused by the store: the sender hears why, and nothing changes.
+TEST_F(LocalSyncControllerTest, AReplaceTheStoreRefusesIsAnsweredWithItsReason) {
+  device(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  m_controller->policy = DevicePolicy::replaceAll;
+  run(m_controller->toggleReceiving());
+  QObject::connect(m_controller.get(), &LocalSyncController::incomingSyncRequested, m_controller.get(),
+                   [this](const IncomingSyncRequest&) { m_controller->answerIncoming(true); });
+  Json readable = DeviceData::allDevices()[0].toMap();
+  readable["tag"] = "Stage";
+  readable["ipaddr"] = "10.0.0.7";
+  Json noId = readable;
+  noId.erase("id");
+  noId["tag"] = "Bar";
+  Json noTag = readable;
+  noTag.erase("tag");
+  struct Case {
+    const char* name;
+    Json wire;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"an envelope of unreadable devices",
+       Json::object({{"version", 1}, {"operation", "replace_all"}, {"devices", Json::array({noId, noTag})}}), "2 of 2"},
+      {"a bare list of one unreadable device", Json::array({noId}), "1 of 1"},
+      {"one readable, one not", Json::array({readable, noId}), "1 of 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string refusal;
+    try {
+      run(deliver(SyncRequestPayload::fromUnknownJson(c.wire)));
+    } catch (const std::exception& e) {
+      refusal = e.what();
+    }
+    EXPECT_TRUE(QString::fromStdString(refusal).startsWith(QStringLiteral("Sync refused: ") + c.count +
+                                                           QStringLiteral(" devices sent cannot be read here (")))
+        << refusal;
+    EXPECT_TRUE(QString::fromStdString(refusal).contains(QStringLiteral("nothing was changed"))) << refusal;
+    EXPECT_EQ(lastMessage(), QString::fromStdString(refusal));
+    ASSERT_EQ(DeviceData::allDevices().size(), 1);
+    EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
+  }
 }
 
 // An empty list under the replace policy is accepted by the user but never

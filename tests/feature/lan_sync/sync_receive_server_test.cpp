@@ -167,10 +167,12 @@ TEST_F(SyncReceiveServer, TheSenderHearsARefusalAsBadRequest) {
   try {
     run(sendConfigTo(QStringLiteral("127.0.0.1"), kPort, Json::array({Json::object({{"id", 1}})}),
                      SyncPayloadFormat::modern, SyncReceiveOperation::insertOnly));
+    FAIL() << "a refused sync was reported as sent";
   } catch (const SyncSendError& e) {
     message = e.message();
+    EXPECT_EQ(e.receiverMessage(), QStringLiteral("declined"));
   }
-  EXPECT_EQ(message, QStringLiteral("Sync failed: 400 Bad Request"));
+  EXPECT_EQ(message, QStringLiteral("Sync failed: 400 Bad Request: declined"));
   ASSERT_EQ(m_calls, 1);
   EXPECT_EQ(m_last.operation, SyncReceiveOperation::insertOnly);
   ASSERT_TRUE(m_last.sentAt);

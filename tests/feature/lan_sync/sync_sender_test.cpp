@@ -73,7 +73,10 @@ TEST_F(SyncSender, RepliesGiveTheirMessages) {
     QString message;
   };
   const Case cases[] = {
-      {400, R"({"status":"error","message":"busy"})", QStringLiteral("Sync failed: 400 Bad Request")},
+      // A refusal carries what the receiver said, when it said anything.
+      {400, R"({"status":"error","message":"busy"})", QStringLiteral("Sync failed: 400 Bad Request: busy")},
+      {400, R"({"status":"error"})", QStringLiteral("Sync failed: 400 Bad Request")},
+      {400, "not json", QStringLiteral("Sync failed: 400 Bad Request")},
       {404, "", QStringLiteral("Sync failed: 404 Not Found")},
       {200, R"({"status":"error","message":"no room"})", QStringLiteral("no room")},
       {200, R"({"status":"error"})", QStringLiteral("Unknown error")},

@@ -544,6 +544,27 @@ TEST_F(McpAppDomains, AnIncomingSyncEndsWithItsSenderAndAnEmptyReplaceIsRefused)
   EXPECT_EQ(refusal, sync_receive_text::kEmptyReplaceRefused);
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Kept"));
+
+  // A replace of devices this build cannot read is refused the same way,
+  // with the reason, and is not noted as received.
+  const std::optional<QString> noteBefore = context->lastSyncNote();
+  SyncRequestPayload unreadable;
+  unreadable.operation = SyncReceiveOperation::replaceAll;
+  Json noId = d.toMap();
+  noId.erase("id");
+  noId["tag"] = "Other";
+  unreadable.devices.push_back(noId);
+  refusal.clear();
+  try {
+    run(fake.handler(unreadable, QStringLiteral("127.0.0.3")));
+  } catch (const std::exception& e) {
+    refusal = e.what();
+  }
+  EXPECT_TRUE(QString::fromStdString(refusal).startsWith(QStringLiteral("Sync refused: 1 of 1 devices sent cannot be read here (")))
+      << refusal;
+  EXPECT_EQ(context->lastSyncNote(), noteBefore);
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Kept"));
 }
 
 TEST_F(McpAppDomains, AnIncomingSyncAnsweredLateOrWhileAnotherWaitsIsDeclined) {

@@ -33,9 +33,6 @@ struct SwitchLogin {
   QString address;
   QString username;
   QString password;
-  // Where the request itself goes when that is not the login's address (the
-  // restart logs in at the router's address and posts to each switch).
-  QString target{};
 };
 
 struct LoginArgs {
@@ -96,8 +93,8 @@ class Device : public DeviceDriver {
   SwitchLogin loginFor(const QString& id) const;
 
   // --- requests ---
-  // Logs in to `login.address` and sends one GET or POST there (or to
-  // `login.target`); the failure answer when the login or the request fails.
+  // Logs in to `login.address` and sends one GET or POST there; the failure
+  // answer when the login or the request fails.
   // Never raises.
   QCoro::Task<SwitchAnswer> authenticatedRequest(SwitchLogin login, QString method, QString path,
                                                  QByteArray body = {}, std::optional<HttpRequestHeaders> headers = std::nullopt);

@@ -228,7 +228,7 @@ QCoro::Task<SwitchAnswer> Device::authenticatedRequest(SwitchLogin login, QStrin
   }
   HttpOptions options;
   options.headers = headers.value_or(browserHeaders(login.address, login.username, login.password, paths::kLoginCookie));
-  const QString url = httpUrl(login.target.isEmpty() ? login.address : login.target, path.toLatin1().constData());
+  const QString url = httpUrl(login.address, path.toLatin1().constData());
   debugLog(QStringLiteral("authenticatedRequest: ") + url);
   try {
     if (method == QLatin1String("GET")) {
@@ -450,7 +450,9 @@ QCoro::Task<bool> Device::reboot() {
   QPointer<Device> self(this);
   bool all = switchCount() > 0;
   for (int s = 1; s <= switchCount(); ++s) {
-    const SwitchLogin login{item.ipaddr, item.usernameOrEmpty(), item.passwordOrEmpty(), loginFor(QString::number(s)).address};
+    // Each switch with its own login, as every other write: a switch whose
+    // block holds a login of its own refuses the router's.
+    const SwitchLogin login = loginFor(QString::number(s));
     const QString method = QStringLiteral("POST");
     const QString path = QStringLiteral("/en/reset.asp");
     const QByteArray body("act=warm");

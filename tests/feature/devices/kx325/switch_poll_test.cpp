@@ -148,29 +148,34 @@ TEST(Kx325Writes, PoeGoesToTheNamedSwitchWithItsLogin) {
   EXPECT_TRUE(brelo::test::waitUntil([&] { return !b.device.pauseTimer; }, 2s));
 }
 
-TEST(Kx325Writes, RebootLogsInAtTheRecordsAddressAndIsTrueOnlyWhenEverySwitchTookIt) {
+TEST(Kx325Writes, RebootGoesToEverySwitchWithItsOwnLoginAndIsTrueOnlyWhenEverySwitchTookIt) {
   RouterBench b;
   ASSERT_TRUE(b.fake.listen());
-  // Switch 2 takes the router's login; its block holds another one.
-  b.fake.unit(1).user = QStringLiteral("admin");
-  b.fake.unit(1).password = QStringLiteral("rec-pass");
+  // Switch 2 has a login of its own and refuses the router's.
   EXPECT_TRUE(run(b.device.reboot()));
   const auto w = b.fake.writesTo(QStringLiteral("/en/reset.asp"));
   ASSERT_EQ(w.size(), 2);
+  const QString users[] = {QStringLiteral("admin"), QStringLiteral("sw2")};
+  const QString passwords[] = {QStringLiteral("rec-pass"), QStringLiteral("sw2-pass")};
   for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
     EXPECT_EQ(w[s].unit, s);
-    EXPECT_EQ(w[s].cookieUser, QStringLiteral("admin"));
-    EXPECT_EQ(w[s].cookiePassword, QStringLiteral("rec-pass"));
-    EXPECT_EQ(w[s].host, b.fake.address(0));
+    EXPECT_EQ(w[s].cookieUser, users[s]);
+    EXPECT_EQ(w[s].cookiePassword, passwords[s]);
+    EXPECT_EQ(w[s].host, b.fake.address(s));
     EXPECT_EQ(w[s].form.at(QStringLiteral("act")), QStringLiteral("warm"));
   }
-  // Every login went to the record's address.
-  EXPECT_EQ(b.fake.unit(0).logins, 2);
-  EXPECT_EQ(b.fake.unit(1).logins, 0);
+  // Each switch was logged in to at its own address.
+  EXPECT_EQ(b.fake.unit(0).logins, 1);
+  EXPECT_EQ(b.fake.unit(1).logins, 1);
   b.fake.unit(0).rebootStatus = 500;
   EXPECT_FALSE(run(b.device.reboot()));
   b.fake.unit(0).rebootStatus = 200;
   b.fake.unit(1).rebootStatus = 403;
+  EXPECT_FALSE(run(b.device.reboot()));
+  // A switch that refuses its own login fails the restart too.
+  b.fake.unit(1).rebootStatus = 200;
+  b.fake.unit(1).password = QStringLiteral("changed");
   EXPECT_FALSE(run(b.device.reboot()));
 }
 

@@ -10,6 +10,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "common/secret_store.h"
+#include "data/box_store.h"
 #include "data/device_data.h"
 #include "data/stored_layout_text.h"
 #include "feature/devices/kx7/connections/http/http_test_helpers.h"
@@ -646,11 +647,13 @@ TEST_F(LayoutStorageDeviceStoreTest, DeletingADeviceDropsItsQueuedWrites) {
   EXPECT_TRUE(run(DeviceData::deleteDevice(id)));
   EXPECT_FALSE(LayoutStorage::hasPendingSaves());
 
-  const int reused = insert("new panel", textOf("its own", 100));
-  ASSERT_EQ(reused, id);  // the id is handed out again
+  const int added = insert("new panel", textOf("its own", 100));
+  ASSERT_GE(added, 0);
+  EXPECT_NE(added, id);  // a deleted device's id is not handed out again
   run(LayoutStorage::flushAll());
   ASSERT_TRUE(run(DeviceData::getAllDevice()));
-  EXPECT_EQ(nameIn(record(reused).layoutData), "its own");
+  EXPECT_FALSE(DeviceData::devicesBox()->get(qint64(id)).has_value()) << "the deleted device stays deleted";
+  EXPECT_EQ(nameIn(record(added).layoutData), "its own");
 }
 
 TEST_F(LayoutStorageDeviceStoreTest, DemoRecordsAndRecordsWithoutAnIdAreNeverWritten) {
