@@ -1,6 +1,7 @@
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 
 #include <climits>
+#include <string>
 
 #include <QRandomGenerator>
 
@@ -266,6 +267,11 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   // 1. The switch first: its port count is the default.
   init.switchModel = optEnum<SwitchModel>(map, "switchModel");
   const std::optional<int> storedPortCount = optInt(map, "portCount");
+  // The count sizes every port list of the job: one no switch has is refused
+  // before any is built.
+  if (storedPortCount && (*storedPortCount < 1 || *storedPortCount > kMaxSwitchPortCount))
+    throw JobFormatError("\"portCount\" must be from 1 to " + std::to_string(kMaxSwitchPortCount) +
+                         " (got: " + std::to_string(*storedPortCount) + ")");
   const int portCount = storedPortCount.value_or(init.switchModel ? SwitchModelExt::portCount(*init.switchModel) : 24);
   init.portCount = portCount;
   // 2. Older jobs name only the encoder model.

@@ -231,6 +231,32 @@ TEST(ProvisionJob, WrongTypesAndMissingIdFail) {
   EXPECT_TRUE(ProvisionJob::fromJson(parse(R"({"id":"1","criticalPorts":["23"]})")).criticalPorts.isEmpty());
 }
 
+// A port count comes from a job file or an MCP client: one that no supported
+// switch has (the largest has 52 ports) is refused before a port list is
+// built for it; the largest reader value would otherwise end in bad_alloc.
+TEST(ProvisionJob, PortCountsNoSwitchHasAreRefused) {
+  for (const char* shape : {R"({"id":"1"})", R"({"id":"1","switchModel":"kx266","portIsolationMode":"switchAutomated"})"}) {
+    for (const qint64 count : {-2147483648LL, -1LL, 0LL, 53LL, 10000000LL, 2147483647LL}) {
+      SCOPED_TRACE(std::string(shape) + " " + std::to_string(count));
+      Json j = parse(shape);
+      j["portCount"] = count;
+      try {
+        ProvisionJob::fromJson(j);
+        ADD_FAILURE() << "read";
+      } catch (const JobFormatError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"portCount\" must be from 1 to 52 (got: " + std::to_string(count) + ")");
+      }
+    }
+    for (const int count : {1, 23, 24, 48, 52}) {
+      Json j = parse(shape);
+      j["portCount"] = count;
+      const ProvisionJob job = ProvisionJob::fromJson(j);
+      EXPECT_EQ(job.portCount, count) << shape;
+      EXPECT_EQ(job.portPlan.size(), count) << shape;
+    }
+  }
+}
+
 TEST(ProvisionJob, LedgerFromSightingsOnlyWhenTheLedgerIsEmpty) {
   const ProvisionJob legacy = ProvisionJob::fromJson(parse(
       R"({"id":"1","portLedger":[],"portFactorySightings":[{"port":4,"factoryIp":"192.168.1.11","mac":"aa","role":"decoder","seenAt":"2026-01-02T03:04:05.123456"},7]})"));
