@@ -49,3 +49,4 @@ void BM_ProvisionRunPortCount(benchmark::State& state) {
 BENCHMARK(BM_ProvisionRunPortCount)->Arg(52)->Arg(10'000'000)->Arg(2'147'483'647)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+

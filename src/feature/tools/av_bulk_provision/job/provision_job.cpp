@@ -247,6 +247,15 @@ QStringList stringArray(const Json& map, const char* key) {
   return out;
 }
 
+// A list of ports holds at most one entry per port a switch can have; the
+// plan steps walk the critical ports for every plan entry, so longer lists
+// from outside would hold the event loop for seconds.
+void requireSwitchSized(const Json& list, const char* key) {
+  if (list.size() > std::size_t(kMaxSwitchPortCount))
+    throw JobFormatError(std::string("\"") + key + "\" must hold at most " + std::to_string(kMaxSwitchPortCount) +
+                         " ports (got: " + std::to_string(list.size()) + ")");
+}
+
 template <typename T>
 QList<T> objectArray(const Json& map, const char* key) {
   QList<T> out;
@@ -283,12 +292,14 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   init.portIsolationMode = mode;
   QList<int> critical;
   const Json* storedCritical = optArray(map, "criticalPorts");
-  if (storedCritical && mode == PortIsolationMode::switchAutomated)
+  if (storedCritical && mode == PortIsolationMode::switchAutomated) {
+    requireSwitchSized(*storedCritical, "criticalPorts");
     for (const Json& e : *storedCritical) {
       const std::optional<std::int64_t> n = e.is_number_integer() ? jsonInt64(e) : std::nullopt;
       if (!n || *n < INT_MIN || *n > INT_MAX) throw JobFormatError("\"criticalPorts\" must hold integers");
       critical.append(static_cast<int>(*n));
     }
+  }
   if (mode == PortIsolationMode::switchAutomated)
     init.criticalPorts = storedCritical ? critical : defaultCriticalPortsForPortCount(portCount);
   else
@@ -296,7 +307,9 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   // 5. The rest of the table.
   const Json* pools = optObject(map, "ipPools");
   init.ipPools = pools ? IpPoolConfig::fromJson(*pools) : IpPoolConfig::defaultFor(init.endpointProductLine);
-  init.portPlan = optArray(map, "portPlan") ? objectArray<PortPlanEntry>(map, "portPlan") : port_plan::defaultPortPlan(portCount);
+  const Json* storedPlan = optArray(map, "portPlan");
+  if (storedPlan) requireSwitchSized(*storedPlan, "portPlan");
+  init.portPlan = storedPlan ? objectArray<PortPlanEntry>(map, "portPlan") : port_plan::defaultPortPlan(portCount);
   init.macSalt = optInt(map, "macSalt").value_or(0);
 
   ProvisionJob job(init);

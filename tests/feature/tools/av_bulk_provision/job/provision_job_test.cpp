@@ -257,6 +257,50 @@ TEST(ProvisionJob, PortCountsNoSwitchHasAreRefused) {
   }
 }
 
+// The port lists of a job hold at most one entry per port a switch can have:
+// longer ones from outside are refused, since every plan step walks the
+// critical ports for each plan entry.
+TEST(ProvisionJob, PortListsLongerThanASwitchAreRefused) {
+  const auto list = [](int n, bool entries) {
+    Json out = Json::array();
+    for (int i = 1; i <= n; ++i) out.push_back(entries ? Json{{"port", i}} : Json(i));
+    return out;
+  };
+  struct Case {
+    const char* key;
+    int size;
+    const char* refusal;  // nullptr: read
+  };
+  const Case cases[] = {
+      {"portPlan", 52, nullptr},
+      {"portPlan", 53, "\"portPlan\" must hold at most 52 ports (got: 53)"},
+      {"portPlan", 20000, "\"portPlan\" must hold at most 52 ports (got: 20000)"},
+      {"criticalPorts", 52, nullptr},
+      {"criticalPorts", 53, "\"criticalPorts\" must hold at most 52 ports (got: 53)"},
+      {"criticalPorts", 80000, "\"criticalPorts\" must hold at most 52 ports (got: 80000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.size));
+    Json j = parse(R"({"id":"1","switchModel":"kx266","portIsolationMode":"switchAutomated","portCount":52})");
+    j[c.key] = list(c.size, std::string_view(c.key) == "portPlan");
+    if (!c.refusal) {
+      const ProvisionJob job = ProvisionJob::fromJson(j);
+      EXPECT_EQ(std::string_view(c.key) == "portPlan" ? job.portPlan.size() : job.criticalPorts.size(), c.size);
+      continue;
+    }
+    try {
+      ProvisionJob::fromJson(j);
+      ADD_FAILURE() << "read";
+    } catch (const JobFormatError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+  }
+  // A manual job never reads its critical ports, however many.
+  Json manual = parse(R"({"id":"1","portIsolationMode":"manualPhysical"})");
+  manual["criticalPorts"] = list(80000, false);
+  EXPECT_TRUE(ProvisionJob::fromJson(manual).criticalPorts.isEmpty());
+}
+
 TEST(ProvisionJob, LedgerFromSightingsOnlyWhenTheLedgerIsEmpty) {
   const ProvisionJob legacy = ProvisionJob::fromJson(parse(
       R"({"id":"1","portLedger":[],"portFactorySightings":[{"port":4,"factoryIp":"192.168.1.11","mac":"aa","role":"decoder","seenAt":"2026-01-02T03:04:05.123456"},7]})"));
