@@ -1,6 +1,7 @@
 // What provision_run costs for a job whose port count no switch has: the
 // tool's dry run (the job read, then the plan) of a 52-port job beside the
-// same job asking for a huge port count. "peak_rss_mb" is the
+// same job asking for a huge port count. And the dry run of a job whose port
+// ledger is as long as an MCP body allows (about 35,000 entries in 1 MiB). "peak_rss_mb" is the
 // growth of the process's peak resident memory over the run: run one case per
 // process (--benchmark_filter) to read it.
 #include <benchmark/benchmark.h>
@@ -48,5 +49,22 @@ void BM_ProvisionRunPortCount(benchmark::State& state) {
 // switch has, up to the largest a JSON integer reader gives.
 BENCHMARK(BM_ProvisionRunPortCount)->Arg(52)->Arg(10'000'000)->Arg(2'147'483'647)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// One ledger entry per port number, as a stored job or an MCP client may
+// give them.
+Json ledgerJob(qint64 entries) {
+  Json job = portCountJob(52);
+  Json ledger = Json::array();
+  for (qint64 port = 1; port <= entries; ++port) ledger.push_back(Json{{"port", port}, {"status", "seen"}});
+  job["portLedger"] = std::move(ledger);
+  return job;
+}
 
+void BM_ProvisionRunLedger(benchmark::State& state) {
+  ProvisionToolOperations ops;
+  const Json job = ledgerJob(state.range(0));
+  state.counters["json_bytes"] = double(job.dump().size());
+  for (auto _ : state) benchmark::DoNotOptimize(brelo::test::run(ops.run(true, job)));
+}
+BENCHMARK(BM_ProvisionRunLedger)->Arg(52)->Arg(35000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

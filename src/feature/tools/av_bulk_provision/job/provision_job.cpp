@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include <QHash>
 #include <QRandomGenerator>
 
 #include "common/json_read.h"
@@ -131,6 +132,22 @@ QString PlannedAction::toLogLine() const {
 }
 
 // ---- ledger map ----
+
+PortLedger PortLedger::fromEntries(const QList<PortLedgerEntry>& entries) {
+  PortLedger out;
+  QHash<int, qsizetype> at;
+  at.reserve(entries.size());
+  for (const PortLedgerEntry& e : entries) {
+    const auto it = at.constFind(e.port);
+    if (it != at.cend()) {
+      out.m_entries[*it] = e;
+    } else {
+      at.insert(e.port, out.m_entries.size());
+      out.m_entries.append(e);
+    }
+  }
+  return out;
+}
 
 const PortLedgerEntry* PortLedger::find(int port) const {
   for (const PortLedgerEntry& e : m_entries)
@@ -323,15 +340,18 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   job.phase = optEnum<JobPhase>(map, "phase").value_or(JobPhase::setup);
   job.registry = objectArray<DeviceRegistryEntry>(map, "registry");
   // 4. The ledger, or the sightings of older jobs when it yields nothing.
+  // Read in one pass: a put per entry would walk the ledger for each.
+  QList<PortLedgerEntry> entries;
   if (const Json* ledger = optArray(map, "portLedger"))
     for (const Json& e : *ledger)
-      if (e.is_object()) job.portLedger.put(PortLedgerEntry::fromJson(e));
-  if (job.portLedger.isEmpty()) {
+      if (e.is_object()) entries.append(PortLedgerEntry::fromJson(e));
+  if (entries.isEmpty()) {
     const Json* legacy = member(map, "portFactorySightings");
     if (legacy && legacy->is_array())
       for (const Json& e : *legacy)
-        if (e.is_object()) job.portLedger.put(PortLedgerEntry::fromLegacySighting(e));
+        if (e.is_object()) entries.append(PortLedgerEntry::fromLegacySighting(e));
   }
+  job.portLedger = PortLedger::fromEntries(entries);
   job.acknowledgedBenchHosts = objectArray<AcknowledgedBenchHost>(map, "acknowledgedBenchHosts");
   job.reclaimablePoolIps = stringArray(map, "reclaimablePoolIps");
   const Json* mutationLog = optObject(map, "switchMutationLog");

@@ -301,6 +301,32 @@ TEST(ProvisionJob, PortListsLongerThanASwitchAreRefused) {
   EXPECT_TRUE(ProvisionJob::fromJson(manual).criticalPorts.isEmpty());
 }
 
+// A stored ledger reads as storing its entries one after another leaves it:
+// a port given twice keeps its first place and its last entry, however long
+// the ledger is.
+TEST(ProvisionJob, AStoredLedgerKeepsOneEntryPerPortInItsFirstPlace) {
+  const ProvisionJob job = ProvisionJob::fromJson(parse(
+      R"({"id":"1","portLedger":[{"port":5,"status":"seen"},{"port":2,"status":"seen"},7,)"
+      R"({"port":5,"status":"verified"},{"port":9,"status":"failed"},{"port":2,"status":"skipped"}]})"));
+  QList<int> ports;
+  QList<PortLedgerStatus> statuses;
+  for (const PortLedgerEntry& e : job.portLedger.values()) {
+    ports << e.port;
+    statuses << e.status;
+  }
+  EXPECT_EQ(ports, (QList<int>{5, 2, 9}));
+  EXPECT_EQ(statuses, (QList<PortLedgerStatus>{PortLedgerStatus::verified, PortLedgerStatus::skipped, PortLedgerStatus::failed}));
+
+  Json many = parse(R"({"id":"1"})");
+  Json ledger = Json::array();
+  for (int port = 1; port <= 5000; ++port) ledger.push_back(Json{{"port", port % 4000}, {"status", "seen"}});
+  many["portLedger"] = std::move(ledger);
+  const ProvisionJob long_ = ProvisionJob::fromJson(many);
+  ASSERT_EQ(long_.portLedger.size(), 4000);
+  EXPECT_EQ(long_.portLedger.values().front().port, 1);
+  EXPECT_EQ(long_.portLedger.values().back().port, 0);
+}
+
 TEST(ProvisionJob, LedgerFromSightingsOnlyWhenTheLedgerIsEmpty) {
   const ProvisionJob legacy = ProvisionJob::fromJson(parse(
       R"({"id":"1","portLedger":[],"portFactorySightings":[{"port":4,"factoryIp":"192.168.1.11","mac":"aa","role":"decoder","seenAt":"2026-01-02T03:04:05.123456"},7]})"));
