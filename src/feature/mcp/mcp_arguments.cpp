@@ -1,5 +1,8 @@
 #include "feature/mcp/mcp_arguments.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QHash>
 
 #include "common/json.h"
@@ -22,9 +25,12 @@ const char* argKindName(const Json& v) {
 }
 
 // Unknown type names accept anything: the check only refuses what it knows.
+// An integer beyond the reader's range is still an integer here; the reader
+// then takes it for none.
 bool argMatchesType(const std::string& type, const Json& v) {
   if (type == "string") return v.is_string();
-  if (type == "integer" || type == "number") return v.is_number();
+  if (type == "integer") return v.is_number_integer() || (v.is_number_float() && mcpWholeNumber(v));
+  if (type == "number") return v.is_number();
   if (type == "boolean") return true;
   if (type == "object") return v.is_object();
   if (type == "array") return v.is_array();
@@ -84,7 +90,32 @@ QString argExpectedText(QStringList types) {
   return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + joined;
 }
 
+QString argRefusalText(const QString& tool, const QString& key, const QStringList& expected, const Json& given) {
+  return tool + QStringLiteral(": \"") + key + QStringLiteral("\" must be ") + argExpectedText(expected) +
+         QStringLiteral(" (got: ") + QLatin1String(argKindName(given)) + QLatin1Char(')');
+}
+
+// Below 2^63 in magnitude, so the value converts to qint64 exactly.
+constexpr double kWholeNumberLimit = 9223372036854775808.0;
+
 }  // namespace
+
+std::optional<qint64> mcpWholeNumber(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<quint64>();
+    if (u > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+    return qint64(u);
+  }
+  if (value.is_number_integer()) return value.get<qint64>();
+  if (!value.is_number_float()) return std::nullopt;
+  const double d = value.get<double>();
+  if (!std::isfinite(d) || std::trunc(d) != d || d >= kWholeNumberLimit || d < -kWholeNumberLimit) return std::nullopt;
+  return qint64(d);
+}
+
+QString mcpIntegerRefusal(const QString& tool, const QString& key, const Json& value) {
+  return argRefusalText(tool, key, {QStringLiteral("integer")}, value);
+}
 
 std::optional<QString> mcpDeviceIdText(const Json& value) {
   if (value.is_string() && !value.get_ref<const std::string&>().empty()) return jsonString(value);
@@ -108,8 +139,7 @@ std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& s
     if (it.key() == kMcpDeviceIdArgument) continue;
     QStringList expected;
     if (argFits(schema, it.value(), *given, expected, 0)) continue;
-    return tool + QStringLiteral(": \"") + key + QStringLiteral("\" must be ") + argExpectedText(expected) +
-           QStringLiteral(" (got: ") + QLatin1String(argKindName(*given)) + QLatin1Char(')');
+    return argRefusalText(tool, key, expected, *given);
   }
   return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 #include "common/json_fwd.h"
@@ -16,14 +17,22 @@ inline constexpr const char* kMcpDeviceIdArgument = "device_id";
 // as its decimal text (clients coerce "0" to 0); none for anything else.
 std::optional<QString> mcpDeviceIdText(const Json& value);
 
+// An integer argument's value: a JSON integer, or a number written with a
+// fraction of zero (9090.0 is 9090); none for any other fraction or type.
+std::optional<qint64> mcpWholeNumber(const Json& value);
+
+// "<tool>: \"<key>\" must be an integer (got: <kind>)": the refusal of a
+// value that is no integer, for handlers that read an integer themselves.
+QString mcpIntegerRefusal(const QString& tool, const QString& key, const Json& value);
+
 // The refusal for arguments whose declared properties (required ones
 // included) hold a value of another JSON type than the schema declares, or
-// none. Left to the tool: absent and null values (tools read them as absent
-// and refuse missing required ones with their own messages), booleans
-// (switches count only when exactly true, anything else is off), numbers'
-// fractions, the properties named in `handlerChecked` (their tool reads other
-// types on purpose, or refuses them with its own message and code) and the
-// device id, which its one reader checks.
+// none. A number with a fraction is no integer. Left to the tool: absent and
+// null values (tools read them as absent and refuse missing required ones
+// with their own messages), booleans (switches count only when exactly true,
+// anything else is off), the properties named in `handlerChecked` (their tool
+// reads other types on purpose, or refuses them with its own message and
+// code) and the device id, which its one reader checks.
 std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& schema, const Json& arguments,
                                               const QStringList& handlerChecked);
 

@@ -417,6 +417,45 @@ TEST_F(McpAppDomains, StartToolsRefuseAPortThatIsNoInteger) {
   EXPECT_FALSE(web().isRunning());
 }
 
+// A port written with a fraction is refused by the same message, and one
+// beyond int range as such, never bound or sent to as another port; a whole
+// number written as 9090.0 is 9090.
+TEST_F(McpAppDomains, PortsWithAFractionAreRefusedAndWholeOnesRead) {
+  struct Case {
+    Json port;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {9090.5, "\"port\" must be an integer (got: number)"},
+      {9090.000001, "\"port\" must be an integer (got: number)"},
+      {-1.5, "\"port\" must be an integer (got: number)"},
+      {4294976386LL, "\"port\" is out of range (got: 4294976386)"},  // 2^32 + 9090
+      {-4294967296.0, "\"port\" is out of range (got: -4294967296.0)"},
+  };
+  for (const char* tool : {"sync_receive_start", "webconfig_start", "sync_send"}) {
+    for (const Case& c : cases) {
+      for (const bool execute : {false, true}) {
+        SCOPED_TRACE(std::string(tool) + " " + c.port.dump() + (execute ? " executed" : " dry run"));
+        const Json r = call(tool, {{"host", "127.0.0.2"}, {"port", c.port}, {"execute", execute}, {"confirm", true}});
+        EXPECT_EQ(r.value("isError", false), true) << r.dump();
+        EXPECT_EQ(r["content"][0]["text"], std::string(tool) + ": " + c.refusal);
+      }
+    }
+  }
+  EXPECT_FALSE(fake.running);
+  EXPECT_FALSE(web().isRunning());
+  EXPECT_TRUE(fake.sent.isEmpty());
+
+  EXPECT_EQ(ok("sync_receive_start", {{"port", 9090.0}})["port"], 9090);
+  EXPECT_EQ(ok("webconfig_start", {{"port", 18090.0}})["port"], 18090);
+  EXPECT_EQ(ok("sync_send", {{"host", "127.0.0.2"}, {"port", 9000.0}})["port"], 9000);
+  EXPECT_EQ(ok("sync_receive_start", {{"port", 9090.0}, {"execute", true}})["port"], 9090);
+  EXPECT_EQ(fake.port, 9090);
+  const Json started = ok("webconfig_start", {{"port", 18090.0}, {"execute", true}});
+  EXPECT_EQ(started["port"], 18090) << started.dump();
+  EXPECT_EQ(web().port(), 18090);
+}
+
 TEST_F(McpAppDomains, ReceiveStartAdoptsItsOwnServerAndRefusesOthers) {
   EXPECT_EQ(ok("sync_receive_start").dump(),
             R"J({"domain":"sync","dry_run":true,"would_start":true,"port":8081,"allow_replace_all":false})J");

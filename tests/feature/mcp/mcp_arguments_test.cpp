@@ -54,8 +54,15 @@ TEST(McpArgumentTypes, DeclaredTypesAreChecked) {
       {"none of two types", {{"either", Json::object()}}, "t: \"either\" must be a string or integer (got: object)"},
       {"none of the branches", {{"branches", "x"}}, "t: \"branches\" must be an object or array (got: string)"},
       {"the first refusal in declaration order", {{"rows", "x"}, {"name", 1}}, "t: \"name\" must be a string (got: integer)"},
+      // An integer written with a fraction is another number, not the integer below it.
+      {"a fraction for an integer", {{"rows", 9090.5}}, "t: \"rows\" must be an integer (got: number)"},
+      {"a small fraction for an integer", {{"rows", 2.000001}}, "t: \"rows\" must be an integer (got: number)"},
+      {"a negative fraction for an integer", {{"rows", -0.5}}, "t: \"rows\" must be an integer (got: number)"},
+      {"a whole number written with a fraction", {{"rows", 9090.0}}, nullptr},
+      {"a fraction for a number", {{"scale", 2.5}}, nullptr},
+      {"a fraction where a text or an integer goes", {{"either", 1.5}}, "t: \"either\" must be a string or integer (got: number)"},
       // Left to the tools: their readers refuse or default with their own messages.
-      {"a fraction for an integer", {{"rows", 2.5}}, nullptr},
+      {"a fraction for an integer its tool checks itself", {{"loose", 2.5}}, nullptr},
       {"a switch given as text", {{"dry_run", "false"}}, nullptr},
       {"null reads as absent", {{"name", nullptr}, {"rows", nullptr}}, nullptr},
       {"a required one absent", Json::object(), nullptr},

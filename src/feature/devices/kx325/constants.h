@@ -106,6 +106,12 @@ inline constexpr const char* kFieldLabels[] = {"IP Address", "Username", "Passwo
 inline constexpr const char* kPortsMessage = "24 / 48";
 inline constexpr const char* kFieldMessages[] = {"IP", "Username", "Password", "< 0", "< 0", "< 0"};
 inline constexpr const char* kCountMessage = "< 0";
+// A Tx, Rx or link count above the switch's ports: "> <ports>". The count
+// sizes the wizard's port lists, so none may exceed what a switch has.
+inline constexpr const char* kCountAbovePortsMessage = "> ";
+// What a router can hold: the count step's switches, each of at most 48 ports.
+inline constexpr int kMaxRouterSwitches = 4;
+inline constexpr int kMaxRouterSwitchPorts = 48;
 // ports step
 inline constexpr const char* kConfiguring = "Configuring ";
 inline constexpr const char* kSwitchesSuffix = " switches";

@@ -134,7 +134,11 @@ Json& RoutingWizard::switchSettings(int s) {
   return sw;
 }
 
-int RoutingWizard::switchTotal() const { return wz::intAt(wz::at(settings, keys::kSettings), keys::kSwitchCount); }
+// A stored count beyond what a router holds is read as the most it holds:
+// loops and lists of the wizard are sized by it.
+int RoutingWizard::switchTotal() const {
+  return std::clamp(wz::intAt(wz::at(settings, keys::kSettings), keys::kSwitchCount), 0, wizard::kMaxRouterSwitches);
+}
 
 void RoutingWizard::loadStep(int step) {
   if (step == 0) {
@@ -163,13 +167,14 @@ void RoutingWizard::loadStep(int step) {
     portsForm.switchCount = switchTotal();
     for (PortKind kind : wz::kKinds) {
       const auto k = static_cast<size_t>(kind);
-      const int total = std::max(0, wz::intAt(router, wz::countKey(kind)));
+      const int total = std::clamp(wz::intAt(router, wz::countKey(kind)), 0,
+                                   wizard::kMaxRouterSwitches * wizard::kMaxRouterSwitchPorts);
       portsForm.texts[k] = QStringList(total, QString());
       portsForm.messages[k] = QStringList(total, QString());
       int offset = 0;
       for (int s = 1; s <= portsForm.switchCount; ++s) {
         const Json& sw = wz::at(wz::at(settings, std::to_string(s).c_str()), keys::kSettings);
-        const int n = std::max(0, wz::intAt(sw, wz::countKey(kind)));
+        const int n = std::clamp(wz::intAt(sw, wz::countKey(kind)), 0, wizard::kMaxRouterSwitchPorts);
         portsForm.perSwitch[k] << n;
         const Json& list = wz::at(sw, wz::listKey(kind));
         for (int j = 0; j < n; ++j) {
@@ -380,9 +385,18 @@ bool RoutingWizard::validateProperties() {
                            ? QString()
                            : QString::fromLatin1(wizard::kPortsMessage);
     ok = ok && row.portsMessage.isEmpty();
+    // A count sizes the router's port lists: at most the switch's ports (48
+    // while the port count itself is not yet valid).
+    const int ports = row.portsMessage.isEmpty() ? row.ports.toInt() : wizard::kMaxRouterSwitchPorts;
     for (size_t f = 0; f < 6; ++f) {
-      const bool valid = f < 3 ? !row.fields[f].isEmpty() : wz::wholeNumber(row.fields[f]).has_value();
-      row.messages[f] = valid ? QString() : QString::fromLatin1(wizard::kFieldMessages[f]);
+      const std::optional<int> count = f < 3 ? std::nullopt : wz::wholeNumber(row.fields[f]);
+      const bool valid = f < 3 ? !row.fields[f].isEmpty() : count && *count <= ports;
+      if (valid)
+        row.messages[f].clear();
+      else if (count)
+        row.messages[f] = QString::fromLatin1(wizard::kCountAbovePortsMessage) + QString::number(ports);
+      else
+        row.messages[f] = QString::fromLatin1(wizard::kFieldMessages[f]);
       ok = ok && valid;
     }
   }

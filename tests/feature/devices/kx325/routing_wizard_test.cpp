@@ -207,7 +207,11 @@ TEST(Kx325Wizard, PropertyChecks) {
                           {"", prop::address, "1.2.3.4", "24 / 48"},    {"48", prop::address, "", "IP"},
                           {"24", prop::username, "", "Username"},       {"24", prop::password, "", "Password"},
                           {"24", prop::txCount, "-1", "< 0"},           {"24", prop::rxCount, "x", "< 0"},
-                          {"24", prop::linkCount, "", "< 0"},           {"24", prop::txCount, "0", ""}};
+                          {"24", prop::linkCount, "", "< 0"},           {"24", prop::txCount, "0", ""},
+                          // A count sizes the router's port lists: at most the switch's ports.
+                          {"24", prop::txCount, "24", ""},              {"24", prop::txCount, "25", "> 24"},
+                          {"48", prop::rxCount, "48", ""},              {"48", prop::rxCount, "49", "> 48"},
+                          {"24", prop::linkCount, "10000000", "> 24"},  {"48", prop::txCount, "2147483647", "> 48"}};
   for (const Case& c : cases) {
     WizardBench b;
     run(b.wizard->pickCount(1));
@@ -222,6 +226,29 @@ TEST(Kx325Wizard, PropertyChecks) {
     EXPECT_EQ(shown, c.message) << c.ports.toStdString() << " " << c.text.toStdString();
     EXPECT_EQ(ok, c.message.isEmpty());
   }
+}
+
+// A stored router whose counts no router has (a record from a sync or an
+// MCP client) is read within what one holds: 4 switches of 48 ports size the
+// ports step, not the stored numbers.
+TEST(Kx325Wizard, StoredCountsBeyondARouterAreReadAsItsMost) {
+  WizardBench b;
+  Json& router = b.wizard->settings["settings"];
+  router["switchCount"] = 1000000000;
+  router["inputCount"] = 1000000000;
+  router["outputCount"] = 2147483647;
+  b.wizard->settings["1"]["settings"]["inputCount"] = 1000000000;
+  b.wizard->currentStep = 1;
+  b.wizard->stepCompleted[1] = true;
+  run(b.wizard->goToStep(2, false));
+  ASSERT_EQ(b.wizard->currentStep, 2);
+  const auto input = static_cast<size_t>(PortKind::input);
+  const auto output = static_cast<size_t>(PortKind::output);
+  EXPECT_EQ(b.wizard->portsForm.switchCount, 4);
+  EXPECT_EQ(b.wizard->portsForm.texts[input].size(), 192);
+  EXPECT_EQ(b.wizard->portsForm.texts[output].size(), 192);
+  ASSERT_EQ(b.wizard->portsForm.perSwitch[input].size(), 4);
+  EXPECT_EQ(b.wizard->portsForm.perSwitch[input][0], 48);
 }
 
 TEST(Kx325Wizard, ANewSwitchStartsFromTheRecordAndTheDriversPortCount) {

@@ -22,6 +22,8 @@ QString csvField(const QString& f) {
 
 QString valueText(const Json& v) { return v.is_string() ? jsonString(v) : QString::fromStdString(v.dump()); }
 
+constexpr qsizetype kDroppedEntryChars = 80;
+
 DanteRouteSheet fromCsv(const QString& text) {
   QStringList lines;
   for (const QString& record : danteCsvSplitRecords(text)) {
@@ -49,13 +51,37 @@ DanteRouteSheet fromCsv(const QString& text) {
       e.txDevice = f[3];
       e.txChannel = f[4];
     }
-    if (e.isValid()) sheet.routes.push_back(std::move(e));
+    if (e.isValid())
+      sheet.routes.push_back(std::move(e));
+    else
+      sheet.dropped.add("line ", i + 1, lines[i]);
   }
   sheet.exportedAt = danteUtcNow();
   return sheet;
 }
 
 }  // namespace
+
+void DanteDroppedEntries::add(const char* prefix, qsizetype number, const QString& record) {
+  if (++count > kShown) return;
+  QString cut = record;
+  if (cut.size() > kDroppedEntryChars) cut = cut.left(kDroppedEntryChars) + QStringLiteral("...");
+  shown << QLatin1String(prefix) + QString::number(number) + QLatin1Char(' ') + cut;
+}
+
+void DanteDroppedEntries::add(const char* prefix, qsizetype number, const Json& entry) {
+  if (count >= kShown) {
+    ++count;
+    return;
+  }
+  add(prefix, number, QString::fromStdString(entry.dump()));
+}
+
+QString DanteDroppedEntries::text() const {
+  QString out = shown.join(QStringLiteral(", "));
+  if (count > kShown) out += QStringLiteral(" and %1 more").arg(count - kShown);
+  return out;
+}
 
 QStringList danteCsvSplitFields(const QString& line) {
   QStringList fields;
@@ -190,11 +216,17 @@ DanteRouteSheet DanteRouteSheet::fromJson(const Json& object) {
   auto r = object.find("routes");
   if (r == object.end() || r->is_null()) r = object.find("subscriptions");
   if (r != object.end() && r->is_array()) {
+    sheet.emptyRouteList = r->empty();
     sheet.routes.reserve(static_cast<qsizetype>(r->size()));
+    qsizetype index = 0;
     for (const Json& e : *r) {
-      if (!e.is_object()) continue;
-      DanteRouteEntry entry = DanteRouteEntry::fromJson(e);
-      if (entry.isValid()) sheet.routes.push_back(std::move(entry));
+      std::optional<DanteRouteEntry> entry;
+      if (e.is_object()) entry = DanteRouteEntry::fromJson(e);
+      if (entry && entry->isValid())
+        sheet.routes.push_back(std::move(*entry));
+      else
+        sheet.dropped.add("#", index, e);
+      ++index;
     }
   }
   for (const char* key : {"name", "exportedAt"}) {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "common/json_fwd.h"
 #include "feature/devices/remotes/dante/dante_models.h"
@@ -17,11 +18,31 @@ inline constexpr int kDanteSheetFormatVersion = 1;
 inline constexpr qsizetype kDanteSheetMaxChars = 1048576;
 inline constexpr const char* kDanteCsvHeader = "rxDevice,rxChannelId,rxChannelName,txDevice,txChannel";
 
+// What a reader left out as no valid route: how many entries, and the first
+// few for a message ("#<index> <entry>" of a JSON list, "line <n> <record>"
+// of a CSV text), each cut short.
+struct DanteDroppedEntries {
+  static constexpr int kShown = 10;
+  qsizetype count = 0;
+  QStringList shown;
+
+  // "<prefix><number> <entry>"; only the first few are written out.
+  void add(const char* prefix, qsizetype number, const QString& record);
+  void add(const char* prefix, qsizetype number, const Json& entry);
+  // The shown entries joined, with " and <n> more" past the first few.
+  QString text() const;
+};
+
 struct DanteRouteSheet {
   std::optional<QString> name;
   QList<DanteRouteEntry> routes;
   std::optional<QString> exportedAt;
   qint64 formatVersion = kDanteSheetFormatVersion;
+  // Read from a text, not written: the entries the reader dropped, and
+  // whether the text named an empty route list ("routes": []), the one sheet
+  // without routes that means "no routes" rather than a mistake.
+  DanteDroppedEntries dropped;
+  bool emptyRouteList = false;
 
   // The map's valid routes sorted by route key, stamped now.
   static DanteRouteSheet fromSubscriptions(const DanteSubscriptionMap& subscriptions,

@@ -6,6 +6,7 @@
 
 #include "common/app_paths.h"
 #include "common/json.h"
+#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo {
 
@@ -47,16 +48,22 @@ QString mcpArgText(const Json& args, const char* key) {
 std::optional<int> mcpArgInt(const Json& args, const char* key) {
   if (!args.is_object()) return std::nullopt;
   const auto it = args.find(key);
-  if (it == args.end() || !it->is_number_integer()) return std::nullopt;
+  if (it == args.end()) return std::nullopt;
+  const std::optional<qint64> v = mcpWholeNumber(*it);
   // Out of range reads as no integer rather than wrapping to another port.
-  if (it->is_number_unsigned()) {
-    const auto u = it->get<unsigned long long>();
-    if (u > static_cast<unsigned long long>(std::numeric_limits<int>::max())) return std::nullopt;
-    return static_cast<int>(u);
-  }
-  const auto v = it->get<long long>();
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(v);
+  if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+std::optional<int> mcpArgPort(const Json& args, const char* key, const QString& tool) {
+  if (!args.is_object()) return std::nullopt;
+  const auto it = args.find(key);
+  if (it == args.end() || !it->is_number()) return std::nullopt;
+  if (const auto port = mcpArgInt(args, key)) return port;
+  const QString name = QString::fromLatin1(key);
+  if (!mcpWholeNumber(*it) && it->is_number_float()) throw McpToolException(mcpIntegerRefusal(tool, name, *it));
+  throw McpToolException(tool + QStringLiteral(": \"") + name + QStringLiteral("\" is out of range (got: ") +
+                         QString::fromStdString(it->dump()) + QLatin1Char(')'));
 }
 
 bool mcpArgTrue(const Json& args, const char* key) {

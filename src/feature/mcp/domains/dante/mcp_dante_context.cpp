@@ -64,27 +64,19 @@ DanteSubscriptionMap subscriptionMapOf(const QList<DanteRouteEntry>& routes) {
   return sheet.toSubscriptionMap();
 }
 
-// "#<index> <entry>" for each entry of a route list that the sheet reader
-// drops; the first few only, each cut short, so a huge list stays readable.
-QString droppedRouteEntries(const Json& routes) {
-  constexpr int kShown = 10;
-  constexpr qsizetype kEntryChars = 80;
-  QStringList shown;
-  int dropped = 0;
-  int index = 0;
-  for (const Json& e : routes) {
-    if (!e.is_object() || !DanteRouteEntry::fromJson(e).isValid()) {
-      if (++dropped <= kShown) {
-        QString text = QString::fromStdString(e.dump());
-        if (text.size() > kEntryChars) text = text.left(kEntryChars) + QStringLiteral("...");
-        shown << QStringLiteral("#%1 %2").arg(index).arg(text);
-      }
-    }
-    ++index;
-  }
-  QString out = shown.join(QStringLiteral(", "));
-  if (dropped > kShown) out += QStringLiteral(" and %1 more").arg(dropped - kShown);
-  return out;
+// A sheet without a single valid route would replace the routes (and, with
+// execute, the network's) by nothing. Only a route list that is empty on
+// purpose clears them; anything else is refused with what was dropped.
+void requireRoutesOrEmptyList(const DanteRouteSheet& sheet, const QString& source) {
+  if (!sheet.routes.isEmpty() || sheet.emptyRouteList) return;
+  QString text = QStringLiteral(
+                     "%1 holds no valid route (each needs rxDevice, rxChannelId from 1 to %2, txDevice and "
+                     "txChannel); nothing was changed.")
+                     .arg(source)
+                     .arg(kDanteMaxChannelId);
+  text += sheet.dropped.count > 0 ? QStringLiteral(" Dropped: ") + sheet.dropped.text()
+                                  : QStringLiteral(" It lists no route.");
+  throw McpAppContextException(text, QStringLiteral("bad_args"));
 }
 
 Json presetsJson(const QList<DanteRoutePreset>& presets) {
@@ -131,19 +123,12 @@ QCoro::Task<Json> setRoutes(QString deviceId, bool execute, std::optional<Json> 
   try {
     if (sheetText && !sheetText->trimmed().isEmpty()) {
       sheet = DanteRouteSheet::parse(*sheetText);
+      requireRoutesOrEmptyList(sheet, QStringLiteral("sheet_json"));
     } else if (!routes) {
       throw McpAppContextException(QStringLiteral("Provide routes[] or sheet_json"), QStringLiteral("bad_args"));
     } else {
       sheet = DanteRouteSheet::fromJson(Json{{"routes", *routes}});
-      // Only an empty list clears the routes: a list whose every entry was
-      // dropped would replace them, and with execute the network's, by nothing.
-      if (sheet.routes.isEmpty() && !routes->empty())
-        throw McpAppContextException(
-            QStringLiteral("routes[] holds no valid route (each needs rxDevice, rxChannelId from 1 to %1, txDevice "
-                           "and txChannel); nothing was changed. Dropped: %2")
-                .arg(kDanteMaxChannelId)
-                .arg(droppedRouteEntries(*routes)),
-            QStringLiteral("bad_args"));
+      requireRoutesOrEmptyList(sheet, QStringLiteral("routes[]"));
     }
   } catch (const DanteFormatError& e) {
     throw McpAppContextException(e.message, QStringLiteral("bad_args"));

@@ -14,9 +14,10 @@ constexpr int kDefaultSyncPort = 8081;
 constexpr const char* kReplaceAllNeedsConfirm = "replace_all requires confirm:true (destructive wipe on peer)";
 constexpr const char* kSendNeedsConfirm = "sync_send requires confirm:true (sends every device record, passwords included, to the peer)";
 
-// An integer, else the number its text form reads as, else 8081.
+// An integer, else the number its text form reads as, else 8081. Any other
+// number is refused: the records would go to another port.
 int sendPort(const Json& args) {
-  if (const auto p = mcpArgInt(args, "port")) return *p;
+  if (const auto p = mcpArgPort(args, "port", QStringLiteral("sync_send"))) return *p;
   bool ok = false;
   const int p = mcpArgText(args, "port").toInt(&ok);
   return ok ? p : kDefaultSyncPort;
@@ -53,7 +54,7 @@ void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
     co_return McpToolResult::json(status);
   });
   add("sync_receive_start", [a](Json args) -> QCoro::Task<McpToolResult> {
-    const std::optional<int> port = mcpArgInt(args, "port");
+    const std::optional<int> port = mcpArgPort(args, "port", QStringLiteral("sync_receive_start"));
     const bool allow = mcpArgTrue(args, "allow_replace_all");
     if (!mcpExecuteRequested(args))
       co_return mcpDryRunResult(

@@ -24,7 +24,7 @@ void registerMcpWebConfigTools(McpServer& server, McpAppContext& app) {
     co_return McpToolResult::json(status);
   });
   add("webconfig_start", [a](Json args) -> QCoro::Task<McpToolResult> {
-    const std::optional<int> port = mcpArgInt(args, "port");
+    const std::optional<int> port = mcpArgPort(args, "port", QStringLiteral("webconfig_start"));
     if (!mcpExecuteRequested(args))
       co_return mcpDryRunResult(Json{{"would_start", true}, {"port", port.value_or(kDefaultWebConfigPort)}}, kWebConfigDomain);
     const Json status = co_await a->webConfigStart(port);

@@ -20,6 +20,13 @@ constexpr SwitchRow kSwitchRows[] = {
     {"KX-TRVP48", "254", 48, 48}, {"KX-TRVA48P", "266", 48, 52}, {"KX-TRVA24P", "627", 24, 28},
 };
 
+constexpr bool switchRowsWithin(int most) {
+  for (const SwitchRow& r : kSwitchRows)
+    if (r.portCount > most || r.fabricPortCount > most) return false;
+  return true;
+}
+static_assert(switchRowsWithin(kMaxSwitchPortCount), "a supported switch has more ports than a job may count");
+
 struct EndpointRow {
   const char* label;
   const char* kxId;

@@ -73,6 +73,11 @@ QList<E> enumValues() {
   return out;
 }
 
+// The most ports a supported switch has: the KX-TRVA48P's 48 ports and 4
+// uplinks (its fabric port count), as far as its isolation VLANs reach too.
+// A job's port count lies from 1 to this.
+inline constexpr int kMaxSwitchPortCount = 52;
+
 struct SwitchModelExt {
   static QString label(SwitchModel m);
   static QString kxId(SwitchModel m);

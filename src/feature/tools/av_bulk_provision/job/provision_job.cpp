@@ -1,7 +1,9 @@
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 
 #include <climits>
+#include <string>
 
+#include <QHash>
 #include <QRandomGenerator>
 
 #include "common/json_read.h"
@@ -131,6 +133,22 @@ QString PlannedAction::toLogLine() const {
 
 // ---- ledger map ----
 
+PortLedger PortLedger::fromEntries(const QList<PortLedgerEntry>& entries) {
+  PortLedger out;
+  QHash<int, qsizetype> at;
+  at.reserve(entries.size());
+  for (const PortLedgerEntry& e : entries) {
+    const auto it = at.constFind(e.port);
+    if (it != at.cend()) {
+      out.m_entries[*it] = e;
+    } else {
+      at.insert(e.port, out.m_entries.size());
+      out.m_entries.append(e);
+    }
+  }
+  return out;
+}
+
 const PortLedgerEntry* PortLedger::find(int port) const {
   for (const PortLedgerEntry& e : m_entries)
     if (e.port == port) return &e;
@@ -246,6 +264,15 @@ QStringList stringArray(const Json& map, const char* key) {
   return out;
 }
 
+// A list of ports holds at most one entry per port a switch can have; the
+// plan steps walk the critical ports for every plan entry, so longer lists
+// from outside would hold the event loop for seconds.
+void requireSwitchSized(const Json& list, const char* key) {
+  if (list.size() > std::size_t(kMaxSwitchPortCount))
+    throw JobFormatError(std::string("\"") + key + "\" must hold at most " + std::to_string(kMaxSwitchPortCount) +
+                         " ports (got: " + std::to_string(list.size()) + ")");
+}
+
 template <typename T>
 QList<T> objectArray(const Json& map, const char* key) {
   QList<T> out;
@@ -266,6 +293,11 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   // 1. The switch first: its port count is the default.
   init.switchModel = optEnum<SwitchModel>(map, "switchModel");
   const std::optional<int> storedPortCount = optInt(map, "portCount");
+  // The count sizes every port list of the job: one no switch has is refused
+  // before any is built.
+  if (storedPortCount && (*storedPortCount < 1 || *storedPortCount > kMaxSwitchPortCount))
+    throw JobFormatError("\"portCount\" must be from 1 to " + std::to_string(kMaxSwitchPortCount) +
+                         " (got: " + std::to_string(*storedPortCount) + ")");
   const int portCount = storedPortCount.value_or(init.switchModel ? SwitchModelExt::portCount(*init.switchModel) : 24);
   init.portCount = portCount;
   // 2. Older jobs name only the encoder model.
@@ -277,12 +309,14 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   init.portIsolationMode = mode;
   QList<int> critical;
   const Json* storedCritical = optArray(map, "criticalPorts");
-  if (storedCritical && mode == PortIsolationMode::switchAutomated)
+  if (storedCritical && mode == PortIsolationMode::switchAutomated) {
+    requireSwitchSized(*storedCritical, "criticalPorts");
     for (const Json& e : *storedCritical) {
       const std::optional<std::int64_t> n = e.is_number_integer() ? jsonInt64(e) : std::nullopt;
       if (!n || *n < INT_MIN || *n > INT_MAX) throw JobFormatError("\"criticalPorts\" must hold integers");
       critical.append(static_cast<int>(*n));
     }
+  }
   if (mode == PortIsolationMode::switchAutomated)
     init.criticalPorts = storedCritical ? critical : defaultCriticalPortsForPortCount(portCount);
   else
@@ -290,7 +324,9 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   // 5. The rest of the table.
   const Json* pools = optObject(map, "ipPools");
   init.ipPools = pools ? IpPoolConfig::fromJson(*pools) : IpPoolConfig::defaultFor(init.endpointProductLine);
-  init.portPlan = optArray(map, "portPlan") ? objectArray<PortPlanEntry>(map, "portPlan") : port_plan::defaultPortPlan(portCount);
+  const Json* storedPlan = optArray(map, "portPlan");
+  if (storedPlan) requireSwitchSized(*storedPlan, "portPlan");
+  init.portPlan = storedPlan ? objectArray<PortPlanEntry>(map, "portPlan") : port_plan::defaultPortPlan(portCount);
   init.macSalt = optInt(map, "macSalt").value_or(0);
 
   ProvisionJob job(init);
@@ -304,15 +340,18 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   job.phase = optEnum<JobPhase>(map, "phase").value_or(JobPhase::setup);
   job.registry = objectArray<DeviceRegistryEntry>(map, "registry");
   // 4. The ledger, or the sightings of older jobs when it yields nothing.
+  // Read in one pass: a put per entry would walk the ledger for each.
+  QList<PortLedgerEntry> entries;
   if (const Json* ledger = optArray(map, "portLedger"))
     for (const Json& e : *ledger)
-      if (e.is_object()) job.portLedger.put(PortLedgerEntry::fromJson(e));
-  if (job.portLedger.isEmpty()) {
+      if (e.is_object()) entries.append(PortLedgerEntry::fromJson(e));
+  if (entries.isEmpty()) {
     const Json* legacy = member(map, "portFactorySightings");
     if (legacy && legacy->is_array())
       for (const Json& e : *legacy)
-        if (e.is_object()) job.portLedger.put(PortLedgerEntry::fromLegacySighting(e));
+        if (e.is_object()) entries.append(PortLedgerEntry::fromLegacySighting(e));
   }
+  job.portLedger = PortLedger::fromEntries(entries);
   job.acknowledgedBenchHosts = objectArray<AcknowledgedBenchHost>(map, "acknowledgedBenchHosts");
   job.reclaimablePoolIps = stringArray(map, "reclaimablePoolIps");
   const Json* mutationLog = optObject(map, "switchMutationLog");

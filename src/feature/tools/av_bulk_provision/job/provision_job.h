@@ -58,6 +58,9 @@ struct PlannedAction {
 // port already present replaces that entry in its place.
 class PortLedger {
  public:
+  // What putting the entries one after another leaves, in one pass: a
+  // stored ledger may be long.
+  static PortLedger fromEntries(const QList<PortLedgerEntry>& entries);
   const PortLedgerEntry* find(int port) const;
   void put(const PortLedgerEntry& entry);
   bool remove(int port);

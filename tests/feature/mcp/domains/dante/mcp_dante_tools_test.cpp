@@ -192,6 +192,50 @@ TEST_F(McpDanteTools, SetRoutesRefusesAListWithNoValidRoute) {
   EXPECT_EQ(storedData(dante)["optimisticSubs"].size(), 0u);
 }
 
+// The same for a route sheet: a sheet without one valid route leaves the
+// saved and the last-known routes as they were, dry run or live; only a sheet
+// whose route list is empty on purpose clears them.
+TEST_F(McpDanteTools, SetRoutesRefusesASheetWithNoValidRoute) {
+  const QString data = QStringLiteral(
+      R"({"optimisticSubs":[{"rxDevice":"Amp","rxChannelId":2,"txDevice":"Mic","txChannel":"01","confidence":"verified"}],)"
+      R"("lastKnownSubs":[{"rxDevice":"Amp","rxChannelId":2,"txDevice":"Mic","txChannel":"01","confidence":"verified"}]})");
+  const int dante = addRecord("-15", "Rack", data);
+  const std::string id = std::to_string(dante);
+  const Json before = storedData(dante);
+  const std::string prefix =
+      "sheet_json holds no valid route (each needs rxDevice, rxChannelId from 1 to 65535, txDevice and txChannel); "
+      "nothing was changed. ";
+  struct Case {
+    const char* sheet;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"{}", "It lists no route."},
+      {R"({"format":"brelo-dante-routes","formatVersion":1,"name":"Rack"})", "It lists no route."},
+      {R"({"routes":[{"bogus":1}]})", R"(Dropped: #0 {"bogus":1})"},
+      {"rxDevice,rxChannelId,rxChannelName,txDevice,txChannel\n", "It lists no route."},
+      {"RX,0,TX,1", "Dropped: line 1 RX,0,TX,1"},
+      {"rxDevice,rxChannelId,txDevice,txChannel\nAmp,0,Mic,01\n,3,Mic,02\n", "Dropped: line 2 Amp,0,Mic,01, line 3 ,3,Mic,02"},
+  };
+  for (const Case& c : cases) {
+    for (const bool execute : {false, true}) {
+      SCOPED_TRACE(std::string(c.sheet) + (execute ? " executed" : " dry run"));
+      const Json r = refused("dante_set_routes", {{"device_id", id}, {"sheet_json", c.sheet}, {"execute", execute}});
+      EXPECT_EQ(r["code"], "bad_args");
+      EXPECT_EQ(r["error"], prefix + c.tail);
+      EXPECT_EQ(storedData(dante), before);
+    }
+  }
+  // The sheet text wins over a valid list, so its refusal stands.
+  EXPECT_EQ(refused("dante_set_routes", {{"device_id", id}, {"routes", kRoutes}, {"sheet_json", "{}"}})["code"], "bad_args");
+  EXPECT_EQ(storedData(dante), before);
+
+  // What dante_get_routes answers for a controller without routes clears them.
+  const Json cleared = ok("dante_set_routes", {{"device_id", id}, {"sheet_json", R"({"format":"brelo-dante-routes","routes":[]})"}});
+  EXPECT_EQ(cleared["route_count"], 0);
+  EXPECT_EQ(storedData(dante)["optimisticSubs"].size(), 0u);
+}
+
 TEST_F(McpDanteTools, LiveApplyReachesManualDevicesOnly) {
   ArcDeviceFake fake({QString::fromLatin1(kArcAddress)}, {QStringLiteral("Amp")}, 4);
   ASSERT_TRUE(fake.listenArc());

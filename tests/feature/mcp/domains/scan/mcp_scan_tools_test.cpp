@@ -150,7 +150,7 @@ TEST_F(McpScanTools, TimeoutIsAnIntegerClampedToItsBounds) {
   };
   // The probe time-out decides nothing on loopback (refusals come at once),
   // so every case sweeps quickly.
-  const Case cases[] = {{Json(), 900}, {500.5, 900}, {"250", 900}, {50, 100}, {-3, 100}, {250, 250}, {360000000, 10000}};
+  const Case cases[] = {{Json(), 900}, {500.5, 900}, {"250", 900}, {50, 100}, {-3, 100}, {250, 250}, {250.0, 250}, {360000000, 10000}};
   for (const Case& c : cases) {
     Json args = {{"cidr_or_base", "127.0.1.0/24"}};
     if (!c.given.is_null()) args["timeout_ms"] = c.given;

@@ -231,6 +231,102 @@ TEST(ProvisionJob, WrongTypesAndMissingIdFail) {
   EXPECT_TRUE(ProvisionJob::fromJson(parse(R"({"id":"1","criticalPorts":["23"]})")).criticalPorts.isEmpty());
 }
 
+// A port count comes from a job file or an MCP client: one that no supported
+// switch has (the largest has 52 ports) is refused before a port list is
+// built for it; the largest reader value would otherwise end in bad_alloc.
+TEST(ProvisionJob, PortCountsNoSwitchHasAreRefused) {
+  for (const char* shape : {R"({"id":"1"})", R"({"id":"1","switchModel":"kx266","portIsolationMode":"switchAutomated"})"}) {
+    for (const qint64 count : {-2147483648LL, -1LL, 0LL, 53LL, 10000000LL, 2147483647LL}) {
+      SCOPED_TRACE(std::string(shape) + " " + std::to_string(count));
+      Json j = parse(shape);
+      j["portCount"] = count;
+      try {
+        ProvisionJob::fromJson(j);
+        ADD_FAILURE() << "read";
+      } catch (const JobFormatError& e) {
+        EXPECT_EQ(std::string(e.what()), "\"portCount\" must be from 1 to 52 (got: " + std::to_string(count) + ")");
+      }
+    }
+    for (const int count : {1, 23, 24, 48, 52}) {
+      Json j = parse(shape);
+      j["portCount"] = count;
+      const ProvisionJob job = ProvisionJob::fromJson(j);
+      EXPECT_EQ(job.portCount, count) << shape;
+      EXPECT_EQ(job.portPlan.size(), count) << shape;
+    }
+  }
+}
+
+// The port lists of a job hold at most one entry per port a switch can have:
+// longer ones from outside are refused, since every plan step walks the
+// critical ports for each plan entry.
+TEST(ProvisionJob, PortListsLongerThanASwitchAreRefused) {
+  const auto list = [](int n, bool entries) {
+    Json out = Json::array();
+    for (int i = 1; i <= n; ++i) out.push_back(entries ? Json{{"port", i}} : Json(i));
+    return out;
+  };
+  struct Case {
+    const char* key;
+    int size;
+    const char* refusal;  // nullptr: read
+  };
+  const Case cases[] = {
+      {"portPlan", 52, nullptr},
+      {"portPlan", 53, "\"portPlan\" must hold at most 52 ports (got: 53)"},
+      {"portPlan", 20000, "\"portPlan\" must hold at most 52 ports (got: 20000)"},
+      {"criticalPorts", 52, nullptr},
+      {"criticalPorts", 53, "\"criticalPorts\" must hold at most 52 ports (got: 53)"},
+      {"criticalPorts", 80000, "\"criticalPorts\" must hold at most 52 ports (got: 80000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.size));
+    Json j = parse(R"({"id":"1","switchModel":"kx266","portIsolationMode":"switchAutomated","portCount":52})");
+    j[c.key] = list(c.size, std::string_view(c.key) == "portPlan");
+    if (!c.refusal) {
+      const ProvisionJob job = ProvisionJob::fromJson(j);
+      EXPECT_EQ(std::string_view(c.key) == "portPlan" ? job.portPlan.size() : job.criticalPorts.size(), c.size);
+      continue;
+    }
+    try {
+      ProvisionJob::fromJson(j);
+      ADD_FAILURE() << "read";
+    } catch (const JobFormatError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+  }
+  // A manual job never reads its critical ports, however many.
+  Json manual = parse(R"({"id":"1","portIsolationMode":"manualPhysical"})");
+  manual["criticalPorts"] = list(80000, false);
+  EXPECT_TRUE(ProvisionJob::fromJson(manual).criticalPorts.isEmpty());
+}
+
+// A stored ledger reads as storing its entries one after another leaves it:
+// a port given twice keeps its first place and its last entry, however long
+// the ledger is.
+TEST(ProvisionJob, AStoredLedgerKeepsOneEntryPerPortInItsFirstPlace) {
+  const ProvisionJob job = ProvisionJob::fromJson(parse(
+      R"({"id":"1","portLedger":[{"port":5,"status":"seen"},{"port":2,"status":"seen"},7,)"
+      R"({"port":5,"status":"verified"},{"port":9,"status":"failed"},{"port":2,"status":"skipped"}]})"));
+  QList<int> ports;
+  QList<PortLedgerStatus> statuses;
+  for (const PortLedgerEntry& e : job.portLedger.values()) {
+    ports << e.port;
+    statuses << e.status;
+  }
+  EXPECT_EQ(ports, (QList<int>{5, 2, 9}));
+  EXPECT_EQ(statuses, (QList<PortLedgerStatus>{PortLedgerStatus::verified, PortLedgerStatus::skipped, PortLedgerStatus::failed}));
+
+  Json many = parse(R"({"id":"1"})");
+  Json ledger = Json::array();
+  for (int port = 1; port <= 5000; ++port) ledger.push_back(Json{{"port", port % 4000}, {"status", "seen"}});
+  many["portLedger"] = std::move(ledger);
+  const ProvisionJob long_ = ProvisionJob::fromJson(many);
+  ASSERT_EQ(long_.portLedger.size(), 4000);
+  EXPECT_EQ(long_.portLedger.values().front().port, 1);
+  EXPECT_EQ(long_.portLedger.values().back().port, 0);
+}
+
 TEST(ProvisionJob, LedgerFromSightingsOnlyWhenTheLedgerIsEmpty) {
   const ProvisionJob legacy = ProvisionJob::fromJson(parse(
       R"({"id":"1","portLedger":[],"portFactorySightings":[{"port":4,"factoryIp":"192.168.1.11","mac":"aa","role":"decoder","seenAt":"2026-01-02T03:04:05.123456"},7]})"));

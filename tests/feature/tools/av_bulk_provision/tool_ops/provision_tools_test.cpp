@@ -243,6 +243,28 @@ TEST_F(ProvisionToolsTest, JobsOfTheWrongShapeAreRefused) {
   EXPECT_FALSE(saved());
 }
 
+// A port count no supported switch has is refused as the caller's mistake
+// before any port list is built: nothing planned, started or saved.
+TEST_F(ProvisionToolsTest, PortCountsNoSwitchHasAreRefused) {
+  struct Case {
+    qint64 portCount;
+    bool dryRun;
+  };
+  const Case cases[] = {{-1, true}, {0, true}, {0, false}, {53, true}, {53, false}, {10000000, true}, {2147483647, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.portCount) + (c.dryRun ? " dry run" : " live"));
+    Json job = jobJson(benchJob());
+    job["portCount"] = c.portCount;
+    const Json r = refused("provision_run", {{"job", job}, {"dry_run", c.dryRun}});
+    EXPECT_EQ(r["code"], "bad_args");
+    EXPECT_EQ(r["error"], "\"portCount\" must be from 1 to 52 (got: " + std::to_string(c.portCount) + ")");
+  }
+  EXPECT_FALSE(m_ops.runInFlight());
+  EXPECT_FALSE(ProvisionRunLock::holder());
+  EXPECT_FALSE(saved());
+  EXPECT_EQ(m_switch.server(0).requestCount(), 0);
+}
+
 TEST_F(ProvisionToolsTest, ALiveRunGoesOnInTheBackgroundAndIsFollowedThroughTheSnapshot) {
   const Json started = ok("provision_run", {{"job", jobJson(benchJob())}, {"dry_run", false}});
   EXPECT_EQ(started, (Json{{"domain", "provision"},
