@@ -190,7 +190,11 @@ void PropertyPanel::rebuildBody() {
   const PropertyPanelInputs& in = m_state->inputs();
   m_refreshers.clear();
   m_shownEditorShape = editorShape();
-  auto* body = new QWidget;
+  // Made inside the scroll area's viewport, hidden until it takes the old
+  // body's place: its controls take the panel's style as they are made, not
+  // in a second walk over the whole tree when the area adopts the body.
+  auto* body = new QWidget(m_scroll->viewport());
+  body->hide();
   // The column is as wide as the panel; contents wrap or cut, never widen it.
   body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* v = new QVBoxLayout(body);
