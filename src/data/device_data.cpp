@@ -784,11 +784,16 @@ QCoro::Task<void> DeviceData::applyManualHomeOrder(QList<DeviceItem> orderedVisi
     if (s.currentLoad) co_await getAllDevice();
     QList<DeviceItem> visible;
     QSet<int> visibleIds;
+    // Each record found by its id at once, not by a walk of the list per row.
+    QHash<int, qsizetype> indexOfId;
+    indexOfId.reserve(s.allDevices.size());
+    for (qsizetype i = 0; i < s.allDevices.size(); ++i)
+      if (!indexOfId.contains(s.allDevices[i].id)) indexOfId.insert(s.allDevices[i].id, i);
     for (const DeviceItem& v : orderedVisible) {
-      auto it = std::find_if(s.allDevices.begin(), s.allDevices.end(), [&](const DeviceItem& d) { return d.id == v.id; });
-      if (it != s.allDevices.end() && !visibleIds.contains(it->id)) {
-        visible.push_back(*it);
-        visibleIds.insert(it->id);
+      const auto it = indexOfId.constFind(v.id);
+      if (it != indexOfId.constEnd() && !visibleIds.contains(v.id)) {
+        visible.push_back(s.allDevices[*it]);
+        visibleIds.insert(v.id);
       }
     }
     const QSet<int> hubMembers = storeHooks().claimedIds ? storeHooks().claimedIds(s.allDevices) : QSet<int>{};
