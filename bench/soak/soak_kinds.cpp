@@ -98,13 +98,19 @@ class Kx305Link : public Link {
         // fake does not hold a flood's bytes until the next one.
         QTimer::singleShot(0, this, [this, line = r.what] { m_fake.setRawReply(line, QByteArray()); });
       }
-      if (!r.what.isEmpty()) heard(r.what);
+      // Only a line the controller answered was carried out: one it took
+      // in and then dropped the connection on, or swallowed in a stall, is
+      // the session's to send again.
+      if (!r.what.isEmpty() && r.outcome == test::FakeOutcome::answered) heard(r.what);
     });
   }
 
   QCoro::Task<bool> setUp() override {
     if (!m_fake.listenAll()) co_return false;
     m_session = std::make_unique<kx305::KxySession>(address);
+    connect(m_session.get(), &kx305::KxySession::answeringChanged, this, [this](bool answering) {
+      if (!answering) wentDown();
+    });
     m_session->manageSocketConnection();
     for (int i = 0; i < 500 && !m_session->isAnswering(); ++i) co_await preciseSleep(20ms);
     co_return m_session->isAnswering();
@@ -128,6 +134,7 @@ class Kx305Link : public Link {
   bool dropDone() const override { return m_dropDone; }
   void stallBegin() override { m_fake.faults(0).stalled = true; }
   void stallEnd() override { m_fake.faults(0).stalled = false; }
+  void hang() override { m_fake.hang(0); }
 
   void flood(std::mt19937_64& /*rng*/, bool beyondCaps) override {
     static const QByteArray line = "OUT 001 STATUS OK SIGNAL 1080p60 HDCP 2.2 AUDIO PCM 48k\r\n";
@@ -207,6 +214,9 @@ class RemoteLink : public Link {
   QCoro::Task<bool> bringUp() {
     pickKeys();
     if (m_keys.isEmpty()) co_return false;
+    connect(m_controller.get(), &RemoteController::connectionStateChanged, this, [this](RemoteConnectionState state) {
+      if (state != RemoteConnectionState::ready) wentDown();
+    });
     co_await m_controller->ensureReady();
     co_return ready();
   }
@@ -234,6 +244,7 @@ class SamsungLink : public RemoteLink {
   void drop() override { m_fake.tv.closeAll(); }
   void stallBegin() override { m_fake.tv.goSilent(); }
   void stallEnd() override { m_fake.tv.comeBack(); }
+  void hang() override { m_fake.tv.hang(); }
   void flood(std::mt19937_64& /*rng*/, bool beyondCaps) override { floodWebSocket(m_fake.tv, beyondCaps); }
   void rebootBegin(std::chrono::milliseconds /*downtime*/) override { m_fake.tv.close(); }
   void rebootEnd() override { m_fake.listen(QHostAddress(address)); }
@@ -274,6 +285,10 @@ class LgLink : public RemoteLink {
   void stallEnd() override {
     m_fake.tv.comeBack();
     m_fake.pointer.comeBack();
+  }
+  void hang() override {
+    m_fake.tv.hang();
+    m_fake.pointer.hang();
   }
   void flood(std::mt19937_64& /*rng*/, bool beyondCaps) override { floodWebSocket(m_fake.tv, beyondCaps); }
   void rebootBegin(std::chrono::milliseconds /*downtime*/) override {
@@ -330,6 +345,7 @@ class AndroidTvLink : public RemoteLink {
   void drop() override { m_fake.closeRemote(); }
   void stallBegin() override { m_fake.goSilent(); }
   void stallEnd() override { m_fake.comeBack(); }
+  void hang() override { m_fake.hang(); }
   void flood(std::mt19937_64& /*rng*/, bool beyondCaps) override {
     if (beyondCaps) {
       // A length prefix past the 16 MiB frame cap.

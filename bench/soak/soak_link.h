@@ -46,14 +46,18 @@ class Link : public QObject {
   virtual bool holdsCommands() const { return false; }
 
   // Faults. A drop cuts the connection; a stall leaves it open but the
-  // fake silent; a flood pushes many and large messages, within the
-  // client's caps or beyond; a reboot closes the listener until its end.
+  // fake silent; a hang leaves the open connections silent for good, never
+  // cut, while new ones are served; a flood pushes many and large messages,
+  // within the client's caps or beyond; a reboot closes the listener until
+  // its end.
   virtual void drop() = 0;
   // False until a drop ordered for the next request has happened.
   virtual bool dropDone() const { return true; }
   virtual bool canStall() const { return true; }
   virtual void stallBegin() {}
   virtual void stallEnd() {}
+  virtual bool canHang() const { return canStall(); }
+  virtual void hang() {}
   virtual bool canFlood() const { return true; }
   virtual void flood(std::mt19937_64& /*rng*/, bool /*beyondCaps*/) {}
   virtual void rebootBegin(std::chrono::milliseconds downtime) = 0;
@@ -63,12 +67,18 @@ class Link : public QObject {
   virtual void trimLogs() {}
   virtual QCoro::Task<void> tearDown() = 0;
 
-  // Called with each command token the fake takes in.
+  // Called with each command token the fake acts on (answers or carries
+  // out; not one it takes in and then drops or swallows).
   std::function<void(Link*, const QString&)> onHeard;
+  // Called when the client says it can no longer send (its connection is gone).
+  std::function<void(Link*)> onDown;
 
  protected:
   void heard(const QString& token) {
     if (onHeard) onHeard(this, token);
+  }
+  void wentDown() {
+    if (onDown) onDown(this);
   }
 };
 

@@ -1,26 +1,38 @@
 // soak_links: runs the persistent-connection clients for a given time
-// against loopback fakes that drop, stall, flood and reboot at random, and
-// reports resident memory each minute, the longest event-loop stall, the
-// time each client took to be usable again after its fake came back, and
-// commands lost. Exits non-zero when an aim is missed:
+// against loopback fakes that drop, stall, hang, flood and reboot at random,
+// and reports resident memory each minute, the longest event-loop stall, the
+// time each client took to notice a hung fake and to be usable again after
+// its fake came back, commands lost and sends refused. Exits non-zero when
+// an aim is missed:
 //   memory at the end within 1.3x of minute 5 (runs of 6 minutes or more),
 //   no event-loop stall over 100 ms,
+//   every hung fake noticed within 10 s of its falling silent,
 //   every client usable again within 10 s of its fake coming back,
-//   no accepted command lost.
+//   no accepted command lost,
+//   no send refused while its link was healthy.
 //
+// A hang leaves the client's open connections up and silent for good: the
+// fake never cuts them and serves new connections at once, so only the
+// client's own dead-peer check gets it going again. It is noticed when the
+// client says it can no longer send, or when the fake acts on a command that
+// came over a new connection, whichever is first.
 // A come-back is the end of a fault: the fake answers again after a stall or
-// reboot, the connection was cut (a drop), or 2 s after a flood began. The
-// time to be usable again runs from there until the fake takes in the first
-// command the client accepted after it (sent as soon as the client says it
-// is ready, again every 2 s while none arrives); no command is sent on the
-// link in between, so the client comes back by itself.
+// reboot, the connection was cut (a drop), the client noticed a hang, or 2 s
+// after a flood began. The time to be usable again runs from there until the
+// fake acts on the first command the client accepted after it (sent as soon
+// as the client says it is ready, again every 2 s while none arrives); no
+// command is sent on the link in between, so the client comes back by itself.
 // The event-loop stall is how late a 10 ms precise timer fires; the fakes
 // share the loop, and a loaded machine's scheduling counts too (the JSON
 // gives, for each tick over 50 ms late, how much of it the thread ran).
 //
-// A command counts as lost only when the client accepted it and nothing
-// excuses its absence at the fake:
-// - refused: the client raised an error or reported it failed (counted, not lost);
+// A command arrives when the fake acts on it: answers it or carries it out.
+// One the fake took in and then dropped the connection on, or swallowed in a
+// stall or a hang, has not arrived. A command counts as lost only when the
+// client accepted it and nothing excuses its absence at the fake:
+// - refused: the client raised an error or reported it failed (counted, not
+//   lost; a refusal of a send made wholly while the link was healthy misses
+//   an aim);
 // - skipped: the client said it changed nothing (counted, not lost);
 // - sent into a fault: a TV key accepted while its fake was in a fault, in
 //   the second before one began, or before the client was usable again
@@ -30,12 +42,12 @@
 //   oldest of 256 waiting commands and says so). (Counted.)
 // A KX-305 command has no such excuse otherwise: the session queues what it
 // cannot send and sends again the command a lost connection interrupted, so
-// every accepted command must reach the fake by the end of the run. A TV key
-// accepted while its fake was healthy must reach it within 5 s.
+// every accepted command must be acted on by the end of the run. A TV key
+// accepted while its fake was healthy must arrive within 5 s.
 //
 // Usage: soak_links --minutes N [--fakes 50] [--seed S] [--json out.json] [--kinds k1,k2] [--faults f1,f2] [--log]
 // (--kinds picks some of kx305, samsung, lg, androidtv, tcllan, appletv;
-// --faults some of drop, stall, flood, flood-beyond-caps, reboot;
+// --faults some of drop, stall, hang, flood, flood-beyond-caps, reboot;
 // --log echoes the application's diagnostic log to stderr).
 // Run inside a private network namespace (unshare --net, loopback up): the
 // fakes bind 127.0.200.x-127.0.205.x on the devices' real ports.
@@ -81,6 +93,10 @@ using Ms = std::chrono::milliseconds;
 constexpr Ms kTick{10};
 constexpr Ms kStallAim{100};
 constexpr Ms kReconnectAim{10000};
+// A peer that hangs is noticed within this of going silent.
+constexpr Ms kDeadPeerAim{10000};
+// A hang not noticed by then is reported as not noticed.
+constexpr Ms kHangBound{20000};
 constexpr double kMemoryAim = 1.3;
 // A TV key accepted while its fake was healthy arrives within this.
 constexpr Ms kDeliveryLimit{5000};
@@ -128,11 +144,12 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-enum class Fault { drop, stall, flood, floodBeyond, reboot };
+enum class Fault { drop, stall, hang, flood, floodBeyond, reboot };
 const char* faultName(Fault f) {
   switch (f) {
     case Fault::drop: return "drop";
     case Fault::stall: return "stall";
+    case Fault::hang: return "hang";
     case Fault::flood: return "flood";
     case Fault::floodBeyond: return "flood-beyond-caps";
     case Fault::reboot: return "reboot";
@@ -150,6 +167,11 @@ struct Pending {
 struct KindStats {
   int links = 0;
   qint64 accepted = 0, refused = 0, skipped = 0, arrived = 0, intoFault = 0, capDropped = 0, lost = 0;
+  // Refusals of sends made wholly while the link was healthy.
+  qint64 refusedHealthy = 0;
+  // Hangs: the time from the fake falling silent to the client noticing.
+  std::vector<double> hangNoticedMs;
+  int hangNotNoticed = 0;
   std::map<std::string, int> faults;
   std::vector<double> reconnectMs;
   int notBack = 0;
@@ -161,7 +183,7 @@ struct LinkRun {
   std::unique_ptr<Link> link;
   enum Phase { healthy, inFault, recovering } phase = healthy;
   Fault fault = Fault::drop;
-  Clock::time_point nextFaultAt, faultEndAt, comeback, nextSendAt, probeAt;
+  Clock::time_point nextFaultAt, faultStartAt, faultEndAt, comeback, nextSendAt, probeAt;
   bool sending = false;
   bool probeOut = false;
   bool notBackTold = false;
@@ -188,6 +210,9 @@ class Soak : public QObject {
   void sendFrom(LinkRun& r, bool probe);
   QCoro::Task<void> sendTask(LinkRun* r, bool probe);
   void heard(Link* link, const QString& token);
+  void down(Link* link);
+  // The client noticed its fake hang (it went down or reached the fake anew).
+  void hangNoticed(LinkRun& r, Clock::time_point now);
   void expire(LinkRun& r, Clock::time_point now, bool final);
   void minuteLine(int minute);
   KindStats& stats(const Link* l) { return m_stats[l->kind.toStdString()]; }
@@ -234,6 +259,7 @@ QCoro::Task<bool> Soak::setUpAll() {
     LinkRun r;
     r.link = makeLink(kinds.at(kindAt), i, address, &m_mdns);
     r.link->onHeard = [this](Link* l, const QString& t) { heard(l, t); };
+    r.link->onDown = [this](Link* l) { down(l); };
     m_links.push_back(std::move(r));
   }
   // Up together, as at start-up with a full hub.
@@ -255,10 +281,23 @@ QCoro::Task<bool> Soak::setUpAll() {
   co_return m_setUpFailed == 0 && m_setUpDone == all;
 }
 
+void Soak::hangNoticed(LinkRun& r, Clock::time_point now) {
+  stats(r.link.get()).hangNoticedMs.push_back(ms(now - r.faultStartAt));
+  endFault(r, now);
+}
+
+void Soak::down(Link* link) {
+  LinkRun* r = runOf(link);
+  if (r && r->phase == LinkRun::inFault && r->fault == Fault::hang) hangNoticed(*r, Clock::now());
+}
+
 void Soak::heard(Link* link, const QString& token) {
   LinkRun* r = runOf(link);
   if (!r) return;
   KindStats& s = stats(link);
+  // A hung connection hears nothing: a command the fake acted on came over a
+  // new one, so the client noticed (without being seen to go down).
+  if (r->phase == LinkRun::inFault && r->fault == Fault::hang) hangNoticed(*r, Clock::now());
   auto it = std::find_if(r->pending.begin(), r->pending.end(), [&](const Pending& p) { return p.token == token; });
   if (qEnvironmentVariableIsSet("SOAK_TRACE"))
     std::fprintf(stderr, "soak heard %s %s %s\n", qPrintable(link->kind), qPrintable(link->address), qPrintable(token));
@@ -298,9 +337,14 @@ QCoro::Task<void> Soak::sendTask(LinkRun* r, bool probe) {
   s.longestSendMs = std::max(s.longestSendMs, ms(Clock::now() - start));
   r->sending = false;
   if (probe) r->probeAt = Clock::now();
+  const bool healthyThroughout = healthyAtStart && r->phase == LinkRun::healthy && epoch == r->epoch;
   switch (result.kind) {
     case SendResult::refused:
       s.refused++;
+      if (healthyThroughout) {
+        s.refusedHealthy++;
+        m_anomalies << QStringLiteral("refused while healthy: %1 %2: %3").arg(r->link->kind, r->link->address, result.why);
+      }
       if (probe) r->probeOut = false;
       co_return;
     case SendResult::skipped:
@@ -316,7 +360,7 @@ QCoro::Task<void> Soak::sendTask(LinkRun* r, bool probe) {
   Pending p;
   p.token = result.token;
   p.at = Clock::now();
-  p.clean = healthyAtStart && r->phase == LinkRun::healthy && epoch == r->epoch;
+  p.clean = healthyThroughout;
   p.probe = probe;
   r->pending.push_back(p);
   // Taken in by the fake while the send was under way.
@@ -332,6 +376,7 @@ void Soak::startFault(LinkRun& r, Clock::time_point now) {
   Link& l = *r.link;
   std::vector<Fault> choice{Fault::drop, Fault::drop, Fault::reboot, Fault::reboot};
   if (l.canStall()) choice.insert(choice.end(), {Fault::stall, Fault::stall});
+  if (l.canHang()) choice.insert(choice.end(), {Fault::hang, Fault::hang});
   if (l.canFlood()) choice.insert(choice.end(), {Fault::flood, Fault::floodBeyond});
   if (!m_opt.faults.isEmpty()) {
     std::erase_if(choice, [this](Fault f) { return !m_opt.faults.contains(QLatin1String(faultName(f))); });
@@ -345,6 +390,7 @@ void Soak::startFault(LinkRun& r, Clock::time_point now) {
   ++m_faultsStarted;
   ++r.epoch;
   r.phase = LinkRun::inFault;
+  r.faultStartAt = now;
   for (Pending& p : r.pending)
     if (now - p.at < kFaultMargin) p.clean = false;
   switch (r.fault) {
@@ -355,6 +401,11 @@ void Soak::startFault(LinkRun& r, Clock::time_point now) {
     case Fault::stall:
       l.stallBegin();
       r.faultEndAt = now + uniform(2s, 25s);
+      break;
+    case Fault::hang:
+      // Ends when the client notices; the fake serves new connections at once.
+      l.hang();
+      r.faultEndAt = now + kHangBound;
       break;
     case Fault::flood:
     case Fault::floodBeyond:
@@ -436,7 +487,17 @@ void Soak::tick() {
         if (m_chaos && now >= r.nextFaultAt) startFault(r, now);
         break;
       case LinkRun::inFault:
-        if (now >= r.faultEndAt || (r.fault == Fault::drop && l.dropDone())) endFault(r, now);
+        if (r.fault == Fault::hang && !l.ready()) {
+          hangNoticed(r, now);
+        } else if (now >= r.faultEndAt && r.fault == Fault::hang) {
+          stats(&l).hangNotNoticed++;
+          m_anomalies << QStringLiteral("hang not noticed within %1 s: %2 %3")
+                             .arg(kHangBound.count() / 1000)
+                             .arg(l.kind, l.address);
+          endFault(r, now);
+        } else if (now >= r.faultEndAt || (r.fault == Fault::drop && l.dropDone())) {
+          endFault(r, now);
+        }
         break;
       case LinkRun::recovering:
         if (r.probeOut && now - r.probeAt > kProbeWait) r.probeOut = false;
@@ -468,21 +529,23 @@ void Soak::minuteLine(int minute) {
   const double heap = heapInUseMiB();
   m_heapMiB.push_back(heap);
   m_minuteStalls.push_back(m_minuteStallMs);
-  qint64 accepted = 0, refused = 0, lost = 0, intoFault = 0, reconnects = 0;
+  qint64 accepted = 0, refused = 0, refusedHealthy = 0, lost = 0, intoFault = 0, reconnects = 0;
   double longestReconnect = 0;
   for (const auto& [kind, s] : m_stats) {
     accepted += s.accepted;
     refused += s.refused;
+    refusedHealthy += s.refusedHealthy;
     lost += s.lost;
     intoFault += s.intoFault;
     reconnects += static_cast<qint64>(s.reconnectMs.size());
     for (double v : s.reconnectMs) longestReconnect = std::max(longestReconnect, v);
   }
   std::printf("minute %3d  rss %8.1f MiB  heap %7.1f MiB  stall %6.1f ms (longest %6.1f)  faults %6lld  back %6lld (longest %7.0f ms)"
-              "  accepted %7lld  refused %6lld  into-fault %5lld  lost %lld\n",
+              "  accepted %7lld  refused %6lld (healthy %lld)  into-fault %5lld  lost %lld\n",
               minute, rss / 1024.0, heap, m_minuteStallMs, m_longestStallMs, static_cast<long long>(m_faultsStarted),
               static_cast<long long>(reconnects), longestReconnect, static_cast<long long>(accepted),
-              static_cast<long long>(refused), static_cast<long long>(intoFault), static_cast<long long>(lost));
+              static_cast<long long>(refused), static_cast<long long>(refusedHealthy), static_cast<long long>(intoFault),
+              static_cast<long long>(lost));
   std::fflush(stdout);
   m_minuteStallMs = 0;
   // The fakes' logs are the run's, not the clients': keep them from
@@ -583,15 +646,17 @@ QCoro::Task<int> Soak::run() {
   out["stalls_over_100ms"] = m_stallsOver100;
   out["late_ticks_over_50ms"] = nlohmann::json::array();
   for (const auto& [late, cpu] : m_lateTicks) out["late_ticks_over_50ms"].push_back({{"late_ms", late}, {"cpu_ms", cpu}});
-  std::vector<double> allReconnects;
-  qint64 lost = 0, notBack = 0;
-  std::printf("\n%-10s %5s %8s %7s %7s %8s %6s %4s %5s %7s %9s %9s %9s %9s\n", "kind", "links", "accepted", "refused",
-              "skipped", "arrived", "fault", "cap", "lost", "backs", "median ms", "max ms", "send ms", "deliv ms");
+  std::vector<double> allReconnects, allHangs;
+  qint64 lost = 0, notBack = 0, refusedHealthy = 0, hangsNotNoticed = 0;
+  std::printf("\n%-10s %5s %8s %7s %6s %7s %8s %6s %4s %5s %7s %9s %9s %9s %9s %5s %9s\n", "kind", "links", "accepted",
+              "refused", "ref-ok", "skipped", "arrived", "fault", "cap", "lost", "backs", "median ms", "max ms", "send ms",
+              "deliv ms", "hangs", "notice ms");
   for (const auto& [kind, s] : m_stats) {
     nlohmann::json k;
     k["links"] = s.links;
     k["accepted"] = s.accepted;
     k["refused"] = s.refused;
+    k["refused_while_healthy"] = s.refusedHealthy;
     k["skipped"] = s.skipped;
     k["arrived"] = s.arrived;
     k["sent_into_fault"] = s.intoFault;
@@ -606,15 +671,25 @@ QCoro::Task<int> Soak::run() {
     k["not_back"] = s.notBack;
     k["longest_send_ms"] = s.longestSendMs;
     k["longest_delivery_ms"] = s.longestDeliveryMs;
+    const double maxNotice = s.hangNoticedMs.empty() ? 0 : *std::max_element(s.hangNoticedMs.begin(), s.hangNoticedMs.end());
+    k["hangs_noticed"] = s.hangNoticedMs.size();
+    k["hang_noticed_ms_median"] = median(s.hangNoticedMs);
+    k["hang_noticed_ms_max"] = maxNotice;
+    k["hangs_not_noticed"] = s.hangNotNoticed;
     out["kinds"][kind] = k;
     allReconnects.insert(allReconnects.end(), s.reconnectMs.begin(), s.reconnectMs.end());
+    allHangs.insert(allHangs.end(), s.hangNoticedMs.begin(), s.hangNoticedMs.end());
     lost += s.lost;
     notBack += s.notBack;
-    std::printf("%-10s %5d %8lld %7lld %7lld %8lld %6lld %4lld %5lld %7zu %9.0f %9.0f %9.0f %9.0f\n", kind.c_str(), s.links,
-                static_cast<long long>(s.accepted), static_cast<long long>(s.refused), static_cast<long long>(s.skipped),
+    refusedHealthy += s.refusedHealthy;
+    hangsNotNoticed += s.hangNotNoticed;
+    std::printf("%-10s %5d %8lld %7lld %6lld %7lld %8lld %6lld %4lld %5lld %7zu %9.0f %9.0f %9.0f %9.0f %5zu %9.0f\n",
+                kind.c_str(), s.links, static_cast<long long>(s.accepted), static_cast<long long>(s.refused),
+                static_cast<long long>(s.refusedHealthy), static_cast<long long>(s.skipped),
                 static_cast<long long>(s.arrived), static_cast<long long>(s.intoFault),
                 static_cast<long long>(s.capDropped), static_cast<long long>(s.lost), s.reconnectMs.size(),
-                median(s.reconnectMs), maxBack, s.longestSendMs, s.longestDeliveryMs);
+                median(s.reconnectMs), maxBack, s.longestSendMs, s.longestDeliveryMs,
+                s.hangNoticedMs.size() + static_cast<std::size_t>(s.hangNotNoticed), maxNotice);
   }
   const double longestBack = allReconnects.empty() ? 0 : *std::max_element(allReconnects.begin(), allReconnects.end());
   const qint64 slowBacks = std::count_if(allReconnects.begin(), allReconnects.end(), [](double v) { return v > kReconnectAim.count(); });
@@ -622,6 +697,13 @@ QCoro::Task<int> Soak::run() {
   out["reconnect_ms_median"] = median(allReconnects);
   out["faults"] = m_faultsStarted;
   out["lost"] = lost;
+  out["refused_while_healthy"] = refusedHealthy;
+  const double longestNotice = allHangs.empty() ? 0 : *std::max_element(allHangs.begin(), allHangs.end());
+  const qint64 slowNotices = std::count_if(allHangs.begin(), allHangs.end(), [](double v) { return v > kDeadPeerAim.count(); });
+  out["hang_noticed_ms_max"] = longestNotice;
+  out["hang_noticed_ms_median"] = median(allHangs);
+  out["hangs_noticed_over_10s"] = slowNotices;
+  out["hangs_not_noticed"] = hangsNotNoticed;
   out["anomalies"] = nlohmann::json::array();
   for (const QString& a : m_anomalies) out["anomalies"].push_back(a.toStdString());
 
@@ -644,10 +726,16 @@ QCoro::Task<int> Soak::run() {
     if (late > 100) std::printf("  a tick %.1f ms late, %.1f ms of it on the CPU\n", late, cpu);
   std::printf("come-backs: %zu, median %.0f ms, longest %.0f ms, %lld over 10 s, %lld not back\n", allReconnects.size(),
               median(allReconnects), longestBack, static_cast<long long>(slowBacks), static_cast<long long>(notBack));
+  std::printf("hangs: %zu noticed, median %.0f ms, longest %.0f ms, %lld over 10 s, %lld not noticed\n", allHangs.size(),
+              median(allHangs), longestNotice, static_cast<long long>(slowNotices), static_cast<long long>(hangsNotNoticed));
   std::printf("commands lost: %lld\n", static_cast<long long>(lost));
+  std::printf("refused while healthy: %lld\n", static_cast<long long>(refusedHealthy));
   if (m_longestStallMs > kStallAim.count()) missed << QStringLiteral("stall %1 ms").arg(m_longestStallMs, 0, 'f', 1);
   if (slowBacks > 0 || notBack > 0) missed << QStringLiteral("%1 come-backs over 10 s, %2 not back").arg(slowBacks).arg(notBack);
+  if (slowNotices > 0 || hangsNotNoticed > 0)
+    missed << QStringLiteral("%1 hangs noticed after 10 s, %2 not noticed").arg(slowNotices).arg(hangsNotNoticed);
   if (lost > 0) missed << QStringLiteral("%1 commands lost").arg(lost);
+  if (refusedHealthy > 0) missed << QStringLiteral("%1 refused while healthy").arg(refusedHealthy);
   for (const QString& a : m_anomalies.mid(0, 40)) std::printf("  %s\n", qPrintable(a));
   if (m_anomalies.size() > 40) std::printf("  ... %lld more\n", static_cast<long long>(m_anomalies.size() - 40));
   out["aims_missed"] = nlohmann::json::array();
@@ -690,7 +778,7 @@ std::optional<Options> parse(const QStringList& args) {
     } else if (a == QLatin1String("--faults")) {
       o.faults = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
       for (const QString& f : o.faults)
-        ok = ok && QStringList{"drop", "stall", "flood", "flood-beyond-caps", "reboot"}.contains(f);
+        ok = ok && QStringList{"drop", "stall", "hang", "flood", "flood-beyond-caps", "reboot"}.contains(f);
       ++i;
     } else if (a == QLatin1String("--log")) {
       o.log = true;

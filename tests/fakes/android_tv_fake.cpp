@@ -276,6 +276,14 @@ void AndroidTvFake::handleRemote(QSslSocket* s) {
     s->abort();
     return;
   }
+  // A client on a new connection has left the hung ones.
+  for (const QPointer<QSslSocket>& h : std::as_const(m_hung))
+    if (h) {
+      h->blockSignals(false);
+      h->abort();
+      h->deleteLater();
+    }
+  m_hung.clear();
   m_remote = s;
   auto buffer = std::make_shared<QByteArray>();
   connect(s, &QIODevice::readyRead, this, [this, s, buffer] {
@@ -340,6 +348,13 @@ void AndroidTvFake::sendTextState(qint64 ime, qint64 field) {
 }
 
 void AndroidTvFake::sendStart(int flag) { sendRaw(frameOf(bytesField(40, varintField(1, quint64(flag))))); }
+
+void AndroidTvFake::hang() {
+  if (!m_remote) return;
+  m_remote->blockSignals(true);
+  m_hung << m_remote;
+  m_remote = nullptr;
+}
 
 void AndroidTvFake::closeRemote() {
   if (m_remote) m_remote->disconnectFromHost();

@@ -84,6 +84,10 @@ class AndroidTvFake : public QObject {
   void goSilent();
   void comeBack();
   bool silent() const { return m_silent; }
+  // The open remote connection hangs for good: it stays up on the client's
+  // side and nothing more is read, answered or pinged on it; new
+  // connections are served as usual (and cut what an earlier hang left).
+  void hang();
 
   // Framed protobuf helpers of the fake's own.
   static QByteArray frameOf(const QByteArray& message);
@@ -110,6 +114,7 @@ class AndroidTvFake : public QObject {
   QSslKey m_key;
   QSet<QByteArray> m_pairedClients;  // DER of paired client certificates
   QPointer<QSslSocket> m_remote;
+  QList<QPointer<QSslSocket>> m_hung;
   QTimer* m_pinger = nullptr;
   quint16 m_pairingPort = 0;
   quint16 m_remotePort = 0;

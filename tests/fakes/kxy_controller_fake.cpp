@@ -34,6 +34,9 @@ void KxyControllerFake::closeUnit(int unit) {
   for (const QPointer<QTcpSocket>& c : l.clients)
     if (c) c->abort();
   l.clients.clear();
+  for (const QPointer<QTcpSocket>& c : l.hung)
+    if (c) c->abort();
+  l.hung.clear();
   l.pending.clear();
 }
 
@@ -53,6 +56,15 @@ void KxyControllerFake::sendRaw(int unit, const QByteArray& bytes) {
     if (c && c->state() == QAbstractSocket::ConnectedState) c->write(bytes);
 }
 
+void KxyControllerFake::hang(int unit) {
+  Listener& l = m_listeners[unit];
+  l.hung.removeIf([](const QPointer<QTcpSocket>& c) { return c.isNull(); });
+  for (const QPointer<QTcpSocket>& c : l.clients)
+    if (c && c->state() == QAbstractSocket::ConnectedState) l.hung << c;
+  l.clients.clear();
+  l.pending.clear();
+}
+
 void KxyControllerFake::writeChunked(QTcpSocket* socket, const QByteArray& bytes) {
   if (m_chunkSize <= 0) {
     socket->write(bytes);
@@ -66,6 +78,10 @@ void KxyControllerFake::writeChunked(QTcpSocket* socket, const QByteArray& bytes
 
 void KxyControllerFake::handleData(int unit, QTcpSocket* socket) {
   Listener& l = m_listeners[unit];
+  if (l.hung.contains(socket)) {
+    socket->readAll();
+    return;
+  }
   l.pending += socket->readAll();
   qsizetype end;
   while ((end = l.pending.indexOf("\r\n")) >= 0) {

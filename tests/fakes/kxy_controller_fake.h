@@ -4,7 +4,8 @@
 // KXY command line from a table of reply texts followed by the prompt, and
 // records every line; with units of its own it prints its tables from them
 // and applies the set commands to them. Faults come from DeviceFake (stall: never prompt; drop:
-// close mid-command; reboot) plus split replies and raw (non-UTF-8) replies.
+// close mid-command; reboot) plus split replies, raw (non-UTF-8) replies and
+// connections that hang.
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -47,6 +48,9 @@ class KxyControllerFake : public DeviceFake {
   void setGreetOnConnect(bool greet) { m_greetOnConnect = greet; }
   // Writes `bytes` unasked to every open connection of `unit`.
   void sendRaw(int unit, const QByteArray& bytes);
+  // The open connections of `unit` hang: they stay open and nothing more is
+  // read or answered on them, for good; new connections are served as usual.
+  void hang(int unit);
 
   // The controller's own units, walls and matrix presets. Once a unit is
   // added, the status, wall, search and per-unit reads are printed from them
@@ -112,6 +116,8 @@ class KxyControllerFake : public DeviceFake {
   struct Listener {
     std::unique_ptr<QTcpServer> server;
     QList<QPointer<QTcpSocket>> clients;
+    // Hung connections: what comes on them is thrown away unread.
+    QList<QPointer<QTcpSocket>> hung;
     QByteArray pending;
     int connections = 0;
     QStringList lines;

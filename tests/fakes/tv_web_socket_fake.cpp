@@ -37,8 +37,7 @@ TvWebSocketFake::~TvWebSocketFake() {
   for (QWebSocket* client : std::as_const(m_silenced)) delete client;
 }
 
-void TvWebSocketFake::goSilent() {
-  m_server->pauseAccepting();
+void TvWebSocketFake::muteOpenConnections() {
   for (QWebSocket* client : std::as_const(m_clients)) {
     client->disconnect(this);
     // The WebSocket answers pings by itself; with its TLS and TCP sockets
@@ -48,32 +47,41 @@ void TvWebSocketFake::goSilent() {
     m_silenced.append(client);
   }
   m_clients.clear();
+}
+
+void TvWebSocketFake::cutSilenced() {
+  for (QWebSocket* client : std::as_const(m_silenced)) {
+    // Unmuted first: a WebSocket that never saw its TLS socket close still
+    // counts as open and writes a close frame into it when deleted.
+    for (QAbstractSocket* socket : client->findChildren<QAbstractSocket*>()) socket->blockSignals(false);
+    client->abort();
+    client->deleteLater();
+  }
+  m_silenced.clear();
+}
+
+void TvWebSocketFake::goSilent() {
+  m_server->pauseAccepting();
+  muteOpenConnections();
   record(QStringLiteral("silent"));
 }
 
 void TvWebSocketFake::comeBack() {
-  for (QWebSocket* client : std::as_const(m_silenced)) {
-    // Unmuted first: a WebSocket that never saw its TLS socket close still
-    // counts as open and writes a close frame into it when deleted.
-    for (QAbstractSocket* socket : client->findChildren<QAbstractSocket*>()) socket->blockSignals(false);
-    client->abort();
-    client->deleteLater();
-  }
-  m_silenced.clear();
+  cutSilenced();
   m_server->resumeAccepting();
   record(QStringLiteral("back"));
 }
 
+void TvWebSocketFake::hang() {
+  // What an earlier hang left is long abandoned by its client.
+  cutSilenced();
+  muteOpenConnections();
+  record(QStringLiteral("hung"));
+}
+
 void TvWebSocketFake::close() {
   m_server->close();
-  for (QWebSocket* client : std::as_const(m_silenced)) {
-    // Unmuted first: a WebSocket that never saw its TLS socket close still
-    // counts as open and writes a close frame into it when deleted.
-    for (QAbstractSocket* socket : client->findChildren<QAbstractSocket*>()) socket->blockSignals(false);
-    client->abort();
-    client->deleteLater();
-  }
-  m_silenced.clear();
+  cutSilenced();
   for (QWebSocket* client : std::as_const(m_clients)) {
     client->disconnect(this);
     client->abort();

@@ -26,7 +26,7 @@ class TvWebSocketFake : public QObject {
   Q_OBJECT
  public:
   struct LogEntry {
-    QString event;  // "connected", "frame", "closed", "sslError", "silent", "back"
+    QString event;  // "connected", "frame", "closed", "sslError", "silent", "back", "hung"
     QString text;   // the frame, or the error
     qint64 atMs = 0;
   };
@@ -68,6 +68,10 @@ class TvWebSocketFake : public QObject {
   // Power back, as after a reboot: the connections of before are dropped
   // without a word and new ones are served again.
   void comeBack();
+  // The open connections hang for good: they stay up on the client's side,
+  // nothing more is read or answered on them and they are never cut (until
+  // the next comeBack or close); new connections are served as usual.
+  void hang();
   // Power off: the listener closes and every connection is cut; listen()
   // again brings the TV back with the same certificate.
   void close();
@@ -90,6 +94,10 @@ class TvWebSocketFake : public QObject {
   void handleNewConnection();
   void applyCertificate();
   void record(const QString& event, const QString& text = QString());
+  // Mutes the open connections, keeping them in m_silenced.
+  void muteOpenConnections();
+  // Cuts the muted connections.
+  void cutSilenced();
 
   std::unique_ptr<QWebSocketServer> m_server;
   QSslCertificate m_certificate;

@@ -304,7 +304,12 @@ void KxySession::rearmLiveness() {
   }
   const auto silent = std::chrono::milliseconds(m_sinceLastByte.elapsed());
   const auto owed = m_awaitingBanner || m_inFlight || m_probing;
-  const auto due = owed ? m_options.deadPeerTimeout - silent : m_options.deadPeerTimeout / 2 - silent;
+  // The drop comes a fifth before the dead-peer time, which thus covers the
+  // reconnect too: counted from the last byte alone, a controller silent
+  // right after it answered (a greeting or a prompt) would be answering
+  // again only after the dead-peer time plus the reconnect.
+  const auto silentLimit = m_options.deadPeerTimeout * 4 / 5;
+  const auto due = owed ? silentLimit - silent : m_options.deadPeerTimeout / 2 - silent;
   const int ms = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, due.count()));
   if (owed) {
     m_probeTimer->stop();

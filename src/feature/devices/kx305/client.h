@@ -3,9 +3,10 @@
 // command in flight at a time, the rest first in first out; a reply is the
 // text before the first prompt after the command. The first prompt of every
 // new connection is its banner, never a reply. A controller that owes an
-// answer (its greeting, a reply, the idle probe) and stays silent for the
-// dead-peer time is dropped and reconnected; the idle probe is a bare line
-// end, which the controller answers with its prompt.
+// answer (its greeting, a reply, the idle probe) and stays silent is dropped
+// and reconnected early enough to be answering again within the dead-peer
+// time; the idle probe is a bare line end, which the controller answers with
+// its prompt.
 #include <QHostAddress>
 #include <QElapsedTimer>
 #include <QObject>
@@ -33,10 +34,12 @@ struct SessionOptions {
   // A command without a prompt this long frees the session.
   std::chrono::milliseconds commandTimeout{10000};
   std::chrono::milliseconds closeTimeout{1000};
-  // No byte for this long while the controller owes one (no greeting after
-  // the connect, no reply, no answer to the probe) drops the connection. An
-  // idle session probes after half of it, so a dead controller is noticed
-  // within this time of its last byte.
+  // A controller that stops answering has the session back (reconnected,
+  // greeted, the interrupted command sent again) within this time of its
+  // last byte: no byte for four fifths of it while the controller owes one
+  // (no greeting after the connect, no reply, no answer to the probe) drops
+  // the connection, and the last fifth is the reconnect's. An idle session
+  // probes after half of it.
   std::chrono::milliseconds deadPeerTimeout{10000};
   // Commands waiting behind the one in flight; past it the oldest goes.
   std::size_t maxQueuedCommands = 256;

@@ -231,6 +231,48 @@ TEST_F(Kx305Session, SilentControllerIsDroppedWithinTheDeadPeerTimeAndRejoins) {
   }
 }
 
+// A controller that goes silent right after it answered and then takes
+// connections again: its session is answering and has sent the swallowed
+// command again within the dead-peer time of that last answer, the
+// reconnect included, for a command in flight and for the idle probe alike.
+TEST_F(Kx305Session, SilentControllerIsAnsweringAgainWithinTheDeadPeerTimeOfItsLastByte) {
+  const int deadPeerMs = 1500;
+  for (const bool busy : {true, false}) {
+    SCOPED_TRACE(busy ? "a command in flight" : "idle");
+    replies.clear();
+    start(busy ? "127.0.35.17" : "127.0.35.18", liveness(deadPeerMs));
+    fake->setReply("KXY GET STATUS", "OK");
+    QElapsedTimer sinceLastByte;
+    QObject::connect(session.get(), &KxySession::replyReceived, [&] {
+      if (!sinceLastByte.isValid()) sinceLastByte.start();
+    });
+    session->writeCommand("KXY GET STATUS");
+    ASSERT_TRUE(waitReplies(1));
+    // The controller's last byte was that reply's prompt; from here it
+    // swallows what it gets (the next command, or the probe) and never
+    // answers it on this connection.
+    fake->faults().stalled = true;
+    const QString swallowed = busy ? QStringLiteral("KXY SET DEC 001 LED ON") : QString();
+    if (busy) session->writeCommand(swallowed);
+    ASSERT_TRUE(waitUntil([&] { return fake->log().size() >= 2; }, std::chrono::seconds(5)));
+    EXPECT_EQ(fake->log().last().what, swallowed);
+    fake->faults().stalled = false;
+    const auto answered = [&] {
+      for (const auto& r : fake->log())
+        if (r.what == swallowed && r.outcome == test::FakeOutcome::answered) return true;
+      return false;
+    };
+    // A new connection, greeted (the old one is dropped first), and the
+    // swallowed command carried out on it.
+    ASSERT_TRUE(waitUntil([&] { return fake->connectionCount() >= 2 && session->isAnswering() && (!busy || answered()); },
+                          std::chrono::seconds(5)));
+    const double backMs = sinceLastByte.nsecsElapsed() / 1e6;
+    EXPECT_LT(backMs, deadPeerMs);
+    EXPECT_EQ(fake->connectionCount(), 2);
+    session->release();
+  }
+}
+
 TEST_F(Kx305Session, AnsweringIdleControllerIsProbedAndKept) {
   start("127.0.35.13", liveness(200));
   ASSERT_TRUE(waitUntil([&] { return fake->commands().count(QString()) >= 4; }));
