@@ -1,5 +1,7 @@
 #include "feature/devices/kx371/ui/routing_page.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,6 +31,8 @@ namespace routing_page_detail {
 
 constexpr int kNameColumnWidth = 100;
 constexpr int kStripControlWidth = 120;
+// A strip grows to show its whole output name, up to this width; the row scrolls.
+constexpr int kStripControlMaxWidth = 200;
 // What a flat button keeps free around its text, measured with the application style.
 constexpr int kNameButtonMargins = 16;
 constexpr int kCellHeight = 36;
@@ -66,7 +70,6 @@ VolumeSliderVertical::VolumeSliderVertical(std::shared_ptr<Device> device, QStri
     m_slider = new LevelSlider(m_control, Qt::Vertical, true, this);
     column->addWidget(m_slider, 1, Qt::AlignHCenter);
   }
-  // Wide enough for an output name of a dozen letters ("Hearing loop").
   setFixedWidth(kStripControlWidth);
   redraw();
 }
@@ -75,7 +78,10 @@ void VolumeSliderVertical::redraw() {
   const Json& outs = m_device->ports()[keys::kOutputs];
   const std::string k = m_key.toStdString();
   const QString name = portLabel(outs.contains(k) ? outs[k] : Json(), texts::kOutputPrefix, m_key);
-  m_name->setText(fontMetrics().elidedText(name, Qt::ElideRight, kStripControlWidth - 8));
+  // As wide as the name needs ("Hearing loop" whole), within bounds.
+  const int width = std::clamp(m_name->fontMetrics().horizontalAdvance(name) + 8, kStripControlWidth, kStripControlMaxWidth);
+  setFixedWidth(width);
+  m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, width - 8));
   m_name->setToolTip(name);
   m_control->recordChanged();
   if (m_slider) m_slider->sync();
