@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -78,13 +79,30 @@ void VolumeSliderVertical::redraw() {
   const Json& outs = m_device->ports()[keys::kOutputs];
   const std::string k = m_key.toStdString();
   const QString name = portLabel(outs.contains(k) ? outs[k] : Json(), texts::kOutputPrefix, m_key);
-  // As wide as the name needs ("Hearing loop" whole), within bounds.
-  const int width = std::clamp(m_name->fontMetrics().horizontalAdvance(name) + 8, kStripControlWidth, kStripControlMaxWidth);
-  setFixedWidth(width);
-  m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideRight, width - 8));
+  m_fullName = name;
+  fitName();
   m_name->setToolTip(name);
   m_control->recordChanged();
   if (m_slider) m_slider->sync();
+}
+
+void VolumeSliderVertical::fitName() {
+  // As wide as the name needs ("Hearing loop" whole), within bounds: the
+  // name has the strip less its margins and frame, in the font it is drawn with.
+  if (!m_name) return;
+  m_name->ensurePolished();
+  const int around = 8 + 2 * frameWidth();
+  const QFontMetrics metrics = m_name->fontMetrics();
+  // Two pixels more: the advance is rounded, the cut measures exactly.
+  const int width = std::clamp(metrics.horizontalAdvance(m_fullName) + around + 2, kStripControlWidth, kStripControlMaxWidth);
+  setFixedWidth(width);
+  m_name->setText(metrics.elidedText(m_fullName, Qt::ElideRight, width - around));
+}
+
+void VolumeSliderVertical::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  // The page's font arrives after the strip is built.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitName();
 }
 
 OutputVolumeModal::OutputVolumeModal(std::shared_ptr<Device> device, QString outputKey, QPointer<PageContext> context,
