@@ -103,6 +103,15 @@ Registrar changeDialog({"app_settings_change_lock", QSize(440, 420), [] {
   return static_cast<QWidget*>(dialog);
 }, {}});
 
+// Both lock dialogs at the size they open with.
+Registrar enableDialogOwnSize({"app_settings_enable_lock_own_size", QSize(), [] {
+  return static_cast<QWidget*>(new EnableSettingsLockDialog);
+}, {}});
+
+Registrar changeDialogOwnSize({"app_settings_change_lock_own_size", QSize(), [] {
+  return static_cast<QWidget*>(new ChangeSettingsLockPasswordDialog);
+}, {}});
+
 Registrar homeLayout({"home_layout_settings", QSize(480, 520), [] {
   DeviceData::setRetryDelays({0, 0, 0});
   run(DeviceData::initDatabase());

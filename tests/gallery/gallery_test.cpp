@@ -100,7 +100,9 @@ TEST(Gallery, EveryPageRendersSomething) {
       continue;
     }
     ASSERT_NE(widget, nullptr);
-    widget->resize(sample.size);
+    // Without a size the widget shows at its own, as a dialog opens.
+    if (sample.size.isValid()) widget->resize(sample.size);
+    else widget->adjustSize();
     widget->show();
     if (sample.ready) {
       EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); })) << "never ready";

@@ -88,6 +88,18 @@ Registrar webConfig({"web_config_page", QSize(900, 640), [] {
   return inNavigator(page);
 }, [](QWidget*) { return web_config::WebConfigServer::instance().isRunning(); }});
 
+// A computer on no LAN: the one address to open is on loopback.
+Registrar webConfigNoLan({"web_config_page_no_lan", QSize(900, 640), [] {
+  seedDevices(2);
+  auto& server = web_config::WebConfigServer::instance();
+  server.resetForTests();
+  server.setBindAddress(QHostAddress(QStringLiteral("127.0.0.1")));
+  server.setAddressProvider([] { return QStringList{}; });
+  auto* page = new web_config::WebConfigPage(&server, 0);
+  page->start(RouteArgs{});
+  return inNavigator(page);
+}, [](QWidget*) { return web_config::WebConfigServer::instance().isRunning(); }});
+
 }  // namespace
 }  // namespace gallery_web_config
 }  // namespace brelo::test::gallery

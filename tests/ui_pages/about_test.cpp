@@ -116,7 +116,9 @@ TEST(AboutDialog, ShowCompletesWhenClosedAndWhenItsParentGoes) {
     if (parentGoes) {
       parent.reset();
     } else {
-      about->close();
+      ASSERT_TRUE(about->closeButton());
+      EXPECT_TRUE(about->closeButton()->isVisible());
+      about->closeButton()->click();
     }
     EXPECT_TRUE(waitUntil([&] { return done; })) << parentGoes;
   }

@@ -14,6 +14,7 @@
 #include "common/error_text.h"
 #include "common/json.h"
 #include "common/model_registry.h"
+#include "common/network_info.h"
 #include "common/page_lifecycle.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
@@ -629,8 +630,11 @@ QCoro::Task<void> HomePageController::onMenu(HomePagePopupMenu entry, QPointer<P
       if (!localNetworkCheck) co_return;
       const QString answer = co_await localNetworkCheck();
       if (!self) co_return;
-      if (answer == QLatin1String(home_text::kNetworkCheckSuccess) && isMounted(context))
+      if (!isMounted(context)) break;
+      if (answer == QLatin1String(home_text::kNetworkCheckSuccess))
         showNSnackbar(context.data(), QString::fromUtf8(home_text::kLocalNetworkConnected));
+      else if (answer == QLatin1String(kPermissionFailure) && networkFailureBar)
+        co_await networkFailureBar(context);
       break;
     }
     case HomePagePopupMenu::webConfig:

@@ -122,8 +122,11 @@ class HomePageController : public QObject {
   // Copies the catalogue out of the assets and, while the page is shown, opens it.
   QCoro::Task<void> openCatalog(QPointer<PageContext> context);
   QCoro::Task<void> onMenu(HomePagePopupMenu entry, QPointer<PageContext> context);
-  // The local-network check of "Network Test" (answers "success" when reachable).
+  // The local-network check of "Network Test" (answers "success" when reachable,
+  // "failure" when this computer is on no local network).
   std::function<QCoro::Task<QString>()> localNetworkCheck;
+  // Shows the no-network-access bar after a failed check.
+  std::function<QCoro::Task<void>(QPointer<PageContext> context)> networkFailureBar;
 
   // Reorders the home list at once (both lists), redraws and stores the order.
   QCoro::Task<void> applyReorder(QList<DeviceItem> rows);

@@ -9,6 +9,8 @@ inline constexpr int kDefaultPort = 8080;
 // URL text states.
 inline constexpr const char* kFailedToStart = "Failed to start server";
 inline constexpr const char* kServerStopped = "Server stopped";
+// The address announced when this computer has no LAN address.
+inline constexpr const char* kLoopbackAddress = "127.0.0.1";
 
 // Routes.
 inline constexpr const char* kRouteHome = "/";

@@ -197,7 +197,9 @@ QCoro::Task<bool> WebConfigServer::start(QString client, int port) {
     addresses.clear();
   }
   addresses.removeAll(QString());
-  if (addresses.isEmpty()) addresses << QStringLiteral("0.0.0.0");
+  // Without a LAN address only this computer can reach the server, and a
+  // browser opens it at loopback (0.0.0.0 is no address to open).
+  if (addresses.isEmpty()) addresses << QString::fromLatin1(kLoopbackAddress);
   QStringList bases;
   m_urls.clear();
   for (const QString& address : addresses) {

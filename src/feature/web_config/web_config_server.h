@@ -35,7 +35,7 @@ class WebConfigServer : public QObject {
   // urlTexts); the state texts otherwise; none before the first start.
   std::optional<QString> urlText() const { return m_url; }
   // While running, one URL for each LAN address of this computer (Wi-Fi
-  // first), or the one 0.0.0.0 URL when it has none; else empty.
+  // first), or the one loopback URL when it has none; else empty.
   const QStringList& urlTexts() const { return m_urls; }
   std::optional<int> port() const { return m_port; }
   bool isRunning() const { return m_server != nullptr; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +42,12 @@ About::About(QWidget* parent, UrlOpener* opener)
   setWindowTitle(QStringLiteral("About"));
   setFixedWidth(kAboutWidth);
   m_outer->setContentsMargins(0, 0, 0, 0);
+  // A desktop dialog needs a way out besides the title bar's.
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->setContentsMargins(24, 0, 24, 16);
+  m_close = buttons->button(QDialogButtonBox::Close);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  m_outer->addWidget(buttons);
   connect(m_controller, &AboutController::loaded, this, &About::build);
   // The version is read once the dialog is up; until then it stays empty.
   QMetaObject::invokeMethod(
@@ -117,7 +124,7 @@ void About::build() {
   col->addWidget(year);
   area->setWidget(m_content);
   onDialogSurface(area);
-  m_outer->addWidget(area);
+  m_outer->insertWidget(0, area);
   // As tall as the content, scrolling only when the screen is shorter.
   const int wanted = m_content->sizeHint().height();
   const int room = screen() ? screen()->availableGeometry().height() * 9 / 10 : wanted;

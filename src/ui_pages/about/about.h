@@ -24,6 +24,9 @@ class About : public QDialog {
   // The value buttons of the three rows, in order (empty before the content).
   QList<QPushButton*> linkButtons() const { return m_links; }
   QLabel* versionLabel() const { return m_version; }
+  // Closes the dialog; present from the start, so a dialog still reading
+  // its version can be left too.
+  QPushButton* closeButton() const { return m_close; }
 
  private:
   void build();
@@ -33,6 +36,7 @@ class About : public QDialog {
   QVBoxLayout* m_outer;
   QWidget* m_content = nullptr;
   QLabel* m_version = nullptr;
+  QPushButton* m_close = nullptr;
   QList<QPushButton*> m_links;
 };
 

@@ -552,8 +552,18 @@ TEST_F(HomeControllerTest, MenuEntries) {
   run(controller.onMenu(HomePagePopupMenu::appSettings, &context));
   controller.localNetworkCheck = []() -> QCoro::Task<QString> { co_return QStringLiteral("success"); };
   run(controller.onMenu(HomePagePopupMenu::notification, &context));
+  int failureBars = 0;
+  controller.networkFailureBar = [&failureBars](QPointer<PageContext>) -> QCoro::Task<void> {
+    ++failureBars;
+    co_return;
+  };
   controller.localNetworkCheck = []() -> QCoro::Task<QString> { co_return QStringLiteral("denied"); };
   run(controller.onMenu(HomePagePopupMenu::notification, &context));
+  EXPECT_EQ(failureBars, 0);
+  // No local network: the no-access bar instead of "Local network connected".
+  controller.localNetworkCheck = []() -> QCoro::Task<QString> { co_return QStringLiteral("failure"); };
+  run(controller.onMenu(HomePagePopupMenu::notification, &context));
+  EXPECT_EQ(failureBars, 1);
 
   EXPECT_EQ(shell.aboutShown, 1);
   EXPECT_EQ(shell.demoOpened, 1);

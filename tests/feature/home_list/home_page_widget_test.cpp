@@ -17,12 +17,14 @@
 
 #include "common/app_paths.h"
 #include "common/controller_registry.h"
+#include "common/network_info.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/home_list/home_constants.h"
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/empty_home_widget.h"
 #include "feature/home_list/ui/home_logo.h"
+#include "services/net/local_ipv4.h"
 #include "feature/home_list/ui/my_home_page.h"
 #include "widgets/device_tile/product_list_tile.h"
 #include "widgets/device_tile/tile_painter.h"
@@ -103,6 +105,22 @@ TEST_F(HomePageWidgetTest, NoDevicesShowsTheEmptyHomeWithoutListActions) {
 
   page.reset();
   EXPECT_EQ(ControllerRegistry::find<HomePageController>(), nullptr);
+}
+
+TEST_F(HomePageWidgetTest, NetworkTestFailsWithoutALocalNetwork) {
+  auto page = openHome();
+  ASSERT_TRUE(page->controller()->localNetworkCheck);
+  ASSERT_TRUE(page->controller()->networkFailureBar);
+  struct Reset {
+    ~Reset() { LocalIpv4Platform::reset(); }
+  } reset;
+  // Loopback only: no local network, so no "Local network connected".
+  LocalIpv4Platform::setInterfaceQuery([](bool) { return std::optional(QList<PlatformIpv4Interface>{}); });
+  EXPECT_EQ(run(page->controller()->localNetworkCheck()), QString::fromLatin1(kPermissionFailure));
+  LocalIpv4Platform::setInterfaceQuery([](bool) {
+    return std::optional(QList<PlatformIpv4Interface>{{QStringLiteral("eth0"), {QStringLiteral("192.168.1.20")}}});
+  });
+  EXPECT_EQ(run(page->controller()->localNetworkCheck()), QString::fromLatin1(kPermissionSuccess));
 }
 
 TEST_F(HomePageWidgetTest, DevicesShowTheListAndTheFallbackBanner) {

@@ -55,7 +55,7 @@ TEST_F(WebConfigPage, OpeningStartsTheServerWhoseHomePageFollowsTheStore) {
   ASSERT_TRUE(controller->serverRunning());
   m_port = static_cast<quint16>(*server().port());
   EXPECT_EQ(controller->statusText, server().urlText());
-  EXPECT_TRUE(controller->statusText->startsWith(QStringLiteral("http://0.0.0.0:%1/?token=").arg(m_port)));
+  EXPECT_TRUE(controller->statusText->startsWith(QStringLiteral("http://127.0.0.1:%1/?token=").arg(m_port)));
 
   store({device(0, "Stage left", "pw")});
   auto home = request("GET", "/");

@@ -38,7 +38,12 @@ TEST_F(Lifecycle, TwoClientsShareOneServerOnOnePort) {
   EXPECT_EQ(status["port"], port);
   EXPECT_EQ(status["clients"], Json::parse(R"(["ui","mcp"])"));
   const QString url = *server().urlText();
-  EXPECT_EQ(url, QStringLiteral("http://0.0.0.0:%1/?token=%2").arg(port).arg(server().accessToken()));
+  // Without a LAN address the one URL is one a browser here can open.
+  EXPECT_EQ(url, QStringLiteral("http://127.0.0.1:%1/?token=%2").arg(port).arg(server().accessToken()));
+  EXPECT_EQ(server().urlTexts(), QStringList{url});
+  const QUrl shown(url);
+  EXPECT_TRUE(RawHttpClient().connectTo(static_cast<quint16>(shown.port()), QHostAddress(shown.host()),
+                                        std::chrono::milliseconds(2000)));
   EXPECT_EQ(server().accessToken().size(), 22) << "128 random bits, URL-safe";
 
   EXPECT_TRUE(run(server().stop("ui"))) << "mcp still holds it";

@@ -21,6 +21,8 @@
 #include "feature/home_list/ui/home_logo.h"
 #include "widgets/device_tile/tile_painter.h"
 #include "common/network_info.h"
+#include "services/net/local_ipv4.h"
+#include "ui_pages/permission/permission_prompts.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -119,7 +121,16 @@ class HomeGlyphButton : public QToolButton {
 MyHomePage::MyHomePage(QWidget* parent) : Page(parent), m_controller(new HomePageController(this)) {
   using namespace home_text;
   ControllerRegistry::put(m_controller);
-  m_controller->localNetworkCheck = [] { return triggerLocalNetworkPermission(); };
+  m_controller->localNetworkCheck = []() -> QCoro::Task<QString> {
+    const QString answer = co_await triggerLocalNetworkPermission();
+    // Devices are reached over a local network: with no LAN address there is none.
+    if (answer == QLatin1String(kPermissionSuccess) && localIpv4NicsNow(false).isEmpty())
+      co_return QString::fromLatin1(kPermissionFailure);
+    co_return answer;
+  };
+  m_controller->networkFailureBar = [](QPointer<PageContext> context) -> QCoro::Task<void> {
+    if (context) co_await showPermissionSnackBar(QString::fromUtf8(permission_text::kCallerMessage), context.data());
+  };
   setWindowTitle(QStringLiteral("Brelo"));
   // The home page draws its own app bar (logo, catalogue, add, menu).
   setProperty(kOwnTopBarProperty, true);

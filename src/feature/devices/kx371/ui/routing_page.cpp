@@ -1,5 +1,8 @@
 #include "feature/devices/kx371/ui/routing_page.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,6 +32,8 @@ namespace routing_page_detail {
 
 constexpr int kNameColumnWidth = 100;
 constexpr int kStripControlWidth = 120;
+// A strip grows to show its whole output name, up to this width; the row scrolls.
+constexpr int kStripControlMaxWidth = 200;
 // What a flat button keeps free around its text, measured with the application style.
 constexpr int kNameButtonMargins = 16;
 constexpr int kCellHeight = 36;
@@ -66,7 +71,6 @@ VolumeSliderVertical::VolumeSliderVertical(std::shared_ptr<Device> device, QStri
     m_slider = new LevelSlider(m_control, Qt::Vertical, true, this);
     column->addWidget(m_slider, 1, Qt::AlignHCenter);
   }
-  // Wide enough for an output name of a dozen letters ("Hearing loop").
   setFixedWidth(kStripControlWidth);
   redraw();
 }
@@ -75,10 +79,30 @@ void VolumeSliderVertical::redraw() {
   const Json& outs = m_device->ports()[keys::kOutputs];
   const std::string k = m_key.toStdString();
   const QString name = portLabel(outs.contains(k) ? outs[k] : Json(), texts::kOutputPrefix, m_key);
-  m_name->setText(fontMetrics().elidedText(name, Qt::ElideRight, kStripControlWidth - 8));
+  m_fullName = name;
+  fitName();
   m_name->setToolTip(name);
   m_control->recordChanged();
   if (m_slider) m_slider->sync();
+}
+
+void VolumeSliderVertical::fitName() {
+  // As wide as the name needs ("Hearing loop" whole), within bounds: the
+  // name has the strip less its margins and frame, in the font it is drawn with.
+  if (!m_name) return;
+  m_name->ensurePolished();
+  const int around = 8 + 2 * frameWidth();
+  const QFontMetrics metrics = m_name->fontMetrics();
+  // Two pixels more: the advance is rounded, the cut measures exactly.
+  const int width = std::clamp(metrics.horizontalAdvance(m_fullName) + around + 2, kStripControlWidth, kStripControlMaxWidth);
+  setFixedWidth(width);
+  m_name->setText(metrics.elidedText(m_fullName, Qt::ElideRight, width - around));
+}
+
+void VolumeSliderVertical::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  // The page's font arrives after the strip is built.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitName();
 }
 
 OutputVolumeModal::OutputVolumeModal(std::shared_ptr<Device> device, QString outputKey, QPointer<PageContext> context,

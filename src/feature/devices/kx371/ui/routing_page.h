@@ -38,11 +38,18 @@ class VolumeSliderVertical : public QFrame {
   LevelSlider* slider() const { return m_slider; }
   void redraw();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  // Widens the strip to its output name and cuts the name only past the bound.
+  void fitName();
+
   std::shared_ptr<Device> m_device;
   QString m_key;
+  QString m_fullName;
   LevelControl* m_control;
-  QLabel* m_name;
+  QLabel* m_name = nullptr;
   LevelEdit* m_box;
   LevelSlider* m_slider = nullptr;
 };

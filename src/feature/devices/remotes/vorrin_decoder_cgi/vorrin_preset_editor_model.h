@@ -64,6 +64,7 @@ class VorrinPresetEditorModel {
 namespace vorrin_presets_text {
 inline constexpr char kPresets[] = "Presets";
 inline constexpr char kAddPreset[] = "Add preset";
+inline constexpr char kBack[] = "Back";
 inline constexpr char kEditPreset[] = "Edit preset";
 inline constexpr char kDefaultName[] = "Custom layout";
 inline constexpr char kNameRequired[] = "Name is required";

@@ -150,20 +150,29 @@ void NetworkScannerController::dispose() {
 
 // --- range and target ---
 
-QCoro::Task<void> NetworkScannerController::detectLocalSubnet() {
+QCoro::Task<bool> NetworkScannerController::detectLocalSubnet() {
   m_targetProfileId = u(kLocalWifiTargetId);
   try {
     const std::optional<QString> address = m_env.wifiAddress();
-    if (!address) co_return;
+    if (!address) co_return false;
     const std::optional<IpRange> range = IpRange::localSubnetFromHost(*address);
-    if (!range) co_return;
+    if (!range) co_return false;
     m_startIp = range->start;
     m_endIp = range->end;
     m_statusMessage = u(kUsingWifi) + *address;
   } catch (...) {
     // The range stays as it was.
+    co_return false;
   }
-  co_return;
+  co_return true;
+}
+
+QCoro::Task<void> NetworkScannerController::useLocalSubnet() {
+  QPointer<NetworkScannerController> self(this);
+  const bool found = co_await detectLocalSubnet();
+  if (!self) co_return;
+  if (!found) m_statusMessage = u(kNoWifiSubnet);
+  notifyNow();
 }
 
 void NetworkScannerController::selectTargetProfile(const QString& id) {

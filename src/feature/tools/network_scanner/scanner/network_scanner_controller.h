@@ -36,6 +36,7 @@ struct DeviceImportPreview {
 namespace scanner_text {
 inline constexpr const char* kInvalidRange = "Enter a valid IP range (max 1025 addresses).";
 inline constexpr const char* kUsingWifi = "Using Wi‑Fi subnet from ";
+inline constexpr const char* kNoWifiSubnet = "No Wi‑Fi address found — enter a range or choose a target";
 inline constexpr const char* kTargetPrefix = "Target: ";
 inline constexpr const char* kNoDevices = "No devices found";
 inline constexpr const char* kEnrichHint = " — use Enrich details for ports and web info";
@@ -74,7 +75,11 @@ class NetworkScannerController : public QObject {
   void dispose();
 
   // --- range and target ---
-  QCoro::Task<void> detectLocalSubnet();
+  // True when the Wi-Fi address gave the range.
+  QCoro::Task<bool> detectLocalSubnet();
+  // The user's "Use my Wi-Fi subnet": as detectLocalSubnet, and without a
+  // Wi-Fi subnet the status line says so instead of nothing happening.
+  QCoro::Task<void> useLocalSubnet();
   void selectTargetProfile(const QString& id);
   void setStartIp(const QString& text);
   void setEndIp(const QString& text);

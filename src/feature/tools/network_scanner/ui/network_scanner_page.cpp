@@ -723,11 +723,9 @@ QCoro::Task<void> NetworkScannerPage::openPage() {
 QCoro::Task<void> NetworkScannerPage::targetProfileAction(QString id) {
   QPointer<NetworkScannerPage> self(this);
   if (id == QLatin1String(kLocalWifiTargetId)) {
-    auto detect = m_controller->detectLocalSubnet();
+    auto detect = m_controller->useLocalSubnet();
     co_await std::move(detect);
     if (!self || !m_open) co_return;
-    // detectLocalSubnet does not notify: the dropdown and status follow here.
-    onUpdate();
   } else {
     m_controller->selectTargetProfile(id);
   }
@@ -736,10 +734,9 @@ QCoro::Task<void> NetworkScannerPage::targetProfileAction(QString id) {
 
 QCoro::Task<void> NetworkScannerPage::useMySubnetAction() {
   QPointer<NetworkScannerPage> self(this);
-  auto detect = m_controller->detectLocalSubnet();
+  auto detect = m_controller->useLocalSubnet();
   co_await std::move(detect);
   if (!self || !m_open) co_return;
-  onUpdate();
   fillRangeFields();
 }
 

@@ -437,7 +437,9 @@ TEST_F(SliderCard, ThePresetSetsRangeSuffixAndCaption) {
 }  // namespace property_panel_widget_test
 }  // namespace brelo::kx7
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QPointer>
 
 #include "common/json.h"
 #include "feature/devices/kx7/editor/property_panel/property_panel_command_pickers.h"
@@ -479,6 +481,48 @@ TEST(CommandFilter, TypingFiltersEveryCommandPickerAndKeepsTheBoundCommand) {
   in.selectedComponents = {other};
   panel.setInputs(in);
   EXPECT_EQ(panel.state().commandFilter().text(), "");
+}
+
+// One click opens the Command list, also when it takes the focus from a
+// field whose commit hands the button back to the page.
+TEST(CommandPicker, OneClickOpensTheList) {
+  auto b = std::make_shared<ButtonComponent>("b", "B", 0, 0, 100, 40);
+  const QList<LayoutCommandPtr> commands{
+      LayoutCommand::fromJson(Json{{"id", "on"}, {"name", "Power On"}, {"type", "custom"}, {"protocol", "tcp"}})};
+  PropertyPanel panel;
+  std::function<void()> feed = [&] {
+    PropertyPanelInputs in;
+    in.component = b;
+    in.selectedComponents = {b};
+    in.selectionCount = 1;
+    in.pageComponents = {b};
+    in.commands = commands;
+    in.onComponentUpdated = [&](const ComponentPtr& c) {
+      b = std::dynamic_pointer_cast<ButtonComponent>(c);
+      feed();
+    };
+    panel.setInputs(in);
+  };
+  feed();
+  panel.resize(320, 900);
+  panel.show();
+  panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+  for (bool fromField : {false, true}) {
+    SCOPED_TRACE(fromField ? "from the Text field" : "first click");
+    if (fromField) {
+      auto* text = panel.findChild<QLineEdit*>(QStringLiteral("Text"));
+      ASSERT_TRUE(text);
+      text->setFocus();
+      QTest::keyClicks(text, "Go");
+    }
+    QPointer<QComboBox> command = panel.findChild<QComboBox*>(QStringLiteral("Command"));
+    ASSERT_TRUE(command);
+    QTest::mouseClick(command, Qt::LeftButton, {}, command->rect().center());
+    QPointer<QComboBox> shown = panel.findChild<QComboBox*>(QStringLiteral("Command"));
+    EXPECT_TRUE(test::waitUntil([&] { return shown && shown->view()->isVisible(); }));
+    if (shown) shown->hidePopup();
+  }
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct Network {
   QList<HostProbeOptions> asked;
   std::function<void(const QString&)> onProbe;
   std::optional<QString> failOn;
+  std::optional<QString> wifi = QStringLiteral("127.0.0.77");
   QList<QPair<QStringList, QStringList>> saved;
 
   ScannerControllerEnv env() {
@@ -52,7 +53,7 @@ struct Network {
     e.enrichment.httpMetadata = [](QString a, ScanRunOptions, bool, std::optional<int>) -> QCoro::Task<HttpMeta> {
       co_return HttpMeta{QStringLiteral("Page of ") + a, std::nullopt};
     };
-    e.wifiAddress = [] { return std::optional<QString>(QStringLiteral("127.0.0.77")); };
+    e.wifiAddress = [this] { return wifi; };
     e.saveSession = [this](QStringList a, QStringList c) -> QCoro::Task<void> {
       saved << qMakePair(a, c);
       co_return;
@@ -102,6 +103,25 @@ TEST_F(ScannerControllerTest, InitializeSortsProductsAndTakesTheWifiSubnet) {
   ASSERT_FALSE(c->products().isEmpty());
   for (int i = 1; i < c->products().size(); ++i)
     EXPECT_LE(c->products()[i - 1].kxId.toInt(), c->products()[i].kxId.toInt());
+}
+
+TEST_F(ScannerControllerTest, UseMySubnetSaysSoWhenThereIsNoWifiAddress) {
+  net.wifi.reset();
+  auto c = make();
+  c->setStartIp(QStringLiteral("127.0.0.5"));
+  c->setEndIp(QStringLiteral("127.0.0.9"));
+  int notified = 0;
+  QObject::connect(c.get(), &NetworkScannerController::changed, [&] { ++notified; });
+  run(c->useLocalSubnet());
+  EXPECT_EQ(c->statusMessage(), QString::fromUtf8(kNoWifiSubnet));
+  EXPECT_EQ(c->startIp(), QStringLiteral("127.0.0.5"));
+  EXPECT_EQ(c->endIp(), QStringLiteral("127.0.0.9"));
+  EXPECT_GE(notified, 1);
+  // With an address the range and the status line follow it.
+  net.wifi = QStringLiteral("127.0.0.77");
+  run(c->useLocalSubnet());
+  EXPECT_EQ(c->startIp(), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(c->statusMessage(), QStringLiteral("Using Wi‑Fi subnet from 127.0.0.77"));
 }
 
 TEST_F(ScannerControllerTest, TargetsAndManualEdits) {

@@ -12,6 +12,8 @@
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/user_lock.h"
+#include "feature/devices/remotes/remote_scaffold_texts.h"
+#include "feature/devices/remotes/vorrin_decoder_cgi/constants.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_canvas_geometry.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_dialogs.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_presets_page.h"
@@ -131,8 +133,11 @@ bool VorrinDecoderMainPage::allows(const char* lockKey) const {
 
 QString VorrinDecoderMainPage::menuHeader() const {
   const QString host = m_host.trimmed();
-  return QString::fromLatin1(m_state->caps().label) + QStringLiteral(" · ") +
-         (host.isEmpty() ? QString::fromUtf8(vorrin_page_text::kDash) : host);
+  // The demo decoder has no address: its marker is no address to show.
+  QString shown = host;
+  if (host.isEmpty()) shown = QString::fromUtf8(vorrin_page_text::kDash);
+  else if (host == QLatin1String(vorrin::kDemoAddress)) shown = QString::fromLatin1(remote_text::kChipDemo);
+  return QString::fromLatin1(m_state->caps().label) + QStringLiteral(" · ") + shown;
 }
 
 QList<QWidget*> VorrinDecoderMainPage::buildToolbar(QWidget* parent, bool compact) {

@@ -220,6 +220,14 @@ VorrinPresetsPage::VorrinPresetsPage(QList<VorrinPlaylistUri> slotList, VorrinVo
   resize(pageWindowSize(parent, kListWindowMost, QSize(480, 640)));
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
+  // The app bar's way back to the decoder page.
+  auto* back = new QToolButton(this);
+  back->setObjectName(QStringLiteral("vorrinPresetsBack"));
+  back->setText(QStringLiteral("\u2190"));
+  back->setToolTip(QString::fromUtf8(t::kBack));
+  back->setAutoRaise(true);
+  connect(back, &QToolButton::clicked, this, &QDialog::reject);
+  bar->addWidget(back);
   bar->addWidget(heading(QString::fromUtf8(t::kPresets), this), 1);
   auto* add = new QToolButton(this);
   add->setObjectName(QStringLiteral("vorrinPresetsAdd"));

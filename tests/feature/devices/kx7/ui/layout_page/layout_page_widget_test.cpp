@@ -13,6 +13,7 @@
 #include "feature/devices/kx7/editor/canvas_drop_pointer.h"
 #include "feature/devices/kx7/editor/layout_clipboard.h"
 #include "feature/devices/kx7/editor/ui/component_palette_view.h"
+#include "feature/devices/kx7/components/ui/layout_page_scene.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/editor/ui/layout_editor_sidebar.h"
 #include "feature/devices/kx7/models/components/button_component.h"
@@ -22,7 +23,10 @@
 #include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx7/models/components/button_component.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include "feature/devices/kx7/ui/layout_page_messages.h"
 #include "feature/devices/kx7/ui/property_panel_placeholder.h"
 #include "fakes/tcp_line_fake.h"
@@ -106,7 +110,7 @@ TEST_F(LayoutPageWidgetTest, ARunModeButtonPressReachesTheDevice) {
   LayoutCanvas* canvas = page->canvas();
   ASSERT_TRUE(canvas);
   EXPECT_FALSE(canvas->isEditMode());
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone() && canvas->pageScene()->host("b"); }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone() && canvas->pageScene()->host(QStringLiteral("b")); }));
   RuntimeControlItem* button = canvas->pageScene()->host(QStringLiteral("b"))->control();
   const QPoint at = canvas->mapFromScene(button->mapToScene(button->boundingRect().center()));
   QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, at);
@@ -270,6 +274,36 @@ TEST_F(LayoutPageWidgetTest, TypingInThePanelWritesTheControlAndKeepsTheField) {
   EXPECT_EQ(page->propertyPanel(), panel);  // the same panel, not a new one per keystroke
   EXPECT_EQ(panel->findChild<QLineEdit*>("Text"), text);
   EXPECT_GE(dirty, 1);
+}
+
+TEST_F(LayoutPageWidgetTest, OneClickOpensTheCommandListOfTheSelectedButton) {
+  edit.enterEditMode();
+  ASSERT_NO_FATAL_FAILURE(open());
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  // The user picks the button on the canvas.
+  LayoutCanvas* canvas = page->canvas();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return canvas->visibilityPassDone() && canvas->pageScene()->host(QStringLiteral("b")); }));
+  QGraphicsItem* host = canvas->pageScene()->host(QStringLiteral("b"));
+  QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, canvas->mapFromScene(host->mapToScene(host->boundingRect().center())));
+  ASSERT_TRUE(brelo::test::waitUntil(
+      [&] { return page->propertyPanel() && page->propertyPanel()->findChild<QComboBox*>(QStringLiteral("Command")); }));
+  for (bool fromField : {false, true}) {
+    SCOPED_TRACE(fromField ? "from the Text field" : "first click");
+    if (fromField) {
+      QLineEdit* text = page->propertyPanel()->findChild<QLineEdit*>(QStringLiteral("Text"));
+      ASSERT_TRUE(text);
+      text->setFocus();
+      QTest::keyClicks(text, "!");
+    }
+    QPointer<QComboBox> command = page->propertyPanel()->findChild<QComboBox*>(QStringLiteral("Command"));
+    ASSERT_TRUE(command);
+    command->window()->activateWindow();
+    QTest::mouseClick(command, Qt::LeftButton, {}, command->rect().center());
+    QPointer<QComboBox> shown = page->propertyPanel()->findChild<QComboBox*>(QStringLiteral("Command"));
+    EXPECT_TRUE(brelo::test::waitUntil([&] { return shown && shown->view()->isVisible(); }));
+    if (shown) shown->hidePopup();
+  }
 }
 
 TEST_F(LayoutPageWidgetTest, CopyAndPasteKeysDuplicateTheSelectedControl) {

@@ -65,7 +65,7 @@ bool settled() { return VorrinLayoutPresetStore::pendingRecordCount() == 0; }
 TEST(VorrinPages, TheMenuFollowsTheUserLockTheSourcesAndTheStagedPreset) {
   auto page = demoPage();
   QMenu* menu = page->buildMenu();  // a child of the page
-  EXPECT_EQ(menuTexts(menu), (QStringList{"Vorrin-4716 K7LITE · 999.999.999.999", "--", "Add / edit sources",
+  EXPECT_EQ(menuTexts(menu), (QStringList{"Vorrin-4716 K7LITE · Demo", "--", "Add / edit sources",
                                                 "Presets", "Add to favorites", "--", "Check status", "Status polling…",
                                                 "Load sample URIs"}));
   EXPECT_FALSE(menu->actions()[4]->isEnabled());  // no preset staged
@@ -157,6 +157,19 @@ TEST(VorrinPages, TheSourcesSheetAddsEditsRemovesAndShowsPasswordsMasked) {
   sheet->findChild<QToolButton*>(QStringLiteral("vorrinSourceRemove"))->click();
   EXPECT_TRUE(page->state()->sources().isEmpty());
   sheet->close();
+}
+
+TEST(VorrinPages, ThePresetsPageHasAWayBack) {
+  auto item = std::make_shared<DeviceItem>(demoRecord());
+  VorrinPresetsPage page({}, VorrinVopos{}, item, {});
+  page.show();
+  auto* back = page.findChild<QToolButton*>(QStringLiteral("vorrinPresetsBack"));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isVisible());
+  EXPECT_EQ(back->toolTip(), "Back");
+  back->click();
+  EXPECT_FALSE(page.isVisible());
+  EXPECT_EQ(page.result(), QDialog::Rejected);
 }
 
 TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
@@ -339,7 +352,8 @@ TEST(VorrinPages, TheRoutePagesTakeOnlyTheirOwnModelsDeviceAndTitleByDisplayName
   EXPECT_NE(static_cast<void*>(page.device().get()), static_cast<void*>(other.get()));
   EXPECT_TRUE(std::dynamic_pointer_cast<FakeVorrinDecoderCgi>(page.device()->client()));
   EXPECT_EQ(page.windowTitle(), "Vorrin-4716 K7LITE");
-  EXPECT_EQ(page.scenePage()->menuHeader(), "Vorrin-4716 K7LITE · 999.999.999.999");
+  // The demo marker is no address: the header names the demo instead.
+  EXPECT_EQ(page.scenePage()->menuHeader(), "Vorrin-4716 K7LITE · Demo");
 
   // Its own model's device is reused; the display name titles the page.
   auto own = std::make_shared<vorrin4716::Device>();
