@@ -1,8 +1,13 @@
 #include "widgets/elided_label.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace brelo {
 
@@ -13,6 +18,11 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent) 
 void ElidedLabel::setFullText(const QString& text) {
   m_full = text;
   setToolTip(text);
+  refit();
+}
+
+void ElidedLabel::setMaxLines(int lines) {
+  m_maxLines = std::max(1, lines);
   refit();
 }
 
@@ -34,7 +44,32 @@ void ElidedLabel::changeEvent(QEvent* event) {
 void ElidedLabel::refit() {
   const int room = contentsRect().width();
   // Before the first layout the label has no width yet: the text whole.
-  setText(room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full);
+  if (room <= 0) {
+    setText(m_full);
+    return;
+  }
+  if (m_maxLines == 1) {
+    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, room));
+    return;
+  }
+  QTextLayout layout(m_full, font());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QStringList lines;
+  int consumed = 0;
+  while (lines.size() < m_maxLines - 1) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(room);
+    lines << m_full.mid(line.textStart(), line.textLength()).trimmed();
+    consumed = line.textStart() + line.textLength();
+  }
+  layout.endLayout();
+  const QString rest = m_full.mid(consumed);
+  if (!rest.isEmpty()) lines << fontMetrics().elidedText(rest, Qt::ElideRight, room);
+  setText(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace brelo

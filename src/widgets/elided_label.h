@@ -1,7 +1,7 @@
 #pragma once
-// A one-line label that shows as much of its text as its width allows, cut
-// with an ellipsis (the whole text in its tool tip), so a long port name or
-// port list never clips mid-letter.
+// A label that shows as much of its text as its width allows, on one line
+// or on up to `maxLines` lines, the last cut with an ellipsis (the whole text
+// in its tool tip), so a long port name or port list never clips mid-letter.
 #include <QLabel>
 
 namespace brelo {
@@ -13,6 +13,9 @@ class ElidedLabel : public QLabel {
   explicit ElidedLabel(QWidget* parent = nullptr);
   ElidedLabel(const QString& text, QWidget* parent);
   void setFullText(const QString& text);
+  // More than one line: the text wraps at word boundaries, or anywhere
+  // inside a word too long for a line.
+  void setMaxLines(int lines);
   QString fullText() const { return m_full; }
   QSize minimumSizeHint() const override;
 
@@ -23,6 +26,7 @@ class ElidedLabel : public QLabel {
  private:
   void refit();
   QString m_full;
+  int m_maxLines = 1;
 };
 
 }  // namespace brelo

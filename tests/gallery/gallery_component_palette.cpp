@@ -2,6 +2,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "feature/devices/kx7/editor/component_presets.h"
 #include "feature/devices/kx7/editor/ui/component_palette_view.h"
 #include "feature/devices/kx7/editor/ui/layout_editor_sidebar.h"
 #include "gallery/gallery.h"
@@ -20,8 +21,8 @@ QWidget* paletteSample() {
   column->setContentsMargins(0, 0, 0, 0);
   ComponentPaletteInputs in;
   in.layoutModel = std::shared_ptr<LayoutModel>(LayoutModel::empty().release());
-  PalettePresetDefinition dpad{QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn, {}, {}};
-  auto* palette = new ComponentPaletteView(in, {dpad});
+  // The eight presets as the editor lists them, each with its own icon.
+  auto* palette = new ComponentPaletteView(in, componentPresets(nullptr));
   palette->setPresetsExpanded(true);
   LayoutEditorCollapsibleSidebar::Options o;
   o.title = QLatin1String(palette_texts::kTitle);
@@ -33,7 +34,7 @@ QWidget* paletteSample() {
   return host;
 }
 
-const Registrar palette({QStringLiteral("layout_component_palette"), QSize(200, 1200), [] { return paletteSample(); },
+const Registrar palette({QStringLiteral("layout_component_palette"), QSize(200, 1640), [] { return paletteSample(); },
                          {}});
 
 }  // namespace

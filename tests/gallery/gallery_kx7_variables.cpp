@@ -52,6 +52,10 @@ std::unique_ptr<LayoutModel> variablesSampleLayout() {
                                                              VariableType::list,
                                                              makeJsonPtr(Json::parse(R"(["Movie","Music"])")),
                                                              std::nullopt, std::nullopt));
+  // As "Add variable" makes it: a clock-made id, no value yet.
+  layout->variables->append(std::make_shared<LayoutVariable>(QStringLiteral("var_1734567890124"),
+                                                             QStringLiteral("New variable"), VariableType::string,
+                                                             nullptr, std::nullopt, std::nullopt));
   return layout;
 }
 

@@ -108,10 +108,9 @@ DropdownInputs dropdownInputsFor(const ControlEnvironment& env, const ComponentP
     if (!in.command) in.command = env.command(in.group->sharedCommandId);
   }
   if (!in.command) in.command = env.command(in.commandId());
-  // As for buttons: a group's shared variable, known or not, wins over the own one.
-  if (in.group && ddNonEmpty(in.group->sharedVariableId)) {
-    in.variable = env.variable(in.group->sharedVariableId);
-  } else {
+  // The group's shared variable when it names one, else the own variable.
+  if (in.group && ddNonEmpty(in.group->sharedVariableId)) in.variable = env.variable(in.group->sharedVariableId);
+  if (!in.variable) {
     const std::optional<QString>& own = in.plain ? in.plain->variableId : in.labelled->variableId;
     in.variable = env.variable(own);
   }

@@ -35,7 +35,7 @@ QList<DesignReviewObservation> LayoutDesignAnalyzer::analyze(const Json& layout,
 
   for (const Json& page : pages) {
     if (!page.is_object()) continue;
-    const PageId id = dr::textOf(dr::member(page, "id"));
+    const PageId id = dr::requiredText(dr::member(page, "id"), "id");
     if (pageId && id != pageId) continue;
     const double w = dr::canvasNumber(dr::member(page, "canvasWidth")).value_or(layoutW.value_or(kAnalyzerCanvasWidth));
     const double h =

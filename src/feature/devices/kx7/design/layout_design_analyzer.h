@@ -2,8 +2,9 @@
 // The design review: looks at a layout, given as its decoded JSON map, and
 // reports what may be wrong with it for the screen it is meant for. It holds
 // no state, never changes the layout and reads any map, including one the
-// layout reader would reject or repair; values of unexpected kinds are
-// skipped or read in their text form, so no input stops a review.
+// layout reader would reject or repair; entries of unexpected kinds are
+// skipped. Only an id, a type, a dropdown's variableId that is not a text, or
+// a canvas size that is not a number ends a review (DesignReviewTypeError).
 #include <optional>
 
 #include <QHash>

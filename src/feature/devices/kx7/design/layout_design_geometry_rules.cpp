@@ -64,7 +64,7 @@ Json geoSuggestion(const QString& text) {
   return fix;
 }
 
-QString geoType(const Json& c) { return dr::textOf(dr::member(c, "type")).value_or(QString()); }
+QString geoType(const Json& c) { return dr::requiredText(dr::member(c, "type"), "type").value_or(QString()); }
 
 // Both palettes' colours, plus opaque black, opaque white and transparent.
 bool geoInPalette(const Json& value) {
@@ -146,7 +146,7 @@ void LayoutDesignAnalyzer::checkOverflow(const Json& components, const PageId& p
     if (cw != w) patch["width"] = dr::roundTo(cw, 1);
     if (ch != h) patch["height"] = dr::roundTo(ch, 1);
 
-    const PageId id = dr::textOf(dr::member(c, "id"));
+    const PageId id = dr::requiredText(dr::member(c, "id"), "id");
     Json fix =
         geoSuggestion(dr::fill(dt::kOverflowSuggestion, {dr::whole(cx), dr::whole(cy), dr::whole(cw), dr::whole(ch)}));
     if (id && !id->isEmpty()) fix[dt::kPatchExample] = dr::patchExample(*id, std::move(patch));
@@ -160,7 +160,7 @@ void LayoutDesignAnalyzer::checkOverflow(const Json& components, const PageId& p
 void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pageId, Observations& out) {
   QList<GeoComponentBox> boxes;
   for (const Json& c : components) {
-    const auto id = dr::textOf(dr::member(c, "id"));
+    const auto id = dr::requiredText(dr::member(c, "id"), "id");
     const auto box = geoBoxOf(c);
     if (!id || !box || !(box->w > 0 && box->h > 0)) continue;
     boxes.push_back({*id, geoType(c), box->x, box->y, box->w, box->h});
@@ -208,7 +208,7 @@ void LayoutDesignAnalyzer::checkOverlap(const Json& components, const PageId& pa
 void LayoutDesignAnalyzer::checkBrokenControls(const Json& components, const PageId& pageId, Observations& out) {
   for (const Json& c : components) {
     if (!c.is_object() || geoType(c) != QLatin1String("placeholder")) continue;
-    const QString id = dr::textOf(dr::member(c, "id")).value_or(QString());
+    const QString id = dr::requiredText(dr::member(c, "id"), "id").value_or(QString());
     if (id.isEmpty()) continue;
     const auto originalType = dr::textOf(dr::member(c, "placeholderOriginalType"));
     const auto parseError = dr::textOf(dr::member(c, "placeholderParseError"));
@@ -299,7 +299,7 @@ void LayoutDesignAnalyzer::checkMinTouchTarget(const Json& components, const Des
     out.push_back(DesignReviewObservation(
         QString::fromUtf8(dt::kSubMinSizeComponent), DesignReviewSeverity::suggestion,
         dr::fill(dt::kMinTouchMessage, {dr::whole(m), dr::whole(minTouch), target.label}), pageId,
-        dr::textOf(dr::member(c, "id")), geoSuggestion(dr::fill(dt::kMinTouchSuggestion, {dr::whole(minTouch)}))));
+        dr::requiredText(dr::member(c, "id"), "id"), geoSuggestion(dr::fill(dt::kMinTouchSuggestion, {dr::whole(minTouch)}))));
   }
 }
 
@@ -310,7 +310,7 @@ void LayoutDesignAnalyzer::checkMarginViolation(const Json& components, const De
     const auto box = geoBoxOf(c);
     if (!box) continue;
     const auto [x, y, w, h] = *box;
-    const PageId id = dr::textOf(dr::member(c, "id"));
+    const PageId id = dr::requiredText(dr::member(c, "id"), "id");
     const auto report = [&](const char* message, double distance, const char* suggestion, double bound) {
       out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kMarginViolation), DesignReviewSeverity::suggestion,
                                             dr::fill(message, {dr::whole(distance), dr::whole(M)}), pageId, id,
@@ -364,7 +364,7 @@ void LayoutDesignAnalyzer::checkOffPaletteColor(const Json& components, const Pa
       if (!value || !value->is_number_integer() || geoInPalette(*value)) continue;
       out.push_back(DesignReviewObservation(QString::fromUtf8(dt::kOffPaletteColor), DesignReviewSeverity::info,
                                             dr::fill(dt::kOffPaletteMessage, {QString::fromUtf8(key), geoHex(*value)}),
-                                            pageId, dr::textOf(dr::member(c, "id")),
+                                            pageId, dr::requiredText(dr::member(c, "id"), "id"),
                                             geoSuggestion(QString::fromUtf8(dt::kOffPaletteSuggestion))));
       break;
     }
@@ -378,7 +378,7 @@ void LayoutDesignAnalyzer::checkDropdownVariableIntegrity(const Json& components
     if (!c.is_object()) continue;
     const QString type = geoType(c);
     if (type != QLatin1String("dropdown") && type != QLatin1String("dropdownWithLabel")) continue;
-    const PageId id = dr::textOf(dr::member(c, "id"));
+    const PageId id = dr::requiredText(dr::member(c, "id"), "id");
     const Json* group = dr::groupForComponent(buttonGroups, id);
     const QStringList options = dr::optionsOf(c, group);
     if (options.isEmpty()) continue;
@@ -400,7 +400,7 @@ void LayoutDesignAnalyzer::checkDropdownVariableIntegrity(const Json& components
           geoSuggestion(QString::fromUtf8(dt::kDisplayLabelsCountSuggestion)));
     }
 
-    const QString variableId = dr::textOf(dr::member(c, "variableId")).value_or(QString());
+    const QString variableId = dr::requiredText(dr::member(c, "variableId"), "variableId").value_or(QString());
     if (variableId.isEmpty()) continue;
     const Json* variable = variables.value(variableId, nullptr);
     if (!variable) {

@@ -59,6 +59,13 @@ std::optional<QString> textOf(const Json* value) {
   return valueText(*value);
 }
 
+std::optional<QString> requiredText(const Json* value, const char* key) {
+  if (!value || value->is_null()) return std::nullopt;
+  if (!value->is_string())
+    throw DesignReviewTypeError(std::string("\"") + key + "\" must be a text, not " + value->type_name());
+  return QString::fromStdString(value->get<std::string>());
+}
+
 bool isNonEmptyText(const Json* value) {
   return value && value->is_string() && !value->get_ref<const std::string&>().empty();
 }
@@ -82,7 +89,9 @@ std::optional<double> geomValue(const Json& component, const char* key) {
 }
 
 std::optional<double> canvasNumber(const Json* value) {
-  if (!value || !value->is_number()) return std::nullopt;
+  if (!value || value->is_null()) return std::nullopt;
+  if (!value->is_number())
+    throw DesignReviewTypeError(std::string("a canvas size must be a number, not ") + value->type_name());
   return value->get<double>();
 }
 
@@ -104,7 +113,7 @@ QHash<QString, const Json*> indexVariables(const Json& layout) {
   if (!variables) return index;
   for (const Json& variable : *variables) {
     if (!variable.is_object()) continue;
-    const auto id = textOf(member(variable, "id"));
+    const auto id = requiredText(member(variable, "id"), "id");
     if (id && !id->isEmpty()) index.insert(*id, &variable);
   }
   return index;

@@ -1,8 +1,10 @@
 #pragma once
 // The small readers every rule of the design review shares. They take any
-// JSON value: a wrong kind reads as missing, never as an error.
+// JSON value: a wrong kind reads as missing, except where a review needs a
+// text or a number (ids, types, canvas sizes): there it ends the review.
 #include <initializer_list>
 #include <optional>
+#include <stdexcept>
 
 #include <QHash>
 #include <QString>
@@ -13,11 +15,21 @@
 
 namespace brelo::kx7::design_review {
 
+// A page, variable or component "id", a component "type", a dropdown
+// "variableId" that is not a text, or a canvas size that is not a number.
+class DesignReviewTypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The value under `key` when `map` is an object holding it (a null value
 // included); nullptr otherwise.
 const Json* member(const Json& map, const char* key);
 // The value's text form (valueText); none for a missing value or null.
 std::optional<QString> textOf(const Json* value);
+// A text that must be one: none for a missing value or null, the text for a
+// JSON text; DesignReviewTypeError naming `key` for any other kind.
+std::optional<QString> requiredText(const Json* value, const char* key);
 // True for a JSON text that is not empty.
 bool isNonEmptyText(const Json* value);
 // A list, or nullptr for anything else.
@@ -30,7 +42,8 @@ std::optional<double> geomNum(const Json* value);
 // geomNum of a position or size, none also when it is not finite: such a
 // component has no usable geometry and is skipped like one without it.
 std::optional<double> geomValue(const Json& component, const char* key);
-// A canvas size: only a JSON number counts.
+// A canvas size: none when missing or null, a JSON number as it is;
+// DesignReviewTypeError for any other kind (a numeric text included).
 std::optional<double> canvasNumber(const Json* value);
 
 // The first map of the button-group list whose "componentIds" list holds

@@ -118,7 +118,7 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
   if (pages) {
     for (const Json& page : *pages) {
       if (!page.is_object()) continue;
-      const auto id = dr::textOf(dr::member(page, "id"));
+      const auto id = dr::requiredText(dr::member(page, "id"), "id");
       if (id && !id->isEmpty()) pageIds.insert(*id);
     }
   }
@@ -189,14 +189,14 @@ void LayoutDesignAnalyzer::checkReferenceIntegrity(const Json& layout, const Pag
   if (pages) {
     for (const Json& page : *pages) {
       if (!page.is_object()) continue;
-      const PageId pid = dr::textOf(dr::member(page, "id"));
+      const PageId pid = dr::requiredText(dr::member(page, "id"), "id");
       if (pageId && !pageId->isEmpty() && pid != pageId) continue;
       const Json* components = dr::listOf(dr::member(page, "components"));
       if (!components) continue;
       for (const Json& c : *components) {
         if (!c.is_object()) continue;
-        const PageId cid = dr::textOf(dr::member(c, "id"));
-        const QString type = dr::textOf(dr::member(c, "type")).value_or(QString());
+        const PageId cid = dr::requiredText(dr::member(c, "id"), "id");
+        const QString type = dr::requiredText(dr::member(c, "type"), "type").value_or(QString());
         for (const RefScanRow& row : kRefScanTable) {
           if (type != QLatin1String(row.type)) continue;
           const Json* value = dr::member(c, row.key);

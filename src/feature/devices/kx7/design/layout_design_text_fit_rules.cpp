@@ -43,7 +43,7 @@ struct TfBox {
 };
 
 std::optional<TfBox> tfBoxOf(const Json& c) {
-  const auto id = dr::textOf(dr::member(c, "id"));
+  const auto id = dr::requiredText(dr::member(c, "id"), "id");
   const auto w = dr::geomValue(c, "width");
   const auto h = dr::geomValue(c, "height");
   if (!id || id->isEmpty() || !w || !h || !(*w > 0) || !(*h > 0)) return std::nullopt;
@@ -120,7 +120,7 @@ void LayoutDesignAnalyzer::checkTextMayClip(const Json& components, const Json& 
                                             Observations& out) {
   for (const Json& c : components) {
     if (!c.is_object()) continue;
-    const QString type = dr::textOf(dr::member(c, "type")).value_or(QString());
+    const QString type = dr::requiredText(dr::member(c, "type"), "type").value_or(QString());
     if (type == QLatin1String("text"))
       checkPlainTextMayClip(c, pageId, out);
     else if (type == QLatin1String("dropdownWithLabel"))

@@ -50,6 +50,15 @@ enum class PaletteIcon {
   listView,
   gridOn,
   inventory,
+  // The presets' own pictures.
+  controlPad,
+  gamePad,
+  dialPad,
+  codeBox,
+  fastForward,
+  volumeUp,
+  grid3x3,
+  television,
 };
 
 struct DraggablePaletteItem {
@@ -81,6 +90,7 @@ struct PalettePresetResult {
 // One ready-made preset of the presets section; a preset that asks the user
 // first (a dialog) has `buildAsync`, the others `build`.
 struct PalettePresetDefinition {
+  QString id;
   QString label;
   PaletteIcon icon = PaletteIcon::gridOn;
   std::function<std::optional<PalettePresetResult>(const std::function<QString()>& generateId)> build;

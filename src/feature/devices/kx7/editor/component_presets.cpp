@@ -252,8 +252,9 @@ QList<PalettePresetDefinition> componentPresets(MatrixPresetAsk askMatrix) {
     return [build](const std::function<QString()>& ids) -> std::optional<PalettePresetResult> { return build(ids); };
   };
   PalettePresetDefinition matrix;
+  matrix.id = QStringLiteral("matrix");
   matrix.label = QStringLiteral("Matrix (dropdowns)");
-  matrix.icon = PaletteIcon::gridOn;
+  matrix.icon = PaletteIcon::grid3x3;
   matrix.buildAsync = [askMatrix](QObject* context,
                                   std::function<QString()> ids) -> QCoro::Task<std::optional<PalettePresetResult>> {
     if (!askMatrix) co_return std::nullopt;
@@ -263,14 +264,15 @@ QList<PalettePresetDefinition> componentPresets(MatrixPresetAsk askMatrix) {
     co_return buildMatrixDropdownGridPreset(*request, ids);
   };
   return {
-      {QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn, sync(&buildDpad5), {}},
-      {QStringLiteral("D-Pad (4)"), PaletteIcon::gridOn, sync(&buildDpad4), {}},
-      {QStringLiteral("Number Pad (12)"), PaletteIcon::gridOn, sync(&buildNumpad12), {}},
-      {QStringLiteral("Number Pad (0-9)"), PaletteIcon::gridOn, sync(&buildNumpad10), {}},
-      {QStringLiteral("Transport"), PaletteIcon::listView, sync(&buildTransport), {}},
-      {QStringLiteral("Volume"), PaletteIcon::tune, sync(&buildVolume), {}},
+      {QStringLiteral("dpad5"), QStringLiteral("D-Pad (5)"), PaletteIcon::controlPad, sync(&buildDpad5), {}},
+      {QStringLiteral("dpad4"), QStringLiteral("D-Pad (4)"), PaletteIcon::gamePad, sync(&buildDpad4), {}},
+      {QStringLiteral("numpad12"), QStringLiteral("Number Pad (12)"), PaletteIcon::dialPad, sync(&buildNumpad12), {}},
+      {QStringLiteral("numpad10"), QStringLiteral("Number Pad (0-9)"), PaletteIcon::codeBox, sync(&buildNumpad10), {}},
+      {QStringLiteral("transport"), QStringLiteral("Transport"), PaletteIcon::fastForward, sync(&buildTransport), {}},
+      {QStringLiteral("volume"), QStringLiteral("Volume"), PaletteIcon::volumeUp, sync(&buildVolume), {}},
       matrix,
-      {QStringLiteral("TV Mosaic (1+3)"), PaletteIcon::videocam, sync(&buildTvMosaic1Plus3), {}},
+      {QStringLiteral("tv_mosaic_1plus3"), QStringLiteral("TV Mosaic (1+3)"), PaletteIcon::television,
+       sync(&buildTvMosaic1Plus3), {}},
   };
 }
 

@@ -269,8 +269,11 @@ QCoro::Task<bool> persistModel(int id, DeviceItem fallback, std::shared_ptr<kx7:
     QString text = co_await serialize(*model);
     const WriteOutcome outcome =
         co_await persistText(id, std::move(fallback), std::move(text), generation, queuedGeneration);
-    if (!outcome.error) co_return outcome.ok;
-    error = outcome.error;
+    // A failed write of the encoded text is the durable write's failure.
+    if (outcome.error)
+      debugLog("LayoutStorage: durable layout write FAILED for device " + QString::number(id) +
+               " (layout NOT persisted, " + errorKind(outcome.error) + "): " + exceptionMessage(outcome.error));
+    co_return outcome.ok;
   } catch (...) {
     error = std::current_exception();
   }

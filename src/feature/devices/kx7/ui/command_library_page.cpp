@@ -31,6 +31,7 @@
 #include "feature/devices/kx7/ui/command_library_icons.h"
 #include "feature/devices/kx7/ui/generate_folder_commands_dialog.h"
 #include "feature/devices/kx7/ui/insert_commands_customize_dialog.h"
+#include "widgets/elided_label.h"
 #include "feature/devices/kx7/ui/insert_commands_on_layout_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -44,6 +45,8 @@ constexpr int kLibraryCompactIconSize = 18;
 constexpr double kLibraryTitlePoints = 14.5;
 constexpr double kLibraryCompactTitlePoints = 13.5;
 constexpr int kLibraryDetailIndent = 40;
+// The widest a folder's name is shown in the move menu.
+constexpr int kFolderMenuNameWidth = 280;
 
 const char* const kLibraryRowIdProperty = "commandId";
 const char* const kLibrarySectionKeyProperty = "sectionKey";
@@ -694,9 +697,10 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
                                   command_row::formatTargetAndPort(command.target, command.port),
                               block));
   }
-  auto* payload = new QLabel(QString::fromUtf8(command_library_texts::kPayloadLabel) + command_row::payloadPreview(command), block);
-  payload->setWordWrap(true);
-  payload->setMaximumHeight(payload->fontMetrics().lineSpacing() * 4 + 2);
+  auto* payload = new ElidedLabel(block);
+  payload->setObjectName(QStringLiteral("detailPayload"));
+  payload->setMaxLines(4);
+  payload->setFullText(QString::fromUtf8(command_library_texts::kPayloadLabel) + command_row::payloadPreview(command));
   col->addWidget(payload);
   if (m_state->isBuiltIn(command.id)) {
     auto* builtIn = new QLabel(QString::fromUtf8(command_library_texts::kDeviceCommand), block);
@@ -759,8 +763,10 @@ void CommandLibraryPage::fillMoveMenu(const LayoutCommandPtr& command, QMenu* me
   if (!folders.isEmpty()) menu->addSeparator();
   for (const auto& f : folders) {
     const bool current = command->folderId && *command->folderId == f->id;
+    // A long name is cut so the menu keeps a usable width.
+    const QString name = menu->fontMetrics().elidedText(f->name, Qt::ElideRight, kFolderMenuNameWidth);
     QAction* a = menu->addAction(libraryIcon(LibraryIcon::folder, theme::kOnSurface, 18),
-                                 f->name + (current ? QStringLiteral("  \u2713") : QString()));
+                                 name + (current ? QStringLiteral("  \u2713") : QString()));
     a->setObjectName(QStringLiteral("folder:") + f->id);
     const QString id = f->id;
     connect(a, &QAction::triggered, this, [this, command, id] { m_state->setCommandFolder(*command, id); });

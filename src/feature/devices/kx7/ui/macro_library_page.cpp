@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -18,6 +19,7 @@
 #include "common/device_driver.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/ui/layout_delete_confirmation.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -25,6 +27,7 @@ namespace brelo::kx7 {
 namespace {
 
 constexpr int kMessageMs = 4000;
+constexpr ushort kMacroDeleteGlyph = 0xe872;  // delete
 const QColor kHeaderFill{0x2A, 0x2A, 0x2A};
 const QColor kHeaderLine{0x42, 0x42, 0x42};
 const QColor kSyncGreen{0x4C, 0xAF, 0x50};
@@ -102,8 +105,15 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   col->addWidget(header);
 
   m_stack = new QStackedWidget(this);
-  auto* loading = styledLabel(QStringLiteral("…"), m_stack, theme::kTitleLarge, theme::kOnSurface);
-  loading->setAlignment(Qt::AlignCenter);
+  // A centred busy indicator while the layout loads.
+  auto* loading = new QWidget(m_stack);
+  auto* loadingRow = new QHBoxLayout(loading);
+  auto* busy = new QProgressBar(loading);
+  busy->setObjectName(QStringLiteral("macroLibraryLoading"));
+  busy->setRange(0, 0);
+  busy->setTextVisible(false);
+  busy->setFixedWidth(160);
+  loadingRow->addWidget(busy, 0, Qt::AlignCenter);
   m_stack->addWidget(loading);
   m_loadError = styledLabel(QString::fromLatin1(macro_library_text::kLoadError), m_stack, theme::kBodyLarge, theme::kOnSurface);
   m_loadError->setAlignment(Qt::AlignCenter);
@@ -254,12 +264,13 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
     action->setData(QString::fromLatin1(value));
     const QString v = QString::fromLatin1(value);
     connect(action, &QAction::triggered, this, [this, v, held] { runAction(v, held); });
+    return action;
   };
   addAction("edit", macro_library_text::kEdit);
   addAction("duplicate", macro_library_text::kDuplicate);
   if (!sync) addAction("set_sync", macro_library_text::kSetSync);
   else addAction("clear_sync", macro_library_text::kClearSync);
-  addAction("delete", macro_library_text::kDelete);
+  addAction("delete", macro_library_text::kDelete)->setIcon(glyphIcon(kMacroDeleteGlyph, kLayoutQuestionRed, 18));
   // "Delete" is last and red.
   menu->setStyleSheet(QStringLiteral("QMenu::item:last { color: %1; }").arg(kLayoutQuestionRed.name()));
   menuButton->setMenu(menu);

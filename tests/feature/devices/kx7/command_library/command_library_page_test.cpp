@@ -266,6 +266,43 @@ TEST(CommandLibraryPage, ViewMenuDetailEntriesNeedTheDetailsLayout) {
   EXPECT_TRUE(menu->findChild<QAction*>("details_expand")->isEnabled());
 }
 
+// A payload with no break in it is cut to the block's width, on at most four
+// lines; a long folder name is cut in the move menu.
+TEST(CommandLibraryPage, LongPayloadsAndFolderNamesAreCutWithAnEllipsis) {
+  LibraryPageFixture fx;
+  fx.page->resize(320, 700);
+  LayoutCommand::CustomArgs a;
+  a.id = QStringLiteral("long");
+  a.name = QStringLiteral("Long");
+  a.payload = QString(60, QLatin1Char('X'));
+  fx.layout->commands->append(LayoutCommand::custom(a));
+  const QString longName = QStringLiteral("A folder whose name goes on and on well past any menu width");
+  fx.layout->commandFolders->push_back(std::make_shared<CommandFolder>(QStringLiteral("f1"), longName));
+  fx.page->state().setUncategorizedExpanded(true);
+  fx.page->state().setViewMode(CommandListViewMode::full);
+  fx.page->state().setAllDetailsExpanded(true);
+  QApplication::processEvents();
+  QWidget* row = fx.page->rowWidget(QStringLiteral("long"));
+  ASSERT_NE(row, nullptr);
+  QLabel* payload = nullptr;
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
+    for (QLabel* l : fx.page->findChildren<QLabel*>())
+      if (l->isVisible() && (l->text().startsWith(QStringLiteral("Payload: ")) || l->toolTip().startsWith(QStringLiteral("Payload: "))))
+        payload = l;
+    return payload != nullptr;
+  }));
+  QApplication::processEvents();
+  const QStringList lines = payload->text().split(QLatin1Char('\n'));
+  EXPECT_LE(lines.size(), 4);
+  for (const QString& line : lines)
+    EXPECT_LE(payload->fontMetrics().horizontalAdvance(line), payload->contentsRect().width()) << line.toStdString();
+
+  QAction* entry = libraryMenuAction(row->findChild<QToolButton*>(QStringLiteral("moveButton")), QStringLiteral("folder:f1"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_NE(entry->text(), longName);
+  EXPECT_TRUE(entry->text().endsWith(QChar(0x2026)));
+}
+
 }  // namespace
 }  // namespace command_library_page_test
 }  // namespace brelo::kx7

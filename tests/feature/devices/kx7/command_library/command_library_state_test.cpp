@@ -110,9 +110,9 @@ TEST(CommandLibraryState, SectionsFilterAndEmptyStates) {
   EXPECT_EQ(sections[3].title, "Uncategorized");
   EXPECT_EQ(sections[0].subtitle, "1 command");
   EXPECT_EQ(sections[0].key, "folder:f1:false");
-  // The lost command's section says so in the user's words, not the field's.
-  EXPECT_TRUE(sections[2].subtitle.startsWith(QString::fromUtf8("1 command \u2014 their folder is missing"))) << sections[2].subtitle.toStdString();
-  EXPECT_FALSE(sections[2].subtitle.contains("folderId"));
+  EXPECT_EQ(sections[2].subtitle,
+            QString::fromUtf8("1 command \u2014 folderId does not match any folder (e.g. broken JSON or migration). "
+                              "Use \u201cMove to folder\u201d to fix."));
 
   lib.state->setSearchText(QStringLiteral("  POWER "));
   sections = lib.state->sections();

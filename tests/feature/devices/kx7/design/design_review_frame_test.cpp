@@ -87,7 +87,7 @@ TEST(DesignReviewFrame, CanvasSizeFallsBackFromPageToLayoutToDefault) {
       {"layout's", R"({"canvasWidth":800,"canvasHeight":600,"pages":[{"id":"p",)" + wide + "}]}",
        "(canvas 800.0x600.0)"},
       {"default", R"({"pages":[{"id":"p",)" + wide + "}]}", "(canvas 1920.0x1080.0)"},
-      {"not a number counts as absent", R"({"canvasWidth":"800","pages":[{"id":"p",)" + wide + "}]}",
+      {"null counts as absent", R"({"canvasWidth":null,"pages":[{"id":"p","canvasWidth":null,)" + wide + "}]}",
        "(canvas 1920.0x1080.0)"},
   };
   for (const Case& c : cases) {
@@ -209,11 +209,10 @@ TEST(DesignReviewFrame, OddInputNeverStopsTheReview) {
       {"entries not maps", J(R"({"pages":[1,"p",null,[]],"buttonGroups":[1,null],"variables":[true]})")},
       {"components not a list", J(R"({"pages":[{"id":"p","components":"none"}]})")},
       {"components not maps", J(R"({"pages":[{"id":"p","components":[1,"x",null,[{}]]}]})")},
-      {"ids and types of other kinds", J(R"({"pages":[{"id":5,"canvasWidth":"wide","canvasHeight":true,"components":[
-          {"id":7,"type":["button"],"x":0,"y":0,"width":10,"height":10},
-          {"id":{"a":1},"type":"dropdown","variableId":9,"options":[1,null,{"a":[]}],"width":5,"height":5},
+      {"other kinds where no text is needed", J(R"({"pages":[{"id":"p","components":[
+          {"id":"b","type":"dropdown","options":[1,null,{"a":[]}],"width":5,"height":5,"label":7},
           {"id":null,"type":null,"groupIndexValues":{"a":1}}]}],
-         "variables":[{"id":9,"type":"number","value":[1]},{"id":null}],
+         "variables":[{"id":"v","type":9,"value":[1]},{"id":null}],
          "buttonGroups":[{"id":[],"name":{},"componentIds":[7,null,""],"sharedCommandId":0,"sharedMacroId":false,
                           "sharedVariableId":1.5}],
          "metadata":{"designTarget":[1]}})")},
@@ -248,6 +247,24 @@ TEST(DesignReviewFrame, OddInputNeverStopsTheReview) {
       for (const auto& o : review(layout, QString("p"), options)) (void)jsonEncodeUtf8(o.toJson());
       for (const auto& o : review(layout)) (void)jsonEncodeUtf8(o.toJson());
     }) << name;
+  }
+}
+
+// An id, a type, a dropdown's variable or a canvas size of the wrong kind
+// is not a layout the review can judge: the call ends with a type error.
+TEST(DesignReviewFrame, AnIdTypeOrCanvasSizeOfTheWrongKindEndsTheReview) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"page id", R"({"pages":[{"id":5,"components":[]}]})"},
+      {"variable id", R"({"pages":[{"id":"p"}],"variables":[{"id":9,"type":"number"}]})"},
+      {"component id", R"({"pages":[{"id":"p","components":[{"id":7,"type":"button","x":0,"y":0,"width":10,"height":10}]}]})"},
+      {"component type", R"({"pages":[{"id":"p","components":[{"id":"b","type":["button"],"x":0,"y":0,"width":10,"height":10}]}]})"},
+      {"dropdown variableId", R"({"pages":[{"id":"p","components":[{"id":"d","type":"dropdown","variableId":9,"options":["a"],"x":0,"y":0,"width":90,"height":40}]}]})"},
+      {"page canvas width as a numeric text", R"({"pages":[{"id":"p","canvasWidth":"800","components":[]}]})"},
+      {"layout canvas height", R"({"canvasHeight":true,"pages":[{"id":"p","components":[]}]})"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(review(J(text)), design_review::DesignReviewTypeError);
   }
 }
 

@@ -202,23 +202,19 @@ TEST(ReferenceRules, OrphanGroupMembership) {
       {"id":"in","type":"button","groupIndexValues":{"i":1}},
       {"id":"out","type":"button","groupIndexValues":{"i":2}},
       {"id":"empty","type":"button","groupIndexValues":{}},
-      {"type":"button","groupIndexValues":{"i":3}},
-      {"id":7,"type":"button","groupIndexValues":{"i":4}}])";
+      {"type":"button","groupIndexValues":{"i":3}}])";
   const auto obs =
       refs(R"("pages":[)" + page(members) + R"(],"buttonGroups":[{"id":"g","componentIds":["in",7]},"x"])");
-  // The scan reads the number id 7 as "7", which the group's number 7 does
-  // not hold; the member search compares the id values themselves, so the
-  // group's 7 is not found among the components either.
-  ASSERT_EQ(rules(obs), (std::vector<std::string>{"orphanGroupMembership", "orphanGroupMembership",
-                                                  "buttonGroupStaleComponentIds"}));
-  EXPECT_EQ(obs[2].message(), "Button group \"g\" lists missing component id(s): 7.");
+  // The member search compares the id values themselves, so the group's
+  // number 7 is not found among the components.
+  ASSERT_EQ(rules(obs), (std::vector<std::string>{"orphanGroupMembership", "buttonGroupStaleComponentIds"}));
+  EXPECT_EQ(obs[1].message(), "Button group \"g\" lists missing component id(s): 7.");
   EXPECT_EQ(
       compact(obs[0].toJson()),
       R"({"rule":"orphanGroupMembership","severity":"info","message":"Component \"out\" has groupIndexValues but )"
       R"(is not in any button group.","pageId":"p1","componentId":"out","fix":{"suggestion":"Add it to a group or )"
       R"(clear groupIndexValues via kx7_update_component.","patchExample":{"component_id":"out","patch":)"
       R"({"groupIndexValues":null}}}})");
-  EXPECT_EQ(obs[1].componentId(), QString("7"));
 }
 
 TEST(ReferenceRules, GroupChecks) {

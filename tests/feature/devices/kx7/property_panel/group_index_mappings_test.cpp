@@ -246,6 +246,21 @@ TEST_F(IndexMappingEditor, ATimerForAGroupNoLongerShownWritesNothing) {
   EXPECT_FALSE(editor().pendingKey());
 }
 
+// A label edit waiting for one group is never written into another group's
+// label list at a save: the other group has no fields of its own for it, and
+// its stored expression and list would be lost.
+TEST_F(IndexMappingEditor, ASaveOfAnotherGroupLeavesAPendingLabelEditAlone) {
+  show(makeGroup("g", {mapping("input", "index")}, {mapping("row", "rowIndex", Op::expression)}));
+  type(List::label, 0, &GroupIndexMappings::placeholderKey, "typed");
+  ASSERT_EQ(editor().pendingKey(), std::optional<QString>(QStringLiteral("lim_g_0")));
+  auto stored = mapping("kept", "rowIndex", Op::expression);
+  stored->expression = QStringLiteral("index * 2");
+  const ButtonGroupPtr other = makeGroup("h", {mapping("input", "index")}, {stored});
+  editor().flushPending(other, [this](const ButtonGroupPtr& g) { writes.push_back(g); });
+  EXPECT_TRUE(writes.isEmpty());
+  EXPECT_EQ(other->labelIndexMappings->at(0)->expression, std::optional<QString>(QStringLiteral("index * 2")));
+}
+
 TEST_F(IndexMappingEditor, AddedLabelMappingsAreNamedByShapeAndPosition) {
   struct Case {
     std::optional<qint64> grid;

@@ -1,6 +1,9 @@
 #include "feature/devices/kx7/editor/ui/canvas_bottom_bar.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -113,7 +116,7 @@ QPointF CanvasBottomBar::focal() const {
 void CanvasBottomBar::refresh() {
   if (!m_controller) return;
   m_zoomLabel->setText(formatCanvasZoomPercent(m_controller->zoomLevel()));
-  m_pan->setText(canvasPanReadout(m_controller->panOffset()));
+  m_panText = canvasPanReadout(m_controller->panOffset());
   fitPanReadout();
 }
 
@@ -124,8 +127,14 @@ void CanvasBottomBar::resizeEvent(QResizeEvent* event) {
 
 void CanvasBottomBar::fitPanReadout() {
   if (!layout()) return;
-  const int others = layout()->minimumSize().width() - (m_pan->isVisibleTo(this) ? m_pan->sizeHint().width() : 0);
-  m_pan->setVisible(width() >= others + m_pan->sizeHint().width());
+  m_pan->setText(m_panText);
+  const int full = m_pan->sizeHint().width();
+  const int room = width() - (layout()->minimumSize().width() - full);
+  if (room >= full) return;
+  // The button's own padding stays; the text takes what is left.
+  const QFontMetrics metrics(m_pan->font());
+  const int padding = full - metrics.horizontalAdvance(m_panText);
+  m_pan->setText(metrics.elidedText(m_panText, Qt::ElideRight, std::max(0, room - padding)));
 }
 
 void CanvasBottomBar::setZoomPreset(double zoom) {

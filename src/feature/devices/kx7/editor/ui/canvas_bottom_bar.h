@@ -45,7 +45,8 @@ class CanvasBottomBar : public QWidget {
 
  private:
   void refresh();
-  // On a bar too narrow for every control the pan readout gives way.
+  // On a bar too narrow for every control the pan readout is cut to the
+  // room left, ending with an ellipsis.
   void fitPanReadout();
   void showPresetMenu();
   QPointF focal() const;
@@ -58,6 +59,7 @@ class CanvasBottomBar : public QWidget {
   QToolButton* m_reset = nullptr;
   QToolButton* m_fit = nullptr;
   QToolButton* m_pan = nullptr;
+  QString m_panText;
 };
 
 }  // namespace brelo::kx7

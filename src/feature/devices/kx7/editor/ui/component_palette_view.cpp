@@ -204,6 +204,54 @@ void paintPaletteIcon(QPainter& p, const QRectF& rect, PaletteIcon icon, const Q
       p.drawRect(box(2, 3, 20, 5));
       p.drawLine(at(9, 12), at(15, 12));
       break;
+    case PaletteIcon::controlPad:
+      // A cross of four arms around the centre.
+      p.drawPolygon(QPolygonF{at(9, 2), at(15, 2), at(15, 9), at(22, 9), at(22, 15), at(15, 15), at(15, 22),
+                              at(9, 22), at(9, 15), at(2, 15), at(2, 9), at(9, 9)});
+      break;
+    case PaletteIcon::gamePad:
+      p.drawRoundedRect(box(2, 7, 20, 11), 5 * u, 5 * u);
+      p.drawLine(at(5.5, 12.5), at(10.5, 12.5));
+      p.drawLine(at(8, 10), at(8, 15));
+      p.setBrush(colour);
+      p.drawEllipse(box(15, 10, 2, 2));
+      p.drawEllipse(box(18, 13, 2, 2));
+      break;
+    case PaletteIcon::dialPad:
+      p.setBrush(colour);
+      for (double y : {3.0, 9.0, 15.0})
+        for (double x : {4.0, 11.0, 18.0}) p.drawEllipse(box(x, y, 3, 3));
+      p.drawEllipse(box(11, 20, 3, 3));
+      break;
+    case PaletteIcon::codeBox:
+      p.drawRoundedRect(box(2, 6, 20, 12), 2 * u, 2 * u);
+      p.setBrush(colour);
+      for (double x : {6.0, 11.0, 16.0}) p.drawEllipse(box(x, 11, 2, 2));
+      break;
+    case PaletteIcon::fastForward:
+      p.setBrush(colour);
+      p.drawPolygon(QPolygonF{at(3, 6), at(12, 12), at(3, 18)});
+      p.drawPolygon(QPolygonF{at(12, 6), at(21, 12), at(12, 18)});
+      break;
+    case PaletteIcon::volumeUp:
+      p.setBrush(colour);
+      p.drawPolygon(QPolygonF{at(3, 9), at(7, 9), at(12, 4), at(12, 20), at(7, 15), at(3, 15)});
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(box(10, 8, 6, 8), -60 * 16, 120 * 16);
+      p.drawArc(box(10, 4, 11, 16), -60 * 16, 120 * 16);
+      break;
+    case PaletteIcon::grid3x3:
+      p.drawLine(at(9, 3), at(9, 21));
+      p.drawLine(at(15, 3), at(15, 21));
+      p.drawLine(at(3, 9), at(21, 9));
+      p.drawLine(at(3, 15), at(21, 15));
+      break;
+    case PaletteIcon::television:
+      p.drawRoundedRect(box(2, 5, 20, 13), 2 * u, 2 * u);
+      p.drawLine(at(8, 21), at(16, 21));
+      p.drawLine(at(9, 2), at(12, 5));
+      p.drawLine(at(15, 2), at(12, 5));
+      break;
   }
   p.restore();
 }

@@ -119,6 +119,20 @@ TEST(DropdownLogicTest, GroupOptionsOverrideOnlyInAGroupOfTheControlsOwnType) {
   EXPECT_FALSE(other.inputs().componentIndexValues.has_value());
 }
 
+// A group whose shared variable names no variable does not take the
+// member's own variable away.
+TEST(DropdownLogicTest, AnUnknownSharedVariableLeavesTheMembersOwnVariable) {
+  Json layout = dropdownLayout();
+  layout["buttonGroups"][0]["sharedVariableId"] = "gone";
+  layout["pages"][0]["components"][2]["variableId"] = "src";
+  ControlRig rig(layout);
+  const DropdownLogic member(dropdownInputsOf(rig, "z1"));
+  ASSERT_TRUE(member.inputs().variable);
+  EXPECT_EQ(member.inputs().variable->id, "src");
+  const DropdownLogic bare(dropdownInputsOf(rig, "z0"));
+  EXPECT_FALSE(bare.inputs().variable);  // neither resolves
+}
+
 // ---- choices ------------------------------------------------------------------
 
 TEST(DropdownLogicTest, StandaloneChoiceWritesTheVariableThenSendsTheChosenValue) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLayout>
 #include <QTest>
 #include <QToolButton>
 
@@ -39,6 +41,31 @@ TEST(CanvasBottomBarTest, ZoomButtonsStepAroundTheFocalPointWithinTheLimits) {
   EXPECT_EQ(bar.panReadout()->text(), "Pan: (13, -3)");
   QTest::mouseClick(bar.panReadout(), Qt::LeftButton);
   EXPECT_EQ(controller.panOffset(), QPointF(0, 0));
+}
+
+// A bar short of room cuts the pan readout on its one line with an
+// ellipsis; with room again it reads whole.
+TEST(CanvasBottomBarTest, APanReadoutShortOfRoomIsCutWithAnEllipsis) {
+  PanZoomController controller;
+  CanvasBottomBar::Options o;
+  o.controller = &controller;
+  // Placed by its canvas, as in the editor: a child is not held to its
+  // layout's minimum width.
+  QWidget canvas;
+  canvas.resize(1300, 100);
+  auto& bar = *new CanvasBottomBar(o, &canvas);
+  controller.setPan(QPointF(-12345.4, 67890.6));
+  const QString whole = QStringLiteral("Pan: (-12345, 67891)");
+  bar.resize(1200, 48);
+  canvas.show();
+  EXPECT_EQ(bar.panReadout()->text(), whole);
+  bar.resize(bar.layout()->minimumSize().width() - bar.panReadout()->sizeHint().width() + 60, 48);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar.panReadout()->isVisible());
+  EXPECT_TRUE(bar.panReadout()->text().endsWith(QChar(0x2026))) << bar.panReadout()->text().toStdString();
+  EXPECT_TRUE(whole.startsWith(bar.panReadout()->text().chopped(1)));
+  bar.resize(1200, 48);
+  EXPECT_EQ(bar.panReadout()->text(), whole);
 }
 
 TEST(CanvasBottomBarTest, MenuHighlightsOnlyAPresetWithinOnePercent) {

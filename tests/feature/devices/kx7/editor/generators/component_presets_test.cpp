@@ -156,6 +156,25 @@ TEST(ComponentPresetCatalog, OnlyTheMatrixRowNeedsMatrixArguments) {
             R"j("footprint":{"width":852.0,"height":496.0},"requiresCommandBind":false})j");
 }
 
+// The palette's eight presets: each carries its id, in catalogue order, and
+// a picture of its own.
+TEST(ComponentPresets, ThePaletteEntriesCarryTheCatalogueIdsAndTheirOwnIcons) {
+  const QList<PalettePresetDefinition> presets = componentPresets(nullptr);
+  const std::vector<std::pair<const char*, PaletteIcon>> expected = {
+      {"dpad5", PaletteIcon::controlPad},      {"dpad4", PaletteIcon::gamePad},
+      {"numpad12", PaletteIcon::dialPad},      {"numpad10", PaletteIcon::codeBox},
+      {"transport", PaletteIcon::fastForward}, {"volume", PaletteIcon::volumeUp},
+      {"matrix", PaletteIcon::grid3x3},        {"tv_mosaic_1plus3", PaletteIcon::television}};
+  ASSERT_EQ(presets.size(), qsizetype(expected.size()));
+  const auto& catalog = componentPresetCatalog();
+  for (qsizetype i = 0; i < presets.size(); ++i) {
+    SCOPED_TRACE(expected[size_t(i)].first);
+    EXPECT_EQ(presets[i].id, QString::fromLatin1(expected[size_t(i)].first));
+    EXPECT_EQ(presets[i].id, catalog[i].id);
+    EXPECT_TRUE(presets[i].icon == expected[size_t(i)].second);
+  }
+}
+
 }  // namespace
 }  // namespace component_presets_test
 }  // namespace brelo::kx7

@@ -193,14 +193,14 @@ TEST(ComponentPalettePresets, APresetIsPlacedWithItsLabelOnlyWhenThereIsSomethin
                                                    std::make_shared<IndexMappingList>(),
                                                    std::make_shared<IndexMappingList>(), Protocol::tcp, std::nullopt);
   QString madeId;
-  PalettePresetDefinition sync{QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn,
+  PalettePresetDefinition sync{QStringLiteral("dpad5"), QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn,
                                [&](const std::function<QString()>& ids) -> std::optional<PalettePresetResult> {
                                  madeId = ids();
                                  return PalettePresetResult{{ComponentPalette::createButton()}, group};
                                },
                                {}};
   PalettePresetDefinition cancelled{
-      QStringLiteral("Matrix (dropdowns)"), PaletteIcon::gridOn, {},
+      QStringLiteral("matrix"), QStringLiteral("Matrix (dropdowns)"), PaletteIcon::gridOn, {},
       [](QObject*, std::function<QString()>) -> QCoro::Task<std::optional<PalettePresetResult>> {
         co_return std::nullopt;
       }};

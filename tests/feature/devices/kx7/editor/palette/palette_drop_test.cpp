@@ -246,7 +246,7 @@ TEST(PaletteTaps, WithoutALayoutRowGridAndPresetsDoNothingWhileTheKitEntryStillO
       ++kits;
       co_return;
     };
-    PalettePresetDefinition preset{QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn,
+    PalettePresetDefinition preset{QStringLiteral("dpad5"), QStringLiteral("D-Pad (5)"), PaletteIcon::gridOn,
                                    [](const std::function<QString()>&) -> std::optional<PalettePresetResult> {
                                      return PalettePresetResult{{ComponentPalette::createButton()}, nullptr};
                                    },

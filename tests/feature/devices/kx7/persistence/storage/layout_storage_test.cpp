@@ -373,6 +373,17 @@ TEST_F(LayoutStorageTest, FailedChainWriteLeavesLaterQueuedWritesForTheNextCall)
   EXPECT_FALSE(DebugLog::contains("LayoutStorage: immediate save FAILED"));  // a refusal is no error
 }
 
+// A document that encodes but whose write fails is logged as a failed
+// durable write, as a text's is; "immediate save FAILED" is for a document
+// that cannot be encoded.
+TEST_F(LayoutStorageTest, AFailedWriteOfADocumentIsLoggedAsAFailedDurableWrite) {
+  addDevice(1, textOf("old", 100));
+  store->failNext(Outcome::raise);
+  EXPECT_FALSE(run(LayoutStorage::saveLayoutImmediate(*row(1), doc("d0"))));
+  EXPECT_TRUE(DebugLog::contains("LayoutStorage: durable layout write FAILED for device 1 (layout NOT persisted, "));
+  EXPECT_FALSE(DebugLog::contains("LayoutStorage: immediate save FAILED"));
+}
+
 TEST_F(LayoutStorageTest, DocumentWithoutAJsonFormIsNeverWritten) {
   const QString old = textOf("old", 100);
   addDevice(1, old);

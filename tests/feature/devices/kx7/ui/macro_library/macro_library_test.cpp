@@ -1,8 +1,10 @@
 // The Macros tab: the filter and card texts, the Sync macro, create, edit,
 // duplicate and delete with the save path, and the tab's states on screen.
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -187,6 +189,23 @@ TEST_F(MacroLibrary, AnEmptyLayoutOffersCreateMacroWithoutASearchField) {
   page->show();
   EXPECT_EQ(page->stateText(), QString("No macros yet"));
   EXPECT_FALSE(page->searchField()->isVisible());
+}
+
+// While the layout loads a busy indicator shows; a card's "Delete" entry
+// carries the delete icon.
+TEST_F(MacroLibrary, LoadingShowsABusyIndicatorAndDeleteHasItsIcon) {
+  auto page = open();
+  auto* busy = page->findChild<QProgressBar*>(QStringLiteral("macroLibraryLoading"));
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(busy->minimum(), 0);
+  EXPECT_EQ(busy->maximum(), 0);
+  QToolButton* menu = page->menuButton(QStringLiteral("m1"));
+  ASSERT_TRUE(menu && menu->menu());
+  QAction* del = nullptr;
+  for (QAction* a : menu->menu()->actions())
+    if (a->data().toString() == QLatin1String("delete")) del = a;
+  ASSERT_NE(del, nullptr);
+  EXPECT_FALSE(del->icon().isNull());
 }
 
 }  // namespace

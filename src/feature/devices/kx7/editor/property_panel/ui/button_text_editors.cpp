@@ -24,10 +24,12 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   const bool inGroup = in.group && in.group->containsComponent(id);
 
+  addCommandToolbarAndFilter(v, card, *state);
   QComboBox* command = commandPicker(v, card, text(inGroup ? property_panel_text::kGroupCommand : property_panel_text::kCommand), *state, property_panel_text::kNone, b->commandId, patchChooser(update, &ButtonPatch::commandId));
   QComboBox* override = nullptr;
   if (inGroup)
     override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), *state, property_panel_text::kUseGroupCommand, b->overrideCommandId, patchChooser(update, &ButtonPatch::overrideCommandId));
+  addMacroFilter(v, card, *state);
   QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacro), *state, b->macroId,
                                 patchChooser(update, &ButtonPatch::macroId));
   textField(v, card, text(property_panel_text::kText), state->controller(QStringLiteral("text")), patchSetter(update, &ButtonPatch::text));
@@ -140,6 +142,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
       activeSwatch->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid grey; }")
                                       .arg(colourOf(*x->activeColor).name(QColor::HexArgb)));
   });
+  addCustomValueMappingsSection(ctx, v, card);
   return card;
 }
 

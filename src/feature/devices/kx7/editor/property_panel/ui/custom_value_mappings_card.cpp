@@ -10,13 +10,31 @@ namespace brelo::kx7 {
 using namespace panel_ui;
 using namespace type_editor_parts;
 
+namespace {
+void addMappingContent(const EditorContext& ctx, QVBoxLayout* v, QWidget* card);
+}  // namespace
+
 QWidget* buildCustomValueMappings(const EditorContext& ctx) {
+  if (!ctx.state->mappingOwner()) return nullptr;
+  QWidget* card = editorCard(text(property_panel_text::kCustomValueMappings), ctx.parent);
+  EditorContext inCard = ctx;
+  inCard.parent = card;
+  addMappingContent(inCard, column(card), card);
+  return card;
+}
+
+void addCustomValueMappingsSection(const EditorContext& ctx, QVBoxLayout* into, QWidget* parent) {
+  if (!ctx.state->mappingOwner()) return;
+  into->addWidget(heading(text(property_panel_text::kCustomValueMappings), parent));
+  addMappingContent(ctx, into, parent);
+}
+
+namespace {
+
+void addMappingContent(const EditorContext& ctx, QVBoxLayout* v, QWidget* card) {
   PropertyPanelState* state = ctx.state;
   const auto owner = state->mappingOwner();
-  if (!owner) return nullptr;
   QPointer<PropertyPanelState> s(state);
-  QWidget* card = editorCard(text(property_panel_text::kCustomValueMappings), ctx.parent);
-  QVBoxLayout* v = column(card);
   v->addWidget(note(text(owner->allowRuntimeNames ? property_panel_text::kMappingHelpPinned : property_panel_text::kMappingHelpLive), card));
   if (state->component()->type == QLatin1String("slider")) v->addWidget(note(text(property_panel_text::kSliderSelectedValueLine), card));
   auto* rows = new QWidget(card);
@@ -91,7 +109,8 @@ QWidget* buildCustomValueMappings(const EditorContext& ctx) {
       rowsColumn->addWidget(row);
     }
   });
-  return card;
 }
+
+}  // namespace
 
 }  // namespace brelo::kx7

@@ -49,10 +49,13 @@ QWidget* buildDropdownProperties(const EditorContext& ctx) {
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, d->variableId,
                                                  patchChooser(update, &DropdownPatch::variableId));
   QComboBox* override = nullptr;
-  if (member)
+  if (member) {
+    addCommandToolbarAndFilter(v, card, *state);
     override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), *state, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
-  else
+  } else {
     addListFields(ctx, v, card, QStringLiteral("dd"), d->id, d->options, d->displayLabels, update);
+  }
+  addCustomValueMappingsSection(ctx, v, card);
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
@@ -91,13 +94,16 @@ QWidget* buildDropdownWithLabelProperties(const EditorContext& ctx) {
   if (!member) addListFields(ctx, v, card, QStringLiteral("dwl"), d->id, d->options, d->displayLabels, update);
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, nullptr, true, false, d->variableId,
                                                  patchChooser(update, &DropdownPatch::variableId));
+  addCommandToolbarAndFilter(v, card, *state);
   QComboBox* command = commandPicker(v, card, text(member ? property_panel_text::kGroupCommand : property_panel_text::kCommand), *state, property_panel_text::kNone, d->commandId,
                                   patchChooser(update, &DropdownPatch::commandId));
   QComboBox* override = nullptr;
   if (member)
     override = commandPicker(v, card, text(property_panel_text::kOverrideCommand), *state, property_panel_text::kUseGroupCommand, d->overrideCommandId, patchChooser(update, &DropdownPatch::overrideCommandId));
+  addMacroFilter(v, card, *state);
   QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), *state, d->macroId,
                                 patchChooser(update, &DropdownPatch::macroId));
+  addCustomValueMappingsSection(ctx, v, card);
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;

@@ -69,6 +69,7 @@ QWidget* buildPageJumpButtonProperties(const EditorContext& ctx) {
   QComboBox* target = comboField(v, card, text(property_panel_text::kTargetPage), toEntries(pages), b->targetPageId,
                                  patchChooser(update, &JumpButtonPatch::targetPageId));
   markMissing(target, pages, kAmber);
+  addMacroFilter(v, card, *state);
   QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), *state, b->macroId,
                                 patchChooser(update, &JumpButtonPatch::macroId));
   addJumpButtonStyle(ctx, v, card, *b, QStringLiteral("pjb"), update);
@@ -127,6 +128,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   QVBoxLayout* v = column(card);
   textField(v, card, text(property_panel_text::kFieldLabel), state->ensureController(QStringLiteral("pjd_label"), d->label.value_or(QString())),
             patchSetter(update, &PageJumpDropdownPatch::label));
+  addMacroFilter(v, card, *state);
   QComboBox* macro = macroPicker(v, card, text(property_panel_text::kFollowUpMacro), *state, d->macroId,
                                 patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;

@@ -4,9 +4,15 @@
 #include <QClipboard>
 #include <QPushButton>
 
+#include "widgets/icon_font.h"
+
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 
 namespace brelo::kx7 {
+
+namespace {
+constexpr ushort kPlaceholderCopyGlyph = 0xe14d;  // content_copy
+}  // namespace
 
 using namespace panel_ui;
 using namespace type_editor_parts;
@@ -48,7 +54,8 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
   comboField(v, card, text(property_panel_text::kComponentType), types, std::nullopt, [s](const std::optional<QString>& value) {
     if (s && value) s->materializePlaceholder(*value);
   });
-  auto* copy = new QPushButton(text(property_panel_text::kCopyPreservedJson), card);
+  auto* copy = outlinedButton(text(property_panel_text::kCopyPreservedJson), card);
+  copy->setIcon(glyphIcon(kPlaceholderCopyGlyph, theme::colorScheme().primary, 18));
   copy->setObjectName(text(property_panel_text::kCopyPreservedJson));
   copy->setFocusPolicy(Qt::NoFocus);
   v->addWidget(copy);

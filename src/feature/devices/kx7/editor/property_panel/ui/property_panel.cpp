@@ -442,22 +442,8 @@ void PropertyPanel::addSingleComponentContent(QVBoxLayout* column, QWidget* pare
   EditorContext context{m_state, parent, &m_refreshers, [self](const QString& text, int ms) {
                           if (self && self->isVisible()) self->showMessage(text, ms);
                         }};
-  if (QWidget* editor = buildComponentSpecificProperties(context)) {
-    // The panel-wide filters, above the card whose pickers they filter.
-    const bool commands = hasPickers(editor, "command");
-    const bool macros = hasPickers(editor, "macro");
-    if (commands || macros) {
-      auto* filters = new QWidget(parent);
-      auto* fv = new QVBoxLayout(filters);
-      fv->setContentsMargins(0, 0, 0, 0);
-      if (commands) fv->addWidget(commandCardToolbar(m_state->inputs().onAddCommand, filters));
-      if (commands) fv->addWidget(filterField(m_state->commandFilter(), kCommandFilterHint, filters));
-      if (macros) fv->addWidget(filterField(m_state->macroFilter(), kMacroFilterHint, filters));
-      column->addWidget(filters);
-    }
-    column->addWidget(editor);
-  }
-  if (QWidget* mappings = buildCustomValueMappings(context)) column->addWidget(mappings);
+  // Each editor places its filters and its custom value mappings itself.
+  if (QWidget* editor = buildComponentSpecificProperties(context)) column->addWidget(editor);
   column->addWidget(buildPositionCard(parent));
   column->addWidget(buildSizeCard(parent));
 }

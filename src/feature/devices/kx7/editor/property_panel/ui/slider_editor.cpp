@@ -185,8 +185,10 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   });
   VariablePickerField* variable = variablePicker(v, card, in, property_panel_text::kVariable, property_panel_text::kNumberVariableNote, true, false,
                                                  sl->variableId, patchChooser(update, &SliderPatch::variableId));
+  addCommandToolbarAndFilter(v, card, *state);
   QComboBox* command = commandPicker(v, card, text(property_panel_text::kCommand), *state, property_panel_text::kNone, sl->commandId,
                                   patchChooser(update, &SliderPatch::commandId));
+  addMacroFilter(v, card, *state);
   QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), *state, sl->macroId,
                                 patchChooser(update, &SliderPatch::macroId));
   auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
@@ -234,6 +236,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     debounceBox->setVisible(!x->commandOnDragEnd);
     vertical->setChecked(x->vertical);
   });
+  addCustomValueMappingsSection(ctx, v, card);
   return card;
 }
 

@@ -76,12 +76,12 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
     if (s) s->syncToggleStateLines();
   };
   v->addWidget(caption(text(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels), card));
-  new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_labels"), state->controller(QStringLiteral("tb_cyclic_labels")),
-                            hold ? 2 : 4, lines),
+  new LeaveWatcher(growingTextArea(v, card, QStringLiteral("tb_cyclic_labels"),
+                                   state->controller(QStringLiteral("tb_cyclic_labels")), 2, hold ? 2 : 8, lines),
                    leave);
   v->addWidget(caption(text(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues), card));
-  new LeaveWatcher(textArea(v, card, QStringLiteral("tb_cyclic_values"), state->controller(QStringLiteral("tb_cyclic_values")),
-                            hold ? 2 : 4, lines),
+  new LeaveWatcher(growingTextArea(v, card, QStringLiteral("tb_cyclic_values"),
+                                   state->controller(QStringLiteral("tb_cyclic_values")), 2, hold ? 2 : 8, lines),
                    leave);
   VariablePickerField* variable = variablePicker(
       v, card, in, property_panel_text::kStateVariable, hold ? property_panel_text::kHoldVariableNote : property_panel_text::kCycleVariableNote, true, true, tb->variableId,
@@ -139,13 +139,14 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   v->addWidget(rows);
   outer->addWidget(card);
 
+  if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
   QWidget* commandsCard = editorCard(text(property_panel_text::kCommand), box);
+  addCommandToolbarAndFilter(column(commandsCard), commandsCard, *state);
   auto* edges = new QWidget(commandsCard);
   auto* edgesColumn = new QVBoxLayout(edges);
   edgesColumn->setContentsMargins(0, 0, 0, 0);
   column(commandsCard)->addWidget(edges);
   outer->addWidget(commandsCard);
-  edges->setProperty(kPickerKindProperty, QStringLiteral("command"));
   auto shownStates = std::make_shared<qsizetype>(-1);
   auto pickers = std::make_shared<QList<QComboBox*>>();
 

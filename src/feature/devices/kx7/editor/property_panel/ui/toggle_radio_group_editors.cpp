@@ -17,8 +17,13 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   const PropertyPanelInputs& in = state->inputs();
   QPointer<PropertyPanelState> s(state);
   auto read = &shownAs<ToggleGroupComponent>;
-  QWidget* card = editorCard(text(property_panel_text::kToggleGroup), ctx.parent);
+  auto* box = new QWidget(ctx.parent);
+  auto* outer = new QVBoxLayout(box);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(theme::kSpacingSmall);
+  QWidget* card = editorCard(text(property_panel_text::kToggleGroup), box);
   QVBoxLayout* v = column(card);
+  outer->addWidget(card);
   v->addWidget(note(text(property_panel_text::kToggleGroupDescription), card));
   FieldController* labels = state->controller(QStringLiteral("tg_labels"));
   FieldController* values = state->controller(QStringLiteral("tg_values"));
@@ -32,9 +37,9 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
     s->updateToggleGroup(p);
   };
   v->addWidget(caption(text(property_panel_text::kSegmentLabels), card));
-  textArea(v, card, QStringLiteral("tg_labels"), labels, 4, write);
+  growingTextArea(v, card, QStringLiteral("tg_labels"), labels, 2, 8, write);
   v->addWidget(caption(text(property_panel_text::kSegmentValues), card));
-  textArea(v, card, QStringLiteral("tg_values"), values, 4, write);
+  growingTextArea(v, card, QStringLiteral("tg_values"), values, 2, 8, write);
   VariablePickerField* variable =
       variablePicker(v, card, in, property_panel_text::kBoundVariableSelection, property_panel_text::kBoundVariableNote, true, true, tg->variableId,
                      [s, read](const std::optional<QString>& value) {
@@ -48,14 +53,16 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   ctx.refreshers->push_back([variable, read](const ComponentPtr& c) {
     if (const auto* x = read(c)) setComboValue(variable, x->variableId);
   });
+  if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
   // One command picker per segment, remade when the segment count changes.
-  auto* commands = new QWidget(card);
+  QWidget* commandsCard = editorCard(text(property_panel_text::kCommand), box);
+  addCommandToolbarAndFilter(column(commandsCard), commandsCard, *state);
+  auto* commands = new QWidget(commandsCard);
   auto* commandColumn = new QVBoxLayout(commands);
   commandColumn->setContentsMargins(0, 0, 0, 0);
-  v->addWidget(commands);
+  column(commandsCard)->addWidget(commands);
+  outer->addWidget(commandsCard);
   auto pickers = std::make_shared<QList<QComboBox*>>();
-  // Its pickers come with the first refresh; the panel shows the command filter for them.
-  commands->setProperty(kPickerKindProperty, QStringLiteral("command"));
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x || !s) return;
@@ -73,7 +80,7 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
     for (int i = 0; i < pickers->size(); ++i)
       refillPicker((*pickers)[i], *s, i < x->selectCommandIds.size() ? x->selectCommandIds[i] : std::nullopt);
   });
-  return card;
+  return box;
 }
 
 QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
@@ -127,12 +134,17 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   outer->addWidget(labelsCard);
 
   QWidget* commandCard = editorCard(text(property_panel_text::kCommand), box);
+  addCommandToolbarAndFilter(column(commandCard), commandCard, *state);
   QComboBox* command = commandPicker(column(commandCard), commandCard, text(property_panel_text::kCommand), *state, property_panel_text::kNone, rg->commandId, patchChooser(update, &RadioGroupPatch::commandId));
-  QComboBox* macro = macroPicker(column(commandCard), commandCard, text(property_panel_text::kMacroOnSelection), *state, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(commandCard);
+  QWidget* macroCard = editorCard(text(property_panel_text::kMacro), box);
+  addMacroFilter(column(macroCard), macroCard, *state);
+  QComboBox* macro = macroPicker(column(macroCard), macroCard, text(property_panel_text::kMacroOnSelection), *state, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
+  outer->addWidget(macroCard);
   QWidget* indexCard = editorCard(text(property_panel_text::kIndexInCommand), box);
   column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard));
   outer->addWidget(indexCard);
+  if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
 
   QWidget* look = editorCard(text(property_panel_text::kAppearance), box);
   QVBoxLayout* lv = column(look);

@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -65,6 +67,21 @@ QPlainTextEdit* textArea(QVBoxLayout* into, QWidget* parent, const QString& name
     edit->moveCursor(QTextCursor::End);
   });
   into->addWidget(edit);
+  return edit;
+}
+
+QPlainTextEdit* growingTextArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller,
+                                int minLines, int maxLines, std::function<void(const QString&)> onChange) {
+  QPlainTextEdit* edit = textArea(into, parent, name, controller, minLines, std::move(onChange));
+  // Room for every line shown whole: the theme's 8 px padding and 1 px
+  // border on both sides, and the document's own margin.
+  const auto fit = [edit, minLines, maxLines] {
+    const int lines = std::clamp(edit->document()->blockCount(), minLines, std::max(minLines, maxLines));
+    const int chrome = 2 * (8 + 1) + 2 * int(edit->document()->documentMargin()) + 4;
+    edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + chrome);
+  };
+  fit();
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, fit);
   return edit;
 }
 

@@ -78,6 +78,9 @@ QLineEdit* textField(QVBoxLayout* into, QWidget* parent, const QString& label, F
 // A multi-line field on a field controller.
 QPlainTextEdit* textArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller, int lines,
                          std::function<void(const QString&)> onChange);
+// The same, `minLines` high and growing with its lines up to `maxLines`.
+QPlainTextEdit* growingTextArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller,
+                                int minLines, int maxLines, std::function<void(const QString&)> onChange);
 
 void setComboValue(QComboBox* combo, const std::optional<QString>& value);
 

@@ -7,6 +7,7 @@
 #include "feature/devices/kx7/editor/property_panel/property_panel_command_pickers.h"
 #include "feature/devices/kx7/editor/property_panel/ui/command_field_decor.h"
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
+#include "feature/devices/kx7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 
 namespace brelo::kx7 {
@@ -148,13 +149,6 @@ void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::option
   combo->setCurrentIndex(indexOf(entries, chosen));
 }
 
-bool hasPickers(QWidget* widget, const char* kind) {
-  // A holder of pickers made on refresh counts too.
-  for (QWidget* w : widget->findChildren<QWidget*>())
-    if (w->property(kPickerKindProperty).toString() == QLatin1String(kind)) return true;
-  return false;
-}
-
 namespace {
 
 // A funnel, before the filter text.
@@ -171,6 +165,15 @@ QIcon filterIcon(const QColor& colour) {
 }
 
 }  // namespace
+
+void addCommandToolbarAndFilter(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state) {
+  into->addWidget(commandCardToolbar(state.inputs().onAddCommand, parent));
+  into->addWidget(filterField(state.commandFilter(), kCommandFilterHint, parent));
+}
+
+void addMacroFilter(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state) {
+  into->addWidget(filterField(state.macroFilter(), kMacroFilterHint, parent));
+}
 
 QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent) {
   auto* edit = new QLineEdit(parent);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QVBoxLayout;
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
 
@@ -47,13 +48,20 @@ QWidget* buildImageProperties(const EditorContext& context);
 void refilterPickers(QWidget* body, PropertyPanelState& state);
 // Fills one picker again from the filter text, keeping `chosen` listed and chosen.
 void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::optional<QString>& chosen);
-// Whether `widget` holds pickers of that kind ("command" or "macro").
-bool hasPickers(QWidget* widget, const char* kind);
 // A filter field on one of the panel's filter texts.
 QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent);
 
-// The shown control's custom value mappings, or none for a type without them.
+// The command-card toolbar ("Add custom command") and the command filter
+// field, placed by each editor right above its command pickers.
+void addCommandToolbarAndFilter(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state);
+// The macro filter field, placed right above a macro picker.
+void addMacroFilter(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state);
+// The shown control's custom value mappings as a card of their own, or none
+// for a type without them.
 QWidget* buildCustomValueMappings(const EditorContext& context);
+// The same as the last section of an editor's card: heading, help, rows and
+// the add button.
+void addCustomValueMappingsSection(const EditorContext& context, QVBoxLayout* into, QWidget* parent);
 QWidget* buildDropdownWithLabelProperties(const EditorContext& context);
 
 }  // namespace brelo::kx7
