@@ -78,7 +78,14 @@ QString generateTelnetCommand(const QString& operation, const QStringList& param
 QByteArray telnetLine(const QString& command) {
   QByteArray out("\r\n");
   out.reserve(command.size() + 4);
-  for (QChar c : command) out.append(static_cast<char>(c.unicode() & 0xFF));
+  for (QChar c : command) {
+    // Only the low byte goes out, so a character beyond Latin-1 can come out
+    // as LF, CR or another control byte: it would end the line early and
+    // start a command of its own. Such characters are left out.
+    const auto byte = static_cast<unsigned char>(c.unicode() & 0xFF);
+    if (byte < 0x20 || byte == 0x7F) continue;
+    out.append(static_cast<char>(byte));
+  }
   out.append("\r\n");
   return out;
 }

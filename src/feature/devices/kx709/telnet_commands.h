@@ -24,7 +24,9 @@ QString cleanTelnetParameter(const QString& value);
 // The command text without line ends; the empty text (logged) when no kind
 // has the operation. Parameters fill the "%(...)" placeholders in order.
 QString generateTelnetCommand(const QString& operation, const QStringList& params = {});
-// CR LF, the text one byte per UTF-16 code unit (low 8 bits), CR LF.
+// CR LF, the text one byte per UTF-16 code unit (low 8 bits), CR LF. A code
+// unit whose low byte is a control character is left out: nothing in the text
+// can end the line or start a second command.
 QByteArray telnetLine(const QString& command);
 
 // What a recognised answer carries.

@@ -12,6 +12,7 @@
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/devices/local_model/local_model.h"
+#include "feature/devices/local_model/sx_matrix_names.h"
 
 namespace brelo {
 
@@ -120,8 +121,10 @@ Json SxBinaryMatrix::parsePorts(const Json& s) {
   if (!s.is_object() || !s.contains(sx_binary::keys::kSource) || !s[sx_binary::keys::kSource].is_array()) return p;
   const Json& source = s[sx_binary::keys::kSource];
   for (std::size_t k = 0; k < source.size(); ++k) {
-    if (!source[k].is_number_integer()) continue;
-    const int in = source[k].get<int>();
+    // A slot that names no input of the matrix routes nothing: the output keeps what it had.
+    const std::optional<int> routed = sxRoutedInput(source[k], sx_binary::kPorts);
+    if (!routed) continue;
+    const int in = *routed;
     const std::string key = std::to_string(k + 1);
     Json& out = p["outputs"][key];
     out["in"] = std::to_string(in + 1);

@@ -1,5 +1,6 @@
 #include "feature/devices/local_model/sx_matrix_names.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/json.h"
@@ -13,6 +14,17 @@ QString sxListName(const Json& settings, const char* list, int index, bool trimm
   const Json& v = names[list][static_cast<size_t>(index)];
   if (!v.is_string()) return {};
   return trimmed ? jsonString(v).trimmed() : jsonString(v);
+}
+
+std::optional<int> sxRoutedInput(const Json& slot, int inputCount) {
+  if (!slot.is_number_integer()) return std::nullopt;
+  // Read wide: a value past the int range must not wrap into a valid input.
+  if (slot.is_number_unsigned()) {
+    const auto in = slot.get<unsigned long long>();
+    return in < static_cast<unsigned long long>(std::max(inputCount, 0)) ? std::optional<int>(static_cast<int>(in)) : std::nullopt;
+  }
+  const auto in = slot.get<long long>();
+  return in >= 0 && in < inputCount ? std::optional<int>(static_cast<int>(in)) : std::nullopt;
 }
 
 void parseSxPorts(Json& ports, const Json& source, SxPortNaming naming) {
@@ -37,10 +49,10 @@ void parseSxPorts(Json& ports, const Json& source, SxPortNaming naming) {
     Json& out = outputs[key];
     if (!out.is_object()) out = Json::object();
     out["name"] = outName.toStdString();
-    const bool routed = routes.is_array() && routes.size() > static_cast<size_t>(n - 1) &&
-                        routes[static_cast<size_t>(n - 1)].is_number_integer();
-    out["in"] = routed ? std::to_string(routes[static_cast<size_t>(n - 1)].get<int>() + 1)
-                       : (naming.unroutedShowsOwnNumber ? key : std::string());
+    const std::optional<int> routed = routes.is_array() && routes.size() > static_cast<size_t>(n - 1)
+                                          ? sxRoutedInput(routes[static_cast<size_t>(n - 1)], naming.portCount)
+                                          : std::nullopt;
+    out["in"] = routed ? std::to_string(*routed + 1) : (naming.unroutedShowsOwnNumber ? key : std::string());
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The port and preset names of the small "Sx" matrices, read from the
 // settings' "name" lists ("inputs", "outputs", "presets") and "source_mx".
+#include <optional>
+
 #include <QString>
 
 #include "common/json_fwd.h"
@@ -10,6 +12,10 @@ namespace brelo {
 // The entry `index` of the settings' "name" list `list`; empty when there is
 // none or it is no text. `trimmed`: without surrounding blanks.
 QString sxListName(const Json& settings, const char* list, int index, bool trimmed);
+
+// The input (from 0) that a "source_mx" slot routes: none when the slot is no
+// integer or names no input below `inputCount`.
+std::optional<int> sxRoutedInput(const Json& slot, int inputCount);
 
 struct SxPortNaming {
   int portCount = 0;

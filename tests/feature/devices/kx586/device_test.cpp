@@ -110,6 +110,21 @@ TEST(Kx586Driver, DefaultStatusAndPortsOfBothModels) {
   }
 }
 
+TEST(Kx586Driver, ASourceSlotThatNamesNoInputKeepsItsOutputsRoute) {
+  kx586::Device d;
+  Json status = d.settings();
+  // Too large, negative, wider than an int, one past the last input; then input 4.
+  status["source_mx"] = Json::array({2147483647, -1, 4294967297LL, 16, 3});
+  const Json p = d.parsePorts(status);
+  for (int n = 1; n <= 4; ++n) {
+    const std::string key = std::to_string(n);
+    EXPECT_EQ(p["outputs"][key]["in"], key) << "output " << n << " keeps the route it had";
+    EXPECT_EQ(p["inputs"][key]["out"], std::to_string(n - 1)) << "input " << n;
+  }
+  EXPECT_EQ(p["outputs"]["5"]["in"], "4");
+  EXPECT_EQ(p["inputs"]["5"]["out"], "3");
+}
+
 TEST(Kx586Driver, ARefusedAndAnAcceptedBase64Login) {
   Fake fake(QStringLiteral("127.0.231.1"), Fake::Dialect::kx586);
   ASSERT_TRUE(fake.listen());

@@ -47,6 +47,15 @@ TEST(Kx709Telnet, LineTakesTheLowByteOfEachCodeUnit) {
   EXPECT_EQ(telnetLine(QString(QChar(0x0141))), QByteArray("\r\n\x41\r\n"));
 }
 
+TEST(Kx709Telnet, NoCharacterBecomesALineEndOrAControlByteOnTheLine) {
+  // Their low bytes are LF, CR, SUB and DEL: each would end the line early or
+  // reach the unit as a control character.
+  const QString name = QStringLiteral("Lobby") + QChar(0x010A) + QStringLiteral("factory_reset") + QChar(0x010D) +
+                       QChar(0x131A) + QChar(0x017F) + QStringLiteral("X");
+  EXPECT_EQ(telnetLine(generateTelnetCommand(QStringLiteral("setDeviceName"), {name})),
+            QByteArray("\r\nset_device_name Lobbyfactory_resetX\r\n"));
+}
+
 TEST(Kx709Telnet, ReadsTheAnswerForms) {
   struct Case {
     const char* text;

@@ -57,6 +57,21 @@ TEST(SxMatrixNames, PortsFollowTheirNamingChoices) {
   }
 }
 
+TEST(SxMatrixNames, ASlotThatNamesNoInputLeavesItsOutputUnrouted) {
+  // Slots 0 to 4 name no input of a 6-port matrix (too large, negative, wider
+  // than an int, one past the last, the largest unsigned); slot 5 is input 3.
+  const Json settings{{"source_mx", Json::array({2147483647, -1, 4294967297LL, 6, 18446744073709551615ULL, 2})}};
+  for (const bool ownNumber : {false, true}) {
+    Json ports = Json::object();
+    parseSxPorts(ports, settings, {.portCount = 6, .trimmed = false, .unroutedShowsOwnNumber = ownNumber});
+    for (int n = 1; n <= 5; ++n) {
+      const std::string key = std::to_string(n);
+      EXPECT_EQ(ports["outputs"][key]["in"], ownNumber ? key : std::string()) << "output " << n;
+    }
+    EXPECT_EQ(ports["outputs"]["6"]["in"], "3");
+  }
+}
+
 TEST(SxMatrixNames, PresetsKeepTheirDataAndRepairNonMaps) {
   for (const bool trimmed : {false, true}) {
     Json presets = Json{{"1", {{"data", {{"x", 1}}}}}, {"2", "broken"}};
