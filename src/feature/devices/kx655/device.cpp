@@ -10,6 +10,7 @@
 
 #include <QUtf8StringView>
 
+#include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
@@ -664,7 +665,8 @@ QCoro::Task<QList<bool>> Device::sendPresetNames(Json names, QPointer<PageContex
   }
   QPointer<Device> self(this);
   pauseTimer = true;
-  if (isMounted(context)) context->showMessage(QLatin1String(texts::kSending));
+  // The overlay holds the page while the names go out; closed at the end.
+  showLoadingOverlay(kDefaultBarSeconds, QLatin1String(texts::kSending));
   const Json switches = switchListOf(settings());
   for (const Json& entry : switches) {
     const QString id = entry.is_object() && entry.contains(keys::kSwitchId) ? jsonValueText(entry[keys::kSwitchId]) : QString();
@@ -689,6 +691,7 @@ QCoro::Task<QList<bool>> Device::sendPresetNames(Json names, QPointer<PageContex
   }
   if (isMounted(context) && results.contains(true)) context->showMessage(QLatin1String(texts::kSentToAll));
   pauseTimer = false;
+  closeAllSnackbars();
   refresh.increment();
   co_return results;
 }
