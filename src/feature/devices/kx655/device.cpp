@@ -290,10 +290,15 @@ QCoro::Task<void> Device::getAllSettings() {
   }
   const std::set<std::int64_t> routed = m_routedOnSwitch;
   const WriteCounts written = writeCounts();
-  // Without an account list the privilege stays as it was; the poll goes on.
+  // Without an account list the privilege stays as it was and the poll ends
+  // here: the lists, the loaded flag and the record keep the last whole poll.
   const bool ruled = co_await updateUserOperationMode();
   if (!self) co_return;
-  if (!ruled) debugLog(QStringLiteral("KX655: no account list from switch 1, privilege kept"));
+  if (!ruled) {
+    debugLog(QStringLiteral("KX655: no account list from switch 1, privilege kept, poll ended"));
+    m_lastPoll->valid = false;
+    co_return;
+  }
   // A write since the parse (a changed privilege too) leaves the next poll to do it all.
   const bool untouched = writeCounts() == written;
   updateLists();
