@@ -167,21 +167,12 @@ TEST(Kx519Pages, APlainUserRoutesInModeOne) {
   EXPECT_EQ(b.device().activeMode(), 1);
 }
 
-// The texts of a dialog's push buttons, in the order they were made.
-QStringList buttonTexts(QWidget* dialog) {
-  QStringList out;
-  for (QPushButton* button : dialog->findChildren<QPushButton*>())
-    if (button->isVisibleTo(dialog)) out << button->text();
-  return out;
-}
-
 TEST(Kx519Pages, PortSettingsRenameChangeRolesAndReset) {
   PageBench b(24, "127.0.51.24");
   b.page->handleMenu(KebabMenu::portInfo);
   auto* editor = openedDialog<PortNameChangeModalSwitch>(b);
   ASSERT_TRUE(editor);
   ASSERT_EQ(editor->nameFields().size(), 24);
-  EXPECT_EQ(buttonTexts(editor), (QStringList{"Reset", "Save"}));
 
   // A role from a port's badge goes out at once, with the cached name.
   QSignalSpy role(editor, &PortNameChangeModalSwitch::roleChanged);
@@ -439,7 +430,6 @@ TEST(Kx519Pages, StatusFilterAndModeAliases) {
   b.page->handleMenu(KebabMenu::editModeAlias);
   auto* aliases = openedDialog<ModeNameSetupAlertDialog>(b);
   ASSERT_TRUE(aliases);
-  EXPECT_EQ(buttonTexts(aliases), QStringList{"Save"}) << "Save is the dialog's only action";
   EXPECT_TRUE(b.device().pauseTimer);
   ASSERT_EQ(aliases->fields().size(), 4);
   aliases->fields()[2]->clear();

@@ -48,6 +48,7 @@ ModeNameSetupAlertDialog::ModeNameSetupAlertDialog(DevicePtr device, QWidget* pa
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   m_save = new QPushButton(QLatin1String(texts::kSave), this);
+  addCancelButton(this, buttons);
   buttons->addWidget(m_save);
   col->addLayout(buttons);
   connect(m_save, &QPushButton::clicked, this, [this] {

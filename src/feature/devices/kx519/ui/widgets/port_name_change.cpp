@@ -91,6 +91,7 @@ PortNameChangeModalSwitch::PortNameChangeModalSwitch(DevicePtr device, PageConte
   m_reset->setPalette(rp);
   m_save = new QPushButton(QLatin1String(texts::kSave), this);
   m_save->setObjectName(QStringLiteral("kx519PortSave"));
+  addCancelButton(this, buttons);
   buttons->addWidget(m_reset);
   buttons->addWidget(m_save);
   col->addLayout(buttons);
