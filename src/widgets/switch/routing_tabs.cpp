@@ -239,7 +239,7 @@ void InputsPage::redraw() {
     auto* button = new QPushButton(routedOutputsText(*r, index), row);
     button->setObjectName(named(QStringLiteral("InputRow%1").arg(index)));
     button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:8px 12px;}")
-                              .arg(theme::kPrimaryContainer.lighter(160).name(), theme::kOnPrimaryContainer.name()));
+                              .arg(theme::kPrimaryContainer.name(), theme::kOnPrimaryContainer.name()));
     connect(button, &QPushButton::clicked, this,
             [this, index] { chipOnSelected(true, index, QString::fromLatin1(SwitchChipTexts::kInPort)); });
     line->addWidget(button, 1);

@@ -187,7 +187,9 @@ std::vector<multi_switch::PortRow> Adapter::loadRows() {
       row.switchId = switchId;
       row.globalNumber = portNumber;
       row.portNumber = portNumber;
+      // The search reads the record's own port number text (empty when absent).
       row.searchNumber = textOf(record, "portNumber");
+      row.searchPortNumber = false;
       row.alias = textOf(record, "portAlias");
       row.inputId = textOf(record, "pvid");
       row.type = fabricTypeOf(textOf(record, "mode"), toInt(record, "pvid", 1));

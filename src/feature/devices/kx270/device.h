@@ -34,6 +34,9 @@ class Device : public DeviceDriver {
  public:
   Device();
   QString kindId() const override { return QStringLiteral("270"); }
+  // Its page leaves the switches logged in when the application is paused,
+  // as when it is hidden; detached and inactive log out.
+  static constexpr bool kPausedIsHidden = true;
   Json userLockableMap() const override;
   CommandQueue* commandQueue() override { return &m_commandQueue; }
 

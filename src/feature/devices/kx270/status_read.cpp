@@ -27,18 +27,31 @@ struct SwitchAt {
 };
 
 // The switches to read: an integer id and an address that is neither empty nor the demo's.
-std::vector<SwitchAt> readableSwitches(const Json& settings) {
-  std::vector<SwitchAt> out;
+// The switches to read, in list order, up to a record that is not a map or
+// whose id is not an integer; `error` then says why the list stops there.
+struct ReadableSwitches {
+  std::vector<SwitchAt> switches;
+  QString error;
+};
+
+ReadableSwitches readableSwitches(const Json& settings) {
+  ReadableSwitches out;
   if (!settings.contains("options") || !settings["options"].is_object()) return out;
   const Json& options = settings["options"];
   if (!options.contains("switches") || !options["switches"].is_array()) return out;
   for (const Json& sw : options["switches"]) {
-    if (!sw.is_object()) throw std::runtime_error("a switch record is not a map");
+    if (!sw.is_object()) {
+      out.error = QStringLiteral("a switch record is not a map");
+      return out;
+    }
     const Json id = sw.value("switchId", Json());
-    if (!id.is_number_integer()) throw std::runtime_error("switchId " + id.dump() + " is not an integer");
+    if (!id.is_number_integer()) {
+      out.error = QStringLiteral("switchId %1 is not an integer").arg(QString::fromStdString(id.dump()));
+      return out;
+    }
     const QString address = Device::normalizeSwitchIp(sw.value("ipaddr", Json()));
     if (address.isEmpty() || address == QLatin1String(net::kDemoAddress)) continue;
-    out.push_back({id.get<int>(), address});
+    out.switches.push_back({id.get<int>(), address});
   }
   return out;
 }
@@ -117,24 +130,21 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
     pauseTimer = false;
     co_return;
   }
-  QString escaped;
-  std::vector<SwitchAt> switches;
-  try {
-    switches = readableSwitches(settings());
-  } catch (const std::exception& e) {
-    escaped = QString::fromUtf8(e.what());
-  }
-  if (escaped.isEmpty()) {
-    for (const SwitchAt& sw : switches) {
-      switchSettingsFor(sw.id);
-      QString error;
-      try {
-        co_await readSwitch(sw.id, sw.address);
-      } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-      }
-      if (!error.isEmpty()) debugLog(QStringLiteral("Error fetching settings for switch %1: ").arg(sw.id) + error);
+  // A bad switch record ends the read there: the switches before it are
+  // read, the port page and the port table are not.
+  const ReadableSwitches readable = readableSwitches(settings());
+  for (const SwitchAt& sw : readable.switches) {
+    switchSettingsFor(sw.id);
+    QString error;
+    try {
+      co_await readSwitch(sw.id, sw.address);
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
     }
+    if (!error.isEmpty()) debugLog(QStringLiteral("Error fetching settings for switch %1: ").arg(sw.id) + error);
+  }
+  QString escaped = readable.error;
+  if (escaped.isEmpty()) {
     // From the second read on the port page read rebuilds the port table itself.
     const bool tableRebuilt = settingsLoaded;
     co_await fetchPortConfig();
@@ -183,13 +193,12 @@ QCoro::Task<void> Device::readPortConfig(int switchId, QString address) {
 
 QCoro::Task<bool> Device::fetchPortConfig() {
   if (item.ipaddr == QLatin1String(net::kDemoAddress) || !settingsLoaded) co_return true;
-  std::vector<SwitchAt> switches;
-  try {
-    switches = readableSwitches(settings());
-  } catch (const std::exception& e) {
-    debugLog(QStringLiteral("Error in fetchPortConfig: ") + QString::fromUtf8(e.what()));
+  ReadableSwitches readable = readableSwitches(settings());
+  if (!readable.error.isEmpty()) {
+    debugLog(QStringLiteral("Error in fetchPortConfig: ") + readable.error);
+    readable.switches.clear();
   }
-  for (const SwitchAt& sw : switches) {
+  for (const SwitchAt& sw : readable.switches) {
     switchSettingsFor(sw.id);
     QString error;
     try {

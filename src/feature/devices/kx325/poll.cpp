@@ -213,6 +213,7 @@ QStringList Device::parseConnectedPorts(const Json& record) const { return kx325
 
 QCoro::Task<SwitchAnswer> Device::authenticatedRequest(SwitchLogin login, QString method, QString path, QByteArray body,
                                                        std::optional<HttpRequestHeaders> headers) {
+  debugLog(QStringLiteral("body: ") + QString::fromUtf8(body));
   if (login.address == QLatin1String(kDemoAddress)) co_return SwitchAnswer{200, QStringLiteral("demo")};
   QPointer<Device> self(this);
   LoginArgs args;

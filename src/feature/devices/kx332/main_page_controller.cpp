@@ -68,9 +68,12 @@ QCoro::Task<void> MainPageController::runPortNames(FamilyResultStep open) {
   const DevicePtr d = m_device;
   const std::optional<Json> edited = co_await open();
   if (!edited || !self || !self->mounted()) co_return;
-  // The editor has sent the names already; a second upload would write all
-  // sixteen to the matrix again.
+  // The editor has sent the names; the page sends them once more under the
+  // poll's pause, and this run's outcome is the message the user reads.
+  d->pauseTimer = true;
+  co_await d->remoteSetPortNames(d->ports(), m_context);
   d->refresh.increment();
+  d->pauseTimer = false;
 }
 
 QCoro::Task<void> MainPageController::runPresetNames(FamilyResultStep open) {

@@ -197,12 +197,13 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
     QString error;
     const bool connected = co_await net::connectWithin(socket.get(), *address, options.port, options.connectTimeout, &error);
     if (connected) {
-      co_await net::closeWithin(socket.get(), options.connectTimeout);
-      co_await preciseSleep(options.settle);
-      co_return ConnResult::success;
+      if (co_await net::closeWithin(socket.get(), options.closeTimeout)) {
+        co_await preciseSleep(options.settle);
+        co_return ConnResult::success;
+      }
+      error = QStringLiteral("not closed within %1 ms").arg(options.closeTimeout.count());
     }
-    debugLog(QStringLiteral("login: attempt %1 to %2:%3 failed: %4")
-                 .arg(QString::number(attempt), host, QString::number(options.port), error));
+    debugLog(QStringLiteral("login: ") + error);
   }
   co_return ConnResult::failed;
 }

@@ -20,6 +20,7 @@ struct LoginOptions {
   quint16 port = kMixerPort;
   int attempts = 4;
   std::chrono::milliseconds connectTimeout{2000};
+  std::chrono::milliseconds closeTimeout{1000};
   std::chrono::milliseconds settle{350};
 };
 

@@ -225,8 +225,7 @@ QCoro::Task<bool> LevelControl::sendVolume(int level) {
     ok = false;
   }
   if (ok) {
-    debugLog(m_target.portType + QStringLiteral(" ID ") + m_target.key + QStringLiteral(" (CmdIdx ") + protocolNumber +
-             QStringLiteral(") vol: ") + command);
+    debugLog(m_target.portType + QLatin1Char(' ') + QString::number(index) + QStringLiteral(" vol: ") + command);
     const QString ip = device->item.ipaddr;
     ok = co_await sendMixerCommand(ip, command);
     if (!ok) debugLog(QStringLiteral("set_volume: tried to send: ") + command);

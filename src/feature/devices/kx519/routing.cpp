@@ -99,12 +99,17 @@ QCoro::Task<bool> setOutputInput(DevicePtr device, int output, int input) {
   co_return co_await send(device, {}, device->routingPause);
 }
 
+// The routing pages name a port without a description by its index as the
+// port map keeps it (from 0), unlike the connected-outputs text.
 QString rowLabel(const Json& entry, int index) {
   const QString descp = descpOf(entry);
-  return descp.isEmpty() ? QLatin1Char('(') + portLabel(index) + QLatin1Char(')') : descp;
+  return descp.isEmpty() ? QStringLiteral("(") + QLatin1String(kPortPrefix) + QString::number(index) + QLatin1Char(')') : descp;
 }
 
-QString listLabel(const Json& entry, int index) { return portDisplayName(descpOf(entry), index); }
+QString listLabel(const Json& entry, int index) {
+  const QString descp = descpOf(entry);
+  return descp.isEmpty() ? QLatin1String(kPortPrefix) + QString::number(index) : descp;
+}
 
 QList<int> visiblePorts(const Device& device, const QList<int>& list) {
   const Json& settings = device.settings();

@@ -10,6 +10,7 @@
 
 #include <QUtf8StringView>
 
+#include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
@@ -289,10 +290,15 @@ QCoro::Task<void> Device::getAllSettings() {
   }
   const std::set<std::int64_t> routed = m_routedOnSwitch;
   const WriteCounts written = writeCounts();
-  // Without an account list the privilege stays as it was; the poll goes on.
+  // Without an account list the privilege stays as it was and the poll ends
+  // here: the lists, the loaded flag and the record keep the last whole poll.
   const bool ruled = co_await updateUserOperationMode();
   if (!self) co_return;
-  if (!ruled) debugLog(QStringLiteral("KX655: no account list from switch 1, privilege kept"));
+  if (!ruled) {
+    debugLog(QStringLiteral("KX655: no account list from switch 1, privilege kept, poll ended"));
+    m_lastPoll->valid = false;
+    co_return;
+  }
   // A write since the parse (a changed privilege too) leaves the next poll to do it all.
   const bool untouched = writeCounts() == written;
   updateLists();
@@ -664,7 +670,8 @@ QCoro::Task<QList<bool>> Device::sendPresetNames(Json names, QPointer<PageContex
   }
   QPointer<Device> self(this);
   pauseTimer = true;
-  if (isMounted(context)) context->showMessage(QLatin1String(texts::kSending));
+  // The overlay holds the page while the names go out; closed at the end.
+  showLoadingOverlay(kDefaultBarSeconds, QLatin1String(texts::kSending));
   const Json switches = switchListOf(settings());
   for (const Json& entry : switches) {
     const QString id = entry.is_object() && entry.contains(keys::kSwitchId) ? jsonValueText(entry[keys::kSwitchId]) : QString();
@@ -689,6 +696,7 @@ QCoro::Task<QList<bool>> Device::sendPresetNames(Json names, QPointer<PageContex
   }
   if (isMounted(context) && results.contains(true)) context->showMessage(QLatin1String(texts::kSentToAll));
   pauseTimer = false;
+  closeAllSnackbars();
   refresh.increment();
   co_return results;
 }

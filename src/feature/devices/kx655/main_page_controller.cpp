@@ -77,10 +77,18 @@ void MainPageController::beforeBackground() {
 }
 
 void MainPageController::afterResume() {
-  if (!m_device->streamCache) return;
-  debugLog(QStringLiteral("KX655: Restarting streams after app resume"));
-  m_device->streamCache->restartAllStreams();
-  m_device->streamCache->startHealthChecks();
+  if (m_device->streamCache) {
+    debugLog(QStringLiteral("KX655: Restarting streams after app resume"));
+    m_device->streamCache->restartAllStreams();
+    m_device->streamCache->startHealthChecks();
+  }
+  debugLog(QStringLiteral("KX655: App resumed - streams will be recreated as needed"));
+}
+
+void MainPageController::afterFirstFrame() {
+  // The pending indicator stops once the first frame is up; the first poll
+  // still comes with the first tick.
+  if (mounted()) m_device->refresh.increment();
 }
 
 void MainPageController::writeState() { m_device->writeStateToRecord(); }

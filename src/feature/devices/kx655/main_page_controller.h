@@ -46,6 +46,8 @@ class MainPageController : public multi_switch::MultiSwitchPageController {
   int tabCount() const override;
   QList<MenuEntry> menu() const;
   RebootOutcome reboot(std::optional<bool> answer);
+  // Once the page's first frame is drawn: one redraw while still shown.
+  void afterFirstFrame();
 
  protected:
   bool adopt(const std::shared_ptr<DeviceDriver>& routed) override;

@@ -5,6 +5,7 @@
 #include "common/json.h"
 #include "feature/devices/kx655/constants.h"
 #include "feature/devices/kx655/device.h"
+#include "services/stream/stream_preview_types.h"
 
 namespace brelo::kx655 {
 
@@ -20,7 +21,7 @@ bool isValidStreamUrl(const QString& raw) {
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid() || url.scheme().isEmpty()) return false;
   const QString scheme = url.scheme().toLower();
-  for (const char* allowed : kAllowedStreamSchemes)
+  for (const char* allowed : StreamPreviewUrlTypes::kAllowedStreamSchemes)
     if (scheme == QLatin1String(allowed)) return !url.host().isEmpty();
   return false;
 }

@@ -14,9 +14,9 @@ class Device;
 inline constexpr const char* kStreamSettingsTitle = "Stream Settings";
 inline constexpr const char* kInvalidUrlText = "Please enter a valid URL";
 inline constexpr const char* kStreamsSavedText = "Stream settings saved successfully";
-inline constexpr const char* kAllowedStreamSchemes[] = {"rtsp", "rtmp", "rtmps", "http", "https", "udp", "rtp"};
 
-// True for an empty text or an address with one of the allowed schemes.
+// True for an empty text or an address with a host and one of the schemes
+// the preview player opens.
 bool isValidStreamUrl(const QString& text);
 
 class StreamSettingsForm {

@@ -95,6 +95,8 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   // route and an unroute of one output never overtake each other.
   bool unrouteOutput(int port);
   static QString routingKey(int switchId, int output) { return multi_switch::outputRoutingKey(switchId, output); }
+  // The queue key of putting output `port` (its index in the port table) back into VLAN 1.
+  static QString unrouteKey(int port) { return QStringLiteral("updatePortVlanMembership_%1_remove").arg(port); }
   QCoro::Task<bool> updatePortVlanMembership(int port, int vlan, std::optional<QString> switchIp = std::nullopt);
   QCoro::Task<bool> updatePortMode(int port, int mode, int pvid, QString switchIp);
   QCoro::Task<Json> setPortMode(QString descp, int port, QString mode);

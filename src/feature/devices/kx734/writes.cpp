@@ -184,14 +184,15 @@ bool Device::unrouteOutput(int port) {
   copy.erase("input");
   ports()[key] = std::move(copy);
   parseSettings();
-  const PortLocation at = getSwitchPortInfo(port);
   QPointer<Device> self(this);
   CommandQueue::Action action = [self, port]() -> QCoro::Task<bool> {
     if (!self) co_return false;
     const bool ok = co_await self->updatePortVlanMembership(port, 1);
     co_return ok;
   };
-  m_commandQueue.queueCommand(routingKey(at.switchId, port), action);
+  // Its own key: a route of this output still waiting is not replaced, and
+  // both run in the order they were given.
+  m_commandQueue.queueCommand(unrouteKey(port), action);
   rebuildPorts(settings());
   updateLists();
   refresh.increment();

@@ -77,6 +77,10 @@ Json Device::userLockableMap() const {
   return map;
 }
 
+QString cliTransportText(Kx799CliTransport transport) {
+  return QStringLiteral("Kx799CliTransport.") + QLatin1String(transport == Kx799CliTransport::tcp ? "tcp" : "http");
+}
+
 Kx799CliTransport Device::cliTransport() const {
   const Json& s = settings();
   return s.is_object() && s.contains(kTransportKey) && jsonValueText(s[kTransportKey]) == QLatin1String(kTcpName)
@@ -211,7 +215,8 @@ QCoro::Task<bool> sendNameLines(Device& device, std::vector<NameLine> lines, QPo
     ok = sent && ok;
   }
   closeAllSnackbars();
-  showNSnackbar(context.data(), QLatin1String(kCommandSent));
+  // A line the device did not take is said, not covered by "Command sent".
+  showNSnackbar(context.data(), QLatin1String(ok ? kCommandSent : kCommandFailed));
   co_return ok;
 }
 

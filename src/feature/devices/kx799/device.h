@@ -23,12 +23,15 @@ inline constexpr quint16 kCliPort = 5000;
 
 // How command lines reach the device.
 enum class Kx799CliTransport { http, tcp };
+// "Kx799CliTransport.http" / "Kx799CliTransport.tcp".
+QString cliTransportText(Kx799CliTransport transport);
 
 // The state a new driver (and the demo) starts with.
 Json constructorSettings();
 
 inline constexpr const char* kSendingCommand = "Sending command...";
 inline constexpr const char* kCommandSent = "Command sent";
+inline constexpr const char* kCommandFailed = "Command failed";
 
 class Device : public SxCookieLoginDriver {
  public:

@@ -30,7 +30,8 @@ void MultiSwitchPageController::selectTab(int index) {
 QCoro::Task<void> MultiSwitchPageController::handleLifecycle(AppLifecycleState state) {
   QPointer<MultiSwitchPageController> self(this);
   const std::shared_ptr<DeviceDriver> driver = m_driver;
-  switch (state) {
+  const bool asHidden = state == AppLifecycleState::paused && !backgroundOnPause();
+  switch (asHidden ? AppLifecycleState::hidden : state) {
     case AppLifecycleState::detached:
     case AppLifecycleState::inactive:
     case AppLifecycleState::paused: {

@@ -54,6 +54,9 @@ class MultiSwitchPageController : public FamilyPageController {
   // controller, as it may outlive the page.
   virtual QCoro::Task<void> logoutDriver() = 0;
   virtual void beforeBackground() {}
+  // Whether going to "paused" leaves the switches as detached and inactive
+  // do; a driver whose page treats paused like hidden says no.
+  virtual bool backgroundOnPause() const { return true; }
   // The label the refresh timer runs under after a resume.
   virtual QString resumeTimerLabel() const;
   virtual void afterResume() {}

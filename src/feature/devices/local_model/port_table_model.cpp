@@ -126,7 +126,7 @@ bool PortTableModel::matchesFilter(int index, const QString& query) const {
   if (switchFilter && *switchFilter != switchIdOf(index)) return false;
   if (typeFilter && *typeFilter != r.type) return false;
   if (query.isEmpty()) return true;
-  const QStringList haystack{r.alias.toLower(), QString::number(r.portNumber), r.searchNumber,
+  const QStringList haystack{r.alias.toLower(), r.searchPortNumber ? QString::number(r.portNumber) : QString(), r.searchNumber,
                              QStringLiteral("s") + QString::number(switchIdOf(index)), r.type.toLower()};
   for (const QString& text : haystack)
     if (!text.isEmpty() && text.contains(query)) return true;

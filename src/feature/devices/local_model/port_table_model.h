@@ -94,6 +94,9 @@ struct PortRow {
   QString inputId;  // the input's VLAN as text; empty for other types
   QString type;
   QString searchNumber;  // what the search finds besides the port number ("" for none)
+  // False: the search finds the port by searchNumber only (a record without
+  // a port number is then not found by "0" or "1").
+  bool searchPortNumber = true;
   QStringList errors;    // "alias", "inputID"
   QStringList changed;   // "alias", "inputID", "type" edited and not yet written
 };

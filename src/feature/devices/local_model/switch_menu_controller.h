@@ -62,6 +62,10 @@ class DriverPageController : public SwitchMenuController {
   void clearSelection() override { m_device->selectedOutputs.clear(); }
   QCoro::Task<void> logoutDriver() override { return logoutOf(m_device); }
   void beforeDispose() override { m_device->commandQueue()->dispose(); }
+  bool backgroundOnPause() const override {
+    if constexpr (requires { D::kPausedIsHidden; }) return !D::kPausedIsHidden;
+    return true;
+  }
   void writeState() override {
     m_device->item.portnamelist = jsonEncode(m_device->settings());
     m_device->item.modenamelist = jsonEncode(m_device->modes());

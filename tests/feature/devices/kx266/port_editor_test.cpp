@@ -98,6 +98,33 @@ TEST(Kx266PortEditor, EditsStayInTheRowsUntilSaveAndResetDropsThem) {
   EXPECT_TRUE(allSets(fake).isEmpty());
 }
 
+TEST(Kx266PortEditor, TheSearchReadsTheRecordsOwnPortNumber) {
+  FabricSwitchFake fake(QStringLiteral("127.0.171.9"), 1);
+  ASSERT_TRUE(fake.listen());
+  auto device = fabricOver(fake);
+  // One record without a port number: its number text is empty.
+  std::string group;
+  std::string key;
+  for (const char* g : kGroups)
+    if (group.empty() && device->ports().contains(g) && !device->ports()[g].empty()) {
+      group = g;
+      key = device->ports()[g].begin().key();
+    }
+  ASSERT_FALSE(group.empty());
+  device->ports()[group][key].erase("portNumber");
+  device->ports()[group][key]["portAlias"] = "Lectern";
+  Editor e(device);
+  multi_switch::PortTableModel& m = e.editor.model();
+  int found = -1;
+  for (int i = 0; i < m.rowCount(); ++i)
+    if (m.row(i).alias == "Lectern") found = i;
+  ASSERT_GE(found, 0);
+  EXPECT_TRUE(m.matchesFilter(found, "lect"));
+  EXPECT_FALSE(m.matchesFilter(found, "0")) << "no port number: nothing to find by 0";
+  // A row with its number is found by it.
+  EXPECT_TRUE(m.matchesFilter(e.row(1, 13), "13"));
+}
+
 TEST(Kx266PortEditor, ASaveRefusesBadRowsAndSendsNothing) {
   FabricSwitchFake fake(QStringLiteral("127.0.171.11"), 2);
   ASSERT_TRUE(fake.listen());

@@ -157,6 +157,20 @@ TEST(Kx270StatusRead, RepliesAsBeforeReplaceLocalEditsOfTheirPaths) {
   EXPECT_EQ(device->ports()["40"]["input"], 28);
 }
 
+TEST(Kx270StatusRead, ABadSwitchRecordEndsTheReadAfterTheSwitchesBeforeIt) {
+  GoformSwitchFake fake(GoformSwitchFake::loopbackAddresses(QStringLiteral("127.0.112.9"), 2));
+  ASSERT_TRUE(fake.listen());
+  auto device = twoSwitchDevice(fake);
+  device->settings()["options"]["switches"][1]["switchId"] = "2";
+  DebugLog::clearRecent();
+  run(device->getAllSettings(*device));
+  EXPECT_EQ(fake.unit(0).logins, 1) << "switch 1 comes before the bad record and is read";
+  EXPECT_GT(requestsTo(fake, 0, QStringLiteral("getVlanCfg")), 0);
+  EXPECT_TRUE(fake.logOf(1).isEmpty());
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("Error in getAllSettings: switchId \"2\" is not an integer")));
+  EXPECT_TRUE(device->settingsLoaded);
+}
+
 TEST(Kx270StatusRead, TheDemoAndTheNoAddressMarkerSendNothing) {
   for (const char* address : {"999.999.999.999", "000.000.000.000"}) {
     Device device;

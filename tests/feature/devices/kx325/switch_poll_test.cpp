@@ -130,7 +130,9 @@ TEST(Kx325Poll, ARefusedLoginLeavesTheStateWhole) {
 TEST(Kx325Writes, PoeGoesToTheNamedSwitchWithItsLogin) {
   RouterBench b;
   ASSERT_TRUE(b.fake.listen());
+  brelo::DebugLog::clearRecent();
   EXPECT_TRUE(run(b.device.setPoe(5, true, 1)));
+  EXPECT_TRUE(brelo::DebugLog::contains(QStringLiteral("body: PortPoeState=1&PortPoePri=1&PortPoeLegacy=2&port_list=5")));
   EXPECT_TRUE(run(b.device.batchSetPoe({3, 4, 9}, false, 0)));
   const auto w = b.fake.writesTo(QStringLiteral("/en/poe_set.cgi"));
   ASSERT_EQ(w.size(), 2);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include "common/debug_log.h"
 #include "common/json.h"
 #include "fakes/hmmx_mixer_fake.h"
 #include "kx371_fixture.h"
@@ -80,7 +81,16 @@ TEST(Kx371Device, LoginTestsTheMessagePort) {
   // Nothing listens there: four refused attempts.
   record.ipaddr = QStringLiteral("127.0.110.2");
   Device closed;
+  DebugLog::clearRecent();
   EXPECT_EQ(run(closed.login(record)), ConnResult::failed);
+  // Each failed attempt logs "login: " and the error, nothing else.
+  int failures = 0;
+  for (const QString& line : DebugLog::recent())
+    if (line.startsWith(QStringLiteral("login: "))) {
+      ++failures;
+      EXPECT_FALSE(line.contains(QStringLiteral("attempt"))) << line.toStdString();
+    }
+  EXPECT_EQ(failures, 4);
 }
 
 TEST(Kx371Device, ACompleteStatusEndsTheReadAtOnceAndFillsTheRecords) {

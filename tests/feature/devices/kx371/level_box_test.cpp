@@ -2,6 +2,8 @@
 // control's slider and box sends against a loopback mixer.
 #include <gtest/gtest.h>
 
+#include "common/debug_log.h"
+
 #include <QSignalSpy>
 
 #include "common/json.h"
@@ -97,6 +99,7 @@ TEST(Kx371LevelBox, AReleasedSliderSendsItsLevelTwiceInTheTcpFormWhateverTheComm
                        &context);
   control.debounce = std::chrono::milliseconds(100);
   const int before = device->refresh.value();
+  DebugLog::clearRecent();
   control.sliderMoved(-10.0);
   control.sliderMoved(-20.0);
   control.sliderReleased(-20.0);
@@ -106,6 +109,8 @@ TEST(Kx371LevelBox, AReleasedSliderSendsItsLevelTwiceInTheTcpFormWhateverTheComm
   ASSERT_TRUE(fake.waitForCommands(0, 2));
   EXPECT_EQ(fake.mixer().commands, (QStringList{"<HLevCtrl no=\"102\">-20</HLevCtrl>", "<HLevCtrl no=\"102\">-20</HLevCtrl>"}));
   EXPECT_EQ(fake.mixer().levels.value(102), -20);
+  // The port kind, its position and the command.
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("outputs 2 vol: <HLevCtrl no=\"102\">-20</HLevCtrl>")));
   // A malformed entry falls back to the level last committed, not the slider's.
   control.setFocused(true);
   control.editText(QStringLiteral("x"));

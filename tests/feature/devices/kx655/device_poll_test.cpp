@@ -323,15 +323,24 @@ TEST(Kx655Poll, PrivilegeFollowsTheAccountsOfSwitchOne) {
   ASSERT_EQ(bench.saved.size(), savedBefore + 1);
   EXPECT_EQ(bench.device->routingMode(), 1);
 
-  // No account list: the poll still ends and the privilege stays.
+  // No account list: the privilege stays and the poll ends after the port
+  // table: no redraw, the record keeps the last whole poll.
   bench.fake.unit(0).overrides["sys_acct"] = test::HttpFakeResponse::text(200, "{\"data\":{}}", "application/json");
   bench.fake.unit(0).accounts = {{"operator", 15}};
   bench.fake.unit(0).ports[1].descp = "Late";
   const int before = bench.device->refresh.value();
+  const QString record = bench.device->item.portnamelist;
   test::run(bench.device->getAllSettings());
   EXPECT_EQ(bench.device->privilege(), "user");
-  EXPECT_EQ(bench.device->refresh.value(), before + 1);
+  EXPECT_EQ(bench.device->refresh.value(), before);
   EXPECT_EQ(bench.entry(1)["descp"], "Late");
+  EXPECT_EQ(bench.device->item.portnamelist, record);
+  EXPECT_FALSE(record.contains("Late"));
+
+  // With the list back, the next poll ends as usual.
+  bench.fake.unit(0).overrides.erase("sys_acct");
+  test::run(bench.device->getAllSettings());
+  EXPECT_EQ(bench.device->refresh.value(), before + 1);
   EXPECT_TRUE(bench.device->item.portnamelist.contains("Late"));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "feature/devices/kx655/kx655_fixture.h"
+#include "support/fake_app_shell.h"
 
 using namespace brelo;
 using namespace kx655_test;
@@ -46,6 +47,7 @@ TEST(Kx655Writes, FormWritesBeforeTheFirstPollAreRefusedAndSaid) {
 TEST(Kx655Writes, PresetNamesGoToEverySwitchInOrderEncoded) {
   MatrixBench bench;
   bench.start();
+  test::FakeAppShell shell;
   Json modes = bench.device->modes();
   modes["2"]["name"] = "Big Room & Stage";
   PageContext page;
@@ -64,6 +66,12 @@ TEST(Kx655Writes, PresetNamesGoToEverySwitchInOrderEncoded) {
   EXPECT_EQ(bench.fake.log().first().unit, 0);
   EXPECT_EQ(bench.fake.log().last().unit, 1);
   EXPECT_EQ(said.last().first().toString(), "Command sent to all switches");
+  for (const QList<QVariant>& message : said) EXPECT_NE(message.first().toString(), "Sending command...");
+  // The sends run under the loading overlay, which is closed afterwards.
+  ASSERT_FALSE(shell.bars.isEmpty());
+  EXPECT_TRUE(shell.bars.first().loadingOverlay);
+  EXPECT_EQ(shell.bars.first().text, "Sending command...");
+  EXPECT_FALSE(shell.globalBarShowing());
   EXPECT_FALSE(bench.device->pauseTimer);
 }
 

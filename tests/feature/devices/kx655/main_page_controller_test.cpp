@@ -2,6 +2,7 @@
 // without a window.
 #include <gtest/gtest.h>
 
+#include "common/debug_log.h"
 #include "feature/devices/kx655/kx655_fixture.h"
 #include "feature/devices/kx655/main_page_controller.h"
 #include "feature/devices/kx655/stream_cache.h"
@@ -118,9 +119,12 @@ TEST(Kx655MainPage, PreviewsStopInTheBackgroundAndReopenOnResume) {
   test::run(controller.handleLifecycle(AppLifecycleState::paused));
   EXPECT_EQ(entry->player(), nullptr);
   EXPECT_EQ(entry->refCount, 1);  // entries and counts stay
+  DebugLog::clearRecent();
   test::run(controller.handleLifecycle(AppLifecycleState::resumed));
   ASSERT_TRUE(test::waitUntil([&] { return entry->player() != nullptr && log->creations == 2; }));
   EXPECT_TRUE(cache.healthScheduled());
+  EXPECT_TRUE(DebugLog::contains("KX655: Restarting streams after app resume"));
+  EXPECT_TRUE(DebugLog::contains("KX655: App resumed - streams will be recreated as needed"));
   controller.dispose();
   EXPECT_TRUE(cache.contains("rtsp://127.0.0.1:8554/in1"));  // the cache outlives the page
 }

@@ -24,6 +24,7 @@ TEST(Kx655Streams, OnlyPlayableSchemesAreTaken) {
       {"RTMPS://127.0.0.1/app", true},
       {"udp://127.0.0.1:5004", true},
       {"rtp://127.0.0.1:5004", true},
+      {"rtsps://127.0.0.1:322/live", true},  // every scheme the preview plays
       {"127.0.0.1/live", false},
       {"file:///etc/passwd", false},
       {"data:video/mp4;base64,AAAA", false},

@@ -136,9 +136,10 @@ TEST(Kx734InputsTab, TheOutputsDialogRoutesAndUnroutesAndSelectAllTakesUnlinkedO
   toggleOutputForInput(routing, 78, 2);
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(sw[1].vlanOf(30), 1);
-  // The route that was still waiting behind the running unroute gave way to the last unroute.
+  // An unroute has its own key: the route waiting behind the running unroute
+  // still goes out, and the last unroute after it.
   EXPECT_EQ(formsOf(sw[1]), (QStringList{"_ds=1&port=30&A=12UP&_de=1", "_ds=1&port=30&A=1UP&_de=1",
-                                         "_ds=1&port=30&A=1UP&_de=1"}));
+                                         "_ds=1&port=30&A=12UP&_de=1", "_ds=1&port=30&A=1UP&_de=1"}));
 
   routeAllOutputs(routing, 49);
   ASSERT_TRUE(drained(*device));

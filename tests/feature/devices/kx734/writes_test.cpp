@@ -37,14 +37,14 @@ TEST(Kx734Writes, RoutesGoToTheOutputsSwitchAndRouteAndUnrouteKeepTheirOrder) {
   EXPECT_TRUE(device->sendRouting({{30, 2}}));        // output 31 of switch 1 <- input 3 (VLAN 12): runs at once
   EXPECT_TRUE(device->sendRouting({{31, 50}}));       // <- switch 2's input 3 (VLAN 112): waits
   EXPECT_TRUE(device->sendRouting({{78, 4}}));        // switch 2's output 31 <- switch 1's input 5
-  EXPECT_TRUE(device->unrouteOutput(31));             // replaces the waiting route, after switch 2's
+  EXPECT_TRUE(device->unrouteOutput(31));             // its own key: queued after the waiting route
   EXPECT_TRUE(device->sendRouting({{32, 1}, {33, 1}}));
   EXPECT_FALSE(device->ports()["31"].contains("input"));
   EXPECT_EQ(device->ports()["78"]["input"], 4);
   ASSERT_TRUE(drained(*device));
   EXPECT_EQ(formsOf(sw[0], "vlan_membershipEdit"),
-            (QStringList{"_ds=1&port=30&A=12UP&_de=1", "_ds=1&port=31&A=1UP&_de=1", "_ds=1&port=32&A=11UP&_de=1",
-                         "_ds=1&port=33&A=11UP&_de=1"}));
+            (QStringList{"_ds=1&port=30&A=12UP&_de=1", "_ds=1&port=31&A=112UP&_de=1", "_ds=1&port=31&A=1UP&_de=1",
+                         "_ds=1&port=32&A=11UP&_de=1", "_ds=1&port=33&A=11UP&_de=1"}));
   EXPECT_EQ(formsOf(sw[1], "vlan_membershipEdit"), QStringList{"_ds=1&port=30&A=14UP&_de=1"});
   EXPECT_EQ(sw[1].vlanOf(30), 14);
   // The next read shows what the switches now hold.
@@ -76,6 +76,7 @@ TEST(Kx734Writes, ARouteTakesTheInputsCachedVlanAndAPortWithoutASwitchQueuesNoth
   EXPECT_EQ(formsOf(sw[0], "vlan_membershipEdit"),
             (QStringList{"_ds=1&port=29&A=10UP&_de=1", "_ds=1&port=30&A=12UP&_de=1"}));
   EXPECT_EQ(Device::routingKey(1, 30), "updatePortVlanMembership_1_30");
+  EXPECT_EQ(Device::unrouteKey(30), "updatePortVlanMembership_30_remove");
 }
 
 TEST(Kx734Writes, PortModeNameAndVlanFormsNameTheirPortsOnTheirSwitch) {

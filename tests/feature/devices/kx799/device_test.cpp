@@ -58,6 +58,8 @@ TEST(Kx799Device, TransportIsKeptAcrossPollsAndCounted) {
   device.item = record799();
   device.setCliTransport(kx799::Kx799CliTransport::tcp);
   EXPECT_EQ(device.cliTransportLabel(), "TCP:5000");
+  EXPECT_EQ(kx799::cliTransportText(device.cliTransport()), "Kx799CliTransport.tcp");
+  EXPECT_EQ(kx799::cliTransportText(kx799::Kx799CliTransport::http), "Kx799CliTransport.http");
   EXPECT_EQ(device.refresh.value(), 1);
   device.statusReader = [](kx799::Device&) -> QCoro::Task<std::optional<Json>> {
     Json state = kx799::constructorSettings();

@@ -1,6 +1,6 @@
 // The KX-799 name transfers: every input and output name, or every preset
 // name, as one line through the command post with its rest, under the
-// loading overlay, then "Command sent".
+// loading overlay, then "Command sent" (or "Command failed" when a line was refused).
 #include <gtest/gtest.h>
 
 #include "common/json.h"
@@ -55,6 +55,7 @@ TEST(Kx799Names, PortAndPresetNamesGoAsOneLineEachUnderTheOverlay) {
   fake.onText("POST", QStringLiteral("/*"), 500, "{}");
   modes["3"]["name"] = "Night";
   EXPECT_FALSE(test::run(device.remoteSetPresetNames(modes, &context)));
+  EXPECT_EQ(messages.last(), "Command failed");
   test::run(device.getAllSettings());
   EXPECT_EQ(device.modes()["3"]["name"], "Evening");
 }

@@ -139,6 +139,7 @@ void RoutingWizardPage::redraw() {
   m_vlanLines.clear();
   m_count = nullptr;
   m_create = nullptr;
+  m_buttons = nullptr;
   m_refresh = nullptr;
   auto* content = new QWidget;
   auto* col = new QVBoxLayout(content);
@@ -322,15 +323,12 @@ void RoutingWizardPage::buildVlans(QVBoxLayout* col) {
   }
   col->addLayout(row);
   auto* buttons = new QVBoxLayout;
+  m_buttons = buttons;
   m_refresh = new QPushButton(QString::fromLatin1(wizard::kRefresh));
   buttons->addWidget(m_refresh, 0, Qt::AlignHCenter);
   connect(m_refresh, &QPushButton::clicked, this, [this] { redraw(); });
-  if (!m_wizard->stepCompleted[3]) {
-    m_create = new QPushButton(QString::fromLatin1(wizard::kCreateVlans));
-    buttons->addWidget(m_create, 0, Qt::AlignHCenter);
-    connect(m_create, &QPushButton::clicked, this, [this] { startDetached(runCreate(), QStringLiteral("KX325 create VLANs")); });
-  }
   col->addLayout(buttons);
+  syncButtons();
   for (const auto& start : starts) start();
   if (m_pendingLines == 0) Q_EMIT vlanChecksDone();
 }
@@ -353,7 +351,23 @@ QCoro::Task<void> RoutingWizardPage::runLine(QPointer<QLabel> line, int switchNu
     line->setText(text);
     line->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color:%1;").arg(colour));
   }
+  // A check of switch 1 may have found a VLAN missing: the buttons follow.
+  if (switchNumber == 1) syncButtons();
   if (--m_pendingLines == 0) Q_EMIT vlanChecksDone();
+}
+
+void RoutingWizardPage::syncButtons() {
+  if (!m_buttons) return;
+  const bool wanted = !m_wizard->stepCompleted[3];
+  if (wanted && !m_create) {
+    m_create = new QPushButton(QString::fromLatin1(wizard::kCreateVlans));
+    m_buttons->addWidget(m_create, 0, Qt::AlignHCenter);
+    connect(m_create, &QPushButton::clicked, this, [this] { startDetached(runCreate(), QStringLiteral("KX325 create VLANs")); });
+  } else if (!wanted && m_create) {
+    m_create->hide();
+    m_create->deleteLater();
+    m_create = nullptr;
+  }
 }
 
 QCoro::Task<void> RoutingWizardPage::runCreate() {

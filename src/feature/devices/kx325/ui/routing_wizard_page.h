@@ -51,6 +51,9 @@ class RoutingWizardPage : public Page {
   void buildVlans(QVBoxLayout* col);
   QCoro::Task<void> runLine(QPointer<QLabel> line, int switchNumber, int index, int generation, QString first, QString vid);
   QCoro::Task<void> runCreate();
+  // The button column after a check of switch 1: "Create VLANs" only while
+  // the VLANs step is not completed.
+  void syncButtons();
   void focusNext(QLineEdit* from);
   int portColumns() const;
   void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +69,7 @@ class RoutingWizardPage : public Page {
   QList<QLabel*> m_vlanLines;
   QPushButton* m_create = nullptr;
   QPushButton* m_refresh = nullptr;
+  QPointer<QVBoxLayout> m_buttons;
   int m_generation = 0;
   int m_pendingLines = 0;
   int m_drawnColumns = 0;

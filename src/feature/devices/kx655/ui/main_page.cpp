@@ -1,5 +1,7 @@
 #include "feature/devices/kx655/ui/main_page.h"
 
+#include <QTimer>
+
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx655/constants.h"
@@ -23,16 +25,21 @@ namespace main_page_detail {
 constexpr FamilyTabSpec kTabs[] = {
     {"\u2699", kTabTexts[0]}, {"\u21E5", kTabTexts[1]}, {"\u21A6", kTabTexts[2]}, {"\u2630", kTabTexts[3]}};
 constexpr int kRebootBarSeconds = 4;
+constexpr double kSideInset = 0.02;
 }  // namespace main_page_detail
 using namespace main_page_detail;
 
 MainPage::MainPage(QWidget* parent)
-    : multi_switch::MultiSwitchMainPage(std::make_unique<MainPageController>(), {QStringLiteral("kx655"), QStringLiteral("KX655"), 0},
+    : multi_switch::MultiSwitchMainPage(std::make_unique<MainPageController>(), {QStringLiteral("kx655"), QStringLiteral("KX655"), kSideInset},
                                         kTabs, parent) {}
 
 void MainPage::afterStart() {
   const DevicePtr device = controller()->device();
   if (!device->addressError.isEmpty()) context()->showMessage(device->addressError, 4000);
+  QPointer<MainPage> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->controller()->afterFirstFrame();
+  });
 }
 
 multi_switch::SwitchTabPage* MainPage::makeTab(int index) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/app_lifecycle.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "fakes/goform_switch_fake.h"
@@ -287,6 +288,27 @@ TEST(Kx270Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
   EXPECT_TRUE(p.device->commandQueue()->isDisposed());
   // No logout chases the reboot.
   EXPECT_EQ(p.posts(QStringLiteral("/goform/loginOut")), 0);
+}
+
+TEST(Kx270Pages, PausedKeepsTheSessionsAndInactiveLogsOutAndStores) {
+  PageBench p("127.0.157.7");
+  ASSERT_TRUE(p.listening);
+  QSignalSpy handled(p.page->controller(), &multi_switch::MultiSwitchPageController::lifecycleHandled);
+  // Paused is treated like hidden: nothing happens.
+  AppLifecycle::instance().notify(AppLifecycleState::paused);
+  ASSERT_TRUE(test::waitUntil([&] { return handled.count() == 1; }));
+  EXPECT_EQ(p.posts(QStringLiteral("/goform/loginOut")), 0);
+  EXPECT_TRUE(p.stored.empty());
+  EXPECT_TRUE(p.device->time);
+  // Inactive logs out of both switches and stores the record.
+  AppLifecycle::instance().notify(AppLifecycleState::inactive);
+  ASSERT_TRUE(test::waitUntil([&] { return handled.count() == 2; }));
+  EXPECT_EQ(p.posts(QStringLiteral("/goform/loginOut")), 2);
+  ASSERT_TRUE(test::waitUntil([&] { return p.stored.size() == 1; }));
+  EXPECT_FALSE(p.device->time);
+  AppLifecycle::instance().notify(AppLifecycleState::resumed);
+  ASSERT_TRUE(test::waitUntil([&] { return handled.count() == 3; }));
+  EXPECT_TRUE(p.device->time);
 }
 
 TEST(Kx270Pages, ARebootWithNoSwitchToAskSaysRebootFailedAndTheFilterHidesChips) {

@@ -271,9 +271,14 @@ TEST(Kx325Pages, TheWizardSetsUpTwoSwitchesAndTheFakesHoldTheVlans) {
     w->fields()[i]->setText(ports[i]);
     Q_EMIT w->fields()[i]->textEdited(ports[i]);
   }
+  // Marked done before: the step opens without "Create VLANs", and the check
+  // that finds the VLAN missing brings the button back.
+  w->wizard()->stepCompleted[3] = true;
   Q_EMIT w->fields()[4]->returnPressed();  // Enter in the last field moves on
-  ASSERT_TRUE(waitUntil([&] { return w->wizard()->currentStep == 3 && w->createButton() != nullptr; }));
+  ASSERT_TRUE(waitUntil([&] { return w->wizard()->currentStep == 3 && w->refreshButton() != nullptr; }));
   ASSERT_TRUE(waitUntil([&] { return w->vlanLines().size() == 1 && w->vlanLines()[0]->text().contains("\u2716"); }));
+  EXPECT_FALSE(w->wizard()->stepCompleted[3]);
+  ASSERT_TRUE(waitUntil([&] { return w->createButton() != nullptr; }));
   QSignalSpy created(w, &brelo::kx325::RoutingWizardPage::vlansCreated);
   w->createButton()->click();
   ASSERT_TRUE(created.wait(5000));

@@ -171,7 +171,7 @@ TEST(Kx332Pages, TheStatusTabClearsTheChoiceAndSaysNoData) {
   EXPECT_FALSE(b.page->applyButton()->isVisible());
 }
 
-TEST(Kx332Pages, NamesGoOnceAndPresetsAreSavedAndLoadedInTheApplication) {
+TEST(Kx332Pages, NamesGoFromTheEditorThenAgainFromThePageAndPresetsAreSavedAndLoadedInTheApplication) {
   test::TempAppDirs dirs;
   DeviceData::resetForTests();
   SecretStore::resetCache();
@@ -190,12 +190,15 @@ TEST(Kx332Pages, NamesGoOnceAndPresetsAreSavedAndLoadedInTheApplication) {
   ports->fields()[8]->edit()->setText("Lectern");
   Q_EMIT ports->fields()[8]->edited("Lectern");
   ports->saveButton()->click();
-  // The page holds the poll through any upload of its own once the dialog is gone.
+  // Once the dialog is gone the page sends the names a second time, holding
+  // the poll, and says how that went.
   ASSERT_TRUE(test::waitUntil(
-      [&] { return b.fake.lgiCommands.size() >= 16 && !b.page->openDialog() && !b.device->pauseTimer; }))
+      [&] { return b.fake.lgiCommands.size() >= 32 && !b.page->openDialog() && !b.device->pauseTimer; }))
       << b.fake.lgiCommands.size() << " " << b.messages.join('|').toStdString();
-  ASSERT_EQ(b.fake.lgiCommands.size(), 16) << "the editor's upload is the only one";
+  ASSERT_EQ(b.fake.lgiCommands.size(), 32) << "the editor's upload, then the page's";
   EXPECT_EQ(b.fake.lgiCommands[0], "MdyBtn?1=Lectern");
+  EXPECT_EQ(b.fake.lgiCommands[16], "MdyBtn?1=Lectern");
+  EXPECT_EQ(b.messages.last(), "Command sent");
   b.fake.lgiCommands.clear();
 
   ASSERT_TRUE(pickMenu(b.page.data(), "Save Preset"));

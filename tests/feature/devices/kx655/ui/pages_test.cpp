@@ -115,6 +115,18 @@ TEST(Kx655Pages, TwoSwitchesShowThreeTabs) {
   EXPECT_NE(p.tab<OperationPage>(0), nullptr);
 }
 
+TEST(Kx655Pages, TheFirstFrameStopsThePendingIndicatorAndTabsKeepASideMargin) {
+  PageBench p;
+  ASSERT_TRUE(test::waitUntil([&] { return p.page->shownTab() != nullptr; }));
+  // No poll runs before the first tick (an hour here); the first frame alone
+  // moves the refresh count off 0.
+  EXPECT_TRUE(test::waitUntil([&] { return p.bench.device->refresh.value() == 1; }));
+  QWidget* tab = p.page->shownTab();
+  const double side = p.page->width() * 0.02;
+  EXPECT_NEAR(tab->mapTo(p.page.data(), QPoint(0, 0)).x(), side, 1.0);
+  EXPECT_NEAR(p.page->width() - tab->mapTo(p.page.data(), QPoint(tab->width(), 0)).x(), side, 1.0);
+}
+
 TEST(Kx655Pages, InputsRowOpensSelectOutputsAndRoutes) {
   PageBench p;
   auto* inputs = p.tab<InputsPage>(1);
