@@ -1,10 +1,14 @@
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -63,6 +67,23 @@ GroupWrite writeSelectionGroup(DeviceItem& hub, const QList<DeviceItem>& members
 
 // ---------------------------------------------------------------- editor
 
+namespace {
+
+// One member of the editor's list: check box, title and brand subtitle; a
+// tap anywhere on the row ticks it.
+class GroupMemberCheckRow : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QCheckBox* box = nullptr;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (box && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) box->toggle();
+  }
+};
+
+}  // namespace
+
 EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<RemoteHubGroup> existing, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("hubEditGroup"));
@@ -90,12 +111,29 @@ EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<Remote
     for (int id : existing->memberIds)
       if (memberIds.contains(id) && !m_ticked.contains(id)) m_ticked << id;
   for (const DeviceItem& m : members) {
-    auto* box = new QCheckBox(groupMemberLabel(m) + QStringLiteral(" \u00b7 ") + RemoteHubStore::brandLabel(m), inner);
+    auto* row = new GroupMemberCheckRow(inner);
+    row->setObjectName(QStringLiteral("hubGroupMemberRow%1").arg(m.id));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 2, 0, 2);
+    auto* box = new QCheckBox(row);
     box->setObjectName(QStringLiteral("hubGroupMember%1").arg(m.id));
     box->setChecked(m_ticked.contains(m.id));
+    row->box = box;
+    h->addWidget(box);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(0);
+    auto* title = new QLabel(groupMemberLabel(m), row);
+    title->setObjectName(QStringLiteral("hubGroupMemberTitle"));
+    title->setFont(theme::font(theme::kBodyMedium));
+    auto* subtitle = new QLabel(RemoteHubStore::brandLabel(m), row);
+    subtitle->setObjectName(QStringLiteral("hubGroupMemberSubtitle"));
+    subtitle->setFont(theme::font(theme::kLabelSmall));
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    h->addLayout(texts, 1);
     const int id = m.id;
     connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setTicked(id, on); });
-    list->addWidget(box);
+    list->addWidget(row);
   }
   list->addStretch(1);
   scroll->setWidget(inner);
@@ -154,7 +192,25 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
       m_alive(std::make_shared<bool>(true)) {
   setObjectName(QStringLiteral("hubGroupsSheet"));
   setWindowTitle(QStringLiteral("Hub groups"));
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setModal(true);
   auto* col = new QVBoxLayout(this);
+  // The drag handle: pulling the sheet down by a third of its height closes it.
+  m_handle = new QWidget(this);
+  m_handle->setObjectName(QStringLiteral("hubGroupsDragHandle"));
+  m_handle->setAccessibleName(QStringLiteral("Drag handle"));
+  m_handle->setFixedHeight(22);
+  m_handle->setCursor(Qt::SizeVerCursor);
+  auto* handleRow = new QHBoxLayout(m_handle);
+  handleRow->setContentsMargins(0, 9, 0, 9);
+  auto* bar = new QFrame(m_handle);
+  bar->setFixedSize(32, 4);
+  bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
+                         .arg(theme::withOpacity(theme::colorScheme().onSurfaceVariant, 0.4).name(QColor::HexArgb)));
+  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+  handleRow->addWidget(bar, 0, Qt::AlignCenter);
+  m_handle->installEventFilter(this);
+  col->addWidget(m_handle);
   auto* header = new QHBoxLayout();
   auto* t = new QLabel(QStringLiteral("Hub groups"), this);
   t->setFont(theme::font(theme::kTitleMedium, true));
@@ -178,6 +234,49 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
 }
 
 ManageGroupsSheet::~ManageGroupsSheet() { *m_alive = false; }
+
+void ManageGroupsSheet::placeInWindow(const QWidget* window) {
+  if (!window) return;
+  const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+  const int height = std::max(minimumHeight(), int(area.height() * 0.55));
+  setGeometry(area.left(), area.bottom() + 1 - 12 - height, std::max(minimumWidth(), area.width()), height);
+  m_placed = pos();
+}
+
+bool ManageGroupsSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != m_handle) return QDialog::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() != Qt::LeftButton) break;
+      if (m_placed.isNull()) m_placed = pos();
+      m_dragFrom = int(e->globalPosition().y());
+      return true;
+    }
+    case QEvent::MouseMove:
+      if (m_dragFrom) {
+        const int dy = std::max(0, int(static_cast<QMouseEvent*>(event)->globalPosition().y()) - *m_dragFrom);
+        move(m_placed.x(), m_placed.y() + dy);
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (m_dragFrom) {
+        const int dy = int(static_cast<QMouseEvent*>(event)->globalPosition().y()) - *m_dragFrom;
+        m_dragFrom.reset();
+        if (dy > height() / 3) {
+          reject();
+        } else {
+          move(m_placed);
+        }
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void ManageGroupsSheet::refresh() {
   const bool changed = RemoteHubStore::pruneGroupsToMembers(m_hub);
@@ -258,7 +357,7 @@ QCoro::Task<void> ManageGroupsSheet::deleteGroup(RemoteHubGroup group) {
 QCoro::Task<void> showHubManageGroupsSheet(QWidget* parent, DeviceItem& hub, QList<DeviceItem> members,
                                            std::function<void()> onChanged, HubMessage message) {
   auto* sheet = new ManageGroupsSheet(hub, std::move(members), std::move(onChanged), std::move(message), parent);
-  if (parent) sheet->resize(sheet->width(), std::max(sheet->minimumHeight(), int(parent->window()->height() * 0.55)));
+  if (parent) sheet->placeInWindow(parent->window());
   QPointer<ManageGroupsSheet> guard(sheet);
   co_await showDialogAndWait(sheet);
   if (guard) guard->deleteLater();

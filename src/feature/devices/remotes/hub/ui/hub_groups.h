@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPoint>
 #include <QCoroTask>
 
 #include "data/device_item.h"
@@ -29,6 +30,13 @@ class ManageGroupsSheet : public QDialog {
   QCoro::Task<void> addGroup();
   QCoro::Task<void> editGroup(RemoteHubGroup group);
   QCoro::Task<void> deleteGroup(RemoteHubGroup group);
+  // Lays the sheet along the bottom of `window`: its full width, 55 % of its
+  // height, 12 points above its bottom edge.
+  void placeInWindow(const QWidget* window);
+  QWidget* dragHandle() const { return m_handle; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void refresh();
@@ -40,6 +48,9 @@ class ManageGroupsSheet : public QDialog {
   HubMessage m_message;
   QList<RemoteHubGroup> m_groups;
   QVBoxLayout* m_list = nullptr;
+  QWidget* m_handle = nullptr;
+  QPoint m_placed;
+  std::optional<int> m_dragFrom;
   std::shared_ptr<bool> m_alive;
 };
 
