@@ -20,6 +20,9 @@
 #include "feature/devices/remotes/ui/remote_pairing_coach.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
 #include "support/test_support.h"
+#include "common/async/start_detached.h"
+#include "routes/ui/device_route_shell.h"
+#include "widgets/shell/navigator.h"
 #include "widgets/shell/message_bar.h"
 
 namespace brelo {
@@ -143,6 +146,40 @@ TEST_F(RemotePages, AFailedSendShowsTheFriendlyBar) {
   EXPECT_EQ(page->messageBar()->text(), friendlyRemoteError(*controller->sendError, QStringLiteral("Samsung TV Remote")));
 }
 
+TEST_F(RemotePages, ASecondFailureWaitsBehindTheBarShowing) {
+  make(false);
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return page->chip()->text() == QStringLiteral("Connected"); }));
+  controller->sendError = RemoteError::timeout(QStringLiteral("no reply"));
+  QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar() && page->messageBar()->showing(); }));
+  const QString first = page->messageBar()->text();
+  controller->sendError = RemoteError::socket(QStringLiteral("connection refused"));
+  QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar()->queuedCount() == 1; }));
+  EXPECT_EQ(page->messageBar()->text(), first);
+}
+
+TEST_F(RemotePages, OnANavigatorTheScaffoldsOwnBarHoldsBack) {
+  Navigator nav;
+  nav.resize(420, 820);
+  nav.show();
+  startDetached(nav.pushPage(new Page), QStringLiteral("root"));
+  make(false);
+  // Pushed as the device routes push it, inside the route shell.
+  RemoteMainScaffold* remote = page.release();
+  startDetached(nav.pushPage(new DeviceRouteShell(remote)), QStringLiteral("remote"));
+  ASSERT_TRUE(test::waitUntil([&] { return nav.currentPage() && nav.currentPage()->isAncestorOf(remote) && remote->isVisible(); }));
+  // One bar: the navigator draws none above the page's own.
+  for (QWidget* bar : nav.findChildren<QWidget*>(QStringLiteral("navigatorTopBar")))
+    EXPECT_FALSE(bar->isVisible());
+  ASSERT_NE(remote->backButton(), nullptr);
+  EXPECT_TRUE(remote->backButton()->isVisible());
+  EXPECT_EQ(remote->backButton()->parentWidget(), remote->appBar());
+  QTest::mouseClick(remote->backButton(), Qt::LeftButton);
+  EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+}
+
 TEST_F(RemotePages, ShortcutsSheetRunsTheChosenAction) {
   int ran = 0;
   RemotePadAction menu{QStringLiteral("menu"), QStringLiteral("Menu"), QStringLiteral("menu"), [&ran]() -> QCoro::Task<void> {
@@ -170,6 +207,7 @@ TEST_F(RemotePages, EmbeddedFrameHasNoTitleNoLineAndALowBar) {
   make(false, {}, true);
   EXPECT_EQ(page->titleLabel(), nullptr);
   EXPECT_EQ(page->accentLine(), nullptr);
+  EXPECT_EQ(page->backButton(), nullptr);
   EXPECT_EQ(page->appBar()->height() == 40 || page->appBar()->maximumHeight() == 40, true);
 }
 
