@@ -3,7 +3,9 @@
 // shortcuts sheet, the bar of a failed send, pad geometry and the repeat.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -226,6 +228,23 @@ RemotePad* padIn(QWidget& host, RemotePadZoom zoom, RemotePadLayout layout, QSiz
   host.show();
   QApplication::processEvents();
   return pad;
+}
+
+TEST(RemotePad, ThePowerOnSymbolIsNotThePowerSymbol) {
+  auto draw = [](const char* icon) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintRemoteIcon(p, QRectF(0, 0, 48, 48), QString::fromLatin1(icon), Qt::white);
+    p.end();
+    return image;
+  };
+  const QImage on = draw("powerOn");
+  EXPECT_NE(on, draw("power"));
+  EXPECT_NE(on, draw("powerOff"));
+  QImage blank(48, 48, QImage::Format_ARGB32);
+  blank.fill(Qt::transparent);
+  EXPECT_NE(on, blank);
 }
 
 TEST(RemotePad, GraphicFitScalesOnlyWhenItKeepsMostOfItsSize) {

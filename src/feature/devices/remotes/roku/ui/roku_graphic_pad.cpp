@@ -81,7 +81,7 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
 
   // Row 1.
   auto* row1 = new QHBoxLayout;
-  RokuKey* on = addKey(column, QStringLiteral("power"), QStringLiteral("On"), 48, send(RemoteKey::powerOn));
+  RokuKey* on = addKey(column, QStringLiteral("powerOn"), QStringLiteral("On"), 48, send(RemoteKey::powerOn));
   on->setTint(kPowerOnTint);
   if (m_in.powerOnHint) on->setToolTip(*m_in.powerOnHint);
   RokuKey* off = addKey(column, QStringLiteral("powerOff"), QStringLiteral("Off"), 48, send(RemoteKey::powerOff));
