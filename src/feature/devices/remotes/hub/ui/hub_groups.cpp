@@ -1,10 +1,7 @@
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +16,7 @@
 #include "feature/devices/remotes/hub/hub_dialog_logic.h"
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 #include "widgets/clear_layout.h"
+#include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -195,21 +193,7 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setModal(true);
   auto* col = new QVBoxLayout(this);
-  // The drag handle: pulling the sheet down by a third of its height closes it.
-  m_handle = new QWidget(this);
-  m_handle->setObjectName(QStringLiteral("hubGroupsDragHandle"));
-  m_handle->setAccessibleName(QStringLiteral("Drag handle"));
-  m_handle->setFixedHeight(22);
-  m_handle->setCursor(Qt::SizeVerCursor);
-  auto* handleRow = new QHBoxLayout(m_handle);
-  handleRow->setContentsMargins(0, 9, 0, 9);
-  auto* bar = new QFrame(m_handle);
-  bar->setFixedSize(32, 4);
-  bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                         .arg(theme::withOpacity(theme::colorScheme().onSurfaceVariant, 0.4).name(QColor::HexArgb)));
-  bar->setAttribute(Qt::WA_TransparentForMouseEvents);
-  handleRow->addWidget(bar, 0, Qt::AlignCenter);
-  m_handle->installEventFilter(this);
+  m_handle = new SheetDragHandle(this);
   col->addWidget(m_handle);
   auto* header = new QHBoxLayout();
   auto* t = new QLabel(QStringLiteral("Hub groups"), this);
@@ -237,45 +221,7 @@ ManageGroupsSheet::~ManageGroupsSheet() { *m_alive = false; }
 
 void ManageGroupsSheet::placeInWindow(const QWidget* window) {
   if (!window) return;
-  const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
-  const int height = std::max(minimumHeight(), int(area.height() * 0.55));
-  setGeometry(area.left(), area.bottom() + 1 - 12 - height, std::max(minimumWidth(), area.width()), height);
-  m_placed = pos();
-}
-
-bool ManageGroupsSheet::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != m_handle) return QDialog::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* e = static_cast<QMouseEvent*>(event);
-      if (e->button() != Qt::LeftButton) break;
-      if (m_placed.isNull()) m_placed = pos();
-      m_dragFrom = int(e->globalPosition().y());
-      return true;
-    }
-    case QEvent::MouseMove:
-      if (m_dragFrom) {
-        const int dy = std::max(0, int(static_cast<QMouseEvent*>(event)->globalPosition().y()) - *m_dragFrom);
-        move(m_placed.x(), m_placed.y() + dy);
-        return true;
-      }
-      break;
-    case QEvent::MouseButtonRelease:
-      if (m_dragFrom) {
-        const int dy = int(static_cast<QMouseEvent*>(event)->globalPosition().y()) - *m_dragFrom;
-        m_dragFrom.reset();
-        if (dy > height() / 3) {
-          reject();
-        } else {
-          move(m_placed);
-        }
-        return true;
-      }
-      break;
-    default:
-      break;
-  }
-  return QDialog::eventFilter(watched, event);
+  SheetDragHandle::placeAlongBottom(this, window, int(window->height() * 0.55), 12);
 }
 
 void ManageGroupsSheet::refresh() {

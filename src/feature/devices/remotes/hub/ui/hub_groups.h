@@ -7,7 +7,6 @@
 
 #include <QDialog>
 #include <QList>
-#include <QPoint>
 #include <QCoroTask>
 
 #include "data/device_item.h"
@@ -35,9 +34,6 @@ class ManageGroupsSheet : public QDialog {
   void placeInWindow(const QWidget* window);
   QWidget* dragHandle() const { return m_handle; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void refresh();
   void reload();
@@ -49,8 +45,6 @@ class ManageGroupsSheet : public QDialog {
   QList<RemoteHubGroup> m_groups;
   QVBoxLayout* m_list = nullptr;
   QWidget* m_handle = nullptr;
-  QPoint m_placed;
-  std::optional<int> m_dragFrom;
   std::shared_ptr<bool> m_alive;
 };
 
