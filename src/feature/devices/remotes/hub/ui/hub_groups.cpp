@@ -245,6 +245,7 @@ void ManageGroupsSheet::rebuild() {
                              holder);
     empty->setObjectName(QStringLiteral("hubGroupsEmpty"));
     empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);  // a narrow window wraps the hint instead of cutting it
     m_list->addWidget(empty, 1);
     return;
   }
