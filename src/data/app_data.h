@@ -38,6 +38,10 @@ class AppDataKeys {
   // in, and its value when it was never set.
   static constexpr const char* kDefaultDevicePassword = "default_device_password";
   static constexpr const char* kDefaultDevicePasswordFallback = "tewpo";
+  // The user name given with that password, and its value when never set:
+  // the products' factory administrator account.
+  static constexpr const char* kDefaultDeviceUser = "default_device_user";
+  static constexpr const char* kDefaultDeviceUserFallback = "admin";
   static QString kx7LayoutHelperBannerDismissedKey(int deviceId);
   static QString remoteDiscoveryCacheKey(const QString& brand);
 };

@@ -6,15 +6,18 @@
 #include "routes/device_route_guard_state.h"
 #include "routes/ui/device_exit_dialog.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/navigator.h"
 
 namespace brelo {
 
 namespace {
 
-// The wrapped page fills its wrapper; its title and its top bar buttons are
-// the wrapper's (the navigator only looks at the page it pushed).
+// The wrapped page fills its wrapper; its title, its top bar buttons and a
+// top bar of its own are the wrapper's (the navigator only looks at the page
+// it pushed).
 void adoptChild(Page* wrapper, Page* child) {
   if (QWidget* actions = child->topBarActions()) wrapper->setTopBarActions(actions);
+  if (child->property(kOwnTopBarProperty).toBool()) wrapper->setProperty(kOwnTopBarProperty, true);
   auto* col = new QVBoxLayout(wrapper);
   col->setContentsMargins(0, 0, 0, 0);
   child->setParent(wrapper);

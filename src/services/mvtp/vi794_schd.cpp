@@ -4,10 +4,19 @@
 
 namespace brelo {
 
-namespace {
+QByteArray Vi794Schd::_mac6(const QString& channelId) {
+  QByteArray hex;
+  for (QChar c : Vi794Allocate::normalizeChannelId(channelId)) {
+    const char l = static_cast<char>(c.toLower().unicode() < 128 ? c.toLower().unicode() : 0);
+    if ((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f')) hex += l;
+    if (hex.size() == 12) break;
+  }
+  return QByteArray::fromHex(hex.leftJustified(12, '0'));
+}
 
-QByteArray vi794SchdPacket(const QByteArray& mac, quint8 opcode) {
-  QByteArray p(Vi794Schd::kPacketSize, '\0');
+QByteArray Vi794Schd::buildCommand(const QString& channelId, quint8 opcode) {
+  const QByteArray mac = _mac6(channelId);
+  QByteArray p(kPacketSize, '\0');
   p[0] = static_cast<char>(0xFF);
   p[1] = static_cast<char>(0xFF);
   p[2] = 'S';
@@ -16,26 +25,16 @@ QByteArray vi794SchdPacket(const QByteArray& mac, quint8 opcode) {
   p[5] = 'D';
   p[6] = 0x01;
   p[7] = 'C';
-  p[8] = static_cast<char>(Vi794Schd::kPacketSize);
+  p[8] = static_cast<char>(kPacketSize);
   for (int i = 0; i < 6; ++i) p[12 + i] = mac[i];
-  p[Vi794Schd::kOpcodeOffset] = static_cast<char>(opcode);
+  p[kOpcodeOffset] = static_cast<char>(opcode);
   p[21] = static_cast<char>(0xFE);
   p[22] = static_cast<char>(0xFE);
   return p;
 }
 
-}  // namespace
-
 std::pair<QByteArray, QByteArray> Vi794Schd::buildResetPair(const QString& channelId) {
-  QByteArray hex;
-  for (QChar c : Vi794Allocate::normalizeChannelId(channelId)) {
-    const char l = static_cast<char>(c.toLower().unicode() < 128 ? c.toLower().unicode() : 0);
-    if ((l >= '0' && l <= '9') || (l >= 'a' && l <= 'f')) hex += l;
-    if (hex.size() == 12) break;
-  }
-  hex = hex.leftJustified(12, '0');
-  const QByteArray mac = QByteArray::fromHex(hex);
-  return {vi794SchdPacket(mac, kOpcodeFirst), vi794SchdPacket(mac, kOpcodeSecond)};
+  return {buildCommand(channelId, kOpcodeFirst), buildCommand(channelId, kOpcodeSecond)};
 }
 
 bool Vi794Schd::hasFullMac(const QString& channelId) {

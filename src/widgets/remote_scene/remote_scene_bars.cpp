@@ -1,6 +1,7 @@
 #include "widgets/remote_scene/remote_scene_bars.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -131,7 +132,19 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
     col->addWidget(strip);
     col->addSpacing(8);
   }
-  m_dropdown = new QComboBox(this);
+  // An outlined field whose label sits in the gap of its top border.
+  auto* field = new QWidget(this);
+  field->setObjectName(QStringLiteral("layoutDropdownField"));
+  m_dropdownLabel = new QLabel(m_config.dropdownLabel, field);
+  m_dropdownLabel->setObjectName(QStringLiteral("layoutDropdownLabel"));
+  m_dropdownLabel->setFont(theme::font(theme::kLabelSmall));
+  m_dropdownLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 0 4px; }")
+                                     .arg(theme::colorScheme().surface.name(QColor::HexArgb),
+                                          theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+  m_dropdownLabel->adjustSize();
+  auto* fieldCol = new QVBoxLayout(field);
+  fieldCol->setContentsMargins(0, m_dropdownLabel->height() / 2, 0, 0);
+  m_dropdown = new QComboBox(field);
   m_dropdown->setObjectName(QStringLiteral("layoutDropdown"));
   m_dropdown->setToolTip(m_config.dropdownLabel);
   m_dropdown->setPlaceholderText(m_config.customHint);
@@ -146,7 +159,11 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
   connect(m_dropdown, &QComboBox::activated, this, [this](int i) {
     if (i >= 0 && i < m_config.all.size()) select(m_config.all[i]);
   });
-  col->addWidget(m_dropdown);
+  fieldCol->addWidget(m_dropdown);
+  m_dropdownLabel->move(8, 0);
+  m_dropdownLabel->raise();
+  m_dropdownLabel->setEnabled(m_config.enabled);
+  col->addWidget(field);
 }
 
 RemoteStagedApplyBar::RemoteStagedApplyBar(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {

@@ -13,6 +13,7 @@
 #include "common/async/precise_timer.h"
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -48,6 +49,8 @@ class RemoteLayoutFavoriteBar : public QWidget {
   QList<QPushButton*> chips() const { return m_chips; }
   QToolButton* menuButton() const { return m_menuButton; }
   QComboBox* dropdown() const { return m_dropdown; }
+  // The drop-down field's visible label.
+  QLabel* dropdownLabel() const { return m_dropdownLabel; }
   void select(const RemoteLayoutCatalogItem& item);
 
  private:
@@ -55,6 +58,7 @@ class RemoteLayoutFavoriteBar : public QWidget {
   QList<QPushButton*> m_chips;
   QToolButton* m_menuButton = nullptr;
   QComboBox* m_dropdown = nullptr;
+  QLabel* m_dropdownLabel = nullptr;
 };
 
 class RemoteStagedApplyBar : public QWidget {

@@ -1,9 +1,13 @@
 #include "feature/devices/kx204/ui/source_editor_sheet.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -65,6 +69,60 @@ QCoro::Task<std::optional<QStringList>> askFields(QWidget* parent, QString title
 }
 
 }  // namespace
+
+Vi794SourceKindBadge::Vi794SourceKindBadge(Vi794SourceKind kind, QWidget* parent) : QWidget(parent), m_kind(kind) {
+  QFont f = theme::font(theme::kLabelSmall, true);
+  f.setPointSizeF(11);
+  setFont(f);
+  setAccessibleName(text());
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString Vi794SourceKindBadge::text() const {
+  return m_kind == Vi794SourceKind::tx ? QStringLiteral("TX") : QStringLiteral("Stream");
+}
+
+QColor Vi794SourceKindBadge::background() const {
+  return m_kind == Vi794SourceKind::tx ? theme::colorScheme().primaryContainer : theme::colorScheme().secondary;
+}
+
+QColor Vi794SourceKindBadge::foreground() const {
+  return m_kind == Vi794SourceKind::tx ? theme::colorScheme().onPrimaryContainer : theme::colorScheme().onSecondary;
+}
+
+QSize Vi794SourceKindBadge::sizeHint() const {
+  const QFontMetrics fm(font());
+  return QSize(6 + 12 + 4 + fm.horizontalAdvance(text()) + 8, std::max(18, fm.height() + 4));
+}
+
+void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(background());
+  p.drawRoundedRect(QRectF(rect()), 6, 6);
+  const QColor fg = foreground();
+  const QRectF icon(6, (height() - 12) / 2.0, 12, 12);
+  p.setPen(QPen(fg, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  if (m_kind == Vi794SourceKind::tx) {
+    // Cast, connected: a screen with the signal arcs in its corner.
+    p.drawRoundedRect(icon.adjusted(0, 1, 0, -1), 1.5, 1.5);
+    const QPointF corner(icon.left() + 1.5, icon.bottom() - 2.5);
+    p.drawArc(QRectF(corner.x() - 3, corner.y() - 3, 6, 6), 0, 90 * 16);
+    p.drawArc(QRectF(corner.x() - 6, corner.y() - 6, 12, 12), 0, 90 * 16);
+  } else {
+    // Link: two chain links across each other.
+    p.save();
+    p.translate(icon.center());
+    p.rotate(-45);
+    p.drawRoundedRect(QRectF(-6, -2.5, 7, 5), 2.5, 2.5);
+    p.drawRoundedRect(QRectF(-1, -2.5, 7, 5), 2.5, 2.5);
+    p.restore();
+  }
+  p.setPen(fg);
+  p.drawText(QRectF(icon.right() + 4, 0, width() - icon.right() - 4 - 4, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
 
 SourceEditorSheet::SourceEditorSheet(const QList<Vi794Source>& library, EncoderScan scan, QWidget* parent)
     : QDialog(parent), m_model(library), m_scan(std::move(scan)) {
@@ -301,9 +359,9 @@ void SourceEditorSheet::rebuild() {
     auto* row = new QWidget(list);
     auto* r = new QHBoxLayout(row);
     r->setContentsMargins(0, 2, 0, 2);
-    auto* badge = new QLabel(s.isStream() ? QStringLiteral("Stream") : QStringLiteral("TX"), row);
-    badge->setFont(theme::font(theme::kLabelSmall, true));
-    r->addWidget(badge);
+    auto* badge = new Vi794SourceKindBadge(s.kind, row);
+    badge->setObjectName(QStringLiteral("kx204KindBadge_") + s.id);
+    r->addWidget(badge, 0, Qt::AlignVCenter);
     auto* text = new QLabel(s.label + QStringLiteral("\n") + vi794SourceSubtitle(s), row);
     r->addWidget(text, 1);
     auto* edit = new QPushButton(QStringLiteral("Edit"), row);

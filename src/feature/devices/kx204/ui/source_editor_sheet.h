@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include <QColor>
 #include <QDialog>
 #include <QPointer>
 #include <QList>
@@ -22,6 +23,25 @@ class RemoteSourceChipBar;
 namespace brelo::kx204 {
 
 using EncoderScan = std::function<QCoro::Task<QList<Vi794FoundEncoder>>()>;
+
+// The small rounded tag that names a source's kind: a cast icon and "TX" on
+// the primary-container colour, or a link icon and "Stream" on the secondary
+// colour (the theme has no secondary container).
+class Vi794SourceKindBadge : public QWidget {
+ public:
+  explicit Vi794SourceKindBadge(Vi794SourceKind kind, QWidget* parent = nullptr);
+  Vi794SourceKind kind() const { return m_kind; }
+  QString text() const;
+  QColor background() const;
+  QColor foreground() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Vi794SourceKind m_kind;
+};
 
 class SourceEditorSheet : public QDialog {
   Q_OBJECT

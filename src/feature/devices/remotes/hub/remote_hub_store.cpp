@@ -75,22 +75,6 @@ QList<int> hubMemberIdsOfData(const Json& data) {
   return out;
 }
 
-// An id written as an integer, another number (truncated) or a numeric text.
-std::optional<int> hubLooseIdOf(const Json* v) {
-  if (!v) return std::nullopt;
-  if (v->is_number_integer()) return memberIdOf(*v);
-  if (v->is_number()) return hubTruncatedIntOf(v->get<double>());
-  if (v->is_string()) {
-    bool ok = false;
-    const QString text = jsonString(*v).trimmed();
-    const int id = text.toInt(&ok);
-    if (ok) return id;
-    const double d = text.toDouble(&ok);
-    if (ok) return hubTruncatedIntOf(d);
-  }
-  return std::nullopt;
-}
-
 // Anything else is read through its text, as a whole decimal number.
 std::optional<int> textIdOf(const Json& v) {
   if (v.is_number() || v.is_string()) return memberIdOf(v);
@@ -99,6 +83,10 @@ std::optional<int> textIdOf(const Json& v) {
   const int id = QString::fromStdString(v.dump()).toInt(&ok);
   return ok ? std::optional<int>(id) : std::nullopt;
 }
+
+// An id written as an integer, another number (truncated) or any other value
+// whose text is a whole decimal number.
+std::optional<int> hubLooseIdOf(const Json* v) { return v ? textIdOf(*v) : std::nullopt; }
 
 const Json* hubMember(const Json& object, const char* key) {
   auto it = object.find(key);
@@ -566,9 +554,6 @@ QCoro::Task<bool> RemoteHubStore::clearPairingFor(QList<int> ids) {
 
 namespace {
 
-// The products' factory administrator account.
-constexpr const char* kFactoryAdminUser = "admin";
-
 std::optional<ProductItem> productForKxId(const QString& kxId) {
   for (const ProductItem& p : ProductData::allProducts())
     if (p.kxId == kxId) return p;
@@ -606,7 +591,11 @@ QCoro::Task<QList<DeviceItem>> RemoteHubStore::createRemotesForHub(DeviceItem& h
   QList<DeviceItem> records;
   // The default credentials are settings, never literals in the records.
   const QString password = product->haspass ? StoredSecrets::defaultDevicePassword() : QString();
-  const QString username = product->haspass ? QString::fromLatin1(kFactoryAdminUser) : QString();
+  QString username;
+  if (product->haspass) {
+    const std::optional<QString> user = co_await AppData::get(QString::fromLatin1(AppDataKeys::kDefaultDeviceUser));
+    username = user && !user->isEmpty() ? *user : QString::fromLatin1(AppDataKeys::kDefaultDeviceUserFallback);
+  }
   for (const QString& address : addresses) {
     DeviceItem d = memberRecord(*product, brandLabelForKxId(kxId) + QLatin1Char(' ') + address, address);
     d.username = username;

@@ -39,7 +39,7 @@ const QList<RokuEcpGroup>& allRokuEcpGroups() {
 
 const QList<RokuEcpKeySpec>& rokuEcpCatalog() {
   static const QList<RokuEcpKeySpec> catalog{
-      spec("PowerOn", QStringLiteral("On"), "power", G::power, K::powerOn),
+      spec("PowerOn", QStringLiteral("On"), "powerOn", G::power, K::powerOn),
       spec("PowerOff", QStringLiteral("Off"), "powerOff", G::power, K::powerOff),
       spec("Power", QStringLiteral("Toggle"), "power", G::power),
       spec("Up", QStringLiteral("Up"), "up", G::navigation, K::up),

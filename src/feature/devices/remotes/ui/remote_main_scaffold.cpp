@@ -11,9 +11,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/remote_scaffold_texts.h"
 #include "feature/devices/remotes/ui/remote_pairing_coach.h"
+#include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -106,6 +108,20 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
   auto* bar = new QHBoxLayout(m_appBar);
   bar->setContentsMargins(theme::kSpacing, 0, theme::kSpacingSmall, 0);
   if (!m_look.embedded) {
+    // The page's one app bar holds Back: the navigator draws none above it.
+    setProperty(kOwnTopBarProperty, true);
+    m_back = new QToolButton(m_appBar);
+    m_back->setObjectName(QStringLiteral("remoteBack"));
+    m_back->setText(QStringLiteral("\u2190"));
+    m_back->setToolTip(QStringLiteral("Back"));
+    m_back->setAccessibleName(QStringLiteral("Back"));
+    m_back->setAutoRaise(true);
+    m_back->setFont(theme::font(theme::kTitleLarge));
+    m_back->setVisible(false);
+    connect(m_back, &QToolButton::clicked, this, [this] {
+      if (Navigator* nav = Navigator::of(this)) startDetached(nav->pop(), QStringLiteral("remote back"));
+    });
+    bar->addWidget(m_back, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     m_title = new QLabel(m_model->titleLine(), m_appBar);
@@ -154,8 +170,9 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
 
   connect(m_model.get(), &RemoteMainScaffoldModel::changed, this, [this] { rebuild(); });
   connect(m_model.get(), &RemoteMainScaffoldModel::message, this, [this](const QString& text) {
-    // Nothing once the page is gone (the connection dies with the page).
-    showSnackbar(text, context());
+    // Nothing once the page is gone (the connection dies with the page). A
+    // new bar waits behind the one showing.
+    if (PageContext* ctx = context(); ctx && ctx->mounted()) ctx->queueMessage(text, kDefaultBarSeconds * 1000);
   });
   connect(m_model.get(), &RemoteMainScaffoldModel::shortcutsRequested, this, [this] { showShortcuts(); });
   rebuild();
@@ -168,6 +185,10 @@ RemoteMainScaffold::~RemoteMainScaffold() {
 
 void RemoteMainScaffold::showEvent(QShowEvent* event) {
   Page::showEvent(event);
+  if (m_back) {
+    const Navigator* nav = Navigator::of(this);
+    m_back->setVisible(nav && nav->depth() > 1);
+  }
   if (!m_firstShow) return;
   m_firstShow = false;
   // After the first frame, once, not awaited.

@@ -66,6 +66,8 @@ class RemoteMainScaffold : public Page {
   QLabel* titleLabel() const { return m_title; }
   QLabel* addressLabel() const { return m_address; }
   QToolButton* menuButton() const { return m_menuButton; }
+  // Back in the app bar (none when embedded); shown when the page can go back.
+  QToolButton* backButton() const { return m_back; }
   RemotePairingCoach* coach() const { return m_coach; }
   RemoteStatusBanner* banner() const { return m_banner; }
   RemotePad* pad() const { return m_pad; }
@@ -94,6 +96,7 @@ class RemoteMainScaffold : public Page {
   QLabel* m_address = nullptr;
   QLabel* m_chip;
   QToolButton* m_menuButton;
+  QToolButton* m_back = nullptr;
   QWidget* m_accentLine = nullptr;
   QWidget* m_body;
   QVBoxLayout* m_bodyLayout;

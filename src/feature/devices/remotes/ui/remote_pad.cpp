@@ -66,7 +66,10 @@ void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const 
     p.drawPolygon(QPolygonF({a, b, d}));
     p.setBrush(Qt::NoBrush);
   };
-  if (icon == QLatin1String("power") || icon == QLatin1String("powerOff")) {
+  if (icon == QLatin1String("powerOn")) {
+    // The power-on symbol: the bar alone, without the broken ring.
+    p.drawLine(pt(0, -0.4), pt(0, 0.4));
+  } else if (icon == QLatin1String("power") || icon == QLatin1String("powerOff")) {
     p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 120 * 16, 300 * 16);
     p.drawLine(pt(0, -0.45), pt(0, -0.05));
     if (icon == QLatin1String("powerOff")) p.drawLine(pt(-0.42, 0.42), pt(0.42, -0.42));

@@ -119,7 +119,7 @@ QCoro::Task<ReviewPass> runReviewPass(Kx7McpBridge& bridge, Json args, bool read
 
   if (targetId) {
     const kx7::DesignTarget* found = kx7::designTargetById(*targetId);
-    if (!found) _throwUnknownDesignTarget(QStringLiteral("Unknown design target: ") + *targetId, *targetId);
+    if (!found) throw McpToolException(QStringLiteral("Unknown design target: ") + *targetId);
     pass.givenTarget = *found;
   }
 

@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/endpoint/provisioner_515590.h"
 
+#include <QDeadlineTimer>
+
 #include "feature/devices/kx515/va861_http_transport.h"
 #include "feature/tools/av_bulk_provision/job/address_checks.h"
 
@@ -62,13 +64,16 @@ QCoro::Task<void> AvEndpointProvisioner515590::setStaticIp(QString newIp, bool a
   m_pendingMac.reset();
   if (!awaitReachable) co_return;
   co_await m_delay(applySettle);
+  // Slow pings and reads count against the deadline too.
+  const QDeadlineTimer deadline(pollDeadline, Qt::PreciseTimer);
   const qint64 tries = std::max<qint64>(1, pollInterval.count() > 0 ? pollDeadline.count() / pollInterval.count() : 1);
-  for (qint64 i = 0; i < tries; ++i) {
+  for (qint64 i = 0; i < tries && !deadline.hasExpired(); ++i) {
     const bool up = co_await m_ping(to);
     if (up) {
       const std::optional<kx515::Va861LanSettings> back = co_await m_client.readLanSettings(to);
       if (back) co_return;
     }
+    if (deadline.hasExpired()) break;
     co_await m_delay(pollInterval);
   }
   throw ProvisionStateError(QStringLiteral("Device did not answer HTTP at ") + to + QStringLiteral(" after LAN apply (POST ") +

@@ -179,6 +179,10 @@ TEST(Kx204Pages, TheSourceEditorAddsByHandAndByFindTxAndDoneSavesTheLibrary) {
   sheet->saveTx({QString(), QStringLiteral("10.0.0.50"), QStringLiteral("0211223344aa")}, std::nullopt);
   sheet->saveStream({QStringLiteral("Lobby cam"), QStringLiteral("rtsp://x")}, std::nullopt);
   EXPECT_EQ(sheet->model().sources().size(), 5);
+  // Each row names its source's kind with the badge.
+  QSet<QString> kinds;
+  for (Vi794SourceKindBadge* badge : sheet->findChildren<Vi794SourceKindBadge*>()) kinds.insert(badge->text());
+  EXPECT_EQ(kinds, (QSet<QString>{QStringLiteral("TX"), QStringLiteral("Stream")}));
   auto pickAll = [](QList<Vi794FoundEncoder> found) -> QCoro::Task<std::optional<QSet<QString>>> {
     QSet<QString> all;
     for (const auto& f : found) all.insert(f.channelId);

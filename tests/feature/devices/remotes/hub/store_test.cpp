@@ -2,6 +2,7 @@
 // defaults, groups, bulk creation, pairing reset and the deletion hooks.
 #include <QDateTime>
 
+#include "data/app_data.h"
 #include "data/stored_secrets.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/remotes/remote_pair_store.h"
@@ -26,6 +27,17 @@ TEST_F(StoreTest, ReadsMemberIdsAndGroupsLeniently) {
   EXPECT_EQ(groups[0], (RemoteHubGroup{3, QStringLiteral("Group 3"), {1, 2, 2}}));
   EXPECT_EQ(groups[1], (RemoteHubGroup{4, QStringLiteral("Den"), {}}));
   EXPECT_EQ(jsonEncode(groups[0].toJson()), QStringLiteral(R"({"id":3,"name":"Group 3","memberIds":[1,2,2]})"));
+
+  // Loose ids in text read as whole decimal numbers only.
+  for (const char* text : {"7.5", "7e0", "", "x"}) {
+    hub.data = QStringLiteral(R"({"memberIds":[7],"defaultMemberId":"%1"})").arg(QString::fromLatin1(text));
+    EXPECT_EQ(RemoteHubStore::defaultMemberIdOf(hub), std::nullopt) << text;
+    DeviceItem panel = record("-2", "Panel");
+    panel.data = QStringLiteral(R"({"layout":{"remoteHubId":"%1"}})").arg(QString::fromLatin1(text));
+    EXPECT_EQ(RemoteHubStore::readLayoutRemoteHubId(panel), std::nullopt) << text;
+  }
+  hub.data = QStringLiteral(R"({"memberIds":[7],"defaultMemberId":7.9})");
+  EXPECT_EQ(RemoteHubStore::defaultMemberIdOf(hub), 7);
 
   for (const char* bad : {"not json", R"({"memberIds":{"a":1}})", "[1,2]", ""}) {
     hub.data = QString::fromLatin1(bad);
@@ -192,8 +204,14 @@ TEST_F(StoreTest, CreatesRemotesWithTheDefaultCredentialsSetting) {
   const QList<DeviceItem> decoders = run(RemoteHubStore::createRemotesForHub(hub, {QStringLiteral("127.0.100.3")}, "-19"));
   ASSERT_EQ(decoders.size(), 1);
   EXPECT_EQ(decoders[0].passwordOrEmpty(), StoredSecrets::defaultDevicePassword());
-  EXPECT_FALSE(decoders[0].usernameOrEmpty().isEmpty());
-  EXPECT_EQ(RemoteHubStore::memberIdsOf(fresh(hub.id)), (QList<int>{rokus[0].id, rokus[1].id, decoders[0].id}));
+  EXPECT_EQ(decoders[0].usernameOrEmpty(), QStringLiteral("admin"));
+  EXPECT_EQ(rokus[0].usernameOrEmpty(), QString());
+  // The user name is the setting's when one is stored.
+  run(AppData::set(QString::fromLatin1(AppDataKeys::kDefaultDeviceUser), QStringLiteral("installer")));
+  const QList<DeviceItem> more = run(RemoteHubStore::createRemotesForHub(hub, {QStringLiteral("127.0.100.5")}, "-19"));
+  ASSERT_EQ(more.size(), 1);
+  EXPECT_EQ(more[0].usernameOrEmpty(), QStringLiteral("installer"));
+  EXPECT_EQ(RemoteHubStore::memberIdsOf(fresh(hub.id)), (QList<int>{rokus[0].id, rokus[1].id, decoders[0].id, more[0].id}));
   EXPECT_TRUE(run(RemoteHubStore::createRemotesForHub(hub, {QStringLiteral("127.0.100.4")}, "-99")).isEmpty());
   EXPECT_TRUE(run(RemoteHubStore::createRemotesForHub(hub, {}, "-10")).isEmpty());
 }

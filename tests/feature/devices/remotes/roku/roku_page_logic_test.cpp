@@ -36,6 +36,9 @@ TEST(RokuCatalog, GroupsInOrderAndKeysThatMatchTheSharedMap) {
   }
   EXPECT_EQ(rokuEcpCatalog()[2].ecpKey, QStringLiteral("Power"));
   EXPECT_EQ(rokuEcpCatalog()[2].label, QStringLiteral("Toggle"));
+  // "On" shows the power-on symbol, "Toggle" the power symbol.
+  EXPECT_EQ(rokuEcpCatalog()[0].icon, QStringLiteral("powerOn"));
+  EXPECT_EQ(rokuEcpCatalog()[2].icon, QStringLiteral("power"));
   EXPECT_EQ(rokuEcpCatalog()[14].label, QStringLiteral("Vol \u2212"));
   EXPECT_TRUE(rokuKeyboardChipSpec().ecpKey.isEmpty());
   EXPECT_EQ(rokuEcpGroupLabel(RokuEcpGroup::searchFind), QStringLiteral("Search & find"));

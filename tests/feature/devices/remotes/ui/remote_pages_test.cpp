@@ -3,7 +3,9 @@
 // shortcuts sheet, the bar of a failed send, pad geometry and the repeat.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +22,9 @@
 #include "feature/devices/remotes/ui/remote_pairing_coach.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
 #include "support/test_support.h"
+#include "common/async/start_detached.h"
+#include "routes/ui/device_route_shell.h"
+#include "widgets/shell/navigator.h"
 #include "widgets/shell/message_bar.h"
 
 namespace brelo {
@@ -143,6 +148,40 @@ TEST_F(RemotePages, AFailedSendShowsTheFriendlyBar) {
   EXPECT_EQ(page->messageBar()->text(), friendlyRemoteError(*controller->sendError, QStringLiteral("Samsung TV Remote")));
 }
 
+TEST_F(RemotePages, ASecondFailureWaitsBehindTheBarShowing) {
+  make(false);
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return page->chip()->text() == QStringLiteral("Connected"); }));
+  controller->sendError = RemoteError::timeout(QStringLiteral("no reply"));
+  QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar() && page->messageBar()->showing(); }));
+  const QString first = page->messageBar()->text();
+  controller->sendError = RemoteError::socket(QStringLiteral("connection refused"));
+  QTest::mouseClick(page->pad()->key(QStringLiteral("Home")), Qt::LeftButton);
+  ASSERT_TRUE(test::waitUntil([&] { return page->messageBar()->queuedCount() == 1; }));
+  EXPECT_EQ(page->messageBar()->text(), first);
+}
+
+TEST_F(RemotePages, OnANavigatorTheScaffoldsOwnBarHoldsBack) {
+  Navigator nav;
+  nav.resize(420, 820);
+  nav.show();
+  startDetached(nav.pushPage(new Page), QStringLiteral("root"));
+  make(false);
+  // Pushed as the device routes push it, inside the route shell.
+  RemoteMainScaffold* remote = page.release();
+  startDetached(nav.pushPage(new DeviceRouteShell(remote)), QStringLiteral("remote"));
+  ASSERT_TRUE(test::waitUntil([&] { return nav.currentPage() && nav.currentPage()->isAncestorOf(remote) && remote->isVisible(); }));
+  // One bar: the navigator draws none above the page's own.
+  for (QWidget* bar : nav.findChildren<QWidget*>(QStringLiteral("navigatorTopBar")))
+    EXPECT_FALSE(bar->isVisible());
+  ASSERT_NE(remote->backButton(), nullptr);
+  EXPECT_TRUE(remote->backButton()->isVisible());
+  EXPECT_EQ(remote->backButton()->parentWidget(), remote->appBar());
+  QTest::mouseClick(remote->backButton(), Qt::LeftButton);
+  EXPECT_TRUE(test::waitUntil([&] { return nav.depth() == 1; }));
+}
+
 TEST_F(RemotePages, ShortcutsSheetRunsTheChosenAction) {
   int ran = 0;
   RemotePadAction menu{QStringLiteral("menu"), QStringLiteral("Menu"), QStringLiteral("menu"), [&ran]() -> QCoro::Task<void> {
@@ -170,6 +209,7 @@ TEST_F(RemotePages, EmbeddedFrameHasNoTitleNoLineAndALowBar) {
   make(false, {}, true);
   EXPECT_EQ(page->titleLabel(), nullptr);
   EXPECT_EQ(page->accentLine(), nullptr);
+  EXPECT_EQ(page->backButton(), nullptr);
   EXPECT_EQ(page->appBar()->height() == 40 || page->appBar()->maximumHeight() == 40, true);
 }
 
@@ -188,6 +228,23 @@ RemotePad* padIn(QWidget& host, RemotePadZoom zoom, RemotePadLayout layout, QSiz
   host.show();
   QApplication::processEvents();
   return pad;
+}
+
+TEST(RemotePad, ThePowerOnSymbolIsNotThePowerSymbol) {
+  auto draw = [](const char* icon) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintRemoteIcon(p, QRectF(0, 0, 48, 48), QString::fromLatin1(icon), Qt::white);
+    p.end();
+    return image;
+  };
+  const QImage on = draw("powerOn");
+  EXPECT_NE(on, draw("power"));
+  EXPECT_NE(on, draw("powerOff"));
+  QImage blank(48, 48, QImage::Format_ARGB32);
+  blank.fill(Qt::transparent);
+  EXPECT_NE(on, blank);
 }
 
 TEST(RemotePad, GraphicFitScalesOnlyWhenItKeepsMostOfItsSize) {

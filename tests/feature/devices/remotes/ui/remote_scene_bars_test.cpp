@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 #include "widgets/remote_scene/remote_scene_bars.h"
@@ -39,6 +41,14 @@ TEST(RemoteLayoutFavoriteBar, PicksOtherLayoutsOnlyAndShowsACustomOne) {
   EXPECT_EQ(picked, QStringList{"mine"});
   EXPECT_EQ(regular.dropdown()->currentText(), QStringLiteral("2\u00d72"));
   EXPECT_EQ(regular.dropdown()->itemText(2), QStringLiteral("Lobby (saved)"));
+  // The field's label is drawn, in the gap of the field's top border.
+  regular.resize(360, 120);
+  regular.show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(regular.dropdownLabel(), nullptr);
+  EXPECT_EQ(regular.dropdownLabel()->text(), QStringLiteral("Preset"));
+  EXPECT_TRUE(regular.dropdownLabel()->isVisibleTo(&regular));
+  EXPECT_LT(regular.dropdownLabel()->geometry().top(), regular.dropdown()->geometry().top());
   RemoteLayoutFavoriteBar custom(favorites(QStringLiteral("gone"), false, &picked));
   EXPECT_EQ(custom.dropdown()->currentIndex(), -1);
   EXPECT_EQ(custom.dropdown()->placeholderText(), QStringLiteral("Custom (unsaved)"));

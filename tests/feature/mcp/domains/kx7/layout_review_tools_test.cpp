@@ -420,8 +420,9 @@ TEST_F(Kx7ReviewTools, BadArgumentsAndUnknownTargets) {
     for (const char* target : {"pc_9000", ""}) {
       const Kx7Call c = callThroughMetaTools(tool, args({{"target_id", target}}));
       ASSERT_TRUE(c.isError);
-      EXPECT_EQ(c.value["error"], std::string("Unknown design target: ") + target);
-      EXPECT_EQ(c.value["code"], "unknown_design_target");
+      // The plain message: no code and no details.
+      EXPECT_EQ(c.text.toStdString(), std::string("Unknown design target: ") + target);
+      EXPECT_TRUE(c.value.is_null()) << c.text.toStdString();
     }
     for (const auto& [key, value] : std::vector<std::pair<const char*, Json>>{
              {"page_id", 3}, {"target_id", Json::array({"pc_1080"})}}) {

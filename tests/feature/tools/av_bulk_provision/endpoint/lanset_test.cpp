@@ -1,6 +1,8 @@
 // The lanset web protocol and the KX-515/590 provisioner against units on loopback.
 #include <gtest/gtest.h>
 
+#include <QCoroTimer>
+
 #include "fakes/lanset_unit_fake.h"
 #include "feature/devices/kx515/va861_http_client.h"
 #include "feature/devices/kx515/va861_http_transport.h"
@@ -147,6 +149,25 @@ TEST_F(LansetTest, AUnitThatNeverAnswersAtItsNewAddress) {
   EXPECT_EQ(p.currentIp(), kNew);
   EXPECT_EQ(m_waits.waits.front(), 15000ms);
   EXPECT_EQ(m_waits.waits.size(), 16u);  // the settle, then 15 polls 2 s apart
+}
+
+TEST_F(LansetTest, TheReachabilityPollEndsAtItsDeadlineWhenPingsAreSlow) {
+  m_units.unit(0).moveDelay = 60s;
+  int pings = 0;
+  // A unit that never answers its pings, each one running into its time-out.
+  auto slowDeadPing = [&pings](QString) -> QCoro::Task<bool> {
+    ++pings;
+    co_await QCoro::sleepFor(25ms);
+    co_return false;
+  };
+  AvEndpointProvisioner515590 p(m_client, m_waits.delay(), slowDeadPing);
+  p.pollInterval = 1ms;
+  p.pollDeadline = 60ms;  // 60 polls by count; the clock allows about two
+  ASSERT_TRUE(run(p.detect({DeviceRole::encoder, kFactory, std::nullopt})));
+  pings = 0;
+  EXPECT_TRUE(run(test::errorOf(p.setStaticIp(kNew, true))).startsWith(QStringLiteral("Device did not answer HTTP at ")));
+  EXPECT_GE(pings, 1);
+  EXPECT_LE(pings, 3);
 }
 
 }  // namespace

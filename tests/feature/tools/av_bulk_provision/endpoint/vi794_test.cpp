@@ -2,6 +2,8 @@
 // payloads, against an mvTp unit on loopback.
 #include <gtest/gtest.h>
 
+#include <QCoroTimer>
+
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "fakes/udp_peer_fake.h"
@@ -111,11 +113,35 @@ TEST(Vi794Payloads, BuildersKeepTheirKeysAndChannels) {
   EXPECT_LE(id, 99999);
 }
 
+// A unit that never answers, each ping running into its time-out.
+Vi794Ping slowDeadPing(int& pings) {
+  return [&pings](QString) -> QCoro::Task<bool> {
+    ++pings;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(25));
+    co_return false;
+  };
+}
+
+TEST(Vi794Payloads, APingWaitEndsAtItsDeadlineWhenPingsAreSlow) {
+  int pings = 0;
+  test::RecordedWaits waits;
+  // 60 tries 1 ms apart would take 1.5 s of pings; the 60 ms bound ends it.
+  const bool up = run(vi794AwaitPing(slowDeadPing(pings), waits.delay(), QStringLiteral("127.0.184.2"),
+                                     std::chrono::milliseconds(1), std::chrono::milliseconds(60)));
+  EXPECT_FALSE(up);
+  EXPECT_GE(pings, 1);
+  EXPECT_LE(pings, 3);
+}
+
 TEST(Vi794Payloads, SchdPairAndItsChannelCheck) {
   const auto [first, second] = Vi794Schd::buildResetPair(kChannel);
   EXPECT_EQ(first.toHex(' '), QByteArray("ff ff 53 43 48 44 01 43 17 00 00 00 aa bb cc dd ee ff 00 00 07 fe fe"));
   EXPECT_EQ(second.toHex(' '), QByteArray("ff ff 53 43 48 44 01 43 17 00 00 00 aa bb cc dd ee ff 00 00 03 fe fe"));
   EXPECT_EQ(Vi794Schd::buildResetPair(QStringLiteral("abc")).first.mid(12, 6).toHex(' '), QByteArray("ab c0 00 00 00 00"));
+  EXPECT_EQ(Vi794Schd::buildCommand(kChannel, 7), first);
+  EXPECT_EQ(Vi794Schd::buildCommand(kChannel, 0x42).at(Vi794Schd::kOpcodeOffset), '\x42');
+  EXPECT_EQ(Vi794Schd::_mac6(QStringLiteral("AA-bb:CC.dd ee-FF-00-01")).toHex(), QByteArray("aabbccddeeff"));
+  EXPECT_EQ(Vi794Schd::_mac6(QStringLiteral("1")).toHex(), QByteArray("100000000000"));
   EXPECT_TRUE(Vi794Schd::hasFullMac(QStringLiteral("AABBCCDDEEFF")));
   EXPECT_FALSE(Vi794Schd::hasFullMac(QStringLiteral("abc")));
 }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include "feature/devices/remotes/hub/hub_dialog_logic.h"
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 #include "widgets/clear_layout.h"
+#include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -63,6 +65,23 @@ GroupWrite writeSelectionGroup(DeviceItem& hub, const QList<DeviceItem>& members
 
 // ---------------------------------------------------------------- editor
 
+namespace {
+
+// One member of the editor's list: check box, title and brand subtitle; a
+// tap anywhere on the row ticks it.
+class GroupMemberCheckRow : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QCheckBox* box = nullptr;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (box && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) box->toggle();
+  }
+};
+
+}  // namespace
+
 EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<RemoteHubGroup> existing, QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("hubEditGroup"));
@@ -90,12 +109,29 @@ EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<Remote
     for (int id : existing->memberIds)
       if (memberIds.contains(id) && !m_ticked.contains(id)) m_ticked << id;
   for (const DeviceItem& m : members) {
-    auto* box = new QCheckBox(groupMemberLabel(m) + QStringLiteral(" \u00b7 ") + RemoteHubStore::brandLabel(m), inner);
+    auto* row = new GroupMemberCheckRow(inner);
+    row->setObjectName(QStringLiteral("hubGroupMemberRow%1").arg(m.id));
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 2, 0, 2);
+    auto* box = new QCheckBox(row);
     box->setObjectName(QStringLiteral("hubGroupMember%1").arg(m.id));
     box->setChecked(m_ticked.contains(m.id));
+    row->box = box;
+    h->addWidget(box);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(0);
+    auto* title = new QLabel(groupMemberLabel(m), row);
+    title->setObjectName(QStringLiteral("hubGroupMemberTitle"));
+    title->setFont(theme::font(theme::kBodyMedium));
+    auto* subtitle = new QLabel(RemoteHubStore::brandLabel(m), row);
+    subtitle->setObjectName(QStringLiteral("hubGroupMemberSubtitle"));
+    subtitle->setFont(theme::font(theme::kLabelSmall));
+    texts->addWidget(title);
+    texts->addWidget(subtitle);
+    h->addLayout(texts, 1);
     const int id = m.id;
     connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setTicked(id, on); });
-    list->addWidget(box);
+    list->addWidget(row);
   }
   list->addStretch(1);
   scroll->setWidget(inner);
@@ -154,7 +190,11 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
       m_alive(std::make_shared<bool>(true)) {
   setObjectName(QStringLiteral("hubGroupsSheet"));
   setWindowTitle(QStringLiteral("Hub groups"));
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setModal(true);
   auto* col = new QVBoxLayout(this);
+  m_handle = new SheetDragHandle(this);
+  col->addWidget(m_handle);
   auto* header = new QHBoxLayout();
   auto* t = new QLabel(QStringLiteral("Hub groups"), this);
   t->setFont(theme::font(theme::kTitleMedium, true));
@@ -179,6 +219,11 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
 
 ManageGroupsSheet::~ManageGroupsSheet() { *m_alive = false; }
 
+void ManageGroupsSheet::placeInWindow(const QWidget* window) {
+  if (!window) return;
+  SheetDragHandle::placeAlongBottom(this, window, int(window->height() * 0.55), 12);
+}
+
 void ManageGroupsSheet::refresh() {
   const bool changed = RemoteHubStore::pruneGroupsToMembers(m_hub);
   m_groups = RemoteHubStore::visibleGroupsOf(m_hub);
@@ -200,6 +245,7 @@ void ManageGroupsSheet::rebuild() {
                              holder);
     empty->setObjectName(QStringLiteral("hubGroupsEmpty"));
     empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);  // a narrow window wraps the hint instead of cutting it
     m_list->addWidget(empty, 1);
     return;
   }
@@ -258,7 +304,7 @@ QCoro::Task<void> ManageGroupsSheet::deleteGroup(RemoteHubGroup group) {
 QCoro::Task<void> showHubManageGroupsSheet(QWidget* parent, DeviceItem& hub, QList<DeviceItem> members,
                                            std::function<void()> onChanged, HubMessage message) {
   auto* sheet = new ManageGroupsSheet(hub, std::move(members), std::move(onChanged), std::move(message), parent);
-  if (parent) sheet->resize(sheet->width(), std::max(sheet->minimumHeight(), int(parent->window()->height() * 0.55)));
+  if (parent) sheet->placeInWindow(parent->window());
   QPointer<ManageGroupsSheet> guard(sheet);
   co_await showDialogAndWait(sheet);
   if (guard) guard->deleteLater();

@@ -29,6 +29,10 @@ class ManageGroupsSheet : public QDialog {
   QCoro::Task<void> addGroup();
   QCoro::Task<void> editGroup(RemoteHubGroup group);
   QCoro::Task<void> deleteGroup(RemoteHubGroup group);
+  // Lays the sheet along the bottom of `window`: its full width, 55 % of its
+  // height, 12 points above its bottom edge.
+  void placeInWindow(const QWidget* window);
+  QWidget* dragHandle() const { return m_handle; }
 
  private:
   void refresh();
@@ -40,6 +44,7 @@ class ManageGroupsSheet : public QDialog {
   HubMessage m_message;
   QList<RemoteHubGroup> m_groups;
   QVBoxLayout* m_list = nullptr;
+  QWidget* m_handle = nullptr;
   std::shared_ptr<bool> m_alive;
 };
 

@@ -122,6 +122,7 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
   box->setEnabled(input.enabled);
   box->setAttribute(Qt::WA_TransparentForMouseEvents);  // shows the selection; the row takes the tap
   box->setFocusPolicy(Qt::NoFocus);
+  if (input.compact) box->setFixedSize(28, 28);
   row->addWidget(box);
   auto* avatar = new MemberAvatar(brand.left(1), input.brandColor ? input.brandColor(member) : theme::kPrimary,
                                   input.dotColor ? input.dotColor(member) : theme::kWarning, input.compact ? 14 : 12,
@@ -349,6 +350,42 @@ QString HubCommandBoard::countText(const QList<DeviceItem>& targets, RemoteKey k
   return QStringLiteral("%1/%2").arg(RemoteKeySupport::membersSupporting(targets, key).size()).arg(targets.size());
 }
 
+QColor HubCommandTile::backgroundColor() const {
+  return theme::withOpacity(theme::colorScheme().primary, isEnabled() ? 0.25 : 0.25 * 0.45);
+}
+
+QColor HubCommandTile::lineColor(int line) const {
+  // A disabled tile fades its icon and label to 35 %, its count to 40 %.
+  const double opacity = isEnabled() ? 1.0 : (line == 2 ? 0.40 : 0.35);
+  return theme::withOpacity(theme::colorScheme().onSurface, opacity);
+}
+
+QSize HubCommandTile::sizeHint() const {
+  const QFontMetrics fm(font());
+  int width = 0;
+  const QStringList lines = text().split(QLatin1Char('\n'));
+  for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
+  return QSize(width + 16, int(lines.size()) * fm.height() + 8).expandedTo(minimumSize());
+}
+
+void HubCommandTile::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(backgroundColor());
+  painter.drawRoundedRect(QRectF(rect()), 8, 8);
+  painter.setFont(font());
+  const QFontMetrics fm(font());
+  const QStringList lines = text().split(QLatin1Char('\n'));
+  int y = (height() - int(lines.size()) * fm.height()) / 2;
+  for (int i = 0; i < lines.size(); ++i) {
+    painter.setPen(lineColor(i));
+    const QRect band(4, y, width() - 8, fm.height());
+    painter.drawText(band, Qt::AlignCenter, fm.elidedText(lines[i], Qt::ElideRight, band.width()));
+    y += fm.height();
+  }
+}
+
 HubCommandBoard::HubCommandBoard(QList<DeviceItem> targets, bool enabled, std::function<void(RemoteKey)> onKey,
                                  QWidget* parent)
     : QWidget(parent) {
@@ -356,7 +393,6 @@ HubCommandBoard::HubCommandBoard(QList<DeviceItem> targets, bool enabled, std::f
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(10);
-  const QColor on = theme::colorScheme().onSurface;
   for (const HubCommandSection& section : hubCommandSections()) {
     auto* title = new QLabel(section.title.toUpper(), this);
     QFont f = theme::font(theme::kLabelSmall, true);
@@ -369,15 +405,12 @@ HubCommandBoard::HubCommandBoard(QList<DeviceItem> targets, bool enabled, std::f
     for (const HubCommandSpec& spec : section.specs) {
       const int supported = int(RemoteKeySupport::membersSupporting(targets, spec.key).size());
       const bool live = enabled && supported > 0;
-      auto* tile = new QPushButton(tiles);
+      auto* tile = new HubCommandTile(tiles);
       tile->setObjectName(QStringLiteral("hubTile_%1").arg(remoteKeyName(spec.key)));
       tile->setText(QStringLiteral("%1\n%2\n%3").arg(spec.icon, spec.label, countText(targets, spec.key)));
       tile->setMinimumSize(72, 52);
       tile->setFont(theme::font(theme::kLabelMedium));
       tile->setEnabled(live);
-      tile->setStyleSheet(QStringLiteral("QPushButton { border-radius: 8px; background: %1; color: %2; padding: 4px; }")
-                              .arg(theme::withOpacity(theme::colorScheme().primary, live ? 0.25 : 0.11).name(QColor::HexArgb),
-                                   theme::withOpacity(on, live ? 1.0 : 0.35).name(QColor::HexArgb)));
       const RemoteKey key = spec.key;
       connect(tile, &QPushButton::clicked, this, [onKey, key] {
         if (onKey) onKey(key);

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHash>
 #include <QList>
+#include <QPushButton>
 #include <QSet>
 #include <QWidget>
 
@@ -117,6 +118,19 @@ struct HubCommandSection {
   QList<HubCommandSpec> specs;
 };
 const QList<HubCommandSection>& hubCommandSections();
+
+// A command tile: icon, label and "supported/targets" count on three lines.
+class HubCommandTile : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QColor backgroundColor() const;
+  // The colour of line 0 (icon), 1 (label) or 2 (count).
+  QColor lineColor(int line) const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 class HubCommandBoard : public QWidget {
   Q_OBJECT

@@ -13,6 +13,7 @@
 #include "feature/devices/remotes/roku/ui/roku_graphic_pad.h"
 #include "feature/devices/remotes/roku/ui/roku_grid_pad.h"
 #include "feature/devices/remotes/roku/ui/roku_keyboard_pad.h"
+#include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/roku/ui/roku_services_strip.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 
@@ -92,6 +93,7 @@ QWidget* MainPage::buildPad(QWidget* parent, const RemotePadBuildArgs& args) {
   in.accent = args.accent;
   in.powerOnHint = args.powerOnHint;
   in.powerOffHint = args.powerOffHint;
+  if (m_pad) in.fadeFrom = rokuPadOpacity(m_pad);
   if (RokuPadSettings::layout == RokuPadLayout::grid)
     m_pad = new RokuGridPad(in, parent);
   else

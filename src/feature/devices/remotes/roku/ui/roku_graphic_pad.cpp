@@ -31,7 +31,7 @@ class RokuDpad : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) p.setOpacity(kRokuDisabledOpacity);
+    p.setOpacity(rokuPadOpacity(this));
     p.setPen(QPen(theme::withOpacity(m_accent, 0.35), 2));
     p.setBrush(theme::kPrimaryContainer);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -81,7 +81,7 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
 
   // Row 1.
   auto* row1 = new QHBoxLayout;
-  RokuKey* on = addKey(column, QStringLiteral("power"), QStringLiteral("On"), 48, send(RemoteKey::powerOn));
+  RokuKey* on = addKey(column, QStringLiteral("powerOn"), QStringLiteral("On"), 48, send(RemoteKey::powerOn));
   on->setTint(kPowerOnTint);
   if (m_in.powerOnHint) on->setToolTip(*m_in.powerOnHint);
   RokuKey* off = addKey(column, QStringLiteral("powerOff"), QStringLiteral("Off"), 48, send(RemoteKey::powerOff));
@@ -179,7 +179,7 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
   col->addWidget(m_strip);
   col->addStretch(1);
   scroll->setWidget(holder);
-  applyRokuPadEnabled(this, m_in.enabled);
+  applyRokuPadEnabled(this, m_in.enabled, m_in.fadeFrom);
 }
 
 RokuKey* RokuGraphicPad::addKey(QWidget* parent, const QString& icon, const QString& label, int diameter,

@@ -29,6 +29,8 @@ struct RokuPadInputs {
   bool enabled = false;
   QColor accent;
   std::optional<QString> powerOnHint, powerOffHint;
+  // The opacity of the pad this one replaces: it fades from there.
+  std::optional<double> fadeFrom;
 };
 
 class RokuGraphicPad : public QWidget {

@@ -61,7 +61,7 @@ RokuGridPad::RokuGridPad(RokuPadInputs inputs, QWidget* parent) : QWidget(parent
   }
   col->addStretch(1);
   scroll->setWidget(list);
-  applyRokuPadEnabled(this, m_in.enabled);
+  applyRokuPadEnabled(this, m_in.enabled, m_in.fadeFrom);
 }
 
 RokuKey* RokuGridPad::chip(const QString& label) const {

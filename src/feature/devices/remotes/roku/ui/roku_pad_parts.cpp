@@ -1,5 +1,6 @@
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include "common/app_paths.h"
 #include "widgets/theme.h"
@@ -149,7 +151,7 @@ QSize RokuKey::sizeHint() const {
 void RokuKey::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  if (!isEnabled()) p.setOpacity(kRokuDisabledOpacity);
+  p.setOpacity(rokuPadOpacity(this));
   const QColor bg = m_fillColour.value_or(rokuSurfaceHighest());
   const QColor fg = m_fillColour ? remoteContrastOn(*m_fillColour) : m_tint.value_or(theme::kOnSurface);
   const QColor shown = isDown() ? bg.lighter(150) : bg;
@@ -184,10 +186,38 @@ void RokuKey::paintEvent(QPaintEvent*) {
   p.drawText(lr, Qt::AlignCenter, p.fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
 }
 
-void applyRokuPadEnabled(QWidget* pad, bool enabled) {
-  // Each key and tile draws itself dimmed while disabled; an opacity effect
+namespace {
+constexpr const char* kPadOpacityProperty = "rokuPadOpacity";
+}  // namespace
+
+void applyRokuPadEnabled(QWidget* pad, bool enabled, std::optional<double> from) {
+  // Each key and tile draws itself at the pad's opacity; an opacity effect
   // over the scrolling pad would draw through to whatever lies below it.
   pad->setEnabled(enabled);
+  const double target = enabled ? 1.0 : kRokuDisabledOpacity;
+  pad->setProperty(kPadOpacityProperty, from.value_or(target));
+  if (!from || std::abs(*from - target) < 1e-3) return;
+  auto* fade = new QVariantAnimation(pad);
+  fade->setObjectName(QStringLiteral("rokuPadFade"));
+  fade->setStartValue(*from);
+  fade->setEndValue(target);
+  fade->setDuration(kRokuFadeMs);
+  QObject::connect(fade, &QVariantAnimation::valueChanged, pad, [pad](const QVariant& v) {
+    pad->setProperty(kPadOpacityProperty, v.toDouble());
+    for (QWidget* part : pad->findChildren<QWidget*>()) part->update();
+  });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+double rokuPadOpacity(const QWidget* part) {
+  for (const QWidget* w = part; w; w = w->parentWidget()) {
+    const QVariant v = w->property(kPadOpacityProperty);
+    if (!v.isValid()) continue;
+    // A part disabled on its own stays dimmed within an enabled pad.
+    if (part != w && !part->isEnabledTo(w)) return std::min(v.toDouble(), kRokuDisabledOpacity);
+    return v.toDouble();
+  }
+  return part && part->isEnabled() ? 1.0 : kRokuDisabledOpacity;
 }
 
 namespace {

@@ -52,8 +52,14 @@ class RokuKey : public RemotePadKey {
   std::optional<QColor> m_tint, m_fillColour;
 };
 
-// Dims a pad and makes it ignore input while the remote is not enabled.
-void applyRokuPadEnabled(QWidget* pad, bool enabled);
+// Dims a pad and makes it ignore input while the remote is not enabled. The
+// pad fades over kRokuFadeMs from `from` (the opacity of the pad it replaces)
+// to its own; without `from` it shows its own at once.
+inline constexpr int kRokuFadeMs = 180;
+void applyRokuPadEnabled(QWidget* pad, bool enabled, std::optional<double> from = std::nullopt);
+// The opacity a part of a pad is drawn at: its pad's, while that fades, else
+// 1 when enabled and kRokuDisabledOpacity when not.
+double rokuPadOpacity(const QWidget* part);
 
 // Channel icons: one network client with a disk cache in the application's
 // support folder; `done` gets the picture, or nothing when it cannot load.

@@ -1,6 +1,7 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_dialogs.h"
 #include "widgets/literal_text.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
@@ -17,6 +19,7 @@
 
 #include "common/async/start_detached.h"
 #include "widgets/clear_layout.h"
+#include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -191,7 +194,11 @@ VorrinSourcesSheet::VorrinSourcesSheet(VorrinDecoderMainPageState* state, QWidge
     : QDialog(parent), m_state(state) {
   setObjectName(QStringLiteral("vorrinSourcesSheet"));
   setWindowTitle(QStringLiteral("Sources"));
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setModal(true);
   auto* col = new QVBoxLayout(this);
+  m_handle = new SheetDragHandle(this);
+  col->addWidget(m_handle);
   auto* heading = new QLabel(QStringLiteral("Sources"), this);
   heading->setFont(theme::font(theme::kTitleMedium, true));
   col->addWidget(heading);
@@ -216,8 +223,19 @@ VorrinSourcesSheet::VorrinSourcesSheet(VorrinDecoderMainPageState* state, QWidge
   redraw();
 }
 
+void VorrinSourcesSheet::placeInWindow(const QWidget* window) {
+  m_window = window;
+  if (!window) return;
+  // As tall as its content, along the window's bottom edge.
+  layout()->activate();
+  SheetDragHandle::placeAlongBottom(this, window, std::min(sizeHint().height(), window->height()), 0);
+}
+
 void VorrinSourcesSheet::redraw() {
   clearLayout(m_list);
+  const QScopeGuard regrow([this] {
+    if (m_window) placeInWindow(m_window);
+  });
   if (!m_state) return;
   QWidget* body = m_list->parentWidget();
   if (m_state->sources().isEmpty()) {
@@ -271,6 +289,7 @@ QCoro::Task<void> VorrinSourcesSheet::edit(std::optional<VorrinSourceDraft> exis
 QCoro::Task<void> showVorrinSourcesSheet(QWidget* parent, VorrinDecoderMainPageState* state) {
   auto* sheet = new VorrinSourcesSheet(state, parent);
   sheet->setAttribute(Qt::WA_DeleteOnClose);
+  if (parent) sheet->placeInWindow(parent->window());
   QCoro::Task<int> shown = showDialogAndWait(sheet);
   co_await std::move(shown);
 }

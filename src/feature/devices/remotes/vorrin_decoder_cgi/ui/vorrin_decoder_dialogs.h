@@ -79,9 +79,15 @@ class VorrinSourcesSheet : public QDialog {
   QCoro::Task<void> edit(std::optional<VorrinSourceDraft> existing);
   QWidget* openDialog() const { return m_dialog; }
   void redraw();
+  // Lays the sheet along the bottom of `window`, as tall as its content; it
+  // is laid again as the content changes.
+  void placeInWindow(const QWidget* window);
+  QWidget* dragHandle() const { return m_handle; }
 
  private:
   QPointer<VorrinDecoderMainPageState> m_state;
+  QPointer<const QWidget> m_window;
+  QWidget* m_handle = nullptr;
   QVBoxLayout* m_list;
   QPointer<QWidget> m_dialog;
 };

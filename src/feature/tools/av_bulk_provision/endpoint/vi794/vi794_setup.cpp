@@ -1,6 +1,7 @@
 #include "feature/tools/av_bulk_provision/endpoint/vi794/vi794_setup.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 
 #include "common/debug_log.h"
 #include "common/json.h"
@@ -21,11 +22,16 @@ Vi794Ping vi794ClientPing(const Vi794UdpClient& client) {
 
 QCoro::Task<bool> vi794AwaitPing(Vi794Ping ping, ProvisionDelay delay, QString ip, std::chrono::milliseconds every,
                                  std::chrono::milliseconds forTotal) {
+  // A ping that times out takes far longer than `every`: the clock, not the
+  // count of tries, ends the wait.
+  const QDeadlineTimer deadline(forTotal, Qt::PreciseTimer);
   const qint64 tries = std::max<qint64>(1, every.count() > 0 ? forTotal.count() / every.count() : 1);
   for (qint64 i = 0; i < tries; ++i) {
     const bool up = co_await ping(ip);
     if (up) co_return true;
-    if (i + 1 < tries) co_await delay(every);
+    if (i + 1 >= tries || deadline.hasExpired()) break;
+    co_await delay(every);
+    if (deadline.hasExpired()) break;
   }
   co_return false;
 }

@@ -73,7 +73,8 @@ class Vi794Reclaim {
                                              QString targetIp, Vi794UdpClient client, Vi794Seams seams = {});
 };
 
-// Pings `ip` up to `forTotal / every` times, `every` apart; true at the first answer.
+// Pings `ip` `every` apart until `forTotal` has passed (and at most
+// `forTotal / every` times); true at the first answer.
 QCoro::Task<bool> vi794AwaitPing(Vi794Ping ping, ProvisionDelay delay, QString ip, std::chrono::milliseconds every,
                                  std::chrono::milliseconds forTotal);
 Vi794Ping vi794ClientPing(const Vi794UdpClient& client);

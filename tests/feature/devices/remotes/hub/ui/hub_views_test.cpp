@@ -3,12 +3,14 @@
 // group editor's writes.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScopeGuard>
+#include <QTest>
 
 #include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
@@ -53,6 +55,83 @@ TEST_F(HubViewsTest, TilesCountTheTargetsThatMapTheirKey) {
   int keys = 0;
   for (const HubCommandSection& section : hubCommandSections()) keys += int(section.specs.size());
   EXPECT_EQ(keys, 17);
+}
+
+TEST_F(HubViewsTest, ADisabledTileFadesItsPartsByTheirOwnAmounts) {
+  HubCommandBoard board({bare(1, "-10")}, true, {});
+  HubCommandBoard idle({}, false, {});
+  auto* live = dynamic_cast<HubCommandTile*>(board.tile(RemoteKey::up));
+  auto* faded = dynamic_cast<HubCommandTile*>(idle.tile(RemoteKey::up));
+  ASSERT_TRUE(live && faded);
+  const QColor primary = theme::colorScheme().primary;
+  EXPECT_EQ(live->backgroundColor(), theme::withOpacity(primary, 0.25));
+  EXPECT_EQ(faded->backgroundColor(), theme::withOpacity(primary, 0.25 * 0.45));
+  const QColor on = theme::colorScheme().onSurface;
+  for (int line : {0, 1, 2}) EXPECT_EQ(live->lineColor(line), on) << line;
+  EXPECT_EQ(faded->lineColor(0), theme::withOpacity(on, 0.35));
+  EXPECT_EQ(faded->lineColor(1), theme::withOpacity(on, 0.35));
+  EXPECT_EQ(faded->lineColor(2), theme::withOpacity(on, 0.40));
+}
+
+TEST_F(HubViewsTest, ACompactRowsCheckBoxIs28Square) {
+  HubMemberRailInput input;
+  input.members = {bare(5, "-10")};
+  input.compact = true;
+  HubMemberRail rail(input);
+  ASSERT_EQ(rail.rows().size(), 1);
+  auto* box = rail.rows()[0]->findChild<QCheckBox*>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->minimumSize(), QSize(28, 28));
+  EXPECT_EQ(box->maximumSize(), QSize(28, 28));
+}
+
+TEST_F(HubViewsTest, GroupEditorRowsShowTheNameOverTheBrandAndTickOnATap) {
+  DeviceItem roku = bare(7, "-10");
+  roku.tag = QStringLiteral("Lobby TV");
+  EditGroupDialog d({roku}, std::nullopt);
+  auto* title = d.findChild<QLabel*>(QStringLiteral("hubGroupMemberTitle"));
+  auto* subtitle = d.findChild<QLabel*>(QStringLiteral("hubGroupMemberSubtitle"));
+  auto* box = d.findChild<QCheckBox*>(QStringLiteral("hubGroupMember7"));
+  ASSERT_TRUE(title && subtitle && box);
+  EXPECT_EQ(title->text(), QStringLiteral("Lobby TV"));
+  EXPECT_EQ(subtitle->text(), RemoteHubStore::brandLabel(roku));
+  EXPECT_TRUE(box->text().isEmpty());
+  QTest::mouseClick(title, Qt::LeftButton);
+  EXPECT_EQ(d.ticked(), (QList<int>{7}));
+  QTest::mouseClick(box, Qt::LeftButton);
+  EXPECT_TRUE(d.ticked().isEmpty());
+}
+
+TEST_F(HubViewsTest, TheGroupsSheetSitsAlongTheWindowsBottomWithADragHandle) {
+  DeviceItem hub = bare(1, "-13");
+  QWidget window;
+  window.resize(900, 700);
+  ManageGroupsSheet sheet(hub, {}, {}, {}, &window);
+  sheet.placeInWindow(&window);
+  const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+  EXPECT_EQ(sheet.geometry().height(), int(700 * 0.55));
+  EXPECT_EQ(sheet.geometry().width(), 900);
+  EXPECT_EQ(sheet.geometry().left(), area.left());
+  EXPECT_EQ(sheet.geometry().bottom(), area.bottom() - 12);
+  EXPECT_TRUE(sheet.windowFlags().testFlag(Qt::FramelessWindowHint));
+  ASSERT_TRUE(sheet.dragHandle());
+  EXPECT_EQ(sheet.dragHandle()->accessibleName(), QStringLiteral("Drag handle"));
+
+  // A short pull springs back; a long one closes the sheet.
+  sheet.show();
+  sheet.placeInWindow(&window);
+  const QPoint top = sheet.pos();
+  QWidget* handle = sheet.dragHandle();
+  const QPoint at = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, at);
+  QTest::mouseMove(handle, at + QPoint(0, 20));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, 20));
+  EXPECT_EQ(sheet.pos(), top);
+  EXPECT_TRUE(sheet.isVisible());
+  QTest::mousePress(handle, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, sheet.height() / 2));
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_EQ(sheet.result(), int(QDialog::Rejected));
 }
 
 TEST_F(HubViewsTest, RailAndStripTexts) {

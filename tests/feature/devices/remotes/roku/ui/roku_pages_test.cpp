@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,27 @@ TEST_F(RokuPages, EmbeddedHidesTheTitleAndAnIdlePadIgnoresInput) {
   click(pad->key(QStringLiteral("Home")));
   ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::ready; }));
   EXPECT_TRUE(fake.keys.isEmpty());
+}
+
+TEST(RokuPadFade, APadFadesFromTheOpacityOfThePadItReplacesOver180ms) {
+  QWidget pad;
+  auto* key = new RokuKey(RokuKey::Look::round, QStringLiteral("home"), QStringLiteral("Home"), &pad);
+  auto* off = new RokuKey(RokuKey::Look::round, QStringLiteral("back"), QStringLiteral("Back"), &pad);
+  off->setEnabled(false);
+  applyRokuPadEnabled(&pad, true, kRokuDisabledOpacity);
+  EXPECT_TRUE(pad.isEnabled());  // input counts at once
+  EXPECT_DOUBLE_EQ(rokuPadOpacity(key), kRokuDisabledOpacity);
+  auto* fade = pad.findChild<QVariantAnimation*>(QStringLiteral("rokuPadFade"));
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->duration(), 180);
+  ASSERT_TRUE(test::waitUntil([&] { return rokuPadOpacity(key) == 1.0; }));
+  EXPECT_DOUBLE_EQ(rokuPadOpacity(off), kRokuDisabledOpacity);  // disabled on its own
+  // Without a pad before it, a pad shows its own opacity at once.
+  QWidget idle;
+  auto* idleKey = new RokuKey(RokuKey::Look::round, QStringLiteral("home"), QStringLiteral("Home"), &idle);
+  applyRokuPadEnabled(&idle, false);
+  EXPECT_DOUBLE_EQ(rokuPadOpacity(idleKey), kRokuDisabledOpacity);
+  EXPECT_EQ(idle.findChild<QVariantAnimation*>(), nullptr);
 }
 
 TEST_F(RokuPages, TheGridSendsEveryCatalogueKeyByItsEcpName) {

@@ -120,6 +120,16 @@ TEST(VorrinPages, TheSourcesSheetAddsEditsRemovesAndShowsPasswordsMasked) {
   auto* sheet = qobject_cast<VorrinSourcesSheet*>(page->openDialog());
   ASSERT_TRUE(sheet);
   EXPECT_TRUE(sheet->findChild<QLabel*>(QStringLiteral("vorrinSourcesEmpty")));
+  // A frameless sheet along the window's bottom, with a drag handle, as tall
+  // as its content.
+  EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::FramelessWindowHint));
+  ASSERT_TRUE(sheet->dragHandle());
+  EXPECT_EQ(sheet->dragHandle()->accessibleName(), QStringLiteral("Drag handle"));
+  const QWidget* window = page->window();
+  const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+  EXPECT_EQ(sheet->geometry().bottom(), area.bottom());
+  EXPECT_EQ(sheet->geometry().width(), std::max(sheet->minimumWidth(), area.width()));
+  const int emptyHeight = sheet->height();
 
   sheet->findChild<QPushButton*>(QStringLiteral("vorrinSourcesAdd"))->click();
   auto* add = qobject_cast<VorrinSourceDialog*>(sheet->openDialog());
@@ -134,6 +144,8 @@ TEST(VorrinPages, TheSourcesSheetAddsEditsRemovesAndShowsPasswordsMasked) {
 
   // Shown masked in the sheet and on the chip.
   ASSERT_TRUE(test::waitUntil([&] { return sheet->findChild<QWidget*>(QStringLiteral("vorrinSourceRow_s0")); }));
+  EXPECT_EQ(sheet->geometry().bottom(), area.bottom());  // laid again for the new row
+  EXPECT_GE(sheet->height(), emptyHeight);
   QStringList shown;
   for (QLabel* l : sheet->findChildren<QLabel*>()) shown << l->text() << l->toolTip();
   EXPECT_FALSE(shown.join('|').contains("hunter2")) << shown.join('|').toStdString();
