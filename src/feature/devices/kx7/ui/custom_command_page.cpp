@@ -114,20 +114,7 @@ CommandTestSection* CustomCommandPage::buildTestSection() {
   env.showMessage = [this](const QString& text) { context()->showMessage(text, kTestMessageMs); };
   // What the test session learnt goes into the form's own fields.
   env.applyToForm = [form](const TcpFormPatch& patch) {
-    if (!form) return;
-    if (patch.tcpPreset) form->applyTcpPreset(*patch.tcpPreset);
-    if (patch.connectionStrategy) form->setConnectionStrategy(*patch.connectionStrategy);
-    if (patch.appendCrlf) form->setAppendCrlf(*patch.appendCrlf);
-    if (patch.tcpEncoding) form->setTcpEncoding(*patch.tcpEncoding);
-    if (patch.telnetReadyPatternText) form->setText(Field::telnetReady, *patch.telnetReadyPatternText);
-    if (patch.telnetRequireReady) form->setTelnetRequireReady(*patch.telnetRequireReady);
-    if (patch.reauthTriggerText) form->setText(Field::reauthTrigger, *patch.reauthTriggerText);
-    if (patch.reauthCommandId) form->setReauthCommandId(*patch.reauthCommandId);
-    if (patch.requestTimeoutText) form->setText(Field::requestTimeout, *patch.requestTimeoutText);
-    if (patch.advancedTcpProfile) {
-      form->setUseAdvancedTcp(true);
-      form->setText(Field::tcpAdvanced, *patch.advancedTcpProfile);
-    }
+    if (form) form->applyTestSessionPatch(patch);
   };
   m_testSection = new CommandTestSection(std::move(env));
   connect(m_form, &CommandForm::changed, m_testSection, &CommandTestSection::refresh);
