@@ -168,8 +168,11 @@ void CustomCommandPage::rebuildNow() {
   m_scroll->verticalScrollBar()->setValue(scroll);
   m_builtKey = structureKey();
   refresh();
-  // The strategy dropdown shows an offered strategy; the form follows it.
-  if (!m_form->isBatchMode() && m_form->shownStrategy() != m_form->connectionStrategy()) {
+  // The strategy dropdown shows an offered strategy; the form follows it. A
+  // TCP command without the advanced transport shows its preset instead and
+  // keeps its strategy as it is.
+  const bool strategyShown = m_form->protocol() != Protocol::tcp || m_form->useAdvancedTcp();
+  if (!m_form->isBatchMode() && strategyShown && m_form->shownStrategy() != m_form->connectionStrategy()) {
     QPointer<CustomCommandPage> guard(this);
     QTimer::singleShot(0, this, [guard] {
       if (guard && !guard->m_closed) guard->m_form->adoptShownStrategy();
