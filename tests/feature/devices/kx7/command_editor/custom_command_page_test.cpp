@@ -328,6 +328,10 @@ TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {
   EXPECT_FALSE(labelled<QComboBox>(page, QStringLiteral("Payload encoding")));
   for (QCheckBox* box : page->findChildren<QCheckBox*>())
     EXPECT_NE(box->text(), QStringLiteral("Require expected indicator"));
+  // Its tap would write single-command fields (CRLF, the Port text) into the batch.
+  auto* banner = page->findChild<QPushButton*>(QStringLiteral("telnetWarningBanner"));
+  ASSERT_TRUE(banner);
+  EXPECT_FALSE(banner->isVisibleTo(page));
 }
 
 }  // namespace
