@@ -46,7 +46,7 @@ QIcon ctsPlayIcon(const QColor& colour) {
 
 QFont ctsMonospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPointSize(points);
+  f.setPointSizeF(theme::points(points));
   return f;
 }
 
