@@ -7,8 +7,13 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "common/async/cancel_token.h"
@@ -81,6 +86,17 @@ void MainWindow::restoreSavedGeometry() {
 
 void MainWindow::saveGeometryNow() {
   AppData::setNow(QString::fromLatin1(kGeometryKey), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+  QMainWindow::mousePressEvent(event);
+  // Only presses that every widget under the pointer left alone get here.
+  QWidget* focused = focusWidget();
+  if (!focused) return;
+  const bool editing = qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused) ||
+                       (qobject_cast<QPlainTextEdit*>(focused) && !static_cast<QPlainTextEdit*>(focused)->isReadOnly()) ||
+                       (qobject_cast<QTextEdit*>(focused) && !static_cast<QTextEdit*>(focused)->isReadOnly());
+  if (editing) focused->clearFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

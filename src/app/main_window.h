@@ -61,6 +61,8 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A press that no control took ends the editing of a text field.
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   Navigator* m_navigator;

@@ -32,15 +32,16 @@ StartupOptions applicationStartupOptions() {
 }
 
 QCoro::Task<MainWindow*> startApplication(StartupOptions options) {
-  // The window comes first so the user sees the application at once; the home
-  // page reads what the start-up sequence set, so it is pushed after it.
+  // The window exists (it is the shell) but shows only once the start-up
+  // sequence has ended: the home page reads what the sequence set, and the
+  // window opens where the user last left it.
   QPointer<MainWindow> window = new MainWindow();
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->show();
   co_await StartupSequence::run(options);
   if (!window) co_return nullptr;
   // The preferences are readable only now that the store is open.
   window->restoreSavedGeometry();
+  window->show();
   window->openHome();
   co_return window.data();
 }

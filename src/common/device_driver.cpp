@@ -54,7 +54,7 @@ Json DeviceDriver::parsePorts(const Json&) { return ports(); }
 Json DeviceDriver::parsePresets(const Json&) { return modes(); }
 QCoro::Task<bool> DeviceDriver::remoteSetPortNames(Json, QPointer<PageContext>) { co_return false; }
 QCoro::Task<bool> DeviceDriver::remoteSetPresetNames(Json, QPointer<PageContext>) { co_return false; }
-Json DeviceDriver::userLockableMap() const { return Json::object(); }
+Json DeviceDriver::userLockableMap() const { throw DriverHasNoLockableMap(); }
 
 void DeviceDriver::cancelRefreshTimer() {
   if (time) {

@@ -4,6 +4,7 @@
 // device driver, whatever its family. Optional members report their absence
 // through the has*() queries; callers then behave as if the member were missing.
 #include <memory>
+#include <stdexcept>
 
 #include <QObject>
 #include <QPointer>
@@ -59,6 +60,12 @@ class PageContext : public QObject {
 
 // True while the page behind `ctx` is still shown.
 inline bool isMounted(const QPointer<PageContext>& ctx) { return ctx && ctx->mounted(); }
+
+// What DeviceDriver::userLockableMap throws for a driver without one.
+class DriverHasNoLockableMap : public std::runtime_error {
+ public:
+  DriverHasNoLockableMap() : std::runtime_error("this driver has no userLockableMap") {}
+};
 
 class DeviceDriver : public QObject {
   Q_OBJECT
@@ -124,7 +131,8 @@ class DeviceDriver : public QObject {
   virtual bool hasRemoteSetPresetNames() const { return false; }
   virtual QCoro::Task<bool> remoteSetPresetNames(Json modes, QPointer<PageContext> context);
   // Functions of this model that the per-device user lock can lock
-  // (group -> key -> {"name", "enabled": false, "parent"}); empty when none.
+  // (group -> key -> {"name", "enabled": false, "parent"}). A driver that
+  // lists none does not override it: the base throws DriverHasNoLockableMap.
   virtual Json userLockableMap() const;
 
   // Stops and releases the refresh timer, if any.

@@ -19,8 +19,9 @@ class CustomCard : public QWidget {
   static constexpr int kBoxMinHeight = 150;
   static constexpr int kTitlePoints = 20;
   static constexpr int kPictureSpace = 16;
-  // A title too wide for its half of the row wraps rather than being cut.
-  static constexpr int kTitleMaxLines = 2;
+  // The title takes one line; a title too wide for its half of the row is
+  // cut with an ellipsis (the tool tip holds it whole).
+  static constexpr int kTitleMaxLines = 1;
 
   CustomCard(CategoryItem category, std::function<void()> onTap, QWidget* parent = nullptr);
   const CategoryItem& category() const { return m_category; }
@@ -28,8 +29,8 @@ class CustomCard : public QWidget {
   QRect titleRect() const;
   QRect pictureRect() const;
   QRect descriptionRect() const;
-  // The title as drawn: one line when it fits, else wrapped at words onto
-  // up to kTitleMaxLines, only the last cut with an ellipsis.
+  // The title as drawn: whole when it fits, else wrapped at words onto up to
+  // kTitleMaxLines, only the last cut with an ellipsis.
   QStringList titleLines() const;
   QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return true; }

@@ -1,6 +1,10 @@
 #include "widgets/theme.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -9,9 +13,28 @@
 
 namespace brelo::theme {
 
-QFont font(int points, bool bold) {
+namespace {
+double& textCompensation() {
+  static double compensation = 1.0;
+  return compensation;
+}
+}  // namespace
+
+double textScaleCompensation(double systemScale) {
+  if (!(systemScale > 0)) return 1.0;
+  return std::clamp(systemScale, kMinTextScale, kMaxTextScale) / systemScale;
+}
+
+double systemTextScale() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
+}
+
+double points(double pt) { return pt * textCompensation(); }
+
+QFont font(int size, bool bold) {
   QFont f = QApplication::font();
-  f.setPointSize(points);
+  f.setPointSizeF(points(size));
   f.setBold(bold);
   return f;
 }
@@ -90,7 +113,7 @@ QString styleSheet() {
   // App bars: a widget named "appBar" (or a tool bar) with a centred title label.
   q += QStringLiteral("QToolBar, QWidget#appBar { background-color: %1; border: none; }\n").arg(cssColour(bar.background));
   q += QStringLiteral("QLabel#appBarTitle { color: %1; font-size: %2pt; }\n")
-           .arg(cssColour(s.onSurface)).arg(bar.titleSize);
+           .arg(cssColour(s.onSurface)).arg(points(bar.titleSize));
   q += QStringLiteral("QToolBar QToolButton, QWidget#appBar QToolButton { color: %1; background: transparent;"
                       " border: none; padding: 6px; }\n")
            .arg(cssColour(bar.iconColor));
@@ -125,7 +148,7 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; border-radius: 18px;"
                       " padding: 8px 22px; font-size: %3pt; }\n")
            .arg(cssColour(s.onPrimary), cssColour(s.primary))
-           .arg(kLabelLarge);
+           .arg(points(kLabelLarge));
   q += QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(cssColour(s.primary.lighter(112)));
   q += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(cssColour(s.primary.darker(115)));
   q += QStringLiteral("QPushButton:disabled { color: %1; background-color: %2; }\n")
@@ -246,8 +269,9 @@ void applyTheme(QApplication& app) {
   p.setColor(QPalette::Disabled, QPalette::ButtonText, withOpacity(s.onSurface, 0.38));
   app.setPalette(p);
   // Text without a size of its own is body medium.
+  textCompensation() = textScaleCompensation(systemTextScale());
   QFont base = app.font();
-  base.setPointSize(kBodyMedium);
+  base.setPointSizeF(points(kBodyMedium));
   app.setFont(base);
   app.setStyleSheet(styleSheet());
 }

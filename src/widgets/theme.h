@@ -50,6 +50,18 @@ inline constexpr int kSpacingSmall = 8;
 inline constexpr int kSpacing = 16;
 
 // A font of the application's family at `points`.
+// The system's text scale (its font resolution over 96 dpi) counts only
+// within 0.85 to 1.3: every size in points goes through points(), which
+// undoes the part beyond the range.
+inline constexpr double kMinTextScale = 0.85;
+inline constexpr double kMaxTextScale = 1.3;
+// What a size is multiplied by under the system text scale `systemScale`.
+double textScaleCompensation(double systemScale);
+// The system text scale of the primary screen (1 without a screen).
+double systemTextScale();
+// `pt` with the compensation of the system text scale applyTheme found.
+double points(double pt);
+
 QFont font(int points, bool bold = false);
 // `c` at `opacity` (0..1).
 QColor withOpacity(QColor c, double opacity);

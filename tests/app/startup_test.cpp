@@ -239,8 +239,8 @@ TEST_F(Startup, RootHandlerFollowsTheLifecycleRegistry) {
   EXPECT_TRUE(DebugLog::contains("App resumed - enabling persistent connections if needed"));
 }
 
-TEST_F(Startup, TheWindowShowsFirstAndTheHomeListOpensAfterTheSequence) {
-  bool shownDuringSequence = false;
+TEST_F(Startup, TheWindowShowsWithTheHomeListOnceTheSequenceEnded) {
+  bool shownDuringSequence = true;
   int pagesDuringSequence = -1;
   StartupSequence::mediaEngineInitialised = false;
   StartupOptions o;
@@ -251,8 +251,9 @@ TEST_F(Startup, TheWindowShowsFirstAndTheHomeListOpensAfterTheSequence) {
   };
   std::unique_ptr<MainWindow> window(run(startApplication(o)));
   ASSERT_TRUE(window);
-  EXPECT_TRUE(shownDuringSequence);
+  EXPECT_FALSE(shownDuringSequence);
   EXPECT_EQ(pagesDuringSequence, 0) << "the home page reads what the sequence sets";
+  EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->currentRouteName(), "/");
   EXPECT_EQ(window->navigator()->depth(), 1);
 }

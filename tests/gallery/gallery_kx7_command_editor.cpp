@@ -64,6 +64,20 @@ LayoutCommandPtr tcpSample() {
                                 .telnetReadyPattern = "PJLINK", .tcpPreset = "rawTcpText"});
 }
 
+bool formShown(QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("commandFormColumn")) != nullptr; }
+
+// Port 23 driven by a raw TCP strategy: the editor warns about it.
+LayoutCommandPtr rawTelnetPortSample() {
+  return LayoutCommand::custom({.id = "sw", .name = "Switch status", .payload = "show status", .target = "192.0.2.41",
+                                .port = 23, .connectionStrategy = ConnectionStrategy::tcpPersistent,
+                                .tcpPreset = "rawTcpLine"});
+}
+
+bool telnetWarningShown(QWidget* w) {
+  auto* banner = w->findChild<QWidget*>(QStringLiteral("telnetWarningBanner"));
+  return formShown(w) && banner && banner->isVisibleTo(w);
+}
+
 LayoutCommandPtr httpSample() {
   return LayoutCommand::custom(
       {.id = "scene", .name = "Recall scene", .protocol = Protocol::http, .payload = "{\"scene\":3}",
@@ -84,7 +98,6 @@ LayoutCommandPtr remoteSample() {
        .parameters = makeJsonPtr(Json::parse(R"({"remoteKey":"mute","scope":"one","hubId":9050})"))});
 }
 
-bool formShown(QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("commandFormColumn")) != nullptr; }
 
 // The TCP sample with its "More options" group opened, as a user would.
 QWidget* tcpMoreOptions() {
@@ -128,6 +141,8 @@ QWidget* variableSheet() {
 
 Registrar editorNew({"kx7_command_editor_new", QSize(1100, 900), [] { return editor(nullptr); }, formShown});
 Registrar editorTcp({"kx7_command_editor_tcp", QSize(1100, 900), [] { return editor(tcpSample()); }, formShown});
+Registrar editorTcpWarning({"kx7_command_editor_tcp_telnet_warning", QSize(1100, 900),
+                            [] { return editor(rawTelnetPortSample()); }, telnetWarningShown});
 Registrar editorTcpMore({"kx7_command_editor_tcp_more", QSize(1100, 1400), tcpMoreOptions, moreOptionsShown});
 Registrar editorTcpAdvanced({"kx7_command_editor_tcp_advanced", QSize(1100, 1500), tcpAdvanced, advancedShown});
 Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1700), [] { return editor(httpSample()); }, formShown});

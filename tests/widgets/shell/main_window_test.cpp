@@ -1,4 +1,7 @@
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -78,6 +81,35 @@ TEST_F(MainWindowTest, AFarEndQuestionClosesWhenItsAskerGoes) {
   EXPECT_TRUE(waitUntil([&] { return out->done; }, std::chrono::seconds(3)));
   EXPECT_FALSE(out->answer);
   EXPECT_TRUE(waitUntil([&] { return !lastDialog || !lastDialog->isVisible(); }));
+}
+
+TEST_F(MainWindowTest, APressOutsideAFieldEndsItsEditing) {
+  window->resize(600, 400);
+  QWidget* page = window->centralWidget();
+  ASSERT_TRUE(page);
+  auto* field = new QLineEdit(page);
+  field->setGeometry(10, 10, 200, 30);
+  field->show();
+  auto* button = new QPushButton(QStringLiteral("Go"), page);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setGeometry(10, 60, 80, 30);
+  button->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  field->setFocus();
+  ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+
+  // A control that takes the press keeps the field editing.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(field->hasFocus());
+
+  // A press on the background ends it.
+  const QPoint empty = page->mapTo(window.get(), QPoint(400, 300));
+  QWidget* under = window->childAt(empty);
+  ASSERT_TRUE(under);
+  ASSERT_NE(under, field);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), empty));
+  EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
 }
 
 TEST_F(MainWindowTest, IsTheShellWhileItLives) {

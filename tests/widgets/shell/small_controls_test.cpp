@@ -184,11 +184,11 @@ TEST(CustomCard, LaysOutTitleAndPictureHalfAndHalfAndRunsItsTap) {
   EXPECT_EQ(taps, 1);
 }
 
-TEST(CustomCard, ATitleTooWideForItsHalfWrapsWholeInsteadOfBeingCut) {
+TEST(CustomCard, ATitleTakesOneLineAndATooWideOneEndsInAnEllipsis) {
   const struct {
     const char* title;
-    qsizetype lines;
-  } cases[] = {{"Audio", 1}, {"AV Network Switches", 2}, {"Matrices and Processors", 2}};
+    bool whole;
+  } cases[] = {{"Audio", true}, {"AV Network Switches", false}, {"Matrices and Processors", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     CategoryItem category;
@@ -196,11 +196,16 @@ TEST(CustomCard, ATitleTooWideForItsHalfWrapsWholeInsteadOfBeingCut) {
     CustomCard card(category, [] {});
     card.resize(card.sizeHint());
     const QStringList lines = card.titleLines();
-    EXPECT_EQ(lines.size(), c.lines);
-    EXPECT_EQ(lines.join(QLatin1Char(' ')), category.title);
+    ASSERT_EQ(lines.size(), 1);
     const QFontMetrics fm(theme::font(CustomCard::kTitlePoints));
-    for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), card.titleRect().width()) << line.toStdString();
-    EXPECT_LE(fm.height() * lines.size(), card.titleRect().height());
+    EXPECT_LE(fm.horizontalAdvance(lines[0]), card.titleRect().width());
+    if (c.whole) {
+      EXPECT_EQ(lines[0], category.title);
+    } else {
+      EXPECT_TRUE(lines[0].endsWith(QChar(0x2026))) << lines[0].toStdString();
+      EXPECT_TRUE(category.title.startsWith(lines[0].chopped(1).trimmed()));
+    }
+    EXPECT_EQ(card.toolTip(), category.title);
   }
 }
 

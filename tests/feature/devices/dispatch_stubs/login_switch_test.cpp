@@ -80,7 +80,11 @@ TEST(LoginDispatchTable, CoversEveryModelIdOnce) {
     ASSERT_TRUE(row.make) << row.modelId.toStdString();
     DriverPtr d = row.make();
     ASSERT_TRUE(d);
-    EXPECT_TRUE(d->userLockableMap().is_object());
+    // A driver lists its lockable functions, or says it has none.
+    try {
+      EXPECT_TRUE(d->userLockableMap().is_object());
+    } catch (const DriverHasNoLockableMap&) {
+    }
   }
   EXPECT_EQ(ids, expected);
   EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 43);

@@ -48,6 +48,23 @@ TEST(UserLock, SupportedKindsHaveLockableFunctions) {
   EXPECT_EQ(map["deviceProperties"]["httpSessions"]["name"], "HTTP Sessions");
 }
 
+TEST(UserLock, ADriverWithoutALockableMapIsLogged) {
+  const struct {
+    const char* kxId;
+    bool logged;
+  } cases[] = {{"519", true}, {"655", true}, {"990", true}, {"-2", false}, {"734", false}, {"209", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kxId);
+    DebugLog::clearRecent();
+    DeviceItem item;
+    item.kxId = QString::fromLatin1(c.kxId);
+    const Json map = fetchDeviceSpecificUserLockableMap(item);
+    EXPECT_EQ(map.empty(), c.logged || !isUserLockSupported(item));
+    EXPECT_EQ(DebugLog::contains(QStringLiteral("fetchDeviceSpecificUserLockableMap error: this driver has no userLockableMap")),
+              c.logged);
+  }
+}
+
 TEST(UserLock, Checks) {
   struct Case {
     const char* what;

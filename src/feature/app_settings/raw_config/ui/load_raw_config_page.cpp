@@ -88,7 +88,7 @@ LoadRawConfigPage::LoadRawConfigPage(std::function<QCoro::Task<void>()> reloadHo
   QFont mono(QStringLiteral("monospace"));
   mono.setFamilies({QStringLiteral("monospace"), QStringLiteral("Courier"), QStringLiteral("monospace")});
   mono.setStyleHint(QFont::Monospace);
-  mono.setPointSize(theme::kBodySmall);
+  mono.setPointSizeF(theme::points(theme::kBodySmall));
   m_json->setFont(mono);
   m_json->setPlaceholderText(QStringLiteral("[\n  { \"id\": 1, \"tag\": \"...\", ... }\n  ...\n]"));
   col->addWidget(m_json, 1);

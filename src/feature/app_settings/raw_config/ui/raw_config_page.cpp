@@ -57,7 +57,7 @@ QFont monospace() {
   QFont f(QStringLiteral("monospace"));
   f.setFamilies({QStringLiteral("monospace"), QStringLiteral("Courier"), QStringLiteral("monospace")});
   f.setStyleHint(QFont::Monospace);
-  f.setPointSize(theme::kBodySmall);
+  f.setPointSizeF(theme::points(theme::kBodySmall));
   return f;
 }
 

@@ -67,7 +67,9 @@ CommandExecutorTransports CommandExecutorTransports::defaults() {
   t.tcpReauthMacroId = [](bool telnet, const QString& host, int port) {
     return transportsPool(telnet).getReauthMacroId(host, port);
   };
-  t.httpReauthMacroId = [](const QString&, int) { return std::optional<QString>(); };
+  t.httpReauthMacroId = [](const QString& host, int port) {
+    return HttpConnectionManager::instance().getReauthMacroId(host, port);
+  };
   t.sendHttp = transportsSendHttp;
   return t;
 }

@@ -10,6 +10,7 @@
 #include "feature/devices/kx7/commands/command_form_checks.h"
 #include "feature/devices/kx7/commands/command_form_texts.h"
 #include "feature/devices/kx7/commands/command_library_texts.h"
+#include "feature/devices/kx7/commands/command_test_runner.h"
 #include "feature/devices/kx7/commands/tcp_command_helpers.h"
 #include "feature/devices/kx7/commands/udp_framing.h"
 #include "feature/devices/kx7/models/layout_errors.h"
@@ -319,6 +320,23 @@ void CommandForm::applyTcpPreset(TcpPreset preset) {
   m_tcpEncoding = profile.send.encoding;
   if (preset == TcpPreset::telnetCli && text(Field::port).trimmed().isEmpty())
     setTextFromCode(Field::port, QStringLiteral("23"));
+  notify();
+}
+
+void CommandForm::applyTestSessionPatch(const TcpFormPatch& patch) {
+  if (patch.tcpPreset) m_tcpPreset = *patch.tcpPreset;
+  if (patch.connectionStrategy) m_connectionStrategy = patch.connectionStrategy;
+  if (patch.appendCrlf) m_appendCrlf = *patch.appendCrlf;
+  if (patch.tcpEncoding) m_tcpEncoding = *patch.tcpEncoding;
+  if (patch.telnetReadyPatternText) setTextFromCode(Field::telnetReady, *patch.telnetReadyPatternText);
+  if (patch.telnetRequireReady) m_telnetRequireReady = *patch.telnetRequireReady;
+  if (patch.reauthTriggerText) setTextFromCode(Field::reauthTrigger, *patch.reauthTriggerText);
+  if (patch.reauthCommandId) m_reauthCommandId = *patch.reauthCommandId;
+  if (patch.requestTimeoutText) setTextFromCode(Field::requestTimeout, *patch.requestTimeoutText);
+  if (patch.advancedTcpProfile) {
+    m_useAdvancedTcp = true;
+    setTextFromCode(Field::tcpAdvanced, *patch.advancedTcpProfile);
+  }
   notify();
 }
 

@@ -26,6 +26,8 @@ class QTimer;
 
 namespace brelo::kx7 {
 
+struct TcpFormPatch;
+
 struct CommandFormArgs {
   LayoutCommandPtr command;  // none: a new command
   std::optional<QString> defaultTargetIp;
@@ -82,6 +84,9 @@ class CommandForm : public QObject {
   void setUseAdvancedTcp(bool on);
   TcpPreset tcpPreset() const { return m_tcpPreset; }
   void applyTcpPreset(TcpPreset preset);
+  // What a test session learnt, written into the fields as they are: the
+  // preset is only recorded here (no strategy, CRLF or port of its own).
+  void applyTestSessionPatch(const TcpFormPatch& patch);
   TcpPayloadEncoding tcpEncoding() const { return m_tcpEncoding; }
   void setTcpEncoding(TcpPayloadEncoding encoding);
   std::optional<QString> reauthCommandId() const { return m_reauthCommandId; }

@@ -624,7 +624,7 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   texts->setSpacing(0);
   auto* title = new LibraryElidedLabel(command->name, rowWidget);
   QFont tf = theme::font(theme::kBodyMedium);
-  tf.setPointSizeF(compact ? kLibraryCompactTitlePoints : kLibraryTitlePoints);
+  tf.setPointSizeF(theme::points(compact ? kLibraryCompactTitlePoints : kLibraryTitlePoints));
   title->setFont(tf);
   texts->addWidget(title);
   if (!compact) {

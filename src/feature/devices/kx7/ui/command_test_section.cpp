@@ -10,6 +10,10 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -42,7 +46,7 @@ QIcon ctsPlayIcon(const QColor& colour) {
 
 QFont ctsMonospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPointSize(points);
+  f.setPointSizeF(theme::points(points));
   return f;
 }
 
@@ -55,7 +59,61 @@ QPlainTextEdit* ctsTextBox(const QString& placeholder, int points) {
   return box;
 }
 
-QWidget* ctsTitledPane(const QString& title, QPlainTextEdit* pane) {
+// The Sent and Received panes: a terminal-like box, text in the pane's
+// accent colour, the scroll bar always shown.
+constexpr int kCtsPanePoints = 11;
+constexpr qreal kCtsPaneLineHeightPercent = 135;
+const QColor kCtsPaneBackground{0x12, 0x12, 0x12};
+const QColor kCtsPaneBorder{0x61, 0x61, 0x61};
+const QColor kCtsSentAccent{0x81, 0xD4, 0xFA};
+const QColor kCtsReceivedAccent{0x81, 0xC7, 0x84};
+constexpr char kCtsAccentProperty[] = "paneAccent";
+
+QTextEdit* ctsTerminalPane(const QString& placeholder, const QColor& accent, bool selectable) {
+  auto* box = new QTextEdit;
+  box->setReadOnly(true);
+  box->setAcceptRichText(false);
+  box->setPlaceholderText(placeholder);
+  box->setFont(ctsMonospace(kCtsPanePoints));
+  box->setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                          : Qt::NoTextInteraction);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setProperty(kCtsAccentProperty, accent);
+  // The accent goes on the text itself (see ctsFormatTerminalText): a style
+  // sheet colour would tint the placeholder as well.
+  box->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border: 1px solid %2;"
+                                    " border-radius: 4px; padding: 4px; }")
+                         .arg(kCtsPaneBackground.name(), kCtsPaneBorder.name()));
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Base, kCtsPaneBackground);
+  palette.setColor(QPalette::PlaceholderText, QColor(0x9E, 0x9E, 0x9E));
+  box->setPalette(palette);
+  return box;
+}
+
+// The pane's whole text in its accent colour, its lines spread by the line height.
+void ctsFormatTerminalText(QTextEdit* pane) {
+  QTextBlockFormat spacing;
+  spacing.setLineHeight(kCtsPaneLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+  QTextCharFormat accent;
+  accent.setForeground(pane->property(kCtsAccentProperty).value<QColor>());
+  QTextCursor all(pane->document());
+  all.select(QTextCursor::Document);
+  all.mergeBlockFormat(spacing);
+  all.mergeCharFormat(accent);
+}
+
+// Scrolls to the end in a short glide.
+void ctsGlideToEnd(QScrollBar* bar, QObject* owner) {
+  auto* scroll = new QPropertyAnimation(bar, "value", owner);
+  scroll->setDuration(kCtsScrollMs);
+  scroll->setEasingCurve(QEasingCurve::OutCubic);
+  scroll->setStartValue(bar->value());
+  scroll->setEndValue(bar->maximum());
+  scroll->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QWidget* ctsTitledPane(const QString& title, QWidget* pane) {
   auto* w = new QWidget;
   auto* l = new QVBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
@@ -150,9 +208,9 @@ void CommandTestSection::build() {
   auto* panes = new QVBoxLayout(m_panes);
   panes->setContentsMargins(0, 0, 0, 0);
   auto* paneRow = new QHBoxLayout;
-  m_sent = ctsTextBox(ctsText(ctsTexts::kSentPlaceholder), theme::kBodySmall);
+  m_sent = ctsTerminalPane(ctsText(ctsTexts::kSentPlaceholder), kCtsSentAccent, false);
   m_sent->setObjectName(QStringLiteral("sentPane"));
-  m_received = ctsTextBox(ctsText(ctsTexts::kReceivedPlaceholder), theme::kBodySmall);
+  m_received = ctsTerminalPane(ctsText(ctsTexts::kReceivedPlaceholder), kCtsReceivedAccent, true);
   m_received->setObjectName(QStringLiteral("receivedPane"));
   paneRow->addWidget(ctsTitledPane(ctsText(ctsTexts::kSentTitle), m_sent), 1);
   paneRow->addWidget(ctsTitledPane(ctsText(ctsTexts::kReceivedTitle), m_received), 1);
@@ -223,13 +281,14 @@ QString CommandTestSection::receivedSelection() const {
 void CommandTestSection::setPaneText(QPlainTextEdit* pane, const QString& text) {
   if (pane->toPlainText() == text) return;
   pane->setPlainText(text);
-  QScrollBar* bar = pane->verticalScrollBar();
-  auto* scroll = new QPropertyAnimation(bar, "value", pane);
-  scroll->setDuration(kCtsScrollMs);
-  scroll->setEasingCurve(QEasingCurve::OutCubic);
-  scroll->setStartValue(bar->value());
-  scroll->setEndValue(bar->maximum());
-  scroll->start(QAbstractAnimation::DeleteWhenStopped);
+  ctsGlideToEnd(pane->verticalScrollBar(), pane);
+}
+
+void CommandTestSection::setPaneText(QTextEdit* pane, const QString& text) {
+  if (pane->toPlainText() == text) return;
+  pane->setPlainText(text);
+  ctsFormatTerminalText(pane);
+  ctsGlideToEnd(pane->verticalScrollBar(), pane);
 }
 
 void CommandTestSection::sync() {

@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 namespace brelo {
@@ -34,8 +35,8 @@ class CommandTestSection : public QWidget {
   QPushButton* testButton() const { return m_test; }
   QPushButton* testAsSavedButton() const { return m_testAsSaved; }
   QCheckBox* connectSwitch() const { return m_connect; }
-  QPlainTextEdit* receivedPane() const { return m_received; }
-  QPlainTextEdit* sentPane() const { return m_sent; }
+  QTextEdit* receivedPane() const { return m_received; }
+  QTextEdit* sentPane() const { return m_sent; }
   QPlainTextEdit* responseBox() const { return m_response; }
   QPlainTextEdit* timelineBox() const { return m_timeline; }
   QLineEdit* adhocField() const { return m_adhoc; }
@@ -46,6 +47,7 @@ class CommandTestSection : public QWidget {
   void build();
   void sync();
   void setPaneText(QPlainTextEdit* pane, const QString& text);
+  void setPaneText(QTextEdit* pane, const QString& text);
   QString receivedSelection() const;
 
   std::unique_ptr<CommandTestRunner> m_runner;
@@ -59,8 +61,8 @@ class CommandTestSection : public QWidget {
   QCheckBox* m_connect = nullptr;
   QWidget* m_tcpTools = nullptr;
   QWidget* m_panes = nullptr;
-  QPlainTextEdit* m_sent = nullptr;
-  QPlainTextEdit* m_received = nullptr;
+  QTextEdit* m_sent = nullptr;
+  QTextEdit* m_received = nullptr;
   QPlainTextEdit* m_timeline = nullptr;
   QPlainTextEdit* m_response = nullptr;
   QWidget* m_adhocRow = nullptr;

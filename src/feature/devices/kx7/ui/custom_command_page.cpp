@@ -114,20 +114,7 @@ CommandTestSection* CustomCommandPage::buildTestSection() {
   env.showMessage = [this](const QString& text) { context()->showMessage(text, kTestMessageMs); };
   // What the test session learnt goes into the form's own fields.
   env.applyToForm = [form](const TcpFormPatch& patch) {
-    if (!form) return;
-    if (patch.tcpPreset) form->applyTcpPreset(*patch.tcpPreset);
-    if (patch.connectionStrategy) form->setConnectionStrategy(*patch.connectionStrategy);
-    if (patch.appendCrlf) form->setAppendCrlf(*patch.appendCrlf);
-    if (patch.tcpEncoding) form->setTcpEncoding(*patch.tcpEncoding);
-    if (patch.telnetReadyPatternText) form->setText(Field::telnetReady, *patch.telnetReadyPatternText);
-    if (patch.telnetRequireReady) form->setTelnetRequireReady(*patch.telnetRequireReady);
-    if (patch.reauthTriggerText) form->setText(Field::reauthTrigger, *patch.reauthTriggerText);
-    if (patch.reauthCommandId) form->setReauthCommandId(*patch.reauthCommandId);
-    if (patch.requestTimeoutText) form->setText(Field::requestTimeout, *patch.requestTimeoutText);
-    if (patch.advancedTcpProfile) {
-      form->setUseAdvancedTcp(true);
-      form->setText(Field::tcpAdvanced, *patch.advancedTcpProfile);
-    }
+    if (form) form->applyTestSessionPatch(patch);
   };
   m_testSection = new CommandTestSection(std::move(env));
   connect(m_form, &CommandForm::changed, m_testSection, &CommandTestSection::refresh);
@@ -181,8 +168,11 @@ void CustomCommandPage::rebuildNow() {
   m_scroll->verticalScrollBar()->setValue(scroll);
   m_builtKey = structureKey();
   refresh();
-  // The strategy dropdown shows an offered strategy; the form follows it.
-  if (!m_form->isBatchMode() && m_form->shownStrategy() != m_form->connectionStrategy()) {
+  // The strategy dropdown shows an offered strategy; the form follows it. A
+  // TCP command without the advanced transport shows its preset instead and
+  // keeps its strategy as it is.
+  const bool strategyShown = m_form->protocol() != Protocol::tcp || m_form->useAdvancedTcp();
+  if (!m_form->isBatchMode() && strategyShown && m_form->shownStrategy() != m_form->connectionStrategy()) {
     QPointer<CustomCommandPage> guard(this);
     QTimer::singleShot(0, this, [guard] {
       if (guard && !guard->m_closed) guard->m_form->adoptShownStrategy();

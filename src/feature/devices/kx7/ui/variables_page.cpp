@@ -44,7 +44,7 @@ QString tr8(const char* text) { return QString::fromUtf8(text); }
 
 QFont monospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPointSize(points);
+  f.setPointSizeF(theme::points(points));
   return f;
 }
 

@@ -285,7 +285,7 @@ void HostResultTile::build() {
   address->setSpacing(0);
   auto* ip = new QLabel(h.ip, m_body);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(theme::kBodyLarge);
+  mono.setPointSizeF(theme::points(theme::kBodyLarge));
   mono.setBold(true);
   ip->setFont(mono);
   ip->setObjectName(QStringLiteral("hostIp"));

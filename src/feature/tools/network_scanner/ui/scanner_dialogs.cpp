@@ -76,7 +76,7 @@ ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreview
   lines->setContentsMargins(0, 0, 8, 0);
   lines->setSpacing(6);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(theme::kBodySmall);
+  mono.setPointSizeF(theme::points(theme::kBodySmall));
   for (qsizetype i = 0; i < rows.size(); ++i) {
     if (i > 0) {
       auto* divider = new QFrame(list);

@@ -2,6 +2,7 @@
 
 #include "common/debug_log.h"
 #include "feature/devices/kx7/commands/command_form_texts.h"
+#include "feature/devices/kx7/commands/command_test_runner.h"
 #include "command_form_test_support.h"
 #include "support/test_support.h"
 
@@ -104,6 +105,35 @@ TEST_F(CommandFormTest, PresetsWriteTheirSettings) {
   f->setText(Field::port, QStringLiteral("2323"));
   f->applyTcpPreset(TcpPreset::telnetCli);
   EXPECT_EQ(f->text(Field::port), QStringLiteral("2323"));
+}
+
+TEST_F(CommandFormTest, TestSessionSettingsRecordThePresetOnly) {
+  auto f = open();
+  f->setConnectionStrategy(ConnectionStrategy::tcpOneshot);
+  f->setAppendCrlf(true);
+  int changes = 0;
+  QObject::connect(f.get(), &CommandForm::changed, [&] { ++changes; });
+  TcpFormPatch patch;
+  patch.tcpPreset = TcpPreset::telnetCli;
+  patch.appendCrlf = std::optional<bool>();  // absent in the session: cleared
+  patch.telnetReadyPatternText = QStringLiteral("login:");
+  patch.reauthTriggerText = QString();
+  patch.reauthCommandId = std::optional<QString>();
+  patch.requestTimeoutText = QStringLiteral("5000");
+  f->applyTestSessionPatch(patch);
+  EXPECT_EQ(f->tcpPreset(), TcpPreset::telnetCli);
+  EXPECT_EQ(f->text(Field::port), QString());  // no Telnet port written into the empty field
+  EXPECT_EQ(f->connectionStrategy(), ConnectionStrategy::tcpOneshot);  // the session named none
+  EXPECT_EQ(f->appendCrlf(), std::nullopt);
+  EXPECT_EQ(f->text(Field::telnetReady), QStringLiteral("login:"));
+  EXPECT_EQ(changes, 1);  // one rebuild
+
+  patch.connectionStrategy = ConnectionStrategy::telnetPersistent;
+  patch.advancedTcpProfile = QStringLiteral(R"({"version":1})");
+  f->applyTestSessionPatch(patch);
+  EXPECT_EQ(f->connectionStrategy(), ConnectionStrategy::telnetPersistent);
+  EXPECT_TRUE(f->useAdvancedTcp());
+  EXPECT_EQ(f->text(Field::tcpAdvanced), QStringLiteral(R"({"version":1})"));
 }
 
 TEST_F(CommandFormTest, TelnetWarningFollowsPortAndStrategy) {

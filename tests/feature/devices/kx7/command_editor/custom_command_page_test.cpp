@@ -186,6 +186,45 @@ TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
   EXPECT_EQ(page->form().remoteScope(), RemoteSendScope::all);
 }
 
+TEST_F(CustomCommandPageTest, OnlyAShownStrategyDropdownCorrectsTheStrategy) {
+  CustomCommandPageArgs args;
+  args.model = layout;
+  args.command = command({.id = "t", .name = "T", .payload = "x", .target = "h", .port = 23,
+                          .connectionStrategy = ConnectionStrategy::httpManaged});
+  CustomCommandPage* page = push(std::move(args));
+  ASSERT_TRUE(named<QComboBox>(page, QStringLiteral("tcpPresetCombo")));
+  settle();
+  settle();
+  EXPECT_EQ(page->form().connectionStrategy(), ConnectionStrategy::httpManaged);  // no dropdown, no correction
+
+  // The advanced transport puts the dropdown into its "Connection" group.
+  named<QCheckBox>(page, QStringLiteral("advancedTcpCheck"))->click();
+  EXPECT_TRUE(brelo::test::waitUntil(
+      [&] { return page->form().connectionStrategy() == ConnectionStrategy::telnetPersistent; }));
+}
+
+TEST_F(CustomCommandPageTest, LoginPreludeBesideTheAdvancedTransportSetsTheReloginCommand) {
+  layout->commands->append(command({.id = "signin", .name = "Login admin", .payload = "admin", .target = "h"}));
+  CustomCommandPageArgs args;
+  args.model = layout;
+  CustomCommandPage* page = push(std::move(args));
+  QPushButton* prelude = named<QPushButton>(page, QStringLiteral("formLoginPreludeButton"));
+  ASSERT_TRUE(prelude);
+  EXPECT_EQ(prelude->text(), QStringLiteral("Login prelude"));
+  prelude->click();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return page->form().reauthCommandId() == QStringLiteral("signin"); }));
+  EXPECT_EQ(page->form().text(Field::reauthTrigger), QStringLiteral("Username:"));
+
+  // "None" reads as no choice.
+  for (QToolButton* b : page->findChildren<QToolButton*>())
+    if (b->accessibleName() == QStringLiteral("More options")) b->click();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return labelled<QComboBox>(page, QStringLiteral("Reauth command (optional)")); }));
+  QComboBox* relogin = labelled<QComboBox>(page, QStringLiteral("Reauth command (optional)"));
+  EXPECT_EQ(relogin->itemText(0), QStringLiteral("None"));
+  EXPECT_TRUE(relogin->itemData(0, Qt::FontRole).value<QFont>().italic());
+  EXPECT_FALSE(relogin->itemData(1, Qt::FontRole).isValid());
+}
+
 TEST_F(CustomCommandPageTest, TelnetBannerSwitchesToTelnetCli) {
   CustomCommandPageArgs args;
   CustomCommandPage* page = push(std::move(args));
@@ -289,6 +328,10 @@ TEST_F(CustomCommandPageTest, BatchTcpOptionsOfferOnlyWhatThePatchCarries) {
   EXPECT_FALSE(labelled<QComboBox>(page, QStringLiteral("Payload encoding")));
   for (QCheckBox* box : page->findChildren<QCheckBox*>())
     EXPECT_NE(box->text(), QStringLiteral("Require expected indicator"));
+  // Its tap would write single-command fields (CRLF, the Port text) into the batch.
+  auto* banner = page->findChild<QPushButton*>(QStringLiteral("telnetWarningBanner"));
+  ASSERT_TRUE(banner);
+  EXPECT_FALSE(banner->isVisibleTo(page));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,8 +16,11 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/commands/command_form_texts.h"
+#include "feature/devices/kx7/ui/command_test_section.h"
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
+#include "widgets/icon_font.h"
+#include "widgets/icons.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -69,6 +73,21 @@ void ccsSelectData(QComboBox* box, const QVariant& value) {
   const QSignalBlocker block(box);
   const int i = box->findData(value);
   box->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+// Line-icon glyphs of the transport section.
+constexpr ushort kCcsGlyphLogin = 0xea77;
+constexpr ushort kCcsGlyphSettingsEthernet = 0xe8be;
+constexpr ushort kCcsGlyphSync = 0xe627;
+constexpr int kCcsChipIconSize = 16;
+constexpr int kCcsButtonIconSize = 18;
+constexpr int kCcsBannerIconSize = 22;
+
+// The "None" entry of a re-login list reads as the absence of a choice.
+void ccsItalicItem(QComboBox* box, int index) {
+  QFont italic = box->font();
+  italic.setItalic(true);
+  box->setItemData(index, italic, Qt::FontRole);
 }
 
 // Runs `onLeave` when the watched field loses the focus.
@@ -484,6 +503,7 @@ void CustomCommandPage::addBatchReauthChoice(QVBoxLayout* into, const QString& l
   auto* box = addCombo(into, label);
   box->addItem(ccsTr8(cmdform_texts::kNoChange), QString::fromLatin1(batch_texts::kReauthNoChange));
   box->addItem(ccsTr8(cmdform_texts::kNone), QString::fromLatin1(batch_texts::kReauthNone));
+  ccsItalicItem(box, box->count() - 1);
   for (const auto& c : f.batchReauthCandidates(protocol)) box->addItem(nameOf(c), c->id);
   ccsSelectData(box, f.batchReauthChoice());
   connect(box, &QComboBox::activated, this,
@@ -498,6 +518,7 @@ bool CustomCommandPage::addReauthChoice(QVBoxLayout* into, const QString& label,
   auto* box = addCombo(into, label);
   box->setPlaceholderText(ccsTr8(cmdform_texts::kNoneSelected));
   box->addItem(ccsTr8(cmdform_texts::kNone), QString());
+  ccsItalicItem(box, 0);
   for (const auto& c : candidates) box->addItem(nameOf(c), c->id);
   ccsSelectData(box, f.reauthCommandId().value_or(QString()));
   if (!helper.isEmpty()) into->addWidget(ccsHelperLabel(helper));
@@ -594,13 +615,41 @@ void CustomCommandPage::buildUdpSection(QVBoxLayout* into) {
 void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   CommandForm& f = *m_form;
   // The banner stays built and follows the Port text on every refresh.
+  // The whole amber panel is the button; its labels let the clicks through.
   auto* banner = new QPushButton;
   banner->setObjectName(QStringLiteral("telnetWarningBanner"));
-  banner->setText(QStringLiteral("⚠ ") + ccsTr8(cmdform_texts::kTelnetWarning) + QStringLiteral("\n") + ccsTr8(cmdform_texts::kTelnetWarningAction));
-  banner->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px; border-radius: 6px;"
-                                       " background: %1; color: %2; }")
-                            .arg(theme::withOpacity(theme::kWarning, 0.25).name(QColor::HexArgb),
-                                 theme::kOnSurface.name()));
+  banner->setAccessibleName(ccsTr8(cmdform_texts::kTelnetWarningAction));
+  banner->setStyleSheet(QStringLiteral("QPushButton#telnetWarningBanner { text-align: left; border-radius: 6px;"
+                                       " border: 1px solid %1; background: %2; }")
+                            .arg(theme::withOpacity(theme::kWarning, 0.6).name(QColor::HexArgb),
+                                 theme::withOpacity(theme::kWarning, 0.18).name(QColor::HexArgb)));
+  {
+    auto* bannerRow = new QHBoxLayout(banner);
+    bannerRow->setContentsMargins(10, 8, 10, 8);
+    bannerRow->setSpacing(10);
+    auto* icon = new QLabel;
+    icon->setPixmap(icons::drawIcon(kCcsBannerIconSize, [](QPainter& p) {
+      p.setPen(QPen(theme::kWarning, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      icons::paintWarning(p);
+    }));
+    icon->setFixedSize(kCcsBannerIconSize, kCcsBannerIconSize);
+    bannerRow->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* warning = new QLabel(ccsTr8(cmdform_texts::kTelnetWarning));
+    warning->setWordWrap(true);
+    warning->setFont(theme::font(theme::kBodyMedium));
+    auto* action = new QLabel(ccsTr8(cmdform_texts::kTelnetWarningAction));
+    action->setFont(theme::font(theme::kLabelSmall, true));
+    for (QLabel* l : {icon, warning, action}) {
+      l->setAttribute(Qt::WA_TransparentForMouseEvents);
+      l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::kOnSurface.name()));
+    }
+    texts->addWidget(warning);
+    texts->addWidget(action);
+    bannerRow->addLayout(texts, 1);
+  }
+  banner->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   into->addWidget(banner);
   connect(banner, &QPushButton::clicked, this, [this] { m_form->applyTcpPreset(TcpPreset::telnetCli); });
   QPointer<QPushButton> bannerGuard(banner);
@@ -624,19 +673,42 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   }
   addAdvancedCheck(into, ccsTr8(cmdform_texts::kUseAdvancedTcp), QStringLiteral("advancedTcpCheck"), f.useAdvancedTcp(),
                    [this](bool on) { m_form->setUseAdvancedTcp(on); });
-  auto* chip = new QLabel;
-  chip->setObjectName(QStringLiteral("tcpProfileChip"));
-  chip->setFont(theme::font(theme::kLabelSmall));
-  chip->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 8px; padding: 2px 8px; }")
+  if (m_testSection) {
+    // Beside the check box, as in the test panel's tools.
+    auto* advancedRow = qobject_cast<QHBoxLayout*>(into->itemAt(into->count() - 1)->layout());
+    auto* prelude = new QPushButton(glyphIcon(kCcsGlyphLogin, theme::kPrimary, kCcsButtonIconSize),
+                                    ccsTr8(cmdform_texts::kLoginPrelude));
+    prelude->setObjectName(QStringLiteral("formLoginPreludeButton"));
+    prelude->setFlat(true);
+    QPointer<CommandTestSection> section(m_testSection);
+    connect(prelude, &QPushButton::clicked, this, [section] {
+      if (section) section->runner().applyLoginPreludeFromLayout();
+    });
+    if (advancedRow) advancedRow->insertWidget(1, prelude);
+  }
+  auto* chip = new QFrame;
+  chip->setObjectName(QStringLiteral("tcpProfileChipFrame"));
+  chip->setStyleSheet(QStringLiteral("QFrame#tcpProfileChipFrame { border: 1px solid %1; border-radius: 8px; }")
                           .arg(theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
+  auto* chipRow = new QHBoxLayout(chip);
+  chipRow->setContentsMargins(8, 3, 10, 3);
+  chipRow->setSpacing(6);
+  chipRow->addWidget(glyphIconLabel(kCcsGlyphSettingsEthernet, theme::withOpacity(theme::kOnSurface, 0.8),
+                                    kCcsChipIconSize, chip));
+  auto* chipText = new QLabel;
+  chipText->setObjectName(QStringLiteral("tcpProfileChip"));
+  chipText->setFont(theme::font(theme::kLabelSmall));
+  chipRow->addWidget(chipText);
   into->addWidget(chip, 0, Qt::AlignLeft);
-  QPointer<QLabel> chipGuard(chip);
+  QPointer<QLabel> chipGuard(chipText);
   m_refreshers.push_back([this, chipGuard] {
     if (chipGuard) chipGuard->setText(m_form->profileSummaryText());
   });
   if (f.useAdvancedTcp()) {
     addText(into, Field::tcpAdvanced, ccsTr8(cmdform_texts::kTcpProfileJson), 12, ccsTr8(cmdform_texts::kTcpProfileHelper));
-    auto* sync = new QPushButton(ccsTr8(cmdform_texts::kSyncFromProfile));
+    auto* sync = new QPushButton(glyphIcon(kCcsGlyphSync, theme::kPrimary, kCcsButtonIconSize),
+                                 ccsTr8(cmdform_texts::kSyncFromProfile));
+    sync->setFlat(true);
     connect(sync, &QPushButton::clicked, this, [this] { m_form->syncTcpFieldsFromAdvancedProfile(); });
     into->addWidget(sync, 0, Qt::AlignLeft);
     buildTcpAccordion(into);

@@ -184,7 +184,7 @@ RecoveryRawJsonDialog::RecoveryRawJsonDialog(const QString& text, QSize screen, 
   layout->addWidget(rdSmallText(rdText(rt::kRawIntro)));
   layout->addSpacing(theme::kSpacingSmall);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(kMonospaceSize);
+  mono.setPointSizeF(theme::points(kMonospaceSize));
   m_editor->setFont(mono);
   m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
   layout->addWidget(m_editor, 1);

@@ -63,7 +63,7 @@ QString muted(double opacity) { return theme::withOpacity(theme::kOnSurface, opa
 
 QFont monospace(int points, QFont::Weight weight) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPointSize(points);
+  f.setPointSizeF(theme::points(points));
   f.setWeight(weight);
   return f;
 }

@@ -107,7 +107,7 @@ void runGuarded(const QString& what, const std::function<void()>& action) {
 QFont monospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setStyleHint(QFont::Monospace);
-  f.setPointSize(points);
+  f.setPointSizeF(theme::points(points));
   return f;
 }
 

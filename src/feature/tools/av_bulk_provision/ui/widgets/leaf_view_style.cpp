@@ -30,7 +30,7 @@ QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.7); }
 QFont monospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setStyleHint(QFont::Monospace);
-  f.setPointSize(points);
+  f.setPointSizeF(theme::points(points));
   return f;
 }
 

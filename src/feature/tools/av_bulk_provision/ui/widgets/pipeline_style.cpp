@@ -26,7 +26,7 @@ QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent
 
 QFont monoFont(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  f.setPointSize(points);
+  f.setPointSizeF(theme::points(points));
   return f;
 }
 

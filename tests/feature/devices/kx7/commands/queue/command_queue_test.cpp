@@ -8,6 +8,7 @@
 #include <QCoroTimer>
 
 #include "common/json.h"
+#include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/devices/kx7/models/tcp_transport_profile.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
 #include "queue_test_support.h"
@@ -323,6 +324,33 @@ TEST_F(CommandQueueTest, ManagedHttpIsRetriedWithoutLoginThenFails) {
   EXPECT_EQ(brelo::test::run(CommandExecutor::queue(oneshotOff, QStringLiteral("10.0.0.5"))),
             QStringLiteral("HTTP GET response (200): back"));
   EXPECT_EQ(macroRuns, 1);
+}
+
+TEST_F(CommandQueueTest, HttpLoginMacroComesFromTheHttpSessionOfTheEndpoint) {
+  // The macro id set for host:port in the HTTP sessions (not a stand-in lookup).
+  HttpConnectionManager::instance().setReauthMacroId(QStringLiteral("10.0.0.5"), 8080, QStringLiteral("login-macro"));
+  QStringList macroRuns;
+  const auto macroPage = CommandExecutor::registerPage({.reauthMacroRunner = [&](QString host, int port, QString macroId) {
+    macroRuns << host + QLatin1Char(':') + QString::number(port) + QLatin1Char(' ') + macroId;
+    return queueTestBool(true);
+  }});
+  http.handler = [](const HttpCommandRequest&, int index) {
+    return index == 0 ? answer(401, QString()) : answer(200, QStringLiteral("again"));
+  };
+  auto command = makeCommand({.target = QStringLiteral("10.0.0.5"), .port = 8080, .payloadString = QStringLiteral("x")});
+  EXPECT_EQ(brelo::test::run(CommandExecutor::queue(command)), QStringLiteral("HTTP GET response (200): again"));
+  EXPECT_EQ(macroRuns, QStringList{QStringLiteral("10.0.0.5:8080 login-macro")});
+  EXPECT_TRUE(DebugLog::contains(QStringLiteral("CommandExecutor: Using connection-level reauth macro: login-macro")));
+
+  // Another endpoint has no macro: the managed client is only retried.
+  macroRuns.clear();
+  http.calls.clear();
+  http.handler = [](const HttpCommandRequest&, int) { return answer(401, QString()); };
+  auto other = makeCommand({.target = QStringLiteral("10.0.0.6"), .port = 8080, .payloadString = QStringLiteral("x")});
+  EXPECT_EQ(failureOf(CommandExecutor::queue(other)),
+            QStringLiteral("Exception: Authentication failed after 3 attempts for 10.0.0.6:8080"));
+  EXPECT_TRUE(macroRuns.isEmpty());
+  EXPECT_EQ(http.calls.size(), 4);
 }
 
 TEST_F(CommandQueueTest, TcpReloginTriggerWithoutMechanismIsNeverRetried) {

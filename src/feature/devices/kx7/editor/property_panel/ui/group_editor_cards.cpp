@@ -362,7 +362,7 @@ QWidget* buildGroupCommandTemplateCard(const GroupCardContext& ctx) {
     auto* resolved = new QLabel(group_labels::commandTemplatePreview(*group), box);
     resolved->setObjectName(QStringLiteral("templatePreviewText"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSize(kPreviewTextSize);
+    mono.setPointSizeF(theme::points(kPreviewTextSize));
     resolved->setFont(mono);
     resolved->setWordWrap(true);
     resolved->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -247,7 +247,7 @@ QWidget* PropertyPanel::buildIdCard(const QString& title, const QString& id, QWi
   QWidget* c = card(title, parent);
   auto* text = new QLabel(id, c);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(theme::kBodySmall);
+  mono.setPointSizeF(theme::points(theme::kBodySmall));
   text->setFont(mono);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text->setWordWrap(true);

@@ -348,7 +348,7 @@ void VariablePickerSheet::showRows() {
   }
   const QList<LayoutVariablePtr> rows = m_model.visibleRows();
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSize(theme::kLabelSmall);
+  mono.setPointSizeF(theme::points(theme::kLabelSmall));
   for (const auto& v : rows) {
     const bool isBound = m_model.isBound(*v);
     auto* row = new QWidget;
