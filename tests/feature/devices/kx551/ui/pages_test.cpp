@@ -195,7 +195,9 @@ TEST(Kx551Pages, OutputNamesUseTwoLinesOfTheirRowBeforeTheyAreCut) {
   const auto name = [&](int n) { return video->findChild<QLabel*>(QStringLiteral("kx551OutputName%1").arg(n)); };
   const auto shown = [&](int n) { return name(n) ? name(n)->text() : QString(); };
   // The row settles after the resize; the name follows the width it is given.
-  EXPECT_TRUE(test::waitUntil([&] { return QString(shown(7)).replace(QLatin1Char('\n'), QLatin1Char(' ')) == twoLines; }))
+  EXPECT_TRUE(test::waitUntil([&] {
+    return shown(7).count(QLatin1Char('\n')) == 1 && QString(shown(7)).replace(QLatin1Char('\n'), QLatin1Char(' ')) == twoLines;
+  }))
       << shown(7).toStdString();
   EXPECT_EQ(shown(7).count(QLatin1Char('\n')), 1) << "wider than its row: on two lines";
   EXPECT_EQ(shown(8).count(QLatin1Char('\n')), 1);
