@@ -23,6 +23,7 @@
 #include "common/json.h"
 #include "feature/devices/kx579/device.h"
 #include "widgets/clear_layout.h"
+#include "widgets/elided_label.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
@@ -136,14 +137,13 @@ QWidget* VideoPage::buildIoList() {
   const QStringList inputs = inputNames(d->ports());
   for (int n = 1; n <= kPortCount; ++n) {
     auto* row = new QHBoxLayout;
-    auto* name = new QLabel(panel);
-    const QString full = outputName(d->ports(), n);
-    const QFontMetrics fm(name->font());
-    name->setText(fm.elidedText(full, Qt::ElideRight, 300));
-    name->setToolTip(full);
-    name->setWordWrap(true);
+    // At most two lines of the width the row gives it; the rest ends in an
+    // ellipsis, the whole name in the tool tip.
+    auto* name = new ElidedLabel(panel);
+    name->setObjectName(QStringLiteral("kx579OutputName%1").arg(n));
     name->setAlignment(Qt::AlignCenter);
-    name->setMaximumHeight(fm.lineSpacing() * 2 + 2);
+    name->setMaxLines(2);
+    name->setFullText(outputName(d->ports(), n));
     row->addWidget(name, 1);
     auto* combo = new QComboBox(panel);
     combo->setObjectName(QStringLiteral("kx579Output%1").arg(n));

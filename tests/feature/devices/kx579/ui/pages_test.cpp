@@ -149,6 +149,32 @@ TEST(Kx579Pages, TheIoListRoutesAnOutputAndMarksItsInput) {
   EXPECT_EQ(row->itemData(1, Qt::ForegroundRole).value<QColor>(), theme::kOnSurface);
 }
 
+TEST(Kx579Pages, OutputNamesUseTwoLinesOfTheirRowBeforeTheyAreCut) {
+  Bench b("127.0.152.27");
+  ASSERT_TRUE(b.video);
+  const QString twoLines = QStringLiteral("Wall bottom right beside the stage door on the left");
+  const QString tooLong = QStringLiteral(
+      "Wall bottom right beside the stage door on the left, fed from the second rack in the basement corridor "
+      "behind the lighting desk");
+  ASSERT_TRUE(b.afterRedraw([&] {
+    b.device->ports()["outputs"]["3"]["name"] = twoLines.toStdString();
+    b.device->ports()["outputs"]["4"]["name"] = tooLong.toStdString();
+    b.device->refresh.increment();
+  }));
+  // A redraw builds the rows anew: look the labels up each time.
+  const auto name = [&](int n) { return b.video->findChild<QLabel*>(QStringLiteral("kx579OutputName%1").arg(n)); };
+  const auto shown = [&](int n) { return name(n) ? name(n)->text() : QString(); };
+  EXPECT_TRUE(test::waitUntil([&] {
+    return shown(3).count(QLatin1Char('\n')) == 1 && QString(shown(3)).replace(QLatin1Char('\n'), QLatin1Char(' ')) == twoLines;
+  }))
+      << shown(3).toStdString();
+  EXPECT_EQ(shown(3).count(QLatin1Char('\n')), 1) << "wider than its row: on two lines";
+  EXPECT_EQ(shown(4).count(QLatin1Char('\n')), 1);
+  EXPECT_TRUE(shown(4).endsWith(QChar(0x2026))) << shown(4).toStdString();
+  ASSERT_TRUE(name(4));
+  EXPECT_EQ(name(4)->toolTip(), tooLong);
+}
+
 TEST(Kx579Pages, ATallScreenStacksThePanels) {
   Bench b("127.0.152.22", QSize(480, 800));
   ASSERT_TRUE(b.video);
