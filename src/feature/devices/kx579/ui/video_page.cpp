@@ -34,6 +34,7 @@ namespace video_page_detail {
 
 constexpr int kUserButtonWidth = 100;
 constexpr int kUserButtonHeight = 50;
+constexpr int kUserButtonPadding = 6;  // each side of the name
 constexpr int kPictureSize = 140;
 const QColor kGrey{0x61, 0x61, 0x61};
 
@@ -207,11 +208,13 @@ QWidget* VideoPage::buildPresets() {
                                : QString();
       auto* b = new QPushButton(wrap);
       b->setFixedSize(kUserButtonWidth, kUserButtonHeight);
-      b->setText(b->fontMetrics().elidedText(name, Qt::ElideRight, kUserButtonWidth - 16));
+      // The name may use the whole button inside its padding before it is cut.
+      b->setText(b->fontMetrics().elidedText(name, Qt::ElideRight, kUserButtonWidth - 2 * kUserButtonPadding));
       b->setToolTip(name);
       const bool on = sel.category == QLatin1String(kUserCategory) && sel.preset == QString::number(p);
-      b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:0 6px;}")
-                           .arg((on ? theme::kPrimary : kGrey).name(), theme::kOnSurface.name()));
+      b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:0 %3px;}")
+                           .arg((on ? theme::kPrimary : kGrey).name(), theme::kOnSurface.name())
+                           .arg(kUserButtonPadding));
       connect(b, &QPushButton::clicked, this, [this, p] { m_logic->pressUserPreset(p); });
       flow->addWidget(b);
       m_users << b;

@@ -175,6 +175,29 @@ TEST(Kx579Pages, OutputNamesUseTwoLinesOfTheirRowBeforeTheyAreCut) {
   EXPECT_EQ(name(4)->toolTip(), tooLong);
 }
 
+// The user-preset buttons are 100 by 50 and one line: a name is cut only
+// where it is wider than the button inside its padding.
+TEST(Kx579Pages, UserPresetNamesUseTheWholeButton) {
+  Bench b("127.0.152.28");
+  ASSERT_TRUE(b.video);
+  const QStringList names{QStringLiteral("Quad view"), QStringLiteral("Film night"), QStringLiteral("Lecture"),
+                          QStringLiteral("Conference mode"), QStringLiteral("Presenter mode"), QStringLiteral("Video wall 1+3"),
+                          QStringLiteral("Videowall 2+2"), QStringLiteral("A rather long preset name")};
+  ASSERT_TRUE(b.afterRedraw([&] {
+    for (int p = 0; p < names.size(); ++p) b.device->modes()[std::to_string(p + 1)]["name"] = names[p].toStdString();
+    b.device->refresh.increment();
+  }));
+  ASSERT_EQ(b.video->userButtons().size(), 8);
+  for (int p = 0; p < names.size(); ++p) {
+    QPushButton* button = b.video->userButtons()[p];
+    const int width = button->fontMetrics().horizontalAdvance(names[p]);
+    SCOPED_TRACE(names[p].toStdString() + " " + std::to_string(width));
+    EXPECT_EQ(button->toolTip(), names[p]);
+    if (width <= 100 - 2 * 6) EXPECT_EQ(button->text(), names[p]);
+    else EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
+  }
+}
+
 TEST(Kx579Pages, ATallScreenStacksThePanels) {
   Bench b("127.0.152.22", QSize(480, 800));
   ASSERT_TRUE(b.video);
