@@ -20,7 +20,7 @@ using namespace brelo::kx579;
 
 const char* const kInputNames[] = {"Lectern PC", "Blu-ray", "Camera", "Signage player"};
 const char* const kOutputNames[] = {"Wall top left", "Wall top right", "Wall bottom left",
-                                     "Wall bottom right beside the stage door on the left"};
+                                     "Wall bottom right beside the stage door"};
 const char* const kPresetNames[] = {"Lecture", "Film night", "Quad view", "Signage", "Preset5", "Preset6",
                                     "Preset7", "A rather long preset name"};
 
