@@ -21,7 +21,7 @@ using namespace brelo::kx551;
 const char* const kInputNames[] = {"Lectern PC", "Blu-ray", "Document camera", "Laptop HDMI",
                                    "Media player", "Video conference codec", "Signage", "Spare"};
 const char* const kOutputNames[] = {"Main projector", "Left screen", "Right screen", "Confidence monitor",
-                                    "Recorder", "Lobby TV", "Overflow room display with a long name", "Spare"};
+                                    "Recorder", "Lobby TV", "Overflow room display beside the main hall", "Spare"};
 
 DeviceItem kx551SampleRecord() {
   DeviceItem item;

@@ -19,7 +19,8 @@ namespace {
 using namespace brelo::kx579;
 
 const char* const kInputNames[] = {"Lectern PC", "Blu-ray", "Camera", "Signage player"};
-const char* const kOutputNames[] = {"Wall top left", "Wall top right", "Wall bottom left", "Wall bottom right"};
+const char* const kOutputNames[] = {"Wall top left", "Wall top right", "Wall bottom left",
+                                     "Wall bottom right beside the stage door"};
 const char* const kPresetNames[] = {"Lecture", "Film night", "Quad view", "Signage", "Preset5", "Preset6",
                                     "Preset7", "A rather long preset name"};
 

@@ -9,6 +9,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx551/constants.h"
 #include "feature/devices/kx551/device.h"
+#include "widgets/elided_label.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx551 {
@@ -43,16 +44,13 @@ void VideoPage::build(QVBoxLayout* column) {
   const QStringList inputs = inputNames(d->ports());
   for (int n = 1; n <= kPortCount; ++n) {
     auto* row = new QHBoxLayout;
-    auto* name = new QLabel(this);
-    name->setWordWrap(true);
+    // At most two lines of the width the row gives it; the rest ends in an
+    // ellipsis, the whole name in the tool tip.
+    auto* name = new ElidedLabel(this);
+    name->setObjectName(QStringLiteral("kx551OutputName%1").arg(n));
     name->setFont(theme::font(theme::kBodyLarge));
-    const QString full = portName(d->ports(), "outputs", n);
-    // At most two lines; the rest ends in an ellipsis.
-    const QFontMetrics fm(name->font());
-    const QString elided = fm.elidedText(full, Qt::ElideRight, 2 * 160);
-    name->setText(elided);
-    name->setToolTip(full);
-    name->setMaximumHeight(fm.lineSpacing() * 2 + 2);
+    name->setMaxLines(2);
+    name->setFullText(portName(d->ports(), "outputs", n));
     row->addWidget(name, 1);
     auto* combo = new QComboBox(this);
     combo->setObjectName(QStringLiteral("kx551Output%1").arg(n));

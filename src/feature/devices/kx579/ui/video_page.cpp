@@ -23,6 +23,7 @@
 #include "common/json.h"
 #include "feature/devices/kx579/device.h"
 #include "widgets/clear_layout.h"
+#include "widgets/elided_label.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
@@ -33,6 +34,7 @@ namespace video_page_detail {
 
 constexpr int kUserButtonWidth = 100;
 constexpr int kUserButtonHeight = 50;
+constexpr int kUserButtonPadding = 6;  // each side of the name
 constexpr int kPictureSize = 140;
 const QColor kGrey{0x61, 0x61, 0x61};
 
@@ -136,14 +138,13 @@ QWidget* VideoPage::buildIoList() {
   const QStringList inputs = inputNames(d->ports());
   for (int n = 1; n <= kPortCount; ++n) {
     auto* row = new QHBoxLayout;
-    auto* name = new QLabel(panel);
-    const QString full = outputName(d->ports(), n);
-    const QFontMetrics fm(name->font());
-    name->setText(fm.elidedText(full, Qt::ElideRight, 300));
-    name->setToolTip(full);
-    name->setWordWrap(true);
+    // At most two lines of the width the row gives it; the rest ends in an
+    // ellipsis, the whole name in the tool tip.
+    auto* name = new ElidedLabel(panel);
+    name->setObjectName(QStringLiteral("kx579OutputName%1").arg(n));
     name->setAlignment(Qt::AlignCenter);
-    name->setMaximumHeight(fm.lineSpacing() * 2 + 2);
+    name->setMaxLines(2);
+    name->setFullText(outputName(d->ports(), n));
     row->addWidget(name, 1);
     auto* combo = new QComboBox(panel);
     combo->setObjectName(QStringLiteral("kx579Output%1").arg(n));
@@ -207,11 +208,13 @@ QWidget* VideoPage::buildPresets() {
                                : QString();
       auto* b = new QPushButton(wrap);
       b->setFixedSize(kUserButtonWidth, kUserButtonHeight);
-      b->setText(b->fontMetrics().elidedText(name, Qt::ElideRight, kUserButtonWidth - 16));
+      // The name may use the whole button inside its padding before it is cut.
+      b->setText(b->fontMetrics().elidedText(name, Qt::ElideRight, kUserButtonWidth - 2 * kUserButtonPadding));
       b->setToolTip(name);
       const bool on = sel.category == QLatin1String(kUserCategory) && sel.preset == QString::number(p);
-      b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:0 6px;}")
-                           .arg((on ? theme::kPrimary : kGrey).name(), theme::kOnSurface.name()));
+      b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:0 %3px;}")
+                           .arg((on ? theme::kPrimary : kGrey).name(), theme::kOnSurface.name())
+                           .arg(kUserButtonPadding));
       connect(b, &QPushButton::clicked, this, [this, p] { m_logic->pressUserPreset(p); });
       flow->addWidget(b);
       m_users << b;

@@ -3,6 +3,7 @@
 // tabs, the presets and names of the menu, the lifecycle and the demo.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -174,6 +175,37 @@ TEST(Kx551Pages, TheVideoTabShowsTheStoredMapsFirstAndRoutesAnOutput) {
   EXPECT_EQ(b.fake.routing[2], 5);
   EXPECT_EQ(video->actions()->lastCommand(), "#video_d out3 matrix=5");
   ASSERT_TRUE(test::waitUntil([&] { return !b.device->pauseTimer; }));
+}
+
+TEST(Kx551Pages, OutputNamesUseTwoLinesOfTheirRowBeforeTheyAreCut) {
+  DeviceItem item = record(QString::fromLatin1(kDemoAddress));
+  Json ports = defaultPorts();
+  const QString twoLines = QStringLiteral("Overflow room display beside the main hall");
+  const QString tooLong = QStringLiteral(
+      "Overflow room display beside the main hall entrance, fed from the rack in the basement corridor");
+  ports["outputs"]["7"]["name"] = twoLines.toStdString();
+  ports["outputs"]["8"]["name"] = tooLong.toStdString();
+  item.portnamelist = jsonEncode(ports);
+  Bench b("127.0.151.17", item);
+  ASSERT_TRUE(b.page);
+  b.nav->resize(QSize(600, 640));
+  auto* video = b.tab<VideoPage>();
+  ASSERT_TRUE(video);
+  // A redraw builds the rows anew: look the labels up each time.
+  const auto name = [&](int n) { return video->findChild<QLabel*>(QStringLiteral("kx551OutputName%1").arg(n)); };
+  const auto shown = [&](int n) { return name(n) ? name(n)->text() : QString(); };
+  // The row settles after the resize; the name follows the width it is given.
+  EXPECT_TRUE(test::waitUntil([&] {
+    return shown(7).count(QLatin1Char('\n')) == 1 && QString(shown(7)).replace(QLatin1Char('\n'), QLatin1Char(' ')) == twoLines;
+  }))
+      << shown(7).toStdString();
+  EXPECT_EQ(shown(7).count(QLatin1Char('\n')), 1) << "wider than its row: on two lines";
+  EXPECT_EQ(shown(8).count(QLatin1Char('\n')), 1);
+  EXPECT_TRUE(shown(8).endsWith(QChar(0x2026))) << shown(8).toStdString();
+  ASSERT_TRUE(name(8));
+  EXPECT_EQ(name(8)->toolTip(), tooLong);
+  EXPECT_TRUE(test::waitUntil([&] { return name(8) && name(8)->height() >= 2 * name(8)->fontMetrics().lineSpacing(); }))
+      << "both lines stand in the row";
 }
 
 TEST(Kx551Pages, AudioAndCecTabsSendTheirLines) {

@@ -149,6 +149,55 @@ TEST(Kx579Pages, TheIoListRoutesAnOutputAndMarksItsInput) {
   EXPECT_EQ(row->itemData(1, Qt::ForegroundRole).value<QColor>(), theme::kOnSurface);
 }
 
+TEST(Kx579Pages, OutputNamesUseTwoLinesOfTheirRowBeforeTheyAreCut) {
+  Bench b("127.0.152.27");
+  ASSERT_TRUE(b.video);
+  const QString twoLines = QStringLiteral("Wall bottom right beside the stage door on the left");
+  const QString tooLong = QStringLiteral(
+      "Wall bottom right beside the stage door on the left, fed from the second rack in the basement corridor "
+      "behind the lighting desk");
+  ASSERT_TRUE(b.afterRedraw([&] {
+    b.device->ports()["outputs"]["3"]["name"] = twoLines.toStdString();
+    b.device->ports()["outputs"]["4"]["name"] = tooLong.toStdString();
+    b.device->refresh.increment();
+  }));
+  // A redraw builds the rows anew: look the labels up each time.
+  const auto name = [&](int n) { return b.video->findChild<QLabel*>(QStringLiteral("kx579OutputName%1").arg(n)); };
+  const auto shown = [&](int n) { return name(n) ? name(n)->text() : QString(); };
+  EXPECT_TRUE(test::waitUntil([&] {
+    return shown(3).count(QLatin1Char('\n')) == 1 && QString(shown(3)).replace(QLatin1Char('\n'), QLatin1Char(' ')) == twoLines;
+  }))
+      << shown(3).toStdString();
+  EXPECT_EQ(shown(3).count(QLatin1Char('\n')), 1) << "wider than its row: on two lines";
+  EXPECT_EQ(shown(4).count(QLatin1Char('\n')), 1);
+  EXPECT_TRUE(shown(4).endsWith(QChar(0x2026))) << shown(4).toStdString();
+  ASSERT_TRUE(name(4));
+  EXPECT_EQ(name(4)->toolTip(), tooLong);
+}
+
+// The user-preset buttons are 100 by 50 and one line: a name is cut only
+// where it is wider than the button inside its padding.
+TEST(Kx579Pages, UserPresetNamesUseTheWholeButton) {
+  Bench b("127.0.152.28");
+  ASSERT_TRUE(b.video);
+  const QStringList names{QStringLiteral("Quad view"), QStringLiteral("Film night"), QStringLiteral("Lecture"),
+                          QStringLiteral("Conference mode"), QStringLiteral("Presenter mode"), QStringLiteral("Video wall 1+3"),
+                          QStringLiteral("Videowall 2+2"), QStringLiteral("A rather long preset name")};
+  ASSERT_TRUE(b.afterRedraw([&] {
+    for (int p = 0; p < names.size(); ++p) b.device->modes()[std::to_string(p + 1)]["name"] = names[p].toStdString();
+    b.device->refresh.increment();
+  }));
+  ASSERT_EQ(b.video->userButtons().size(), 8);
+  for (int p = 0; p < names.size(); ++p) {
+    QPushButton* button = b.video->userButtons()[p];
+    const int width = button->fontMetrics().horizontalAdvance(names[p]);
+    SCOPED_TRACE(names[p].toStdString() + " " + std::to_string(width));
+    EXPECT_EQ(button->toolTip(), names[p]);
+    if (width <= 100 - 2 * 6) EXPECT_EQ(button->text(), names[p]);
+    else EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
+  }
+}
+
 TEST(Kx579Pages, ATallScreenStacksThePanels) {
   Bench b("127.0.152.22", QSize(480, 800));
   ASSERT_TRUE(b.video);
