@@ -26,6 +26,7 @@
 #include "common/device_driver.h"
 #include "feature/devices/local_model/per_edit_port_editor.h"
 #include "widgets/clear_layout.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/switch/switch_management_page.h"
@@ -47,6 +48,7 @@ constexpr int kDot = 6;
 constexpr int kTableGap = 12;
 constexpr int kDialogMinWidth = 280;
 constexpr int kDialogMaxWidth = 560;
+constexpr int kDialogInset = 24;  // a dialog's distance from the window's edges
 const QColor kWhite{0xFF, 0xFF, 0xFF};
 
 QString tr8(const char* text) { return QString::fromUtf8(text); }
@@ -198,22 +200,35 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   const QString title = m_model.batchTitle();
   setWindowTitle(title);
   const PortTableModel::BatchForm initial = m_model.batchForm();
-  const int windowWidth = parent ? parent->window()->width() : 800;
-  setFixedWidth(std::clamp(windowWidth - 48, kDialogMinWidth, kDialogMaxWidth));
-  auto* col = new QVBoxLayout(this);
+  const QWidget* window = parent ? parent->window() : nullptr;
+  const int windowWidth = window ? window->width() : 800;
+  setFixedWidth(std::clamp(windowWidth - 2 * kDialogInset, kDialogMinWidth, kDialogMaxWidth));
+  // The dialog stays clear of the window's edges; its fields scroll when
+  // the window is too low for them.
+  if (window && window->height() > 0) m_maxHeight = std::max(window->height() - 2 * kDialogInset, 160);
+  auto* outer = new QVBoxLayout(this);
   auto* heading = new QLabel(title, this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
-  col->addWidget(heading);
+  outer->addWidget(heading);
+  m_content = new QScrollArea(this);
+  m_content->setObjectName(QStringLiteral("portBatchContent"));
+  m_content->setFrameShape(QFrame::NoFrame);
+  m_content->setWidgetResizable(true);
+  m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* fields = new QWidget(m_content);
+  auto* col = new QVBoxLayout(fields);
+  col->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(m_content, 1);
 
-  col->addWidget(new QLabel(QString::fromLatin1(texts::kType), this));
-  m_type = new QComboBox(this);
+  col->addWidget(new QLabel(QString::fromLatin1(texts::kType), fields));
+  m_type = new QComboBox(fields);
   m_type->setObjectName(QStringLiteral("portBatchType"));
   m_type->addItem(QString::fromLatin1(texts::kKeepCurrent), QString());
   for (const QString& type : m_model.config().types) m_type->addItem(type, type);
   connect(m_type, &QComboBox::currentIndexChanged, this, [this] { sync(); });
   col->addWidget(m_type);
 
-  m_vlanBlock = new QWidget(this);
+  m_vlanBlock = new QWidget(fields);
   auto* vlan = new QVBoxLayout(m_vlanBlock);
   vlan->setContentsMargins(0, 0, 0, 0);
   m_assign = new QCheckBox(QString::fromLatin1(texts::kAssignSequential), m_vlanBlock);
@@ -239,13 +254,13 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   col->addWidget(m_vlanBlock);
 
   auto* aliasForm = new QFormLayout;
-  m_prefix = new QLineEdit(initial.aliasPrefix, this);
+  m_prefix = new QLineEdit(initial.aliasPrefix, fields);
   m_prefix->setObjectName(QStringLiteral("portBatchAliasPrefix"));
   m_prefix->setPlaceholderText(QString::fromLatin1(texts::kOptional));
-  m_index = digitsField(initial.aliasIndex, this);
+  m_index = digitsField(initial.aliasIndex, fields);
   m_index->setObjectName(QStringLiteral("portBatchAliasIndex"));
   m_index->setPlaceholderText(QString::fromLatin1(texts::kOptional));
-  m_aliasDirection = new QComboBox(this);
+  m_aliasDirection = new QComboBox(fields);
   m_aliasDirection->setObjectName(QStringLiteral("portBatchAliasDirection"));
   m_aliasDirection->addItem(QString::fromLatin1(texts::kAscending), false);
   m_aliasDirection->addItem(QString::fromLatin1(texts::kDescending), true);
@@ -254,6 +269,9 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   aliasForm->addRow(QString::fromLatin1(texts::kAliasDirection), m_aliasDirection);
   alignFormLabels({vlanForm, aliasForm});
   col->addLayout(aliasForm);
+  col->addStretch(1);
+  m_content->setWidget(fields);
+  onDialogSurface(m_content);
 
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
@@ -264,7 +282,7 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
   actions->addWidget(cancel);
   actions->addWidget(m_apply);
-  col->addLayout(actions);
+  outer->addLayout(actions);
   sync();
 }
 
@@ -287,6 +305,14 @@ void PortBatchDialog::sync() {
   const bool block = vlanBlockShown();
   m_vlanBlock->setVisible(block);
   m_vlanLine->setVisible(block && m_assign->isChecked());
+  // The fields take the room they need, up to what the window leaves.
+  QWidget* fields = m_content->widget();
+  fields->adjustSize();
+  const int wanted = fields->sizeHint().height();
+  const int shown = std::clamp(m_content->sizeHint().height(), m_content->minimumHeight(), m_content->maximumHeight());
+  const int chrome = sizeHint().height() - shown;
+  m_content->setFixedHeight(m_maxHeight > 0 ? std::min(wanted, std::max(m_maxHeight - chrome, 80)) : wanted);
+  if (m_maxHeight > 0) setMaximumHeight(m_maxHeight);
   adjustSize();
 }
 

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -86,6 +87,8 @@ class PortBatchDialog : public QDialog {
   QLineEdit* m_index;
   QComboBox* m_aliasDirection;
   QPushButton* m_apply;
+  QScrollArea* m_content;
+  int m_maxHeight = 0;  // none without a window
 };
 
 // "Fix Input VLANs": what it does, "Cancel" and "Fix Inputs".
