@@ -29,6 +29,7 @@
 #include "widgets/dialog_surface.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/spinner.h"
 #include "widgets/switch/switch_management_page.h"
 #include "widgets/theme.h"
 
@@ -48,7 +49,9 @@ constexpr int kDot = 6;
 constexpr int kTableGap = 12;
 constexpr int kDialogMinWidth = 280;
 constexpr int kDialogMaxWidth = 560;
-constexpr int kDialogInset = 24;  // a dialog's distance from the window's edges
+constexpr int kDialogInset = 24;
+constexpr int kFabricPortNumberSize = 13;
+constexpr int kSaveSpinner = 20;  // a dialog's distance from the window's edges
 const QColor kWhite{0xFF, 0xFF, 0xFF};
 
 QString tr8(const char* text) { return QString::fromUtf8(text); }
@@ -362,6 +365,13 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
       return b;
     };
     m_save = tool("\u2714", texts::kSaveChanges, "PortEditSave");
+    // While a save runs a small white spinner takes the icon's place.
+    m_saveSpinner = new CircularSpinner(actions, kSaveSpinner, 2.0);
+    m_saveSpinner->setObjectName(m_look.prefix + QStringLiteral("PortEditSaving"));
+    m_saveSpinner->setColor(kWhite);
+    m_saveSpinner->setToolTip(QString::fromLatin1(texts::kSaveChanges));
+    m_saveSpinner->hide();
+    line->addWidget(m_saveSpinner);
     m_reset = tool("\u21BB", texts::kResetFields, "PortEditReset");
     connect(m_save, &QToolButton::clicked, this,
             [this] { startDetached(saveAndReport(), m_look.logName + QStringLiteral(" save changes")); });
@@ -632,7 +642,8 @@ void PortTablePage::rebuildTable() {
       const QString label = model.config().copperSections ? QString::number(r.portNumber)
                                                           : QStringLiteral("S%1-P%2").arg(model.switchIdOf(index)).arg(r.portNumber);
       w.label = new QLabel(label, portCell);
-      QFont labelFont = theme::font(theme::kBodySmall);
+      // The fabric shows the bare port number a little larger.
+      QFont labelFont = theme::font(model.config().copperSections ? kFabricPortNumberSize : theme::kBodySmall);
       labelFont.setWeight(QFont::DemiBold);
       w.label->setFont(labelFont);
       portLine->addWidget(w.label, 1);
@@ -746,7 +757,11 @@ void PortTablePage::sync() {
   m_typeFilter->setEnabled(!busy);
   m_search->setEnabled(!busy);
   if (m_fix) m_fix->setEnabled(!busy);
-  if (m_save) m_save->setEnabled(!busy);
+  if (m_save) {
+    m_save->setEnabled(!busy);
+    m_save->setVisible(!busy);
+    m_saveSpinner->setVisible(busy);
+  }
   if (m_reset) m_reset->setEnabled(!busy);
   m_busy->setVisible(busy);
   const QString empty = model.emptyText();
@@ -794,9 +809,9 @@ void PortTablePage::runSectionAction(int switchId, const QString& action) {
 
 QCoro::Task<void> PortTablePage::showRangeDialog(int switchId) {
   QPointer<PortTablePage> self(this);
-  const std::vector<int> ports = m_editor->model().sortedPortNumbersForSwitch(switchId);
-  if (ports.empty()) co_return;
-  QPointer<PortPlanRangeDialog> dialog = new PortPlanRangeDialog(switchId, ports.front(), ports.back(), this);
+  const std::optional<std::pair<int, int>> prefill = m_editor->model().rangePrefill(switchId);
+  if (!prefill) co_return;
+  QPointer<PortPlanRangeDialog> dialog = new PortPlanRangeDialog(switchId, prefill->first, prefill->second, this);
   m_dialog = dialog.data();
   const int result = co_await showDialogAndWait(dialog.data());
   if (!self || !dialog) co_return;
