@@ -113,6 +113,9 @@ Registrar kx519SelectOutputs({"kx519_select_outputs", QSize(520, 360), [] {
 Registrar kx519PortSettings({"kx519_port_settings", QSize(560, 520), [] {
   auto d = kx519SampleSwitch(false);
   d->settings()[paths::kPortRoles][keys::kData][keys::kPorts][22][keys::kModetype] = roles::kMgmtText;
+  // A long name wraps onto the field's second line.
+  d->settings()[paths::kPortRoles][keys::kData][keys::kPorts][1][keys::kDescp] =
+      "Lectern camera, stage left, balcony overflow feed";
   return static_cast<QWidget*>(new PortNameChangeModalSwitch(d, nullptr));
 }, {}});
 

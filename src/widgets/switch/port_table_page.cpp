@@ -26,8 +26,10 @@
 #include "common/device_driver.h"
 #include "feature/devices/local_model/per_edit_port_editor.h"
 #include "widgets/clear_layout.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/spinner.h"
 #include "widgets/switch/switch_management_page.h"
 #include "widgets/theme.h"
 
@@ -47,6 +49,9 @@ constexpr int kDot = 6;
 constexpr int kTableGap = 12;
 constexpr int kDialogMinWidth = 280;
 constexpr int kDialogMaxWidth = 560;
+constexpr int kDialogInset = 24;
+constexpr int kFabricPortNumberSize = 13;
+constexpr int kSaveSpinner = 20;  // a dialog's distance from the window's edges
 const QColor kWhite{0xFF, 0xFF, 0xFF};
 
 QString tr8(const char* text) { return QString::fromUtf8(text); }
@@ -198,22 +203,35 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   const QString title = m_model.batchTitle();
   setWindowTitle(title);
   const PortTableModel::BatchForm initial = m_model.batchForm();
-  const int windowWidth = parent ? parent->window()->width() : 800;
-  setFixedWidth(std::clamp(windowWidth - 48, kDialogMinWidth, kDialogMaxWidth));
-  auto* col = new QVBoxLayout(this);
+  const QWidget* window = parent ? parent->window() : nullptr;
+  const int windowWidth = window ? window->width() : 800;
+  setFixedWidth(std::clamp(windowWidth - 2 * kDialogInset, kDialogMinWidth, kDialogMaxWidth));
+  // The dialog stays clear of the window's edges; its fields scroll when
+  // the window is too low for them.
+  if (window && window->height() > 0) m_maxHeight = std::max(window->height() - 2 * kDialogInset, 160);
+  auto* outer = new QVBoxLayout(this);
   auto* heading = new QLabel(title, this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
-  col->addWidget(heading);
+  outer->addWidget(heading);
+  m_content = new QScrollArea(this);
+  m_content->setObjectName(QStringLiteral("portBatchContent"));
+  m_content->setFrameShape(QFrame::NoFrame);
+  m_content->setWidgetResizable(true);
+  m_content->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* fields = new QWidget(m_content);
+  auto* col = new QVBoxLayout(fields);
+  col->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(m_content, 1);
 
-  col->addWidget(new QLabel(QString::fromLatin1(texts::kType), this));
-  m_type = new QComboBox(this);
+  col->addWidget(new QLabel(QString::fromLatin1(texts::kType), fields));
+  m_type = new QComboBox(fields);
   m_type->setObjectName(QStringLiteral("portBatchType"));
   m_type->addItem(QString::fromLatin1(texts::kKeepCurrent), QString());
   for (const QString& type : m_model.config().types) m_type->addItem(type, type);
   connect(m_type, &QComboBox::currentIndexChanged, this, [this] { sync(); });
   col->addWidget(m_type);
 
-  m_vlanBlock = new QWidget(this);
+  m_vlanBlock = new QWidget(fields);
   auto* vlan = new QVBoxLayout(m_vlanBlock);
   vlan->setContentsMargins(0, 0, 0, 0);
   m_assign = new QCheckBox(QString::fromLatin1(texts::kAssignSequential), m_vlanBlock);
@@ -239,13 +257,13 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   col->addWidget(m_vlanBlock);
 
   auto* aliasForm = new QFormLayout;
-  m_prefix = new QLineEdit(initial.aliasPrefix, this);
+  m_prefix = new QLineEdit(initial.aliasPrefix, fields);
   m_prefix->setObjectName(QStringLiteral("portBatchAliasPrefix"));
   m_prefix->setPlaceholderText(QString::fromLatin1(texts::kOptional));
-  m_index = digitsField(initial.aliasIndex, this);
+  m_index = digitsField(initial.aliasIndex, fields);
   m_index->setObjectName(QStringLiteral("portBatchAliasIndex"));
   m_index->setPlaceholderText(QString::fromLatin1(texts::kOptional));
-  m_aliasDirection = new QComboBox(this);
+  m_aliasDirection = new QComboBox(fields);
   m_aliasDirection->setObjectName(QStringLiteral("portBatchAliasDirection"));
   m_aliasDirection->addItem(QString::fromLatin1(texts::kAscending), false);
   m_aliasDirection->addItem(QString::fromLatin1(texts::kDescending), true);
@@ -254,6 +272,9 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   aliasForm->addRow(QString::fromLatin1(texts::kAliasDirection), m_aliasDirection);
   alignFormLabels({vlanForm, aliasForm});
   col->addLayout(aliasForm);
+  col->addStretch(1);
+  m_content->setWidget(fields);
+  onDialogSurface(m_content);
 
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
@@ -264,7 +285,7 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
   actions->addWidget(cancel);
   actions->addWidget(m_apply);
-  col->addLayout(actions);
+  outer->addLayout(actions);
   sync();
 }
 
@@ -287,6 +308,14 @@ void PortBatchDialog::sync() {
   const bool block = vlanBlockShown();
   m_vlanBlock->setVisible(block);
   m_vlanLine->setVisible(block && m_assign->isChecked());
+  // The fields take the room they need, up to what the window leaves.
+  QWidget* fields = m_content->widget();
+  fields->adjustSize();
+  const int wanted = fields->sizeHint().height();
+  const int shown = std::clamp(m_content->sizeHint().height(), m_content->minimumHeight(), m_content->maximumHeight());
+  const int chrome = sizeHint().height() - shown;
+  m_content->setFixedHeight(m_maxHeight > 0 ? std::min(wanted, std::max(m_maxHeight - chrome, 80)) : wanted);
+  if (m_maxHeight > 0) setMaximumHeight(m_maxHeight);
   adjustSize();
 }
 
@@ -336,6 +365,13 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
       return b;
     };
     m_save = tool("\u2714", texts::kSaveChanges, "PortEditSave");
+    // While a save runs a small white spinner takes the icon's place.
+    m_saveSpinner = new CircularSpinner(actions, kSaveSpinner, 2.0);
+    m_saveSpinner->setObjectName(m_look.prefix + QStringLiteral("PortEditSaving"));
+    m_saveSpinner->setColor(kWhite);
+    m_saveSpinner->setToolTip(QString::fromLatin1(texts::kSaveChanges));
+    m_saveSpinner->hide();
+    line->addWidget(m_saveSpinner);
     m_reset = tool("\u21BB", texts::kResetFields, "PortEditReset");
     connect(m_save, &QToolButton::clicked, this,
             [this] { startDetached(saveAndReport(), m_look.logName + QStringLiteral(" save changes")); });
@@ -606,7 +642,8 @@ void PortTablePage::rebuildTable() {
       const QString label = model.config().copperSections ? QString::number(r.portNumber)
                                                           : QStringLiteral("S%1-P%2").arg(model.switchIdOf(index)).arg(r.portNumber);
       w.label = new QLabel(label, portCell);
-      QFont labelFont = theme::font(theme::kBodySmall);
+      // The fabric shows the bare port number a little larger.
+      QFont labelFont = theme::font(model.config().copperSections ? kFabricPortNumberSize : theme::kBodySmall);
       labelFont.setWeight(QFont::DemiBold);
       w.label->setFont(labelFont);
       portLine->addWidget(w.label, 1);
@@ -720,7 +757,11 @@ void PortTablePage::sync() {
   m_typeFilter->setEnabled(!busy);
   m_search->setEnabled(!busy);
   if (m_fix) m_fix->setEnabled(!busy);
-  if (m_save) m_save->setEnabled(!busy);
+  if (m_save) {
+    m_save->setEnabled(!busy);
+    m_save->setVisible(!busy);
+    m_saveSpinner->setVisible(busy);
+  }
   if (m_reset) m_reset->setEnabled(!busy);
   m_busy->setVisible(busy);
   const QString empty = model.emptyText();
@@ -768,9 +809,9 @@ void PortTablePage::runSectionAction(int switchId, const QString& action) {
 
 QCoro::Task<void> PortTablePage::showRangeDialog(int switchId) {
   QPointer<PortTablePage> self(this);
-  const std::vector<int> ports = m_editor->model().sortedPortNumbersForSwitch(switchId);
-  if (ports.empty()) co_return;
-  QPointer<PortPlanRangeDialog> dialog = new PortPlanRangeDialog(switchId, ports.front(), ports.back(), this);
+  const std::optional<std::pair<int, int>> prefill = m_editor->model().rangePrefill(switchId);
+  if (!prefill) co_return;
+  QPointer<PortPlanRangeDialog> dialog = new PortPlanRangeDialog(switchId, prefill->first, prefill->second, this);
   m_dialog = dialog.data();
   const int result = co_await showDialogAndWait(dialog.data());
   if (!self || !dialog) co_return;

@@ -24,10 +24,12 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
 namespace brelo {
+class CircularSpinner;
 class DeviceDriver;
 }
 
@@ -86,6 +88,8 @@ class PortBatchDialog : public QDialog {
   QLineEdit* m_index;
   QComboBox* m_aliasDirection;
   QPushButton* m_apply;
+  QScrollArea* m_content;
+  int m_maxHeight = 0;  // none without a window
 };
 
 // "Fix Input VLANs": what it does, "Cancel" and "Fix Inputs".
@@ -157,6 +161,8 @@ class PortTablePage : public Page {
   QToolButton* fixButton() const { return m_fix; }
   // "Save Changes" and "Reset Fields" of an editor that saves all at once.
   QToolButton* saveButton() const { return m_save; }
+  // Shown in the save button's place while a save runs.
+  CircularSpinner* saveSpinner() const { return m_saveSpinner; }
   QToolButton* resetButton() const { return m_reset; }
   // The dialog open over the page, while it is open.
   QDialog* openDialog() const { return m_dialog; }
@@ -193,6 +199,7 @@ class PortTablePage : public Page {
   std::optional<FixInputsTexts> m_fixTexts;
   QToolButton* m_fix = nullptr;
   QToolButton* m_save = nullptr;
+  CircularSpinner* m_saveSpinner = nullptr;
   QToolButton* m_reset = nullptr;
   QLabel* m_summary;
   QComboBox* m_switchFilter;

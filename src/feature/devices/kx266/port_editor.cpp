@@ -190,6 +190,7 @@ std::vector<multi_switch::PortRow> Adapter::loadRows() {
       // The search reads the record's own port number text (empty when absent).
       row.searchNumber = textOf(record, "portNumber");
       row.searchPortNumber = false;
+      row.numberRead = record.contains("portNumber") && multi_switch::lenientInt(record["portNumber"]).has_value();
       row.alias = textOf(record, "portAlias");
       row.inputId = textOf(record, "pvid");
       row.type = fabricTypeOf(textOf(record, "mode"), toInt(record, "pvid", 1));

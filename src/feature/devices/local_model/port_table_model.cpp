@@ -179,6 +179,15 @@ std::vector<int> PortTableModel::sortedPortNumbersForSwitch(int switchId) const 
   return numbers;
 }
 
+std::optional<std::pair<int, int>> PortTableModel::rangePrefill(int switchId) const {
+  std::optional<std::pair<int, int>> bounds;
+  for (int i : indicesForSwitch(switchId)) {
+    const int n = m_rows[static_cast<size_t>(i)].numberRead ? portNumberOf(i) : 1;
+    bounds = bounds ? std::pair(std::min(bounds->first, n), std::max(bounds->second, n)) : std::pair(n, n);
+  }
+  return bounds;
+}
+
 int PortTableModel::changedCount() const {
   return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const PortRow& r) { return !r.changed.isEmpty(); }));
 }

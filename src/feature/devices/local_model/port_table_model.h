@@ -97,6 +97,9 @@ struct PortRow {
   // False: the search finds the port by searchNumber only (a record without
   // a port number is then not found by "0" or "1").
   bool searchPortNumber = true;
+  // False: the record's port number does not read as one; the port range
+  // dialog then counts it as 1.
+  bool numberRead = true;
   QStringList errors;    // "alias", "inputID"
   QStringList changed;   // "alias", "inputID", "type" edited and not yet written
 };
@@ -156,6 +159,9 @@ class PortTableModel : public QObject {
   std::vector<int> switchIds() const;
   std::vector<int> indicesForSwitch(int switchId) const;
   std::vector<int> sortedPortNumbersForSwitch(int switchId) const;
+  // The lowest and highest port numbers the range dialog starts with; none
+  // for a switch without rows.
+  std::optional<std::pair<int, int>> rangePrefill(int switchId) const;
   QString summaryText() const;
   int changedCount() const;
   // The table area's text when it shows no rows; empty when it shows rows.

@@ -471,6 +471,42 @@ TEST(Kx266SwitchSetup, SectionTitlesFallBackToTheSwitchsAddressNotTheRecords) {
   EXPECT_EQ(multi_switch::switchTitle(d->settings(), 0, record), "Switch 0 \u00B7 127.0.172.200");
 }
 
+TEST(Kx266PortEditor, TheRangeDialogCountsAPortNumberThatIsNoNumberAsOne) {
+  FabricSwitchFake fake(QStringLiteral("127.0.171.10"), 1);
+  ASSERT_TRUE(fake.listen());
+  auto device = fabricOver(fake);
+  // Every record of the switch numbered from 3 on; one says "uplink".
+  std::string firstKey;
+  std::string firstGroup;
+  for (const char* g : kGroups) {
+    if (!device->ports().contains(g)) continue;
+    for (auto it = device->ports()[g].begin(); it != device->ports()[g].end(); ++it) {
+      Json& record = it.value();
+      if (!record.is_object() || !record.contains("portNumber")) continue;
+      record["portNumber"] = multi_switch::lenientInt(record["portNumber"]).value_or(0) + 2;
+      if (firstKey.empty()) {
+        firstGroup = g;
+        firstKey = it.key();
+      }
+    }
+  }
+  ASSERT_FALSE(firstKey.empty());
+  {
+    Editor e(device);
+    const auto bounds = e.editor.model().rangePrefill(1);
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_EQ(bounds->first, 3);
+    EXPECT_EQ(bounds->second, 30);
+  }
+  device->ports()[firstGroup][firstKey]["portNumber"] = "uplink";
+  Editor e(device);
+  const auto bounds = e.editor.model().rangePrefill(1);
+  ASSERT_TRUE(bounds.has_value());
+  EXPECT_EQ(bounds->first, 1) << "a port number that is no number counts as 1, not 0";
+  EXPECT_EQ(bounds->second, 30);
+  EXPECT_FALSE(e.editor.model().rangePrefill(7).has_value());
+}
+
 }  // namespace
 }  // namespace port_editor_test
 }  // namespace brelo::kx266

@@ -337,19 +337,23 @@ QCoro::Task<void> RoutingWizardPage::runLine(QPointer<QLabel> line, int switchNu
                                              QString vid) {
   QPointer<RoutingWizardPage> self(this);
   QString text;
-  QString colour;
+  bool rich = false;
   try {
     const QList<VlanCheck> result = co_await m_wizard->checkVLANsExist(switchNumber);
     const bool found = index < result.size() && result[index].vlanExists;
-    colour = (found ? wpd::kGreen : wpd::kRed).name();
-    text = first + QStringLiteral("  ") + vid + QLatin1Char(' ') + QString::fromUtf8(found ? "\u2714" : "\u2716");
+    // Only the VLAN id and its mark take the colour; the number stays plain.
+    const QString mark = QString::fromUtf8(found ? "\u2714" : "\u2716");
+    text = first.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1;\">%2 %3</span>")
+                                       .arg((found ? wpd::kGreen : wpd::kRed).name(), vid.toHtmlEscaped(), mark);
+    rich = true;
   } catch (const std::exception& e) {
     text = QLatin1String(wizard::kError) + QString::fromUtf8(e.what());
   }
   if (!self || generation != m_generation) co_return;
   if (line) {
+    line->setTextFormat(rich ? Qt::RichText : Qt::PlainText);
     line->setText(text);
-    line->setStyleSheet(colour.isEmpty() ? QString() : QStringLiteral("color:%1;").arg(colour));
+    line->setStyleSheet(QString());
   }
   // A check of switch 1 may have found a VLAN missing: the buttons follow.
   if (switchNumber == 1) syncButtons();

@@ -76,7 +76,7 @@ void MainPage::handleMenu(KebabMenu value) {
       startDetached(runReboot(), QStringLiteral("KX655 reboot"));
       break;
     case KebabMenu::streamSettings:
-      startDetached(runEditor(new StreamSettingsPage(device)), QStringLiteral("KX655 stream settings"));
+      startDetached(runEditor(new StreamSettingsPage(device, context())), QStringLiteral("KX655 stream settings"));
       break;
     case KebabMenu::switchManagement:
       startDetached(runEditor(new SwitchManagementPage(device)), QStringLiteral("KX655 switch management"));

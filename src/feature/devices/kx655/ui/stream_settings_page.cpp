@@ -10,6 +10,7 @@
 
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
+#include "common/device_driver.h"
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/ui/tab_page.h"
 #include "widgets/shell/navigator.h"
@@ -22,8 +23,8 @@ constexpr int kSavedBarSeconds = 4;
 }
 using namespace stream_settings_page_detail;
 
-StreamSettingsPage::StreamSettingsPage(std::shared_ptr<Device> device, QWidget* parent)
-    : Page(parent), m_device(std::move(device)), m_form(*m_device) {
+StreamSettingsPage::StreamSettingsPage(std::shared_ptr<Device> device, PageContext* messages, QWidget* parent)
+    : Page(parent), m_device(std::move(device)), m_messages(messages), m_form(*m_device) {
   setObjectName(QStringLiteral("kx655StreamSettings"));
   setWindowTitle(QString::fromLatin1(kStreamSettingsTitle));
   m_form.open();
@@ -90,7 +91,10 @@ bool StreamSettingsPage::save() {
     m_errors[k]->setVisible(!e.isEmpty());
   }
   if (!ok) return false;
-  showRSnackbar(QString::fromLatin1(kStreamsSavedText), kSavedBarSeconds);
+  if (m_messages)
+    m_messages->showMessage(QString::fromLatin1(kStreamsSavedText), kSavedBarSeconds * 1000, MessageKind::success);
+  else
+    showRSnackbar(QString::fromLatin1(kStreamsSavedText), kSavedBarSeconds);
   if (Navigator* nav = Navigator::of(this)) startDetached(nav->pop(), QStringLiteral("KX655 streams close"));
   return true;
 }

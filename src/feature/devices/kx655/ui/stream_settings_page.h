@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QList>
+#include <QPointer>
 
 #include "feature/devices/kx655/stream_settings.h"
 #include "widgets/shell/page.h"
@@ -11,6 +12,10 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace brelo {
+class PageContext;
+}
 
 namespace brelo::kx655 {
 
@@ -26,7 +31,10 @@ inline constexpr const char* kSaveTip = "Save";
 class StreamSettingsPage : public Page {
   Q_OBJECT
  public:
-  explicit StreamSettingsPage(std::shared_ptr<Device> device, QWidget* parent = nullptr);
+  // `messages` is the opening page's context: the "saved" message shows
+  // there, green, once this page has closed (without one it goes to the
+  // window's bar).
+  explicit StreamSettingsPage(std::shared_ptr<Device> device, PageContext* messages = nullptr, QWidget* parent = nullptr);
   QList<QLineEdit*> fields() const { return m_fields; }
   QList<QLabel*> errorLabels() const { return m_errors; }
   QPushButton* saveButton() const { return m_save; }
@@ -35,6 +43,7 @@ class StreamSettingsPage : public Page {
 
  private:
   std::shared_ptr<Device> m_device;
+  QPointer<PageContext> m_messages;
   StreamSettingsForm m_form;
   QList<QLineEdit*> m_fields;
   QList<QLabel*> m_errors;

@@ -27,6 +27,7 @@
 #include "support/test_support.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/spinner.h"
 #include "widgets/switch/custom_chip.h"
 
 using namespace brelo;
@@ -253,6 +254,8 @@ TEST(Kx266Pages, InputOutputSetupOffersTheCopperHalvesAndTheLastFourAndResetDrop
   for (QAction* a : edit->sections()[0].menu->menu()->actions()) items << a->text();
   EXPECT_EQ(items, (QStringList{"Select first half (copper)", "Select second half (copper)", "Select last 4", "Select port range\u2026"}));
   EXPECT_EQ(edit->rowWidgets()[0].label->text(), "1");
+  EXPECT_EQ(edit->rowWidgets()[0].label->font().pointSize(), 13);
+  EXPECT_EQ(edit->rowWidgets()[0].label->font().weight(), QFont::DemiBold);
 
   // A 28-port switch: the copper halves are 1..12 and 13..24, the last four 25..28.
   multi_switch::PortTableModel& m = edit->editor().model();
@@ -271,6 +274,24 @@ TEST(Kx266Pages, InputOutputSetupOffersTheCopperHalvesAndTheLastFourAndResetDrop
     EXPECT_EQ(selectedPorts(), ports) << action;
     for (int index : m.selection()) EXPECT_EQ(m.switchIdOf(index), 2) << action;
   }
+
+  // While a save runs a white spinner stands in the save button's place.
+  ASSERT_NE(edit->saveSpinner(), nullptr);
+  EXPECT_FALSE(edit->saveSpinner()->isVisibleTo(edit));
+  EXPECT_EQ(edit->saveSpinner()->color(), QColor(Qt::white));
+  EXPECT_EQ(edit->saveSpinner()->sizeHint(), QSize(20, 20));
+  EXPECT_EQ(edit->saveSpinner()->strokeWidth(), 2.0);
+  edit->editor().editAlias(5, QStringLiteral("Rack"));
+  for (int k = 0; k < 2; ++k) p.fake.unit(k).readDelay = std::chrono::milliseconds(400);
+  edit->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return edit->saveSpinner()->isVisibleTo(edit); }));
+  EXPECT_FALSE(edit->saveButton()->isVisibleTo(edit));
+  EXPECT_FALSE(edit->resetButton()->isEnabled());
+  ASSERT_TRUE(test::waitUntil([&] { return !edit->editor().busy(); }, std::chrono::seconds(10)));
+  for (int k = 0; k < 2; ++k) p.fake.unit(k).readDelay = std::chrono::milliseconds(0);
+  ASSERT_TRUE(test::waitUntil([&] { return edit->saveButton()->isVisibleTo(edit) && !edit->saveSpinner()->isVisibleTo(edit); }));
+  if (edit->openDialog() != nullptr) edit->openDialog()->close();
+  for (int k = 0; k < 2; ++k) p.fake.unit(k).sets.clear();
 
   edit->editor().editAlias(3, QStringLiteral("Desk"));
   ASSERT_TRUE(test::waitUntil([&] { return edit->rowWidgets()[3].dot->isVisibleTo(edit); }));

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QSignalSpy>
 
@@ -38,6 +40,21 @@ using brelo::test::waitUntil;
 namespace pages_test {
 
 namespace {
+
+// The runs of a rich-text label: each run's text and its own colour ("" when
+// it keeps the label's colour).
+QList<QPair<QString, QString>> colouredRuns(const QLabel* label) {
+  QTextDocument doc;
+  doc.setHtml(label->text());
+  QList<QPair<QString, QString>> runs;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const QTextCharFormat format = f.charFormat();
+      runs.append({f.text(), format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().name() : QString()});
+    }
+  return runs;
+}
 
 // A KX-254 record on a navigator over two loopback switches (127.0.74.51/.52),
 // opened as the route opens it. With `routed` the router is set up: input 0
@@ -278,6 +295,16 @@ TEST(Kx325Pages, TheWizardSetsUpTwoSwitchesAndTheFakesHoldTheVlans) {
   ASSERT_TRUE(waitUntil([&] { return w->wizard()->currentStep == 3 && w->refreshButton() != nullptr; }));
   ASSERT_TRUE(waitUntil([&] { return w->vlanLines().size() == 1 && w->vlanLines()[0]->text().contains("\u2716"); }));
   EXPECT_FALSE(w->wizard()->stepCompleted[3]);
+  {
+    // Only the VLAN id and its cross are red; the number before them is not.
+    const QList<QPair<QString, QString>> runs = colouredRuns(w->vlanLines()[0]);
+    ASSERT_EQ(runs.size(), 2) << runs.size();
+    EXPECT_EQ(runs[0].first.trimmed(), "102");
+    EXPECT_EQ(runs[0].second, QString());
+    EXPECT_EQ(runs[1].first, QStringLiteral("102 \u2716"));
+    EXPECT_EQ(runs[1].second, "#f44336");
+    EXPECT_FALSE(w->vlanLines()[0]->styleSheet().contains("color"));
+  }
   ASSERT_TRUE(waitUntil([&] { return w->createButton() != nullptr; }));
   QSignalSpy created(w, &brelo::kx325::RoutingWizardPage::vlansCreated);
   w->createButton()->click();

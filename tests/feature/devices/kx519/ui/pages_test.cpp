@@ -19,6 +19,7 @@
 #include "feature/devices/kx519/ui/widgets/port_name_change.h"
 #include "kx519_pages_fixture.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/theme.h"
 
 using namespace brelo;
 using namespace brelo::kx519;
@@ -165,6 +166,27 @@ TEST(Kx519Pages, APlainUserRoutesInModeOne) {
   ASSERT_TRUE(chosen.wait(3000));
   ASSERT_TRUE(sameWrites(b.writes(), {{kVlanEdit, routing(1, {{1, 11}})}})) << describe(b.writes());
   EXPECT_EQ(b.device().activeMode(), 1);
+}
+
+TEST(Kx519Pages, PortNameFieldsTakeOneOrTwoLines) {
+  PortNameField field(QStringLiteral("Lectern"));
+  field.setFont(theme::font(theme::kBodySmall));
+  field.resize(160, field.height());
+  field.show();
+  const int oneLine = field.height();
+  EXPECT_EQ(field.shownLines(), 1);
+  // A name wider than the field wraps onto a second line and the field grows.
+  field.setText(QStringLiteral("Lectern camera left of the stage, balcony feed"));
+  EXPECT_GE(field.shownLines(), 2);
+  const int twoLines = field.height();
+  EXPECT_EQ(twoLines - oneLine, field.fontMetrics().lineSpacing());
+  // Longer still: two lines high, the rest scrolls.
+  field.setText(QStringLiteral("long name ").repeated(20).trimmed());
+  EXPECT_GT(field.shownLines(), 2);
+  EXPECT_EQ(field.height(), twoLines);
+  field.setText(QStringLiteral("Desk"));
+  EXPECT_EQ(field.height(), oneLine);
+  EXPECT_EQ(field.text(), "Desk");
 }
 
 TEST(Kx519Pages, PortSettingsRenameChangeRolesAndReset) {

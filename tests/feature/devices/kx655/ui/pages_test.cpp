@@ -1,5 +1,7 @@
 // The KX-655 main page, its tabs and the filter dialog, clicked offscreen
 // against two loopback switches; previews over a scripted media player.
+#include <tuple>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -277,10 +279,18 @@ TEST(Kx655Pages, StreamSettingsFromTheMenuStoreAndShowThePreview) {
   settings->fields()[0]->setText("file:///etc/passwd");
   EXPECT_FALSE(settings->save());
   EXPECT_EQ(settings->errorLabels()[0]->text(), "Please enter a valid URL");
+  // The "saved" bar shows green on the main page, for 4 s.
+  QList<std::tuple<QString, int, MessageKind>> shown;
+  QObject::connect(p.page->context(), &PageContext::messageRequested,
+                   [&shown](const QString& text, int ms, MessageKind kind) { shown.append({text, ms, kind}); });
   settings->fields()[0]->setText("  rtsp://127.0.0.1:8554/zero  ");
   settings->saveButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
   EXPECT_EQ(p.bench.device->settings()["streams"], (Json{{"input_0", "rtsp://127.0.0.1:8554/zero"}}));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(std::get<0>(shown[0]), "Stream settings saved successfully");
+  EXPECT_EQ(std::get<1>(shown[0]), 4000);
+  EXPECT_EQ(std::get<2>(shown[0]), MessageKind::success);
   auto* again = p.tab<InputsPage>(1);
   ASSERT_TRUE(test::waitUntil([&] { return again->previews().size() == 1; }));
 }

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -389,6 +391,28 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   auto* batch = dialogOf<multi_switch::PortBatchDialog>(edit);
   ASSERT_NE(batch, nullptr);
   EXPECT_EQ(batch->windowTitle(), "Batch edit 2 ports");
+  // The fields scroll inside the dialog, which keeps clear of the window's edges.
+  auto* content = batch->findChild<QScrollArea*>(QStringLiteral("portBatchContent"));
+  ASSERT_NE(content, nullptr);
+  EXPECT_TRUE(content->isAncestorOf(batch->typeBox()));
+  EXPECT_TRUE(content->isAncestorOf(batch->aliasDirectionBox()));
+  EXPECT_FALSE(content->isAncestorOf(batch->applyButton()));
+  EXPECT_EQ(batch->maximumHeight(), edit->window()->height() - 48);
+  EXPECT_LE(batch->width(), edit->window()->width() - 48);
+  {
+    // In a low window the fields scroll and the actions stay in view.
+    QWidget low;
+    low.resize(420, 300);
+    multi_switch::PortBatchDialog small(edit->editor().model(), &low);
+    small.typeBox()->setCurrentIndex(small.typeBox()->findText(QStringLiteral("Input")));
+    small.show();
+    auto* fields = small.findChild<QScrollArea*>(QStringLiteral("portBatchContent"));
+    ASSERT_NE(fields, nullptr);
+    EXPECT_LE(small.height(), 300 - 48);
+    EXPECT_EQ(small.width(), 420 - 48);
+    ASSERT_TRUE(test::waitUntil([&] { return fields->verticalScrollBar()->maximum() > 0; }));
+    EXPECT_TRUE(small.applyButton()->isVisible());
+  }
   EXPECT_FALSE(batch->vlanBlockShown());
   batch->typeBox()->setCurrentIndex(batch->typeBox()->findText(QStringLiteral("Input")));
   EXPECT_TRUE(batch->vlanBlockShown());

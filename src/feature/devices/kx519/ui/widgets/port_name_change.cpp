@@ -1,12 +1,16 @@
 #include "feature/devices/kx519/ui/widgets/port_name_change.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,6 +57,44 @@ void styleBadge(QToolButton* b, const QString& role) {
 
 }  // namespace port_name_change_detail
 using namespace port_name_change_detail;
+
+PortNameField::PortNameField(const QString& text, QWidget* parent) : QPlainTextEdit(text, parent) {
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  viewport()->setAutoFillBackground(false);
+  connect(this, &QPlainTextEdit::textChanged, this, [this] { fitHeight(); });
+  fitHeight();
+}
+
+int PortNameField::shownLines() const {
+  int lines = 0;
+  for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+    lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+  return std::max(1, lines);
+}
+
+void PortNameField::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  fitHeight();
+}
+
+void PortNameField::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitHeight();
+}
+
+void PortNameField::fitHeight() {
+  // The frame (the theme's border and padding), the document's margin on
+  // both sides, and one or two lines of text.
+  const QMargins frame = contentsMargins();
+  const int chrome = frame.top() + frame.bottom() + 2 * int(document()->documentMargin());
+  const int height = fontMetrics().lineSpacing() * std::clamp(shownLines(), 1, 2) + chrome;
+  if (height != this->height()) setFixedHeight(height);
+}
 
 PortNameChangeModalSwitch::PortNameChangeModalSwitch(DevicePtr device, PageContext* messages, QWidget* parent)
     : QDialog(parent), m_device(std::move(device)), m_messages(messages) {
@@ -126,7 +168,7 @@ void PortNameChangeModalSwitch::redraw() {
       auto* label = new QLabel(portLabel(i), row);
       label->setFont(theme::font(theme::kBodySmall));
       label->setMinimumWidth(36);
-      auto* field = new QLineEdit(descpOf(entries[i]), row);
+      auto* field = new PortNameField(descpOf(entries[i]), row);
       field->setObjectName(QStringLiteral("kx519PortName%1").arg(i));
       field->setFont(theme::font(theme::kBodySmall));
       auto* badge = new QToolButton(row);
@@ -180,7 +222,7 @@ QCoro::Task<void> PortNameChangeModalSwitch::runRole(int port, QString role) {
 void PortNameChangeModalSwitch::save() {
   if (m_busy) return;
   QStringList names;
-  for (QLineEdit* f : m_fields) names << f->text();
+  for (PortNameField* f : m_fields) names << f->text();
   m_busy = true;
   startDetached(runSave(names), QStringLiteral("KX519 port names"));
 }

@@ -4,11 +4,11 @@
 // changed names; Reset gives every port the model's default role, unnamed.
 #include <QDialog>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include "feature/devices/kx519/page_logic.h"
 
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -16,11 +16,30 @@ class QVBoxLayout;
 
 namespace brelo::kx519 {
 
+// A port's name: one line high, growing to a second line when the name wraps
+// (longer names scroll inside the two lines, following the cursor).
+class PortNameField : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit PortNameField(const QString& text, QWidget* parent = nullptr);
+  QString text() const { return toPlainText(); }
+  void setText(const QString& text) { setPlainText(text); }
+  // The lines the text takes at the field's width, at least one.
+  int shownLines() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void fitHeight();
+};
+
 class PortNameChangeModalSwitch : public QDialog {
   Q_OBJECT
  public:
   PortNameChangeModalSwitch(DevicePtr device, PageContext* messages, QWidget* parent = nullptr);
-  QList<QLineEdit*> nameFields() const { return m_fields; }
+  QList<PortNameField*> nameFields() const { return m_fields; }
   QList<QToolButton*> roleButtons() const { return m_roles; }
   QPushButton* saveButton() const { return m_save; }
   QPushButton* resetButton() const { return m_reset; }
@@ -51,7 +70,7 @@ class PortNameChangeModalSwitch : public QDialog {
   DevicePtr m_device;
   QPointer<PageContext> m_messages;
   QVBoxLayout* m_rows;
-  QList<QLineEdit*> m_fields;
+  QList<PortNameField*> m_fields;
   QList<QToolButton*> m_roles;
   QPushButton* m_save;
   QPushButton* m_reset;
