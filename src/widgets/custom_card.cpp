@@ -41,7 +41,9 @@ QRect CustomCard::titleRect() const {
   const QRect b = box();
   const int half = b.width() / 2;
   const int pictureHeight = (half - 2 * kPictureSpace) * 9 / 16 + 2 * kPictureSpace;
-  return QRect(b.left(), b.top(), half, pictureHeight);
+  // The title shares its row with the picture; a card without one gives the
+  // title the whole row rather than cutting it beside an empty half.
+  return QRect(b.left(), b.top(), m_picture.isNull() ? b.width() : half, pictureHeight);
 }
 
 QRect CustomCard::pictureRect() const {

@@ -169,6 +169,7 @@ TEST(CustomCard, LaysOutTitleAndPictureHalfAndHalfAndRunsItsTap) {
   CategoryItem category;
   category.title = "AV Network Switches";
   category.description = "Managed network switches.";
+  category.image = QStringLiteral("source/images/brelo_logo_white.png");
   int taps = 0;
   CustomCard card(category, [&] { ++taps; });
   card.resize(card.sizeHint());
@@ -185,20 +186,28 @@ TEST(CustomCard, LaysOutTitleAndPictureHalfAndHalfAndRunsItsTap) {
 }
 
 TEST(CustomCard, ATitleTakesOneLineAndATooWideOneEndsInAnEllipsis) {
+  // With a picture the title has half the row; without one, the whole row.
   const struct {
     const char* title;
+    bool picture;
     bool whole;
-  } cases[] = {{"Audio", true}, {"AV Network Switches", false}, {"Matrices and Processors", false}};
+  } cases[] = {{"Audio", true, true},
+               {"AV Network Switches", true, false},
+               {"AV Network Switches", false, true},
+               {"Matrices and Processors", false, true},
+               {"Matrices, Processors and Scene Controllers of Every Size", false, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.title);
+    SCOPED_TRACE(std::string(c.title) + (c.picture ? " with a picture" : " without a picture"));
     CategoryItem category;
     category.title = QString::fromLatin1(c.title);
+    if (c.picture) category.image = QStringLiteral("source/images/brelo_logo_white.png");
     CustomCard card(category, [] {});
     card.resize(card.sizeHint());
     const QStringList lines = card.titleLines();
     ASSERT_EQ(lines.size(), 1);
     const QFontMetrics fm(theme::font(CustomCard::kTitlePoints));
     EXPECT_LE(fm.horizontalAdvance(lines[0]), card.titleRect().width());
+    EXPECT_EQ(card.titleRect().width(), c.picture ? CustomCard::kBoxWidth / 2 : CustomCard::kBoxWidth);
     if (c.whole) {
       EXPECT_EQ(lines[0], category.title);
     } else {

@@ -22,11 +22,12 @@ struct HubIdCase {
   std::optional<int> expected;
 };
 
-// Ids are record ids (ints): a value beyond that range names no record.
+// Ids are record ids (ints): a value beyond that range names no record, and
+// a text names one only when it is a whole decimal number.
 TEST(RemoteHubIds, HostileNumbersGiveNoIdInsteadOfOverflowing) {
   for (const HubIdCase& c :
        {HubIdCase{"7", 7}, HubIdCase{"7.9", 7}, HubIdCase{"-7.9", -7}, HubIdCase{"\" 12 \"", 12},
-        HubIdCase{"\"12.5\"", 12}, HubIdCase{"2147483647", 2147483647}, HubIdCase{"2147483648", std::nullopt},
+        HubIdCase{"\"12.5\"", std::nullopt}, HubIdCase{"2147483647", 2147483647}, HubIdCase{"2147483648", std::nullopt},
         HubIdCase{"-2147483649", std::nullopt}, HubIdCase{"9223372036854775807", std::nullopt},
         HubIdCase{"18446744073709551615", std::nullopt}, HubIdCase{"1e300", std::nullopt},
         HubIdCase{"-1e300", std::nullopt}, HubIdCase{"\"1e300\"", std::nullopt},
