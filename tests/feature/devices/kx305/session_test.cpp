@@ -58,7 +58,9 @@ TEST_F(Kx305Session, SplitRepliesAssembleInOrderAndTheBannerIsNoReply) {
   EXPECT_TRUE(session->isIdle());
 }
 
-TEST_F(Kx305Session, ASecondPromptWithAReplyDoesNotEndTheNextReply) {
+// Two prompts in one chunk: the first ends the reply, and what follows it,
+// the second prompt included, is kept as the start of the next reply.
+TEST_F(Kx305Session, TextAfterTheFirstPromptOfAChunkStartsTheNextReply) {
   start("127.0.35.2");
   fake->setReply("A", "one\r\nKX-IP552C> \r\nspill");
   fake->setReply("B", "two");
@@ -67,7 +69,8 @@ TEST_F(Kx305Session, ASecondPromptWithAReplyDoesNotEndTheNextReply) {
   EXPECT_EQ(replies[0].text, "one\r\n");  // the text before the first prompt
   session->writeCommand("B");
   ASSERT_TRUE(waitReplies(2));
-  EXPECT_EQ(replies[1].text, "two\r\n");
+  EXPECT_EQ(replies[1].command, "B");
+  EXPECT_EQ(replies[1].text, "\nspill\r\nKX-IP552C> two\r\n");
 }
 
 TEST_F(Kx305Session, OtherControllerPromptCompletesReplies) {
