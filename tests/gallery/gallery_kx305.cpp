@@ -7,6 +7,7 @@
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
+#include "feature/devices/kx305/demo_data.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/routing_page_logic.h"
 #include "feature/devices/kx305/ui/filter_dialog.h"
@@ -25,7 +26,9 @@ namespace {
 
 using namespace brelo::kx305;
 
+// Every sample starts from the demo's own maps, whatever an earlier one changed.
 std::shared_ptr<Device> kx305Demo() {
+  resetDemoMaps();
   auto d = std::make_shared<Device>();
   d->item.id = 305;
   d->item.kxId = QStringLiteral("305");

@@ -18,7 +18,18 @@ using TestApp = QCoreApplication;
 #include "common/app_paths.h"
 #include "common/debug_log.h"
 #include "feature/devices/driver_registry.h"
+#include "feature/devices/kx305/demo_data.h"
 #include "support/test_support.h"
+
+namespace {
+
+// The demo maps the KX-305 demo devices of a run share: every test begins
+// with the demo's own.
+class FreshDemoMaps : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { brelo::kx305::resetDemoMaps(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
@@ -36,5 +47,6 @@ int main(int argc, char** argv) {
   brelo::Assets::setRoot(brelo::test::checkoutAssets());
   // As at application start: the dispatch, the user lock and the hub read it.
   brelo::installDriverRegistry();
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FreshDemoMaps);
   return RUN_ALL_TESTS();
 }

@@ -234,12 +234,9 @@ void KxySession::takePiece(const QByteArray& bytes) {
   const QString reply = m_rxBuffer.left(prompt.capturedStart());
   m_commandTimer->stop();
   m_rxBuffer = m_rxBuffer.mid(prompt.capturedEnd());
+  // Only the first prompt is consumed: whatever came after it stays and
+  // begins the next reply.
   m_promptScanFrom = 0;
-  // A second prompt that came with the reply (the controller answering the
-  // line end again) belongs to no command: left in the buffer it would end
-  // the next command's reply before that reply arrives.
-  const QRegularExpressionMatch stray = matchKxyPrompt(m_rxBuffer);
-  if (stray.hasMatch()) m_rxBuffer = m_rxBuffer.mid(stray.capturedEnd());
   if (m_probing) {
     m_probing = false;
   } else {

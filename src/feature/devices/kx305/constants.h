@@ -104,9 +104,8 @@ inline constexpr const char* kEchoPrefix = "KXY ";
 
 // Reply patterns.
 namespace re {
-// The reply prompt: "KX-IP<n>C>" and the "KX-VI794C>" prompt the login also
-// accepts, at the end of any line.
-inline constexpr const char* kPrompt = R"(KX-(?:IP\d+C|VI794C)>\s*$)";
+// The reply prompt: "KX-IP<n>C>" at the end of any line.
+inline constexpr const char* kPrompt = R"(KX-IP\d+C>\s*$)";
 inline constexpr const char* kUnitIdEncoder = R"((?:ENC|E)[-_]?(\d+))";
 inline constexpr const char* kUnitIdDecoder = R"((?:DEC|D)[-_]?(\d+))";
 inline constexpr const char* kStatusRow = R"(^(\d+)\s+(\S+)\s+(\d+\.\d+\.\d+\.\d+)\s+(.*)$)";

@@ -1,5 +1,7 @@
 #include "feature/devices/kx305/demo_data.h"
 
+#include <optional>
+
 #include "common/json.h"
 #include "feature/devices/kx305/constants.h"
 #include "feature/devices/kx305/kxy_protocol.h"
@@ -44,9 +46,7 @@ Json demoDec(const char* alias, const char* id, const char* ip, const char* sour
 
 Json demoWallRx() { return Json::array({Json::array({"DEC-003"}), Json::array({"DEC-004"})}); }
 
-}  // namespace
-
-Json demoSettings() {
+Json makeDemoSettings() {
   Json settings = Json::object();
   settings[keys::kSettings] = Json{{keys::kLastViewed, "routing"}, {keys::kShowPreviews, false}};
   settings[keys::kLogin] = Json{{keys::kResponse, "login"}};
@@ -78,7 +78,7 @@ Json demoSettings() {
   return settings;
 }
 
-Json demoPorts(const Json& settings) {
+Json makeDemoPorts(const Json& settings) {
   Json inputs = Json::array();
   Json outputs = Json::array();
   for (const Json& unit : settings[keys::kDevices][keys::kResponse])
@@ -99,5 +99,39 @@ Json demoPorts(const Json& settings) {
   ports["videoWalls"] = Json::array({wall});
   return ports;
 }
+
+struct DemoMaps {
+  Json settings;
+  Json ports;
+};
+
+std::optional<DemoMaps>& demoMapsSlot() {
+  static std::optional<DemoMaps> maps;
+  return maps;
+}
+
+DemoMaps& demoMaps() {
+  std::optional<DemoMaps>& maps = demoMapsSlot();
+  if (!maps) {
+    Json settings = makeDemoSettings();
+    Json ports = makeDemoPorts(settings);
+    maps = DemoMaps{std::move(settings), std::move(ports)};
+  }
+  return *maps;
+}
+
+}  // namespace
+
+const Json& demoSettings() { return demoMaps().settings; }
+
+const Json& demoPorts() { return demoMaps().ports; }
+
+void keepDemoMaps(const Json& settings, const Json& ports) {
+  DemoMaps& maps = demoMaps();
+  maps.settings = settings;
+  maps.ports = ports;
+}
+
+void resetDemoMaps() { demoMapsSlot().reset(); }
 
 }  // namespace brelo::kx305

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include "common/address_markers.h"
 #include "common/debug_log.h"
 #include "common/greeting_login.h"
@@ -48,9 +50,12 @@ Device::Device()
   modes() = Json::object();
   for (int n = 1; n <= 4; ++n)
     modes()[std::to_string(n)] = Json{{"val", n}, {"name", "mode" + std::to_string(n)}, {"data", Json::object()}};
+  // Every change redraws the pages through refresh: on the demo, that is
+  // when it goes into the shared demo maps.
+  connect(&refresh, &IntNotifier::changed, this, &Device::keepDemoState);
 }
 
-Device::~Device() = default;
+Device::~Device() { keepDemoState(); }
 
 LoginOptions& Device::loginOptions() {
   static LoginOptions options;
@@ -101,6 +106,7 @@ QCoro::Task<ConnResult> Device::login(DeviceItem record) {
 }
 
 void Device::releaseSession() {
+  keepDemoState();
   if (m_session) m_session->release();
 }
 
@@ -157,7 +163,22 @@ void Device::initSettings() {
   if (item.ipaddr != QLatin1String(net::kDemoAddress)) return;
   settings() = demoSettings();
   noteUnitListWritten();
-  ports() = demoPorts(settings());
+  ports() = demoPorts();
+  m_demoSettingsKept = demoSettings();
+  m_demoPortsKept = demoPorts();
+  m_demoShared = true;
+}
+
+void Device::keepDemoState() {
+  if (!m_demoShared || item.ipaddr != QLatin1String(net::kDemoAddress)) return;
+  const Json& s = std::as_const(*this).settings();
+  const Json& p = std::as_const(*this).ports();
+  // A demo device that changed nothing since it opened (or last kept its
+  // maps) leaves alone what another demo device kept meanwhile.
+  if (s == m_demoSettingsKept && p == m_demoPortsKept) return;
+  keepDemoMaps(s, p);
+  m_demoSettingsKept = s;
+  m_demoPortsKept = p;
 }
 
 Json Device::parsePresets(const Json&) { return modes(); }

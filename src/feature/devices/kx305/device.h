@@ -74,7 +74,8 @@ class Device : public DeviceDriver {
   void writeCommand(const QString& command);
   // Routes one reply into the settings map.
   void processKxyResponse(const QString& command, const QString& reply);
-  // Demo data for the demo address; nothing for any other.
+  // Demo data for the demo address (the maps every demo device of the run
+  // shares); nothing for any other.
   void initSettings();
   QString getPreviewUrl(const QString& address) const;
 
@@ -112,6 +113,8 @@ class Device : public DeviceDriver {
   void ensureMatrixPresetScenes();
   QCoro::Task<NameSyncResult> enrichUnitNames();
   void createSession(std::unique_ptr<QTcpSocket> socket, bool prompted);
+  // A demo device's changed maps become the shared demo maps.
+  void keepDemoState();
 
   // Rebinds walls a status reply brought, unless the wall read of the same
   // full read replaces them.
@@ -126,6 +129,11 @@ class Device : public DeviceDriver {
   // status's walls, so these wait for the end of the read to be rebound.
   bool m_deferWallRebind = false;
   bool m_wallsAwaitRebind = false;
+  // Opened on the shared demo maps, and the maps as this device last took
+  // or kept them.
+  bool m_demoShared = false;
+  Json m_demoSettingsKept;
+  Json m_demoPortsKept;
 };
 
 }  // namespace brelo::kx305

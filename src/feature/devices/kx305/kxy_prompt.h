@@ -5,8 +5,8 @@
 
 namespace brelo::kx305 {
 
-// "KX-IP<n>C>" or "KX-VI794C>" at the end of any line (trailing white space
-// allowed): the reply prompt.
+// "KX-IP<n>C>" at the end of any line (trailing white space allowed): the
+// reply prompt.
 const QRegularExpression& kxyPromptRegex();
 // The first prompt in `text` at or after `from`, as kxyPromptRegex().match
 // finds it.

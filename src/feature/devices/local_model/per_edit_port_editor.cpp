@@ -13,6 +13,11 @@ namespace brelo::multi_switch {
 
 namespace per_edit_port_editor_detail {
 
+// How long the timed save's bars stay: a save the switches refused, and one
+// that raised.
+constexpr int kSaveRefusedBarMs = 3000;
+constexpr int kSaveErrorBarMs = 2000;
+
 const Json* member(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
   const auto it = object.find(key);
@@ -241,10 +246,11 @@ QCoro::Task<void> PerEditPortEditor::timedConfigurationSave() {
     co_return;
   }
   // The flag stays, so the next edit or leaving the page saves again.
-  if (error.isEmpty())
+  const bool raised = !error.isEmpty();
+  if (!raised)
     error = writes->lastSaveError().value_or(QStringLiteral("Error saving configuration: a switch did not save its configuration"));
   debugLog(error);
-  show(error, 3000);
+  show(error, raised ? kSaveErrorBarMs : kSaveRefusedBarMs);
 }
 
 QCoro::Task<void> PerEditPortEditor::flushDebouncedSaves() {

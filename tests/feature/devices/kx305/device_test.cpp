@@ -5,6 +5,7 @@
 
 #include "common/json.h"
 #include "fakes/kxy_controller_fake.h"
+#include "feature/devices/kx305/demo_data.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/kxy_protocol.h"
 #include "kx305_fixture.h"
@@ -215,6 +216,33 @@ TEST(Kx305DemoDevice, ShowsTheDemoAndSendsNothing) {
   EXPECT_EQ(device.refresh.value(), 1);
   device.writeCommand("KXY SET DEC 001 REBOOT");
   EXPECT_TRUE(device.session()->isIdle());  // dropped, not queued without end
+}
+
+// One demo for the run: a receiver renamed on one demo device shows on a
+// demo device opened later, in its settings and its ports alike; a demo
+// device that changed nothing meanwhile does not put its older maps back.
+TEST(Kx305DemoDevice, ARenameShowsOnADemoDeviceOpenedLater) {
+  resetDemoMaps();
+  const auto openDemo = [](Device& d) {
+    ASSERT_EQ(run(d.login(record("999.999.999.999"))), ConnResult::success);
+    EXPECT_TRUE(run(d.readAll(false)));
+  };
+  Device first;
+  openDemo(first);
+  Device idle;
+  openDemo(idle);
+  Json conference = first.ports()["outputs"][1];
+  ASSERT_EQ(conference["aliasName"], "Conference");
+  ASSERT_TRUE(first.renameUnit(false, QStringLiteral("Boardroom"), conference));
+  EXPECT_TRUE(run(idle.readAll(false)));  // the other page's poll
+  idle.releaseSession();
+
+  Device later;
+  openDemo(later);
+  EXPECT_EQ(later.settings()["config get devicejsonstring"]["response"][1]["aliasName"], "Boardroom");
+  EXPECT_EQ(later.ports()["outputs"][1]["aliasName"], "Boardroom");
+  EXPECT_EQ(later.session(), nullptr);  // still nothing sent or opened
+  resetDemoMaps();
 }
 
 }  // namespace kx305_device_test

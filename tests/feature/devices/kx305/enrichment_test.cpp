@@ -73,17 +73,28 @@ TEST(Kx305Enrichment, WallsTakeAliases) {
   EXPECT_EQ(noUnits["vw get"]["A"]["tx"], "ENC-002");
 }
 
-TEST(Kx305Demo, EachCallIsItsOwnCopy) {
+// The demo maps are made once and shared; what is kept is what the next
+// reader gets, until a reset brings the demo's own maps back.
+TEST(Kx305Demo, TheMapsAreMadeOnceAndShared) {
+  resetDemoMaps();
   Json a = demoSettings();
-  const Json ports = demoPorts(a);
+  const Json ports = demoPorts();
+  EXPECT_EQ(&demoSettings(), &demoSettings());
   ASSERT_EQ(a["config get devicejsonstring"]["response"].size(), 7u);
   EXPECT_EQ(ports["inputs"].size(), 3u);
   EXPECT_EQ(ports["outputs"][2]["videoWallName"], "Wall-01");
   EXPECT_EQ(ports["videoWalls"][0]["rx"].dump(), R"([["DEC-003"],["DEC-004"]])");
   EXPECT_EQ(a["matrix get"].dump(), R"({"DEC-001":"ENC-001","DEC-002":"ENC-001","DEC-003":"ENC-002","DEC-004":"ENC-002"})");
+  EXPECT_EQ(ports["inputs"][0], unitAt(a, 4));  // the unit records of the settings
   unitAt(a, 0)["aliasName"] = "Renamed";
   Json b = demoSettings();
-  EXPECT_EQ(unitAt(b, 0)["aliasName"], "Lobby Display");  // a second demo device does not see the rename
+  EXPECT_EQ(unitAt(b, 0)["aliasName"], "Lobby Display");  // a copy's change is not shared unless kept
+  keepDemoMaps(a, ports);
+  b = demoSettings();
+  EXPECT_EQ(unitAt(b, 0)["aliasName"], "Renamed");
+  resetDemoMaps();
+  b = demoSettings();
+  EXPECT_EQ(unitAt(b, 0)["aliasName"], "Lobby Display");
 }
 
 }  // namespace kx305_enrichment_test

@@ -81,9 +81,10 @@ TEST(Kx305Protocol, UnitNameRule) {
     EXPECT_EQ(sanitizeKxyUnitName(r.in), r.out) << r.in.toStdString();
 }
 
-TEST(Kx305Protocol, PromptAcceptsBothControllerPrompts) {
+// Only "KX-IP<n>C>" ends a reply; "KX-VI794C>" is a greeting word, no prompt.
+TEST(Kx305Protocol, PromptIsTheIpControllerPromptAtALineEnd) {
   struct Row { const char* text; bool prompt; };
-  for (const Row& r : {Row{"ok\r\nKX-IP552C> ", true}, Row{"ok\r\nKX-VI794C>  \r\n", true}, Row{"KX-IP12C> more", false},
+  for (const Row& r : {Row{"ok\r\nKX-IP552C> ", true}, Row{"ok\r\nKX-VI794C>  \r\n", false}, Row{"KX-IP12C> more", false},
                        Row{"line\nKX-IP7C>\t\nrest", true}, Row{"kx-ip552c>", false}, Row{"no prompt", false}})
     EXPECT_EQ(kxyPromptRegex().match(QString::fromLatin1(r.text)).hasMatch(), r.prompt) << r.text;
 }

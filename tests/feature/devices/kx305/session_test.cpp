@@ -58,7 +58,9 @@ TEST_F(Kx305Session, SplitRepliesAssembleInOrderAndTheBannerIsNoReply) {
   EXPECT_TRUE(session->isIdle());
 }
 
-TEST_F(Kx305Session, ASecondPromptWithAReplyDoesNotEndTheNextReply) {
+// Two prompts in one chunk: the first ends the reply, and what follows it,
+// the second prompt included, is kept as the start of the next reply.
+TEST_F(Kx305Session, TextAfterTheFirstPromptOfAChunkStartsTheNextReply) {
   start("127.0.35.2");
   fake->setReply("A", "one\r\nKX-IP552C> \r\nspill");
   fake->setReply("B", "two");
@@ -67,22 +69,18 @@ TEST_F(Kx305Session, ASecondPromptWithAReplyDoesNotEndTheNextReply) {
   EXPECT_EQ(replies[0].text, "one\r\n");  // the text before the first prompt
   session->writeCommand("B");
   ASSERT_TRUE(waitReplies(2));
-  EXPECT_EQ(replies[1].text, "two\r\n");
+  EXPECT_EQ(replies[1].command, "B");
+  EXPECT_EQ(replies[1].text, "\nspill\r\nKX-IP552C> two\r\n");
 }
 
-TEST_F(Kx305Session, OtherControllerPromptCompletesReplies) {
-  const QString address = "127.0.35.3";
-  fake = std::make_unique<KxyControllerFake>(QStringList{address});
-  fake->setBanner("Welcome to the KX-VI794C\r\n");
-  fake->setPrompt("KX-VI794C> ");
-  ASSERT_TRUE(fake->listenAll());
-  session = std::make_unique<KxySession>(address);
-  QObject::connect(session.get(), &KxySession::replyReceived,
-                   [this](const QString& c, const QString& t) { replies.push_back({c, t}); });
-  fake->setReply("KXY GET WALL STATUS", "VW Col");
-  session->writeCommand("KXY GET WALL STATUS");  // queued, connects, sent after the banner's prompt
+// Only the IP controller's prompt ends a reply: a line ending in
+// "KX-VI794C>" is part of the reply.
+TEST_F(Kx305Session, AVi794cLineInAReplyDoesNotEndIt) {
+  start("127.0.35.3");
+  fake->setReply("KXY GET WALL STATUS", "VW Col\r\nKX-VI794C> \r\nVW Row");
+  session->writeCommand("KXY GET WALL STATUS");
   ASSERT_TRUE(waitReplies(1));
-  EXPECT_EQ(replies[0].text, "VW Col\r\n");
+  EXPECT_EQ(replies[0].text, "VW Col\r\nKX-VI794C> \r\nVW Row\r\n");
 }
 
 TEST_F(Kx305Session, BytesAreUtf8WithMalformedOnesReplaced) {
