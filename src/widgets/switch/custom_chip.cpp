@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -12,8 +13,7 @@
 namespace brelo {
 
 namespace {
-constexpr int kSwitchChipWidth = 120;  // the narrowest chip; a longer name widens it
-constexpr int kSwitchChipMaxWidth = 320;  // past this a name is cut (whole in the tool tip)
+constexpr int kSwitchChipWidth = 120;  // every chip; a longer name is cut (whole in the tool tip)
 constexpr int kSwitchIcon = 16;
 constexpr int kSwitchGap = 5;
 constexpr int kSwitchPad = 8;
@@ -35,10 +35,25 @@ SwitchChip::SwitchChip(int index, QIcon icon, QColor color, QString label, QStri
       m_initialSelected(selected) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // The chip stands off the page; pressed, it sinks halfway.
+  m_shadow = new QGraphicsDropShadowEffect(this);
+  m_shadow->setColor(theme::withOpacity(QColor(Qt::black), 0.6));
+  setGraphicsEffect(m_shadow);
+  applyElevation();
+  connect(this, &QAbstractButton::pressed, this, &SwitchChip::applyElevation);
+  connect(this, &QAbstractButton::released, this, &SwitchChip::applyElevation);
   connect(this, &QAbstractButton::clicked, this, &SwitchChip::handleClick);
   setAccessibleName(shownLabel());
   refreshToolTip();
+}
+
+int SwitchChip::elevation() const { return isDown() ? kPressedElevation : kElevation; }
+
+void SwitchChip::applyElevation() {
+  const int e = elevation();
+  m_shadow->setBlurRadius(2.0 * e);
+  m_shadow->setOffset(0, e / 3.0);
 }
 
 void SwitchChip::setArguments(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
@@ -80,16 +95,11 @@ int SwitchChip::textWidth() const {
 
 QSize SwitchChip::sizeHint() const {
   const int line = QFontMetrics(theme::font(theme::kBodyMedium, true)).height();
-  // As wide as the name and the links need, so a page with room never cuts them.
-  const int width = std::clamp(textWidth() + 2 * kSwitchPad, kSwitchChipWidth, kSwitchChipMaxWidth);
-  return {width, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
+  // One width for every chip, so a grid of chips lines up in even columns.
+  return {kSwitchChipWidth, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
 }
 
-QSize SwitchChip::minimumSizeHint() const {
-  // A narrow column may take a long name's chip down to the narrowest chip,
-  // cutting the name, rather than run past its edge.
-  return {kSwitchChipWidth, sizeHint().height()};
-}
+QSize SwitchChip::minimumSizeHint() const { return sizeHint(); }
 
 void SwitchChip::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);
