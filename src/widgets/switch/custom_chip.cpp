@@ -13,7 +13,8 @@
 namespace brelo {
 
 namespace {
-constexpr int kSwitchChipWidth = 120;  // every chip; a longer name is cut (whole in the tool tip)
+constexpr int kSwitchChipWidth = 120;  // the narrowest chip; a longer name widens it
+constexpr int kSwitchChipMaxWidth = 320;  // past this a name is cut (whole in the tool tip)
 constexpr int kSwitchIcon = 16;
 constexpr int kSwitchGap = 5;
 constexpr int kSwitchPad = 8;
@@ -35,7 +36,7 @@ SwitchChip::SwitchChip(int index, QIcon icon, QColor color, QString label, QStri
       m_initialSelected(selected) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   // The chip stands off the page; pressed, it sinks halfway.
   m_shadow = new QGraphicsDropShadowEffect(this);
   m_shadow->setColor(theme::withOpacity(QColor(Qt::black), 0.6));
@@ -95,11 +96,19 @@ int SwitchChip::textWidth() const {
 
 QSize SwitchChip::sizeHint() const {
   const int line = QFontMetrics(theme::font(theme::kBodyMedium, true)).height();
-  // One width for every chip, so a grid of chips lines up in even columns.
-  return {kSwitchChipWidth, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
+  // 120 wide, or as wide as the name and the links need: the labels are set
+  // in the page's point sizes, in which a bold "Output24" alone takes more
+  // than a 120-wide chip holds beside its icon, and numbered ports cut to
+  // "Outp…" could no longer be told apart.
+  const int width = std::clamp(textWidth() + 2 * kSwitchPad, kSwitchChipWidth, kSwitchChipMaxWidth);
+  return {width, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
 }
 
-QSize SwitchChip::minimumSizeHint() const { return sizeHint(); }
+QSize SwitchChip::minimumSizeHint() const {
+  // A narrow column may take a long name's chip down to the narrowest chip,
+  // cutting the name, rather than run past its edge.
+  return {kSwitchChipWidth, sizeHint().height()};
+}
 
 void SwitchChip::resizeEvent(QResizeEvent* event) {
   QAbstractButton::resizeEvent(event);

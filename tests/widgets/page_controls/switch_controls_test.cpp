@@ -1,6 +1,5 @@
 #include <QFontMetrics>
 #include <QGraphicsEffect>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -67,36 +66,52 @@ TEST(SwitchChip, AnInputKeepsItsFirstSelectionAnOutputFollows) {
   EXPECT_EQ(input.shownConnections(), "");
 }
 
-// Every chip is 120 wide, whatever its name and links, so a grid of chips
-// keeps even columns; a name or links line that does not fit is cut and whole
-// in the tool tip.
-TEST(SwitchChip, EveryChipIsOneHundredTwentyWideAndACutTextIsInTheToolTip) {
+// A chip is at least 120 wide and grows to its name and links, so a page with
+// room never cuts "Output12" or "Main projector"; a name past the widest chip
+// is cut and whole in the tool tip.
+TEST(SwitchChip, TheChipIsAsWideAsItsNameAndLinks) {
+  const QFontMetrics bold(theme::font(theme::kBodyMedium, true));
+  const QFontMetrics small(theme::font(theme::kBodySmall));
+  constexpr int kPads = 2 * 8;
+  constexpr int kIconAndGap = 16 + 5;
   struct Case {
     const char* kind;
     QString label;
     QString links;
-    QString toolTip;
   };
-  const QString longName = QStringLiteral("Conference room north wall display behind the lectern");
   const Case cases[] = {
-      {SwitchChipTexts::kInPort, "In", "", ""},
-      {SwitchChipTexts::kOutPort, "Enc 6", "[3]", ""},
-      {SwitchChipTexts::kInPort, longName, "", longName},
-      {SwitchChipTexts::kOutPort, longName, "[]", longName},
-      {SwitchChipTexts::kOutPort, "P5", "[Lectern PC, Blu-ray, Camera 1]", "P5\nLectern PC, Blu-ray, Camera 1"},
+      {SwitchChipTexts::kOutPort, "Output12", "[Input3]"},
+      {SwitchChipTexts::kOutPort, "Main projector", "[Lectern PC]"},
+      {SwitchChipTexts::kOutPort, "P5", "[Lectern PC, Blu-ray, Camera 1]"},
+      {SwitchChipTexts::kInPort, "Lectern PC", ""},
+      {SwitchChipTexts::kInPort, "Media player", ""},
   };
   for (const Case& c : cases) {
-    QWidget host;
-    auto* row = new QHBoxLayout(&host);
-    auto* chip = new SwitchChip(4, QIcon(), Qt::blue, c.label, c.links, false, {}, c.kind, nullptr);
-    row->addWidget(chip);
-    row->addStretch();
-    host.resize(800, 100);
-    host.show();
-    ASSERT_TRUE(waitUntil([&] { return chip->width() == 120; })) << c.label.toStdString() << " " << chip->width();
-    EXPECT_EQ(chip->sizeHint().width(), 120) << c.label.toStdString();
-    EXPECT_EQ(chip->toolTip(), c.toolTip) << c.label.toStdString();
+    SwitchChip chip(4, QIcon(), Qt::blue, c.label, c.links, false, {}, c.kind, nullptr);
+    const int width = chip.sizeHint().width();
+    chip.show();
+    chip.resize(chip.sizeHint());
+    const int icon = chip.isOutput() ? kIconAndGap : 0;
+    EXPECT_GE(width, 120) << c.label.toStdString();
+    EXPECT_GE(width - kPads - icon, bold.horizontalAdvance(c.label)) << c.label.toStdString();
+    EXPECT_GE(width - kPads, small.horizontalAdvance(chip.shownConnections())) << c.label.toStdString();
+    EXPECT_TRUE(chip.toolTip().isEmpty()) << c.label.toStdString();
   }
+  SwitchChip narrow(0, QIcon(), Qt::blue, "In", "", false, {}, SwitchChipTexts::kInPort, nullptr);
+  EXPECT_EQ(narrow.sizeHint().width(), 120);
+  const QString longName = QStringLiteral("Conference room north wall display behind the lectern");
+  SwitchChip wide(0, QIcon(), Qt::blue, longName, "[]", false, {}, SwitchChipTexts::kOutPort, nullptr);
+  EXPECT_EQ(wide.sizeHint().width(), 320);
+  wide.show();
+  wide.resize(wide.sizeHint());
+  EXPECT_EQ(wide.toolTip(), longName);
+  // A column narrower than a name may shrink its chip to 120, no further.
+  SwitchChip media(0, QIcon(), Qt::red, "Media player", "", false, {}, SwitchChipTexts::kInPort, nullptr);
+  EXPECT_EQ(media.minimumSizeHint().width(), 120);
+  media.show();
+  media.resize(120, media.sizeHint().height());
+  EXPECT_GT(media.sizeHint().width(), 120);
+  EXPECT_EQ(media.toolTip(), "Media player");
 }
 
 // The chip stands 10 off the page and 5 while pressed.
