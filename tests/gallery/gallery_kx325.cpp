@@ -173,8 +173,14 @@ Registrar kx325WizardProperties({"kx325_wizard_properties", QSize(900, 640), [] 
 Registrar kx325WizardPorts({"kx325_wizard_ports", QSize(1000, 640), [] { return kx325WizardSample(2); }, {}});
 Registrar kx325WizardVlans({"kx325_wizard_vlans", QSize(900, 600), [] { return kx325WizardSample(3); }, {}});
 
-Registrar kx325PortNames({"kx325_port_names", QSize(560, 560), [] {
+Registrar kx325PortNames({"kx325_port_names", QSize(560, 440), [] {
   return static_cast<QWidget*>(new PortNameChangeModal325(kx325Initialised(), nullptr, 560));
+}, {}});
+// Narrow: the list takes the dialog's height; a long name wraps onto a second line.
+Registrar kx325PortNamesNarrow({"kx325_port_names_narrow", QSize(420, 640), [] {
+  auto device = kx325Initialised();
+  device->ports()["3"]["name"] = "Conference room north wall display behind the lectern";
+  return static_cast<QWidget*>(new PortNameChangeModal325(device, nullptr, 420));
 }, {}});
 
 }  // namespace

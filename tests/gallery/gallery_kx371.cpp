@@ -66,6 +66,8 @@ QWidget* mainPageSample(int view, bool details) {
 
 Registrar kx371Matrix({"kx371_matrix", QSize(1100, 760), [] { return mainPageSample(0, false); }, {}});
 Registrar kx371MatrixDetails({"kx371_matrix_details", QSize(1100, 760), [] { return mainPageSample(0, true); }, {}});
+// Taller than wide: the input names stand turned, reading upwards.
+Registrar kx371MatrixPortrait({"kx371_matrix_portrait", QSize(600, 900), [] { return mainPageSample(0, false); }, {}});
 Registrar kx371Group({"kx371_group", QSize(1100, 760), [] { return mainPageSample(1, false); }, {}});
 Registrar kx371GroupNarrow({"kx371_group_narrow", QSize(480, 800), [] { return mainPageSample(2, false); }, {}});
 

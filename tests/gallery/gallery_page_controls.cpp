@@ -80,13 +80,16 @@ Registrar controlsFilterDialog({"controls_filter_dialog", QSize(620, 460), [] {
   return new FilterDialog(d, "name", "name", nullptr, QSize(640, 600));
 }, {}});
 
-Registrar controlsSwitchChips({"controls_switch_chips", QSize(420, 150), [] {
+Registrar controlsSwitchChips({"controls_switch_chips", QSize(560, 150), [] {
   auto* w = controlsPanel(new QWidget);
   auto* row = new QHBoxLayout(w);
   const QIcon tv = QIcon::fromTheme(QStringLiteral("video-display"));
   row->addWidget(new SwitchChip(0, QIcon(), controls::kInputOrange, "Uplink", "", false, {}, SwitchChipTexts::kInPort, nullptr));
   row->addWidget(new SwitchChip(3, tv, controls::kOutputBlue, "", "[1, 2]", true, {}, SwitchChipTexts::kOutPort, nullptr));
   row->addWidget(new SwitchChip(5, tv, controls::kOutputBlue, "Enc 6", "[3]", false, {}, SwitchChipTexts::kOutPort, nullptr));
+  // A name and links longer than the chip are cut with an ellipsis.
+  row->addWidget(new SwitchChip(7, tv, controls::kOutputBlue, "Conference room display", "[Lectern PC, Blu-ray]", false, {},
+                                SwitchChipTexts::kOutPort, nullptr));
   return w;
 }, {}});
 
@@ -142,6 +145,14 @@ Registrar controlsPresetNames({"controls_preset_names", QSize(440, 360), [] {
 Registrar controlsLoadPreset({"controls_load_preset", QSize(360, 480), [] {
   auto d = galleryMatrixDriver();
   auto* m = new LoadModeModal(d, {"video_set", "#preset:", "exe=0"}, {}, std::nullopt, "Load Preset");
+  return m;
+}, {}});
+
+// A narrow window: the long title ends in an ellipsis and the button is below the rows.
+Registrar controlsLoadPresetNarrow({"controls_load_preset_narrow", QSize(260, 420), [] {
+  auto d = galleryMatrixDriver();
+  auto* m = new LoadModeModal(d, {"video_set", "#preset:", "exe=0"}, {}, std::nullopt,
+                              "Load the stored routing of the auditorium");
   return m;
 }, {}});
 

@@ -2,7 +2,10 @@
 // input tabs, the KX-503 audio tab (with ARC), the presets dialogs, the
 // loading overlay part-way, the KX-435 routing tab and the KX-702 page, on
 // demo matrices with names and routes.
+#include <QComboBox>
+#include <QListView>
 #include <QMenu>
+#include <QVBoxLayout>
 
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
@@ -19,6 +22,7 @@
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/sx_matrix/loading_dialog.h"
+#include "widgets/sx_matrix/pages.h"
 #include "widgets/sx_matrix/presets_modal.h"
 
 namespace brelo::test::gallery::sx_matrix_samples {
@@ -87,6 +91,23 @@ Registrar kx586Video({"kx586_video", QSize(720, 800), [] { return binarySample(f
 Registrar kx586Audio({"kx586_audio", QSize(720, 800), [] { return binarySample(false, 1); }, {}});
 Registrar kx586Input({"kx586_input", QSize(720, 800), [] { return binarySample(false, 2); }, {}});
 Registrar kx503Audio({"kx503_audio", QSize(720, 800), [] { return binarySample(true, 1); }, {}});
+// The "All" row's EDID list as it opens: each item over a thin grey line.
+Registrar kx586InputAllEdids({"kx586_input_all_edids", QSize(320, 640), [] {
+  auto* w = new QWidget;
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  auto* page = new InputPage(sampleMatrix(), {}, w);
+  page->hide();
+  auto* all = qobject_cast<QComboBox*>(page->row(page->rowCount() - 1).value(2));
+  auto* list = new QListView(w);
+  if (all) {
+    list->setModel(all->model());
+    list->setItemDelegate(all->itemDelegate());
+    list->setFont(all->font());
+  }
+  col->addWidget(list);
+  return w;
+}, {}});
 Registrar kx586Menu({"kx586_menu", QSize(280, 300), [] {
   auto* page = new kx586::MainPage();
   QMenu* menu = page->buildMenu();

@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kPresetLabelColumn = 60;
 constexpr int kPresetBoxWidth = 400;
+constexpr int kPresetScrollBarWidth = 2;
 
 QSize presetEditorScreen(QWidget* parent, QSize given) {
   if (given.isValid()) return given;
@@ -55,12 +56,16 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A 2 px bar, track and thumb both shown, with fully rounded ends (a radius
+  // past half the width would only distort the drawing).
   scroll->verticalScrollBar()->setStyleSheet(
-      QStringLiteral("QScrollBar:vertical { width: 4px; background: %1; border-radius: 2px; }"
-                     "QScrollBar::handle:vertical { background: %2; border-radius: 2px; min-height: 20px; }"
+      QStringLiteral("QScrollBar:vertical { width: %1px; background: %2; border-radius: %3px; }"
+                     "QScrollBar::handle:vertical { background: %4; border-radius: %3px; min-height: 20px; }"
                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
-          .arg(theme::withOpacity(theme::kOnSurface, 0.15).name(QColor::HexArgb),
-               theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+          .arg(kPresetScrollBarWidth)
+          .arg(theme::withOpacity(theme::kOnSurface, 0.15).name(QColor::HexArgb))
+          .arg(kPresetScrollBarWidth / 2)
+          .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
   scroll->setWidget(content);
   scroll->setFixedSize(width, size.height() * 4 / 10);
   layout->addWidget(scroll, 1);

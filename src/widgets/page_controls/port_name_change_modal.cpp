@@ -20,6 +20,7 @@ namespace brelo {
 namespace {
 
 constexpr int kHeadingColumn = 80;
+constexpr int kGroupScrollBarWidth = 1;
 
 QSize portEditorScreen(QWidget* parent, QSize given) {
   if (given.isValid()) return given;
@@ -92,10 +93,12 @@ QWidget* PortNameChangeModal::buildGroupForm(const QString& group) {
     if (m_controller->fields().at(i).group == group) column->addWidget(makeField(i));
   column->addStretch();
   QScrollArea* scroll = portFormScroll(content);
+  // A hairline bar: the thumb shows where the list stands, the wheel scrolls it.
   scroll->verticalScrollBar()->setStyleSheet(
-      QStringLiteral("QScrollBar:vertical { width: 3px; background: transparent; }"
-                     "QScrollBar::handle:vertical { background: %1; min-height: 24px; }"
+      QStringLiteral("QScrollBar:vertical { width: %1px; background: transparent; }"
+                     "QScrollBar::handle:vertical { background: %2; min-height: 24px; }"
                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+          .arg(kGroupScrollBarWidth)
           .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
   row->addWidget(scroll, 1);
   return block;

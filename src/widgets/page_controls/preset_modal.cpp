@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "widgets/elided_label.h"
 #include "widgets/page_controls/name_field.h"
 #include "widgets/theme.h"
 
@@ -24,6 +25,7 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
   setStyleSheet(controlIndicatorStyle());
   auto* outer = new QVBoxLayout(this);
   auto* scroll = new QScrollArea;
+  m_scroll = scroll;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* content = new QWidget;
@@ -37,14 +39,13 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
   m_back->setCursor(Qt::PointingHandCursor);
   m_back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 0 6px; }"));
   connect(m_back, &QToolButton::clicked, this, &QDialog::reject);
-  m_title = new QLabel;
+  // A long title ends in an ellipsis (whole in the tool tip).
+  m_title = new ElidedLabel;
   m_title->setFont(theme::font(theme::kTitleLarge));
   m_title->setStyleSheet(QStringLiteral("color: white;"));
   m_title->setMinimumWidth(40);
   m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  const QString title = m_controller->title();
-  m_title->setText(title);
-  m_title->setToolTip(title);
+  m_title->setFullText(m_controller->title());
   titleRow->addWidget(m_back);
   titleRow->addWidget(m_title, 1);
   column->addLayout(titleRow);
@@ -60,10 +61,8 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
     m_rows << row;
   }
   connect(group, &QButtonGroup::idClicked, this, [this](int id) { m_controller->choose(id); });
-  column->addStretch();
-  scroll->setWidget(content);
-  outer->addWidget(scroll, 1);
 
+  // The button scrolls with the rows: a short window reaches it below the last preset.
   auto* actions = new QHBoxLayout;
   actions->addStretch();
   m_action = new QPushButton(m_controller->buttonText());
@@ -72,7 +71,10 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
   connect(m_action, &QPushButton::clicked, this,
           [this] { startDetached(m_controller->press(), QStringLiteral("preset dialog")); });
   actions->addWidget(m_action);
-  outer->addLayout(actions);
+  column->addLayout(actions);
+  column->addStretch();
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
   connect(m_controller, &PresetDialogController::closeRequested, this, [this] {
     if (m_controller->result())
       accept();
@@ -82,7 +84,9 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
   resize(360, std::min(560, 170 + 38 * static_cast<int>(names.size())));
 }
 
-QString PresetModalBase::titleText() const { return m_title->text(); }
+QString PresetModalBase::titleText() const { return m_title->fullText(); }
+
+QString PresetModalBase::shownTitle() const { return m_title->text(); }
 
 LoadModeModal::LoadModeModal(DriverPtr driver, PresetCommand command, PresetAction action,
                              std::optional<PresetActionData> data, QString title, QString buttonText,

@@ -9,9 +9,12 @@
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QToolButton;
 
 namespace brelo {
+
+class ElidedLabel;
 
 class PresetModalBase : public QDialog {
   Q_OBJECT
@@ -21,6 +24,9 @@ class PresetModalBase : public QDialog {
   QPushButton* actionButton() const { return m_action; }
   QToolButton* backButton() const { return m_back; }
   QString titleText() const;
+  // The title as drawn: cut with an ellipsis when the row is too narrow.
+  QString shownTitle() const;
+  QScrollArea* scrollArea() const { return m_scroll; }
 
  protected:
   PresetModalBase(PresetDialogController* controller, QWidget* parent);
@@ -30,7 +36,8 @@ class PresetModalBase : public QDialog {
   QList<QRadioButton*> m_rows;
   QPushButton* m_action = nullptr;
   QToolButton* m_back = nullptr;
-  class QLabel* m_title = nullptr;
+  ElidedLabel* m_title = nullptr;
+  QScrollArea* m_scroll = nullptr;
 };
 
 class LoadModeModal : public PresetModalBase {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -36,9 +37,24 @@ SwitchChip::SwitchChip(int index, QIcon icon, QColor color, QString label, QStri
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The chip stands off the page; pressed, it sinks halfway.
+  m_shadow = new QGraphicsDropShadowEffect(this);
+  m_shadow->setColor(theme::withOpacity(QColor(Qt::black), 0.6));
+  setGraphicsEffect(m_shadow);
+  applyElevation();
+  connect(this, &QAbstractButton::pressed, this, &SwitchChip::applyElevation);
+  connect(this, &QAbstractButton::released, this, &SwitchChip::applyElevation);
   connect(this, &QAbstractButton::clicked, this, &SwitchChip::handleClick);
   setAccessibleName(shownLabel());
   refreshToolTip();
+}
+
+int SwitchChip::elevation() const { return isDown() ? kPressedElevation : kElevation; }
+
+void SwitchChip::applyElevation() {
+  const int e = elevation();
+  m_shadow->setBlurRadius(2.0 * e);
+  m_shadow->setOffset(0, e / 3.0);
 }
 
 void SwitchChip::setArguments(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
@@ -80,7 +96,10 @@ int SwitchChip::textWidth() const {
 
 QSize SwitchChip::sizeHint() const {
   const int line = QFontMetrics(theme::font(theme::kBodyMedium, true)).height();
-  // As wide as the name and the links need, so a page with room never cuts them.
+  // 120 wide, or as wide as the name and the links need: the labels are set
+  // in the page's point sizes, in which a bold "Output24" alone takes more
+  // than a 120-wide chip holds beside its icon, and numbered ports cut to
+  // "Outp…" could no longer be told apart.
   const int width = std::clamp(textWidth() + 2 * kSwitchPad, kSwitchChipWidth, kSwitchChipMaxWidth);
   return {width, kSwitchPad * 2 + line * (isOutput() ? 2 : 1) + (isOutput() ? 2 : 0)};
 }

@@ -11,6 +11,8 @@
 
 #include "common/device_driver.h"
 
+class QGraphicsDropShadowEffect;
+
 namespace brelo {
 
 namespace SwitchChipTexts {
@@ -22,6 +24,9 @@ inline constexpr const char* kUnnamedPrefix = "P";
 class SwitchChip : public QAbstractButton {
   Q_OBJECT
  public:
+  static constexpr int kElevation = 10;
+  static constexpr int kPressedElevation = 5;
+
   using OnSelected = std::function<void(bool selected, int index, const QString& kind, const DriverPtr& device)>;
 
   SwitchChip(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
@@ -42,6 +47,9 @@ class SwitchChip : public QAbstractButton {
   QString shownLabel() const { return labelText(m_index, m_label); }
   QString shownConnections() const { return isOutput() ? connectionsLine(m_connections) : QString(); }
 
+  // How far the chip stands off the page: lower while pressed.
+  int elevation() const;
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -54,6 +62,7 @@ class SwitchChip : public QAbstractButton {
   // What the name line and the links line need, without the padding.
   int textWidth() const;
   void refreshToolTip();
+  void applyElevation();
 
   int m_index;
   QIcon m_icon;
@@ -67,6 +76,7 @@ class SwitchChip : public QAbstractButton {
   // Taken once, when the chip is made.
   QColor m_selectedColor;
   bool m_initialSelected;
+  QGraphicsDropShadowEffect* m_shadow = nullptr;
 };
 
 }  // namespace brelo

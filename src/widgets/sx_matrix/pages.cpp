@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "common/async/start_detached.h"
+#include "widgets/sx_matrix/underlined_item_delegate.h"
 #include "widgets/theme.h"
 
 namespace brelo::sx_matrix {
@@ -95,7 +96,9 @@ QList<QWidget*> InputPage::buildRow(int row) {
       sx_binary::switchInput(d, kAllRows, on);
       rebuildSoon();
     });
-    return {allLabel(), onOff, choice(edids, std::nullopt, QLatin1String(sx_binary::texts::kNoChoice), pickEdid)};
+    QComboBox* allEdids = choice(edids, std::nullopt, QLatin1String(sx_binary::texts::kNoChoice), pickEdid);
+    allEdids->setItemDelegate(new UnderlinedItemDelegate(allEdids));
+    return {allLabel(), onOff, allEdids};
   }
   QCheckBox* video = toggle(sx_binary::inputOn(*d, row), [d, row](bool on) { sx_binary::switchInput(d, row, on); });
   // No current value: the closed face names the EDID in use.

@@ -1,7 +1,11 @@
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 #include "common/json.h"
 #include "widgets/page_controls/mode_name_change.h"
+#include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/controls_fixture.h"
 
 namespace brelo::test {
@@ -129,6 +133,27 @@ TEST_F(ModeNameChange, TheDriversDeniedInputIsRefused) {
   EXPECT_EQ(c.fields()[0].error, QString("Invalid input: \"#\""));
   EXPECT_FALSE(run(c.save()));
   EXPECT_EQ(d->modes()["1"]["name"], "Scene 1") << "nothing saved";
+}
+
+// The list box is 400 wide once 0.4 of the window passes 400 (else the
+// window's width) and 0.4 of the window high; its scroll bar is 2 px, track
+// and thumb always shown.
+TEST_F(ModeNameChange, TheListBoxAndItsTwoPixelScrollBar) {
+  auto d = makeControlsDriver(2, 2, 16);
+  struct Case {
+    QSize window;
+    QSize box;
+  };
+  for (const Case& c : {Case{QSize(1100, 700), QSize(400, 280)}, Case{QSize(900, 500), QSize(900, 200)}}) {
+    ModeNameChangeModal dialog(d, &page, nullptr, c.window);
+    dialog.show();
+    const QList<QScrollArea*> lists = dialog.findChildren<QScrollArea*>();
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_EQ(lists[0]->size(), c.box);
+    EXPECT_EQ(lists[0]->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    ASSERT_TRUE(waitUntil([&] { return lists[0]->verticalScrollBar()->isVisible(); }));
+    EXPECT_EQ(lists[0]->verticalScrollBar()->width(), 2);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,29 @@ TEST_F(PortNameChange, TheDialogShowsErrorsAndClosesAfterASave) {
   ASSERT_TRUE(waitUntil([&] { return dialog.result().has_value(); }));
   EXPECT_EQ(dialog.QDialog::result(), QDialog::Accepted);
   EXPECT_EQ(d->ports()["outputs"]["1"]["name"], "Stage");
+}
+
+// The wide form: a box 0.6 of the window high, each group's list with a
+// hairline scroll bar that is always there; the narrow form keeps an always
+// shown bar of the usual width.
+TEST_F(PortNameChange, TheWideFormIsSixTenthsHighWithHairlineScrollBars) {
+  auto d = makeControlsDriver(12, 12);
+  PortNameChangeModal wide(d, &page, nullptr, QSize(1000, 640));
+  wide.show();
+  const QList<QScrollArea*> lists = wide.findChildren<QScrollArea*>();
+  ASSERT_EQ(lists.size(), 2);
+  for (QScrollArea* list : lists) {
+    ASSERT_TRUE(waitUntil([&] { return list->verticalScrollBar()->isVisible(); }));
+    EXPECT_EQ(list->verticalScrollBar()->width(), 1);
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(list->parentWidget()->parentWidget()->height(), 384);
+  }
+  PortNameChangeModal narrow(d, &page, nullptr, QSize(400, 700));
+  narrow.show();
+  const QList<QScrollArea*> column = narrow.findChildren<QScrollArea*>();
+  ASSERT_EQ(column.size(), 1);
+  ASSERT_TRUE(waitUntil([&] { return column[0]->verticalScrollBar()->isVisible(); }));
+  EXPECT_GT(column[0]->verticalScrollBar()->width(), 1);
 }
 
 }  // namespace

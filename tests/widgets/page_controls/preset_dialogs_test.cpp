@@ -1,5 +1,7 @@
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,25 @@ TEST_F(PresetDialogs, TitlesAndButtons) {
   ASSERT_EQ(save.rows().size(), 3);
   EXPECT_TRUE(save.rows()[0]->isChecked());
   EXPECT_EQ(save.rows()[2]->text(), "Scene 3");
+}
+
+// A title too long for a narrow dialog ends in an ellipsis, and the button
+// scrolls with the rows, below the last preset.
+TEST_F(PresetDialogs, ALongTitleEndsInAnEllipsisAndTheButtonScrollsWithTheRows) {
+  auto d = makeControlsDriver(2, 2, 12);
+  const QString title = QStringLiteral("Load the stored routing of the main auditorium matrix");
+  LoadModeModal dialog(d, {"video_set", "#preset:", "exe=0"}, {}, std::nullopt, title);
+  dialog.resize(240, 300);
+  dialog.show();
+  ASSERT_TRUE(waitUntil([&] { return dialog.shownTitle() != title; }));
+  EXPECT_TRUE(dialog.shownTitle().endsWith(QChar(0x2026))) << dialog.shownTitle().toStdString();
+  EXPECT_TRUE(title.startsWith(dialog.shownTitle().chopped(1)));
+  EXPECT_EQ(dialog.titleText(), title);
+  ASSERT_NE(dialog.scrollArea(), nullptr);
+  EXPECT_TRUE(dialog.scrollArea()->widget()->isAncestorOf(dialog.actionButton()));
+  EXPECT_TRUE(dialog.scrollArea()->widget()->isAncestorOf(dialog.rows().last()));
+  // Twelve rows and the button do not fit in 300: the whole dialog scrolls.
+  EXPECT_GT(dialog.scrollArea()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PresetDialogs, TheDialogClosesWithTheLoadResult) {

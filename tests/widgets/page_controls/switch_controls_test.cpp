@@ -1,8 +1,10 @@
 #include <QFontMetrics>
+#include <QGraphicsEffect>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,25 @@ TEST(SwitchChip, TheChipIsAsWideAsItsNameAndLinks) {
   media.resize(120, media.sizeHint().height());
   EXPECT_GT(media.sizeHint().width(), 120);
   EXPECT_EQ(media.toolTip(), "Media player");
+}
+
+// The chip stands 10 off the page and 5 while pressed.
+TEST(SwitchChip, ElevationTenAndFiveWhilePressed) {
+  SwitchChip chip(0, QIcon(), Qt::blue, "Uplink", "", false, {}, SwitchChipTexts::kInPort, nullptr);
+  chip.resize(chip.sizeHint());
+  chip.show();
+  EXPECT_EQ(chip.elevation(), SwitchChip::kElevation);
+  EXPECT_EQ(SwitchChip::kElevation, 10);
+  EXPECT_EQ(SwitchChip::kPressedElevation, 5);
+  ASSERT_NE(chip.graphicsEffect(), nullptr);
+  const QRectF raised = chip.graphicsEffect()->boundingRect();
+  QTest::mousePress(&chip, Qt::LeftButton, {}, chip.rect().center());
+  EXPECT_EQ(chip.elevation(), 5);
+  const QRectF pressed = chip.graphicsEffect()->boundingRect();
+  // A lower chip throws a smaller shadow.
+  EXPECT_LT(pressed.width(), raised.width());
+  QTest::mouseRelease(&chip, Qt::LeftButton, {}, chip.rect().center());
+  EXPECT_EQ(chip.elevation(), 10);
 }
 
 TEST(SwitchLinkGraphic, OddPortsOnTopEvenBelowAndAnOddCountDropsTheLast) {

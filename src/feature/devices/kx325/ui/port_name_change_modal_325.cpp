@@ -1,23 +1,39 @@
 #include "feature/devices/kx325/ui/port_name_change_modal_325.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "common/common_func.h"
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
+#include "widgets/wrapping_line_edit.h"
 #include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx325 {
 
+namespace {
+
+// The window's height when the dialog has no window to follow.
+int fallbackWindowHeight(const QWidget* parent) {
+  if (parent && parent->window()) return parent->window()->height();
+  if (const QScreen* s = QGuiApplication::primaryScreen()) return s->availableSize().height();
+  return 800;
+}
+
+}  // namespace
+
 PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* messages, int windowWidth, QWidget* parent)
-    : QDialog(parent), m_device(std::move(device)), m_target(messages), m_landscape(windowWidth >= kLandscapeWidth) {
+    : QDialog(parent), m_device(std::move(device)), m_target(messages), m_landscape(landscapeCheck(windowWidth)) {
   setObjectName(QStringLiteral("kx325PortNames"));
   setWindowTitle(QString::fromLatin1(texts::kPortNamesTitle));
   auto* col = new QVBoxLayout(this);
@@ -29,7 +45,7 @@ PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* me
   auto* fields = new QVBoxLayout(content);
   for (const PortNameField& f : portNameFields(*m_device)) {
     auto* label = new QLabel(f.label, content);
-    auto* edit = new QLineEdit(f.name, content);
+    auto* edit = new WrappingLineEdit(f.name, content);
     edit->setObjectName(QStringLiteral("kx325PortName"));
     auto* message = new QLabel(content);
     message->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
@@ -41,17 +57,20 @@ PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* me
     m_messages << message;
     m_keys << f.key;
     const QString key = f.key;
-    connect(edit, &QLineEdit::textEdited, this, [this, key](const QString& text) {
+    connect(edit, &WrappingLineEdit::textEdited, this, [this, key](const QString& text) {
       if (m_landscape) setPortName(*m_device, key, text);
       checkAll();
     });
   }
   fields->addStretch(1);
-  auto* area = new QScrollArea(this);
-  area->setWidgetResizable(true);
-  area->setWidget(content);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  col->addWidget(area, 1);
+  m_list = new QScrollArea(this);
+  m_list->setWidgetResizable(true);
+  m_list->setWidget(content);
+  m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  col->addWidget(m_list, 1);
+  // A wide list has its own height; spare room goes below it.
+  col->addStretch(0);
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
   m_reset = new QPushButton(QString::fromLatin1(texts::kReset), this);
@@ -72,8 +91,41 @@ PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* me
     };
     startDetached(ask(self), QStringLiteral("KX325 reset names"));
   });
-  // Wide: the window's width and 40 % of a typical window's height.
-  resize(m_landscape ? std::max(windowWidth, kLandscapeWidth) : std::min(windowWidth, kLandscapeWidth - 1), 420);
+  // The form follows the window: it is laid out again whenever the window
+  // that opened it changes its size.
+  if (parent && parent->window()) {
+    m_window = parent->window();
+    m_window->installEventFilter(this);
+  }
+  followWindow(QSize(windowWidth, fallbackWindowHeight(parent)));
+}
+
+void PortNameChangeModal325::followWindow(QSize window) {
+  m_landscape = landscapeCheck(window.width());
+  if (m_landscape) {
+    // Wide: a box 40 % of the window high, with a thin bar always shown.
+    m_list->setFixedHeight(window.height() * kWideListShare / 100);
+    m_list->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: %1px; background: %2; border-radius: %3px; }"
+                       "QScrollBar::handle:vertical { background: %4; border-radius: %3px; min-height: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
+            .arg(kThinScrollBar)
+            .arg(theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb))
+            .arg(kThinScrollBar / 2)
+            .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  } else {
+    // Narrow: the list takes what the dialog has, with the usual bar.
+    m_list->setMinimumHeight(0);
+    m_list->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_list->verticalScrollBar()->setStyleSheet(QString());
+  }
+  resize(m_landscape ? std::max(window.width(), kLandscapeWidth) : std::min(window.width(), kLandscapeWidth - 1),
+         m_landscape ? m_list->height() + kWideFrameHeight : std::max(kWideFrameHeight, window.height() * 8 / 10));
+}
+
+bool PortNameChangeModal325::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_window && event->type() == QEvent::Resize) followWindow(m_window->size());
+  return QDialog::eventFilter(watched, event);
 }
 
 PortNameChangeModal325::~PortNameChangeModal325() { m_context.setMounted(false); }
@@ -88,7 +140,7 @@ void PortNameChangeModal325::checkAll() {
 
 void PortNameChangeModal325::save() {
   QStringList names;
-  for (QLineEdit* f : m_fields) names << f->text();
+  for (WrappingLineEdit* f : m_fields) names << f->text();
   startDetached(runSave(names), QStringLiteral("KX325 save names"));
 }
 

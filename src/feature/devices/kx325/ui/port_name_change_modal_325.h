@@ -1,8 +1,9 @@
 #pragma once
 // "Port Names": a name field per port of every switch of the router. The
 // wide form (a window of 500 pixels or more) writes each keystroke into the
-// port record; the narrow one only on Save. Reset names every port by its
-// switch and number.
+// port record; the narrow one only on Save. The form follows the window's
+// size while the dialog is open. Reset names every port by its switch and
+// number.
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -10,12 +11,21 @@
 #include "feature/devices/kx325/page_logic.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class QScrollArea;
+
+namespace brelo {
+class WrappingLineEdit;
+}
 
 namespace brelo::kx325 {
 
 inline constexpr int kLandscapeWidth = 500;
+// The wide form's list is this share (in %) of the window's height.
+inline constexpr int kWideListShare = 40;
+inline constexpr int kThinScrollBar = 4;
+// Title, actions and margins around the list.
+inline constexpr int kWideFrameHeight = 120;
 
 class PortNameChangeModal325 : public QDialog {
   Q_OBJECT
@@ -24,7 +34,10 @@ class PortNameChangeModal325 : public QDialog {
   PortNameChangeModal325(DevicePtr device, PageContext* messages, int windowWidth, QWidget* parent = nullptr);
   ~PortNameChangeModal325() override;
   bool landscape() const { return m_landscape; }
-  QList<QLineEdit*> nameFields() const { return m_fields; }
+  // Lays the form out for a window of `window`'s size.
+  void followWindow(QSize window);
+  QList<WrappingLineEdit*> nameFields() const { return m_fields; }
+  QScrollArea* list() const { return m_list; }
   QList<QLabel*> messageLabels() const { return m_messages; }
   QPushButton* saveButton() const { return m_save; }
   QPushButton* resetButton() const { return m_reset; }
@@ -35,6 +48,9 @@ class PortNameChangeModal325 : public QDialog {
  Q_SIGNALS:
   void finishedAction();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void checkAll();
   QCoro::Task<void> runSave(QStringList names);
@@ -44,7 +60,9 @@ class PortNameChangeModal325 : public QDialog {
   QPointer<PageContext> m_target;
   PageContext m_context;
   bool m_landscape;
-  QList<QLineEdit*> m_fields;
+  QList<WrappingLineEdit*> m_fields;
+  QScrollArea* m_list = nullptr;
+  QPointer<QWidget> m_window;
   QList<QLabel*> m_messages;
   QStringList m_keys;
   QPushButton* m_save;

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -37,6 +38,9 @@ constexpr int kStripControlMaxWidth = 200;
 // What a flat button keeps free around its text, measured with the application style.
 constexpr int kNameButtonMargins = 16;
 constexpr int kCellHeight = 36;
+// A turned name takes at most this height; a longer one is cut.
+constexpr int kTurnedHeaderMaxHeight = 120;
+constexpr int kHeaderPadding = 4;
 constexpr const char* kRoutingClose = "Close";
 constexpr const char* kOutputVolumeTitle = "Output Volume: ";
 constexpr const char* kOutputVolumeKey = "outputVolumeModal";
@@ -147,6 +151,49 @@ OutputVolumeModal::OutputVolumeModal(std::shared_ptr<Device> device, QString out
   resize(static_cast<int>(screen.width() * (m_landscape ? 0.5 : 0.75)), static_cast<int>(screen.height() * 0.8));
 }
 
+InputHeader::InputHeader(QString text, bool turned, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text)), m_turned(turned) {
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  setToolTip(m_text);
+}
+
+void InputHeader::setTurned(bool turned) {
+  if (turned == m_turned) return;
+  m_turned = turned;
+  updateGeometry();
+  update();
+}
+
+QString InputHeader::shownText() const {
+  const int room = (m_turned ? height() : width()) - 2 * kHeaderPadding;
+  return fontMetrics().elidedText(m_text, Qt::ElideRight, std::max(0, room));
+}
+
+QSize InputHeader::sizeHint() const {
+  const QFontMetrics fm = fontMetrics();
+  const int thick = fm.height() + 2 * kHeaderPadding;
+  if (!m_turned) return {24, thick};
+  return {thick, std::min(fm.horizontalAdvance(m_text) + 2 * kHeaderPadding + 1, kTurnedHeaderMaxHeight)};
+}
+
+QSize InputHeader::minimumSizeHint() const { return {24, sizeHint().height()}; }
+
+void InputHeader::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(palette().color(QPalette::WindowText));
+  const QString text = shownText();
+  if (!m_turned) {
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text);
+    return;
+  }
+  // Turned a quarter anticlockwise: the text's baseline runs up the cell,
+  // its start at the bottom.
+  p.translate(0, height());
+  p.rotate(-90);
+  p.drawText(QRect(kHeaderPadding, 0, height() - 2 * kHeaderPadding, width()),
+             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
 RoutingPage::RoutingPage(std::shared_ptr<Device> device, QPointer<PageContext> context, QWidget* parent)
     : QWidget(parent), m_device(std::move(device)), m_context(std::move(context)) {
   setObjectName(QStringLiteral("kx371RoutingPage"));
@@ -198,10 +245,7 @@ void RoutingPage::rebuild() {
   for (int c = 0; c < m_columns; ++c) {
     const PortEntry& in = columns[static_cast<size_t>(c)];
     const QString name = portLabel(in.record, texts::kInputPrefix, QString::fromStdString(in.key));
-    auto* header = new ElidedLabel(name, m_table);
-    header->setAlignment(Qt::AlignCenter);
-    header->setMinimumWidth(24);
-    header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* header = new InputHeader(name, m_turned, m_table);
     header->setObjectName(QStringLiteral("kx371Header%1").arg(in.number));
     m_grid->addWidget(header, 0, c + 1);
     m_grid->setColumnStretch(c + 1, 1);
@@ -269,6 +313,31 @@ void RoutingPage::rebuildStrip() {
     m_strip << control;
   }
   m_stripRow->addStretch();
+}
+
+QList<InputHeader*> RoutingPage::headers() const {
+  QList<InputHeader*> out;
+  for (InputHeader* h : m_table->findChildren<InputHeader*>())
+    if (!h->objectName().isEmpty()) out << h;
+  return out;
+}
+
+void RoutingPage::followWindowShape() {
+  const QWidget* w = window();
+  const bool turned = !(w->height() > 0 && double(w->width()) / w->height() > 1.0);
+  if (turned == m_turned) return;
+  m_turned = turned;
+  for (InputHeader* h : headers()) h->setTurned(turned);
+}
+
+void RoutingPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  followWindowShape();
+}
+
+void RoutingPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  followWindowShape();
 }
 
 QPushButton* RoutingPage::cell(int outputKey, int inputKey) const {

@@ -73,6 +73,29 @@ class OutputVolumeModal : public QDialog {
   bool m_landscape;
 };
 
+// An input's name at the head of its column: written across while the window
+// is wider than high, else a quarter turn anticlockwise (reading upwards), so
+// a narrow column still shows a fair part of the name; cut with an ellipsis.
+class InputHeader : public QWidget {
+  Q_OBJECT
+ public:
+  InputHeader(QString text, bool turned, QWidget* parent = nullptr);
+  void setTurned(bool turned);
+  bool turned() const { return m_turned; }
+  QString fullText() const { return m_text; }
+  // The text as drawn at the present size.
+  QString shownText() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString m_text;
+  bool m_turned;
+};
+
 class RoutingPage : public QWidget {
   Q_OBJECT
  public:
@@ -89,13 +112,21 @@ class RoutingPage : public QWidget {
   // The name of an output: opens its crosspoint level dialog until it closes.
   QCoro::Task<void> openOutputVolume(QString outputKey);
   QPointer<OutputVolumeModal> openDialog() const { return m_dialog; }
+  QList<InputHeader*> headers() const;
+  // True while the window is not wider than high: the input names stand turned.
+  bool headersTurned() const { return m_turned; }
 
  Q_SIGNALS:
   void tapped();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void rebuild();
   void rebuildStrip();
+  void followWindowShape();
 
   std::shared_ptr<Device> m_device;
   QPointer<PageContext> m_context;
@@ -106,6 +137,7 @@ class RoutingPage : public QWidget {
   QPointer<OutputVolumeModal> m_dialog;
   int m_columns = 0;
   int m_rows = 0;
+  bool m_turned = false;
 };
 
 }  // namespace brelo::kx371

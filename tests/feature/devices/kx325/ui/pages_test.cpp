@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/wrapping_line_edit.h"
 
 using namespace std::chrono_literals;
 using brelo::Json;
@@ -371,6 +375,64 @@ TEST(Kx325Pages, OnlyTheWideNameFormWritesEachKeystrokeIntoThePortRecord) {
     Q_EMIT dialog.nameFields()[1]->textEdited(dialog.nameFields()[1]->text());
     EXPECT_EQ(b.device->ports()["2"]["name"] == Json(QStringLiteral("Typed %1").arg(width).toStdString()), width >= 500) << width;
   }
+}
+
+// The form follows the window while the dialog is open: wide, a list 40 % of
+// the window high with a thin bar, typing written at once; narrow, a list as
+// high as the dialog allows, typing kept for Save.
+TEST(Kx325Pages, TheNameFormFollowsTheWindowWhileOpen) {
+  PageBench b(true);
+  brelo::kx325::PortNameChangeModal325 dialog(b.device, nullptr, 499);
+  dialog.show();
+  EXPECT_FALSE(dialog.landscape());
+  struct Case {
+    QSize window;
+    bool wide;
+  };
+  for (const Case& c : {Case{QSize(800, 900), true}, Case{QSize(499, 900), false}, Case{QSize(500, 600), true}}) {
+    dialog.followWindow(c.window);
+    EXPECT_EQ(dialog.landscape(), c.wide) << c.window.width();
+    QScrollArea* list = dialog.list();
+    EXPECT_EQ(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    ASSERT_TRUE(waitUntil([&] { return list->verticalScrollBar()->isVisible(); }));
+    QCoreApplication::processEvents();
+    if (c.wide) {
+      EXPECT_EQ(list->height(), c.window.height() * 40 / 100) << c.window.width();
+      EXPECT_EQ(list->verticalScrollBar()->width(), 4);
+    } else {
+      EXPECT_GT(list->height(), c.window.height() * 40 / 100);
+      EXPECT_GT(list->verticalScrollBar()->width(), 4);
+    }
+    const QString typed = QStringLiteral("Typed %1").arg(c.window.width());
+    dialog.nameFields()[1]->setText(typed);
+    Q_EMIT dialog.nameFields()[1]->textEdited(typed);
+    EXPECT_EQ(b.device->ports()["2"]["name"] == Json(typed.toStdString()), c.wide) << c.window.width();
+  }
+}
+
+// A name too long for its field wraps onto a second line, and no further;
+// Enter does not break the name.
+TEST(Kx325Pages, ANameFieldTakesOneOrTwoLines) {
+  brelo::WrappingLineEdit field(QStringLiteral("Lectern"));
+  field.resize(200, field.sizeHint().height());
+  field.show();
+  ASSERT_TRUE(waitUntil([&] { return field.isVisible(); }));
+  EXPECT_EQ(field.shownLines(), 1);
+  const int one = field.height();
+  field.setText(QStringLiteral("Conference room north wall display"));
+  EXPECT_EQ(field.shownLines(), 2);
+  const int two = field.height();
+  EXPECT_GE(two - one, field.fontMetrics().lineSpacing());
+  field.setText(QStringLiteral("Conference room north wall display behind the lectern, left of the stage door"));
+  EXPECT_EQ(field.shownLines(), 2);
+  EXPECT_EQ(field.height(), two);
+  QSignalSpy edited(&field, &brelo::WrappingLineEdit::textEdited);
+  field.setFocus();
+  QTest::keyClick(&field, Qt::Key_Return);
+  QTest::keyClick(&field, Qt::Key_X);
+  EXPECT_FALSE(field.text().contains(QLatin1Char('\n')));
+  EXPECT_TRUE(field.text().endsWith(QLatin1Char('x')));
+  ASSERT_EQ(edited.count(), 1) << "setText is no edit; the typed x is one";
 }
 
 }  // namespace pages_test

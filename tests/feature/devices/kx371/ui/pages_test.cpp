@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -108,6 +109,46 @@ struct PageBench {
   std::optional<bool> firstRead;
   DeviceItem saved;
 };
+
+// The box of the pixels `w` draws, on a clear image.
+QRect paintedBox(QWidget* w) {
+  QImage image(w->size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  w->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The input names stand across while the window is wider than high, and
+// turned a quarter (taller than wide) while it is not.
+TEST(Kx371Pages, InputNamesTurnAQuarterWhileTheWindowIsNotWiderThanHigh) {
+  PageBench b(QStringLiteral("127.0.111.20"), "371", "tcp", 16);
+  RoutingPage* r = b.routing();
+  ASSERT_TRUE(waitUntil([&] { return !r->headers().isEmpty() && r->headers().first()->isVisible(); }));
+  struct Case {
+    QSize window;
+    bool turned;
+  };
+  for (const Case& c : {Case{QSize(600, 900), true}, Case{QSize(1200, 800), false}, Case{QSize(800, 800), true}}) {
+    b.nav->resize(c.window);
+    ASSERT_TRUE(waitUntil([&] { return r->headersTurned() == c.turned && r->headers().first()->turned() == c.turned; }))
+        << c.window.width() << "x" << c.window.height();
+    QApplication::processEvents();
+    for (InputHeader* h : r->headers()) {
+      EXPECT_EQ(h->turned(), c.turned);
+      EXPECT_EQ(h->shownText(), h->fullText()) << h->fullText().toStdString();
+      const QRect ink = paintedBox(h);
+      ASSERT_FALSE(ink.isEmpty()) << h->fullText().toStdString();
+      if (c.turned)
+        EXPECT_GT(ink.height(), ink.width()) << h->fullText().toStdString();
+      else
+        EXPECT_GT(ink.width(), ink.height()) << h->fullText().toStdString();
+    }
+  }
+}
 
 // Cells, strip levels and a poll on both models in both command sets.
 TEST(Kx371Pages, TheMatrixRoutesAndSetsLevelsAndTheMixerEndsAsThePageShows) {

@@ -2,12 +2,16 @@
 // matrix: the three tabs and their rows, a route from the video tab, the
 // menu, and an app preset saved, loaded and replayed through the overlay
 // (to its end, and cancelled).
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -23,6 +27,7 @@
 #include "widgets/sx_matrix/loading_dialog.h"
 #include "widgets/sx_matrix/pages.h"
 #include "widgets/sx_matrix/presets_modal.h"
+#include "widgets/sx_matrix/underlined_item_delegate.h"
 
 using namespace brelo;
 using namespace brelo::sx_matrix;
@@ -149,6 +154,37 @@ TEST(Kx586Pages, TheThreeTabsListEveryPortAndAnAllRow) {
     ASSERT_TRUE(test::waitUntil([&] { return !b.fake.commands["video.set"].isEmpty(); }));
     EXPECT_EQ(b.fake.commands["video.set"].value(0), QStringLiteral("video_d in15 onoff=0"));
   }
+}
+
+// In the "All" row's EDID list every item stands over a thin grey line; the
+// inputs' own EDID lists are plain.
+TEST(Kx586Pages, TheAllRowsEdidItemsAreUnderlined) {
+  Bench b("127.0.231.120");
+  ASSERT_TRUE(b.listening);
+  b.page->tabButtons()[2]->click();
+  InputPage* input = b.tab<InputPage>();
+  ASSERT_TRUE(input);
+  auto* all = qobject_cast<QComboBox*>(input->row(16).value(2));
+  auto* first = qobject_cast<QComboBox*>(input->row(0).value(2));
+  ASSERT_TRUE(all && first);
+  EXPECT_EQ(all->count(), 24);
+  auto* underlined = qobject_cast<UnderlinedItemDelegate*>(all->itemDelegate());
+  ASSERT_NE(underlined, nullptr);
+  EXPECT_EQ(qobject_cast<UnderlinedItemDelegate*>(first->itemDelegate()), nullptr);
+  // An item drawn on black: its last pixel row is the grey line, the one
+  // above it is not.
+  QStyleOptionViewItem option;
+  option.initFrom(all->view());
+  option.rect = QRect(QPoint(0, 0), underlined->sizeHint(option, all->model()->index(3, 0)));
+  QImage image(option.rect.size(), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    underlined->paint(&painter, option, all->model()->index(3, 0));
+  }
+  const int bottom = image.height() - 1;
+  EXPECT_EQ(QColor(image.pixel(image.width() / 2, bottom)), UnderlinedItemDelegate::kLineColor);
+  EXPECT_EQ(QColor(image.pixel(image.width() - 2, bottom - 1)), QColor(Qt::black));
 }
 
 TEST(Kx586Pages, TheMenuInItsOrder) {
