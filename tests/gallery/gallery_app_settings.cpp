@@ -78,6 +78,9 @@ bool settingsReady(QWidget* w) {
 
 Registrar settingsList({"app_settings_page", QSize(520, 1480), [] { return settingsSample(false); }, settingsReady});
 
+// At the window's opening size, where the row titles lost their descenders.
+Registrar settingsWindow({"app_settings_page_window", QSize(900, 640), [] { return settingsSample(false); }, settingsReady});
+
 Registrar settingsLocked({"app_settings_locked", QSize(520, 600), [] {
   QWidget* w = settingsSample(true);
   return w;
