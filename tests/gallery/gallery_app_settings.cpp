@@ -78,6 +78,9 @@ bool settingsReady(QWidget* w) {
 
 Registrar settingsList({"app_settings_page", QSize(520, 1480), [] { return settingsSample(false); }, settingsReady});
 
+// At the window's opening size, where the row titles lost their descenders.
+Registrar settingsWindow({"app_settings_page_window", QSize(900, 640), [] { return settingsSample(false); }, settingsReady});
+
 Registrar settingsLocked({"app_settings_locked", QSize(520, 600), [] {
   QWidget* w = settingsSample(true);
   return w;
@@ -111,6 +114,22 @@ Registrar enableDialogOwnSize({"app_settings_enable_lock_own_size", QSize(), [] 
 Registrar changeDialogOwnSize({"app_settings_change_lock_own_size", QSize(), [] {
   return static_cast<QWidget*>(new ChangeSettingsLockPasswordDialog);
 }, {}});
+
+// Opened at its own size, then a mismatched confirmation: the error line
+// arrives after the dialog is shown, as it does for the user.
+Registrar enableDialogErrorAfterOpening({"app_settings_enable_lock_error_own_size", QSize(), [] {
+  auto* dialog = new EnableSettingsLockDialog;
+  dialog->passwordField()->setText(QStringLiteral("one"));
+  dialog->confirmField()->setText(QStringLiteral("two"));
+  return static_cast<QWidget*>(dialog);
+}, [](QWidget* w) {
+  auto* dialog = static_cast<EnableSettingsLockDialog*>(w);
+  if (!dialog->errorLabel()->isVisible()) {
+    dialog->turnOnButton()->click();
+    return false;
+  }
+  return true;
+}});
 
 Registrar homeLayout({"home_layout_settings", QSize(480, 520), [] {
   DeviceData::setRetryDelays({0, 0, 0});

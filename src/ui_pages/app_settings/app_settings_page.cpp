@@ -1,5 +1,7 @@
 #include "ui_pages/app_settings/app_settings_page.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +35,22 @@ constexpr int kMaxListWidth = 720;
 QString mutedCss() {
   return QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb));
 }
+
+// A flat button holding a title, a subtitle and a chevron in its own layout:
+// a plain button sizes itself by its (empty) text, which squeezed the labels
+// below their line height.
+class NavRowButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override {
+    return layout() ? layout()->sizeHint().expandedTo(minimumSize()) : QPushButton::sizeHint();
+  }
+  QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+  bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+  int heightForWidth(int width) const override {
+    return layout() ? std::max(minimumHeight(), layout()->totalHeightForWidth(width)) : QPushButton::heightForWidth(width);
+  }
+};
 
 QLabel* sectionHeader(QVBoxLayout* col, QWidget* parent, const char* text) {
   auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -228,7 +246,7 @@ QWidget* AppSettingsPage::buildList() {
   });
 
   auto navRow = [this, col, body](const char* title, const char* subtitle, const char* route) {
-    auto* button = new QPushButton(body);
+    auto* button = new NavRowButton(body);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(QString::fromLatin1(title));

@@ -37,9 +37,16 @@ QLabel* errorText(QVBoxLayout* col, QWidget* parent) {
   return error;
 }
 
+// A dialog keeps the height it opened with; an error line shown later would
+// squeeze the fields and texts, so the dialog grows to what its layout needs.
 void showError(QLabel* label, const QString& text) {
   label->setText(text);
   label->setVisible(!text.isEmpty());
+  QWidget* dialog = label->window();
+  if (!dialog->isVisible() || !dialog->layout()) return;
+  dialog->layout()->activate();
+  const int need = dialog->hasHeightForWidth() ? dialog->heightForWidth(dialog->width()) : dialog->sizeHint().height();
+  if (dialog->height() < need) dialog->resize(dialog->width(), need);
 }
 
 QLabel* dialogTitle(QVBoxLayout* col, QWidget* parent, const char* text) {

@@ -207,6 +207,22 @@ TEST_F(SettingsPage, NavigationRowsOpenTheirRoutes) {
   }
 }
 
+// Each row's title and subtitle get the height their font needs: a row fixed
+// below it cut the descenders of "Sync" and "configuration".
+TEST_F(SettingsPage, NavigationRowsGiveTheirTextsTheWholeLineHeight) {
+  open();
+  QApplication::processEvents();
+  for (const char* route : {app_settings_text::kRouteLocalSync, app_settings_text::kRouteRawConfig,
+                            app_settings_text::kRouteLoadRawConfig}) {
+    QPushButton* row = page->navigationRow(QString::fromLatin1(route));
+    ASSERT_NE(row, nullptr);
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+      const int need = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+      EXPECT_GE(label->height(), need) << route << ": " << label->text().toStdString();
+    }
+  }
+}
+
 TEST_F(SettingsPage, KeepingTheStoredMcpPasswordIsAVisibleChoiceAndAnEmptyFieldIsRefused) {
   open();  // the first visit shows the new password once
   ASSERT_FALSE(page->mcpPassword()->text().isEmpty());
@@ -242,6 +258,55 @@ TEST_F(SettingsPage, KeepingTheStoredMcpPasswordIsAVisibleChoiceAndAnEmptyFieldI
   EXPECT_EQ(messages.takeFirst().value(0).toString(), QString::fromUtf8(mcp_section_text::kSavedOff));
   EXPECT_EQ(pref("mcp_basic_user"), QString("other"));
   EXPECT_EQ(run(McpListenSettings::load()).passwordHash, stored) << "kept";
+}
+
+// A lock dialog opened at its own size grows when its error line appears,
+// instead of squeezing its fields and texts into the height it opened with.
+TEST_F(SettingsFixture, ALockDialogGrowsForItsErrorLine) {
+  struct Case {
+    const char* name;
+    std::function<QDialog*()> make;
+  };
+  const Case cases[] = {
+      {"turn on, passwords differ",
+       [] {
+         auto* d = new EnableSettingsLockDialog;
+         d->passwordField()->setText(QStringLiteral("one"));
+         d->confirmField()->setText(QStringLiteral("two"));
+         return static_cast<QDialog*>(d);
+       }},
+      {"change, blank new password",
+       [] {
+         auto* d = new ChangeSettingsLockPasswordDialog;
+         d->newField()->setText(QStringLiteral(" "));
+         return static_cast<QDialog*>(d);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QDialog> dialog(c.make());
+    dialog->adjustSize();
+    dialog->show();
+    QApplication::processEvents();
+    QLabel* error = nullptr;
+    if (auto* e = qobject_cast<EnableSettingsLockDialog*>(dialog.get())) {
+      error = e->errorLabel();
+      e->turnOnButton()->click();
+    } else if (auto* ch = qobject_cast<ChangeSettingsLockPasswordDialog*>(dialog.get())) {
+      error = ch->errorLabel();
+      ch->saveButton()->click();
+    }
+    ASSERT_NE(error, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }));
+    QApplication::processEvents();
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+      EXPECT_GE(field->height(), field->sizeHint().height()) << field->accessibleName().toStdString();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (!label->isVisible()) continue;
+      const int need = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+      EXPECT_GE(label->height(), need) << label->text().toStdString();
+    }
+  }
 }
 
 TEST_F(SettingsFixture, TheHomeLayoutPageReadsAndStoresTheChoice) {

@@ -148,12 +148,17 @@ Json Device::parsePorts(const Json& s) {
   Json& p = ports();
   for (const char* kind : {"inputs", "outputs"})
     if (!p.contains(kind) || !p[kind].is_object()) p[kind] = Json::object();
+  // A name the status does not carry (the demo, a matrix that did not answer)
+  // stays the one held: the record's names are the user's. Only a port with
+  // no name at all takes its default.
+  auto setName = [&r](Json& port, const std::string& key, const QString& fallback) {
+    if (r.contains(key)) port["name"] = textAt(r, key);
+    else if (!port.is_object() || !port.contains("name") || !port["name"].is_string()) port["name"] = fallback;
+  };
   for (int n = 1; n <= kPortCount; ++n) {
     const std::string k = std::to_string(n);
-    const QString in = textAt(r, "port_i" + k);
-    p["inputs"][k]["name"] = r.contains("port_i" + k) ? in : QStringLiteral("Input%1").arg(n);
-    const QString out = textAt(r, "port_ohdmi" + k);
-    p["outputs"][k]["name"] = r.contains("port_ohdmi" + k) ? out : QStringLiteral("Output%1").arg(n);
+    setName(p["inputs"][k], "port_i" + k, QStringLiteral("Input%1").arg(n));
+    setName(p["outputs"][k], "port_ohdmi" + k, QStringLiteral("Output%1").arg(n));
     if (r.contains(k) && r[k].is_object() && r[k].contains("VO:" + k) && r[k]["VO:" + k].is_object() &&
         r[k]["VO:" + k].contains("IN"))
       p["outputs"][k]["in"] = jsonValueText(r[k]["VO:" + k]["IN"]);

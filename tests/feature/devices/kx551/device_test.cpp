@@ -7,6 +7,7 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "common/refresh_timer.h"
 #include "fakes/web_matrix_fake.h"
 #include "feature/devices/kx551/device.h"
 #include "support/test_support.h"
@@ -150,6 +151,39 @@ TEST(Kx551Demo, NothingLeavesTheApplication) {
   EXPECT_TRUE(test::run(device.remoteSetPortNames(device.ports(), &context)));
   EXPECT_EQ(test::run(device.login(device.item)), ConnResult::success);
   EXPECT_EQ(device.deniedInput(), (QStringList{":", ";", "#"}));
+}
+
+// The poll rebuilds the ports from the status it read. A name the status did
+// not carry (the demo, or a matrix that did not answer) stays the one the
+// record holds: a default put back would be shown and stored over the user's.
+TEST(Kx551Poll, NamesTheStatusDidNotCarryStayTheRecords) {
+  for (const char* address : {"999.999.999.999", "127.0.141.30"}) {
+    SCOPED_TRACE(address);
+    auto device = std::make_shared<kx551::Device>();
+    device->item.ipaddr = QString::fromLatin1(address);
+    device->ports()["inputs"]["1"]["name"] = "Lectern PC";
+    device->ports()["outputs"]["8"]["name"] = "Lobby TV";
+    device->settings()["received"]["3"]["VO:3"]["IN"] = 6;
+    PageContext context;
+    refreshTimer(QStringLiteral("KX551 test"), device, &context, 10ms);
+    ASSERT_TRUE(test::waitUntil([&] { return device->refresh.value() >= 2; }));
+    device->cancelRefreshTimer();
+    EXPECT_EQ(jsonValueText(device->ports()["inputs"]["1"]["name"]), "Lectern PC");
+    EXPECT_EQ(jsonValueText(device->ports()["outputs"]["8"]["name"]), "Lobby TV");
+    EXPECT_EQ(jsonValueText(device->ports()["outputs"]["2"]["name"]), "Output2") << "an unnamed port keeps its default";
+    EXPECT_EQ(jsonValueText(device->ports()["outputs"]["3"]["in"]), "6") << "the routing still follows the status";
+  }
+}
+
+// A port with no name at all gets its default; a name the status carries wins.
+TEST_F(Kx551DeviceTest, TheStatusNamesReplaceTheRecordsAndAMissingNameGetsItsDefault) {
+  device.ports()["inputs"]["1"]["name"] = "Old name";
+  device.ports()["outputs"].erase("5");
+  Json s = Json::object();
+  s["received"] = Json{{"port_i1", "From the matrix"}};
+  device.parsePorts(s);
+  EXPECT_EQ(jsonValueText(device.ports()["inputs"]["1"]["name"]), "From the matrix");
+  EXPECT_EQ(jsonValueText(device.ports()["outputs"]["5"]["name"]), "Output5");
 }
 
 }  // namespace device_test

@@ -71,6 +71,7 @@ struct State {
   bool flushAgain = false;  // a flush was asked for while one ran
   int debounceMs = LayoutStorage::kDefaultDebounceMs;
   LayoutRecordWriter writer;
+  LayoutRecordReader reader;
   quint64 generation = 0;
   std::optional<int> lastExternalWriteDeviceId;
   // Writes on condition of the version that have not ended (waiting for
@@ -603,7 +604,9 @@ void LayoutStorage::clearPendingForDevice(const DeviceItem& device) {
 QCoro::Task<kx7::LayoutLoadOutcome> LayoutStorage::loadLayoutWithOutcome(DeviceItem device) {
   // The record's current text, read once; loading never writes.
   const DeviceItem* current = layout_storage_detail::findRow(device.id);
-  co_return kx7::loadLayoutOutcomeFromText(current ? current->layoutData : device.layoutData);
+  const QString& text = current ? current->layoutData : device.layoutData;
+  if (const auto& reader = layout_storage_detail::state().reader) co_return reader(text);
+  co_return kx7::loadLayoutOutcomeFromText(text);
 }
 
 QCoro::Task<LoadedLayout> LayoutStorage::loadLayout(DeviceItem device) {
@@ -629,6 +632,10 @@ void LayoutStorage::setRecordWriter(LayoutRecordWriter writer) {
   layout_storage_detail::state().writer = std::move(writer);
 }
 
+void LayoutStorage::setRecordReader(LayoutRecordReader reader) {
+  layout_storage_detail::state().reader = std::move(reader);
+}
+
 void LayoutStorage::resetForTests() {
   auto& s = layout_storage_detail::state();
   layout_storage_detail::stopDebounce();
@@ -639,6 +646,7 @@ void LayoutStorage::resetForTests() {
   s.flushAgain = false;
   s.debounceMs = kDefaultDebounceMs;
   s.writer = nullptr;
+  s.reader = nullptr;
   s.lastExternalWriteDeviceId.reset();
   s.versionedWrites = 0;
   externalLayoutWriteVersion().setValue(0);

@@ -30,6 +30,10 @@ class LayoutModel;
 // DeviceData::updateDevice(id, record, refreshDeviceList: false).
 using LayoutRecordWriter = std::function<QCoro::Task<bool>(int id, DeviceItem& record)>;
 
+// Reads a record's layout text into a document. The default is
+// kx7::loadLayoutOutcomeFromText.
+using LayoutRecordReader = std::function<kx7::LayoutLoadOutcome(const QString& storedText)>;
+
 // What loadLayout hands back.
 struct LoadedLayout {
   // The document when the record held layout text, else none.
@@ -96,6 +100,8 @@ class LayoutStorage {
   static void setDebounceMs(int ms);
   // An empty writer restores the device store.
   static void setRecordWriter(LayoutRecordWriter writer);
+  // An empty reader restores the default.
+  static void setRecordReader(LayoutRecordReader reader);
   // Forgets all state (queued saves, chains, counters) and the settings.
   static void resetForTests();
 };

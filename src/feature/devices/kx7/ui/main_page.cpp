@@ -498,6 +498,10 @@ void MainPage::rebuildBody() {
     m_variablesPage->deleteLater();
     m_variablesPage.clear();
   }
+  // A reload that swapped the document leaves the page on a layout that may
+  // be gone: it goes at once (a redraw it has queued would read that layout)
+  // and starts afresh on the current one.
+  if (m_variablesPage && m_variablesLayout.lock() != m_controller->layout()) delete m_variablesPage.data();
   // The library's state lives while its tab is shown.
   const bool commands = !m_controller->isLoading() && m_controller->showCommandLibrary();
   if (!commands && m_commandLibrary) {
@@ -561,6 +565,7 @@ void MainPage::rebuildBody() {
       };
       m_variablesPage = new VariablesPage(std::move(args), m_body);
       m_variablesPage->setObjectName(QStringLiteral("variablesPage"));
+      m_variablesLayout = c->layout();
     }
     showBody(m_variablesPage);
   } else {

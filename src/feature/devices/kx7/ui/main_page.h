@@ -111,6 +111,9 @@ class MainPage : public Page, public MainPageView {
   // Opens the macro editor from the Macros tab (none: editing is off).
   OpenMacroEditor m_openMacroEditor;
   QPointer<VariablesPage> m_variablesPage;
+  // The layout the Variables page reads (it holds a plain pointer to it): a
+  // page built on another document is rebuilt.
+  std::weak_ptr<LayoutModel> m_variablesLayout;
   QHash<QString, QPointer<LayoutPage>> m_livePages;
   QWidget* m_tabBar = nullptr;
   QHBoxLayout* m_tabRow = nullptr;

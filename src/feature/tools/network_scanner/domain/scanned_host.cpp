@@ -23,9 +23,11 @@ ScannedHost::ScannedHost(QString address, ScannedHostInit init)
       username(std::move(init.username)),
       password(std::move(init.password)) {}
 
-bool ScannedHost::hasEnrichmentDetails() const {
+bool ScannedHost::hasEnrichmentDetails() const { return hasDetailsFromHost() || !catalogMatches.isEmpty(); }
+
+bool ScannedHost::hasDetailsFromHost() const {
   return !openPorts.isEmpty() || reverseHostname || macAddress || httpTitle || httpServer || telnetBanner ||
-         sshBanner || tlsSubject || !catalogMatches.isEmpty();
+         sshBanner || tlsSubject;
 }
 
 QString ScannedHost::openPortsSummary() const { return ServiceNames::summarizePorts(openPorts); }

@@ -59,6 +59,8 @@ class ScannedHost {
   bool stale = false;
 
   bool hasEnrichmentDetails() const;
+  // What the host itself told us; a catalog match comes from the address alone.
+  bool hasDetailsFromHost() const;
   QString openPortsSummary() const;
   bool isInDeviceList() const;
   bool canImport() const;

@@ -82,8 +82,10 @@ void NetworkScannerController::flush() {
   Q_EMIT changed();
 }
 
+// Only a host some scan reached is worth keeping as last seen: an address that
+// merely matches a factory table never answered.
 bool NetworkScannerController::holdsStaleValue(const ScannedHost& h) {
-  return h.lastSeen || h.discoverySource == HostDiscoverySource::breloUdp || h.hasEnrichmentDetails();
+  return h.lastSeen || h.discoverySource == HostDiscoverySource::breloUdp || h.hasDetailsFromHost();
 }
 
 bool NetworkScannerController::passesFilter(const ScannedHost& h) const {

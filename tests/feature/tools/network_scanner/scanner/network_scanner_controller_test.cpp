@@ -220,6 +220,33 @@ TEST_F(ScannerControllerTest, ASecondScanKeepsSilentRowsAsLastSeen) {
   EXPECT_EQ(c->hosts().size(), 5);
 }
 
+// A factory address that never answered carries its catalog tag, but no scan
+// saw a host there: a later scan must not list it as last seen.
+TEST_F(ScannerControllerTest, ASilentFactoryAddressIsNeverLastSeen) {
+  // One host answers, so both the sweep's and the batch's enrichment run.
+  net.alive = {QStringLiteral("127.0.0.63")};
+  ScannerControllerEnv e = net.env();
+  e.enrichment.targets = QList<TargetSweepProfile>{{QStringLiteral("bench"), QStringLiteral("Bench encoder"), {}, {}, {},
+                                                    {QStringLiteral("127.0.0.61"), QStringLiteral("127.0.0.62")},
+                                                    {QStringLiteral("709")}, {}}};
+  for (ScanTuningProfile profile : {ScanTuningProfile::fast, ScanTuningProfile::thorough}) {
+    SCOPED_TRACE(profile == ScanTuningProfile::fast ? "enrich during the sweep" : "enrich after the sweep");
+    NetworkScannerController c(e);
+    run(c.initialize());
+    c.setScanProfile(profile);
+    c.setStartIp(QStringLiteral("127.0.0.61"));
+    c.setEndIp(QStringLiteral("127.0.0.63"));
+    run(c.startScan());
+    ASSERT_EQ(c.hosts().size(), 3);
+    EXPECT_EQ(c.hosts()[0]->catalogMatches, QStringList{QStringLiteral("Bench encoder")});
+    run(c.startScan());
+    EXPECT_EQ(c.aliveCount(), 1);
+    EXPECT_EQ(c.staleCount(), 0);
+    EXPECT_EQ(ips(c.visibleHosts()), QStringList{QStringLiteral("127.0.0.63")});
+    for (const ScannedHostPtr& h : c.hosts()) EXPECT_FALSE(h->stale) << h->ip.toStdString();
+  }
+}
+
 TEST_F(ScannerControllerTest, CancelKeepsRowsEndsProbingAndSavesTheSession) {
   net.alive = {QStringLiteral("127.0.0.1")};
   auto c = make();

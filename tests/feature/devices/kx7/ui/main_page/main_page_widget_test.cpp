@@ -10,6 +10,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/ui/command_library_page.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
+#include "feature/devices/kx7/ui/variables_page.h"
 #include "feature/devices/kx7/ui/layout_unsaved_dialogs.h"
 #include "widgets/shell/navigator.h"
 #include "main_page_fixture.h"
@@ -102,6 +103,32 @@ TEST_F(MainPageWidgetTest, TabsShowTheirBodiesAndALayoutPageLivesWhileItsKeyStay
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return lobby.isNull();
   }));
+}
+
+// A reload that fails puts an empty layout in place of the one on screen.
+// The Variables tab, open at that moment, must show the new layout: the page
+// it was built on is gone once the old layout pages are.
+TEST_F(MainPageWidgetTest, AFailedReloadGivesTheOpenVariablesTabTheNewLayout) {
+  const std::string vars = R"("variables":[{"id":"v1","name":"Level","type":"string","value":"a"}])";
+  openPage(text(layoutText({"p1:Lobby"}, 1000, vars)));
+  tab("Variables")->click();
+  ASSERT_EQ(page->shownBody()->objectName(), "variablesPage");
+  std::weak_ptr<LayoutModel> before = page->controller()->layout();
+
+  LayoutStorage::setRecordReader([](const QString&) -> LayoutLoadOutcome { throw std::runtime_error("disk gone"); });
+  page->controller()->device()->refresh.increment();
+  ASSERT_TRUE(waitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return page->controller()->layout() && page->controller()->layout() != before.lock();
+  }));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(page->shownBody()->objectName(), "variablesPage");
+  auto* variables = static_cast<VariablesPage*>(page->shownBody());
+  ASSERT_EQ(variables->controller()->layout(), page->controller()->layout().get());
+  // The tab draws from what it now holds (a resize rebuilds it).
+  page->resize(700, 700);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(variables->controller()->overview().ungrouped.isEmpty());
 }
 
 TEST_F(MainPageWidgetTest, LeavingWithUnsavedEditsAsksAndCancelKeepsThePage) {
