@@ -16,7 +16,7 @@ namespace brelo {
 CustomCard::CustomCard(CategoryItem category, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_category(std::move(category)), m_onTap(std::move(onTap)) {
   if (!m_category.image.isEmpty()) m_picture.load(Assets::path(m_category.image));
-  setMinimumSize(kBoxWidth + 2 * kMargin, kBoxMinHeight + 2 * kMargin);
+  setMinimumSize(kBoxMinWidth + 2 * kMargin, kBoxMinHeight + 2 * kMargin);
   setToolTip(m_category.title);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
   setCursor(Qt::PointingHandCursor);
@@ -25,16 +25,22 @@ CustomCard::CustomCard(CategoryItem category, std::function<void()> onTap, QWidg
 
 QSize CustomCard::sizeHint() const { return {kBoxWidth + 2 * kMargin, heightForWidth(kBoxWidth + 2 * kMargin)}; }
 
-int CustomCard::heightForWidth(int) const {
+int CustomCard::heightForWidth(int width) const {
   // Tall enough for the whole description below the title row.
-  const int titleRow = titleRect().height();
+  const int w = boxWidth(width);
+  const int half = w / 2;
+  const int titleRow = (half - 2 * kPictureSpace) * 9 / 16 + 2 * kPictureSpace;
   const QFontMetrics fm(theme::font(theme::kBodyMedium));
-  const int text = fm.boundingRect(QRect(0, 0, kBoxWidth, 10000), Qt::TextWordWrap, m_category.description).height();
+  const int text = fm.boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, m_category.description).height();
   return std::max(kBoxMinHeight, titleRow + text + kMargin / 2) + 2 * kMargin;
 }
 
+int CustomCard::boxWidth(int cardWidth) const {
+  return std::clamp(cardWidth - 2 * kMargin, kBoxMinWidth, kBoxWidth);
+}
+
 QRect CustomCard::box() const {
-  return QRect(kMargin, kMargin, kBoxWidth, std::max(kBoxMinHeight, height() - 2 * kMargin));
+  return QRect(kMargin, kMargin, boxWidth(width()), std::max(kBoxMinHeight, height() - 2 * kMargin));
 }
 
 QRect CustomCard::titleRect() const {

@@ -17,6 +17,9 @@ class CustomCard : public QWidget {
   static constexpr int kMargin = 15;
   static constexpr int kBoxWidth = 350;
   static constexpr int kBoxMinHeight = 150;
+  // A grid narrower than three whole cards gets narrower boxes, never cards
+  // that run over their neighbours.
+  static constexpr int kBoxMinWidth = 160;
   static constexpr int kTitlePoints = 20;
   static constexpr int kPictureSpace = 16;
   // The title takes one line; a title too wide for its half of the row is
@@ -45,6 +48,7 @@ class CustomCard : public QWidget {
 
  private:
   QRect box() const;
+  int boxWidth(int cardWidth) const;
 
   CategoryItem m_category;
   std::function<void()> m_onTap;

@@ -39,6 +39,8 @@ bool catalogueHasCells(QWidget* w) {
 Registrar catalogueCategoriesLandscapeSample({"catalogue_categories_landscape", kCatalogueLandscape, catalogueCategoryPage, catalogueHasCells});
 // A wide window: every category title reads whole.
 Registrar catalogueCategoriesWideSample({"catalogue_categories_1600", QSize(1600, 900), catalogueCategoryPage, catalogueHasCells});
+// The window's opening size: three cards a row, each inside its own cell.
+Registrar catalogueCategoriesOpeningSizeSample({"catalogue_categories_900", QSize(900, 640), catalogueCategoryPage, catalogueHasCells});
 Registrar catalogueCategoriesPortraitSample({"catalogue_categories_portrait", kCataloguePortrait, catalogueCategoryPage, catalogueHasCells});
 Registrar catalogueModelsLandscapeSample({"catalogue_models_landscape", kCatalogueLandscape,
                            [] { return catalogueModelList(QStringLiteral("AV Network Switches"), kCatalogueLandscape); }, {}});

@@ -99,6 +99,32 @@ TEST_F(CataloguePagesTest, GridWhenWideListWhenUpright) {
   EXPECT_EQ(cells[0]->height(), 120 - 2 * 8);  // each row inset by 8
 }
 
+// Three cards a row in a window too narrow for three 380-wide cards: each
+// card takes its cell, neighbours never overlap, and what a card draws stays
+// inside it.
+TEST_F(CataloguePagesTest, CategoryCardsKeepToTheirCellsInANarrowLandscapeWindow) {
+  assets.categories({"AV Network Switches", "Matrices and Processors", "AV over IP", "Audio"});
+  CategoryPage categories;
+  const auto& cells = categories.grid()->cells();
+  ASSERT_EQ(cells.size(), 4);
+  for (const QSize size : {QSize(900, 640), QSize(1100, 700), QSize(1600, 900)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    categories.resize(size);
+    categories.show();
+    ASSERT_TRUE(waitUntil([&] { return cells[1]->x() > cells[0]->x() && cells[3]->y() > cells[0]->y(); }));
+    for (int i = 0; i + 1 < 3; ++i) EXPECT_LT(cells[i]->geometry().right(), cells[i + 1]->geometry().left());
+    for (QWidget* w : cells) {
+      auto* card = qobject_cast<CustomCard*>(w);
+      ASSERT_NE(card, nullptr);
+      EXPECT_TRUE(card->rect().contains(card->titleRect())) << card->category().title.toStdString();
+      EXPECT_TRUE(card->rect().contains(card->descriptionRect().adjusted(0, 0, 0, -1)));
+      const QFontMetrics fm(theme::font(CustomCard::kTitlePoints));
+      ASSERT_EQ(card->titleLines().size(), 1);
+      EXPECT_LE(fm.horizontalAdvance(card->titleLines()[0]), card->titleRect().width());
+    }
+  }
+}
+
 TEST_F(CataloguePagesTest, OnlyMakerModelsShowTheDesignationAndManualButton) {
   CategoryPage categories;
   auto page = openModelList(categories);
