@@ -53,6 +53,9 @@ QVBoxLayout* column(QWidget* card);
 // A bold card or section title.
 QLabel* heading(const QString& text, QWidget* parent);
 QLabel* caption(const QString& text, QWidget* parent);
+// A label whose text wraps at its width; it remembers its height at the
+// widths a layout asks for, so a column of them lays out quickly.
+QLabel* wrappedLabel(const QString& text, QWidget* parent);
 // Grey help text; `maxLines` > 0 cuts it to that many lines.
 QLabel* note(const QString& text, QWidget* parent, int maxLines = 0);
 // A labelled one-line field bound to `field`; `onEdited` runs after each
@@ -98,11 +101,12 @@ VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyP
                                    const std::optional<QString>& current,
                                    std::function<void(const std::optional<QString>&)> onChoose);
 
-// Draws the scroll area's content anew with `rebuild` and puts the scroll
-// position, the keyboard focus and its cursor back where they were, so a
-// write-back while the user types leaves the typing undisturbed. The old
-// content is marked retired: its fields commit nothing as they go.
-void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebuild);
+// Replaces `old`, the content shown in the scroll area, with the one
+// `rebuild` makes and returns, and puts the scroll position, the keyboard
+// focus and its cursor back where they were, so a write-back while the user
+// types leaves the typing undisturbed. The old content is marked retired:
+// its fields commit nothing as they go.
+void rebuildKeepingFocus(QScrollArea* scroll, QWidget* old, const std::function<QWidget*()>& rebuild);
 // Whether `widget` lies in content that is being replaced.
 bool isRetired(const QWidget* widget);
 

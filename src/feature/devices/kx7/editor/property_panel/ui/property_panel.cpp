@@ -86,6 +86,16 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Bodies come and go inside one lasting holder: handing the area a new
+  // widget of its own would first move the old body out to a window, and
+  // restyle its whole tree just before it is deleted.
+  m_bodyHolder = new QWidget(m_scroll->viewport());
+  // The column is as wide as the panel; contents wrap or cut, never widen it.
+  m_bodyHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* holderColumn = new QVBoxLayout(m_bodyHolder);
+  holderColumn->setContentsMargins(0, 0, 0, 0);
+  holderColumn->setSpacing(0);
+  m_scroll->setWidget(m_bodyHolder);
   v->addWidget(m_scroll, 1);
 
   connect(m_delete, &QToolButton::clicked, this, [this] {
@@ -106,12 +116,12 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   // The group card shows the stored group: each write-back draws it anew,
   // the field being typed in keeping its focus.
   connect(&m_state->groupIndexMappings(), &GroupIndexMappings::shownChanged, this, [this] {
-    if (m_state->groupMode()) panel_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
+    if (m_state->groupMode()) panel_ui::rebuildKeepingFocus(m_scroll, m_body, [this] { rebuildBody(); return m_body.data(); });
   });
   connect(m_state, &PropertyPanelState::inputsRefreshed, this, [this] {
     rebuildHeader();
     if (m_state->groupMode()) {
-      panel_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
+      panel_ui::rebuildKeepingFocus(m_scroll, m_body, [this] { rebuildBody(); return m_body.data(); });
       return;
     }
     // Picking a radio option, or going back to its group, switches the
@@ -190,10 +200,10 @@ void PropertyPanel::rebuildBody() {
   const PropertyPanelInputs& in = m_state->inputs();
   m_refreshers.clear();
   m_shownEditorShape = editorShape();
-  // Made inside the scroll area's viewport, hidden until it takes the old
-  // body's place: its controls take the panel's style as they are made, not
-  // in a second walk over the whole tree when the area adopts the body.
-  auto* body = new QWidget(m_scroll->viewport());
+  // Made inside the holder, hidden until it takes the old body's place: its
+  // controls take the panel's style as they are made, not in a second walk
+  // over the whole tree.
+  auto* body = new QWidget(m_bodyHolder);
   body->hide();
   // The column is as wide as the panel; contents wrap or cut, never widen it.
   body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -228,11 +238,14 @@ void PropertyPanel::rebuildBody() {
     v->addStretch(1);
   }
   // The old body may hold the widget whose signal led here.
-  if (QWidget* old = m_scroll->takeWidget()) {
+  auto* holderColumn = static_cast<QVBoxLayout*>(m_bodyHolder->layout());
+  if (QWidget* old = m_body) {
+    holderColumn->removeWidget(old);
     old->hide();
     old->deleteLater();
   }
-  m_scroll->setWidget(body);
+  holderColumn->addWidget(body);
+  body->show();
   m_body = body;
   refreshEditors();
 }
@@ -245,12 +258,11 @@ QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {
 
 QWidget* PropertyPanel::buildIdCard(const QString& title, const QString& id, QWidget* parent) {
   QWidget* c = card(title, parent);
-  auto* text = new QLabel(id, c);
+  QLabel* text = wrappedLabel(id, c);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPointSizeF(theme::points(theme::kBodySmall));
   text->setFont(mono);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  text->setWordWrap(true);
   text->setObjectName(QStringLiteral("idText"));
   c->layout()->addWidget(text);
   return c;
