@@ -237,17 +237,22 @@ void PropertyPanel::rebuildBody() {
     }
     v->addStretch(1);
   }
+  // The editors take the component's state while the body is still hidden:
+  // a field shown or hidden then costs no layout pass of the panel.
+  QPointer<QWidget> old = m_body;
+  m_body = body;
+  refreshEditors();
   // The old body may hold the widget whose signal led here.
   auto* holderColumn = static_cast<QVBoxLayout*>(m_bodyHolder->layout());
-  if (QWidget* old = m_body) {
+  if (old) {
     holderColumn->removeWidget(old);
     old->hide();
     old->deleteLater();
   }
+  // Laid out first at the panel's width, not at a new widget's default one.
+  body->setGeometry(m_bodyHolder->rect());
   holderColumn->addWidget(body);
   body->show();
-  m_body = body;
-  refreshEditors();
 }
 
 QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {
