@@ -1,11 +1,15 @@
 #include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -247,12 +251,23 @@ void PropertyPanel::rebuildBody() {
   if (old) {
     holderColumn->removeWidget(old);
     old->hide();
+    // Out of the panel at once, so nothing finds the old fields any more,
+    // and deleted once the signal that led here has returned. Leaving the
+    // panel restyles the whole body: its long pick lists need not measure
+    // every row for that.
+    for (QComboBox* combo : old->findChildren<QComboBox*>())
+      if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
+    old->setParent(nullptr);
     old->deleteLater();
   }
   // Laid out first at the panel's width, not at a new widget's default one.
   body->setGeometry(m_bodyHolder->rect());
   holderColumn->addWidget(body);
   body->show();
+  // The area sizes its content now, as its next layout pass would: the new
+  // body is laid out at its full height as soon as it is shown.
+  const QSize area = m_scroll->viewport()->size();
+  m_bodyHolder->resize(area.width(), std::max(area.height(), m_bodyHolder->heightForWidth(area.width())));
 }
 
 QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {
