@@ -395,7 +395,8 @@ bool isRetired(const QWidget* widget) {
   return false;
 }
 
-void rebuildKeepingFocus(QScrollArea* scroll, QWidget* old, const std::function<QWidget*()>& rebuild) {
+void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebuild) {
+  QWidget* old = scroll->widget();
   const int scrollY = scroll->verticalScrollBar()->value();
   QWidget* focus = QApplication::focusWidget();
   // A plain text field takes the focus on its viewport.
@@ -409,11 +410,10 @@ void rebuildKeepingFocus(QScrollArea* scroll, QWidget* old, const std::function<
     if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) cursor = plain->textCursor().position();
   }
   if (old) old->setProperty(kRetired, true);
-  QWidget* fresh = rebuild();
+  rebuild();
+  QWidget* fresh = scroll->widget();
   if (!fresh) return;
-  // The scroll range takes the new content's height now, not at the next
-  // layout pass, so the old position can be put back.
-  if (QWidget* content = scroll->widget()) content->adjustSize();
+  fresh->adjustSize();
   scroll->verticalScrollBar()->setValue(scrollY);
   if (!path || path->index < 0) return;
   const QList<QWidget*> found = namesakes(fresh, path->name, path->className);

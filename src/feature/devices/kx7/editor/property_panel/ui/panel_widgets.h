@@ -101,12 +101,11 @@ VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyP
                                    const std::optional<QString>& current,
                                    std::function<void(const std::optional<QString>&)> onChoose);
 
-// Replaces `old`, the content shown in the scroll area, with the one
-// `rebuild` makes and returns, and puts the scroll position, the keyboard
-// focus and its cursor back where they were, so a write-back while the user
-// types leaves the typing undisturbed. The old content is marked retired:
-// its fields commit nothing as they go.
-void rebuildKeepingFocus(QScrollArea* scroll, QWidget* old, const std::function<QWidget*()>& rebuild);
+// Draws the scroll area's content anew with `rebuild` and puts the scroll
+// position, the keyboard focus and its cursor back where they were, so a
+// write-back while the user types leaves the typing undisturbed. The old
+// content is marked retired: its fields commit nothing as they go.
+void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebuild);
 // Whether `widget` lies in content that is being replaced.
 bool isRetired(const QWidget* widget);
 

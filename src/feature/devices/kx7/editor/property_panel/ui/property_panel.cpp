@@ -1,7 +1,5 @@
 #include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -90,16 +88,6 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   m_scroll->setWidgetResizable(true);
   m_scroll->setFrameShape(QFrame::NoFrame);
   m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Bodies come and go inside one lasting holder: handing the area a new
-  // widget of its own would first move the old body out to a window, and
-  // restyle its whole tree just before it is deleted.
-  m_bodyHolder = new QWidget(m_scroll->viewport());
-  // The column is as wide as the panel; contents wrap or cut, never widen it.
-  m_bodyHolder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* holderColumn = new QVBoxLayout(m_bodyHolder);
-  holderColumn->setContentsMargins(0, 0, 0, 0);
-  holderColumn->setSpacing(0);
-  m_scroll->setWidget(m_bodyHolder);
   v->addWidget(m_scroll, 1);
 
   connect(m_delete, &QToolButton::clicked, this, [this] {
@@ -120,12 +108,12 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   // The group card shows the stored group: each write-back draws it anew,
   // the field being typed in keeping its focus.
   connect(&m_state->groupIndexMappings(), &GroupIndexMappings::shownChanged, this, [this] {
-    if (m_state->groupMode()) panel_ui::rebuildKeepingFocus(m_scroll, m_body, [this] { rebuildBody(); return m_body.data(); });
+    if (m_state->groupMode()) panel_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
   });
   connect(m_state, &PropertyPanelState::inputsRefreshed, this, [this] {
     rebuildHeader();
     if (m_state->groupMode()) {
-      panel_ui::rebuildKeepingFocus(m_scroll, m_body, [this] { rebuildBody(); return m_body.data(); });
+      panel_ui::rebuildKeepingFocus(m_scroll, [this] { rebuildBody(); });
       return;
     }
     // Picking a radio option, or going back to its group, switches the
@@ -204,10 +192,10 @@ void PropertyPanel::rebuildBody() {
   const PropertyPanelInputs& in = m_state->inputs();
   m_refreshers.clear();
   m_shownEditorShape = editorShape();
-  // Made inside the holder, hidden until it takes the old body's place: its
-  // controls take the panel's style as they are made, not in a second walk
-  // over the whole tree.
-  auto* body = new QWidget(m_bodyHolder);
+  // Made inside the scroll area's viewport, hidden until it takes the old
+  // body's place: its controls take the panel's style as they are made, not
+  // in a second walk over the whole tree when the area adopts the body.
+  auto* body = new QWidget(m_scroll->viewport());
   body->hide();
   // The column is as wide as the panel; contents wrap or cut, never widen it.
   body->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -243,31 +231,23 @@ void PropertyPanel::rebuildBody() {
   }
   // The editors take the component's state while the body is still hidden:
   // a field shown or hidden then costs no layout pass of the panel.
-  QPointer<QWidget> old = m_body;
   m_body = body;
   refreshEditors();
-  // The old body may hold the widget whose signal led here.
-  auto* holderColumn = static_cast<QVBoxLayout*>(m_bodyHolder->layout());
-  if (old) {
-    holderColumn->removeWidget(old);
-    old->hide();
-    // Out of the panel at once, so nothing finds the old fields any more,
-    // and deleted once the signal that led here has returned. Leaving the
-    // panel restyles the whole body: its long pick lists need not measure
-    // every row for that.
+  // The old body may hold the widget whose signal led here. Leaving the
+  // panel restyles its whole tree: its long pick lists need not measure
+  // every row for that.
+  if (QWidget* old = m_scroll->widget()) {
     for (QComboBox* combo : old->findChildren<QComboBox*>())
       if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
-    old->setParent(nullptr);
+  }
+  if (QWidget* old = m_scroll->takeWidget()) {
+    old->hide();
     old->deleteLater();
   }
-  // Laid out first at the panel's width, not at a new widget's default one.
-  body->setGeometry(m_bodyHolder->rect());
-  holderColumn->addWidget(body);
-  body->show();
-  // The area sizes its content now, as its next layout pass would: the new
-  // body is laid out at its full height as soon as it is shown.
-  const QSize area = m_scroll->viewport()->size();
-  m_bodyHolder->resize(area.width(), std::max(area.height(), m_bodyHolder->heightForWidth(area.width())));
+  // At the area's size already, the body is laid out at the panel's width
+  // only, not first at its own preferred size.
+  body->resize(m_scroll->viewport()->size());
+  m_scroll->setWidget(body);
 }
 
 QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {

@@ -72,9 +72,6 @@ class PropertyPanel : public QWidget {
   QLabel* m_badge;
   QToolButton* m_delete;
   QScrollArea* m_scroll;
-  // The scroll area's one content widget for the panel's life; each body
-  // is made in it and dropped from it.
-  QWidget* m_bodyHolder;
   QPointer<QWidget> m_body;
   bool m_snapshotPending = false;
   QString m_lastMessage;
