@@ -82,6 +82,26 @@ TEST_F(PanelWidget, APositionIsWrittenWhenTheFieldLosesTheFocusAndTypingSurvives
   EXPECT_DOUBLE_EQ(page[0]->x, 40.5);
 }
 
+TEST_F(PanelWidget, ASelectionShowsOnlyTheNewCardLaidOutInFull) {
+  panel.setInputs(inputs({"a"}));
+  QPointer<QWidget> first = panel.body();
+  ASSERT_TRUE(first);
+  panel.setInputs(inputs({"b"}));
+  // At once, before any event is handled: the old card is out of the panel,
+  // and the new one is laid out at its full height.
+  EXPECT_TRUE(!first || !panel.isAncestorOf(first));
+  EXPECT_EQ(panel.findChildren<QLineEdit*>(QStringLiteral("X")).size(), 1);
+  QWidget* body = panel.body();
+  ASSERT_TRUE(body);
+  EXPECT_NE(body, first.data());
+  EXPECT_GE(body->height(), body->heightForWidth(body->width()));
+  QLineEdit* x = field("X");
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(x->isVisible());
+  EXPECT_GT(x->height(), 0);
+  EXPECT_EQ(x->text(), "200");
+}
+
 TEST_F(PanelWidget, FocusingAndLeavingAFieldWritesTheShownValue) {
   panel.setInputs(inputs({"a"}));
   QLineEdit* x = field("X");

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_help_texts.h"
+#include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -104,9 +105,8 @@ PropertyPanelHelpLabel::PropertyPanelHelpLabel(const QString& label, const QStri
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(2);
-  m_label = new QLabel(label, this);
+  m_label = panel_ui::wrappedLabel(label, this);
   m_label->setFont(style);
-  m_label->setWordWrap(true);
   m_help = new PropertyPanelFieldHelp(helpTitle, helpMessage, this);
   h->addWidget(m_label, 1);
   h->addWidget(m_help);

@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 
+#include <array>
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -33,6 +35,61 @@ void paintCheckerboard(QPainter& p, const QRect& area) {
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+namespace {
+
+// A word-wrapped label that keeps its height at the last few widths. Every
+// layout pass asks each label of the column again, at each width it tries
+// (the minimum and the preferred height separately, uncached), and each
+// answer lays the whole text out anew; a rebuilt panel asks dozens of times.
+// The heights hold while everything they depend on stays the same.
+class WrappedLabel : public QLabel {
+ public:
+  WrappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) { setWordWrap(true); }
+
+  int heightForWidth(int width) const override {
+    if (!sameLook()) {
+      m_look = look();
+      m_heights.fill({-1, 0});
+    }
+    for (const auto& [w, h] : m_heights)
+      if (w == width) return h;
+    const int h = QLabel::heightForWidth(width);
+    m_heights[m_next] = {width, h};
+    m_next = (m_next + 1) % m_heights.size();
+    return h;
+  }
+
+ private:
+  // What the wrapped text's height depends on.
+  struct Look {
+    QString text;
+    QFont font;
+    QMargins contents;
+    int frame = 0;
+    int margin = 0;
+    int indent = 0;
+    Qt::Alignment alignment;
+    Qt::TextFormat format = Qt::AutoText;
+    bool wrap = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look look() const {
+    return {text(), font(), contentsMargins(), frameWidth(), margin(), indent(), alignment(), textFormat(), wordWrap()};
+  }
+  bool sameLook() const {
+    // The text first: its comparison is the one most often decisive.
+    return m_look.text == text() && m_look == look();
+  }
+
+  mutable Look m_look;
+  mutable std::array<std::pair<int, int>, 4> m_heights{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
+  mutable size_t m_next = 0;
+};
+
+}  // namespace
+
+QLabel* wrappedLabel(const QString& text, QWidget* parent) { return new WrappedLabel(text, parent); }
+
 QWidget* cardFrame(QWidget* parent) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QStringLiteral("propertyCard"));
@@ -47,9 +104,8 @@ QWidget* cardFrame(QWidget* parent) {
 QWidget* card(const QString& heading, QWidget* parent) {
   QWidget* frame = cardFrame(parent);
   if (!heading.isEmpty()) {
-    auto* h = new QLabel(heading, frame);
+    QLabel* h = wrappedLabel(heading, frame);
     h->setFont(theme::font(theme::kTitleSmall, true));
-    h->setWordWrap(true);
     column(frame)->addWidget(h);
   }
   return frame;
@@ -64,8 +120,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }
 
 QLabel* caption(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
+  QLabel* l = wrappedLabel(text, parent);
   l->setFont(theme::font(theme::kLabelSmall));
   return l;
 }
@@ -121,8 +176,7 @@ QLabel* clampedText(const QString& text, QWidget* parent, int maxLines) {
 }
 
 QLabel* note(const QString& text, QWidget* parent, int maxLines) {
-  auto* l = new QLabel(text, parent);
-  l->setWordWrap(true);
+  QLabel* l = wrappedLabel(text, parent);
   l->setFont(theme::font(theme::kLabelSmall));
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));

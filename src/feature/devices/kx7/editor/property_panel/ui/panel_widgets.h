@@ -53,6 +53,9 @@ QVBoxLayout* column(QWidget* card);
 // A bold card or section title.
 QLabel* heading(const QString& text, QWidget* parent);
 QLabel* caption(const QString& text, QWidget* parent);
+// A label whose text wraps at its width; it remembers its height at the
+// widths a layout asks for, so a column of them lays out quickly.
+QLabel* wrappedLabel(const QString& text, QWidget* parent);
 // Grey help text; `maxLines` > 0 cuts it to that many lines.
 QLabel* note(const QString& text, QWidget* parent, int maxLines = 0);
 // A labelled one-line field bound to `field`; `onEdited` runs after each

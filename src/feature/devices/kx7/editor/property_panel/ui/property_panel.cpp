@@ -1,11 +1,13 @@
 #include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -227,14 +229,25 @@ void PropertyPanel::rebuildBody() {
     }
     v->addStretch(1);
   }
-  // The old body may hold the widget whose signal led here.
+  // The editors take the component's state while the body is still hidden:
+  // a field shown or hidden then costs no layout pass of the panel.
+  m_body = body;
+  refreshEditors();
+  // The old body may hold the widget whose signal led here. Leaving the
+  // panel restyles its whole tree: its long pick lists need not measure
+  // every row for that.
+  if (QWidget* old = m_scroll->widget()) {
+    for (QComboBox* combo : old->findChildren<QComboBox*>())
+      if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
+  }
   if (QWidget* old = m_scroll->takeWidget()) {
     old->hide();
     old->deleteLater();
   }
+  // At the area's size already, the body is laid out at the panel's width
+  // only, not first at its own preferred size.
+  body->resize(m_scroll->viewport()->size());
   m_scroll->setWidget(body);
-  m_body = body;
-  refreshEditors();
 }
 
 QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {
@@ -245,12 +258,11 @@ QWidget* PropertyPanel::card(const QString& title, QWidget* parent) {
 
 QWidget* PropertyPanel::buildIdCard(const QString& title, const QString& id, QWidget* parent) {
   QWidget* c = card(title, parent);
-  auto* text = new QLabel(id, c);
+  QLabel* text = wrappedLabel(id, c);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPointSizeF(theme::points(theme::kBodySmall));
   text->setFont(mono);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  text->setWordWrap(true);
   text->setObjectName(QStringLiteral("idText"));
   c->layout()->addWidget(text);
   return c;

@@ -119,9 +119,8 @@ ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
   auto* row = new QWidget(parent);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
-  auto* l = new QLabel(label + QLatin1Char(':'), row);
+  QLabel* l = wrappedLabel(label + QLatin1Char(':'), row);
   l->setFixedWidth(100);
-  l->setWordWrap(true);
   l->setFont(theme::font(theme::kBodySmall));
   auto* swatch = new QToolButton(row);
   swatch->setObjectName(label + QStringLiteral(" swatch"));

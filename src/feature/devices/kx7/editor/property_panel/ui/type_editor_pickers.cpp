@@ -81,11 +81,14 @@ QComboBox* commandPicker(QVBoxLayout* into, QWidget* parent, const QString& labe
   QComboBox* combo = makeCombo(parent, label, {}, current, std::move(onChoose));
   combo->setProperty(kPickerKindProperty, QStringLiteral("command"));
   combo->setProperty(kPickerNoneProperty, text(noneText));
-  refillPicker(combo, state, current);
   // A member's override is told apart from a command by its colour.
   const auto kind = QByteArray(noneText) == property_panel_text::kUseGroupCommand ? PropertyPanelCommandFieldKind::overrideCommand
                                                                    : PropertyPanelCommandFieldKind::command;
-  into->addWidget(new CommandFieldDecor(combo, label, kind, parent));
+  // Framed while still empty: the frame restyles the list it takes, and
+  // with hundreds of commands in it each restyle lays them all out again.
+  auto* decor = new CommandFieldDecor(combo, label, kind, parent);
+  refillPicker(combo, state, current);
+  into->addWidget(decor);
   return combo;
 }
 

@@ -145,8 +145,7 @@ VariablePickerField::VariablePickerField(VariablePickerConfig config, QWidget* p
   h->addWidget(m_arrow);
   h->addWidget(m_search);
   v->addWidget(m_button);
-  m_help = new QLabel(this);
-  m_help->setWordWrap(true);
+  m_help = panel_ui::wrappedLabel(QString(), this);
   m_help->setFont(theme::font(theme::kLabelSmall));
   v->addWidget(m_help);
   connect(m_button, &QPushButton::clicked, this, [this] { openSheet(); });
@@ -266,9 +265,8 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
   chips->addStretch(1);
   v->addLayout(chips);
 
-  m_notice = new QLabel(QString::fromUtf8(variable_picker_text::kFellBack), this);
+  m_notice = panel_ui::wrappedLabel(QString::fromUtf8(variable_picker_text::kFellBack), this);
   m_notice->setObjectName(QStringLiteral("variablePickerNotice"));
-  m_notice->setWordWrap(true);
   m_notice->setFont(theme::font(theme::kBodySmall));
   m_notice->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 6px; }")
                               .arg(kAmber.name(), theme::withOpacity(kAmber, 0.12).name(QColor::HexArgb)));
