@@ -272,6 +272,8 @@ void RoutingPage::rebuild() {
       auto* button = new QPushButton(m_table);
       button->setFlat(true);
       button->setObjectName(QStringLiteral("kx371OutputName%1").arg(out.number));
+      // A narrow side padding leaves the fixed column's width to the name.
+      button->setStyleSheet(QStringLiteral("QPushButton{padding-left:4px;padding-right:4px;}"));
       // The column is fixed: the name is cut to the room the button leaves its text.
       const int room = nameButtonRoom(button, kCellHeight);
       button->setText(button->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, room)));
