@@ -125,6 +125,8 @@ Registrar controlsPortNamesPortrait({"controls_port_names_portrait", QSize(400, 
   d->denied = {"#", "&"};
   auto* m = new PortNameChangeModal(d, nullptr, nullptr, QSize(400, 760));
   controlsTypeInto(m, 1, QStringLiteral("Confidence #2"));
+  // A name too long for one line takes the field's second line.
+  controlsTypeInto(m, 2, QStringLiteral("Lobby TV beside the north entrance doors"));
   return m;
 }, {}});
 
@@ -132,6 +134,7 @@ Registrar controlsPortNamesLandscape({"controls_port_names_landscape", QSize(900
   auto d = galleryMatrixDriver();
   auto* m = new PortNameChangeModal(d, nullptr, nullptr, QSize(1000, 640));
   controlsTypeInto(m, 9, QString::fromUtf8("Cam\u00e9ra 1"));
+  controlsTypeInto(m, 2, QStringLiteral("Lobby TV beside the north entrance doors"));
   return m;
 }, {}});
 

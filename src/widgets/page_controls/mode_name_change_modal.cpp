@@ -45,7 +45,7 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
   column->setSpacing(4);
   for (int i = 0; i < m_controller->fields().size(); ++i) {
     const auto& f = m_controller->fields().at(i);
-    auto* field = new NameField(f.label, f.text, false, kPresetLabelColumn);
+    auto* field = new PresetNameEntry(f.label, f.text, kPresetLabelColumn);
     connect(field, &NameField::edited, this, [this, i](const QString& text) { m_controller->setText(i, text); });
     column->addWidget(field);
     m_fields << field;

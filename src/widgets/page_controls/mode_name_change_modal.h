@@ -5,7 +5,7 @@
 
 namespace brelo {
 
-class ModeNameChangeModal : public NameChangeModal<ModeNameChangeController> {
+class ModeNameChangeModal : public NameChangeModal<ModeNameChangeController, PresetNameEntry> {
   Q_OBJECT
  public:
   // `record` is accepted for the pages that pass it; the editor reads the

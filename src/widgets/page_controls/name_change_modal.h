@@ -17,11 +17,12 @@
 
 namespace brelo {
 
-template <class Controller>
+// `Field`: the editor's kind of name field (a NameField).
+template <class Controller, class Field>
 class NameChangeModal : public QDialog {
  public:
   Controller& controller() { return *m_controller; }
-  const QList<NameField*>& fields() const { return m_fields; }
+  const QList<Field*>& fields() const { return m_fields; }
   QPushButton* saveButton() const { return m_save; }
   QPushButton* resetButton() const { return m_reset; }
   // The map after a successful save or reset.
@@ -58,7 +59,7 @@ class NameChangeModal : public QDialog {
   }
 
   Controller* m_controller = nullptr;
-  QList<NameField*> m_fields;
+  QList<Field*> m_fields;
   QPushButton* m_save = nullptr;
   QPushButton* m_reset = nullptr;
 };

@@ -10,45 +10,53 @@
 
 #include "widgets/page_controls/control_style.h"
 #include "widgets/theme.h"
+#include "widgets/wrapping_line_edit.h"
 
 namespace brelo {
 
-NameField::NameField(const QString& label, const QString& text, bool floating, int leadingWidth, QWidget* parent)
-    : QWidget(parent), m_edit(new QLineEdit(text)), m_error(new QLabel) {
-  m_edit->setFont(theme::font(theme::kBodyMedium));
+NameField::NameField(QWidget* parent) : QWidget(parent), m_grid(new QGridLayout(this)), m_error(new QLabel) {
   m_error->setFont(theme::font(theme::kBodySmall));
   m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kError.name()));
   m_error->setWordWrap(true);
   m_error->hide();
+  m_grid->setContentsMargins(0, 2, 0, 2);
+  m_grid->setVerticalSpacing(2);
+}
+
+PortNameEntry::PortNameEntry(const QString& label, const QString& text, QWidget* parent)
+    : NameField(parent), m_edit(new WrappingLineEdit(text)) {
+  m_edit->setFont(theme::font(theme::kBodyMedium));
+  m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: 1px solid %1; border-radius: 14px;"
+                                       " padding: 1px 8px; }"
+                                       "QPlainTextEdit:focus { border-color: %2; }")
+                            .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb), theme::kPrimary.name()));
   auto* caption = new QLabel(label);
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 2, 0, 2);
-  grid->setVerticalSpacing(2);
-  if (floating) {
-    caption->setFont(theme::font(theme::kBodySmall));
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; }"
-                                         "QLineEdit:focus { border-color: %2; }")
-                              .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb), theme::kPrimary.name()));
-    grid->addWidget(caption, 0, 0);
-    grid->addWidget(m_edit, 1, 0);
-    grid->addWidget(m_error, 2, 0);
-  } else {
-    // The largest size up to 14 pt at which the label fits its column.
-    QFont f = theme::font(theme::kBodyMedium);
-    while (f.pointSize() > theme::kLabelSmall && QFontMetrics(f).horizontalAdvance(label) > leadingWidth - 4)
-      f.setPointSize(f.pointSize() - 1);
-    caption->setFont(f);
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(controls::kLinkDownGrey.name()));
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setFixedWidth(leadingWidth);
-    m_edit->setFrame(false);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border-bottom: 1px solid %1; padding: 2px; }")
-                              .arg(theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
-    grid->addWidget(caption, 0, 0);
-    grid->addWidget(m_edit, 0, 1);
-    grid->addWidget(m_error, 1, 1);
-  }
+  caption->setFont(theme::font(theme::kBodySmall));
+  caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  m_grid->addWidget(caption, 0, 0);
+  m_grid->addWidget(m_edit, 1, 0);
+  m_grid->addWidget(m_error, 2, 0);
+  connect(m_edit, &WrappingLineEdit::textEdited, this, &NameField::edited);
+}
+
+PresetNameEntry::PresetNameEntry(const QString& label, const QString& text, int leadingWidth, QWidget* parent)
+    : NameField(parent), m_edit(new QLineEdit(text)) {
+  m_edit->setFont(theme::font(theme::kBodyMedium));
+  auto* caption = new QLabel(label);
+  // The largest size up to 14 pt at which the label fits its column.
+  QFont f = theme::font(theme::kBodyMedium);
+  while (f.pointSize() > theme::kLabelSmall && QFontMetrics(f).horizontalAdvance(label) > leadingWidth - 4)
+    f.setPointSize(f.pointSize() - 1);
+  caption->setFont(f);
+  caption->setStyleSheet(QStringLiteral("color: %1;").arg(controls::kLinkDownGrey.name()));
+  caption->setAlignment(Qt::AlignCenter);
+  caption->setFixedWidth(leadingWidth);
+  // Dense and without a border: the name reads as text on the dialog.
+  m_edit->setFrame(false);
+  m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 2px; }"));
+  m_grid->addWidget(caption, 0, 0);
+  m_grid->addWidget(m_edit, 0, 1);
+  m_grid->addWidget(m_error, 1, 1);
   connect(m_edit, &QLineEdit::textEdited, this, &NameField::edited);
 }
 

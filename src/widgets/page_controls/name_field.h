@@ -2,28 +2,55 @@
 // A labelled name field with its error line below, used by the name editors.
 #include <QWidget>
 
+#include "widgets/wrapping_line_edit.h"
+
 class QLabel;
 class QLineEdit;
+class QGridLayout;
 
 class QDialog;
 
 namespace brelo {
 
+// What every name field of the editors has: its error line below the text,
+// and `edited` for the user's own changes.
 class NameField : public QWidget {
   Q_OBJECT
  public:
-  // `floating`: the label above the field; otherwise in a leading column.
-  NameField(const QString& label, const QString& text, bool floating, int leadingWidth = 0, QWidget* parent = nullptr);
-  QLineEdit* edit() const { return m_edit; }
   QString errorText() const;
   void setError(const QString& error);
 
  Q_SIGNALS:
   void edited(const QString& text);
 
+ protected:
+  explicit NameField(QWidget* parent);
+  QGridLayout* m_grid;
+  QLabel* m_error;
+};
+
+// A port name: the label floating above a field of one or two lines (a long
+// name wraps onto the second line).
+class PortNameEntry : public NameField {
+  Q_OBJECT
+ public:
+  PortNameEntry(const QString& label, const QString& text, QWidget* parent = nullptr);
+  WrappingLineEdit* edit() const { return m_edit; }
+
+ private:
+  WrappingLineEdit* m_edit;
+};
+
+// A preset name: the label in a leading column of `leadingWidth`, then a
+// dense field without a border of its own.
+class PresetNameEntry : public NameField {
+  Q_OBJECT
+ public:
+  PresetNameEntry(const QString& label, const QString& text, int leadingWidth, QWidget* parent = nullptr);
+  QLineEdit* edit() const { return m_edit; }
+
  private:
   QLineEdit* m_edit;
-  QLabel* m_error;
 };
 
 // Check boxes and radio buttons that read on the dark dialogs.

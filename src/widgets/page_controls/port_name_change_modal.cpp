@@ -59,9 +59,9 @@ PortNameChangeModal::PortNameChangeModal(DriverPtr driver, PageContext* context,
     resize(std::min(size.width(), 420), size.height() * 8 / 10);
 }
 
-NameField* PortNameChangeModal::makeField(int index) {
+PortNameEntry* PortNameChangeModal::makeField(int index) {
   const auto& f = m_controller->fields().at(index);
-  auto* field = new NameField(f.label, f.text, true);
+  auto* field = new PortNameEntry(f.label, f.text);
   connect(field, &NameField::edited, this, [this, index](const QString& text) { m_controller->setText(index, text); });
   m_fields << field;
   return field;

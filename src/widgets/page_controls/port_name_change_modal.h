@@ -6,7 +6,7 @@
 
 namespace brelo {
 
-class PortNameChangeModal : public NameChangeModal<PortNameChangeController> {
+class PortNameChangeModal : public NameChangeModal<PortNameChangeController, PortNameEntry> {
   Q_OBJECT
  public:
   // `context`: the calling page's. `screen`: the logical screen size the form
@@ -19,7 +19,7 @@ class PortNameChangeModal : public NameChangeModal<PortNameChangeController> {
   QWidget* buildPortrait();
   QWidget* buildLandscape(QSize screen);
   QWidget* buildGroupForm(const QString& group);
-  NameField* makeField(int index);
+  PortNameEntry* makeField(int index);
 };
 
 }  // namespace brelo

@@ -1,3 +1,5 @@
+#include <QImage>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -7,6 +9,7 @@
 #include "widgets/page_controls/mode_name_change.h"
 #include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/controls_fixture.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace mode_name_change_test {
@@ -154,6 +157,39 @@ TEST_F(ModeNameChange, TheListBoxAndItsTwoPixelScrollBar) {
     ASSERT_TRUE(waitUntil([&] { return lists[0]->verticalScrollBar()->isVisible(); }));
     EXPECT_EQ(lists[0]->verticalScrollBar()->width(), 2);
   }
+}
+
+// A preset's name field is dense and draws no border: every pixel of its
+// outline is the background its empty part shows.
+TEST_F(ModeNameChange, ANameFieldDrawsNoBorder) {
+  auto d = makeControlsDriver(2, 2, 3);
+  ModeNameChangeModal dialog(d, &page, nullptr, QSize(1100, 700));
+  dialog.show();
+  QLineEdit* field = dialog.fields()[1]->edit();
+  ASSERT_TRUE(waitUntil([&] { return field->isVisible() && field->width() > 100; }));
+  EXPECT_FALSE(field->hasFrame());
+  EXPECT_EQ(field->font().pointSize(), theme::kBodyMedium);
+  EXPECT_LT(field->height(), 2 * field->fontMetrics().height()) << "a dense field";
+  const QImage shot = dialog.grab(QRect(field->mapTo(&dialog, QPoint(0, 0)), field->size())).toImage();
+  ASSERT_EQ(shot.size(), field->size() * dialog.devicePixelRatioF());
+  // The text ("Scene 2") is short: the right end of the field is empty.
+  const QRgb background = shot.pixel(shot.width() - 3, shot.height() / 2);
+  int ringPixels = 0;
+  int marked = 0;
+  const auto look = [&](int x, int y) {
+    ++ringPixels;
+    if (shot.pixel(x, y) != background) ++marked;
+  };
+  for (int x = 0; x < shot.width(); ++x) {
+    look(x, 0);
+    look(x, shot.height() - 1);
+  }
+  for (int y = 1; y + 1 < shot.height(); ++y) {
+    look(0, y);
+    look(shot.width() - 1, y);
+  }
+  EXPECT_EQ(marked, 0) << "of " << ringPixels << " outline pixels";
+  EXPECT_GT(ringPixels, 200);
 }
 
 }  // namespace

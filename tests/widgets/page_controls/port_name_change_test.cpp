@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -10,6 +11,7 @@
 #include "widgets/page_controls/port_name_change.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/controls_fixture.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace port_name_change_test {
@@ -244,6 +246,39 @@ TEST_F(PortNameChange, TheWideFormIsSixTenthsHighWithHairlineScrollBars) {
   ASSERT_EQ(column.size(), 1);
   ASSERT_TRUE(waitUntil([&] { return column[0]->verticalScrollBar()->isVisible(); }));
   EXPECT_GT(column[0]->verticalScrollBar()->width(), 1);
+}
+
+// A port name takes one line of 14-point text, or two when it is too long
+// for the field; the label floats above it. Both forms.
+TEST_F(PortNameChange, ANameFieldTakesOneOrTwoLines) {
+  auto d = makeControlsDriver(3, 3);
+  const QString longName = QStringLiteral("Lobby TV beside the north entrance doors, left of the bar");
+  for (QSize screen : {QSize(400, 700), QSize(900, 600)}) {
+    PortNameChangeModal dialog(d, &page, nullptr, screen);
+    dialog.show();
+    auto* field = dialog.fields()[1]->edit();
+    ASSERT_TRUE(waitUntil([&] { return field->isVisible() && field->width() > 100; })) << screen.width();
+    EXPECT_EQ(field->font().pointSize(), theme::kBodyMedium);
+    const int line = field->fontMetrics().lineSpacing();
+    const int one = field->height();
+    EXPECT_LT(one, 2 * line) << screen.width();
+    field->setText(longName);
+    ASSERT_TRUE(waitUntil([&] { return field->height() >= one + line; })) << screen.width();
+    EXPECT_EQ(field->shownLines(), 2);
+    EXPECT_EQ(field->text(), longName);
+    // No further than two lines.
+    field->setText(longName + longName + longName);
+    QCoreApplication::processEvents();
+    EXPECT_LT(field->height(), one + 2 * line) << screen.width();
+    EXPECT_EQ(field->shownLines(), 2);
+    // The label floats above the field, not beside it.
+    auto* caption = dialog.fields()[1]->findChild<QLabel*>();
+    ASSERT_TRUE(caption);
+    EXPECT_LE(caption->geometry().bottom(), field->geometry().top());
+    // The typed text reaches the form as any edit does.
+    Q_EMIT field->textEdited(QString());
+    EXPECT_EQ(dialog.fields()[1]->errorText(), "Missing name");
+  }
 }
 
 }  // namespace

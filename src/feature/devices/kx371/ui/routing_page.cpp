@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -35,8 +37,6 @@ constexpr int kNameColumnWidth = 100;
 constexpr int kStripControlWidth = 120;
 // A strip grows to show its whole output name, up to this width; the row scrolls.
 constexpr int kStripControlMaxWidth = 200;
-// What a flat button keeps free around its text, measured with the application style.
-constexpr int kNameButtonMargins = 16;
 constexpr int kCellHeight = 36;
 // A turned name takes at most this height; a longer one is cut.
 constexpr int kTurnedHeaderMaxHeight = 120;
@@ -44,6 +44,19 @@ constexpr int kHeaderPadding = 4;
 constexpr const char* kRoutingClose = "Close";
 constexpr const char* kOutputVolumeTitle = "Output Volume: ";
 constexpr const char* kOutputVolumeKey = "outputVolumeModal";
+
+// The width a name button of the name column gives its text: the column less
+// the padding and border its style keeps around the text, with the font the
+// style sheet sets (read after polishing, not the font before it).
+int nameButtonRoom(QPushButton* button, int height) {
+  button->ensurePolished();
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.features = QStyleOptionButton::Flat;
+  option.text = button->text();
+  option.rect = QRect(0, 0, kNameColumnWidth, height);
+  return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+}
 
 QString cellStyle(bool routed) {
   const QColor bg = routed ? theme::kPrimary : QColor(0x9E, 0x9E, 0x9E);
@@ -259,8 +272,11 @@ void RoutingPage::rebuild() {
       auto* button = new QPushButton(m_table);
       button->setFlat(true);
       button->setObjectName(QStringLiteral("kx371OutputName%1").arg(out.number));
-      // The column is fixed: the name is cut to it, inside the button's own margins.
-      button->setText(button->fontMetrics().elidedText(name, Qt::ElideRight, kNameColumnWidth - kNameButtonMargins));
+      // A narrow side padding leaves the fixed column's width to the name.
+      button->setStyleSheet(QStringLiteral("QPushButton{padding-left:4px;padding-right:4px;}"));
+      // The column is fixed: the name is cut to the room the button leaves its text.
+      const int room = nameButtonRoom(button, kCellHeight);
+      button->setText(button->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, room)));
       connect(button, &QPushButton::clicked, this, [this, key] { startDetached(openOutputVolume(key), QStringLiteral("kx371 levels")); });
       nameCell = button;
     } else {

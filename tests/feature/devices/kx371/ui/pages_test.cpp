@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -16,6 +18,7 @@
 
 #include "app/home_list_tap.h"
 #include "app/main_window.h"
+#include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "common/page_lifecycle.h"
@@ -31,6 +34,7 @@
 #include "startup/startup_sequence.h"
 #include "support/test_support.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx371 {
 namespace pages_test {
@@ -148,6 +152,52 @@ TEST(Kx371Pages, InputNamesTurnAQuarterWhileTheWindowIsNotWiderThanHigh) {
         EXPECT_GT(ink.width(), ink.height()) << h->fullText().toStdString();
     }
   }
+}
+
+// An output name cut to the 100-pixel name column fits inside its button,
+// ellipsis included, with the application's look (the button's padding and
+// font come from the style sheet).
+TEST(Kx371Pages, ACutOutputNameStaysInsideItsButton) {
+  const QPalette palette = qApp->palette();
+  const QFont font = qApp->font();
+  const QString sheet = qApp->styleSheet();
+  theme::applyTheme(*qApp);
+  {
+    auto d = std::make_shared<Device>();
+    d->item.kxId = QStringLiteral("574");
+    d->item.ipaddr = QString::fromLatin1(net::kDemoAddress);
+    d->initSettings();
+    const char* names[] = {"Main L", "Hearing loop", "Stream out", "Overflow room north"};
+    for (int o = 0; o < 4; ++o) {
+      d->ports()["inputs"][std::to_string(o + 1)]["name"] = "In";
+      d->ports()["outputs"][std::to_string(o + 1)]["name"] = names[o];
+    }
+    d->ports() = d->parsePorts(d->settings());
+    RoutingPage page(d, nullptr);
+    page.resize(600, 900);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.outputNameButtons().isEmpty() && page.outputNameButtons().first()->isVisible(); }));
+    QApplication::processEvents();
+    int cut = 0;
+    for (QPushButton* button : page.outputNameButtons()) {
+      EXPECT_EQ(button->width(), 100);
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.features = QStyleOptionButton::Flat;
+      option.text = button->text();
+      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width()) << button->toolTip().toStdString();
+      EXPECT_GE(room.left(), 0);
+      if (button->text().endsWith(QChar(0x2026)))
+        ++cut;
+      else
+        EXPECT_EQ(button->text(), button->toolTip());
+    }
+    EXPECT_GE(cut, 2) << "the long names end in an ellipsis";
+  }
+  qApp->setStyleSheet(sheet);
+  qApp->setFont(font);
+  qApp->setPalette(palette);
 }
 
 // Cells, strip levels and a poll on both models in both command sets.
