@@ -388,6 +388,7 @@ TEST_F(TclController, AGoogleTvSilentRightAfterAPingShowsDownWithinTheLimitOfIt)
   clock.arm([&] { atv.hang(); });
   atv.setPingEvery(100);
   ASSERT_TRUE(test::waitUntil([&] { return clock.isDown(); }));
+  EXPECT_TRUE(clock.hung());
   EXPECT_LT(clock.noticeAfter(), tuning.atvDeadPeer)
       << "noticed " << clock.noticeAfter().count() / 1e6 << " ms after the last byte";
   EXPECT_EQ(c->statusText(), QStringLiteral("Connecting Google TV Remote\u2026"));
