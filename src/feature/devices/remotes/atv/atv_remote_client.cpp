@@ -1,5 +1,7 @@
 #include "feature/devices/remotes/atv/atv_remote_client.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSslConfiguration>
@@ -56,6 +58,9 @@ QCoro::Task<std::shared_ptr<AtvConnection>> AtvConnection::open(Options o) {
     if (timedOut) throw RemoteError::timeout(QStringLiteral("Android TV connection timed out") + where);
     throw RemoteError::socket(QStringLiteral("Android TV connection failed: ") + reason + where);
   }
+  AtvConnection* raw = conn.get();
+  raw->m_heard.start();
+  QObject::connect(s, &QIODevice::readyRead, s, [raw] { raw->m_heard.start(); });
   const QSslCertificate peer = s->peerCertificate();
   const QString fp = certificateFingerprint(peer);
   switch (peer.isNull() ? TlsTrustDecision::rejected : evaluateCertificate(fp, o.pinnedFingerprint)) {
@@ -93,6 +98,16 @@ std::optional<QByteArray> AtvConnection::takeFrame() {
 }
 
 QCoro::Task<std::optional<QByteArray>> AtvConnection::nextFrame(std::chrono::milliseconds timeout, QString timeoutText) {
+  return readFrame(timeout, false, std::move(timeoutText));
+}
+
+QCoro::Task<std::optional<QByteArray>> AtvConnection::nextFrameHeardWithin(std::chrono::milliseconds silence,
+                                                                           QString silentText) {
+  return readFrame(silence, true, std::move(silentText));
+}
+
+QCoro::Task<std::optional<QByteArray>> AtvConnection::readFrame(std::chrono::milliseconds timeout, bool fromLastByte,
+                                                               QString timeoutText) {
   QSslSocket* s = m_socket.get();
   while (true) {
     // close() may have run while this waited (dispose, a failed ping): an
@@ -106,7 +121,10 @@ QCoro::Task<std::optional<QByteArray>> AtvConnection::nextFrame(std::chrono::mil
       if (m_buffer.isEmpty()) co_return std::nullopt;
       throw WireFormatError(QLatin1String(aw::kEndedInFrame));
     }
-    const bool more = co_await preciseWaitForReadyRead(s, timeout);
+    // Handling the last message (its answer written) took some of it.
+    const std::chrono::milliseconds wait =
+        fromLastByte ? std::max(0ms, timeout - std::chrono::milliseconds(m_heard.elapsed())) : timeout;
+    const bool more = co_await preciseWaitForReadyRead(s, wait);
     if (!more && s->bytesAvailable() == 0 && s->state() == QAbstractSocket::ConnectedState)
       throw RemoteError::timeout(timeoutText.isEmpty() ? QString::fromLatin1(aw::kPairingTimeout) : timeoutText);
   }
@@ -286,12 +304,14 @@ QCoro::Task<void> AtvRemoteClient::pair() {
 QCoro::Task<void> AtvRemoteClient::runRemote(QPointer<AtvRemoteClient> self, std::shared_ptr<AtvConnection> conn,
                                              std::shared_ptr<AtvReadySignal> ready) {
   std::exception_ptr failure;
-  const std::chrono::milliseconds deadAfter = self ? self->deadPeerTimeout : -1ms;
+  const std::chrono::milliseconds limit = self ? self->deadPeerTimeout : -1ms;
+  const std::chrono::milliseconds silence = limit.count() > 0 ? std::max(1ms, silenceLimitFor(limit)) : -1ms;
   const QString silentText = QString::fromLatin1(aw::kTvSilent);
   try {
     while (true) {
-      const std::optional<QByteArray> message =
-          co_await conn->nextFrame(deadAfter.count() > 0 ? deadAfter : -1ms, silentText);
+      std::optional<QByteArray> message;
+      if (silence.count() > 0) message = co_await conn->nextFrameHeardWithin(silence, silentText);
+      else message = co_await conn->nextFrame(-1ms, silentText);
       if (!message) throw RemoteError::peer(QLatin1String(aw::kRemoteClosed));
       if (!self) break;
       co_await self->handleMessage(conn.get(), *message, *ready);

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,7 @@
 #include "common/async/precise_timer.h"
 #include "feature/devices/remotes/atv/atv_remote_proto.h"
 #include "feature/devices/remotes/remote_key.h"
+#include "feature/devices/remotes/transport/dead_peer.h"
 
 class QSslSocket;
 
@@ -49,6 +51,9 @@ class AtvConnection : public QObject {
   // a timeout error (with `timeoutText`, else the pairing reply's) when
   // `timeout` (negative: none) passes first.
   QCoro::Task<std::optional<QByteArray>> nextFrame(std::chrono::milliseconds timeout, QString timeoutText = {});
+  // The same, but the time-out (with `silentText`) counts from the last byte
+  // the TV sent, however long ago that was when the wait began.
+  QCoro::Task<std::optional<QByteArray>> nextFrameHeardWithin(std::chrono::milliseconds silence, QString silentText);
   // Frames `message` and writes it in one piece.
   QCoro::Task<void> writeMessage(QByteArray message);
   void close();
@@ -64,8 +69,11 @@ class AtvConnection : public QObject {
  private:
   AtvConnection();
   std::optional<QByteArray> takeFrame();
+  QCoro::Task<std::optional<QByteArray>> readFrame(std::chrono::milliseconds timeout, bool fromLastByte, QString timeoutText);
   std::unique_ptr<QSslSocket> m_socket;
   QByteArray m_buffer;
+  // Since the last byte from the TV (or the handshake).
+  QElapsedTimer m_heard;
 };
 
 // Completed once by the first start message (or the loop's end).
@@ -114,8 +122,10 @@ class AtvRemoteClient : public QObject {
   std::chrono::milliseconds readyTimeout{10000};
   std::chrono::milliseconds pingInterval{25000};
   // The TV sends a ping request every few seconds on the remote connection;
-  // this long without any message from it ends the connection as dead.
-  std::chrono::milliseconds deadPeerTimeout{10000};
+  // one that stops is reported lost within this long of its last byte
+  // (silenceLimitFor, dead_peer.h).
+  static constexpr std::chrono::milliseconds kDeadPeerTimeout = kDeadPeerNotice;
+  std::chrono::milliseconds deadPeerTimeout = kDeadPeerTimeout;
 
  Q_SIGNALS:
   // A ready remote connection ended by itself (the TV closed it, went

@@ -160,10 +160,19 @@ bool TclRemoteController::reconnectsSilently(TclTransport t) const {
 
 void TclRemoteController::onTransportLost(TclTransport t) {
   if (m_lifecycle.disposed() || m_transport != t || m_lifecycle.state() != State::ready) return;
-  // The transport stays chosen, so a key pressed now reconnects it at once;
-  // the status says the link is being brought back.
-  publishStatus(lostLinkText(t));
-  if (!reconnectsSilently(t)) return;
+  const bool silently = reconnectsSilently(t);
+  if (silently && t == TclTransport::atv) {
+    // A lost Google TV remote link shows as down at once, not only when the
+    // first attempt starts after its pause; a key pressed meanwhile connects
+    // straight away.
+    publish(State::connecting, lostLinkText(t));
+  } else {
+    // The transport stays chosen, so a key pressed now reconnects it at once
+    // (a LAN one may go as its Android code over ADB instead); the status
+    // says the link is being brought back.
+    publishStatus(lostLinkText(t));
+  }
+  if (!silently) return;
   m_lost = t;
   m_reconnect->linkLost();
 }

@@ -44,7 +44,7 @@ struct TclControllerTuning {
   std::chrono::milliseconds pinWait{90000};
   std::chrono::milliseconds atvReply{10000};
   std::chrono::milliseconds atvReady{10000};
-  std::chrono::milliseconds atvDeadPeer{10000};
+  std::chrono::milliseconds atvDeadPeer = AtvRemoteClient::kDeadPeerTimeout;
   std::chrono::milliseconds adbHandshake{15000};
   std::chrono::milliseconds adbBudget{23000};
   std::chrono::milliseconds lanReply{5000};

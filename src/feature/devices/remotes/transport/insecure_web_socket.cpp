@@ -9,6 +9,7 @@
 
 #include "common/async/precise_timer.h"
 #include "feature/devices/remotes/remote_error_text.h"
+#include "feature/devices/remotes/transport/dead_peer.h"
 
 namespace brelo {
 
@@ -19,14 +20,15 @@ constexpr const char* kConnectTimeoutText = "Connection timed out";
 constexpr const char* kSilentProperty = "breloPeerSilent";
 
 // Pings three times per dead-peer limit, so a live TV's pong always comes
-// well inside it; any frame or pong from the TV restarts the limit. Both
-// timers are children of the socket and end with it.
+// well inside it; any frame or pong from the TV restarts the silence, which
+// ends the channel a tenth inside the limit so the close lands within it.
+// Both timers are children of the socket and end with it.
 void startKeepAlive(QWebSocket* socket, std::chrono::milliseconds deadAfter) {
   auto* ping = new PreciseTimer(socket);
   auto* silence = PreciseTimer::singleShot(socket);
   const int deadMs = static_cast<int>(std::max<qint64>(1, deadAfter.count()));
   ping->setInterval(std::max(1, deadMs / 3));
-  silence->setInterval(deadMs);
+  silence->setInterval(static_cast<int>(std::max<qint64>(1, silenceLimitFor(deadAfter).count())));
   QObject::connect(ping, &QTimer::timeout, socket, [socket] { socket->ping(); });
   QObject::connect(silence, &QTimer::timeout, socket, [socket, ping] {
     ping->stop();
@@ -37,6 +39,9 @@ void startKeepAlive(QWebSocket* socket, std::chrono::milliseconds deadAfter) {
   QObject::connect(socket, &QWebSocket::pong, silence, heard);
   QObject::connect(socket, &QWebSocket::textMessageReceived, silence, heard);
   QObject::connect(socket, &QWebSocket::binaryMessageReceived, silence, heard);
+  // A long message counts from its latest piece, not from its end.
+  QObject::connect(socket, &QWebSocket::textFrameReceived, silence, heard);
+  QObject::connect(socket, &QWebSocket::binaryFrameReceived, silence, heard);
   QObject::connect(socket, &QWebSocket::connected, ping, [ping, silence] {
     ping->start();
     silence->start();

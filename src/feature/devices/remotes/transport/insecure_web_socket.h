@@ -21,9 +21,10 @@ namespace brelo {
 struct TvTlsClient {
   CertificateCheck check;
   std::chrono::milliseconds connectTimeout{12000};
-  // An open channel pings the TV and is aborted once nothing (frame or pong)
-  // came back for this long; zero leaves the channel to TCP alone, which
-  // notices a TV that lost power only after minutes.
+  // An open channel pings the TV and is closed within this long of the last
+  // frame or pong that came back (silenceLimitFor, dead_peer.h); zero leaves
+  // the channel to TCP alone, which notices a TV that lost power only after
+  // minutes.
   std::chrono::milliseconds deadPeerTimeout{0};
 };
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "feature/devices/remotes/transport/dead_peer.h"
 #include "feature/devices/remotes/transport/tls_trust.h"
 #include "feature/devices/remotes/transport/web_socket_tv_phase.h"
 
@@ -24,8 +25,9 @@ class WebSocketTvClient : public QObject {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kOpenTimeout{15000};
-  // An open channel pings the TV; this long without an answer ends it.
-  static constexpr std::chrono::milliseconds kDeadPeerTimeout{10000};
+  // An open channel pings the TV; a TV that stops answering is shown lost
+  // within this long of its last answer.
+  static constexpr std::chrono::milliseconds kDeadPeerTimeout = kDeadPeerNotice;
   // Incoming messages above this are refused as bad messages.
   static constexpr qint64 kMaxMessageSize = 1024 * 1024;
 

@@ -13,6 +13,7 @@
 #include "feature/devices/remotes/common/wire_errors.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "support/closed_socket_warnings.h"
+#include "support/last_byte_clock.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -268,6 +269,30 @@ TEST_F(AtvClient, ATvThatStopsPingingIsDroppedAfterTheDeadPeerLimit) {
   EXPECT_EQ(codeRequests, 1);
   run(c->dispose());
   EXPECT_EQ(lost, 1);
+}
+
+// The TV falls silent for good right after a ping, the worst moment: the
+// connection is reported lost within the dead-peer limit of that ping, not
+// just after it. (The answer's arrival at the TV marks the ping, a little
+// after the client read it.)
+TEST_F(AtvClient, ATvSilentRightAfterAPingIsLostWithinTheLimitOfIt) {
+  pairOnce();
+  tv.setPingEvery(100);
+  test::LastByteClock clock;
+  auto c = make(true);
+  c->deadPeerTimeout = 1000ms;
+  QObject::connect(c.get(), &AtvRemoteClient::connectionLost, c.get(), [&] { clock.down(); });
+  QObject::connect(&tv, &Tv::remoteEvent, c.get(), [&] {
+    if (!tv.events.isEmpty() && tv.events.last().field == 9) clock.heard();
+  });
+  run(c->connect());
+  clock.arm([&] { tv.hang(); });
+  ASSERT_TRUE(test::waitUntil([&] { return clock.isDown(); }));
+  EXPECT_TRUE(clock.hung());
+  EXPECT_LT(clock.noticeAfter(), c->deadPeerTimeout)
+      << "noticed " << clock.noticeAfter().count() / 1e6 << " ms after the last byte";
+  EXPECT_FALSE(c->isConnected());
+  run(c->dispose());
 }
 
 TEST_F(AtvClient, StreamEndingInsideAFrameEndsTheRemote) {

@@ -1,7 +1,7 @@
 // The TV WebSocket client against a loopback TLS TV: pinned on first use,
 // trusted again, refused after the TV's certificate changed, and a stalled
 // handshake ended by the connect limit, and the pings that end a channel
-// once the TV falls silent.
+// once the TV falls silent, within the limit of its last pong.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -15,7 +15,9 @@
 #include "fakes/tv_web_socket_fake.h"
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/remote_pair_store.h"
+#include "feature/devices/remotes/transport/dead_peer.h"
 #include "feature/devices/remotes/transport/insecure_web_socket.h"
+#include "support/last_byte_clock.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -158,12 +160,31 @@ TEST(TvWebSocket, AnOpenChannelPingsAndAbortsOnceTheTvFallsSilent) {
   clock.start();
   bench.tv.goSilent();
   ASSERT_TRUE(test::waitUntil([&] { return closed.count() > 0; }));
-  // The limit counts from the last pong, at most a third of it before: the
-  // precise timers never cut it shorter than that.
-  EXPECT_GE(clock.elapsed(), 400 - 400 / 3);
+  // The silence counts from the last pong, at most a third of the limit
+  // before: the precise timers never cut it shorter than that.
+  EXPECT_GE(clock.elapsed(), silenceLimitFor(400ms).count() - 400 / 3);
   EXPECT_LT(clock.elapsed(), 400 + 300);
   EXPECT_TRUE(InsecureWebSocket::peerWentSilent(socket.get()));
   EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
+}
+
+// The TV falls silent for good right after a pong, the worst moment: the
+// channel still closes within the limit of that pong, not just after it.
+TEST(TvWebSocket, ATvSilentRightAfterAPongIsClosedWithinTheLimitOfIt) {
+  constexpr std::chrono::milliseconds limit = 1000ms;
+  test::LastByteClock clock;
+  TvBench bench;
+  ASSERT_TRUE(bench.listen());
+  auto socket = bench.open(InsecureWebSocket::kConnectTimeout, limit);
+  ASSERT_FALSE(test::run(openError(socket.get(), 5s)));
+  QObject::connect(socket.get(), &QWebSocket::pong, socket.get(), [&] { clock.heard(); });
+  QObject::connect(socket.get(), &QWebSocket::disconnected, socket.get(), [&] { clock.down(); });
+  clock.arm([&] { bench.tv.hang(); });
+  ASSERT_TRUE(test::waitUntil([&] { return clock.isDown(); }));
+  EXPECT_TRUE(clock.hung());
+  EXPECT_LT(clock.noticeAfter(), limit)
+      << "noticed " << clock.noticeAfter().count() / 1e6 << " ms after the last byte";
+  EXPECT_TRUE(InsecureWebSocket::peerWentSilent(socket.get()));
 }
 
 }  // namespace

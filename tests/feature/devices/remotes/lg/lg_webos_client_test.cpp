@@ -5,11 +5,14 @@
 // elsewhere, bad and oversized frames, and request ids that never reset.
 #include <gtest/gtest.h>
 
+#include <QWebSocket>
+
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "fakes/lg_tv_fake.h"
 #include "feature/devices/remotes/lg/lg_webos_client.h"
 #include "feature/devices/remotes/remote_error_text.h"
+#include "support/last_byte_clock.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -304,6 +307,30 @@ TEST_F(LgClient, ADisconnectWhileThePointerSocketOpensDropsTheNewSocket) {
   EXPECT_FALSE(c->pointerOpen());
   EXPECT_TRUE(pointer.isEmpty());  // nothing is said about a socket of an old session
   EXPECT_EQ(c->phase(), Phase::disconnected);
+}
+
+// The TV (both its sockets) falls silent for good right after answering a
+// ping, the worst moment: the client is reported failed within the
+// dead-peer limit of that answer, not just after it.
+TEST_F(LgClient, ATvSilentRightAfterAPongIsReportedLostWithinTheLimitOfIt) {
+  test::LastByteClock clock;
+  auto c = make();
+  c->deadPeerTimeout = 1000ms;
+  run(c->connect());
+  ASSERT_TRUE(test::waitUntil([&] { return pointer == QList<bool>{true}; }));
+  clock.watchChannels<QWebSocket>(c.get());
+  QObject::connect(c.get(), &LgWebOsClient::phaseChanged, c.get(), [&](Phase p) {
+    if (p != Phase::ready) clock.down();
+  });
+  clock.arm([&] {
+    fake.tv.hang();
+    fake.pointer.hang();
+  });
+  ASSERT_TRUE(test::waitUntil([&] { return clock.isDown(); }));
+  EXPECT_TRUE(clock.hung());
+  EXPECT_LT(clock.noticeAfter(), c->deadPeerTimeout)
+      << "noticed " << clock.noticeAfter().count() / 1e6 << " ms after the last byte";
+  EXPECT_EQ(c->phase(), Phase::failed);
 }
 
 TEST(LgClientIdle, NothingIsSentBeforeAConnect) {

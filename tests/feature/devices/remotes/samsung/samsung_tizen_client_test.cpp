@@ -6,6 +6,8 @@
 // bad and oversized messages, and a dispose during the prompt.
 #include <gtest/gtest.h>
 
+#include <QWebSocket>
+
 #include <QCoreApplication>
 
 #include "common/async/start_detached.h"
@@ -13,6 +15,7 @@
 #include "feature/devices/remotes/remote_error_text.h"
 #include "feature/devices/remotes/samsung/samsung_tizen_client.h"
 #include "support/closed_socket_warnings.h"
+#include "support/last_byte_clock.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -259,6 +262,26 @@ TEST_F(SamsungClient, ATvThatWentSilentAndCameBackLeavesNoWriteIntoAClosedSocket
   EXPECT_EQ(warnings.count(), 0);
   run(c->connect());
   EXPECT_EQ(c->phase(), Phase::ready);
+}
+
+// The TV falls silent for good right after answering a ping, the worst
+// moment: the channel is reported failed within the dead-peer limit of that
+// answer, not just after it.
+TEST_F(SamsungClient, ATvSilentRightAfterAPongIsReportedLostWithinTheLimitOfIt) {
+  test::LastByteClock clock;
+  auto c = make();
+  c->deadPeerTimeout = 1000ms;
+  run(c->connect());
+  clock.watchChannels<QWebSocket>(c.get());
+  QObject::connect(c.get(), &SamsungTizenClient::phaseChanged, c.get(), [&](Phase p) {
+    if (p != Phase::ready) clock.down();
+  });
+  clock.arm([&] { fake.tv.hang(); });
+  ASSERT_TRUE(test::waitUntil([&] { return clock.isDown(); }));
+  EXPECT_TRUE(clock.hung());
+  EXPECT_LT(clock.noticeAfter(), c->deadPeerTimeout)
+      << "noticed " << clock.noticeAfter().count() / 1e6 << " ms after the last byte";
+  EXPECT_EQ(c->phase(), Phase::failed);
 }
 
 TEST(SamsungClientIdle, DisconnectBeforeConnectIsQuiet) {

@@ -18,6 +18,7 @@
 #include "feature/devices/remotes/remote_pair_store.h"
 #include "feature/devices/remotes/tcl/device.h"
 #include "feature/devices/remotes/tcl/tcl_remote_controller.h"
+#include "support/last_byte_clock.h"
 #include "support/test_support.h"
 
 namespace brelo {
@@ -354,6 +355,46 @@ TEST_F(TclController, LostLinksComeBackByThemselvesWithoutAPrompt) {
   EXPECT_EQ(l->statusText(), QStringLiteral("Connected via TCL LAN"));
   EXPECT_EQ(lan.connections, 2);
   run(l->dispose());
+}
+
+// A paired Google TV falls silent for good right after a ping, the worst
+// moment: the controller shows the link down within the dead-peer limit of
+// that ping (not a reconnect pause later), then comes back by itself over a
+// new connection.
+TEST_F(TclController, AGoogleTvSilentRightAfterAPingShowsDownWithinTheLimitOfIt) {
+  ASSERT_TRUE(atv.listen(kTv));
+  tuning.atvDeadPeer = 1000ms;
+  {
+    auto first = make();
+    QObject::connect(first.get(), &TclRemoteController::atvPinRequestedChanged, first.get(), [&](bool on) {
+      if (on) first->submitAtvPin(atv.shownCode);
+    });
+    run(first->ensureReady());
+    ASSERT_EQ(first->transport(), TclTransport::atv);
+    run(first->dispose());
+  }
+  tv = stored();
+  test::LastByteClock clock;
+  auto c = make();
+  run(c->ensureReady());
+  ASSERT_EQ(c->connectionState(), State::ready);
+  const int connections = atv.remoteConnections;
+  QObject::connect(c.get(), &RemoteController::connectionStateChanged, c.get(), [&](State s) {
+    if (s != State::ready) clock.down();
+  });
+  QObject::connect(&atv, &test::AndroidTvFake::remoteEvent, c.get(), [&] {
+    if (!atv.events.isEmpty() && atv.events.last().field == 9) clock.heard();
+  });
+  clock.arm([&] { atv.hang(); });
+  atv.setPingEvery(100);
+  ASSERT_TRUE(test::waitUntil([&] { return clock.isDown(); }));
+  EXPECT_TRUE(clock.hung());
+  EXPECT_LT(clock.noticeAfter(), tuning.atvDeadPeer)
+      << "noticed " << clock.noticeAfter().count() / 1e6 << " ms after the last byte";
+  EXPECT_EQ(c->statusText(), QStringLiteral("Connecting Google TV Remote\u2026"));
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::ready && c->atv()->isConnected(); }));
+  EXPECT_EQ(atv.remoteConnections, connections + 1);
+  run(c->dispose());
 }
 
 TEST_F(TclController, AnAdbLinkComesBackAfterARebootOnlyWhereTheTvKeptTheKey) {
