@@ -43,6 +43,9 @@ QStringList faults(QWidget* body) {
     shown.emplace_back(w, QRect(w->mapTo(body, QPoint(0, 0)), w->size()));
     // A label cut to a few lines on purpose shows an ellipsis or is capped.
     const bool wraps = (label && label->wordWrap() && label->maximumHeight() == QWIDGETSIZE_MAX) || box;
+    // A one-line text is cut at the right when narrower than its text.
+    if (label && !label->wordWrap() && label->width() < label->sizeHint().width())
+      out << QStringLiteral("\"%1\" is %2 wide, its text %3").arg(named(w)).arg(w->width()).arg(label->sizeHint().width());
     if (!wraps) continue;
     if (box && !box->hasHeightForWidth() && box->width() < box->sizeHint().width())
       out << QStringLiteral("\"%1\" is %2 wide, its text %3").arg(named(w)).arg(w->width()).arg(box->sizeHint().width());
