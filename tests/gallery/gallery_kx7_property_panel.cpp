@@ -125,7 +125,7 @@ const Registrar stream({QStringLiteral("kx7_property_panel_stream"), QSize(300, 
                           return editorOf(r);
                         }, {}});
 
-const Registrar slider({QStringLiteral("kx7_property_panel_slider"), QSize(300, 1900), [] {
+const Registrar slider({QStringLiteral("kx7_property_panel_slider"), QSize(300, 2000), [] {
                           auto sl = std::make_shared<SliderComponent>("vol", 40, 250, 440, 56);
                           sl->label = QStringLiteral("Volume");
                           sl->valueMode = SliderValueMode::curved;

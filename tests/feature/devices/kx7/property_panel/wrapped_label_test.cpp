@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFont>
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
@@ -79,6 +81,26 @@ TEST_F(WrappedLabel, KeepsMoreWidthsThanALayoutTriesAtOnce) {
   for (int round = 0; round < 3; ++round)
     for (int width : {30, 60, 90, 120, 150, 180})
       EXPECT_EQ(wrapped->heightForWidth(width), plain->heightForWidth(width)) << "at " << width;
+}
+
+// A check box of the panel wraps a long text instead of asking for it on
+// one line, and its lower lines toggle it too.
+TEST(WrappingCheckBox, WrapsAtItsWidthAndTogglesOnEveryLine) {
+  QWidget parent;
+  QCheckBox* box = panel_ui::checkBox(kLong, &parent);
+  const QSize oneLine = box->sizeHint();
+  EXPECT_TRUE(box->hasHeightForWidth());
+  EXPECT_LT(box->minimumSizeHint().width(), 120);
+  EXPECT_EQ(box->heightForWidth(oneLine.width()), oneLine.height());
+  const int tall = box->heightForWidth(120);
+  EXPECT_GE(tall, oneLine.height() + 2 * box->fontMetrics().height());
+  box->setGeometry(0, 0, 120, tall);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(60, tall - 3));
+  EXPECT_TRUE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(60, tall - 3));
+  EXPECT_FALSE(box->isChecked());
 }
 
 }  // namespace

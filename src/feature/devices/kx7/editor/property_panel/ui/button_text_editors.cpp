@@ -65,7 +65,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   v->addWidget(helpLabel(property_panel_text::kButtonVariableHelp, help::kButtonVariableTitle, help::kButtonVariableMessage, card));
   VariablePickerField* variable = variablePicker(v, card, in, nullptr, nullptr, true, true, b->variableId,
                                                  patchChooser(update, &ButtonPatch::variableId));
-  auto* feedback = new QCheckBox(text(property_panel_text::kVisualFeedback), card);
+  auto* feedback = panel_ui::checkBox(text(property_panel_text::kVisualFeedback), card);
   feedback->setObjectName(text(property_panel_text::kVisualFeedback));
   QLabel* feedbackNote = note(text(property_panel_text::kVisualFeedbackSubtitle), card);
   QObject::connect(feedback, &QCheckBox::clicked, card, patchSetter(update, &ButtonPatch::variableShowSelected));

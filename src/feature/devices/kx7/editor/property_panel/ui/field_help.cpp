@@ -101,7 +101,8 @@ PropertyPanelHelpLabel::PropertyPanelHelpLabel(const QString& label, const QStri
                                                const QString& helpMessage, const QFont& style, QWidget* parent)
     : QWidget(parent) {
   setObjectName(label + QStringLiteral(" help label"));
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // A long label wraps: the row is as tall as its lines need.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(2);

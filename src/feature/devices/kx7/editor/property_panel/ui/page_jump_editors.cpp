@@ -133,7 +133,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
                                 patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;
   if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
-  auto* all = new QCheckBox(text(property_panel_text::kIncludeAllPages), card);
+  auto* all = panel_ui::checkBox(text(property_panel_text::kIncludeAllPages), card);
   all->setObjectName(text(property_panel_text::kIncludeAllPages));
   all->setEnabled(!pages.isEmpty());
   QLabel* subtitle = note(QString(), card);
@@ -153,7 +153,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
   listColumn->addWidget(caption(text(property_panel_text::kPagesInDropdown), list));
   std::vector<std::pair<QCheckBox*, QString>> boxes;
   for (const auto& page : pages) {
-    auto* box = new QCheckBox(page->name, list);
+    auto* box = panel_ui::checkBox(page->name, list);
     box->setObjectName(QStringLiteral("page_") + page->id);
     listColumn->addWidget(box);
     boxes.push_back({box, page->id});

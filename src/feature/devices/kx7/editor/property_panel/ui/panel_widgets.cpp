@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -16,6 +17,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/property_panel/field_controller.h"
@@ -114,10 +117,73 @@ QWidget* card(const QString& heading, QWidget* parent) {
 QVBoxLayout* column(QWidget* card) { return static_cast<QVBoxLayout*>(card->layout()); }
 
 QLabel* heading(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
+  QLabel* l = wrappedLabel(text, parent);
   l->setFont(theme::font(theme::kTitleSmall, true));
   return l;
 }
+
+namespace {
+
+// A check box whose text wraps at its width. A box that asks for its whole
+// text on one line would be cut at the panel's edge, and its card, laid out
+// at that wider minimum, would come out shorter than its column needs.
+class WrappingCheckBox : public QCheckBox {
+ public:
+  WrappingCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  QSize minimumSizeHint() const override {
+    // Room for the box and the longest word.
+    int word = 0;
+    for (const QString& w : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      word = std::max(word, fontMetrics().horizontalAdvance(w));
+    const QSize one = QCheckBox::sizeHint();
+    return {std::min(one.width(), one.width() - fontMetrics().horizontalAdvance(text()) + word), one.height()};
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const QSize one = QCheckBox::sizeHint();
+    if (width >= one.width()) return one.height();
+    const QRect area = textArea(QRect(0, 0, width, one.height()));
+    const int wrapped =
+        fontMetrics().boundingRect(QRect(0, 0, area.width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, text()).height();
+    return std::max(one.height(), one.height() - fontMetrics().height() + wrapped);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString full = option.text;
+    option.text.clear();
+    // The box beside the first line, the text from there down.
+    const int row = QCheckBox::sizeHint().height();
+    option.rect.setHeight(std::min(row, height()));
+    p.drawControl(QStyle::CE_CheckBox, option);
+    QRect area = textArea(rect());
+    area.setTop(std::max(0, (option.rect.height() - fontMetrics().height()) / 2));
+    style()->drawItemText(&p, area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, option.palette, isEnabled(), full,
+                          QPalette::WindowText);
+  }
+  // The whole row toggles the box, its lower lines too.
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+ private:
+  // Where the text goes beside the box, in a box of `bounds`.
+  QRect textArea(const QRect& bounds) const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = bounds;
+    return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+  }
+};
+
+}  // namespace
+
+QCheckBox* checkBox(const QString& text, QWidget* parent) { return new WrappingCheckBox(text, parent); }
 
 QLabel* caption(const QString& text, QWidget* parent) {
   QLabel* l = wrappedLabel(text, parent);

@@ -10,6 +10,7 @@
 
 #include "feature/devices/kx7/editor/property_panel/variable_picker_scope.h"
 
+class QCheckBox;
 class QComboBox;
 class QPainter;
 class QRect;
@@ -50,7 +51,9 @@ QWidget* cardFrame(QWidget* parent);
 // A card with an optional bold heading that wraps.
 QWidget* card(const QString& heading, QWidget* parent);
 QVBoxLayout* column(QWidget* card);
-// A bold card or section title.
+// A check box whose text wraps at the column's width.
+QCheckBox* checkBox(const QString& text, QWidget* parent);
+// A bold card or section title; a long one wraps.
 QLabel* heading(const QString& text, QWidget* parent);
 QLabel* caption(const QString& text, QWidget* parent);
 // A label whose text wraps at its width; it remembers its height at the

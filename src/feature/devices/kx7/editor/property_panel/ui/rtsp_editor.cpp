@@ -182,7 +182,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   });
 
   v->addWidget(caption(text(property_panel_text::kBoundary), card));
-  auto* boundary = new QCheckBox(text(property_panel_text::kShowBoundary), card);
+  auto* boundary = panel_ui::checkBox(text(property_panel_text::kShowBoundary), card);
   boundary->setObjectName(text(property_panel_text::kShowBoundary));
   QObject::connect(boundary, &QCheckBox::clicked, card, [setStyle](bool on) { setStyle("rtspShowBoundary", on); });
   v->addWidget(boundary);

@@ -92,7 +92,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         p.variableId = Patch<QString>::of(value);
         update(p);
       });
-  auto* holdBox = new QCheckBox(text(property_panel_text::kPressAndHold), card);
+  auto* holdBox = panel_ui::checkBox(text(property_panel_text::kPressAndHold), card);
   holdBox->setObjectName(text(property_panel_text::kPressAndHold));
   holdBox->setChecked(hold);
   QObject::connect(holdBox, &QCheckBox::clicked, card, patchSetter(update, &CyclicTogglePatch::pressAndHold));

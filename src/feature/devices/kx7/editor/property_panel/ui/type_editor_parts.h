@@ -315,7 +315,7 @@ QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelStat
 template <typename P, typename Update>
 LockToggle addLockOnCanvas(QVBoxLayout* v, QWidget* card, Update update) {
   LockToggle lock;
-  lock.box = new QCheckBox(text(property_panel_text::kLockOnCanvas), card);
+  lock.box = panel_ui::checkBox(text(property_panel_text::kLockOnCanvas), card);
   lock.box->setObjectName(text(property_panel_text::kLockOnCanvas));
   lock.note = note(QString(), card);
   QObject::connect(lock.box, &QCheckBox::clicked, card, patchSetter(update, &P::locked));

@@ -116,11 +116,13 @@ class ElidedLabel : public QLabel {
 VariablePickerField::VariablePickerField(VariablePickerConfig config, QWidget* parent)
     : QWidget(parent), m_config(std::move(config)), m_scope(m_config.initialScope) {
   setObjectName(QStringLiteral("variablePickerField"));
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // As tall as its help text needs at the field's width: a fixed height
+  // would hold it to the one-line height of its preferred size.
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(2);
-  m_label = new QLabel(this);
+  m_label = panel_ui::wrappedLabel(QString(), this);
   m_label->setFont(theme::font(theme::kLabelSmall));
   v->addWidget(m_label);
   m_button = new QPushButton(this);
