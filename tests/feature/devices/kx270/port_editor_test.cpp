@@ -8,6 +8,7 @@
 #include "fakes/goform_switch_fake.h"
 #include "feature/devices/kx270/device.h"
 #include "feature/devices/kx270/port_editor.h"
+#include "feature/devices/kx270/read_switches.h"
 #include "support/test_support.h"
 
 namespace brelo::kx270 {
@@ -18,25 +19,8 @@ namespace {
 using test::GoformSwitchFake;
 using test::run;
 using test::waitUntil;
+using test_support::readSwitches;
 
-// A device of the fake's switches, read twice (sessions made, port pages read).
-std::shared_ptr<Device> readSwitches(GoformSwitchFake& fake) {
-  auto device = std::make_shared<Device>();
-  device->loginPause = std::chrono::milliseconds(0);
-  device->item.ipaddr = fake.address(0);
-  device->item.username = fake.user;
-  device->item.password = fake.password;
-  Json list = Json::array();
-  for (int u = 0; u < fake.unitCount(); ++u) list.push_back(Json{{"switchId", u + 1}, {"ipaddr", fake.address(u)}, {"portCount", 28}});
-  device->item.portnamelist = jsonEncode(Json{{"options", {{"switches", list}, {"switchCount", fake.unitCount()}}}});
-  device->init();
-  CommandQueue::Options options = device->commandQueue()->options();
-  options.gap = std::chrono::milliseconds(5);
-  device->commandQueue()->setOptions(options);
-  run(device->getAllSettings(*device));
-  run(device->getAllSettings(*device));
-  return device;
-}
 
 // The driver's writes, with a save that raises when asked to.
 class RaisingSave : public Writes {

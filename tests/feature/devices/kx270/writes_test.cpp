@@ -8,6 +8,7 @@
 #include "common/json.h"
 #include "fakes/goform_switch_fake.h"
 #include "feature/devices/kx270/device.h"
+#include "feature/devices/kx270/read_switches.h"
 #include "support/test_support.h"
 
 namespace brelo::kx270 {
@@ -18,25 +19,8 @@ namespace {
 using test::GoformSwitchFake;
 using test::run;
 using test::waitUntil;
+using test_support::readSwitches;
 
-// A device of the fake's switches, read twice (sessions made, port pages read).
-std::unique_ptr<Device> readDevice(GoformSwitchFake& fake) {
-  auto device = std::make_unique<Device>();
-  device->loginPause = std::chrono::milliseconds(0);
-  device->item.ipaddr = fake.address(0);
-  device->item.username = fake.user;
-  device->item.password = fake.password;
-  Json list = Json::array();
-  for (int u = 0; u < fake.unitCount(); ++u) list.push_back(Json{{"switchId", u + 1}, {"ipaddr", fake.address(u)}, {"portCount", 28}});
-  device->item.portnamelist = jsonEncode(Json{{"options", {{"switches", list}, {"switchCount", fake.unitCount()}}}});
-  device->init();
-  CommandQueue::Options options = device->commandQueue()->options();
-  options.gap = std::chrono::milliseconds(5);
-  device->commandQueue()->setOptions(options);
-  run(device->getAllSettings(*device));
-  run(device->getAllSettings(*device));
-  return device;
-}
 
 QString fieldOf(const GoformSwitchFake::FormPost& post, const char* name) {
   for (const auto& f : post.fields)
@@ -47,7 +31,7 @@ QString fieldOf(const GoformSwitchFake::FormPost& post, const char* name) {
 TEST(Kx270Writes, RoutesGoThroughTheQueueAndADisconnectNeverOvertakesItsOutputsRoute) {
   GoformSwitchFake fake(GoformSwitchFake::loopbackAddresses(QStringLiteral("127.0.112.10"), 2));
   ASSERT_TRUE(fake.listen());
-  auto device = readDevice(fake);
+  auto device = readSwitches(fake);
   // Slow answers on the first switch keep its first write running while the others are queued.
   fake.faults(0).delay = std::chrono::milliseconds(300);
   // Output 12 of switch 1 (global 11) and output 13 of switch 2 (global 40).
@@ -79,7 +63,7 @@ TEST(Kx270Writes, RoutesGoThroughTheQueueAndADisconnectNeverOvertakesItsOutputsR
 TEST(Kx270Writes, VlanListsAndNewVlans) {
   GoformSwitchFake fake({QStringLiteral("127.0.112.12")});
   ASSERT_TRUE(fake.listen());
-  auto device = readDevice(fake);
+  auto device = readSwitches(fake);
   EXPECT_TRUE(run(device->updatePortVlanCfg(3, 0, 5, {}, {5, 7, 7}, {5})));
   EXPECT_TRUE(run(device->updatePortVlanCfg(4, 0, 0)));
   EXPECT_TRUE(run(device->createVlan({30, 20, 1})));
@@ -101,7 +85,7 @@ TEST(Kx270Writes, ARenameKeepsADisabledPortDisabled) {
   GoformSwitchFake fake({QStringLiteral("127.0.112.13")});
   fake.unit(0).ports[4].disabled = true;
   ASSERT_TRUE(fake.listen());
-  auto device = readDevice(fake);
+  auto device = readSwitches(fake);
   EXPECT_EQ(device->settings()["1"]["save/ethernet_port_cfg.asp"]["data"]["ports"][4]["adminStatus"], "off");
   device->patchPortDescpInSettings(4, QStringLiteral("Rack cam"), 1);
   EXPECT_TRUE(run(device->updatePortName(4, QStringLiteral("Rack cam"))));
@@ -119,7 +103,7 @@ TEST(Kx270Writes, ARenameKeepsADisabledPortDisabled) {
 TEST(Kx270Save, RequestsDuringAPassCauseOneMorePassAndAnExpiredSessionOneRelogin) {
   GoformSwitchFake fake(GoformSwitchFake::loopbackAddresses(QStringLiteral("127.0.112.14"), 2));
   ASSERT_TRUE(fake.listen());
-  auto device = readDevice(fake);
+  auto device = readSwitches(fake);
   fake.expireSessions(1);
   const int logins = fake.unit(1).logins;
   std::vector<QCoro::Task<bool>> saves;
@@ -148,7 +132,7 @@ TEST(Kx270Save, RequestsDuringAPassCauseOneMorePassAndAnExpiredSessionOneRelogin
 TEST(Kx270Save, RebootAndLogout) {
   GoformSwitchFake fake(GoformSwitchFake::loopbackAddresses(QStringLiteral("127.0.112.16"), 2));
   ASSERT_TRUE(fake.listen());
-  auto device = readDevice(fake);
+  auto device = readSwitches(fake);
   EXPECT_TRUE(device->reboot());
   EXPECT_TRUE(waitUntil([&] { return fake.unit(0).reboots == 1 && fake.unit(1).reboots == 1; }));
   EXPECT_EQ(run(device->logout()), 1);
