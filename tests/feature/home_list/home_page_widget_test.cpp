@@ -224,6 +224,35 @@ TEST_F(HomePageWidgetTest, LongPressTogglesEditModeAndHandlesReorder) {
   EXPECT_FALSE(page->deviceList()->editMode());
 }
 
+TEST_F(HomePageWidgetTest, AStoredReorderKeepsTheShownTilesAndTakesTheStoredOrder) {
+  storeDevices({"One", "Two", "Three"});
+  auto page = openHome();
+  DeviceListModel* model = page->deviceList()->view()->listModel();
+  const QList<int> before = tagsOrder(*page->controller());
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy rebuilds(model, &DeviceListModel::rebuilt);
+  run(model->moveDevice(0, 2));
+  // The new order is shown at once; the stored order that follows changes
+  // no tile, so the list is not built a second time.
+  EXPECT_EQ(rebuilds.count(), 2);
+  EXPECT_EQ(resets.count(), 1);
+  QList<int> ids;
+  QList<int> orders;
+  for (const DeviceItem& d : model->rows()) {
+    ids << d.id;
+    orders << d.listorder;
+  }
+  EXPECT_EQ(ids, (QList<int>{before[1], before[2], before[0]}));
+  EXPECT_EQ(orders, (QList<int>{0, 1, 2})) << "the rows hold the stored order numbers";
+  EXPECT_EQ(model->rows(), page->controller()->devices);
+  // A changed record still builds the list anew.
+  DeviceItem renamed = model->rows()[1];
+  renamed.tag = QStringLiteral("Renamed");
+  ASSERT_TRUE(run(DeviceData::updateDevice(renamed.id, renamed)));
+  EXPECT_TRUE(waitUntil([&] { return resets.count() == 2; }));
+  EXPECT_EQ(model->data(model->index(1), Qt::DisplayRole).toString(), QStringLiteral("Renamed"));
+}
+
 TEST_F(HomePageWidgetTest, EditButtonOpensTheEditPage) {
   storeDevices({"One"});
   shell.autoClose = true;
