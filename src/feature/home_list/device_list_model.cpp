@@ -1,5 +1,6 @@
 #include "feature/home_list/device_list_model.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "common/app_shell.h"
@@ -138,8 +139,17 @@ void DeviceListModel::rebuild() {
   }
   m_views.clear();
   m_views.reserve(static_cast<size_t>(m_rows.size()));
+  // Devices of one kind share their product: it is looked up once (a miss
+  // is looked up, and logged, for each device as before).
+  QHash<QString, ProductItem> productOfKind;
   for (const DeviceItem& d : m_rows) {
-    const std::optional<ProductItem> product = lookupTileProduct(products, d);
+    std::optional<ProductItem> product;
+    if (const auto known = productOfKind.constFind(d.kxId); known != productOfKind.constEnd()) {
+      product = *known;
+    } else {
+      product = lookupTileProduct(products, d);
+      if (product) productOfKind.insert(d.kxId, *product);
+    }
     bool online = false;
     if (product) {
       ProductTileState*& state = m_states[d.id];

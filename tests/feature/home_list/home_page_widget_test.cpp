@@ -17,6 +17,7 @@
 
 #include "common/app_paths.h"
 #include "common/controller_registry.h"
+#include "common/debug_log.h"
 #include "common/network_info.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
@@ -251,6 +252,33 @@ TEST_F(HomePageWidgetTest, AStoredReorderKeepsTheShownTilesAndTakesTheStoredOrde
   ASSERT_TRUE(run(DeviceData::updateDevice(renamed.id, renamed)));
   EXPECT_TRUE(waitUntil([&] { return resets.count() == 2; }));
   EXPECT_EQ(model->data(model->index(1), Qt::DisplayRole).toString(), QStringLiteral("Renamed"));
+}
+
+TEST_F(HomePageWidgetTest, TilesOfOneKindShareTheirProductAndEachUnknownKindIsLogged) {
+  storeDevices({"One", "Two"});
+  for (const QString& tag : {QStringLiteral("Odd A"), QStringLiteral("Odd B")}) {
+    DeviceItem d;
+    d.kxId = QStringLiteral("no-such-kind");
+    d.tag = tag;
+    d.ipaddr = QStringLiteral("127.0.0.6");
+    ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  }
+  DebugLog::clearRecent();
+  auto page = openHome();
+  DeviceListModel* model = page->deviceList()->view()->listModel();
+  DebugLog::clearRecent();
+  model->rebuild();
+  ASSERT_EQ(model->rowCount(), 4);
+  const ProductItem p = ProductData::allProducts().front();
+  for (int row = 0; row < 4; ++row) {
+    const bool known = model->rows()[row].kxId == p.kxId;
+    EXPECT_EQ(model->tileView(row).visible, known) << row;
+    if (known) {
+      EXPECT_EQ(model->tileView(row).modelName, p.modelName) << row;
+    }
+  }
+  const QString miss = QString::fromUtf8(home_text::kLogTileNoProduct) + QStringLiteral("no-such-kind");
+  EXPECT_EQ(DebugLog::recent().filter(miss).size(), 2) << "one line for each device without a product";
 }
 
 TEST_F(HomePageWidgetTest, EditButtonOpensTheEditPage) {
