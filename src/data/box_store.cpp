@@ -231,20 +231,35 @@ void Box::putAll(const std::vector<std::pair<BoxKey, Json>>& entries) { writeTra
 
 void Box::replaceAll(const std::vector<std::pair<BoxKey, Json>>& entries) { writeTransaction(true, entries); }
 
+void Box::putAllEncoded(const std::vector<std::pair<BoxKey, std::string>>& entries) {
+  writeEntries(false, entries.size(), [&](size_t i, std::string&) -> EntryBytes {
+    return {&entries[i].first, entries[i].second};
+  });
+}
+
 void Box::writeTransaction(bool clearFirst, const std::vector<std::pair<BoxKey, Json>>& entries) {
+  writeEntries(clearFirst, entries.size(), [&](size_t i, std::string& scratch) -> EntryBytes {
+    scratch = encodeValue(entries[i].second);
+    return {&entries[i].first, scratch};
+  });
+}
+
+void Box::writeEntries(bool clearFirst, size_t count,
+                       const std::function<EntryBytes(size_t i, std::string& scratch)>& entryAt) {
   checkInjectedFailure();
   exec("BEGIN IMMEDIATE");
   try {
     if (clearFirst) exec("DELETE FROM entries");
     KeptUse st(kept(Kept::put));
     int written = 0;
-    for (const auto& [key, value] : entries) {
+    std::string scratch;
+    for (size_t i = 0; i < count; ++i) {
       if (m_failAfterWrites >= 0 && written == m_failAfterWrites) {
         m_failAfterWrites = -1;
         throw BoxError("write failed: injected");
       }
-      const std::string blob = encodeValue(value);
-      bindKey(st.get(), 1, key);
+      const auto [key, blob] = entryAt(i, scratch);
+      bindKey(st.get(), 1, *key);
       sqlite3_bind_blob(st.get(), 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
       if (sqlite3_step(st.get()) != SQLITE_DONE) throw BoxError(std::string("write failed: ") + sqlite3_errmsg(m_db));
       sqlite3_reset(st.get());

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -46,6 +48,9 @@ class Box {
   void put(const BoxKey& key, const Json& value);
   // All entries in one transaction.
   void putAll(const std::vector<std::pair<BoxKey, Json>>& entries);
+  // Values already in their stored form (box_codec::encode), all in one
+  // transaction.
+  void putAllEncoded(const std::vector<std::pair<BoxKey, std::string>>& entries);
   // Clears the box and writes `entries`, in one transaction: on failure the
   // old contents stay whole.
   void replaceAll(const std::vector<std::pair<BoxKey, Json>>& entries);
@@ -81,6 +86,14 @@ class Box {
   void exec(const char* sql) const;
   void checkInjectedFailure();
   void writeTransaction(bool clearFirst, const std::vector<std::pair<BoxKey, Json>>& entries);
+  // Writes `count` entries in one transaction, the i-th as `entryAt` gives
+  // it (its bytes may live in `scratch` until the next call).
+  struct EntryBytes {
+    const BoxKey* key;
+    std::string_view bytes;
+  };
+  void writeEntries(bool clearFirst, size_t count,
+                    const std::function<EntryBytes(size_t i, std::string& scratch)>& entryAt);
   void bindKey(sqlite3_stmt* st, int index, const BoxKey& key) const;
   // The statements every read and write runs, prepared once per open file.
   enum class Kept { get, put, remove, count };

@@ -1,8 +1,10 @@
 #include "data/box_value_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,17 +36,17 @@ void putText(std::string& out, const std::string& s) {
   out.append(s);
 }
 
+void putInteger(std::string& out, std::int64_t i) {
+  if (i >= 0) putHead(out, 0, std::uint64_t(i));
+  else putHead(out, 1, std::uint64_t(-(i + 1)));
+}
+
 void encodeInto(std::string& out, const Json& v) {
   switch (v.type()) {
     case Json::value_t::null: out.push_back(char(0xF6)); break;
     case Json::value_t::boolean: out.push_back(char(v.get<bool>() ? 0xF5 : 0xF4)); break;
     case Json::value_t::number_unsigned: putHead(out, 0, v.get<std::uint64_t>()); break;
-    case Json::value_t::number_integer: {
-      const std::int64_t i = v.get<std::int64_t>();
-      if (i >= 0) putHead(out, 0, std::uint64_t(i));
-      else putHead(out, 1, std::uint64_t(-(i + 1)));
-      break;
-    }
+    case Json::value_t::number_integer: putInteger(out, v.get<std::int64_t>()); break;
     case Json::value_t::number_float: {
       out.push_back(char(0xFB));
       const std::uint64_t bits = std::bit_cast<std::uint64_t>(v.get<double>());
@@ -70,7 +72,10 @@ void encodeInto(std::string& out, const Json& v) {
 
 class Reader {
  public:
-  Reader(const std::uint8_t* p, size_t n) : m_p(p), m_end(p + n) {}
+  // `strict`: also reject what decode() accepts but encode() never writes
+  // (a number or length in more bytes than it needs, a key twice in a map),
+  // so that what was read is exactly what encoding its value gives again.
+  Reader(const std::uint8_t* p, size_t n, bool strict = false) : m_p(p), m_end(p + n), m_strict(strict) {}
 
   Json value(int depth) {
     if (depth > 512) throw std::runtime_error("box value nested too deeply");
@@ -136,12 +141,15 @@ class Reader {
       }
       case 5: {
         const std::uint64_t n = arg(info);
+        std::vector<std::string_view> keys;
         for (std::uint64_t i = 0; i < n; ++i) {
           const std::uint8_t kb = byte();
           if ((kb >> 5) != 3) throw std::runtime_error("box value map key is not a text");
-          textView(kb & 0x1F);
+          const std::string_view key = textView(kb & 0x1F);
+          if (m_strict) keys.push_back(key);
           skip(depth + 1);
         }
+        if (m_strict) requireUniqueKeys(keys);
         return;
       }
       case 7:
@@ -188,6 +196,50 @@ class Reader {
     }
   }
 
+  // A top-level map given back with `key` set to the integer `value`: in its
+  // place when present, else appended, as the decoded map changed that way
+  // encodes. Strict readers only.
+  std::string withInteger(std::string_view key, std::int64_t value) {
+    const std::uint8_t* const begin = m_p;
+    const std::uint8_t b = byte();
+    if ((b >> 5) != 5) throw std::runtime_error("box value is not a map");
+    const std::uint64_t n = arg(b & 0x1F);
+    const std::uint8_t* const fieldsBegin = m_p;
+    const std::uint8_t* valueBegin = nullptr;
+    const std::uint8_t* valueEnd = nullptr;
+    std::vector<std::string_view> keys;
+    keys.reserve(size_t(std::min<std::uint64_t>(n, remaining())));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const std::uint8_t kb = byte();
+      if ((kb >> 5) != 3) throw std::runtime_error("box value map key is not a text");
+      const std::string_view k = textView(kb & 0x1F);
+      keys.push_back(k);
+      const std::uint8_t* const at = m_p;
+      skip(1);
+      if (k == key) {
+        valueBegin = at;
+        valueEnd = m_p;
+      }
+    }
+    if (!atEnd()) throw std::runtime_error("box value has trailing bytes");
+    requireUniqueKeys(keys);
+    const auto* const raw = reinterpret_cast<const char*>(begin);
+    std::string out;
+    out.reserve(size_t(m_end - begin) + key.size() + 16);
+    if (valueBegin) {
+      out.append(raw, size_t(valueBegin - begin));
+      putInteger(out, value);
+      out.append(reinterpret_cast<const char*>(valueEnd), size_t(m_end - valueEnd));
+    } else {
+      putHead(out, 5, n + 1);
+      out.append(reinterpret_cast<const char*>(fieldsBegin), size_t(m_end - fieldsBegin));
+      putHead(out, 3, key.size());
+      out.append(key);
+      putInteger(out, value);
+    }
+    return out;
+  }
+
   bool atEnd() const { return m_p == m_end; }
 
  private:
@@ -207,13 +259,35 @@ class Reader {
 
   std::uint64_t arg(std::uint8_t info) {
     if (info < 24) return info;
+    std::uint64_t n = 0;
+    std::uint64_t least = 0;  // the smallest number that needs this many bytes
     switch (info) {
-      case 24: return fixed(1);
-      case 25: return fixed(2);
-      case 26: return fixed(4);
-      case 27: return fixed(8);
+      case 24:
+        n = fixed(1);
+        least = 24;
+        break;
+      case 25:
+        n = fixed(2);
+        least = 0x100;
+        break;
+      case 26:
+        n = fixed(4);
+        least = 0x10000;
+        break;
+      case 27:
+        n = fixed(8);
+        least = 0x100000000ull;
+        break;
       default: throw std::runtime_error("box value has an indefinite length");
     }
+    if (m_strict && n < least) throw std::runtime_error("box value has a number in more bytes than it needs");
+    return n;
+  }
+
+  static void requireUniqueKeys(std::vector<std::string_view>& keys) {
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end())
+      throw std::runtime_error("box value map has a key twice");
   }
 
   const std::uint8_t* peek() const {
@@ -239,6 +313,7 @@ class Reader {
 
   const std::uint8_t* m_p;
   const std::uint8_t* m_end;
+  bool m_strict = false;
 };
 
 }  // namespace
@@ -254,6 +329,16 @@ Json decode(const std::uint8_t* data, size_t size) {
   Json v = r.value(0);
   if (!r.atEnd()) throw std::runtime_error("box value has trailing bytes");
   return v;
+}
+
+std::optional<std::string> withMapInteger(const std::uint8_t* data, size_t size, std::string_view key,
+                                          std::int64_t value) {
+  try {
+    Reader r(data, size, /*strict=*/true);
+    return r.withInteger(key, value);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
 bool readMapFields(const std::uint8_t* data, size_t size,

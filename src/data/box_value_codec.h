@@ -3,6 +3,7 @@
 // model, with texts copied in one piece so that large layout texts load fast.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,14 @@ namespace brelo::box_codec {
 std::string encode(const Json& value);
 // Raises std::runtime_error on truncated or malformed input.
 Json decode(const std::uint8_t* data, size_t size);
+
+// The stored map `data` with `key` set to the integer `value` (in its place,
+// or appended when absent), byte for byte what encode() gives for the
+// decoded map so changed, without building JSON. Nullopt when the bytes are
+// not a well-formed map exactly as encode() writes one (a longer form of a
+// number, a key twice): then decode, change and encode instead.
+std::optional<std::string> withMapInteger(const std::uint8_t* data, size_t size, std::string_view key,
+                                          std::int64_t value);
 
 // One value of a top-level map, read in place: a text is a view into the
 // buffer, valid while the buffer is.

@@ -742,21 +742,40 @@ void DeviceData::updateListOrder(const QList<DeviceItem>& records) {
   if (!devicesBoxOpen()) throw std::logic_error("updateListOrder: no persistence backend available");
   auto& box = deviceStore().devicesBox;
   // Many records: one read of the whole box (one lock and transaction)
-  // instead of a read per record.
+  // instead of a read per record. The stored bytes are kept as they are:
+  // changing one number in them is far cheaper than decoding and encoding
+  // every record.
   constexpr qsizetype kBatchReadFrom = 16;
-  std::optional<QHash<qint64, Json>> all;
+  std::optional<QHash<qint64, std::string>> all;
   if (records.size() >= kBatchReadFrom) {
     all.emplace();
-    for (Box::RawEntry& e : box->rawEntries())
-      if (e.value && std::holds_alternative<qint64>(e.key)) all->insert(std::get<qint64>(e.key), std::move(*e.value));
+    all->reserve(records.size());
+    box->forEachStoredValue([&](const BoxKey& key, const std::uint8_t* data, size_t size, const QString&) {
+      if (data && std::holds_alternative<qint64>(key))
+        all->insert(std::get<qint64>(key), std::string(reinterpret_cast<const char*>(data), size));
+    });
   }
-  std::vector<std::pair<BoxKey, Json>> entries;
+  std::vector<std::pair<BoxKey, std::string>> entries;
   entries.reserve(size_t(records.size()));
   for (const DeviceItem& d : records) {
     std::optional<Json> stored;
     if (all) {
       auto it = all->find(qint64(d.id));
-      if (it != all->end()) stored = std::move(it.value());
+      if (it != all->end()) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(it->data());
+        if (std::optional<std::string> patched =
+                box_codec::withMapInteger(bytes, it->size(), DeviceKeys::kListorder, d.listorder)) {
+          entries.emplace_back(qint64(d.id), std::move(*patched));
+          all->erase(it);
+          continue;
+        }
+        try {
+          stored = box_codec::decode(bytes, it->size());
+        } catch (const std::exception&) {
+          stored.reset();  // an unreadable stored value is replaced by the record
+        }
+        all->erase(it);
+      }
     } else {
       try {
         stored = box->get(qint64(d.id));
@@ -766,12 +785,12 @@ void DeviceData::updateListOrder(const QList<DeviceItem>& records) {
     }
     if (stored && stored->is_object()) {
       (*stored)[DeviceKeys::kListorder] = d.listorder;
-      entries.emplace_back(qint64(d.id), std::move(*stored));
+      entries.emplace_back(qint64(d.id), box_codec::encode(*stored));
     } else {
-      entries.emplace_back(qint64(d.id), detail::protectStoredMap(d.toMap()));
+      entries.emplace_back(qint64(d.id), box_codec::encode(detail::protectStoredMap(d.toMap())));
     }
   }
-  box->putAll(entries);
+  box->putAllEncoded(entries);
 }
 
 void DeviceData::sortAllDevicesByListOrder() { DeviceListOrder::sortByListOrder(deviceStore().allDevices); }

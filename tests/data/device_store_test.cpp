@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "data/app_data.h"
+#include "data/box_value_codec.h"
 #include "data/product_data.h"
 #include "store_fixture.h"
 
@@ -163,6 +166,60 @@ TEST_F(Store, PasswordsAreProtectedAtRest) {
   DeviceData::updateListOrder(DeviceData::allDevices());
   run(DeviceData::getAllDevice());
   EXPECT_EQ(DeviceData::allDevices().back().password, QString("from-map"));
+}
+
+TEST_F(Store, ListOrderWritesChangeOnlyTheOrderOfEachStoredValue) {
+  open();
+  const auto box = DeviceData::devicesBox();
+  auto storedBytes = [&] {
+    std::map<qint64, std::string> out;
+    box->forEachStoredValue([&](const BoxKey& key, const std::uint8_t* data, size_t size, const QString&) {
+      out[std::get<qint64>(key)] = std::string(reinterpret_cast<const char*>(data), size);
+    });
+    return out;
+  };
+  auto bytesOf = [](std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b) s.push_back(char(c));
+    return s;
+  };
+  // Enough records for the one-read path: most as written, with members this
+  // build does not know; one in a form the codec reads but never writes (a
+  // key twice, a number in a longer form); one unreadable.
+  QList<DeviceItem> records;
+  std::vector<std::pair<BoxKey, std::string>> raw;
+  for (int i = 0; i < 20; ++i) {
+    DeviceItem d = record(QString("d%1").arg(i), i, i);
+    Json m = d.toMap();
+    if (i % 2) m["fromANewerBuild"] = Json::parse(R"({"x":[1,2.5,null]})");
+    if (i == 3) m.erase(DeviceKeys::kListorder);
+    raw.emplace_back(qint64(i), box_codec::encode(m));
+    records.push_back(d);
+  }
+  raw[18].second = bytesOf({0xA3, 0x63, 't', 'a', 'g', 0x61, 'a', 0x63, 't', 'a', 'g', 0x61, 'b', 0x69, 'l', 'i', 's', 't',
+                            'o', 'r', 'd', 'e', 'r', 0x18, 0x02});
+  raw[19].second = raw[17].second.substr(0, 10);
+  box->putAllEncoded(raw);
+  const std::map<qint64, std::string> before = storedBytes();
+  for (DeviceItem& d : records) d.listorder = 100 + 19 - d.listorder;
+  DeviceData::updateListOrder(records);
+  const std::map<qint64, std::string> after = storedBytes();
+  ASSERT_EQ(after.size(), size_t(20));
+  for (int i = 0; i < 19; ++i) {
+    const std::string& was = before.at(i);
+    Json expected = box_codec::decode(reinterpret_cast<const std::uint8_t*>(was.data()), was.size());
+    expected[DeviceKeys::kListorder] = 100 + 19 - i;
+    EXPECT_EQ(after.at(i), box_codec::encode(expected)) << i;
+  }
+  const std::string& replaced = after.at(19);
+  const Json back = box_codec::decode(reinterpret_cast<const std::uint8_t*>(replaced.data()), replaced.size());
+  EXPECT_EQ(back["tag"], "d19") << "an unreadable value is replaced by the record";
+  EXPECT_EQ(back[DeviceKeys::kListorder], 100);
+  // A failed write leaves every stored value as it was and is raised.
+  for (DeviceItem& d : records) d.listorder += 1000;
+  box->failAfterWrites(5);
+  EXPECT_THROW(DeviceData::updateListOrder(records), BoxError);
+  EXPECT_EQ(storedBytes(), after);
 }
 
 TEST_F(Store, DamagedFileIsQuarantinedAndWithoutANewBoxTheStoreRunsInMemory) {

@@ -1,5 +1,6 @@
 #include "feature/home_list/device_list_model.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "common/app_shell.h"
@@ -22,6 +23,14 @@ QVariant linkSeenTip(LinkSeen seen) {
       break;
   }
   return {};
+}
+
+// The same record but perhaps for its place in the list.
+bool sameButOrder(const DeviceItem& a, const DeviceItem& b) {
+  if (a.listorder == b.listorder) return a == b;
+  DeviceItem placed = a;
+  placed.listorder = b.listorder;
+  return placed == b;
 }
 }  // namespace
 
@@ -71,10 +80,36 @@ void DeviceListModel::toggleEditMode() {
   if (!m_rows.isEmpty()) Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
 }
 
+bool DeviceListModel::takeUnchangedTiles(const QList<DeviceItem>& rows, const QList<ProductItem>& products,
+                                         const ProductTileState::Refresh& refresh, bool ping) {
+  if (m_rows.isEmpty() || rows.size() != m_rows.size() || !products.isSharedWith(m_products)) return false;
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const DeviceItem& now = rows[i];
+    const DeviceItem& shown = m_rows[i];
+    if (now.id != shown.id) return false;
+    if (!sameButOrder(now, shown)) return false;
+    if (m_views[size_t(i)].visible && !m_states.count(now.id)) return false;
+  }
+  // The same device and catalogue give the same product; what can change
+  // on its own is asked as a build asks it.
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    const DeviceItem& d = rows[i];
+    const TileView& view = m_views[size_t(i)];
+    if (!view.visible) continue;
+    const bool online = m_states.at(d.id)->onlineStatus(d, refresh, ping) == ProductTileState::Status::online;
+    if (online != view.online) return false;
+    if (m_controller && m_controller->linkSeen(d) != view.link) return false;
+  }
+  for (const DeviceItem& d : rows)
+    if (!m_views[size_t(&d - rows.data())].visible) lookupTileProduct(products, d);  // still none: logged again
+  m_rows = rows;
+  return true;
+}
+
 void DeviceListModel::rebuild() {
   m_rebuilding = true;
-  beginResetModel();
-  m_rows = m_controller ? HomePageController::dedupeDevicesById(m_controller->devices) : QList<DeviceItem>();
+  QList<DeviceItem> rows =
+      m_controller ? HomePageController::dedupeDevicesById(m_controller->devices) : QList<DeviceItem>();
   const QList<ProductItem> products = m_controller ? m_controller->allProducts : QList<ProductItem>();
   const bool ping = shouldPingRoute(m_routeName ? m_routeName() : QString());
   QPointer<HomePageController> controller = m_controller;
@@ -82,6 +117,14 @@ void DeviceListModel::rebuild() {
     if (!controller) return []() -> QCoro::Task<bool> { co_return false; }();
     return controller->refreshOnlineStatus(std::move(d));
   };
+  if (takeUnchangedTiles(rows, products, refresh, ping)) {
+    m_rebuilding = false;
+    Q_EMIT rebuilt();
+    return;
+  }
+  beginResetModel();
+  m_rows = std::move(rows);
+  m_products = products;
 
   // Tile states follow their device id; those of vanished ids go.
   QSet<int> ids;
@@ -96,8 +139,17 @@ void DeviceListModel::rebuild() {
   }
   m_views.clear();
   m_views.reserve(static_cast<size_t>(m_rows.size()));
+  // Devices of one kind share their product: it is looked up once (a miss
+  // is looked up, and logged, for each device as before).
+  QHash<QString, ProductItem> productOfKind;
   for (const DeviceItem& d : m_rows) {
-    const std::optional<ProductItem> product = lookupTileProduct(products, d);
+    std::optional<ProductItem> product;
+    if (const auto known = productOfKind.constFind(d.kxId); known != productOfKind.constEnd()) {
+      product = *known;
+    } else {
+      product = lookupTileProduct(products, d);
+      if (product) productOfKind.insert(d.kxId, *product);
+    }
     bool online = false;
     if (product) {
       ProductTileState*& state = m_states[d.id];

@@ -56,9 +56,15 @@ class DeviceListModel : public QAbstractListModel {
  private:
   void handleStatusChanged(int deviceId);
   void handleOnlineStatusChanged(int deviceId);
+  // Takes `rows` without a reset when every tile would come out as it is
+  // shown (the same devices in the same order, only their order numbers
+  // new, as after a reorder was stored); false when the list must be built.
+  bool takeUnchangedTiles(const QList<DeviceItem>& rows, const QList<ProductItem>& products,
+                          const ProductTileState::Refresh& refresh, bool ping);
 
   QPointer<HomePageController> m_controller;
   QList<DeviceItem> m_rows;
+  QList<ProductItem> m_products;  // the catalogue the tiles were made from
   std::vector<TileView> m_views;
   std::map<int, ProductTileState*> m_states;
   std::function<QString()> m_routeName;

@@ -17,6 +17,7 @@
 
 #include "common/app_paths.h"
 #include "common/controller_registry.h"
+#include "common/debug_log.h"
 #include "common/network_info.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
@@ -222,6 +223,62 @@ TEST_F(HomePageWidgetTest, LongPressTogglesEditModeAndHandlesReorder) {
   ASSERT_TRUE(spy.wait(3000));
   sendMouse(vp, QEvent::MouseButtonRelease, onTile, Qt::NoButton);
   EXPECT_FALSE(page->deviceList()->editMode());
+}
+
+TEST_F(HomePageWidgetTest, AStoredReorderKeepsTheShownTilesAndTakesTheStoredOrder) {
+  storeDevices({"One", "Two", "Three"});
+  auto page = openHome();
+  DeviceListModel* model = page->deviceList()->view()->listModel();
+  const QList<int> before = tagsOrder(*page->controller());
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy rebuilds(model, &DeviceListModel::rebuilt);
+  run(model->moveDevice(0, 2));
+  // The new order is shown at once; the stored order that follows changes
+  // no tile, so the list is not built a second time.
+  EXPECT_EQ(rebuilds.count(), 2);
+  EXPECT_EQ(resets.count(), 1);
+  QList<int> ids;
+  QList<int> orders;
+  for (const DeviceItem& d : model->rows()) {
+    ids << d.id;
+    orders << d.listorder;
+  }
+  EXPECT_EQ(ids, (QList<int>{before[1], before[2], before[0]}));
+  EXPECT_EQ(orders, (QList<int>{0, 1, 2})) << "the rows hold the stored order numbers";
+  EXPECT_EQ(model->rows(), page->controller()->devices);
+  // A changed record still builds the list anew.
+  DeviceItem renamed = model->rows()[1];
+  renamed.tag = QStringLiteral("Renamed");
+  ASSERT_TRUE(run(DeviceData::updateDevice(renamed.id, renamed)));
+  EXPECT_TRUE(waitUntil([&] { return resets.count() == 2; }));
+  EXPECT_EQ(model->data(model->index(1), Qt::DisplayRole).toString(), QStringLiteral("Renamed"));
+}
+
+TEST_F(HomePageWidgetTest, TilesOfOneKindShareTheirProductAndEachUnknownKindIsLogged) {
+  storeDevices({"One", "Two"});
+  for (const QString& tag : {QStringLiteral("Odd A"), QStringLiteral("Odd B")}) {
+    DeviceItem d;
+    d.kxId = QStringLiteral("no-such-kind");
+    d.tag = tag;
+    d.ipaddr = QStringLiteral("127.0.0.6");
+    ASSERT_TRUE(run(DeviceData::insertDevice(d)));
+  }
+  DebugLog::clearRecent();
+  auto page = openHome();
+  DeviceListModel* model = page->deviceList()->view()->listModel();
+  DebugLog::clearRecent();
+  model->rebuild();
+  ASSERT_EQ(model->rowCount(), 4);
+  const ProductItem p = ProductData::allProducts().front();
+  for (int row = 0; row < 4; ++row) {
+    const bool known = model->rows()[row].kxId == p.kxId;
+    EXPECT_EQ(model->tileView(row).visible, known) << row;
+    if (known) {
+      EXPECT_EQ(model->tileView(row).modelName, p.modelName) << row;
+    }
+  }
+  const QString miss = QString::fromUtf8(home_text::kLogTileNoProduct) + QStringLiteral("no-such-kind");
+  EXPECT_EQ(DebugLog::recent().filter(miss).size(), 2) << "one line for each device without a product";
 }
 
 TEST_F(HomePageWidgetTest, EditButtonOpensTheEditPage) {
