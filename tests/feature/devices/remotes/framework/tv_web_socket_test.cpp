@@ -17,6 +17,7 @@
 #include "feature/devices/remotes/remote_pair_store.h"
 #include "feature/devices/remotes/transport/dead_peer.h"
 #include "feature/devices/remotes/transport/insecure_web_socket.h"
+#include "feature/devices/remotes/transport/web_socket_tv_client.h"
 #include "support/last_byte_clock.h"
 #include "support/test_support.h"
 
@@ -166,6 +167,16 @@ TEST(TvWebSocket, AnOpenChannelPingsAndAbortsOnceTheTvFallsSilent) {
   EXPECT_LT(clock.elapsed(), 400 + 300);
   EXPECT_TRUE(InsecureWebSocket::peerWentSilent(socket.get()));
   EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
+}
+
+// The stated bound: a TV silent for 10 s shows as lost, and no live TV is
+// dropped after less than nine tenths of it (the silence the channel waits).
+TEST(TvWebSocket, TheDefaultDeadPeerBoundIsTenSecondsAndNoSilenceUnderNineEndsALink) {
+  using namespace std::chrono_literals;
+  EXPECT_EQ(kDeadPeerNotice, 10s);
+  EXPECT_EQ(WebSocketTvClient::kDeadPeerTimeout, 10s);
+  EXPECT_GE(silenceLimitFor(WebSocketTvClient::kDeadPeerTimeout), 9s);
+  EXPECT_LT(silenceLimitFor(WebSocketTvClient::kDeadPeerTimeout), WebSocketTvClient::kDeadPeerTimeout);
 }
 
 // The TV falls silent for good right after a pong, the worst moment: the
