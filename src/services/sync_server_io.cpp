@@ -17,13 +17,13 @@
 
 namespace brelo {
 
-SyncHttpReply syncSuccessReply() {
+SyncHttpReply syncSuccessReply(const QString& message) {
   SyncHttpReply r;
   r.status = 200;
   r.contentType = sync_receive_text::kJsonContentType;
   Json body = Json::object();
   body["status"] = "success";
-  body["message"] = sync_receive_text::kConfigApplied;
+  body["message"] = message;
   r.body = QByteArray::fromStdString(jsonEncodeUtf8(body));
   return r;
 }
@@ -48,6 +48,41 @@ QString syncReplaceRefusal(const Json& rows) {
       .arg(unreadable.size())
       .arg(rows.size())
       .arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
+}
+
+SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result) {
+  using namespace sync_receive_text;
+  SyncApplyAnswer answer;
+  answer.message = QString::fromLatin1(kConfigApplied);
+  if (result.operation == SyncReceiveOperation::replaceAll) {
+    if (result.inserted == 0) answer.refusal = syncReplaceRefusal(rows);
+    return answer;
+  }
+  if (result.failed == 0) return answer;
+  const int applied = result.inserted + result.updated + result.skipped;
+  if (applied > 0) {
+    answer.message = QString::fromUtf8(kConfigAppliedInPart)
+                         .arg(wireValue(result.operation))
+                         .arg(result.inserted)
+                         .arg(result.updated)
+                         .arg(result.skipped)
+                         .arg(result.failed);
+    return answer;
+  }
+  const qsizetype sent = rows.is_array() ? qsizetype(rows.size()) : 0;
+  const QStringList unreadable = DeviceData::syncRowParseFailures(rows);
+  if (!unreadable.isEmpty() && unreadable.size() == sent) {
+    answer.refusal = QString::fromUtf8(kUnreadableApplyRefused)
+                         .arg(unreadable.size())
+                         .arg(sent)
+                         .arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
+  } else {
+    answer.refusal = QString::fromUtf8(kNothingAppliedRefused)
+                         .arg(std::max<qsizetype>(sent, result.failed))
+                         .arg(unreadable.size())
+                         .arg(std::max<qsizetype>(0, result.failed - unreadable.size()));
+  }
+  return answer;
 }
 
 namespace {
@@ -158,6 +193,7 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
   bool failed = false;
   bool declined = false;
   QString error;
+  const auto answered = std::make_shared<QString>();
   try {
     if (request.bodyTooLarge || request.body.size() > kMaxSyncBodyBytes)
       throw std::runtime_error(sync_receive_text::kBodyTooLarge);
@@ -168,6 +204,7 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
     SyncRequestPayload payload = co_await runOffLoop(std::move(read));
     if (onPayload) {
       SyncSender sender(request.remoteAddress, request.senderGone);
+      sender.answered = answered;
       co_await onPayload(std::move(payload), std::move(sender));
     }
   } catch (const SyncDeclinedError& e) {
@@ -178,7 +215,10 @@ QCoro::Task<SyncHttpReply> handleSyncReceiveRequest(SyncHttpRequest request, Syn
     failed = true;
     error = QString::fromUtf8(e.what());
   }
-  if (!failed) co_return syncSuccessReply();
+  if (!failed) {
+    SyncHttpReply applied = answered->isEmpty() ? syncSuccessReply() : syncSuccessReply(*answered);
+    co_return applied;
+  }
   debugLog(QStringLiteral("Sync receive error: ") + error);
   SyncHttpReply reply = syncErrorReply(error);
   reply.declined = declined;

@@ -52,11 +52,33 @@ inline constexpr const char* kUnreadableReplaceRefused =
 inline constexpr const char* kReplaceNotStored =
     "Sync refused: the device list here could not be replaced (the device store is not available); nothing was "
     "changed.";
+// An upsert or insert-only apply that stored none of the devices sent.
+inline constexpr const char* kUnreadableApplyRefused =
+    "Sync refused: %1 of %2 devices sent cannot be read here (%3), so none was applied. The sending device needs a "
+    "compatible build.";
+inline constexpr const char* kNothingAppliedRefused =
+    "Sync refused: none of the %1 devices sent could be applied here (%2 cannot be read; %3 match more than one "
+    "device here or could not be stored).";
+// The success answer of an apply that stored some of the devices sent and
+// failed on others: the sender hears the counts.
+inline constexpr const char* kConfigAppliedInPart =
+    "Config applied in part (%1): inserted=%2, updated=%3, skipped=%4, failed=%5";
 }  // namespace sync_receive_text
 
 // Why the device store refused to replace its list with `rows` (a replace it
 // did not apply): the text a receiver answers and shows.
 QString syncReplaceRefusal(const Json& rows);
+
+// How a receiver answers an apply of `rows`: a refusal when nothing sent could
+// be applied (a replace the store refused, or an upsert or insert-only whose
+// every device failed; devices skipped as already present count as applied),
+// else the success message, which carries the counts when some devices failed.
+// An empty list that is no replace asks for nothing and is answered as applied.
+struct SyncApplyAnswer {
+  std::optional<QString> refusal;
+  QString message;
+};
+SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result);
 
 // A receive body above this is refused: a 1,000-device list is about 1 MiB,
 // so this leaves room for large layouts without letting a sender exhaust memory.
@@ -72,8 +94,14 @@ inline constexpr qint64 kMaxSyncBodyValues = 2'000'000;
 struct SyncSender {
   SyncSender(QString ip = QString(), std::shared_ptr<CancelToken> gone = {}) : ip(std::move(ip)), gone(std::move(gone)) {}
   operator QString() const { return ip; }
+  // The handler's success message for the sender, when it has one other than
+  // "Config applied" (the counts of a partial apply).
+  void answer(const QString& message) const {
+    if (answered) *answered = message;
+  }
   QString ip;
   std::shared_ptr<CancelToken> gone;  // none when nobody watches the sender
+  std::shared_ptr<QString> answered;  // none when nobody reads the answer
 };
 
 // Raised by a payload handler when the user declined the sync, or let the
@@ -103,7 +131,7 @@ struct SyncHttpReply {
   bool declined = false;  // the handler raised SyncDeclinedError
 };
 
-SyncHttpReply syncSuccessReply();
+SyncHttpReply syncSuccessReply(const QString& message = QString::fromLatin1(sync_receive_text::kConfigApplied));
 SyncHttpReply syncErrorReply(const QString& message);
 
 // One request to the endpoint, start to answer.

@@ -33,8 +33,8 @@ std::optional<Json> jsonObjectOf(const QByteArray& body) {
 
 }  // namespace
 
-QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayloadFormat format,
-                               SyncReceiveOperation operation, SyncSendOptions options) {
+QCoro::Task<QString> sendConfigTo(QString host, int port, Json devices, SyncPayloadFormat format,
+                                  SyncReceiveOperation operation, SyncSendOptions options) {
   if (!net::checkIp(host)) throw SyncSendError(std::string(sync_send_text::kInvalidHost) + host.toStdString());
   const QString url = QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port) +
                       QString::fromLatin1(sync_send_text::kPath);
@@ -45,7 +45,8 @@ QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayload
   http.withCredentials = true;
   HttpResponse reply;
   try {
-    reply = co_await SharedHttpService::post(url, HttpBody(body), http);
+    auto posting = SharedHttpService::post(url, HttpBody(body), http);
+    reply = co_await std::move(posting);
   } catch (const HttpError& e) {
     debugLog(QString::fromLatin1(sync_send_text::kLogPrefix) + e.message());
     QString message = e.message();
@@ -80,7 +81,11 @@ QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayload
                                                                    : QString::fromLatin1(sync_send_text::kUnknownError);
       throw SyncSendError(message.toStdString());
     }
+    // A receiver that applied only part of the list says so here.
+    auto m = obj->find("message");
+    if (m != obj->end() && m->is_string()) co_return jsonString(*m).trimmed();
   }
+  co_return QString();
 }
 
 }  // namespace brelo

@@ -45,8 +45,9 @@ struct SyncSendOptions {
 // the send time) or the bare device list.
 QByteArray syncRequestBody(Json devices, SyncPayloadFormat format, SyncReceiveOperation operation);
 
-// Completes on a 200 that is not an error object; raises SyncSendError.
-QCoro::Task<void> sendConfigTo(QString host, int port, Json devices, SyncPayloadFormat format,
-                               SyncReceiveOperation operation, SyncSendOptions options = {});
+// Completes on a 200 that is not an error object with the receiver's
+// "message" (empty when it gave none); raises SyncSendError.
+QCoro::Task<QString> sendConfigTo(QString host, int port, Json devices, SyncPayloadFormat format,
+                                  SyncReceiveOperation operation, SyncSendOptions options = {});
 
 }  // namespace brelo

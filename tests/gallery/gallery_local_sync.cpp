@@ -53,7 +53,7 @@ LocalSyncEnvironment environment(std::shared_ptr<State> s) {
     info.allIpv4 = s->ip ? s->all : QStringList();
     return info;
   };
-  env.send = [](QString, int, Json, SyncPayloadFormat, SyncReceiveOperation) -> QCoro::Task<void> { co_return; };
+  env.send = [](QString, int, Json, SyncPayloadFormat, SyncReceiveOperation) -> QCoro::Task<QString> { co_return QString(); };
   env.startServer = [s](int port, SyncPayloadHandler, QString owner) {
     s->status = {true, port, owner};
     return true;

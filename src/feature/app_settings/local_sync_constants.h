@@ -104,6 +104,8 @@ inline constexpr const char* kEnterRecipient = "Enter recipient IP address.";
 inline constexpr const char* kInvalidRecipient = "Enter the recipient as an IPv4 address, such as 192.168.1.100.";
 inline constexpr const char* kNoDevicesToSend = "No devices selected to send.";
 inline constexpr const char* kSentOk = "Config sent successfully.";
+// Followed by the receiving device's answer with its counts.
+inline constexpr const char* kSentInPart = "Config sent; the receiving device could not apply all of it: ";
 inline constexpr const char* kSendFailed = "Send failed: ";
 // The receiver answers 400 when its user declined the sync or it refused to apply it.
 inline constexpr const char* kSendDeclined =

@@ -334,7 +334,7 @@ QCoro::Task<void> LocalSyncController::sendConfig() {
     const SyncReceiveOperation op = operationSent(policy);
     const SyncPayloadFormat form = format;
     const int sendPort = *p;
-    co_await m_env.send(host, sendPort, std::move(maps), form, op);
+    receiverSaid = co_await m_env.send(host, sendPort, std::move(maps), form, op);
   } catch (const SyncSendError& e) {
     failure = e.message();
     receiverSaid = e.receiverMessage();
@@ -348,6 +348,9 @@ QCoro::Task<void> LocalSyncController::sendConfig() {
     const bool declined = failure->startsWith(QString::fromLatin1(sync_send_text::kSyncFailed) + QStringLiteral("400"));
     if (declined && !receiverSaid.isEmpty()) message(QString::fromUtf8(kSendRefusedBy) + receiverSaid);
     else message(declined ? QString::fromUtf8(kSendDeclined) : QString::fromUtf8(kSendFailed) + *failure);
+  } else if (!receiverSaid.isEmpty() && receiverSaid != QLatin1String(sync_receive_text::kConfigApplied)) {
+    // The receiver stored only part of the list: the user reads its counts.
+    message(QString::fromUtf8(kSentInPart) + receiverSaid);
   } else {
     message(QString::fromUtf8(kSentOk));
   }
@@ -517,13 +520,15 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   Json rows = payload.devicesArray();
   const SyncApplyResult result = co_await DeviceData::applySyncedDevices(std::move(rows), op);
   if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
-  // A replace the store refused (an empty list, a device it cannot read)
-  // kept its list whole; the sender hears why instead of "Config applied".
-  if (op == SyncReceiveOperation::replaceAll && result.inserted == 0) {
-    const QString refusal = syncReplaceRefusal(payload.devicesArray());
-    if (self && m_shown) message(refusal);
-    throw std::runtime_error(refusal.toStdString());
+  // Nothing applied (a replace the store refused, every device failing):
+  // the sender hears why instead of "Config applied"; a partial apply is
+  // answered with its counts.
+  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result);
+  if (answer.refusal) {
+    if (self && m_shown) message(*answer.refusal);
+    throw std::runtime_error(answer.refusal->toStdString());
   }
+  sender.answer(answer.message);
   if (!self || !m_shown) co_return;
   message(toUserMessage(result));
 }

@@ -62,7 +62,8 @@ struct LocalSyncEnvironment {
   std::function<SyncReceiveStatus()> receiveStatus;
   std::function<QCoro::Task<QList<SyncRecipient>>(std::chrono::milliseconds)> scan;
   std::function<LocalSyncNetworkInfo()> resolve;
-  std::function<QCoro::Task<void>(QString, int, Json, SyncPayloadFormat, SyncReceiveOperation)> send;
+  // Gives the receiver's answer ("Config applied", or the counts of a partial apply).
+  std::function<QCoro::Task<QString>(QString, int, Json, SyncPayloadFormat, SyncReceiveOperation)> send;
   std::function<bool(int, SyncPayloadHandler, QString)> startServer;
   std::function<bool(QString)> stopServer;
   std::function<bool(QString, int)> startResponder;

@@ -97,8 +97,9 @@ QCoro::Task<Json> McpAppContext::webConfigStop() { unavailable("webConfigStop");
 McpAppEnvironment McpAppEnvironment::standard() {
   McpAppEnvironment env;
   env.scan = [](std::chrono::milliseconds d) { return scanForRecipients(d); };
-  env.send = [](QString host, int port, Json devices, SyncReceiveOperation op) {
-    return sendConfigTo(std::move(host), port, std::move(devices), SyncPayloadFormat::modern, op);
+  env.send = [](QString host, int port, Json devices, SyncReceiveOperation op) -> QCoro::Task<void> {
+    auto sending = sendConfigTo(std::move(host), port, std::move(devices), SyncPayloadFormat::modern, op);
+    co_await std::move(sending);
   };
   env.startServer = [](int port, SyncPayloadHandler handler, QString owner) {
     return startSyncReceiveServer(port, std::move(handler), owner);
@@ -422,10 +423,12 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, S
   const int n = int(payload.devices.size());
   Json rows = payload.devicesArray();
   const SyncApplyResult result = co_await DeviceData::applySyncedDevices(std::move(rows), op);
-  // A replace the store refused (an empty list, a device it cannot read)
-  // kept its list whole; the sender hears why instead of "Config applied".
-  if (op == SyncReceiveOperation::replaceAll && result.inserted == 0)
-    throw std::runtime_error(syncReplaceRefusal(payload.devicesArray()).toStdString());
+  // Nothing applied (a replace the store refused, every device failing, a
+  // coerced replace too): the sender hears why instead of "Config applied";
+  // a partial apply is answered with its counts.
+  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result);
+  if (answer.refusal) throw std::runtime_error(answer.refusal->toStdString());
+  sender.answer(answer.message);
   m_syncNote = coerced ? QStringLiteral("received %1 devices (coerced replace_all\u2192%2)").arg(n).arg(wireValue(op))
                        : QStringLiteral("received %1 devices (%2)").arg(n).arg(wireValue(op));
   if (m_env.reloadHomeList) {

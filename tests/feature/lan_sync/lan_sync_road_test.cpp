@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "common/json.h"
 #include "data/device_data.h"
+#include "fakes/raw_http_client.h"
 #include "feature/app_settings/local_sync_controller.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "services/sync_discovery_io.h"
@@ -144,10 +146,10 @@ TEST_F(LanSyncRoad, TwoInstancesSendTheirListsToEachOtherWithConfirmation) {
 }
 
 // A receiver on this side whose user accepts every sync under the replace
-// policy.
+// policy (or another one).
 struct ReplacingReceiver {
-  ReplacingReceiver() : controller(environment(messages)) {
-    controller.policy = DevicePolicy::replaceAll;
+  explicit ReplacingReceiver(DevicePolicy policy = DevicePolicy::replaceAll) : controller(environment(messages)) {
+    controller.policy = policy;
     QObject::connect(&controller, &LocalSyncController::incomingSyncRequested, &controller, [this](const IncomingSyncRequest&) {
       ++asked;
       controller.answerIncoming(true);
@@ -234,6 +236,90 @@ TEST_F(LanSyncRoad, AReplaceOfUnreadableDevicesIsRefusedOnTheWire) {
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Lobby"));
   ASSERT_FALSE(receiver.messages.isEmpty());
   EXPECT_EQ(receiver.messages.last(), failure.receiverSaid);
+}
+
+// An upsert or insert-only of which the receiver could store no device is
+// refused with the reason, on the wire and on the receiving page, as a
+// refused replace is; one that stored some is answered with its counts, and
+// devices skipped as already present are no failure.
+TEST_F(LanSyncRoad, AnUpsertOrInsertThatStoresNothingIsRefusedOnTheWire) {
+  add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  ReplacingReceiver receiver(DevicePolicy::automatic);
+  ASSERT_TRUE(receiver.controller.receiving);
+  const Json present = DeviceData::allDevices()[0].toMap();
+  Json noId = present;
+  noId.erase("id");
+  noId["tag"] = "Stage";
+  Json noTag = present;
+  noTag.erase("tag");
+  noTag["ipaddr"] = "10.0.0.9";
+  Json fresh = present;
+  fresh["tag"] = "Bar";
+  fresh["ipaddr"] = "10.0.0.6";
+  struct Case {
+    const char* name;
+    const char* operation;
+    Json devices;
+    int status;
+    const char* message;  // the answer's message, or how a refusal begins
+    int stored;           // devices held afterwards
+  };
+  const Case cases[] = {
+      {"an upsert of unreadable devices", "upsert_keep_others", Json::array({noId, noTag}), 400,
+       "Sync refused: 2 of 2 devices sent cannot be read here (", 1},
+      {"an insert-only of unreadable devices", "insert_only", Json::array({noId}), 400,
+       "Sync refused: 1 of 1 devices sent cannot be read here (", 1},
+      {"an insert-only of devices held already", "insert_only", Json::array({present}), 200, "Config applied", 1},
+      {"an empty upsert", "upsert_keep_others", Json::array(), 200, "Config applied", 1},
+      {"an upsert that stores one of two", "upsert_keep_others", Json::array({fresh, noId}), 200,
+       "Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray body = QByteArray::fromStdString(
+        jsonEncodeUtf8(Json{{"version", 1}, {"operation", c.operation}, {"devices", c.devices}}));
+    const QByteArray request = "POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const std::optional<RawHttpReply> reply = RawHttpClient::exchange(kOwnPort, request, std::chrono::seconds(10));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    const Json answer = Json::parse(reply->body.toStdString());
+    EXPECT_EQ(answer["status"], c.status == 200 ? "success" : "error");
+    const QString said = jsonString(answer["message"]);
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.message))) << said.toStdString();
+    if (c.status == 200) {
+      EXPECT_EQ(said, QString::fromUtf8(c.message));
+    } else {
+      EXPECT_EQ(receiver.messages.last(), said);
+    }
+    EXPECT_EQ(DeviceData::allDevices().size(), c.stored);
+  }
+
+  // The sending page: a refusal shows the receiver's reason; a list the
+  // receiver holds already is sent successfully.
+  Json unreadable = Json::array({noId});
+  const SendFailure failure = [&] {
+    SendFailure f;
+    try {
+      run(sendConfigTo(QStringLiteral("127.0.0.1"), kOwnPort, unreadable, SyncPayloadFormat::modern,
+                       SyncReceiveOperation::upsertKeepOthers));
+    } catch (const SyncSendError& e) {
+      f.message = e.message();
+      f.receiverSaid = e.receiverMessage();
+    }
+    return f;
+  }();
+  EXPECT_TRUE(failure.receiverSaid.startsWith(QStringLiteral("Sync refused: 1 of 1 devices sent cannot be read here (")))
+      << failure.receiverSaid.toStdString();
+  LocalSyncEnvironment env = ReplacingReceiver::environment(receiver.messages);
+  LocalSyncController sender(env);
+  sender.policy = DevicePolicy::insertOnly;
+  sender.recipientText = QStringLiteral("127.0.0.1");
+  sender.portText = QString::number(kOwnPort);
+  sender.start();
+  run(sender.sendConfig());
+  EXPECT_EQ(receiver.messages.last(), QString::fromUtf8(local_sync_text::kSentOk));
+  sender.dispose();
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct Services {
   QList<Sent> sent;
   std::optional<QString> sendError;
   QString sendReceiverSaid;  // what the receiver answered with sendError
+  QString receiverAnswer;    // what it answered a send that went through
   QStringList messages;
   QString clipboard;
   int homeReloads = 0;
@@ -58,10 +59,10 @@ struct Services {
       if (ip) i.allIpv4 = {*ip, QStringLiteral("127.0.0.9")};
       return i;
     };
-    e.send = [this](QString host, int port, Json devices, SyncPayloadFormat f, SyncReceiveOperation op) -> QCoro::Task<void> {
+    e.send = [this](QString host, int port, Json devices, SyncPayloadFormat f, SyncReceiveOperation op) -> QCoro::Task<QString> {
       sent << Sent{host, port, devices, f, op};
       if (sendError) throw SyncSendError(sendError->toStdString(), sendReceiverSaid);
-      co_return;
+      co_return QString(receiverAnswer);
     };
     e.startServer = [this](int port, SyncPayloadHandler h, QString owner) {
       serverStarts << port;
@@ -188,6 +189,17 @@ TEST_F(LocalSyncControllerTest, SendPostsTheScopeWithThePolicyOperationAndReport
   run(m_controller->sendConfig());
   EXPECT_EQ(lastMessage(), QString::fromUtf8(kSendRefusedBy) + said);
   EXPECT_FALSE(m_controller->sending);
+
+  // A receiver that applied only part of the list: the user reads its counts,
+  // not that everything went well; a plain "Config applied" is success.
+  m_services.sendError.reset();
+  const QString part = QStringLiteral("Config applied in part (insert_only): inserted=1, updated=0, skipped=0, failed=1");
+  m_services.receiverAnswer = part;
+  run(m_controller->sendConfig());
+  EXPECT_EQ(lastMessage(), QString::fromUtf8(kSentInPart) + part);
+  m_services.receiverAnswer = QString::fromLatin1(sync_receive_text::kConfigApplied);
+  run(m_controller->sendConfig());
+  EXPECT_EQ(lastMessage(), QString::fromUtf8(kSentOk));
 }
 
 TEST_F(LocalSyncControllerTest, ScopesSummariesAndMaps) {

@@ -32,7 +32,7 @@ class LocalSyncPageTest : public ::testing::Test {
           SyncRecipient{QStringLiteral("127.0.0.7"), 9100, QStringLiteral("127.0.0.8"), true}};
     };
     env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
-    env.send = [](QString, int, Json, SyncPayloadFormat, SyncReceiveOperation) -> QCoro::Task<void> { co_return; };
+    env.send = [](QString, int, Json, SyncPayloadFormat, SyncReceiveOperation) -> QCoro::Task<QString> { co_return QString(); };
     env.startServer = [this](int port, SyncPayloadHandler h, QString owner) {
       m_handler = std::move(h);
       m_status = {true, port, owner};

@@ -56,6 +56,18 @@ TEST(SyncReceiveHandler, LegacyArrayIsHandedOverAsReplaceAll) {
   EXPECT_EQ(seen.sender, QStringLiteral("127.0.0.5"));
 }
 
+// A handler that applied only part of the list says so in the success answer.
+TEST(SyncReceiveHandler, AHandlersAnswerIsTheSuccessMessage) {
+  const SyncPayloadHandler partial = [](SyncRequestPayload, SyncSender sender) -> QCoro::Task<void> {
+    sender.answer(QStringLiteral("Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1"));
+    co_return;
+  };
+  const SyncHttpReply reply = post(R"({"devices":[{"id":1}]})", partial);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, QByteArray(R"({"status":"success","message":"Config applied in part (upsert_keep_others): )"
+                                   R"(inserted=1, updated=0, skipped=0, failed=1"})"));
+}
+
 TEST(SyncReceiveHandler, RejectedBodiesAre400WithTheirMessageAndNeverHandedOver) {
   const std::pair<QByteArray, QString> cases[] = {
       {"not json", QString::fromLatin1(sync_receive_text::kInvalidJson)},

@@ -606,6 +606,70 @@ TEST_F(McpAppDomains, AnIncomingSyncEndsWithItsSenderAndAnEmptyReplaceIsRefused)
   EXPECT_EQ(DeviceData::allDevices()[0].tag, QStringLiteral("Kept"));
 }
 
+// Whatever the operation, a sync of which no device could be stored is
+// refused with the reason (a replace coerced to an upsert too) and is not
+// noted as received; one that stored some is answered with its counts, and
+// devices skipped as already present are no failure.
+TEST_F(McpAppDomains, AnIncomingSyncThatStoresNothingIsRefusedOnEveryPath) {
+  DeviceItem d;
+  d.tag = QStringLiteral("Kept");
+  d.modelid = 1;
+  d.kxId = QStringLiteral("-7");
+  run(DeviceData::insertDevice(d));
+  fake.confirmAnswer = true;
+  rebuild();
+  ok("sync_receive_start", {{"execute", true}});
+  const Json present = DeviceData::allDevices()[0].toMap();
+  Json noId = present;
+  noId.erase("id");
+  noId["tag"] = "Other";
+  Json fresh = present;
+  fresh["tag"] = "New";
+  struct Case {
+    const char* name;
+    SyncReceiveOperation op;
+    Json devices;
+    const char* refusal;  // how the refusal begins; nullptr: applied
+    const char* answer;   // the success answer when it is not "Config applied"
+  };
+  const Case cases[] = {
+      {"a replace coerced to an upsert", SyncReceiveOperation::replaceAll, Json::array({noId}),
+       "Sync refused: 1 of 1 devices sent cannot be read here (", nullptr},
+      {"an upsert", SyncReceiveOperation::upsertKeepOthers, Json::array({noId, noId}),
+       "Sync refused: 2 of 2 devices sent cannot be read here (", nullptr},
+      {"an insert-only", SyncReceiveOperation::insertOnly, Json::array({noId}),
+       "Sync refused: 1 of 1 devices sent cannot be read here (", nullptr},
+      {"an insert-only of a device held already", SyncReceiveOperation::insertOnly, Json::array({present}), nullptr,
+       nullptr},
+      {"an upsert that stores one of two", SyncReceiveOperation::upsertKeepOthers, Json::array({fresh, noId}), nullptr,
+       "Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<QString> noteBefore = context->lastSyncNote();
+    SyncRequestPayload p;
+    p.operation = c.op;
+    for (const Json& row : c.devices) p.devices.push_back(row);
+    SyncSender sender(QStringLiteral("127.0.0.3"));
+    sender.answered = std::make_shared<QString>();
+    std::string refusal;
+    try {
+      run(fake.handler(p, sender));
+    } catch (const std::exception& e) {
+      refusal = e.what();
+    }
+    if (c.refusal) {
+      EXPECT_TRUE(QString::fromStdString(refusal).startsWith(QString::fromUtf8(c.refusal))) << refusal;
+      EXPECT_EQ(context->lastSyncNote(), noteBefore);
+    } else {
+      EXPECT_EQ(refusal, "");
+      EXPECT_NE(context->lastSyncNote(), noteBefore);
+      EXPECT_EQ(*sender.answered, QString::fromUtf8(c.answer ? c.answer : sync_receive_text::kConfigApplied));
+    }
+  }
+  EXPECT_EQ(DeviceData::allDevices().size(), 2);
+}
+
 TEST_F(McpAppDomains, AnIncomingSyncAnsweredLateOrWhileAnotherWaitsIsDeclined) {
   SyncRequestPayload p;
   DeviceItem d;
