@@ -257,6 +257,15 @@ std::optional<std::int64_t> jsonInt64(const Json& value) {
   return std::nullopt;
 }
 
+std::optional<std::int64_t> jsonWholeNumber(const Json& value) {
+  if (!value.is_number_float()) return jsonInt64(value);
+  // Below 2^63 in magnitude, so the value converts exactly.
+  constexpr double kLimit = 9223372036854775808.0;
+  const double d = value.get<double>();
+  if (!std::isfinite(d) || std::trunc(d) != d || d >= kLimit || d < -kLimit) return std::nullopt;
+  return static_cast<std::int64_t>(d);
+}
+
 Json jsonDecode(std::string_view text) {
   try {
     // Most texts are plain JSON: parsed as they stand, without a cleaned copy.

@@ -37,5 +37,9 @@ Json jsonParseStrictForWalk(std::string_view text, const char* context = "Failed
 // an integer outside the signed 64-bit range (2^63 and above). The one rule
 // by which the record readers take integers.
 std::optional<std::int64_t> jsonInt64(const Json& value);
+// jsonInt64, or a real that is a whole number within that range (52.0 is 52):
+// how values that clients and other tools may write as reals are read as
+// integers. Any other fraction is none.
+std::optional<std::int64_t> jsonWholeNumber(const Json& value);
 
 }  // namespace brelo

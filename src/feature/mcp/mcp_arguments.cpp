@@ -1,11 +1,14 @@
 #include "feature/mcp/mcp_arguments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include <QHash>
 
 #include "common/json.h"
+#include "common/json_read.h"
+#include "feature/mcp/mcp_server.h"
 
 namespace brelo {
 
@@ -13,6 +16,15 @@ namespace {
 
 // $ref chains and anyOf nests deeper than this are not followed (accepted).
 constexpr int kArgSchemaDepth = 8;
+
+// A JSON integer, or a real without fraction of any size (1e300 too: it is
+// out of range, not "no integer").
+bool isWholeNumber(const Json& v) {
+  if (v.is_number_integer()) return true;
+  if (!v.is_number_float()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::trunc(d) == d;
+}
 
 const char* argKindName(const Json& v) {
   if (v.is_null()) return "null";
@@ -29,7 +41,7 @@ const char* argKindName(const Json& v) {
 // then takes it for none.
 bool argMatchesType(const std::string& type, const Json& v) {
   if (type == "string") return v.is_string();
-  if (type == "integer") return v.is_number_integer() || (v.is_number_float() && mcpWholeNumber(v));
+  if (type == "integer") return isWholeNumber(v);
   if (type == "number") return v.is_number();
   if (type == "boolean") return true;
   if (type == "object") return v.is_object();
@@ -95,33 +107,66 @@ QString argRefusalText(const QString& tool, const QString& key, const QStringLis
          QStringLiteral(" (got: ") + QLatin1String(argKindName(given)) + QLatin1Char(')');
 }
 
-// Below 2^63 in magnitude, so the value converts to qint64 exactly.
-constexpr double kWholeNumberLimit = 9223372036854775808.0;
-
 }  // namespace
 
-std::optional<qint64> mcpWholeNumber(const Json& value) {
-  if (value.is_number_unsigned()) {
-    const auto u = value.get<quint64>();
-    if (u > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
-    return qint64(u);
-  }
-  if (value.is_number_integer()) return value.get<qint64>();
-  if (!value.is_number_float()) return std::nullopt;
-  const double d = value.get<double>();
-  if (!std::isfinite(d) || std::trunc(d) != d || d >= kWholeNumberLimit || d < -kWholeNumberLimit) return std::nullopt;
-  return qint64(d);
-}
+std::optional<qint64> mcpWholeNumber(const Json& value) { return jsonWholeNumber(value); }
 
 QString mcpIntegerRefusal(const QString& tool, const QString& key, const Json& value) {
   return argRefusalText(tool, key, {QStringLiteral("integer")}, value);
 }
 
+QString mcpIntegerRangeRefusal(const QString& tool, const QString& key, const Json& value) {
+  return tool + QStringLiteral(": \"") + key + QStringLiteral("\" is out of range (got: ") +
+         QString::fromStdString(value.dump()) + QLatin1Char(')');
+}
+
+namespace {
+
+// The argument's value when present and not null; a value that is no whole
+// number is refused. Whole numbers beyond 64 bits pass: they are out of range,
+// not "no integer".
+const Json* wholeArgument(const Json& args, const char* key, const QString& tool) {
+  if (!args.is_object()) return nullptr;
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return nullptr;
+  if (!isWholeNumber(*it)) throw McpToolException(mcpIntegerRefusal(tool, QString::fromLatin1(key), *it));
+  return &*it;
+}
+
+}  // namespace
+
+std::optional<qint64> mcpIntegerArg(const Json& args, const char* key, const QString& tool, qint64 min, qint64 max) {
+  const Json* value = wholeArgument(args, key, tool);
+  if (!value) return std::nullopt;
+  const std::optional<qint64> v = mcpWholeNumber(*value);
+  if (!v || *v < min || *v > max) throw McpToolException(mcpIntegerRangeRefusal(tool, QString::fromLatin1(key), *value));
+  return v;
+}
+
+std::optional<int> mcpPortArg(const Json& args, const char* key, const QString& tool) {
+  const std::optional<qint64> v = mcpIntegerArg(args, key, tool, 1, 65535);
+  if (!v) return std::nullopt;
+  return int(*v);
+}
+
+std::optional<int> mcpClampedIntegerArg(const Json& args, const char* key, const QString& tool, int min, int max) {
+  const Json* value = wholeArgument(args, key, tool);
+  if (!value) return std::nullopt;
+  if (const std::optional<qint64> v = mcpWholeNumber(*value)) return int(std::clamp<qint64>(*v, min, max));
+  // Beyond 64 bits: as far as it goes.
+  return value->is_number_float() && value->get<double>() < 0 ? min : max;
+}
+
 std::optional<QString> mcpDeviceIdText(const Json& value) {
   if (value.is_string() && !value.get_ref<const std::string&>().empty()) return jsonString(value);
   if (value.is_number_unsigned()) return QString::number(value.get<quint64>());
-  if (value.is_number_integer()) return QString::number(value.get<qint64>());
+  if (const std::optional<qint64> n = mcpWholeNumber(value)) return QString::number(*n);
   return std::nullopt;
+}
+
+QString mcpDeviceIdArg(const Json& args) {
+  const Json* id = args.is_object() && args.contains(kMcpDeviceIdArgument) ? &args.at(kMcpDeviceIdArgument) : nullptr;
+  return id ? mcpDeviceIdText(*id).value_or(QString()) : QString();
 }
 
 std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& schema, const Json& arguments,
@@ -152,11 +197,8 @@ QStringList mcpHandlerCheckedArguments(const QString& tool) {
       // The target's arguments: the wrapper refuses a non-object with its own label.
       {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("arguments")}},
       {QStringLiteral("mcp_invoke_tool"), {QStringLiteral("arguments")}},
-      {QStringLiteral("sync_scan"), {QStringLiteral("timeout_ms")}},
-      // A fractional time-out is ignored and hosts that are no list import nothing.
-      {QStringLiteral("scan_subnet"), {QStringLiteral("timeout_ms")}},
+      // Hosts that are no list import nothing.
       {QStringLiteral("scan_import_devices"), {QStringLiteral("hosts")}},
-      {QStringLiteral("sync_send"), {QStringLiteral("port")}},
   };
   return lenient.value(tool);
 }

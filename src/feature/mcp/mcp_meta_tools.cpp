@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "common/json.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_server.h"
 #include "feature/mcp/mcp_texts.h"
 
@@ -25,14 +26,6 @@ std::string metaUtf8(const QString& s) { return s.toStdString(); }
 QString argText(const Json& args, const char* key) {
   const auto it = args.find(key);
   return it == args.end() ? QString() : jsonValueText(*it);
-}
-
-// A JSON number as an integer, truncated towards zero and kept in range.
-qint64 toInteger(const Json& v) {
-  if (v.is_number_integer()) return v.is_number_unsigned() ? qint64(std::min<quint64>(v.get<quint64>(), quint64(std::numeric_limits<qint64>::max()))) : v.get<qint64>();
-  const double d = std::trunc(v.get<double>());
-  constexpr double bound = 9.0e18;
-  return qint64(std::clamp(d, -bound, bound));
 }
 
 std::vector<const McpTool*> belongingTo(const McpServer& server, const McpDomainModule& module) {
@@ -54,12 +47,16 @@ Json searchTools(const McpServer& server, const Json& args) {
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
   const QStringList tokens = query.toLower().split(blanks, Qt::SkipEmptyParts);
   if (tokens.isEmpty()) throw McpToolException(QStringLiteral("mcp_search_tools: query must contain at least one token"));
+  // Numbers are read as every tool reads an integer (a fraction is refused);
+  // any other value leaves the default.
+  const QString tool = QStringLiteral("mcp_search_tools");
   int limit = kDefaultLimit;
   if (const auto it = args.find("limit"); it != args.end() && it->is_number())
-    limit = int(std::clamp<qint64>(toInteger(*it), 1, kMaxLimit));
+    limit = mcpClampedIntegerArg(args, "limit", tool, 1, kMaxLimit).value_or(kDefaultLimit);
   qint64 offset = 0;
   if (const auto it = args.find("offset"); it != args.end() && it->is_number()) {
-    offset = toInteger(*it);
+    offset = mcpIntegerArg(args, "offset", tool, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
+                 .value_or(0);
     if (offset < 0) throw McpToolException(QStringLiteral("mcp_search_tools: offset must be ≥ 0"));
   }
   const auto inc = args.find("include_experimental");

@@ -90,7 +90,9 @@ TEST(McpArgumentTypes, DeviceIdText) {
   EXPECT_EQ(mcpDeviceIdText(Json(0)), QStringLiteral("0"));
   EXPECT_EQ(mcpDeviceIdText(Json(-4)), QStringLiteral("-4"));
   EXPECT_EQ(mcpDeviceIdText(Json(18446744073709551615u)), QStringLiteral("18446744073709551615"));
-  for (const Json& refused : {Json(""), Json(7.0), Json(7.5), Json(true), Json(nullptr), Json::array({"7"})}) {
+  // A whole number written as 7.0 names device 7, as it is 7 for every integer argument.
+  EXPECT_EQ(mcpDeviceIdText(Json(7.0)), QStringLiteral("7"));
+  for (const Json& refused : {Json(""), Json(7.5), Json(1e300), Json(true), Json(nullptr), Json::array({"7"})}) {
     SCOPED_TRACE(refused.dump());
     EXPECT_FALSE(mcpDeviceIdText(refused).has_value());
   }

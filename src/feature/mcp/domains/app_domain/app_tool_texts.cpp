@@ -1,12 +1,10 @@
 #include "feature/mcp/domains/app_domain/app_tool_texts.h"
 
-#include <limits>
 #include <memory>
 #include <stdexcept>
 
 #include "common/app_paths.h"
 #include "common/json.h"
-#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo {
 
@@ -43,27 +41,6 @@ QString mcpArgText(const Json& args, const char* key) {
   if (!args.is_object()) return QString();
   const auto it = args.find(key);
   return it == args.end() ? QString() : jsonValueText(*it);
-}
-
-std::optional<int> mcpArgInt(const Json& args, const char* key) {
-  if (!args.is_object()) return std::nullopt;
-  const auto it = args.find(key);
-  if (it == args.end()) return std::nullopt;
-  const std::optional<qint64> v = mcpWholeNumber(*it);
-  // Out of range reads as no integer rather than wrapping to another port.
-  if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(*v);
-}
-
-std::optional<int> mcpArgPort(const Json& args, const char* key, const QString& tool) {
-  if (!args.is_object()) return std::nullopt;
-  const auto it = args.find(key);
-  if (it == args.end() || !it->is_number()) return std::nullopt;
-  if (const auto port = mcpArgInt(args, key)) return port;
-  const QString name = QString::fromLatin1(key);
-  if (!mcpWholeNumber(*it) && it->is_number_float()) throw McpToolException(mcpIntegerRefusal(tool, name, *it));
-  throw McpToolException(tool + QStringLiteral(": \"") + name + QStringLiteral("\" is out of range (got: ") +
-                         QString::fromStdString(it->dump()) + QLatin1Char(')'));
 }
 
 bool mcpArgTrue(const Json& args, const char* key) {

@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "feature/mcp/domains/app_domain/app_tool_texts.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_execute_guard.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -44,7 +45,10 @@ void registerMcpAppTools(McpServer& server, McpAppContext& app) {
   add("app_set_single_device_mode", [a](Json args) -> QCoro::Task<McpToolResult> {
     const bool enabled = mcpArgTrue(args, "enabled");
     std::optional<QString> deviceId;
-    if (args.is_object() && args.contains("device_id")) deviceId = mcpArgText(args, "device_id");
+    if (args.is_object() && args.contains("device_id")) {
+      // 3.0 names device 3; any other value is stored as its text, as before.
+      deviceId = mcpDeviceIdText(args.at("device_id")).value_or(mcpArgText(args, "device_id"));
+    }
     const Json body{{"enabled", enabled}, {"device_id", textOrNull(deviceId)}};
     if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_set", body}}, kAppDomain);
     co_await a->setSingleDeviceMode(deviceId, enabled);

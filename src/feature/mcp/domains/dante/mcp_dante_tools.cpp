@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "feature/mcp/domains/app_domain/app_tool_texts.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_execute_guard.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -36,13 +37,13 @@ void registerMcpDanteTools(McpServer& server, McpAppContext& app) {
     co_return McpToolResult::json(Json{{"controllers", controllers}});
   });
   add("dante_get_routes", [a](Json args) -> QCoro::Task<McpToolResult> {
-    auto read = a->getDanteRoutes(mcpArgText(args, "device_id"));
+    auto read = a->getDanteRoutes(mcpDeviceIdArg(args));
     const Json body = co_await std::move(read);
     co_return McpToolResult::json(body);
   });
   add("dante_apply_preset", [a](Json args) -> QCoro::Task<McpToolResult> {
     const bool execute = mcpExecuteRequested(args);
-    auto apply = a->applyDantePreset(mcpArgText(args, "device_id"), execute, mcpArgText(args, "preset_name"));
+    auto apply = a->applyDantePreset(mcpDeviceIdArg(args), execute, mcpArgText(args, "preset_name"));
     const Json body = co_await std::move(apply);
     co_return mcpMutationResult(body, kDanteDomain, execute);
   });
@@ -54,13 +55,13 @@ void registerMcpDanteTools(McpServer& server, McpAppContext& app) {
       if (it != args.end() && it->is_array()) routes = *it;
     }
     const std::optional<QString> sheet = optionalText(args, "sheet_json");
-    auto set = a->setDanteRoutes(mcpArgText(args, "device_id"), execute, std::move(routes), sheet);
+    auto set = a->setDanteRoutes(mcpDeviceIdArg(args), execute, std::move(routes), sheet);
     const Json body = co_await std::move(set);
     co_return mcpMutationResult(body, kDanteDomain, execute);
   });
   add("dante_save_preset", [a](Json args) -> QCoro::Task<McpToolResult> {
     const std::optional<QString> notes = optionalText(args, "notes");
-    auto save = a->saveDantePreset(mcpArgText(args, "device_id"), notes, mcpArgText(args, "preset_name"));
+    auto save = a->saveDantePreset(mcpDeviceIdArg(args), notes, mcpArgText(args, "preset_name"));
     const Json body = co_await std::move(save);
     co_return mcpExecutedResult(body, kDanteDomain);
   });

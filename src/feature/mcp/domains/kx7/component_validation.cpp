@@ -5,6 +5,7 @@
 #include "common/json.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
+#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo::mcp {
 
@@ -120,7 +121,7 @@ std::optional<qint64> _coercePort(const Json& value, const QString& label) {
     if (std::trunc(d) != d) {
       throw McpToolException(label + QLatin1String(kValidPortWhole) + _valueText(value) + QLatin1Char(')'));
     }
-    if (d > -9.2e18 && d < 9.2e18) return static_cast<qint64>(d);
+    if (const std::optional<qint64> n = mcpWholeNumber(value)) return *n;
   } else if (value.is_string()) {
     if (auto n = _parseIntegerText(jsonString(value))) return *n;
   }

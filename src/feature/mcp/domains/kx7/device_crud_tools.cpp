@@ -13,6 +13,7 @@
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_layout_surface.h"
 #include "feature/mcp/mcp_server.h"
@@ -52,23 +53,13 @@ std::optional<QString> crudOptionalText(const Json& args, const char* key) {
   return jsonString(*value);
 }
 
-// Integers stay, other numbers are cut to their integer part; anything else,
-// or a number no product id can have, counts as not given.
+// Read as every tool reads an integer: another model than the one asked for
+// (7 for 7.9) is never looked up.
 std::optional<int> crudModelId(const Json& args) {
-  const Json* value = crudMember(args, "product_model_id");
-  if (!value || !value->is_number()) return std::nullopt;
-  qint64 n = 0;
-  if (value->is_number_unsigned()) {
-    const auto u = value->get<std::uint64_t>();
-    if (u > std::uint64_t(std::numeric_limits<int>::max())) return std::nullopt;
-    n = qint64(u);
-  } else if (value->is_number_integer()) {
-    n = value->get<std::int64_t>();
-  } else {
-    n = _truncateReal(value->get<double>());
-  }
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
-  return int(n);
+  const std::optional<qint64> n = mcpIntegerArg(args, "product_model_id", QStringLiteral("kx7_add_device"),
+                                                std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  if (!n) return std::nullopt;
+  return int(*n);
 }
 
 // The first product whose kxId or kxIdAlt (text forms) equals the id.

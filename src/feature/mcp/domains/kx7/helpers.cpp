@@ -101,21 +101,13 @@ double helpersCanvas(const Json& page, const Json& layout, const char* key, doub
   return fallback;
 }
 
-// An exact integer of a real without fraction that fits 64 bits.
-std::optional<qint64> helpersWholeReal(double v) {
-  if (!std::isfinite(v) || std::trunc(v) != v) return std::nullopt;
-  if (v < -9.2233720368547758e18 || v >= 9.2233720368547758e18) return std::nullopt;
-  return static_cast<qint64>(v);
-}
+// An exact integer of a real without fraction that fits 64 bits, by the one
+// rule every tool reads integers with.
+std::optional<qint64> helpersWholeReal(double v) { return mcpWholeNumber(Json(v)); }
 
 std::optional<qint64> helpersJsonInteger(const Json& v) {
-  if (v.is_number_unsigned()) {
-    const auto u = v.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max())) return std::nullopt;
-    return static_cast<qint64>(u);
-  }
-  if (v.is_number_integer()) return v.get<std::int64_t>();
-  return std::nullopt;
+  if (!v.is_number_integer()) return std::nullopt;
+  return mcpWholeNumber(v);
 }
 
 QString helpersValueText(const Json& value, int depth) {

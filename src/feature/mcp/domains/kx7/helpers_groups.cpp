@@ -9,6 +9,7 @@
 #include "feature/devices/kx7/variables/variable_option_matching.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
+#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo::mcp {
 
@@ -60,11 +61,7 @@ QStringList hgTextsOf(const Json* list) {
   return out;
 }
 
-bool hgIsWholeNumber(const Json& v) {
-  if (!v.is_number_float()) return false;
-  const double d = v.get<double>();
-  return std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.2e18;
-}
+bool hgIsWholeNumber(const Json& v) { return v.is_number_float() && mcpWholeNumber(v).has_value(); }
 
 // Numbers cut to integers; none for any other kind.
 std::optional<qint64> hgCutToInt(const Json* v) {

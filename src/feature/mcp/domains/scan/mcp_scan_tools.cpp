@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "feature/mcp/domains/app_domain/app_tool_texts.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_execute_guard.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -20,8 +21,8 @@ void registerMcpScanTools(McpServer& server, McpAppContext& app) {
 
   add("scan_subnet", [a](Json args) -> QCoro::Task<McpToolResult> {
     const QString range = mcpArgText(args, "cidr_or_base");
-    // A fractional or text time-out is no time-out.
-    const std::optional<int> timeout = mcpArgInt(args, "timeout_ms");
+    const std::optional<int> timeout =
+        mcpClampedIntegerArg(args, "timeout_ms", QStringLiteral("scan_subnet"), kMcpMinTimeoutMs, kMcpMaxTimeoutMs);
     auto scan = a->scanSubnet(range, timeout);
     const Json body = co_await std::move(scan);
     co_return McpToolResult::json(body);

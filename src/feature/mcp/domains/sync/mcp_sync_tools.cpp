@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "feature/mcp/domains/app_domain/app_tool_texts.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_execute_guard.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -14,14 +15,6 @@ constexpr int kDefaultSyncPort = 8081;
 constexpr const char* kReplaceAllNeedsConfirm = "replace_all requires confirm:true (destructive wipe on peer)";
 constexpr const char* kSendNeedsConfirm = "sync_send requires confirm:true (sends every device record, passwords included, to the peer)";
 
-// An integer, else the number its text form reads as, else 8081. Any other
-// number is refused: the records would go to another port.
-int sendPort(const Json& args) {
-  if (const auto p = mcpArgPort(args, "port", QStringLiteral("sync_send"))) return *p;
-  bool ok = false;
-  const int p = mcpArgText(args, "port").toInt(&ok);
-  return ok ? p : kDefaultSyncPort;
-}
 }  // namespace
 
 void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
@@ -31,13 +24,15 @@ void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
   };
 
   add("sync_scan", [a](Json args) -> QCoro::Task<McpToolResult> {
-    const std::optional<int> listen = mcpArgInt(args, "timeout_ms");
+    const std::optional<int> listen =
+        mcpClampedIntegerArg(args, "timeout_ms", QStringLiteral("sync_scan"), kMcpMinTimeoutMs, kMcpMaxTimeoutMs);
     const Json found = co_await a->syncScanRecipients(listen);
     co_return McpToolResult::json(Json{{"recipients", found}});
   });
   add("sync_send", [a](Json args) -> QCoro::Task<McpToolResult> {
     const QString host = mcpArgText(args, "host");
-    const int port = sendPort(args);
+    // A port that is no integer is refused: the records would go to another one.
+    const int port = mcpPortArg(args, "port", QStringLiteral("sync_send")).value_or(kDefaultSyncPort);
     const bool replaceAll = mcpArgTrue(args, "replace_all");
     if (!mcpExecuteRequested(args)) {
       const Json summary = co_await a->syncSendSummary(host, port, replaceAll);
@@ -54,7 +49,7 @@ void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
     co_return McpToolResult::json(status);
   });
   add("sync_receive_start", [a](Json args) -> QCoro::Task<McpToolResult> {
-    const std::optional<int> port = mcpArgPort(args, "port", QStringLiteral("sync_receive_start"));
+    const std::optional<int> port = mcpPortArg(args, "port", QStringLiteral("sync_receive_start"));
     const bool allow = mcpArgTrue(args, "allow_replace_all");
     if (!mcpExecuteRequested(args))
       co_return mcpDryRunResult(

@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "feature/mcp/domains/app_domain/app_tool_texts.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_execute_guard.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -24,7 +25,7 @@ void registerMcpWebConfigTools(McpServer& server, McpAppContext& app) {
     co_return McpToolResult::json(status);
   });
   add("webconfig_start", [a](Json args) -> QCoro::Task<McpToolResult> {
-    const std::optional<int> port = mcpArgPort(args, "port", QStringLiteral("webconfig_start"));
+    const std::optional<int> port = mcpPortArg(args, "port", QStringLiteral("webconfig_start"));
     if (!mcpExecuteRequested(args))
       co_return mcpDryRunResult(Json{{"would_start", true}, {"port", port.value_or(kDefaultWebConfigPort)}}, kWebConfigDomain);
     const Json status = co_await a->webConfigStart(port);

@@ -33,7 +33,8 @@ std::optional<QString> optString(const Json& map, const char* key) {
 std::optional<int> optInt(const Json& map, const char* key) {
   const Json* v = member(map, key);
   if (!v) return std::nullopt;
-  const std::optional<std::int64_t> n = v->is_number_integer() ? jsonInt64(*v) : std::nullopt;
+  // A whole number written as 52.0 (an MCP client's, another tool's) is 52.
+  const std::optional<std::int64_t> n = jsonWholeNumber(*v);
   if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
     wrongType(key, "an integer");
   return static_cast<int>(*n);

@@ -312,7 +312,7 @@ ProvisionJob ProvisionJob::fromJson(const Json& map) {
   if (storedCritical && mode == PortIsolationMode::switchAutomated) {
     requireSwitchSized(*storedCritical, "criticalPorts");
     for (const Json& e : *storedCritical) {
-      const std::optional<std::int64_t> n = e.is_number_integer() ? jsonInt64(e) : std::nullopt;
+      const std::optional<std::int64_t> n = jsonWholeNumber(e);
       if (!n || *n < INT_MIN || *n > INT_MAX) throw JobFormatError("\"criticalPorts\" must hold integers");
       critical.append(static_cast<int>(*n));
     }

@@ -115,8 +115,8 @@ TEST_F(DeviceCrud, AddsDevicesFromTheCatalogue) {
        40,
        "Lobby wall",
        nullptr},
-      {"model id fallback, real cut to its integer part",
-       Json{{"product_kx_id", "nomatch"}, {"product_model_id", 51.9}, {"name", "Beamer"}, {"ip", "127.0.0.10"}},
+      {"model id fallback, a whole number written as a real",
+       Json{{"product_kx_id", "nomatch"}, {"product_model_id", 51.0}, {"name", "Beamer"}, {"ip", "127.0.0.10"}},
        51,
        "Beamer",
        "Product is not a kx-7 layout surface (layoutMode=premade). The app opens MainPageKX51 and ignores kx-7 "
@@ -198,13 +198,16 @@ TEST_F(DeviceCrud, AddRefusalsStoreNothing) {
       {with("ip", gone), "Missing or invalid required parameter: ip"},
       {with("ip", Json::array({"127.0.0.1"})), "Missing or invalid required parameter: ip"},
       {with("product_kx_id", "nomatch"), "Unknown product kxId \"nomatch\" — check list_products"},
-      // A model id given as text is no model id at all.
+      // A model id that is no integer is refused as every integer argument is,
+      // never cut to another model's id.
       {Json{{"product_kx_id", "nomatch"}, {"product_model_id", "51"}, {"name", "N"}, {"ip", "127.0.0.20"}},
-       "Unknown product kxId \"nomatch\" — check list_products"},
+       "kx7_add_device: \"product_model_id\" must be an integer (got: string)"},
+      {Json{{"product_kx_id", "nomatch"}, {"product_model_id", 51.9}, {"name", "N"}, {"ip", "127.0.0.20"}},
+       "kx7_add_device: \"product_model_id\" must be an integer (got: number)"},
       {Json{{"product_kx_id", "nomatch"}, {"product_model_id", 1e30}, {"name", "N"}, {"ip", "127.0.0.20"}},
-       "Unknown product kxId \"nomatch\" — check list_products"},
+       "kx7_add_device: \"product_model_id\" is out of range (got: 1e+30)"},
       {Json{{"product_kx_id", "nomatch"}, {"product_model_id", true}, {"name", "N"}, {"ip", "127.0.0.20"}},
-       "Unknown product kxId \"nomatch\" — check list_products"},
+       "kx7_add_device: \"product_model_id\" must be an integer (got: boolean)"},
   };
   for (const Refusal& r : cases) {
     SCOPED_TRACE(r.args.dump());

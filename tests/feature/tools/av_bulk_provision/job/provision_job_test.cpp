@@ -257,6 +257,27 @@ TEST(ProvisionJob, PortCountsNoSwitchHasAreRefused) {
   }
 }
 
+// An MCP client may write a whole number as 52.0: it is that count, and the
+// bounds hold for it as for 52; any other fraction is no count.
+TEST(ProvisionJob, APortCountWrittenAsAWholeRealIsThatCount) {
+  const ProvisionJob job = ProvisionJob::fromJson(parse(R"({"id":"1","portCount":52.0})"));
+  EXPECT_EQ(job.portCount, 52);
+  EXPECT_EQ(job.portPlan.size(), 52);
+  for (const char* bad : {R"({"id":"1","portCount":53.0})", R"({"id":"1","portCount":0.0})"}) {
+    try {
+      ProvisionJob::fromJson(parse(bad));
+      ADD_FAILURE() << bad;
+    } catch (const JobFormatError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("\"portCount\" must be from 1 to 52 (got: ")) << e.what();
+    }
+  }
+  for (const char* bad : {R"({"id":"1","portCount":51.5})", R"({"id":"1","portCount":1e300})"})
+    EXPECT_THROW(ProvisionJob::fromJson(parse(bad)), JobFormatError) << bad;
+  const ProvisionJob critical = ProvisionJob::fromJson(
+      parse(R"({"id":"1","switchModel":"kx266","portIsolationMode":"switchAutomated","criticalPorts":[47.0,48]})"));
+  EXPECT_EQ(critical.criticalPorts, (QList<int>{47, 48}));
+}
+
 // The port lists of a job hold at most one entry per port a switch can have:
 // longer ones from outside are refused, since every plan step walks the
 // critical ports for each plan entry.
