@@ -3,7 +3,13 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +23,33 @@ namespace {
 double& textCompensation() {
   static double compensation = 1.0;
   return compensation;
+}
+
+// A style sheet that styles a drop-down's button must draw its arrow too, and
+// it can only name an image by its file: the arrow is drawn once per colour
+// into a folder that lives as long as the application.
+QString dropDownArrowFile(const QColor& colour, const QString& name) {
+  static QTemporaryDir dir;
+  if (!dir.isValid()) return {};
+  const QString path = QDir(dir.path()).filePath(name + QStringLiteral(".png"));
+  if (QFile::exists(path)) return path;
+  // Drawn at twice the size it shows at, so it stays sharp on a dense screen.
+  for (const int scale : {1, 2}) {
+    QImage image(10 * scale, 6 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(0, 0);
+    arrow.lineTo(10 * scale, 0);
+    arrow.lineTo(5 * scale, 6 * scale);
+    arrow.closeSubpath();
+    p.fillPath(arrow, colour);
+    p.end();
+    const QString file = scale == 1 ? path : QDir(dir.path()).filePath(name + QStringLiteral("@2x.png"));
+    if (!image.save(file)) return {};
+  }
+  return path;
 }
 }  // namespace
 
@@ -127,6 +160,15 @@ QString styleSheet() {
                       " padding: 6px 12px; }\n")
            .arg(cssColour(drop.text), cssColour(drop.menuBackground), cssColour(input.border));
   q += QStringLiteral("QComboBox:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
+  // The button keeps inside the rounded outline instead of covering its right edge.
+  const QString arrow = dropDownArrowFile(withOpacity(drop.text, 0.7), QStringLiteral("down-arrow"));
+  const QString arrowOff = dropDownArrowFile(withOpacity(s.onSurface, 0.38), QStringLiteral("down-arrow-disabled"));
+  if (!arrow.isEmpty() && !arrowOff.isEmpty()) {
+    q += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                        " width: 24px; border: none; background: transparent; }\n");
+    q += QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: 10px; height: 6px; }\n").arg(arrow);
+    q += QStringLiteral("QComboBox::down-arrow:disabled { image: url(\"%1\"); }\n").arg(arrowOff);
+  }
   q += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
                       " selection-background-color: %3; border: none; }\n")
            .arg(cssColour(drop.menuBackground), cssColour(drop.text), cssColour(withOpacity(s.primary, 0.3)));
@@ -165,6 +207,13 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton[outlined=\"true\"]:hover { background-color: %1; }\n")
            .arg(cssColour(withOpacity(s.primary, 0.12)));
   q += QStringLiteral("QPushButton[outlined=\"true\"]:disabled { color: %1; border-color: %2; background: transparent; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
+  // Tonal buttons: a light primary fill, between filled and outlined.
+  q += QStringLiteral("QPushButton[tonal=\"true\"] { color: %1; background-color: %2; }\n")
+           .arg(cssColour(s.onSurface), cssColour(withOpacity(s.primary, 0.32)));
+  q += QStringLiteral("QPushButton[tonal=\"true\"]:hover { background-color: %1; }\n")
+           .arg(cssColour(withOpacity(s.primary, 0.45)));
+  q += QStringLiteral("QPushButton[tonal=\"true\"]:disabled { color: %1; background-color: %2; }\n")
            .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
   // Chips: outlined, no check mark, filled when selected.
   q += QStringLiteral("QPushButton[chip=\"true\"] { color: %1; background: transparent; border: 1px solid %2;"
