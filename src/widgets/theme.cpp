@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -187,10 +189,11 @@ QString styleSheet() {
            .arg(cssColour(s.onSurface), cssColour(input.border));
   q += QStringLiteral("QPlainTextEdit:focus, QTextEdit:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
   // Buttons: filled in primary; flat ones are text buttons.
+  // (Their text size comes from ButtonFontStyle: a size in the style sheet would
+  // override every button's own font.)
   q += QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; border-radius: 18px;"
-                      " padding: 8px 22px; font-size: %3pt; }\n")
-           .arg(cssColour(s.onPrimary), cssColour(s.primary))
-           .arg(points(kLabelLarge));
+                      " padding: 8px 22px; }\n")
+           .arg(cssColour(s.onPrimary), cssColour(s.primary));
   q += QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(cssColour(s.primary.lighter(112)));
   q += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(cssColour(s.primary.darker(115)));
   q += QStringLiteral("QPushButton:disabled { color: %1; background-color: %2; }\n")
@@ -297,6 +300,27 @@ QWidget* decoratedField(const GenericInputDecoration& decoration, QLineEdit* fie
   return box;
 }
 
+namespace {
+
+// Gives a push button without a font of its own the label size. A font size
+// in the application's style sheet would win over the font a page sets on its
+// button, so the default is set here, at polish, where a page's own font
+// (set before the button is first shown) is left alone.
+class ButtonFontStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::polish;
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QPushButton*>(widget) && !widget->testAttribute(Qt::WA_SetFont)) {
+      QFont f = widget->font();
+      f.setPointSizeF(points(kLabelLarge));
+      widget->setFont(f);
+    }
+  }
+};
+
+}  // namespace
+
 void applyTheme(QApplication& app) {
   const ColorScheme& s = colorScheme();
   QPalette p;
@@ -322,6 +346,10 @@ void applyTheme(QApplication& app) {
   QFont base = app.font();
   base.setPointSizeF(points(kBodyMedium));
   app.setFont(base);
+  if (!app.property("breloButtonFontStyle").toBool()) {
+    app.setStyle(new ButtonFontStyle);
+    app.setProperty("breloButtonFontStyle", true);
+  }
   app.setStyleSheet(styleSheet());
 }
 
