@@ -3,11 +3,19 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -17,6 +25,33 @@ namespace {
 double& textCompensation() {
   static double compensation = 1.0;
   return compensation;
+}
+
+// A style sheet that styles a drop-down's button must draw its arrow too, and
+// it can only name an image by its file: the arrow is drawn once per colour
+// into a folder that lives as long as the application.
+QString dropDownArrowFile(const QColor& colour, const QString& name) {
+  static QTemporaryDir dir;
+  if (!dir.isValid()) return {};
+  const QString path = QDir(dir.path()).filePath(name + QStringLiteral(".png"));
+  if (QFile::exists(path)) return path;
+  // Drawn at twice the size it shows at, so it stays sharp on a dense screen.
+  for (const int scale : {1, 2}) {
+    QImage image(10 * scale, 6 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    arrow.moveTo(0, 0);
+    arrow.lineTo(10 * scale, 0);
+    arrow.lineTo(5 * scale, 6 * scale);
+    arrow.closeSubpath();
+    p.fillPath(arrow, colour);
+    p.end();
+    const QString file = scale == 1 ? path : QDir(dir.path()).filePath(name + QStringLiteral("@2x.png"));
+    if (!image.save(file)) return {};
+  }
+  return path;
 }
 }  // namespace
 
@@ -127,6 +162,15 @@ QString styleSheet() {
                       " padding: 6px 12px; }\n")
            .arg(cssColour(drop.text), cssColour(drop.menuBackground), cssColour(input.border));
   q += QStringLiteral("QComboBox:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
+  // The button keeps inside the rounded outline instead of covering its right edge.
+  const QString arrow = dropDownArrowFile(withOpacity(drop.text, 0.7), QStringLiteral("down-arrow"));
+  const QString arrowOff = dropDownArrowFile(withOpacity(s.onSurface, 0.38), QStringLiteral("down-arrow-disabled"));
+  if (!arrow.isEmpty() && !arrowOff.isEmpty()) {
+    q += QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                        " width: 24px; border: none; background: transparent; }\n");
+    q += QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: 10px; height: 6px; }\n").arg(arrow);
+    q += QStringLiteral("QComboBox::down-arrow:disabled { image: url(\"%1\"); }\n").arg(arrowOff);
+  }
   q += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
                       " selection-background-color: %3; border: none; }\n")
            .arg(cssColour(drop.menuBackground), cssColour(drop.text), cssColour(withOpacity(s.primary, 0.3)));
@@ -145,10 +189,11 @@ QString styleSheet() {
            .arg(cssColour(s.onSurface), cssColour(input.border));
   q += QStringLiteral("QPlainTextEdit:focus, QTextEdit:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
   // Buttons: filled in primary; flat ones are text buttons.
+  // (Their text size comes from ButtonFontStyle: a size in the style sheet would
+  // override every button's own font.)
   q += QStringLiteral("QPushButton { color: %1; background-color: %2; border: none; border-radius: 18px;"
-                      " padding: 8px 22px; font-size: %3pt; }\n")
-           .arg(cssColour(s.onPrimary), cssColour(s.primary))
-           .arg(points(kLabelLarge));
+                      " padding: 8px 22px; }\n")
+           .arg(cssColour(s.onPrimary), cssColour(s.primary));
   q += QStringLiteral("QPushButton:hover { background-color: %1; }\n").arg(cssColour(s.primary.lighter(112)));
   q += QStringLiteral("QPushButton:pressed { background-color: %1; }\n").arg(cssColour(s.primary.darker(115)));
   q += QStringLiteral("QPushButton:disabled { color: %1; background-color: %2; }\n")
@@ -165,6 +210,13 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton[outlined=\"true\"]:hover { background-color: %1; }\n")
            .arg(cssColour(withOpacity(s.primary, 0.12)));
   q += QStringLiteral("QPushButton[outlined=\"true\"]:disabled { color: %1; border-color: %2; background: transparent; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
+  // Tonal buttons: a light primary fill, between filled and outlined.
+  q += QStringLiteral("QPushButton[tonal=\"true\"] { color: %1; background-color: %2; }\n")
+           .arg(cssColour(s.onSurface), cssColour(withOpacity(s.primary, 0.32)));
+  q += QStringLiteral("QPushButton[tonal=\"true\"]:hover { background-color: %1; }\n")
+           .arg(cssColour(withOpacity(s.primary, 0.45)));
+  q += QStringLiteral("QPushButton[tonal=\"true\"]:disabled { color: %1; background-color: %2; }\n")
            .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
   // Chips: outlined, no check mark, filled when selected.
   q += QStringLiteral("QPushButton[chip=\"true\"] { color: %1; background: transparent; border: 1px solid %2;"
@@ -248,6 +300,27 @@ QWidget* decoratedField(const GenericInputDecoration& decoration, QLineEdit* fie
   return box;
 }
 
+namespace {
+
+// Gives a push button without a font of its own the label size. A font size
+// in the application's style sheet would win over the font a page sets on its
+// button, so the default is set here, at polish, where a page's own font
+// (set before the button is first shown) is left alone.
+class ButtonFontStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::polish;
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QPushButton*>(widget) && !widget->testAttribute(Qt::WA_SetFont)) {
+      QFont f = widget->font();
+      f.setPointSizeF(points(kLabelLarge));
+      widget->setFont(f);
+    }
+  }
+};
+
+}  // namespace
+
 void applyTheme(QApplication& app) {
   const ColorScheme& s = colorScheme();
   QPalette p;
@@ -273,6 +346,10 @@ void applyTheme(QApplication& app) {
   QFont base = app.font();
   base.setPointSizeF(points(kBodyMedium));
   app.setFont(base);
+  if (!app.property("breloButtonFontStyle").toBool()) {
+    app.setStyle(new ButtonFontStyle);
+    app.setProperty("breloButtonFontStyle", true);
+  }
   app.setStyleSheet(styleSheet());
 }
 

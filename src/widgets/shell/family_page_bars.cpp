@@ -72,6 +72,11 @@ void FamilyTopBarActions::addAction(QWidget* action) {
   else m_row->addWidget(action);
 }
 
+void FamilyTopBarActions::addActionAfterMenu(QWidget* action) {
+  action->setParent(this);
+  m_row->addWidget(action);
+}
+
 PendingRefreshIndicator* FamilyTopBarActions::showIndicator(DeviceDriver* device) {
   auto* indicator = new PendingRefreshIndicator(device, this);
   m_row->insertWidget(0, indicator);

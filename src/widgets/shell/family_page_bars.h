@@ -46,6 +46,8 @@ class FamilyTopBarActions : public QWidget {
   QToolButton* menuButton() const { return m_menu; }
   // A page action, placed before the menu button in the order added.
   void addAction(QWidget* action);
+  // A page action after the menu button, for a page whose last action is its own.
+  void addActionAfterMenu(QWidget* action);
   // The spinner follows one driver, so it comes once the driver is known; it
   // goes first in the row.
   PendingRefreshIndicator* showIndicator(DeviceDriver* device);

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 
 namespace brelo::multi_switch {
@@ -29,12 +30,14 @@ QScrollArea* chipArea(QWidget* parent, QWidget** host) {
   return area;
 }
 
-QPushButton* headerButton(const QString& glyph, const QString& tip, const QColor& color, QWidget* parent) {
-  auto* b = new QPushButton(glyph, parent);
+QPushButton* headerButton(ushort glyph, const QString& tip, const QColor& color, QWidget* parent) {
+  auto* b = new QPushButton(parent);
+  b->setIcon(glyphIcon(glyph, color, 24));
+  b->setIconSize(QSize(24, 24));
   b->setToolTip(tip);
   b->setFlat(true);
   b->setFixedSize(kHeaderButton, kHeaderButton);
-  b->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-size:22px;border:none;background:transparent;}").arg(color.name()));
+  b->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;padding:0;}"));
   return b;
 }
 

@@ -14,7 +14,10 @@ namespace brelo::multi_switch {
 // A vertically scrolling area whose chip host (with its flow layout) is returned in `host`.
 QScrollArea* chipArea(QWidget* parent, QWidget** host);
 // A flat 48-unit glyph button of the header.
-QPushButton* headerButton(const QString& glyph, const QString& tip, const QColor& color, QWidget* parent);
+// A flat icon button of the header row (an icon-font code point).
+QPushButton* headerButton(ushort glyph, const QString& tip, const QColor& color, QWidget* parent);
+inline constexpr ushort kGlyphLinkOff = 0xe16f;
+inline constexpr ushort kGlyphSelectAll = 0xe162;
 // 240 in a window wider than high, else a quarter of its width.
 int inputColumnWidth(QSize window);
 

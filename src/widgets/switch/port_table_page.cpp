@@ -27,6 +27,7 @@
 #include "feature/devices/local_model/per_edit_port_editor.h"
 #include "widgets/clear_layout.h"
 #include "widgets/dialog_surface.h"
+#include "widgets/icon_font.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
@@ -40,6 +41,8 @@ namespace port_table_page_detail {
 constexpr int kCheckCell = 40;
 constexpr int kPortCell = 72;
 constexpr int kNumberCell = 48;
+constexpr int kSearchTextSize = 13;
+constexpr ushort kSearchGlyph = 0xe8b6;  // the icon font's magnifier
 constexpr int kTypeCell = 100;  // the narrowest type cell; the widest type name widens it
 constexpr int kVlanCell = 64;
 constexpr int kCellGap = 6;
@@ -417,6 +420,9 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   m_search->setObjectName(m_look.prefix + QStringLiteral("PortEditSearch"));
   m_search->setPlaceholderText(QString::fromLatin1(texts::kSearchHint));
   m_search->setClearButtonEnabled(true);
+  m_search->setFont(theme::font(kSearchTextSize));
+  m_search->addAction(glyphIcon(kSearchGlyph, theme::withOpacity(theme::colorScheme().onSurface, 0.6), 18),
+                      QLineEdit::LeadingPosition);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_editor->model().search = text;
     scheduleSync();
@@ -436,6 +442,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   connect(m_clear, &QPushButton::clicked, this, [this] { m_editor->model().clearSelection(); });
   m_batch = actionButton(texts::kBatch, this);
   m_batch->setObjectName(m_look.prefix + QStringLiteral("PortEditBatch"));
+  m_batch->setProperty("tonal", true);
   connect(m_batch, &QPushButton::clicked, this,
           [this] { startDetached(showBatchDialog(), m_look.logName + QStringLiteral(" batch")); });
   selection->addWidget(m_clear);

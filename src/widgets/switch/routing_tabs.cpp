@@ -1,5 +1,7 @@
 #include "widgets/switch/routing_tabs.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include "common/json.h"
 #include "feature/devices/local_model/switch_numbering.h"
 #include "feature/devices/local_model/switch_routing.h"
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/switch/operation_parts.h"
@@ -41,7 +44,10 @@ QComboBox* tabHeader(RoutingTabPage* page, QVBoxLayout* col, const QString& head
   QComboBox* box = selectAllDropdown(page, dropdownName);
   QObject::connect(box, &QComboBox::activated, page,
                    [page, box](int index) { routeAllOutputs(*page->routing(), box->itemData(index).toInt()); });
-  header->addWidget(box, 1);
+  auto* right = new QHBoxLayout;
+  right->addStretch(1);
+  right->addWidget(box);
+  header->addLayout(right, 1);
   col->addLayout(header);
   return box;
 }
@@ -80,13 +86,13 @@ OperationPage::OperationPage(RoutingPtr routing, QWidget* parent) : RoutingTabPa
   title->setFont(theme::font(theme::kTitleLarge));
   header->addWidget(title);
   header->addStretch(1);
-  m_unlink = headerButton(QStringLiteral("\u2298"), QStringLiteral("Unlink"), theme::kError, this);
+  m_unlink = headerButton(kGlyphLinkOff, QStringLiteral("Unlink"), theme::kError, this);
   m_unlink->setObjectName(named(QStringLiteral("Unlink")));
   connect(m_unlink, &QPushButton::clicked, this, [this] { unlinkSelected(*this->routing()); });
   // Holds the header's height while the unlink button is hidden.
   m_unlinkSpace = new QWidget(this);
   m_unlinkSpace->setFixedSize(kTabsHeaderButton, kTabsHeaderButton);
-  m_selectAll = headerButton(QStringLiteral("\u2611"), QStringLiteral("Select all"), QColor(Qt::gray), this);
+  m_selectAll = headerButton(kGlyphSelectAll, QStringLiteral("Select all"), QColor(Qt::gray), this);
   m_selectAll->setObjectName(named(QStringLiteral("SelectAll")));
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAllOutputs(*this->routing()); });
   header->addWidget(m_unlink);
@@ -190,10 +196,29 @@ void OutputsDialog::redraw() {
   Q_EMIT redrawn();
 }
 
+// A drop-down that shows only the select-all icon: no value, no underline,
+// no arrow; its list opens with the port names in the page's own font.
 QComboBox* selectAllDropdown(QWidget* parent, const QString& objectName) {
   auto* box = new QComboBox(parent);
   box->setObjectName(objectName);
-  box->setPlaceholderText(QStringLiteral("\u2611"));
+  const QString family = iconFontFamily();
+  if (!family.isEmpty()) {
+    box->setPlaceholderText(QString(QChar(ushort(0xe162))));  // select_all
+    box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 4px;"
+                                      " font-family: \"%1\"; font-size: 24px; color: %2; }"
+                                      " QComboBox::drop-down { width: 0; border: none; }"
+                                      " QComboBox::down-arrow { image: none; width: 0; }")
+                           .arg(family, theme::kOnSurface.name()));
+    box->view()->setFont(theme::font(theme::kBodyMedium));
+    box->view()->setStyleSheet(QStringLiteral("font-family: \"%1\"; font-size: %2pt;")
+                                   .arg(QApplication::font().family())
+                                   .arg(theme::points(theme::kBodyMedium)));
+  } else {
+    box->setPlaceholderText(QStringLiteral("\u2611"));
+  }
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(1);
+  box->view()->setMinimumWidth(240);
   box->setToolTip(QStringLiteral("Select all"));
   return box;
 }

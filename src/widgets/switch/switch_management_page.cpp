@@ -19,6 +19,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/switch_tab_page.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::multi_switch {
@@ -33,16 +34,53 @@ constexpr const char* kModelLabel = "Model";
 constexpr int kAddSize = 56;
 
 QLineEdit* labelledField(const QString& label, const QString& text, QWidget* parent) {
+  // The label stands in the field's outline, so no placeholder repeats it.
   auto* field = new QLineEdit(text, parent);
-  field->setPlaceholderText(label);
   field->setToolTip(label);
+  field->setAccessibleName(label);
   return field;
 }
 
-QToolButton* barButton(const QString& glyph, const QString& tip, const QString& name, QWidget* parent) {
+// The outlined look of every field of the page: a 1-pixel border with radius 4
+// and 12 by 8 of inner spacing; the label sits in a gap of the top border.
+constexpr int kFieldRadius = 4;
+constexpr int kFieldPaddingAcross = 12;
+constexpr int kFieldPaddingDown = 8;
+
+QString outlinedFieldStyle(const char* type) {
+  const QString border = theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb);
+  return QStringLiteral("%1 { border: 1px solid %2; border-radius: %3px; padding: %4px %5px; background: transparent; }"
+                        " %1:focus { border: 1px solid %6; }")
+      .arg(QLatin1String(type), border)
+      .arg(kFieldRadius)
+      .arg(kFieldPaddingDown)
+      .arg(kFieldPaddingAcross)
+      .arg(theme::kPrimary.name());
+}
+
+// `field` inside a holder that draws its label over the top border, on the
+// card's colour.
+QWidget* outlinedField(QWidget* field, const QString& label, const QColor& background, QWidget* parent) {
+  auto* holder = new QWidget(parent);
+  auto* name = new QLabel(label, holder);
+  name->setFont(theme::font(theme::kLabelSmall));
+  name->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 0 4px; }")
+                          .arg(background.name(), theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+  name->adjustSize();
+  auto* col = new QVBoxLayout(holder);
+  col->setContentsMargins(0, name->height() / 2, 0, 0);
+  field->setParent(holder);
+  col->addWidget(field);
+  name->move(kFieldPaddingAcross - 4, 0);
+  name->raise();
+  return holder;
+}
+
+QToolButton* barButton(ushort glyph, const QString& tip, const QString& name, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
-  b->setText(glyph);
+  b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
+  b->setIconSize(QSize(22, 22));
   b->setToolTip(tip);
   b->setAutoRaise(true);
   return b;
@@ -87,9 +125,9 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   auto* actions = new QWidget(this);
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  QToolButton* saveTop = barButton(QStringLiteral("\u2714"), QStringLiteral("Save"), prefix + QStringLiteral("SwitchesSave"), actions);
+  QToolButton* saveTop = barButton(0xe161 /* save */, QStringLiteral("Save"), prefix + QStringLiteral("SwitchesSave"), actions);
   connect(saveTop, &QToolButton::clicked, this, [this, logName] { startDetached(save(), logName + QStringLiteral(" switches save")); });
-  QToolButton* reloadTop = barButton(QStringLiteral("\u21BB"), QStringLiteral("Reload"), prefix + QStringLiteral("SwitchesReload"), actions);
+  QToolButton* reloadTop = barButton(0xe5d5 /* refresh */, QStringLiteral("Reload"), prefix + QStringLiteral("SwitchesReload"), actions);
   connect(reloadTop, &QToolButton::clicked, this, [this] { reload(); });
   actionRow->addWidget(saveTop);
   actionRow->addWidget(reloadTop);
@@ -155,7 +193,9 @@ void SwitchManagementPage::rebuild() {
       grid->addWidget(c.title, 0, 0);
     }
     if (m_model.canDelete(i)) {
-      c.remove = new QPushButton(QStringLiteral("\u2716"), card);
+      c.remove = new QPushButton(card);
+      c.remove->setIcon(glyphIcon(0xe872 /* delete */, theme::kError, 22));
+      c.remove->setIconSize(QSize(22, 22));
       c.remove->setObjectName(prefix + QStringLiteral("SwitchDelete%1").arg(i));
       c.remove->setToolTip(QStringLiteral("Delete"));
       c.remove->setFlat(true);
@@ -194,11 +234,10 @@ void SwitchManagementPage::rebuild() {
     c.error = new QLabel(card);
     c.error->setFont(theme::font(theme::kBodySmall));
     c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
+    for (QLineEdit* field : {c.alias, c.address, c.id}) field->setStyleSheet(outlinedFieldStyle("QLineEdit"));
+    c.model->setStyleSheet(outlinedFieldStyle("QComboBox"));
     auto place = [&](QWidget* field, const char* label, int line, int column) {
-      auto* name = new QLabel(QString::fromLatin1(label), card);
-      name->setFont(theme::font(theme::kLabelMedium));
-      grid->addWidget(name, line * 2 - 1, column);
-      grid->addWidget(field, line * 2, column);
+      grid->addWidget(outlinedField(field, QString::fromLatin1(label), theme::kPrimaryContainer, card), line * 2, column);
     };
     place(c.alias, kAliasLabel, 1, 0);
     place(c.address, kAddressLabel, 1, 1);

@@ -23,6 +23,7 @@
 #include "feature/devices/kx204/vi794_channel_input.h"
 #include "widgets/menu_button.h"
 #include "widgets/remote_scene/remote_source_chips.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
@@ -123,6 +124,21 @@ void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
   p.setPen(fg);
   p.drawText(QRectF(icon.right() + 4, 0, width() - icon.right() - 4 - 4, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }
+
+namespace {
+
+// A source row's action: its icon, named by its tool tip.
+QToolButton* rowIconButton(ushort glyph, const QString& name, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
+  b->setIconSize(QSize(22, 22));
+  b->setToolTip(name);
+  b->setAccessibleName(name);
+  b->setAutoRaise(true);
+  return b;
+}
+
+}  // namespace
 
 SourceEditorSheet::SourceEditorSheet(const QList<Vi794Source>& library, EncoderScan scan, QWidget* parent)
     : QDialog(parent), m_model(library), m_scan(std::move(scan)) {
@@ -364,14 +380,15 @@ void SourceEditorSheet::rebuild() {
     r->addWidget(badge, 0, Qt::AlignVCenter);
     auto* text = new QLabel(s.label + QStringLiteral("\n") + vi794SourceSubtitle(s), row);
     r->addWidget(text, 1);
-    auto* edit = new QPushButton(QStringLiteral("Edit"), row);
+    auto* edit = rowIconButton(0xe3c9 /* edit */, QStringLiteral("Edit"), row);
+    edit->setObjectName(QStringLiteral("kx204Edit_") + s.id);
     const Vi794Source copy = s;
     connect(edit, &QPushButton::clicked, this, [this, copy] {
       if (copy.isStream()) startDetached(editStream(copy), QStringLiteral("kx204 edit stream"));
       else startDetached(editTx(copy), QStringLiteral("kx204 edit tx"));
     });
     r->addWidget(edit);
-    auto* remove = new QPushButton(QStringLiteral("Remove"), row);
+    auto* remove = rowIconButton(0xe872 /* delete */, QStringLiteral("Remove"), row);
     remove->setObjectName(QStringLiteral("kx204Remove_") + s.id);
     const QString id = s.id;
     connect(remove, &QPushButton::clicked, this, [this, id] {

@@ -42,7 +42,7 @@ QList<TclAppEntry> TclPageActions::apps() {
       {QStringLiteral("youtube"), QStringLiteral("YouTube"), QStringLiteral("play"), QLatin1String(tw::kPkgYouTube)},
       {QStringLiteral("netflix"), QStringLiteral("Netflix"), QStringLiteral("movie"), QLatin1String(tw::kPkgNetflix)},
       {QStringLiteral("disney"), QStringLiteral("Disney+"), QStringLiteral("castle"), QLatin1String(tw::kPkgDisney)},
-      {QStringLiteral("prime"), QStringLiteral("Prime Video"), QStringLiteral("tv"), QLatin1String(tw::kPkgPrime)},
+      {QStringLiteral("prime"), QStringLiteral("Prime Video"), QStringLiteral("live_tv"), QLatin1String(tw::kPkgPrime)},
       {QStringLiteral("hulu"), QStringLiteral("Hulu"), QStringLiteral("tv"), QLatin1String(tw::kPkgHulu)},
       {QStringLiteral("max"), QStringLiteral("Max"), QStringLiteral("stream"), QLatin1String(tw::kPkgMax)},
       {QStringLiteral("apple_tv"), QStringLiteral("Apple TV"), QStringLiteral("tv"), QLatin1String(tw::kPkgAppleTv)},

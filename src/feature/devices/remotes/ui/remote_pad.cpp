@@ -105,6 +105,12 @@ void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const 
       p.drawLine(pt(0.12, 0), pt(0.4, 0));
       if (icon == QLatin1String("volUp")) p.drawLine(pt(0.26, -0.14), pt(0.26, 0.14));
     }
+  } else if (icon == QLatin1String("tv")) {
+    p.drawRoundedRect(QRectF(pt(-0.42, -0.3), pt(0.42, 0.22)), s * 0.05, s * 0.05);
+    p.drawLine(pt(-0.2, 0.36), pt(0.2, 0.36));
+  } else if (icon == QLatin1String("plus") || icon == QLatin1String("minus")) {
+    p.drawLine(pt(-0.32, 0), pt(0.32, 0));
+    if (icon == QLatin1String("plus")) p.drawLine(pt(0, -0.32), pt(0, 0.32));
   } else if (icon == QLatin1String("info")) {
     p.drawEllipse(c, r, r);
     p.drawLine(pt(0, -0.04), pt(0, 0.2));

@@ -205,7 +205,7 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
   power->addWidget(roundKey(body, QStringLiteral("power"), QStringLiteral("On"), RemoteKey::powerOn, 40, kOnGreen, false,
                             powerOnHint));
   power->addStretch(1);
-  power->addWidget(roundKey(body, QStringLiteral("powerOff"), QStringLiteral("Sleep"), RemoteKey::powerOff, 40, kSleepRed,
+  power->addWidget(roundKey(body, QStringLiteral("power"), QStringLiteral("Sleep"), RemoteKey::powerOff, 40, kSleepRed,
                             false, powerOffHint));
   col->addLayout(power);
   col->addSpacing(18);
@@ -251,9 +251,9 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
 
   auto* nav = new QHBoxLayout;
   nav->addStretch(1);
-  nav->addWidget(roundKey(body, QStringLiteral("back"), QStringLiteral("Back"), RemoteKey::back, 52, std::nullopt, false, {}));
+  nav->addWidget(roundKey(body, QStringLiteral("left"), QStringLiteral("Back"), RemoteKey::back, 52, std::nullopt, false, {}));
   nav->addStretch(1);
-  nav->addWidget(roundKey(body, QStringLiteral("home"), QStringLiteral("Home"), RemoteKey::home, 52, std::nullopt, false, {}));
+  nav->addWidget(roundKey(body, QStringLiteral("tv"), QStringLiteral("Home"), RemoteKey::home, 52, std::nullopt, false, {}));
   nav->addStretch(1);
   col->addLayout(nav);
   col->addSpacing(16);
@@ -266,8 +266,8 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
   auto* halves = new QVBoxLayout(rocker);
   halves->setContentsMargins(0, 0, 0, 0);
   halves->setSpacing(1);
-  auto* plus = new AppleTvRockerHalf(QStringLiteral("volUp"), QStringLiteral("Vol +"), opacity, rocker);
-  auto* minus = new AppleTvRockerHalf(QStringLiteral("volDown"), QStringLiteral("Vol \u2212"), opacity, rocker);
+  auto* plus = new AppleTvRockerHalf(QStringLiteral("plus"), QStringLiteral("Vol +"), opacity, rocker);
+  auto* minus = new AppleTvRockerHalf(QStringLiteral("minus"), QStringLiteral("Vol \u2212"), opacity, rocker);
   halves->addWidget(plus);
   halves->addWidget(minus);
   for (auto [half, key] : {std::pair{plus, RemoteKey::volUp}, std::pair{minus, RemoteKey::volDown}}) {

@@ -15,6 +15,7 @@
 
 #include "feature/devices/remotes/dante/constants.h"
 #include "feature/devices/remotes/dante/ui/dante_ui_style.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -186,9 +187,9 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
     h->addWidget(pick, 1);
     auto* del = new QToolButton(row);
     del->setObjectName(QStringLiteral("dantePresetDelete"));
-    del->setText(QStringLiteral("\u2715"));
+    del->setIcon(glyphIcon(0xe92e /* delete_outline */, theme::kOnSurface, 20));
+    del->setIconSize(QSize(20, 20));
     del->setToolTip(t(texts::kDeletePreset));
-    del->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
     h->addWidget(del);
     QObject::connect(pick, &QPushButton::clicked, d, [d, i] {
       d->setProperty("danteResult", i);

@@ -19,6 +19,8 @@
 #include "feature/devices/remotes/dante/constants.h"
 #include "feature/devices/remotes/dante/ui/dante_route_sheets_ui.h"
 #include "feature/devices/remotes/dante/ui/dante_ui_style.h"
+#include "widgets/icon_font.h"
+#include "widgets/spinner.h"
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
@@ -26,6 +28,14 @@
 namespace brelo::remotes::dante {
 
 namespace {
+
+// Icon font code points.
+constexpr ushort kSearchGlyph = 0xe8b6;         // search
+constexpr ushort kDeleteOutlineGlyph = 0xe92e;  // delete_outline
+constexpr ushort kManualGlyph = 0xe568;         // edit_location
+constexpr ushort kDiscoveredGlyph = 0xe32e;     // speaker_group
+constexpr ushort kRecheckGlyph = 0xf0c5;        // fact_check
+constexpr ushort kClearRouteGlyph = 0xe16f;     // link_off
 
 QString danteText(const char* s) { return QString::fromUtf8(s); }
 
@@ -106,6 +116,7 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_filter->setObjectName(QStringLiteral("danteFilter"));
   m_filter->setPlaceholderText(danteText(texts::kFilterLabel));
   m_filter->setClearButtonEnabled(true);
+  m_filter->addAction(glyphIcon(kSearchGlyph, style::kMuted, 18), QLineEdit::LeadingPosition);
   devCol->addWidget(m_filter);
   m_count = danteLabel(QString(), theme::kBodySmall, devices);
   m_count->setObjectName(QStringLiteral("danteCount"));
@@ -132,7 +143,7 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_add->setObjectName(QStringLiteral("danteAdd"));
   m_add->setText(QStringLiteral("+"));
   m_add->setToolTip(danteText(texts::kAddTooltip));
-  m_actions->addAction(m_add);
+  m_actions->addActionAfterMenu(m_add);
   setTopBarActions(m_actions);
 }
 
@@ -243,9 +254,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   card->setFrameShape(QFrame::StyledPanel);
   auto* col = new QVBoxLayout(card);
   auto* row = new QHBoxLayout;
-  auto* icon = new QLabel(d.manual ? QStringLiteral("\u270E") : QStringLiteral("\u266A"), card);
-  icon->setStyleSheet(colourCss(d.hasIp() ? style::kAccent : style::kMuted));
-  row->addWidget(icon);
+  row->addWidget(glyphIconLabel(d.manual ? kManualGlyph : kDiscoveredGlyph, d.hasIp() ? style::kAccent : style::kMuted, 22, card));
   auto* text = new QVBoxLayout;
   text->addWidget(danteLabel(d.name, theme::kTitleSmall, card, true));
   text->addWidget(danteLabel(DanteMainPageController::deviceSubtitle(d), theme::kBodySmall, card));
@@ -261,7 +270,8 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   if (d.manual) {
     auto* del = new QToolButton(card);
     del->setObjectName(QStringLiteral("danteRemove"));
-    del->setText(QStringLiteral("\u2715"));
+    del->setIcon(glyphIcon(kDeleteOutlineGlyph, theme::kError, 20));
+    del->setIconSize(QSize(20, 20));
     del->setToolTip(danteText(texts::kRemoveManual));
     del->setStyleSheet(colourCss(theme::kError));
     connect(del, &QToolButton::clicked, this, [this, d] { run(m_controller->removeDevice(d), "Dante remove"); });
@@ -335,7 +345,8 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
     line->addWidget(state, 1);
     auto* recheck = new QToolButton(card);
     recheck->setObjectName(QStringLiteral("danteRecheck"));
-    recheck->setText(QStringLiteral("\u2714"));
+    recheck->setIcon(glyphIcon(kRecheckGlyph, theme::kOnSurface, 20));
+    recheck->setIconSize(QSize(20, 20));
     recheck->setToolTip(danteText(texts::kRecheckTooltip));
     recheck->setEnabled(!busy);
     connect(recheck, &QToolButton::clicked, this, [this, rx] { run(m_controller->reverifyRow(rx), "Dante recheck"); });
@@ -368,9 +379,19 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   last->addWidget(pick, 1);
   auto* clear = new QToolButton(card);
   clear->setObjectName(QStringLiteral("danteClearRow"));
-  clear->setText(busy ? QStringLiteral("\u2026") : QStringLiteral("\u2715"));
   clear->setToolTip(danteText(texts::kClearTooltip));
   clear->setEnabled(!busy);
+  if (busy) {
+    // The row's action is under way: a small spinner stands in the button.
+    auto* spin = new CircularSpinner(clear, 18, 2);
+    auto* inside = new QHBoxLayout(clear);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->addWidget(spin, 0, Qt::AlignCenter);
+    clear->setMinimumSize(30, 30);
+  } else {
+    clear->setIcon(glyphIcon(kClearRouteGlyph, theme::kOnSurface, 20));
+    clear->setIconSize(QSize(20, 20));
+  }
   connect(clear, &QToolButton::clicked, this, [this, rx] { run(m_controller->clearRow(rx), "Dante clear"); });
   last->addWidget(clear);
   col->addLayout(last);

@@ -74,10 +74,15 @@ QPushButton* chip(const QString& text, bool chosen, bool enabled, QWidget* paren
   b->setEnabled(enabled);
   b->setFont(theme::font(theme::kLabelMedium));
   const QColor accent = theme::colorScheme().primary;
-  b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 4px 10px; }"
-                                  "QPushButton:checked { background: %2; }")
+  // Outlined on the page's colour; a chosen chip is filled with the accent.
+  b->setStyleSheet(QStringLiteral("QPushButton { color: %3; background: transparent; border: 1px solid %1;"
+                                  " border-radius: 8px; padding: 4px 10px; }"
+                                  "QPushButton:checked { background: %2; }"
+                                  "QPushButton:disabled { color: %4; }")
                        .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.4).name(QColor::HexArgb),
-                            theme::withOpacity(accent, 0.35).name(QColor::HexArgb)));
+                            theme::withOpacity(accent, 0.35).name(QColor::HexArgb),
+                            theme::colorScheme().onSurface.name(QColor::HexArgb),
+                            theme::withOpacity(theme::colorScheme().onSurface, 0.38).name(QColor::HexArgb)));
   QObject::connect(b, &QPushButton::clicked, parent, [b, chosen, onClick] {
     b->setChecked(chosen);  // the page redraws with the new state
     if (onClick) onClick();

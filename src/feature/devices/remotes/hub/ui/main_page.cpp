@@ -306,8 +306,10 @@ void MainPage::rebuild() {
     verify->setObjectName(QStringLiteral("hubVerify"));
     auto* retry = new QPushButton(compact ? QStringLiteral("Retry") : QStringLiteral("Retry failed"), main);
     retry->setObjectName(QStringLiteral("hubRetry"));
-    verify->setEnabled(!busy);
-    retry->setEnabled(!busy);
+    for (QPushButton* b : {verify, retry}) {
+      b->setProperty("outlined", true);
+      b->setEnabled(!busy);
+    }
     connect(verify, &QPushButton::clicked, this, [this] { launch(m_controller.verifyAll(), QStringLiteral("hub verify")); });
     connect(retry, &QPushButton::clicked, this, [this] { launch(m_controller.retryFailed(), QStringLiteral("hub retry")); });
     buttons->addWidget(verify, 1);

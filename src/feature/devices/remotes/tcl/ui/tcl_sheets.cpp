@@ -1,5 +1,6 @@
 #include "feature/devices/remotes/tcl/ui/tcl_sheets.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "feature/devices/remotes/tcl/tcl_page_actions.h"
 #include "feature/devices/remotes/tcl/tcl_remote_controller.h"
 #include "feature/devices/remotes/tcl/ui/widgets/tcl_keyboard_sheet.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -21,9 +23,34 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A title and one row per entry; a tap closes the sheet, then runs.
-RokuBottomSheet* listSheet(QWidget* host, const QString& name, const QString& title,
-                           const QList<QPair<QString, std::function<QCoro::Task<void>()>>>& rows,
+struct SheetRow {
+  QString label;
+  QString icon;
+  std::function<QCoro::Task<void>()> run;
+};
+
+// The icon font's picture for an entry's icon name.
+ushort sheetGlyph(const QString& icon) {
+  static const QHash<QString, ushort> glyphs{
+      {QStringLiteral("hdmi"), 0xe8be},      // settings_input_hdmi
+      {QStringLiteral("composite"), 0xe8c1}, // settings_input_composite
+      {QStringLiteral("input"), 0xe890},     // input
+      {QStringLiteral("play"), 0xe039},      // play_circle_outline
+      {QStringLiteral("movie"), 0xe02c},     // movie
+      {QStringLiteral("castle"), 0xeab1},    // castle
+      {QStringLiteral("live_tv"), 0xe639},   // live_tv
+      {QStringLiteral("tv"), 0xe333},        // tv
+      {QStringLiteral("stream"), 0xe9e9},    // stream
+      {QStringLiteral("video"), 0xe04a},     // video_library
+      {QStringLiteral("music"), 0xe405},     // music_note
+      {QStringLiteral("settings"), 0xe8b8},  // settings
+  };
+  return glyphs.value(icon, 0xe890);
+}
+
+// A title and one row per entry, its icon in the accent; a tap closes the
+// sheet, then runs.
+RokuBottomSheet* listSheet(QWidget* host, const QString& name, const QString& title, const QList<SheetRow>& rows,
                            TclSheetError onError) {
   auto* content = new QWidget();
   content->setObjectName(name);
@@ -36,14 +63,15 @@ RokuBottomSheet* listSheet(QWidget* host, const QString& name, const QString& ti
   const QColor accent = QColor::fromRgba(tw::kAccentArgb);
   auto holder = std::make_shared<QPointer<RokuBottomSheet>>();
   for (const auto& row : rows) {
-    auto* b = new QPushButton(row.first, content);
-    b->setObjectName(row.first);
+    auto* b = new QPushButton(row.label, content);
+    b->setObjectName(row.label);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 4px; color: %1; "
-                                    "border-left: 4px solid %2; padding-left: 12px; }")
-                         .arg(theme::kOnSurface.name(), accent.name()));
-    auto run = row.second;
+    b->setIcon(glyphIcon(sheetGlyph(row.icon), accent, 22));
+    b->setIconSize(QSize(22, 22));
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; color: %1; }")
+                         .arg(theme::kOnSurface.name()));
+    auto run = row.run;
     QObject::connect(b, &QPushButton::clicked, content, [holder, run, onError] {
       if (*holder) (*holder)->closeSheet();
       auto task = [](std::function<QCoro::Task<void>()> run, TclSheetError onError) -> QCoro::Task<void> {
@@ -72,9 +100,9 @@ QCoro::Task<void> untilClosed(RokuBottomSheet* sheet) {
 
 RokuBottomSheet* openTclInputsSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
   QPointer<TclRemoteController> c(controller);
-  QList<QPair<QString, std::function<QCoro::Task<void>()>>> rows;
+  QList<SheetRow> rows;
   for (const TclExtraKey& in : TclPageActions::inputs())
-    rows.append({in.label, [c, in]() -> QCoro::Task<void> {
+    rows.append({in.label, in.icon, [c, in]() -> QCoro::Task<void> {
                    if (c) co_await c->sendExtraCode(in.androidCode, in.lanCode);
                  }});
   return listSheet(host, QStringLiteral("tclInputsSheet"), QString::fromLatin1(tw::kInputsTitle), rows, onError);
@@ -82,9 +110,9 @@ RokuBottomSheet* openTclInputsSheet(QWidget* host, TclRemoteController* controll
 
 RokuBottomSheet* openTclAppsSheet(QWidget* host, TclRemoteController* controller, TclSheetError onError) {
   QPointer<TclRemoteController> c(controller);
-  QList<QPair<QString, std::function<QCoro::Task<void>()>>> rows;
+  QList<SheetRow> rows;
   for (const TclAppEntry& app : TclPageActions::apps())
-    rows.append({app.label, [c, app]() -> QCoro::Task<void> {
+    rows.append({app.label, app.icon, [c, app]() -> QCoro::Task<void> {
                    if (c) co_await c->launchApp(app.target);
                  }});
   return listSheet(host, QStringLiteral("tclAppsSheet"), QString::fromLatin1(tw::kAppsTitle), rows, onError);

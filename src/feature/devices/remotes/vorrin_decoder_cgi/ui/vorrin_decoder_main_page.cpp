@@ -17,6 +17,7 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_canvas_geometry.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_dialogs.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_presets_page.h"
+#include "widgets/icon_font.h"
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
@@ -224,6 +225,7 @@ QWidget* VorrinDecoderMainPage::buildBanner(QWidget* parent, bool compact) {
   if (samplesButton) connect(samplesButton, &QPushButton::clicked, this, [this] { m_state->addSampleUris(); });
   auto* refresh = new QPushButton(QStringLiteral("Refresh"), box);
   refresh->setObjectName(QStringLiteral("vorrinBannerRefresh"));
+  refresh->setProperty("tonal", true);
   connect(refresh, &QPushButton::clicked, this, [this] { launch(m_state->refresh(), QStringLiteral("vorrin refresh")); });
   if (compact) {
     auto* col = new QVBoxLayout(box);
@@ -237,9 +239,7 @@ QWidget* VorrinDecoderMainPage::buildBanner(QWidget* parent, bool compact) {
   } else {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
-    auto* icon = new QLabel(QStringLiteral("☁"), box);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: 20px;").arg(kAccent.name()));
-    row->addWidget(icon);
+    row->addWidget(glyphIconLabel(0xe2c1 /* cloud_off */, kAccent, 20, box));
     auto* text = new QLabel(QString::fromUtf8(kBannerWide), box);
     text->setWordWrap(true);
     row->addWidget(text, 1);
