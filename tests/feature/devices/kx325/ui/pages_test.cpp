@@ -377,6 +377,40 @@ TEST(Kx325Pages, OnlyTheWideNameFormWritesEachKeystrokeIntoThePortRecord) {
   }
 }
 
+// Cancel keeps nothing that was typed, in either form: the driver's port map
+// is as before, and so is the record the page stores when it closes.
+TEST(Kx325Pages, CancelInThePortNameDialogKeepsNoTypedNameInTheMapOrTheStoredRecord) {
+  for (const int width : {1000, 499}) {
+    PageBench b(true);
+    ASSERT_NE(b.tab<brelo::kx325::OperationPage>(), nullptr);
+    b.nav->resize(width, 700);
+    b.page->handleMenu(brelo::kx325::KebabMenu::portInfo);
+    brelo::kx325::PortNameChangeModal325* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<brelo::kx325::PortNameChangeModal325*>(b.page->openDialog())); }));
+    ASSERT_EQ(dialog->landscape(), width >= 500);
+    brelo::WrappingLineEdit* field = dialog->nameFields()[1];
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral(" typed"));
+    ASSERT_EQ(field->text(), "102 typed") << width;
+    EXPECT_EQ(b.device->ports()["2"]["name"] == "102 typed", width >= 500) << "the wide form writes as it is typed";
+    QSignalSpy closed(b.page.data(), &brelo::kx325::MainPage::dialogClosed);
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("dialogCancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(closed.wait(5000)) << width;
+    EXPECT_EQ(b.device->ports()["2"]["name"], "102") << width;
+    EXPECT_EQ(b.device->ports()["1"]["name"], "Input 1") << width;
+    EXPECT_TRUE(b.stored.isEmpty()) << width;
+
+    // Leaving the page stores the map as the dialog found it.
+    brelo::startDetached(b.nav->pop(), QStringLiteral("leave router page"));
+    ASSERT_TRUE(waitUntil([&] { return !b.stored.isEmpty(); })) << width;
+    const Json stored = brelo::jsonDecode(b.stored.last().portnamelist);
+    EXPECT_EQ(stored["2"]["name"], "102") << width;
+    EXPECT_EQ(stored["1"]["name"], "Input 1") << width;
+  }
+}
+
 // The form follows the window while the dialog is open: wide, a list 40 % of
 // the window high with a thin bar, typing written at once; narrow, a list as
 // high as the dialog allows, typing kept for Save.
