@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "fakes/poe_switch_fake.h"
+#include "services/shared_http_service.h"
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
@@ -403,11 +406,19 @@ TEST(Kx325Pages, CancelInThePortNameDialogKeepsNoTypedNameInTheMapOrTheStoredRec
     EXPECT_TRUE(b.stored.isEmpty()) << width;
 
     // Leaving the page stores the map as the dialog found it.
+    const qsizetype requests = b.fake.log().size();
     brelo::startDetached(b.nav->pop(), QStringLiteral("leave router page"));
     ASSERT_TRUE(waitUntil([&] { return !b.stored.isEmpty(); })) << width;
     const Json stored = brelo::jsonDecode(b.stored.last().portnamelist);
     EXPECT_EQ(stored["2"]["name"], "102") << width;
     EXPECT_EQ(stored["1"]["name"], "Input 1") << width;
+    // The logout the page starts as it closes ends while the switches still answer.
+    ASSERT_TRUE(waitUntil([&] {
+      if (b.fake.log().size() == requests) return false;
+      for (const QNetworkReply* r : brelo::SharedHttpService::client()->findChildren<QNetworkReply*>())
+        if (r->isRunning()) return false;
+      return true;
+    })) << width;
   }
 }
 
