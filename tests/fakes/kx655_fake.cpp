@@ -130,7 +130,8 @@ QByteArray Kx655Fake::statusReply(int i, const QString& command) const {
 HttpFakeResponse Kx655Fake::handleGet(int i, const HttpFakeRequest& r) {
   Unit& u = unit(i);
   const QString command = r.query.startsWith("cmd=") ? r.query.mid(4) : QString();
-  if (command == "home_login") return json("{\"data\":{\"modulus\":\"" + key.modulusHex().toLatin1() + "\"}}");
+  if (command == "home_login")
+    return json("{\"data\":{\"modulus\":\"" + (emptyModulus ? QByteArray() : key.modulusHex().toLatin1()) + "\"}}");
   if (const auto o = u.overrides.find(command); o != u.overrides.end()) return o->second;
   if (readsNeedLogin && !u.loggedIn) return json(kNotAuth);
   const QByteArray body = statusReply(i, command);
@@ -154,7 +155,7 @@ HttpFakeResponse Kx655Fake::handleSet(int i, const HttpFakeRequest& r) {
       if (k == "username") name = QString::fromUtf8(QByteArray::fromPercentEncoding(v.toLatin1()));
       if (k == "password") sent = v;
     }
-    u.lastClearPassword = key.decrypt(sent);
+    u.lastClearPassword = emptyModulus ? QByteArray::fromPercentEncoding(sent.toLatin1()) : key.decrypt(sent);
     u.loggedIn = framed && name == user && u.lastClearPassword == password;
     return json("{}");
   }

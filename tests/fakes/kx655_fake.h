@@ -58,6 +58,9 @@ struct Kx655Fake : DeviceFake {
   QByteArray password = "s3cret-pass";
   // Reads answer "notAuth" until a login succeeded.
   bool readsNeedLogin = true;
+  // Hands out an empty modulus, as a switch without login encryption does:
+  // the login form then carries the password itself.
+  bool emptyModulus = false;
 
   Unit& unit(int i) { return m_state.at(static_cast<size_t>(i)); }
   const Unit& unit(int i) const { return m_state.at(static_cast<size_t>(i)); }

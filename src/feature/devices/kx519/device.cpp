@@ -456,7 +456,10 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
   const QString level = priv.value_or(QString::number(kPrivUser));
   const std::optional<switch_cgi::AccountChange> change = switch_cgi::accountChange(
       {action, user, password, level, isDemo(), settingsLoaded, modulus, exponent, logLine(QString())},
-      [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); });
+      [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); },
+      [&] {
+        if (isMounted(context)) context->showMessage(QLatin1String(switch_cgi::kPasswordNotSentText));
+      });
   if (!change) co_return false;
   Json& accounts = settings()[paths::kAccounts];
   if (!accounts.is_object()) accounts = Json::object();

@@ -807,7 +807,10 @@ QCoro::Task<bool> Device::manageAccount(QString action, QString user, std::optio
   const QString level = priv.value_or(QStringLiteral("1"));
   const std::optional<switch_cgi::AccountChange> change = switch_cgi::accountChange(
       {action, user, password, level, isDemo(), settingsLoaded, modulus, exponent, QStringLiteral("KX655: ")},
-      [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); });
+      [&] { refuseNotLoaded(context, QStringLiteral("manageAccount")); },
+      [&] {
+        if (isMounted(context)) context->showMessage(QLatin1String(switch_cgi::kPasswordNotSentText));
+      });
   if (!change) co_return false;
   Json& record = settings()["1"];
   if (!record.is_object()) record = Json::object();

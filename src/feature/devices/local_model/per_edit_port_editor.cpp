@@ -2,12 +2,14 @@
 
 #include <QTimer>
 
+#include "common/app_shell.h"
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/device_driver.h"
 #include "common/json.h"
 #include "data/device_data.h"
+#include "feature/devices/local_model/multi_switch_menu.h"
 
 namespace brelo::multi_switch {
 
@@ -17,6 +19,8 @@ namespace per_edit_port_editor_detail {
 // that raised.
 constexpr int kSaveRefusedBarMs = 3000;
 constexpr int kSaveErrorBarMs = 2000;
+// The bar of a save after leaving the page, refused or raised.
+constexpr int kLeaveSaveBarSeconds = 3;
 
 const Json* member(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
@@ -38,14 +42,22 @@ QCoro::Task<void> waitForQueue(WritesPtr writes, WriteTimings timings) {
     debugLog(QStringLiteral("Warning: Command queue still has %1 commands after timeout").arg(queue->waitingCount()));
 }
 
+// The page is gone by now: a failure the driver tells goes to the window's
+// bar, which stays over whatever page is shown.
 QCoro::Task<void> saveAfterNavigation(WritesPtr writes, WriteTimings timings) {
   QString error;
+  bool saved = false;
   try {
-    co_await PerEditPortEditor::saveConfigurationAfterChangesComplete(writes, timings);
+    saved = co_await PerEditPortEditor::saveConfigurationAfterChangesComplete(writes, timings);
   } catch (const std::exception& e) {
     error = QString::fromUtf8(e.what());
   }
   if (!error.isEmpty()) debugLog(QStringLiteral("Error saving configuration after navigation: ") + error);
+  if (!writes->tellsSaveAfterLeaving()) co_return;
+  if (!error.isEmpty())
+    showRSnackbar(QStringLiteral("Error saving configuration: ") + error, kLeaveSaveBarSeconds);
+  else if (!saved)
+    showRSnackbar(writes->lastSaveError().value_or(QString::fromLatin1(menu_texts::kSaveFailed)), kLeaveSaveBarSeconds);
 }
 
 }  // namespace per_edit_port_editor_detail

@@ -49,7 +49,8 @@ std::optional<AccountForm> accountForm(AccountAction action, const QString& user
   return AccountForm{QLatin1String(command), accountBody(user, secret, level)};
 }
 
-std::optional<AccountChange> accountChange(const AccountRequest& request, const std::function<void()>& refuseNotLoaded) {
+std::optional<AccountChange> accountChange(const AccountRequest& request, const std::function<void()>& refuseNotLoaded,
+                                           const std::function<void()>& refuseNoKey) {
   const std::optional<AccountAction> kind = accountActionOf(request.action);
   if (!kind) return std::nullopt;
   if (!request.demo && !request.settingsLoaded) {
@@ -58,7 +59,11 @@ std::optional<AccountChange> accountChange(const AccountRequest& request, const 
   }
   const std::optional<AccountForm> form = accountForm(*kind, request.user, request.password, request.level, request.demo,
                                                       request.modulus, request.exponent, request.logPrefix);
-  if (!form) return std::nullopt;
+  if (!form) {
+    // Only a password that cannot be encrypted leaves a change without a form.
+    if (refuseNoKey) refuseNoKey();
+    return std::nullopt;
+  }
   return AccountChange{*kind, *form};
 }
 

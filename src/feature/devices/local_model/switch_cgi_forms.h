@@ -27,6 +27,9 @@ inline constexpr const char* kRebootCommand = "sys_reboot";
 inline constexpr const char* kAccountActionAdd = "add";
 inline constexpr const char* kAccountActionEdit = "edit";
 inline constexpr const char* kAccountActionDelete = "delete";
+// What the user reads when an account's password cannot travel encrypted.
+inline constexpr const char* kPasswordNotSentText =
+    "Account not changed: the switch gave no key to encrypt the password, so the password was not sent.";
 enum class AccountAction { add, edit, remove };
 // None for any other text.
 std::optional<AccountAction> accountActionOf(const QString& action);
@@ -76,8 +79,9 @@ struct AccountChange {
 };
 // The change a request sends: none for an unknown action, none (after
 // `refuseNotLoaded`) while a real switch's settings are not read yet, none
-// when the form cannot be made.
-std::optional<AccountChange> accountChange(const AccountRequest& request, const std::function<void()>& refuseNotLoaded);
+// (after `refuseNoKey`) when a password cannot be sent encrypted.
+std::optional<AccountChange> accountChange(const AccountRequest& request, const std::function<void()>& refuseNotLoaded,
+                                           const std::function<void()>& refuseNoKey);
 // The cached account list without the entries of `user`.
 void dropAccount(Json& users, const QString& user);
 // A change put into the cached account list at once (the next poll brings

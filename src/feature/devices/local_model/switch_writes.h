@@ -38,6 +38,9 @@ class SwitchWrites {
   virtual QCoro::Task<bool> saveConfiguration() = 0;
   // Why the last save failed, when the driver says.
   virtual std::optional<QString> lastSaveError() const { return std::nullopt; }
+  // True when a save that fails after the editor page has closed is told in
+  // the window's message bar over the page below; otherwise it is only logged.
+  virtual bool tellsSaveAfterLeaving() const { return false; }
   // True when a reboot request was started.
   virtual bool reboot() = 0;
 

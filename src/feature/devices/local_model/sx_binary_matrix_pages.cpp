@@ -1,5 +1,7 @@
 #include "feature/devices/local_model/sx_binary_matrix_pages.h"
 
+#include <algorithm>
+
 #include <QTimer>
 
 #include "common/app_shell.h"
@@ -158,12 +160,16 @@ QCoro::Task<bool> chooseEdid(MatrixPtr device, int row, int edid, QPointer<PageC
   const Json edids = names.contains(keys::kEdids) ? names[keys::kEdids] : Json::array();
   const Json name = edids.is_array() && static_cast<std::size_t>(edid) < edids.size() ? edids[edid] : Json("");
   Json& current = names[keys::kCurrentEdid];
-  if (row == kAllRows || !current.is_array()) {
-    Json all = Json::array();
-    for (int i = 0; i < kPorts; ++i) all.push_back(row == kAllRows || !current.is_array() ? name : current[i]);
-    current = std::move(all);
+  if (row == kAllRows) {
+    current = Json::array();
+    for (int i = 0; i < kPorts; ++i) current.push_back(name);
+  } else if (row >= 0) {
+    // Only this input takes the name; a list not read yet (or too short)
+    // gets empty entries, which is what the other inputs showed.
+    if (!current.is_array()) current = Json::array();
+    while (current.size() < static_cast<std::size_t>(std::max(kPorts, row + 1))) current.push_back("");
+    current[static_cast<std::size_t>(row)] = name;
   }
-  if (row != kAllRows && static_cast<std::size_t>(row) < current.size()) current[row] = name;
   device->refresh.increment();
   const HttpBody body(QString::fromLatin1(kEdidLine).arg(wirePort(row)).arg(edid));
   const QString ip = device->item.ipaddr;

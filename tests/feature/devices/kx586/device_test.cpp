@@ -228,6 +228,38 @@ TEST(Kx586Driver, AnEdidChoiceWaitsForItsPostAndSaysHowItWent) {
   EXPECT_EQ(edidLabel(*all.device, 23), QStringLiteral("Output 16:\nEDID24"));
 }
 
+// Before the status holds a list of current EDIDs (or when it holds a short
+// one), a choice for one input names that input only; the others keep what
+// they showed.
+TEST(Kx586Driver, AnEdidChoiceBeforeTheCurrentListIsReadNamesOnlyItsInput) {
+  struct Case {
+    const char* what;
+    Json current;  // null: no list at all
+    std::vector<QString> before;
+  };
+  const Case cases[] = {
+      {"no list", Json(), {}},
+      {"not a list", Json("EDID1"), {}},
+      {"a short list", Json::array({"Panel A", "Panel B"}), {"Panel A", "Panel B"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench b(QStringLiteral("127.0.231.%1").arg(33 + n++).toLatin1().constData());
+    ASSERT_TRUE(b.listening);
+    Json& names = b.device->settings()["name"];
+    names["edids"][8] = "4K HDR";
+    if (c.current.is_null()) names.erase("currentEdid");
+    else names["currentEdid"] = c.current;
+    EXPECT_TRUE(test::run(chooseEdid(b.device, 5, 8, &b.context)));
+    EXPECT_EQ(b.fake.commands["input.set"].value(0), QStringLiteral("edid_d in5 source=8"));
+    for (int i = 0; i < kPorts; ++i) {
+      const QString shown = i == 5 ? QStringLiteral("4K HDR") : (static_cast<size_t>(i) < c.before.size() ? c.before[i] : QString());
+      EXPECT_EQ(currentEdid(*b.device, i), shown) << "input " << i;
+    }
+  }
+}
+
 TEST(Kx586Driver, PortRenamesSendOnlyChangedNamesAndFollowWhatTheDeviceTook) {
   Bench b("127.0.231.40");
   ASSERT_TRUE(b.listening);

@@ -133,6 +133,37 @@ TEST(Kx655Writes, AccountsTravelEncrypted) {
   EXPECT_EQ(bench.fake.unit(0).writes.size(), before);
 }
 
+// A switch that hands out no RSA modulus is logged in with the password as
+// typed, but an account change never sends one in the clear: it is refused,
+// and the page says why rather than nothing happening.
+TEST(Kx655Writes, AccountPasswordsForASwitchWithoutAnRsaKeyAreRefusedAndSaid) {
+  MatrixBench bench(1);
+  bench.fake.emptyModulus = true;
+  bench.start();
+  ASSERT_TRUE(bench.fake.unit(0).loggedIn);
+  EXPECT_EQ(bench.fake.unit(0).lastClearPassword, "s3cret-pass");
+  EXPECT_TRUE(bench.device->modulus.isEmpty());
+  PageContext page;
+  QSignalSpy said(&page, &PageContext::messageRequested);
+  QPointer<PageContext> context(&page);
+  const size_t before = bench.fake.unit(0).writes.size();
+  for (const char* action : {"add", "edit"}) {
+    SCOPED_TRACE(action);
+    said.clear();
+    EXPECT_FALSE(test::run(bench.device->manageAccount(action, "user", QStringLiteral("new-pass"), QStringLiteral("1"), context)));
+    EXPECT_EQ(bench.fake.unit(0).writes.size(), before);
+    ASSERT_EQ(said.count(), 1);
+    EXPECT_EQ(said.first().first().toString(),
+              "Account not changed: the switch gave no key to encrypt the password, so the password was not sent.");
+  }
+  EXPECT_EQ(bench.device->settings()["1"]["/cgi/get.cgi?cmd=sys_acct"]["data"]["users"].size(), 2U) << "nothing added locally";
+  // A delete carries no password and still goes.
+  said.clear();
+  EXPECT_TRUE(test::run(bench.device->manageAccount("delete", "user", std::nullopt, std::nullopt, context)));
+  EXPECT_EQ(bodiesOf(bench, 0, "sys_acctDel").value(0), "_ds=1&user=user&_de=1");
+  EXPECT_EQ(said.count(), 0);
+}
+
 TEST(Kx655Writes, PresetLoadAndReboot) {
   MatrixBench bench;
   bench.fake.route(0, 3, 1, 14);  // preset 3 of switch 1

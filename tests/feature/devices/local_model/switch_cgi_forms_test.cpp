@@ -85,25 +85,29 @@ TEST(SwitchCgiAccountChange, OnlyAKnownActionOnReadSettingsSends) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.action);
     int refusals = 0;
+    int noKey = 0;
     const auto change = switch_cgi::accountChange({QString::fromLatin1(row.action), QStringLiteral("ops"), std::nullopt,
                                                    QStringLiteral("1"), row.demo, row.loaded, QString(),
                                                    QStringLiteral("10001"), QStringLiteral("KX1 ")},
-                                                  [&] { ++refusals; });
+                                                  [&] { ++refusals; }, [&] { ++noKey; });
     EXPECT_EQ(change.has_value(), row.sends);
     EXPECT_EQ(refusals, row.refused ? 1 : 0);
+    EXPECT_EQ(noKey, 0) << "a delete carries no password";
     if (change) {
       EXPECT_EQ(change->action, AccountAction::remove);
       EXPECT_EQ(change->form.command, "sys_acctDel");
       EXPECT_EQ(change->form.body, "_ds=1&user=ops&_de=1");
     }
   }
-  // A form that cannot be made sends nothing either.
+  // A form that cannot be made sends nothing either, and says why.
   int refusals = 0;
+  int noKey = 0;
   EXPECT_FALSE(switch_cgi::accountChange({QStringLiteral("add"), QStringLiteral("ops"), QStringLiteral("pw"), QStringLiteral("1"),
                                           false, true, QString(), QStringLiteral("10001"), QStringLiteral("KX1 ")},
-                                         [&] { ++refusals; })
+                                         [&] { ++refusals; }, [&] { ++noKey; })
                    .has_value());
   EXPECT_EQ(refusals, 0);
+  EXPECT_EQ(noKey, 1);
 }
 
 TEST(SwitchCgiAccountChange, DroppingAnAccountKeepsEveryOtherEntryInOrder) {

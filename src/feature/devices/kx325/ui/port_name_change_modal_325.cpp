@@ -56,6 +56,7 @@ PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* me
     m_fields << edit;
     m_messages << message;
     m_keys << f.key;
+    m_openedNames << f.name;
     const QString key = f.key;
     connect(edit, &WrappingLineEdit::textEdited, this, [this, key](const QString& text) {
       if (m_landscape) setPortName(*m_device, key, text);
@@ -63,6 +64,10 @@ PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* me
     });
   }
   fields->addStretch(1);
+  // Cancel, Escape, the window's close and the page being left all reject.
+  connect(this, &QDialog::rejected, this, [this] {
+    if (!m_namesTaken) restoreNames();
+  });
   m_list = new QScrollArea(this);
   m_list->setWidgetResizable(true);
   m_list->setWidget(content);
@@ -138,13 +143,24 @@ void PortNameChangeModal325::checkAll() {
   }
 }
 
+void PortNameChangeModal325::restoreNames() {
+  for (qsizetype i = 0; i < m_keys.size(); ++i) setPortName(*m_device, m_keys[i], m_openedNames[i]);
+}
+
 void PortNameChangeModal325::save() {
   QStringList names;
-  for (WrappingLineEdit* f : m_fields) names << f->text();
+  bool valid = true;
+  for (WrappingLineEdit* f : m_fields) {
+    names << f->text();
+    valid = valid && validation(f->text()).isEmpty();
+  }
+  // A valid form is written and stored by the save below, even if the dialog goes meanwhile.
+  if (valid) m_namesTaken = true;
   startDetached(runSave(names), QStringLiteral("KX325 save names"));
 }
 
 void PortNameChangeModal325::reset(std::optional<bool> confirmed) {
+  if (confirmed.value_or(false)) m_namesTaken = true;
   startDetached(runReset(confirmed), QStringLiteral("KX325 reset names"));
 }
 

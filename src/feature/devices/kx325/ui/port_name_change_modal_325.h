@@ -1,9 +1,11 @@
 #pragma once
 // "Port Names": a name field per port of every switch of the router. The
 // wide form (a window of 500 pixels or more) writes each keystroke into the
-// port record; the narrow one only on Save. The form follows the window's
-// size while the dialog is open. Reset names every port by its switch and
-// number.
+// port record; the narrow one only on Save. Closed any other way than by
+// Save or Reset, the dialog puts back the names it opened with, so nothing
+// typed reaches the record the main page stores. The form follows the
+// window's size while the dialog is open. Reset names every port by its
+// switch and number.
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -53,6 +55,8 @@ class PortNameChangeModal325 : public QDialog {
 
  private:
   void checkAll();
+  // The names the dialog opened with, back in the port records.
+  void restoreNames();
   QCoro::Task<void> runSave(QStringList names);
   QCoro::Task<void> runReset(std::optional<bool> confirmed);
 
@@ -65,6 +69,9 @@ class PortNameChangeModal325 : public QDialog {
   QPointer<QWidget> m_window;
   QList<QLabel*> m_messages;
   QStringList m_keys;
+  QStringList m_openedNames;
+  // Set once Save or Reset has taken the names: a close after that keeps them.
+  bool m_namesTaken = false;
   QPushButton* m_save;
   QPushButton* m_reset;
 };

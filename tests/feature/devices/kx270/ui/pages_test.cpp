@@ -505,6 +505,28 @@ TEST(Kx270Pages, TheTimedSaveWaitsForTheQueueAndKeepsItsFlagWhenASwitchRefuses) 
   ASSERT_TRUE(test::waitUntil([&] { return p.fake.unit(0).saves > saves; }));
 }
 
+// Back from the port editor with a save the switch refuses: the page has
+// gone, and the main page below shows why in the window's bar.
+TEST(Kx270Pages, ASaveRefusedAfterLeavingThePortEditorIsToldOverThePageBelow) {
+  PageBench p("127.0.157.9");
+  ASSERT_TRUE(p.listening);
+  PortNameChangePage* edit = openPortEdit(p);
+  ASSERT_NE(edit, nullptr);
+  QPointer<PortNameChangePage> shown(edit);
+  p.fake.unit(0).saveStatus = 500;
+  QTest::keyClicks(edit->rowWidgets()[0].alias, QStringLiteral("Podium"));
+  ASSERT_TRUE(test::waitUntil([&] { return edit->portEditor().configurationSaveOwed(); }));
+  const int saves = p.fake.unit(0).saves;
+  p.shell.bars.clear();
+  startDetached(p.nav->pop(), QStringLiteral("leave port edit"));
+  ASSERT_TRUE(test::waitUntil([&] { return !p.shell.bars.isEmpty(); }));
+  EXPECT_GT(p.fake.unit(0).saves, saves);
+  EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the editor page has closed";
+  EXPECT_EQ(p.shell.bars.last().text, QStringLiteral("Failed to save configuration for switch 1 (") + p.fake.address(0) + ")");
+  EXPECT_EQ(p.shell.bars.last().durationMs, 3000);
+  EXPECT_FALSE(p.shell.bars.last().closesWithPage);
+}
+
 TEST(Kx270Pages, FixInputVlansAsksFirstAndCreatesEverySwitchsVlansBeforeItsPorts) {
   PageBench p("127.0.157.5");
   ASSERT_TRUE(p.listening);

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "fakes/poe_switch_fake.h"
+#include "services/shared_http_service.h"
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/main_page.h"
@@ -374,6 +377,48 @@ TEST(Kx325Pages, OnlyTheWideNameFormWritesEachKeystrokeIntoThePortRecord) {
     dialog.nameFields()[1]->setText(QStringLiteral("Typed %1").arg(width));
     Q_EMIT dialog.nameFields()[1]->textEdited(dialog.nameFields()[1]->text());
     EXPECT_EQ(b.device->ports()["2"]["name"] == Json(QStringLiteral("Typed %1").arg(width).toStdString()), width >= 500) << width;
+  }
+}
+
+// Cancel keeps nothing that was typed, in either form: the driver's port map
+// is as before, and so is the record the page stores when it closes.
+TEST(Kx325Pages, CancelInThePortNameDialogKeepsNoTypedNameInTheMapOrTheStoredRecord) {
+  for (const int width : {1000, 499}) {
+    PageBench b(true);
+    ASSERT_NE(b.tab<brelo::kx325::OperationPage>(), nullptr);
+    b.nav->resize(width, 700);
+    b.page->handleMenu(brelo::kx325::KebabMenu::portInfo);
+    brelo::kx325::PortNameChangeModal325* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = qobject_cast<brelo::kx325::PortNameChangeModal325*>(b.page->openDialog())); }));
+    ASSERT_EQ(dialog->landscape(), width >= 500);
+    brelo::WrappingLineEdit* field = dialog->nameFields()[1];
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral(" typed"));
+    ASSERT_EQ(field->text(), "102 typed") << width;
+    EXPECT_EQ(b.device->ports()["2"]["name"] == "102 typed", width >= 500) << "the wide form writes as it is typed";
+    QSignalSpy closed(b.page.data(), &brelo::kx325::MainPage::dialogClosed);
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("dialogCancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(closed.wait(5000)) << width;
+    EXPECT_EQ(b.device->ports()["2"]["name"], "102") << width;
+    EXPECT_EQ(b.device->ports()["1"]["name"], "Input 1") << width;
+    EXPECT_TRUE(b.stored.isEmpty()) << width;
+
+    // Leaving the page stores the map as the dialog found it.
+    const qsizetype requests = b.fake.log().size();
+    brelo::startDetached(b.nav->pop(), QStringLiteral("leave router page"));
+    ASSERT_TRUE(waitUntil([&] { return !b.stored.isEmpty(); })) << width;
+    const Json stored = brelo::jsonDecode(b.stored.last().portnamelist);
+    EXPECT_EQ(stored["2"]["name"], "102") << width;
+    EXPECT_EQ(stored["1"]["name"], "Input 1") << width;
+    // The logout the page starts as it closes ends while the switches still answer.
+    ASSERT_TRUE(waitUntil([&] {
+      if (b.fake.log().size() == requests) return false;
+      for (const QNetworkReply* r : brelo::SharedHttpService::client()->findChildren<QNetworkReply*>())
+        if (r->isRunning()) return false;
+      return true;
+    })) << width;
   }
 }
 
