@@ -130,10 +130,6 @@ Registrar layoutEdit({"addedit_layout_edit", kLandscape, [] {
   return pageSample(AddEditKind::layout, "-2", storeRecord("-2", "Conference panel", "", data), false);
 }, pageReady});
 
-Registrar remoteTcl({"addedit_remote_tcl_add", kPortrait, [] {
-  SampleStore s;
-  return pageSample(AddEditKind::remote, "-14", std::nullopt, false);
-}, pageReady});
 
 Registrar remoteDecoder({"addedit_remote_decoder_edit", kPortrait, [] {
   SampleStore s;
@@ -183,6 +179,26 @@ class SampleProvisioning : public DecoderProvisioning {
   QCoro::Task<DecoderSetupResult> enableStreaming(QString, QString, QString) override { co_return DecoderSetupResult{}; }
   QCoro::Task<DecoderSetupResult> reclaim(QString, QString, QString, QString) override { co_return DecoderSetupResult{}; }
 };
+
+// As the application opens it: discovery is there (it has found nothing yet),
+// so the address field has its radar and the Find button shows.
+class QuietDiscovery : public RemoteBrandDiscovery {
+ public:
+  QCoro::Task<QList<RemoteDiscoveredHost>> seed(QString) override { co_return QList<RemoteDiscoveredHost>{}; }
+  QCoro::Task<QList<RemoteDiscoveredHost>> probeKnown(QString, QList<RemoteDiscoveredHost> h) override { co_return h; }
+  QCoro::Task<QList<RemoteDiscoveredHost>> sweep(QString, QList<RemoteDiscoveredHost> h, QStringList,
+                                                 std::function<void(const RemoteDiscoveredHost&)>) override {
+    co_return h;
+  }
+};
+
+Registrar remoteTcl({"addedit_remote_tcl_add", QSize(420, 1180), [] {
+  SampleStore s;
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<QuietDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-14", std::nullopt, false);
+  RemoteBrandDiscovery::setFactory({});
+  return w;
+}, pageReady});
 
 Registrar remoteFind({"addedit_remote_roku_find", kPortrait, [] {
   SampleStore s;

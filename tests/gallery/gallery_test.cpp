@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -88,7 +89,11 @@ TEST(Gallery, EveryPageRendersSomething) {
   ASSERT_FALSE(samples().empty());
   QDir().mkpath(galleryDir());
   QStringList dialogs;
+  // BRELO_GALLERY_ONLY (a regular expression over the names) draws a few
+  // pages while one is being worked on.
+  const QRegularExpression only(qEnvironmentVariable("BRELO_GALLERY_ONLY"));
   for (const Sample& sample : samples()) {
+    if (!only.match(sample.name).hasMatch()) continue;
     SCOPED_TRACE(sample.name.toStdString());
     // Each sample starts from an empty device store and no registered pages.
     resetProcessWide();
