@@ -166,6 +166,13 @@ QString styleSheet() {
            .arg(cssColour(withOpacity(s.primary, 0.12)));
   q += QStringLiteral("QPushButton[outlined=\"true\"]:disabled { color: %1; border-color: %2; background: transparent; }\n")
            .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
+  // Tonal buttons: the primary colour's container behind the label.
+  q += QStringLiteral("QPushButton[tonal=\"true\"] { color: %1; background-color: %2; }\n")
+           .arg(cssColour(s.onSurface), cssColour(withOpacity(s.primary, 0.3)));
+  q += QStringLiteral("QPushButton[tonal=\"true\"]:hover { background-color: %1; }\n")
+           .arg(cssColour(withOpacity(s.primary, 0.4)));
+  q += QStringLiteral("QPushButton[tonal=\"true\"]:disabled { color: %1; background-color: %2; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
   // Chips: outlined, no check mark, filled when selected.
   q += QStringLiteral("QPushButton[chip=\"true\"] { color: %1; background: transparent; border: 1px solid %2;"
                       " border-radius: 8px; padding: 6px 14px; }\n")
