@@ -1,5 +1,7 @@
 // Samples of the add and edit pages of every device kind and their dialogs,
 // on the shipped catalogue and a small stored device list.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "feature/add_edit/ui/user_lock_dialog.h"
 #include "feature/devices/driver_registry.h"
 #include "gallery/gallery.h"
+#include "widgets/discovery_bind_nic_selector.h"
 #include "support/test_support.h"
 #include "widgets/shell/navigator.h"
 
@@ -130,22 +133,12 @@ Registrar layoutEdit({"addedit_layout_edit", kLandscape, [] {
   return pageSample(AddEditKind::layout, "-2", storeRecord("-2", "Conference panel", "", data), false);
 }, pageReady});
 
-Registrar remoteTcl({"addedit_remote_tcl_add", kPortrait, [] {
-  SampleStore s;
-  return pageSample(AddEditKind::remote, "-14", std::nullopt, false);
-}, pageReady});
 
 Registrar remoteDecoder({"addedit_remote_decoder_edit", kPortrait, [] {
   SampleStore s;
   return pageSample(AddEditKind::remote, "-19", storeRecord("-19", "Lobby decoder", "192.168.1.90"), true);
 }, pageReady});
 
-Registrar remoteUnit({"addedit_remote_unit_edit", kPortrait, [] {
-  SampleStore s;
-  return pageSample(AddEditKind::remote, "-18",
-                    storeRecord("-18", "Wall unit", "192.168.1.91", QStringLiteral(R"({"decoderChannel":"0a-1b-2c-3d-4e-5f-00-00"})")),
-                    false);
-}, pageReady});
 
 // A discovery service that answers at once with a found, a stored and a
 // silent host.
@@ -183,6 +176,53 @@ class SampleProvisioning : public DecoderProvisioning {
   QCoro::Task<DecoderSetupResult> enableStreaming(QString, QString, QString) override { co_return DecoderSetupResult{}; }
   QCoro::Task<DecoderSetupResult> reclaim(QString, QString, QString, QString) override { co_return DecoderSetupResult{}; }
 };
+
+// As the application opens it: discovery is there (it has found nothing yet),
+// so the address field has its radar and the Find button shows.
+class QuietDiscovery : public RemoteBrandDiscovery {
+ public:
+  QCoro::Task<QList<RemoteDiscoveredHost>> seed(QString) override { co_return QList<RemoteDiscoveredHost>{}; }
+  QCoro::Task<QList<RemoteDiscoveredHost>> probeKnown(QString, QList<RemoteDiscoveredHost> h) override { co_return h; }
+  QCoro::Task<QList<RemoteDiscoveredHost>> sweep(QString, QList<RemoteDiscoveredHost> h, QStringList,
+                                                 std::function<void(const RemoteDiscoveredHost&)>) override {
+    co_return h;
+  }
+};
+
+Registrar remoteTcl({"addedit_remote_tcl_add", QSize(420, 1180), [] {
+  SampleStore s;
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<QuietDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-14", std::nullopt, false);
+  RemoteBrandDiscovery::setFactory({});
+  return w;
+}, pageReady});
+
+Registrar remoteUnit({"addedit_remote_unit_edit", kPortrait, [] {
+  SampleStore s;
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<QuietDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-18",
+                          storeRecord("-18", "Wall unit", "192.168.1.91",
+                                      QStringLiteral(R"({"decoderChannel":"0a-1b-2c-3d-4e-5f-00-00"})")),
+                          false);
+  RemoteBrandDiscovery::setFactory({});
+  return w;
+}, pageReady});
+
+// After a Find: the section stays open with the interface picker and its own Find.
+Registrar remoteUnitFound({"addedit_remote_unit_found", kPortrait, [] {
+  SampleStore s;
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<SampleDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-18", std::nullopt, false, [](AddEditPage* p) {
+    p->controller()->vi794DiscoveryOpen = true;
+    run(p->controller()->findOnNetwork());
+  });
+  RemoteBrandDiscovery::setFactory({});
+  return w;
+}, [](QWidget* w) {
+  if (!pageReady(w)) return false;
+  const auto pickers = w->findChildren<DiscoveryBindNicSelector*>();
+  return !pickers.isEmpty() && std::all_of(pickers.begin(), pickers.end(), [](auto* n) { return !n->loading(); });
+}});
 
 Registrar remoteFind({"addedit_remote_roku_find", kPortrait, [] {
   SampleStore s;

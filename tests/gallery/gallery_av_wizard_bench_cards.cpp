@@ -114,7 +114,7 @@ void factoryDetect(QWidget* page, QList<QWidget*>& cards) {
   live->gateIndex = 3;
   live->gateTotal = 5;
   live->gateExpectedFactoryIp = QStringLiteral("127.0.0.12");
-  live->gateWrongRoleHint = QStringLiteral("Saw Encoder at 127.0.0.11 \u2014 waiting for Decoder");
+  live->gateWrongRoleHint = QStringLiteral("Saw Encoder at 127.0.0.11 \u2014 waiting for Decoder or Next");
   live->portIsolationStatus = {{1, PortIsolationUiStatus::isolated}, {2, PortIsolationUiStatus::isolated},
                                {3, PortIsolationUiStatus::open}};
   live->job.portLedger.put(ledger(1, PortLedgerStatus::provisioned, "127.0.0.101"));
@@ -131,7 +131,7 @@ void factoryDetect(QWidget* page, QList<QWidget*>& cards) {
   waiting->gateRole = DeviceRole::encoder;
   waiting->gateIndex = 2;
   waiting->gateTotal = 5;
-  waiting->gateStatusLine = QStringLiteral("Port 2 provisioned at 127.0.0.102 \u2014 Next, Previous or Resume auto");
+  waiting->gateStatusLine = QStringLiteral("Provisioned \u2192 127.0.0.102 \u2014 Next to continue, or Resume auto");
   waiting->portIsolationStatus = {{2, PortIsolationUiStatus::open}};
   waiting->job.portLedger.put(ledger(1, PortLedgerStatus::provisioned, "127.0.0.101"));
   waiting->job.portLedger.put(ledger(2, PortLedgerStatus::provisioned, "127.0.0.102"));
@@ -266,7 +266,7 @@ void benchChannels(QWidget* page, QList<QWidget*>& cards) {
   scanning->job.endpointProductLine = EndpointProductLine::kx552tr;
   scanning->benchAutoRunning = true;
   scanning->benchAutoPhase = BenchAutoPhase::polling;
-  scanning->benchAutoStatusLine = QStringLiteral("Scanning mvTp channels\u2026");
+  scanning->benchAutoStatusLine = QStringLiteral("Looking for VI794 units at 192.168.0.200\u2026");
   Vi794ScanCandidate decoder;
   decoder.channelId = QStringLiteral("0a-1b-2c-3d-4e-70-00-00");
   Vi794ScanCandidate encoder;

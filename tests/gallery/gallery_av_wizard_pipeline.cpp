@@ -14,6 +14,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/wizard_step_header.h"
+#include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
 #include "gallery/gallery.h"
 #include "widgets/theme.h"
 
@@ -111,7 +112,7 @@ PipelineSnapshot sampleSnapshot(const ProvisionJob& job) {
   return PipelineSnapshot::of(job, journeys, counts, 5, true, 3);
 }
 
-const QStringList kSteps = {"Job setup", "Ports to provision", "Port plan", "Run", "Verify", "Commit"};
+constexpr int kStepCount = 6;
 
 // The window: step header, summary strip, then the step's content; a wide
 // window shows the pipeline beside the content as the side panel does.
@@ -129,10 +130,12 @@ Frame frame(QSize size, int step, const ProvisionJob& job, bool sidePanel) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   const bool compactHeader = size.width() < 600 || size.height() < 700;
-  column->addWidget(new WizardStepHeader(
-      step, int(kSteps.size()), kSteps[step],
-      step == 3 ? std::optional<QString>(QStringLiteral("Live run · port by port")) : std::nullopt, [](int) {},
-      compactHeader, root));
+  // The page's own step texts; compact chrome drops the subtitle.
+  const AvBulkProvisionWizardPage::StepText text =
+      AvBulkProvisionWizardPage::stepText(step, job.portIsolationMode == PortIsolationMode::switchAutomated);
+  column->addWidget(new WizardStepHeader(step, kStepCount, text.title,
+                                         compactHeader ? std::nullopt : std::optional<QString>(text.subtitle),
+                                         [](int) {}, compactHeader, root));
   auto* body = new QHBoxLayout;
   body->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, 0);
   body->setSpacing(theme::kSpacing);

@@ -1,5 +1,7 @@
 // Samples of the home page: a few devices of several kinds, the empty home,
 // the edit mode, the single-device placeholder and the fallback banner.
+#include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 #include "common/link_notes.h"
@@ -10,6 +12,9 @@
 #include "feature/home_list/home_constants.h"
 #include "feature/home_list/ui/device_list_widget.h"
 #include "feature/home_list/ui/my_home_page.h"
+#include <QMenu>
+#include <QToolButton>
+
 #include "gallery/gallery.h"
 #include "support/test_support.h"
 #include "widgets/shell/message_bar.h"
@@ -91,6 +96,21 @@ Registrar homeEditMode({"home_edit_mode", QSize(480, 720), [] {
   seedHome(kSomeDevices);
   MyHomePage* page = startedHome();
   page->deviceList()->toggleEditMode();
+  return page;
+}, homeLoaded});
+
+// The menu as it drops from its button (a popup window is not part of the
+// page's picture, so the same entries are drawn inside the page).
+Registrar homeMenu({"home_menu_open", QSize(480, 720), [] {
+  seedHome(kSomeDevices);
+  MyHomePage* page = startedHome();
+  QMenu* source = page->menuButton()->menu();
+  auto* shown = new QMenu(page);
+  shown->setWindowFlags(Qt::Widget);
+  shown->addActions(source->actions());
+  shown->adjustSize();
+  shown->move(480 - shown->width() - 8, 48);
+  shown->raise();
   return page;
 }, homeLoaded});
 

@@ -131,7 +131,9 @@ Registrar noIpMcp({"local_sync_page_no_ip_mcp", QSize(960, 900),
 
 Registrar selection({"local_sync_select_devices", QSize(520, 460), [] {
                        sampleDevices();
-                       auto* d = new SyncDeviceSelectionDialog(DeviceData::allDevices(), {0, 2});
+                       // The first and third stored devices ticked (ids follow the store).
+                       const QList<DeviceItem> all = DeviceData::allDevices();
+                       auto* d = new SyncDeviceSelectionDialog(all, {all.value(0).id, all.value(2).id});
                        return static_cast<QWidget*>(d);
                      },
                      {}});

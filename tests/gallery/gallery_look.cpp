@@ -15,12 +15,14 @@
 
 #include "common/app_paths.h"
 #include "common/device_driver.h"
+#include "feature/home_list/home_constants.h"
 #include "gallery/gallery.h"
 #include "ui_pages/about/about.h"
 #include "ui_pages/pdf_view/my_pdf_view.h"
 #include "ui_pages/permission/permission_prompts.h"
 #include "ui_pages/tip_network/tip_network_page.h"
 #include "widgets/custom_card.h"
+#include "widgets/page_controls/port_name_change.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/message_bar.h"
@@ -70,7 +72,7 @@ QWidget* lookSamplePage() {
 
 Registrar lookPageBar({"bar_page", QSize(400, 300), [] {
   QWidget* page = lookSamplePage();
-  showNSnackbar(static_cast<Page*>(page)->context(), QStringLiteral("Port names saved"));
+  showNSnackbar(static_cast<Page*>(page)->context(), QString::fromLatin1(PortNameTexts::kSaved));
   return page;
 }, {}});
 
@@ -78,7 +80,7 @@ Registrar lookGlobalBar({"bar_global", QSize(400, 300), [] {
   QWidget* page = lookSamplePage();
   auto* bar = new GlobalMessageBar(page);
   AppShell::GlobalBar b;
-  b.text = QStringLiteral("Local network connected");
+  b.text = QString::fromLatin1(home_text::kLocalNetworkConnected);
   b.durationMs = 10000;
   bar->showBar(b);
   return page;
@@ -113,7 +115,7 @@ Registrar lookLoadingOverlay({"bar_loading_overlay", QSize(400, 300), [] {
   if (!bar->showing()) {
     AppShell::GlobalBar b;
     b.loadingOverlay = true;
-    b.text = QStringLiteral("Connecting...");
+    b.text = QString::fromLatin1(home_text::kConnecting);
     b.durationMs = 10000;
     bar->showBar(b);
   }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "feature/devices/kx702/device.h"
 #include "gallery/gallery.h"
 #include "widgets/page_controls/controls_fixture.h"
 #include "widgets/page_controls/generic_chip.h"
@@ -147,7 +148,10 @@ Registrar controlsPresetNames({"controls_preset_names", QSize(440, 360), [] {
 
 Registrar controlsLoadPreset({"controls_load_preset", QSize(360, 480), [] {
   auto d = galleryMatrixDriver();
-  auto* m = new LoadModeModal(d, {"video_set", "#preset:", "exe=0"}, {}, std::nullopt, "Load Preset");
+  // As the KX-702 page opens it, with its own command and title.
+  namespace t = kx702::texts;
+  auto* m = new LoadModeModal(d, {kx702::paths::kRouting, t::kPresetPrefix, t::kLoadSuffix}, {}, std::nullopt,
+                              QLatin1String(t::kLoadTitle));
   return m;
 }, {}});
 

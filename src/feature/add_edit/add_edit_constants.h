@@ -87,6 +87,7 @@ inline constexpr int kTestSettleMs = 1000;
 inline constexpr const char* kFindPrefix = "Find ";
 inline constexpr const char* kFindSuffix = " on this network";
 inline constexpr const char* kFindOnNetwork = "Find on network";
+inline constexpr const char* kFind = "Find";
 inline constexpr const char* kScanning = "Scanning\u2026";
 inline constexpr const char* kSeedStatus = "Showing recent and already-added devices. Tap Find to refresh.";
 inline constexpr const char* kFindStatus = "Checking recent devices, then scanning the LAN\u2026";

@@ -141,6 +141,9 @@ class AddEditController : public QObject {
   bool busy() const { return scanning || enablingStreaming || reclaiming; }
   QList<RemoteDiscoveredHost> hosts;
   bool scanning = false;
+  // The unit's discovery section: closed until its first Find, then it keeps
+  // the interface picker beside its own Find.
+  bool vi794DiscoveryOpen = false;
   bool enablingStreaming = false;
   bool reclaiming = false;
   std::optional<QString> discoveryError;

@@ -99,7 +99,10 @@ QLineEdit* labelledField(QVBoxLayout* col, QWidget* parent, const char* label) {
 }
 
 void setTextKeepingCursor(QLineEdit* field, const QString& text) {
-  if (field->text() != text) field->setText(text);
+  if (field->text() == text) return;
+  field->setText(text);
+  // A value filled in from outside reads from its start, not scrolled to its tail.
+  if (!field->hasFocus()) field->setCursorPosition(0);
 }
 
 }  // namespace

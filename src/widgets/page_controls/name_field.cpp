@@ -43,11 +43,10 @@ PresetNameEntry::PresetNameEntry(const QString& label, const QString& text, int 
     : NameField(parent), m_edit(new QLineEdit(text)) {
   m_edit->setFont(theme::font(theme::kBodyMedium));
   auto* caption = new QLabel(label);
-  // The largest size up to 14 pt at which the label fits its column.
-  QFont f = theme::font(theme::kBodyMedium);
-  while (f.pointSize() > theme::kLabelSmall && QFontMetrics(f).horizontalAdvance(label) > leadingWidth - 4)
-    f.setPointSize(f.pointSize() - 1);
-  caption->setFont(f);
+  // 14 pt in its narrow column: a label wider than the column takes a second
+  // line rather than a smaller size or a cut.
+  caption->setFont(theme::font(theme::kBodyMedium));
+  caption->setWordWrap(true);
   caption->setStyleSheet(QStringLiteral("color: %1;").arg(controls::kLinkDownGrey.name()));
   caption->setAlignment(Qt::AlignCenter);
   caption->setFixedWidth(leadingWidth);

@@ -12,6 +12,7 @@
 #include "common/async/start_detached.h"
 #include "common/port_map_controls.h"
 #include "common/common_func.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/page_controls/name_field.h"
 #include "widgets/theme.h"
 
@@ -36,6 +37,7 @@ QScrollArea* portFormScroll(QWidget* content) {
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(content);
+  onDialogSurface(scroll);
   return scroll;
 }
 

@@ -36,6 +36,7 @@
 #include "widgets/page_controls/ip_addr_helper.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/discovery_bind_nic_selector.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -44,12 +45,15 @@ using namespace add_edit_text;
 
 namespace {
 
-// A found host's tile: its lines are cut with an ellipsis to the tile's
-// width, so the trailing mark stays on screen on a narrow page.
+// A found host's tile: the trailing mark sits at the tile's end, and the
+// lines are cut with an ellipsis before it, so it stays on a narrow page.
 class HostTileButton : public QPushButton {
  public:
   HostTileButton(QStringList lines, QString trail, QWidget* parent)
-      : QPushButton(parent), m_lines(std::move(lines)), m_trail(QStringLiteral("    ") + trail) {
+      : QPushButton(parent), m_lines(std::move(lines)), m_trail(new QLabel(trail, this)) {
+    m_trail->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_trail->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                               .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
     fit();
   }
 
@@ -60,21 +64,21 @@ class HostTileButton : public QPushButton {
   }
 
  private:
+  static constexpr int kTrailGap = 12;
+
   void fit() {
-    // The icon, its gap and the sheet's padding on both sides.
-    const int room = std::max(40, width() - iconSize().width() - 28);
+    const QSize mark = m_trail->sizeHint();
+    m_trail->setGeometry(width() - mark.width() - kTrailGap, (height() - mark.height()) / 2, mark.width(), mark.height());
+    // The icon, its gap, the sheet's padding on both sides, and the mark.
+    const int room = std::max(40, width() - iconSize().width() - 28 - mark.width() - kTrailGap);
     const QFontMetrics metrics = fontMetrics();
     QStringList shown;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-      const bool last = i == m_lines.size() - 1;
-      const int width = last ? std::max(20, room - metrics.horizontalAdvance(m_trail)) : room;
-      shown << metrics.elidedText(m_lines[i], Qt::ElideRight, width) + (last ? m_trail : QString());
-    }
+    for (const QString& line : m_lines) shown << metrics.elidedText(line, Qt::ElideRight, room);
     setText(shown.join(QLatin1Char('\n')));
   }
 
   QStringList m_lines;
-  QString m_trail;
+  QLabel* m_trail;
 };
 
 constexpr double kImageAspect = 1.50625;
@@ -547,6 +551,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
 
 QCoro::Task<void> AddEditPage::runFind() {
   QPointer<AddEditPage> self(this);
+  if (m_controller->isVi794()) m_controller->vi794DiscoveryOpen = true;
   // The unit's list is opened with its recent hosts first.
   if (m_controller->isVi794() && m_controller->hosts.isEmpty() && !m_controller->scanning) {
     co_await m_controller->loadSeed();
@@ -560,16 +565,34 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
   const QString kx = c->product().kxId;
   const QColor accent = accentFor(kx);
   col->addSpacing(theme::kSpacing);
-  const QString label = c->isVi794() ? QString::fromLatin1(kFindOnNetwork)
-                                     : QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx) +
-                                           QString::fromLatin1(kFindSuffix);
-  QPushButton* find = addButton(label, inner);
-  if (c->scanning) find->setText(QString::fromUtf8(kScanning));
-  find->setEnabled(!c->busy());
-  // Long labels are cut at the page's edge instead of widening the form.
-  find->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  connect(find, &QPushButton::clicked, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
-  col->addWidget(find);
+  if (c->isVi794() && c->vi794DiscoveryOpen) {
+    // Open: the interface discovery binds to, beside its own Find.
+    auto* row = new QHBoxLayout;
+    row->addWidget(new DiscoveryBindNicSelector(!c->busy(), std::nullopt, true, [](std::optional<QString>) {}, inner), 1);
+    QPushButton* find = addButton(QString::fromLatin1(kFind), inner);
+    find->setProperty("tonal", true);
+    if (c->scanning) find->setText(QString::fromUtf8(kScanning));
+    find->setEnabled(!c->busy());
+    connect(find, &QPushButton::clicked, this,
+            [this] { startDetached(m_controller->findOnNetwork(), QStringLiteral("find")); });
+    row->addWidget(find, 0, Qt::AlignBottom);
+    col->addLayout(row);
+  } else {
+    const QString label = c->isVi794() ? QString::fromLatin1(kFindOnNetwork)
+                                       : QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx) +
+                                             QString::fromLatin1(kFindSuffix);
+    QPushButton* find = addButton(label, inner);
+    if (c->isVi794()) {
+      find->setProperty("outlined", true);
+      find->setIcon(QIcon(add_edit_icons::radar(18, theme::kPrimary)));
+    }
+    if (c->scanning) find->setText(QString::fromUtf8(kScanning));
+    find->setEnabled(!c->busy());
+    // Long labels are cut at the page's edge instead of widening the form.
+    find->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(find, &QPushButton::clicked, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
+    col->addWidget(find);
+  }
   if (c->discoveryStatus && !c->isVi794()) {
     QLabel* status = wrapped(*c->discoveryStatus, inner);
     status->setObjectName(QStringLiteral("discoveryStatus"));

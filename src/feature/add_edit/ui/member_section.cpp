@@ -14,6 +14,8 @@
 #include "data/device_data.h"
 #include "feature/add_edit/ui/add_edit_icons.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
+#include "widgets/dialog_surface.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -47,6 +49,8 @@ HubDevicePickerDialog::HubDevicePickerDialog(HubDeviceSelectionConfig config, QL
   m_search = new QLineEdit(this);
   m_search->setPlaceholderText(QString::fromLatin1(member_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
+  // Material "search" glyph in front of the hint.
+  m_search->addAction(glyphIcon(0xE8B6, theme::withOpacity(theme::kOnSurface, 0.6), 20), QLineEdit::LeadingPosition);
   col->addWidget(m_search);
   auto* row = new QHBoxLayout;
   m_count = new QLabel(this);
@@ -63,6 +67,7 @@ HubDevicePickerDialog::HubDevicePickerDialog(HubDeviceSelectionConfig config, QL
   m_list = new QWidget(scroll);
   m_listLayout = new QVBoxLayout(m_list);
   scroll->setWidget(m_list);
+  onDialogSurface(scroll);
   scroll->setMinimumHeight(260);
   col->addWidget(scroll, 1);
   auto* actions = new QHBoxLayout;

@@ -13,6 +13,7 @@
 #include "common/async/start_detached.h"
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/user_lock_editor.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -80,6 +81,7 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   innerCol->addWidget(m_tree);
   innerCol->addStretch(1);
   scroll->setWidget(inner);
+  onDialogSurface(scroll);
   scroll->setMinimumHeight(240);
   col->addWidget(scroll, 1);
 

@@ -42,6 +42,14 @@ SyncDeviceSelectionDialog::SyncDeviceSelectionDialog(const QList<DeviceItem>& de
 
   m_list->setMaximumHeight(kSelectionListMaxHeight);
   m_list->setWordWrap(true);
+  // On the dialog's own surface, with tick boxes the size of the page's others.
+  m_list->setFrameShape(QFrame::NoFrame);
+  m_list->setStyleSheet(
+      QStringLiteral("QListWidget { background: transparent; }"
+                     "QListWidget::item { padding: 4px 0; }"
+                     "QListWidget::indicator { width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; }"
+                     "QListWidget::indicator:checked { background: %2; border-color: %2; }")
+          .arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb), theme::kPrimary.name()));
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   layout->addWidget(m_list);
   refill();

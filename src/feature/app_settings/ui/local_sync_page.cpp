@@ -21,6 +21,7 @@
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/ui/local_sync_dialogs.h"
+#include "widgets/icon_font.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -51,13 +52,35 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
   return box;
 }
 
-QLabel* chip(QWidget* parent) {
-  auto* l = new QLabel(parent);
+// Material glyphs of the page's buttons and chips.
+constexpr ushort kGlyphSend = 0xE163;
+constexpr ushort kGlyphChecklist = 0xE6B1;
+constexpr ushort kGlyphRefresh = 0xE5D5;
+constexpr ushort kGlyphDevices = 0xE1B1;
+constexpr ushort kGlyphDownload = 0xF090;
+constexpr ushort kGlyphStop = 0xE047;
+constexpr ushort kGlyphInfo = 0xE88E;
+constexpr ushort kGlyphLink = 0xE157;
+constexpr int kGlyphSize = 18;
+
+QIcon buttonGlyph(ushort glyph) { return glyphIcon(glyph, theme::colorScheme().onPrimary, kGlyphSize); }
+
+// A chip: its glyph in front of a selectable text; the text label is the
+// chip's only child the page writes to, and its parent is what shows or hides.
+QLabel* chip(QWidget* parent, ushort glyph) {
+  auto* box = new QFrame(parent);
+  box->setObjectName(QStringLiteral("syncChip"));
+  box->setStyleSheet(QStringLiteral("QFrame#syncChip { background: %1; border-radius: 12px; }")
+                         .arg(theme::colorScheme().primaryContainer.name()));
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(12, 6, 12, 6);
+  row->setSpacing(8);
+  row->addWidget(glyphIconLabel(glyph, theme::colorScheme().onSurface, kGlyphSize, box), 0, Qt::AlignTop);
+  auto* l = new QLabel(box);
   l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   l->setWordWrap(true);
   l->setFont(theme::font(theme::kBodyMedium));
-  l->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 12px; padding: 6px 12px; }")
-                       .arg(theme::colorScheme().primaryContainer.name()));
+  row->addWidget(l, 1);
   return l;
 }
 
@@ -166,7 +189,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
   v->addWidget(label(QString::fromUtf8(kSendTitle), theme::kTitleMedium, col, true));
 
   auto* sendRow = new QHBoxLayout;
-  m_send = new QPushButton(style()->standardIcon(QStyle::SP_ArrowForward), QString::fromUtf8(kSend), col);
+  m_send = new QPushButton(buttonGlyph(kGlyphSend), QString::fromUtf8(kSend), col);
   m_sendSpinner = new CircularSpinner(col, 16, 2);
   m_sendSpinner->hide();
   sendRow->addWidget(m_sendSpinner);
@@ -183,7 +206,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
   m_selectRow = new QWidget(col);
   auto* sr = new QHBoxLayout(m_selectRow);
   sr->setContentsMargins(0, 0, 0, 0);
-  auto* select = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString::fromUtf8(kSelect),
+  auto* select = new QPushButton(buttonGlyph(kGlyphChecklist), QString::fromUtf8(kSelect),
                                  m_selectRow);
   m_selectSummary = label(QString(), theme::kBodyMedium, m_selectRow);
   sr->addWidget(select);
@@ -217,7 +240,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
 
   auto* nearby = new QHBoxLayout;
   nearby->addWidget(label(QString::fromUtf8(kNearby), theme::kTitleSmall, col, true), 1);
-  auto* rescan = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QString::fromUtf8(kRefresh), col);
+  auto* rescan = new QPushButton(glyphIcon(kGlyphRefresh, theme::colorScheme().primary, kGlyphSize), QString::fromUtf8(kRefresh), col);
   rescan->setFlat(true);
   nearby->addWidget(rescan);
   v->addLayout(nearby);
@@ -261,8 +284,8 @@ QWidget* LocalSyncPage::buildReceiveColumn() {
   auto* v = new QVBoxLayout(col);
   v->setSpacing(theme::kSpacingSmall);
   v->addWidget(label(QString::fromUtf8(kReceiveTitle), theme::kTitleMedium, col, true));
-  m_ipChip = chip(col);
-  v->addWidget(m_ipChip);
+  m_ipChip = chip(col, kGlyphInfo);
+  v->addWidget(m_ipChip->parentWidget());
   m_alsoDetected = label(QString(), theme::kBodySmall, col);
   v->addWidget(m_alsoDetected);
   m_noIp = label(QString::fromUtf8(kNoIpHelp), theme::kBodySmall, col);
@@ -279,8 +302,8 @@ QWidget* LocalSyncPage::buildReceiveColumn() {
   v->addWidget(m_mcpNote);
   m_receive = new QPushButton(col);
   v->addWidget(m_receive);
-  m_urlChip = chip(col);
-  v->addWidget(m_urlChip);
+  m_urlChip = chip(col, kGlyphLink);
+  v->addWidget(m_urlChip->parentWidget());
   v->addStretch();
 
   connect(m_refreshIp, &QPushButton::clicked, this, [this] { m_controller->loadMyIp(); });
@@ -349,7 +372,7 @@ void LocalSyncPage::refresh() {
 
   m_send->setText(QString::fromUtf8(c.sending ? kSending : kSend));
   m_send->setEnabled(!c.sending);
-  m_send->setIcon(c.sending ? QIcon() : style()->standardIcon(QStyle::SP_ArrowForward));
+  m_send->setIcon(c.sending ? QIcon() : buttonGlyph(kGlyphSend));
   m_sendSpinner->setVisible(c.sending);
   m_scope->setCurrentIndex(m_scope->findData(int(c.scope)));
   m_format->setCurrentIndex(m_format->findData(int(c.format)));
@@ -373,7 +396,7 @@ void LocalSyncPage::refresh() {
   for (const SyncRecipient& r : c.recipients) {
     QString subtitle = QString::fromUtf8(kTapToFill);
     if (r.sourceMismatch) subtitle += QString::fromUtf8(kSourceMismatch).arg(r.sourceAddress);
-    auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_ComputerIcon), r.text() + QLatin1Char('\n') + subtitle,
+    auto* item = new QListWidgetItem(glyphIcon(kGlyphDevices, theme::colorScheme().onSurface, 20), r.text() + QLatin1Char('\n') + subtitle,
                                      m_recipients);
     if (r.sourceMismatch) item->setForeground(theme::kWarning);
   }
@@ -394,10 +417,10 @@ void LocalSyncPage::refresh() {
     m_mcpNote->setText(QString::fromUtf8(kMcpActive).arg(p ? QString::number(*p) : QStringLiteral("?")));
   }
   m_receive->setText(QString::fromUtf8(c.receiving ? kStopReceiving : kStartReceiving));
-  m_receive->setIcon(style()->standardIcon(c.receiving ? QStyle::SP_MediaStop : QStyle::SP_ArrowDown));
+  m_receive->setIcon(buttonGlyph(c.receiving ? kGlyphStop : kGlyphDownload));
   m_receive->setEnabled(!(c.mcpOwnsReceive && !c.receiving));
   const std::optional<QString> url = c.receiveUrl();
-  m_urlChip->setVisible(url.has_value());
+  m_urlChip->parentWidget()->setVisible(url.has_value());
   if (url) m_urlChip->setText(*url);
   fitBody();
 }

@@ -20,6 +20,7 @@
 #include "feature/home_list/ui/empty_home_widget.h"
 #include "feature/home_list/ui/home_logo.h"
 #include "widgets/device_tile/tile_painter.h"
+#include "widgets/icon_font.h"
 #include "common/network_info.h"
 #include "services/net/local_ipv4.h"
 #include "ui_pages/permission/permission_prompts.h"
@@ -284,12 +285,21 @@ void MyHomePage::buildMenu() {
   using namespace home_text;
   if (m_menu->menu()) return;
   auto* menu = new QMenu(m_menu);
-  const std::pair<const char*, HomePagePopupMenu> entries[] = {
-      {kMenuAbout, HomePagePopupMenu::about},         {kMenuDemo, HomePagePopupMenu::demo},
-      {kMenuNetworkTest, HomePagePopupMenu::notification}, {kMenuWebConfig, HomePagePopupMenu::webConfig},
-      {kMenuTools, HomePagePopupMenu::tools},         {kMenuAppSettings, HomePagePopupMenu::appSettings}};
-  for (const auto& [label, entry] : entries) {
-    QAction* action = menu->addAction(QString::fromUtf8(label));
+  // Each entry with its Material glyph: info, slideshow, network check,
+  // language, build and settings.
+  struct Entry {
+    const char* label;
+    HomePagePopupMenu entry;
+    ushort glyph;
+  };
+  const Entry entries[] = {{kMenuAbout, HomePagePopupMenu::about, 0xE88F},
+                           {kMenuDemo, HomePagePopupMenu::demo, 0xE41B},
+                           {kMenuNetworkTest, HomePagePopupMenu::notification, 0xE640},
+                           {kMenuWebConfig, HomePagePopupMenu::webConfig, 0xE894},
+                           {kMenuTools, HomePagePopupMenu::tools, 0xE869},
+                           {kMenuAppSettings, HomePagePopupMenu::appSettings, 0xE8B8}};
+  for (const auto& [label, entry, glyph] : entries) {
+    QAction* action = menu->addAction(glyphIcon(glyph, theme::popupMenuTheme().text, 20), QString::fromUtf8(label));
     const HomePagePopupMenu which = entry;
     connect(action, &QAction::triggered, this, [this, which] {
       startDetached(m_controller->onMenu(which, context()), QStringLiteral("home menu"));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -25,13 +26,8 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   setObjectName(QStringLiteral("webShortcutPage"));
   auto* col = new QVBoxLayout(this);
   col->setSpacing(theme::kSpacing);
-  // The open-in-browser sign, drawn from the font so it scales with it.
-  auto* icon = new QLabel(QString::fromUtf8("\u2197"), this);
-  icon->setFont(theme::font(theme::kTitleLarge * 3, true));
-  icon->setAlignment(Qt::AlignCenter);
-  QPalette iconPalette = icon->palette();
-  iconPalette.setColor(QPalette::WindowText, theme::kPrimary);
-  icon->setPalette(iconPalette);
+  // Material "open in browser" and "open in new" glyphs of the icon font.
+  auto* icon = glyphIconLabel(0xE89D, theme::kPrimary, 72, this);
   auto* heading = new QLabel(QString::fromLatin1(kPageTitle), this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
   heading->setAlignment(Qt::AlignCenter);
@@ -41,7 +37,8 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_address->setAlignment(Qt::AlignCenter);
   m_address->setWordWrap(true);
   m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  m_open = new QPushButton(QString::fromUtf8("\u2197 ") + QString::fromLatin1(kOpenButton), this);
+  m_open = new QPushButton(QString::fromLatin1(kOpenButton), this);
+  m_open->setIcon(glyphIcon(0xE89E, theme::kOnPrimary, 18));
   m_open->setObjectName(QStringLiteral("openInBrowser"));
   m_open->setFont(theme::font(theme::kLabelLarge));
   m_open->setDefault(true);
@@ -54,8 +51,9 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_back->setObjectName(QStringLiteral("backToDevices"));
   m_back->setFont(theme::font(theme::kLabelLarge));
   m_back->setMinimumWidth(220);
+  m_back->setProperty("outlined", true);
   col->addStretch(1);
-  col->addWidget(icon);
+  col->addWidget(icon, 0, Qt::AlignHCenter);
   col->addWidget(heading);
   col->addWidget(m_address);
   col->addSpacing(theme::kSpacingSmall);

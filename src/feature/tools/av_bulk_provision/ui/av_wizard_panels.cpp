@@ -187,8 +187,10 @@ AvWizardPanelEntryTile::AvWizardPanelEntryTile(const QString& icon, const QStrin
                                                std::function<void()> onTap, QWidget* parent)
     : QFrame(parent), m_onTap(std::move(onTap)) {
   setObjectName(QStringLiteral("panelEntryTile"));
+  // Styled by a property, not the name: a page may rename a tile to find it.
+  setProperty("panelEntryTile", true);
   setCursor(Qt::PointingHandCursor);
-  setStyleSheet(QStringLiteral("#panelEntryTile { border: 1px solid %1; border-radius: 12px; }")
+  setStyleSheet(QStringLiteral("[panelEntryTile=\"true\"] { border: 1px solid %1; border-radius: 12px; }")
                     .arg(theme::withOpacity(theme::kOnSurface, 0.2).name(QColor::HexArgb)));
   setAccessibleName(title);
   auto* row = new QHBoxLayout(this);
