@@ -75,6 +75,13 @@ void ListPage::rebuild() {
       // A switch stands under the middle of its column's title, as the
       // centred names and titles do.
       line->addWidget(cell, 1, qobject_cast<QCheckBox*>(cell) ? Qt::AlignHCenter : Qt::Alignment());
+      if (cell == cells.first() && ruleAfterName()) {
+        auto* rule = new QFrame(body);
+        rule->setObjectName(QStringLiteral("sxNameRule"));
+        rule->setFrameShape(QFrame::VLine);
+        rule->setStyleSheet(QStringLiteral("color:grey;"));
+        line->addWidget(rule);
+      }
     }
     m_list->addLayout(line);
     m_rows << cells;
