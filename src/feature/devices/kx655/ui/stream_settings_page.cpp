@@ -13,6 +13,7 @@
 #include "common/device_driver.h"
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/ui/tab_page.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -75,8 +76,10 @@ StreamSettingsPage::StreamSettingsPage(std::shared_ptr<Device> device, PageConte
     m_fields << field;
     m_errors << error;
   }
-  m_save = new QPushButton(QStringLiteral("\u2714 ") + QString::fromLatin1(kSaveStreams));
+  m_save = new QPushButton(QString::fromLatin1(kSaveStreams));
   m_save->setObjectName(QStringLiteral("kx655StreamsSave"));
+  // The icon font's save mark, in the button's text colour.
+  m_save->setIcon(glyphIcon(kSaveIcon, theme::kOnPrimary, 18));
   connect(m_save, &QPushButton::clicked, this, [this] { save(); });
   rows->addWidget(m_save);
   rows->addStretch(1);
