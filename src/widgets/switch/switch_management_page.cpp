@@ -19,6 +19,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/switch_tab_page.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::multi_switch {
@@ -87,7 +88,8 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   auto* actions = new QWidget(this);
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  QToolButton* saveTop = barButton(QStringLiteral("\u2714"), QStringLiteral("Save"), prefix + QStringLiteral("SwitchesSave"), actions);
+  QToolButton* saveTop = barButton(QString(), QStringLiteral("Save"), prefix + QStringLiteral("SwitchesSave"), actions);
+  saveTop->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 22));
   connect(saveTop, &QToolButton::clicked, this, [this, logName] { startDetached(save(), logName + QStringLiteral(" switches save")); });
   QToolButton* reloadTop = barButton(QStringLiteral("\u21BB"), QStringLiteral("Reload"), prefix + QStringLiteral("SwitchesReload"), actions);
   connect(reloadTop, &QToolButton::clicked, this, [this] { reload(); });

@@ -26,7 +26,6 @@ inline constexpr const char* kStreamSettingsHelp =
 inline constexpr const char* kStreamUrlLabel = "Stream URL";
 inline constexpr const char* kStreamUrlHint = "http://192.168.1.100:8080/live/stream.m3u8";
 inline constexpr const char* kSaveStreams = "Save Stream Settings";
-inline constexpr unsigned short kSaveIcon = 0xe161;
 inline constexpr const char* kSaveTip = "Save";
 
 class StreamSettingsPage : public Page {

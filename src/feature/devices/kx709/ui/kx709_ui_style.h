@@ -34,8 +34,6 @@ inline constexpr const char* kWarningGlyph = "\u26A0";
 inline constexpr const char* kEditNoteGlyph = "\u270E";
 inline constexpr const char* kAddGlyph = "+";
 inline constexpr const char* kDeleteGlyph = "\u2716";
-// The bin of the line-icon font.
-inline constexpr unsigned short kBinIcon = 0xe872;
 inline constexpr const char* kEthernetGlyph = "\u21C4";
 
 // "None" is transparent; an unknown name is blue.

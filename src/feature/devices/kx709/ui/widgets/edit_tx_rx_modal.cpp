@@ -46,7 +46,7 @@ EditTxRxModal::EditTxRxModal(DevicePtr device, UnitRef unit, QPointer<PageContex
   m_title->setFont(theme::font(theme::kTitleLarge, true));
   head->addWidget(m_title, 1);
   m_delete = new QToolButton(this);
-  m_delete->setIcon(glyphIcon(style::kBinIcon, theme::kError, 24));
+  m_delete->setIcon(glyphIcon(kBinIconGlyph, theme::kError, 24));
   m_delete->setIconSize(QSize(24, 24));
   m_delete->setToolTip(QLatin1String(texts::kDelete));
   m_delete->setAutoRaise(true);
