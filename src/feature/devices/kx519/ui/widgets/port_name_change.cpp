@@ -53,6 +53,7 @@ void styleBadge(QToolButton* b, const QString& role) {
   b->setProperty("role", role);
   // The application's style sheet colours tool buttons, so the role's colour goes in one too.
   b->setStyleSheet(QStringLiteral("QToolButton{color:%1;}").arg(style::roleColour(role).name()));
+  hideMenuIndicator(b);
 }
 
 }  // namespace port_name_change_detail
