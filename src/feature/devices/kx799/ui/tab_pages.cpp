@@ -183,7 +183,13 @@ RowControls VideoPage::buildRow(int i, QHBoxLayout* row) {
   QList<std::pair<QString, int>> inputs;
   for (int k = 0; k < kPortCount; ++k) inputs.append({inputName(*device(), k), k + 1});
   rc.first = combo(inputs, all ? -1 : m_state.shownInput(i));
-  if (!all) rc.first->setItemData(m_state.shownInput(i) - 1, theme::kPrimary, Qt::BackgroundRole);
+  if (!all) {
+    // In the opened list: the current input white on blue, the others grey.
+    const int shown = m_state.shownInput(i) - 1;
+    for (int k = 0; k < rc.first->count(); ++k)
+      rc.first->setItemData(k, k == shown ? QColor(Qt::white) : kSourceText, Qt::ForegroundRole);
+    rc.first->setItemData(shown, theme::kPrimary, Qt::BackgroundRole);
+  }
   QComboBox* c = rc.first;
   connect(c, &QComboBox::activated, this, [this, c, target](int index) { m_state.chooseInput(target, c->itemData(index).toInt()); });
   row->addWidget(rc.first, 1);
