@@ -11,6 +11,10 @@ class QWidget;
 
 namespace brelo {
 
+// Code points of the icon font that several pages use.
+inline constexpr ushort kSaveIconGlyph = 0xe161;
+inline constexpr ushort kBinIconGlyph = 0xe872;
+
 // Empty when the font could not be loaded.
 QString iconFontFamily();
 QFont iconFont(int pixelSize);

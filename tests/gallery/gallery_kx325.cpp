@@ -151,7 +151,8 @@ QWidget* kx325WizardSample(int step) {
     startDetached(w->continuePressed(), QStringLiteral("gallery ports"));
   }
   page->redraw();
-  return page;
+  // Under its own app bar, as the menu opens it.
+  return inNavigator(page);
 }
 
 Registrar kx325Poe({"kx325_poe", QSize(1000, 640), [] { return kx325MainPageSample(0); }, {}});

@@ -59,7 +59,7 @@ StreamCache& kx655SampleCache() {
             px[0] = c & 0xFF;
             px[1] = (c >> 8) & 0xFF;
             px[2] = (c >> 16) & 0xFF;
-            px[3] = 0;
+            px[3] = 0xFF;  // opaque, as the player delivers them
           }
         raw->emitFrame(f);
         raw->play(true);

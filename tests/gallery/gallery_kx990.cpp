@@ -84,14 +84,14 @@ Registrar kx990Menu({"kx990_menu", QSize(280, 340), [] {
 
 Registrar kx990LoadPreset({"kx990_load_preset", QSize(420, 560), [] {
   auto d = kx990SampleDevice();
-  const PresetCommand command{QStringLiteral("video_set"), QStringLiteral("#preset:"), QStringLiteral("exe=0")};
-  return static_cast<QWidget*>(new LoadModeModal(d, command, {}, std::nullopt, QStringLiteral("Load Preset")));
+  const PresetCommand command{QLatin1String(kPresetPath), QLatin1String(kPresetPrefix), QLatin1String(kPresetSuffixLoad)};
+  return static_cast<QWidget*>(new LoadModeModal(d, command, {}, std::nullopt, QLatin1String(kLoadPresetTitle)));
 }, {}});
 
 Registrar kx990Filter({"kx990_filter", QSize(700, 520), [] {
   auto d = kx990SampleDevice();
   d->ports()["outputs"]["3"]["show"] = false;
-  return static_cast<QWidget*>(new FilterDialog(d, QStringLiteral("name"), QStringLiteral("name"), nullptr, QSize(1000, 760)));
+  return static_cast<QWidget*>(new FilterDialog(d, QLatin1String(kFilterNameKey), QLatin1String(kFilterNameKey), nullptr, QSize(1000, 760)));
 }, {}});
 
 }  // namespace

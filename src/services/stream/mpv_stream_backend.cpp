@@ -238,6 +238,13 @@ void MpvStreamBackend::renderFrame() {
     debugLog(QStringLiteral("Stream preview render failed: ") + QString::fromUtf8(mpv_error_string(rc)));
     return;
   }
+  // The player leaves the pad byte of "bgr0" at 0, but the frame is drawn as
+  // opaque RGB32 (pad 0xFF): on a window with an alpha channel a 0 there
+  // made the picture see-through.
+  for (int y = 0; y < height; ++y) {
+    uchar* row = reinterpret_cast<uchar*>(frame.bytes.data()) + static_cast<qsizetype>(frame.stride) * y;
+    for (int x = 0; x < width; ++x) row[4 * x + 3] = 0xFF;
+  }
   Q_EMIT frameReady(frame);
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/page_controls/name_field.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -80,11 +81,14 @@ FilterDialog::FilterDialog(DriverPtr device, QString inputLabelKey, QString outp
 QPushButton* FilterDialog::buildSelectButton(const QString& label, QWidget* parent) {
   auto* b = new QPushButton(label, parent);
   b->setFlat(true);
-  b->setFont(theme::font(theme::kLabelSmall));
+  b->setFont(theme::font(theme::kLabelMedium));
   b->setMinimumSize(0, 0);
   b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; }").arg(theme::kSecondary.name()));
+  // The size goes in the sheet: the application's sheet sizes every button's text.
+  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; font-size: %2pt; }")
+                       .arg(theme::kSecondary.name())
+                       .arg(theme::points(theme::kLabelMedium)));
   return b;
 }
 
@@ -137,6 +141,7 @@ QWidget* FilterDialog::buildPortColumn(const QString& kind) {
   }
   rows->addStretch();
   scroll->setWidget(list);
+  onDialogSurface(scroll);
   layout->addWidget(scroll, 1);
   return column;
 }

@@ -32,6 +32,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
 #include "widgets/switch/switch_management_page.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::multi_switch {
@@ -367,7 +368,8 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
       line->addWidget(b);
       return b;
     };
-    m_save = tool("\u2714", texts::kSaveChanges, "PortEditSave");
+    m_save = tool("", texts::kSaveChanges, "PortEditSave");
+    m_save->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 22));
     // While a save runs a small white spinner takes the icon's place.
     m_saveSpinner = new CircularSpinner(actions, kSaveSpinner, 2.0);
     m_saveSpinner->setObjectName(m_look.prefix + QStringLiteral("PortEditSaving"));

@@ -24,6 +24,8 @@ namespace list_page_detail {
 
 // Names: at most two lines.
 constexpr int kNameLines = 2;
+// Items of an opened list other than the current one.
+const QColor kOtherItem{0x9E, 0x9E, 0x9E};
 
 }  // namespace list_page_detail
 using namespace list_page_detail;
@@ -75,6 +77,13 @@ void ListPage::rebuild() {
       // A switch stands under the middle of its column's title, as the
       // centred names and titles do.
       line->addWidget(cell, 1, qobject_cast<QCheckBox*>(cell) ? Qt::AlignHCenter : Qt::Alignment());
+      if (cell == cells.first() && ruleAfterName()) {
+        auto* rule = new QFrame(body);
+        rule->setObjectName(QStringLiteral("sxNameRule"));
+        rule->setFrameShape(QFrame::VLine);
+        rule->setStyleSheet(QStringLiteral("color:grey;"));
+        line->addWidget(rule);
+      }
     }
     m_list->addLayout(line);
     m_rows << cells;
@@ -115,6 +124,10 @@ QComboBox* ListPage::choice(const QList<QPair<QString, QVariant>>& items, std::o
     if (current && items[i].second == *current) index = i;
   }
   combo->setCurrentIndex(index);
+  // In the opened list the current item is white on blue, every other grey
+  // on no background.
+  for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, i == index ? QColor(Qt::white) : kOtherItem, Qt::ForegroundRole);
+  if (index >= 0) combo->setItemData(index, theme::kPrimary, Qt::BackgroundRole);
   // The current source stands out in the opened list.
   combo->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView::item:selected{background:%1;color:white;}")
                            .arg(theme::kPrimary.name()));

@@ -39,6 +39,8 @@ class ListPage : public QWidget {
  protected:
   virtual int rows() const = 0;
   virtual QList<QWidget*> buildRow(int row) = 0;
+  // A thin vertical rule between a row's first cell (its name) and the rest.
+  virtual bool ruleAfterName() const { return false; }
   void buildFirst() { requestRebuild(); }
 
   // Cells the pages share.

@@ -18,6 +18,7 @@ class VideoPage : public ListPage {
  protected:
   int rows() const override;
   QList<QWidget*> buildRow(int row) override;
+  bool ruleAfterName() const override { return true; }
 
  private:
   MatrixPtr m_device;

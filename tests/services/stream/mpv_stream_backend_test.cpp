@@ -60,6 +60,12 @@ TEST(MpvStreamBackend, PlaysALoopbackCameraAndRendersFrames) {
   EXPECT_EQ(frame.width, 320);
   EXPECT_EQ(frame.height, 240);
   EXPECT_GE(frame.stride, 320 * 4);
+  // Opaque as RGB32 needs it: every pixel's pad byte is 0xFF.
+  int seeThrough = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (static_cast<uchar>(frame.bytes[static_cast<qsizetype>(frame.stride) * y + 4 * x + 3]) != 0xFF) ++seeThrough;
+  EXPECT_EQ(seeThrough, 0);
   ASSERT_FALSE(fake.requests().isEmpty());
   EXPECT_TRUE(fake.requests().first().contains("User-Agent: KX-7-Control/1.0"));
 }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -12,6 +13,7 @@
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx266/protocol.h"
 #include "feature/devices/kx266/routing_pages.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -74,7 +76,9 @@ OutputsDialog::OutputsDialog(DevicePtr device, int inputKey, QWidget* parent) : 
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
   QVBoxLayout* rows = nullptr;
-  col->addWidget(multi_switch::scrollingColumn(this, &rows, theme::kSpacingSmall), 1);
+  QWidget* list = multi_switch::scrollingColumn(this, &rows, theme::kSpacingSmall);
+  if (auto* area = qobject_cast<QScrollArea*>(list)) onDialogSurface(area);
+  col->addWidget(list, 1);
   m_rows = rows;
   auto* ok = new QPushButton(QString::fromLatin1(page_texts::kOk), this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -104,9 +108,10 @@ void OutputsDialog::redraw() {
     b->setObjectName(QStringLiteral("kx266DialogOutput%1").arg(k));
     b->setCheckable(true);
     b->setChecked(outputShowsInput(*m_device, m_input, k));
-    const QColor fill = b->isChecked() ? theme::kPrimary : theme::kPrimaryContainer;
-    // Each fill with its own text colour: black on the dark container was unreadable.
-    const QColor text = b->isChecked() ? theme::kOnPrimary : theme::kOnPrimaryContainer;
+    // Routed: primary with on-surface text; the others light (on-primary-container)
+    // with on-primary text.
+    const QColor fill = b->isChecked() ? theme::kPrimary : theme::kOnPrimaryContainer;
+    const QColor text = b->isChecked() ? theme::kOnSurface : theme::kOnPrimary;
     b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:6px;padding:8px;}")
                          .arg(fill.name(), text.name()));
     connect(b, &QPushButton::clicked, this, [this, k] {

@@ -13,9 +13,10 @@ namespace brelo::kx435 {
 
 namespace kx435_page_detail {
 
+// An outlined button: the outline in `outline`, no fill.
 QPushButton* pocButton(const char* text, const QColor& outline, QWidget* parent) {
   auto* b = new QPushButton(QLatin1String(text), parent);
-  b->setStyleSheet(QStringLiteral("QPushButton{color:white;border:2px solid %1;border-radius:6px;padding:4px 12px;}")
+  b->setStyleSheet(QStringLiteral("QPushButton{color:white;background:transparent;border:2px solid %1;border-radius:6px;padding:4px 12px;}")
                        .arg(outline.name()));
   return b;
 }

@@ -18,8 +18,12 @@ namespace brelo::kx551 {
 
 namespace audio_page_detail {
 
-// Cut with an ellipsis at the width of its half of the page, not before.
-QLabel* nameLabel(const QString& text, QWidget* parent) { return new ElidedLabel(text, parent); }
+// A port name: two lines of the half it stands in, then an ellipsis.
+QLabel* nameLabel(const QString& text, QWidget* parent) {
+  auto* label = new ElidedLabel(text, parent);
+  label->setMaxLines(2);
+  return label;
+}
 
 // Selected buttons are filled; the others are outlined, so the choice reads
 // at a glance.

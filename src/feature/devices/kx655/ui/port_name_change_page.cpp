@@ -200,6 +200,8 @@ void PortNameChangePage::rebuild() {
     c->addWidget(nameLabel);
     auto* name = new QLineEdit(row.name, card);
     name->setObjectName(QStringLiteral("kx655PortName%1").arg(i));
+    // A long name shows from its start, not scrolled to its tail.
+    name->setCursorPosition(0);
     connect(name, &QLineEdit::returnPressed, this, [this] {
       takeNames();
       m_editor.validate();

@@ -17,6 +17,7 @@
 #include "feature/devices/kx655/ui/alert_dialog.h"
 #include "feature/devices/kx655/ui/tab_page.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx655 {
@@ -42,7 +43,7 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   actionRow->setContentsMargins(0, 0, 0, 0);
   auto* saveTop = new QToolButton(actions);
   saveTop->setObjectName(QStringLiteral("kx655SwitchesSave"));
-  saveTop->setText(QStringLiteral("\u2714"));
+  saveTop->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 22));
   saveTop->setToolTip(QStringLiteral("Save"));
   saveTop->setAutoRaise(true);
   connect(saveTop, &QToolButton::clicked, this, [this] { startDetached(save(), QStringLiteral("KX655 switches save")); });

@@ -19,6 +19,7 @@
 #include "feature/devices/kx709/record_fields.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/ui/widgets/edit_group_alert_dialog.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx709 {
@@ -29,9 +30,36 @@ using device_detail::intAt;
 using device_detail::textAt;
 
 QString cardStyle(bool on) {
-  return on ? QStringLiteral("QPushButton{background:%1;color:white;border-radius:6px;padding:6px;}").arg(theme::kPrimary.name())
-            : QStringLiteral("QPushButton{background:%1;color:%2;border-radius:6px;padding:6px;}")
-                  .arg(style::kLightGrey.name(), style::kDarkText.name());
+  // The card's two labels take its text colour.
+  const QColor fill = on ? theme::kPrimary : style::kLightGrey;
+  const QColor text = on ? QColor(Qt::white) : style::kDarkText;
+  return QStringLiteral("QPushButton{background:%1;border-radius:6px;padding:6px;}"
+                        "QLabel{color:%2;background:transparent;}")
+      .arg(fill.name(), text.name());
+}
+
+// A receiver card: its name on at most two lines above its address in italics.
+QPushButton* receiverCard(const QString& name, const QString& ip, QWidget* parent) {
+  auto* card = new QPushButton(parent);
+  auto* col = new QVBoxLayout(card);
+  col->setContentsMargins(6, 6, 6, 6);
+  col->setSpacing(2);
+  auto* nameLabel = new QLabel(name, card);
+  nameLabel->setWordWrap(true);
+  nameLabel->setAlignment(Qt::AlignCenter);
+  nameLabel->setMaximumHeight(nameLabel->fontMetrics().lineSpacing() * 2);
+  auto* ipLabel = new QLabel(ip, card);
+  ipLabel->setObjectName(QStringLiteral("kx709ReceiverCardIp"));
+  QFont italic = ipLabel->font();
+  italic.setItalic(true);
+  ipLabel->setFont(italic);
+  ipLabel->setAlignment(Qt::AlignCenter);
+  for (QLabel* l : {nameLabel, ipLabel}) {
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(l);
+  }
+  card->setToolTip(name);
+  return card;
 }
 
 QWidget* windowOf(QWidget* w) { return w->window() ? w->window() : w; }
@@ -64,7 +92,7 @@ SelectReceiversAlertDialog::SelectReceiversAlertDialog(DevicePtr device, int gro
   int i = 0;
   for (const Json& rx : m_device->units(keys::kRx)) {
     const int id = intAt(rx, keys::kId, -1);
-    auto* card = new QPushButton(textAt(rx, keys::kName) + QLatin1Char('\n') + textAt(rx, keys::kIp), inner);
+    auto* card = receiverCard(textAt(rx, keys::kName), textAt(rx, keys::kIp), inner);
     card->setProperty("receiverId", id);
     card->setMinimumHeight(56);
     paint(card, m_selected.contains(id));
@@ -81,6 +109,7 @@ SelectReceiversAlertDialog::SelectReceiversAlertDialog(DevicePtr device, int gro
   }
   grid->setRowStretch(i / columns + 1, 1);
   scroll->setWidget(inner);
+  onDialogSurface(scroll);
   col->addWidget(scroll, 1);
   style::addCancelSaveRow(this, col, [this] { save(); });
 }

@@ -22,6 +22,7 @@ namespace brelo::kx799 {
 namespace kx799_tab_ui_detail {
 
 inline const QColor kRule{0x9E, 0x9E, 0x9E};
+inline const QColor kSourceText = kRule;
 inline const QColor kCecOnColour = theme::kOnline;
 inline const QColor kCecOffColour = theme::kError;
 inline constexpr int kRowCount = kPortCount + 1;
@@ -72,6 +73,7 @@ void TabPage::begin(const char* pollTag, std::chrono::milliseconds period, QObje
     auto* l = new QLabel(h, this);
     l->setFont(theme::font(theme::kLabelMedium, true));
     l->setAlignment(Qt::AlignCenter);
+    if (headerHeight() > 0) l->setFixedHeight(headerHeight());
     head->addWidget(l, 1);
   }
   col->addLayout(head);
@@ -181,7 +183,13 @@ RowControls VideoPage::buildRow(int i, QHBoxLayout* row) {
   QList<std::pair<QString, int>> inputs;
   for (int k = 0; k < kPortCount; ++k) inputs.append({inputName(*device(), k), k + 1});
   rc.first = combo(inputs, all ? -1 : m_state.shownInput(i));
-  if (!all) rc.first->setItemData(m_state.shownInput(i) - 1, theme::kPrimary, Qt::BackgroundRole);
+  if (!all) {
+    // In the opened list: the current input white on blue, the others grey.
+    const int shown = m_state.shownInput(i) - 1;
+    for (int k = 0; k < rc.first->count(); ++k)
+      rc.first->setItemData(k, k == shown ? QColor(Qt::white) : kSourceText, Qt::ForegroundRole);
+    rc.first->setItemData(shown, theme::kPrimary, Qt::BackgroundRole);
+  }
   QComboBox* c = rc.first;
   connect(c, &QComboBox::activated, this, [this, c, target](int index) { m_state.chooseInput(target, c->itemData(index).toInt()); });
   row->addWidget(rc.first, 1);
@@ -214,6 +222,11 @@ RowControls AudioPage::buildRow(int i, QHBoxLayout* row) {
                                                          {audio::kDecSourceField, audio::kDecSourceList}};
   for (const auto& [field, list] : fields) {
     QComboBox* c = combo(sources, all ? -1 : m_state.rowSource(list, i));
+    // A row's sources read in small grey text; the "All" row's hint stays plain.
+    if (!all)
+      c->setStyleSheet(QStringLiteral("QComboBox, QComboBox QAbstractItemView{color:%1;font-size:%2pt;}")
+                           .arg(kSourceText.name())
+                           .arg(theme::points(theme::kLabelSmall)));
     const char* f = field;
     const char* l = list;
     connect(c, &QComboBox::activated, this,

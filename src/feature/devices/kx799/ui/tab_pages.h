@@ -52,6 +52,9 @@ struct RowControls {
   QList<QToolButton*> buttons;  // CEC on, off
 };
 
+// The Input and CEC tabs' header row height.
+inline constexpr int kTallHeader = 50;
+
 class TabPage : public QWidget {
   Q_OBJECT
  public:
@@ -71,6 +74,8 @@ class TabPage : public QWidget {
  protected:
   void begin(const char* pollTag, std::chrono::milliseconds period, QObject* state);
   virtual QStringList headers() const = 0;
+  // The header row's own height; 0 leaves it to its labels.
+  virtual int headerHeight() const { return 0; }
   // Adds row `i` (0..7, 8 for "All") to `row`.
   virtual RowControls buildRow(int i, QHBoxLayout* row) = 0;
   QLabel* rowName(const QString& text);
@@ -125,6 +130,7 @@ class InputPage : public TabPage {
 
  protected:
   QStringList headers() const override;
+  int headerHeight() const override { return kTallHeader; }
   RowControls buildRow(int i, QHBoxLayout* row) override;
 
  private:
@@ -139,6 +145,7 @@ class CECPage : public TabPage {
 
  protected:
   QStringList headers() const override;
+  int headerHeight() const override { return kTallHeader; }
   RowControls buildRow(int i, QHBoxLayout* row) override;
 
  private:

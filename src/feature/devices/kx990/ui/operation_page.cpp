@@ -36,8 +36,11 @@ QPushButton* framedButton(const QString& text, const QString& glyph, const QStri
   auto* b = new QPushButton(glyph + QLatin1Char(' ') + text, parent);
   b->setObjectName(name);
   b->setFont(theme::font(theme::kBodySmall));
-  b->setStyleSheet(QStringLiteral("QPushButton{border:1px solid %1;border-radius:4px;padding:4px 8px;}")
-                       .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb)));
+  // An outlined button; the text size goes in its own sheet, as the
+  // application's sheet sizes every button's text.
+  b->setProperty("outlined", true);
+  b->setStyleSheet(QStringLiteral("QPushButton{border-radius:4px;padding:4px 8px;font-size:%1pt;}")
+                       .arg(theme::points(theme::kBodySmall)));
   return b;
 }
 

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include "common/address_markers.h"
 #include "common/json.h"
 #include "feature/devices/kx519/ui/inputs_page.h"
 #include "feature/devices/kx519/ui/operation_page.h"
@@ -16,6 +17,7 @@
 #include "feature/devices/kx519/ui/widgets/manage_users_alert_dialog.h"
 #include "feature/devices/kx519/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "feature/devices/kx519/ui/widgets/modes_row.h"
+#include "feature/devices/kx519/ui/kx519_ui_style.h"
 #include "feature/devices/kx519/ui/widgets/port_name_change.h"
 #include "kx519_pages_fixture.h"
 #include "widgets/switch/custom_chip.h"
@@ -630,4 +632,56 @@ TEST(Kx519Pages, NoActivePortsAndShowAll) {
     EXPECT_EQ(op->inputs()->chips().size(), c.inputRows);
     EXPECT_TRUE(op->notice()->isHidden()) << "the operation note tests the outputs";
   }
+}
+
+namespace kx519_pages_test {
+
+// Pixels of `image` within a small distance of `colour`.
+int pixelsNear(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 40) ++n;
+    }
+  return n;
+}
+
+}  // namespace kx519_pages_test
+
+TEST(Kx519Pages, PortSettingsBadgesAndResetKeepTheirColoursUnderTheStyleSheet) {
+  const QString sheet = qApp->styleSheet();
+  const QPalette palette = qApp->palette();
+  const QFont font = qApp->font();
+  theme::applyTheme(*qApp);
+  {
+    auto d = std::make_shared<Device>();
+    d->item.kxId = QStringLiteral("519");
+    d->item.ipaddr = QString::fromLatin1(kDemoAddress);
+    d->init();
+    PortNameChangeModalSwitch dialog(d, nullptr);
+    dialog.show();
+    struct Case {
+      const char* name;
+      QColor colour;
+    };
+    // Port 1 is an input, 12 an output and 23 the management port by default.
+    for (const Case& c : {Case{"kx519PortRole0", style::kInputColour}, Case{"kx519PortRole11", style::kOutputColour},
+                          Case{"kx519PortRole22", style::kMgmtColour}}) {
+      SCOPED_TRACE(c.name);
+      auto* badge = dialog.findChild<QToolButton*>(QLatin1String(c.name));
+      ASSERT_TRUE(badge);
+      const QImage image = badge->grab().toImage();
+      EXPECT_GT(pixelsNear(image, c.colour), 10) << "the role's colour";
+      EXPECT_EQ(pixelsNear(image, Qt::white), 0) << "not the style sheet's white";
+    }
+    auto* reset = dialog.findChild<QPushButton*>(QStringLiteral("kx519PortReset"));
+    ASSERT_TRUE(reset);
+    const QImage r = reset->grab().toImage();
+    EXPECT_GT(pixelsNear(r, theme::kError), 10) << "Reset reads in the error colour";
+    EXPECT_EQ(pixelsNear(r, theme::kPrimary), 0) << "Reset is a text button, not a filled one";
+  }
+  qApp->setStyleSheet(sheet);
+  qApp->setFont(font);
+  qApp->setPalette(palette);
 }

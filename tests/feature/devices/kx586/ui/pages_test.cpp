@@ -28,6 +28,7 @@
 #include "widgets/sx_matrix/pages.h"
 #include "widgets/sx_matrix/presets_modal.h"
 #include "widgets/sx_matrix/underlined_item_delegate.h"
+#include "widgets/theme.h"
 
 using namespace brelo;
 using namespace brelo::sx_matrix;
@@ -124,6 +125,11 @@ TEST(Kx586Pages, TheThreeTabsListEveryPortAndAnAllRow) {
     ASSERT_TRUE(source);
     EXPECT_EQ(source->count(), 16);
     EXPECT_EQ(source->currentData().toInt(), 1);
+    // The opened list: the current source white on blue, the others grey.
+    EXPECT_EQ(source->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(source->itemData(0, Qt::BackgroundRole).value<QColor>(), theme::kPrimary);
+    EXPECT_EQ(source->itemData(5, Qt::ForegroundRole).value<QColor>(), QColor(0x9E, 0x9E, 0x9E));
+    EXPECT_FALSE(source->itemData(5, Qt::BackgroundRole).isValid());
     auto* all = qobject_cast<QComboBox*>(video->row(16).value(1));
     ASSERT_TRUE(all);
     EXPECT_EQ(all->currentIndex(), -1);

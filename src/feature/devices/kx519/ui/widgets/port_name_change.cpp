@@ -21,6 +21,7 @@
 #include "feature/devices/kx519/ui/tab_page.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/confirmation_dialog.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 
@@ -50,9 +51,9 @@ void styleBadge(QToolButton* b, const QString& role) {
                                                               : style::kEthernetGlyph;
   b->setText(role + QLatin1Char('\n') + QString::fromUtf8(glyph));
   b->setProperty("role", role);
-  QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, style::roleColour(role));
-  b->setPalette(p);
+  // The application's style sheet colours tool buttons, so the role's colour goes in one too.
+  b->setStyleSheet(QStringLiteral("QToolButton{color:%1;}").arg(style::roleColour(role).name()));
+  hideMenuIndicator(b);
 }
 
 }  // namespace port_name_change_detail
@@ -123,14 +124,15 @@ PortNameChangeModalSwitch::PortNameChangeModalSwitch(DevicePtr device, PageConte
   auto* holder = new QWidget(scroll);
   m_rows = new QVBoxLayout(holder);
   scroll->setWidget(holder);
+  onDialogSurface(scroll);
   col->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   m_reset = new QPushButton(QLatin1String(texts::kReset), this);
   m_reset->setObjectName(QStringLiteral("kx519PortReset"));
-  QPalette rp = m_reset->palette();
-  rp.setColor(QPalette::ButtonText, theme::kError);
-  m_reset->setPalette(rp);
+  // A text button in the error colour (the style sheet sets button text, not the palette).
+  m_reset->setFlat(true);
+  m_reset->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
   m_save = new QPushButton(QLatin1String(texts::kSave), this);
   m_save->setObjectName(QStringLiteral("kx519PortSave"));
   addCancelButton(this, buttons);

@@ -147,7 +147,14 @@ void ManageUsersAlertDialog::redraw() {
     edit->setObjectName(QStringLiteral("kx655EditUser_") + a.user);
     auto* del = new QPushButton(QStringLiteral("\u2716"), row);
     del->setObjectName(QStringLiteral("kx655DeleteUser_") + a.user);
-    del->setStyleSheet(QStringLiteral("QPushButton{color:%1;}").arg(theme::kError.name()));
+    // Icon buttons: the glyph alone, the delete one in the error colour (a red
+    // cross on the primary fill did not read).
+    edit->setFlat(true);
+    del->setFlat(true);
+    const QString sheet = QStringLiteral("QPushButton{color:%1;padding:4px 8px;}QPushButton:disabled{color:%2;}");
+    const QString off = theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb);
+    edit->setStyleSheet(sheet.arg(theme::kOnSurface.name(), off));
+    del->setStyleSheet(sheet.arg(theme::kError.name(), off));
     const bool locked = accountLocked(*m_device, a.user);
     edit->setEnabled(!locked);
     del->setEnabled(!locked);

@@ -15,6 +15,7 @@
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/unit_dialogs.h"
 #include "feature/devices/kx709/wifi_network.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx709 {
 
@@ -44,7 +45,11 @@ EditTxRxModal::EditTxRxModal(DevicePtr device, UnitRef unit, QPointer<PageContex
   setWindowTitle(m_title->text());
   m_title->setFont(theme::font(theme::kTitleLarge, true));
   head->addWidget(m_title, 1);
-  m_delete = style::iconButton(style::kDeleteGlyph, theme::kError, QLatin1String(texts::kDelete), this);
+  m_delete = new QToolButton(this);
+  m_delete->setIcon(glyphIcon(kBinIconGlyph, theme::kError, 24));
+  m_delete->setIconSize(QSize(24, 24));
+  m_delete->setToolTip(QLatin1String(texts::kDelete));
+  m_delete->setAutoRaise(true);
   m_delete->setObjectName(QStringLiteral("kx709EditDelete"));
   head->addWidget(m_delete);
   col->addLayout(head);
