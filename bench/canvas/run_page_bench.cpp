@@ -1,5 +1,7 @@
 // A run-mode page of 500 controls of every type: building its scene, and
-// repainting all of it at zoom 1 against an empty scene of the same size.
+// repainting all of it at zoom 1 in the run page's own view (the layout
+// canvas) against an empty scene of the same size in a bare view.
+#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QTest>
 
@@ -7,7 +9,9 @@
 
 #include "common/json.h"
 #include "feature/devices/kx7/components/control_environment.h"
+#include "feature/devices/kx7/components/pan_zoom_controller.h"
 #include "feature/devices/kx7/components/ui/layout_page_scene.h"
+#include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "canvas/canvas_bench_pages.h"
 
 namespace {
@@ -70,9 +74,24 @@ void paintScene(benchmark::State& state, QGraphicsScene& scene) {
 
 void BM_RunPagePaint500(benchmark::State& state) {
   RunPage& page = runPage();
-  LayoutPageScene scene(page.env, page.components());
-  scene.setSceneRect(0, 0, kCanvas.width(), kCanvas.height());
-  paintScene(state, scene);
+  PanZoomController controller;
+  LayoutCanvasInputs in;
+  in.layout = page.model;
+  in.environment = page.env;
+  in.panZoomController = &controller;
+  LayoutCanvas canvas(in);
+  canvas.resize(kCanvas);
+  canvas.show();
+  if (!QTest::qWaitForWindowExposed(&canvas)) state.SkipWithError("the canvas was never shown");
+  canvas.updateVisibleComponents();
+  // The picture of the still controls returns once the view has settled.
+  PagePaintLayer* layer = canvas.pageScene()->pageLayer();
+  QElapsedTimer settle;
+  settle.start();
+  while (layer && layer->isSuspended() && settle.elapsed() < 5000) QTest::qWait(10);
+  if (!layer || layer->isSuspended()) state.SkipWithError("the page picture never came back");
+  canvas.viewport()->repaint();
+  for (auto _ : state) canvas.viewport()->repaint();
 }
 BENCHMARK(BM_RunPagePaint500)->Unit(benchmark::kMillisecond);
 

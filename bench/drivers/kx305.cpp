@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 #include <QTcpSocket>
 
@@ -66,7 +67,8 @@ void BM_Kx305StatusRead(benchmark::State& state) {
   }
   for (auto _ : state) {
     brelo::test::run(device.readAll(false));
-    const brelo::Json& s = device.settings();
+    // Read as a page reads it, without a writable reference.
+    const brelo::Json& s = std::as_const(device).settings();
     if (s["config get devicejsonstring"]["response"].size() != 2 * kUnits || s["vw get"].size() != kWalls) {
       state.SkipWithError("the read merged nothing");
       break;

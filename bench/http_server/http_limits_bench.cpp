@@ -13,10 +13,15 @@
 //   ReconnectStorm: a hundred addresses reconnecting as fast as they are cut
 //     (about 2,000 connects a second, one or eight connections each) while
 //     another client makes twelve requests, 250 ms apart, on fresh
-//     connections or on one kept-alive connection.
+//     connections or on one kept-alive connection;
+//   ConnectionChurn: the same hundred addresses with no cap on the rate
+//     (several thousand connects a second), another client's twelve
+//     requests timed during the churn and twelve more after it, on fresh
+//     connections, one kept-alive connection, or connections opened ahead.
 // Servers: 0 MCP, 1 web configuration, 2 LAN sync receive.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -428,6 +433,128 @@ void BM_ReconnectStorm(benchmark::State& state) {
 BENCHMARK(BM_ReconnectStorm)
     ->ArgNames({"server", "connects_per_s", "kept_alive", "per_address"})
     ->ArgsProduct({{0, 1, 2}, {2000}, {0, 1}, {1, 8}})
+    ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Each request of the other client on a fresh connection, timed from the
+// connect to the whole reply.
+struct TimedTally : Tally {
+  std::vector<double> ms;
+  std::vector<double> connectMs;  // of those the connect took
+  void addTimed(const Reply& r, Clock::time_point began) {
+    add(r);
+    if (r.status != 0) ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+  }
+  double mean() const {
+    double sum = 0;
+    for (double m : ms) sum += m;
+    return ms.empty() ? 0 : sum / double(ms.size());
+  }
+  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  double connectMean() const {
+    double sum = 0;
+    for (double m : connectMs) sum += m;
+    return connectMs.empty() ? 0 : sum / double(connectMs.size());
+  }
+};
+
+// `headAfter`: the request goes that long after the connect, as from a
+// client that opens its connection ahead of the request (a browser's
+// preconnect); the time counts from the send.
+void timedClient(const Server& s, TimedTally& t, int requests, std::chrono::milliseconds apart,
+                 std::chrono::milliseconds headAfter = {}) {
+  for (int i = 0; i < requests; ++i) {
+    if (i > 0) std::this_thread::sleep_for(apart);
+    auto began = Clock::now();
+    const int fd = openFrom("127.0.0.9", s.port);
+    if (fd < 0) {
+      ++t.cut;
+      continue;
+    }
+    t.connectMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+    if (headAfter.count() > 0) {
+      std::this_thread::sleep_for(headAfter);
+      began = Clock::now();
+    }
+    t.addTimed(sendAll(fd, s.good) ? readReply(fd, std::chrono::seconds(5)) : Reply{}, began);
+    ::close(fd);
+  }
+}
+
+// The same on one kept-alive connection, as keptAliveClient sends them; the
+// time of each request from its send.
+void timedKeptAliveClient(const Server& s, TimedTally& t, int requests, std::chrono::milliseconds apart) {
+  std::string request = s.good;
+  request.erase(request.find("Connection: close\r\n"), 19);
+  int fd = -1;
+  for (int i = 0; i < requests; ++i) {
+    if (i > 0) std::this_thread::sleep_for(apart);
+    const auto began = Clock::now();
+    if (fd < 0) fd = openFrom("127.0.0.9", s.port);
+    const Reply r = fd >= 0 && sendAll(fd, request) ? readReply(fd, std::chrono::seconds(5)) : Reply{};
+    t.addTimed(r, began);
+    if (r.status == 0 && fd >= 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+// A hundred addresses reconnecting as soon as they are cut, with no cap on
+// the rate (several thousand connects a second on loopback), while another
+// client makes twelve requests 250 ms apart (client 0: each on a fresh
+// connection; 1: on one kept-alive connection; 2: each on a fresh connection
+// opened 20 ms ahead of its request); then the
+// same twelve once the churn has stopped. Counted: served, refused and cut,
+// and the answer times.
+void BM_ConnectionChurn(benchmark::State& state) {
+  const int kind = int(state.range(0));
+  state.SetLabel(kindName(kind));
+  Server s(kind);
+  if (!s.ok) {
+    state.SkipWithError("the server did not start");
+    return;
+  }
+  TimedTally during, after;
+  std::atomic<long> connects{0};
+  double stormSeconds = 0;
+  for (auto _ : state) {
+    std::atomic<bool> stop{false}, done{false};
+    const auto began = Clock::now();
+    std::thread attacker([&] { storm(s.port, 0, int(state.range(1)), stop, connects); });
+    std::thread client([&] {
+      while (connects.load() < 3000 && Clock::now() - began < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const int mode = int(state.range(2));
+      auto requests = [&](TimedTally& t) {
+        if (mode == 1) timedKeptAliveClient(s, t, 12, std::chrono::milliseconds(250));
+        else timedClient(s, t, 12, std::chrono::milliseconds(250), std::chrono::milliseconds(mode == 2 ? 20 : 0));
+      };
+      requests(during);
+      stop = true;
+      stormSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+      requests(after);
+      done = true;
+    });
+    spinUntil([&] { return done.load(); }, std::chrono::seconds(120));
+    client.join();
+    attacker.join();
+  }
+  state.counters["served"] = during.served.load();
+  state.counters["refused"] = during.refused.load();
+  state.counters["cut"] = during.cut.load();
+  state.counters["answer_ms_mean"] = during.mean();
+  state.counters["answer_ms_max"] = during.max();
+  state.counters["connect_ms_mean"] = during.connectMean();
+  state.counters["after_served"] = after.served.load();
+  state.counters["after_cut"] = after.cut.load() + after.refused.load();
+  state.counters["after_answer_ms_mean"] = after.mean();
+  state.counters["after_answer_ms_max"] = after.max();
+  state.counters["storm_connects_per_s"] = stormSeconds > 0 ? double(connects) / stormSeconds : 0;
+}
+BENCHMARK(BM_ConnectionChurn)
+    ->ArgNames({"server", "per_address", "client"})
+    ->ArgsProduct({{0, 1, 2}, {1, 8}, {0, 1, 2}})
     ->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,11 @@
 // One Apple TV key over an encrypted companion session to the loopback
 // accessory (the down and the up request: OPACK, ChaCha20-Poly1305, framing,
 // each reply decrypted and unpacked), beside the same request bytes sealed
-// with raw EVP_chacha20_poly1305 calls and echoed over a bare QTcpSocket.
+// with raw EVP_chacha20_poly1305 calls over a bare QTcpSocket to a peer that
+// opens each frame and seals its answer as the fake accessory does.
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -65,17 +68,96 @@ QByteArray sealRaw(EVP_CIPHER_CTX* ctx, const QByteArray& key, quint64 counter, 
   return out;
 }
 
+// The accessory's side of the floor: each frame opened and the answer sealed
+// as the fake accessory does it (a fresh ChaCha20-Poly1305 context per frame,
+// the frame header as associated data, a counter nonce per direction), with
+// the fake's answer to a key press, so the ratio leaves only the client's
+// own work.
+class SealingPeer : public QObject {
+ public:
+  SealingPeer(QByteArray inKey, QByteArray outKey, QByteArray answer)
+      : m_inKey(std::move(inKey)), m_outKey(std::move(outKey)), m_answer(std::move(answer)) {
+    m_server.listen(QHostAddress(QStringLiteral("127.0.116.41")), 0);
+    QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* peer = m_server.nextPendingConnection();
+      QObject::connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onData(peer); });
+    });
+  }
+  ~SealingPeer() override { EVP_CIPHER_free(m_cipher); }
+  QHostAddress address() const { return m_server.serverAddress(); }
+  quint16 port() const { return m_server.serverPort(); }
+
+ private:
+  static QByteArray nonceOf(quint64 counter) {
+    QByteArray n(12, '\0');
+    for (int i = 0; i < 8; ++i) n[i] = char(counter >> (8 * i));
+    return n;
+  }
+  static const unsigned char* u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+
+  std::optional<QByteArray> open(const QByteArray& aad, const QByteArray& data) {
+    if (data.size() < 16) return std::nullopt;
+    EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+    const QByteArray nonce = nonceOf(m_inCounter++);
+    EVP_DecryptInit_ex(c, m_cipher, nullptr, u(m_inKey), u(nonce));
+    int n = 0;
+    EVP_DecryptUpdate(c, nullptr, &n, u(aad), int(aad.size()));
+    QByteArray out(data.size() - 16, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    EVP_DecryptUpdate(c, o, &n, u(data), int(out.size()));
+    QByteArray tag = data.right(16);
+    EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_AEAD_SET_TAG, 16, tag.data());
+    unsigned char rest[16];
+    const bool ok = EVP_DecryptFinal_ex(c, rest, &n) == 1;
+    EVP_CIPHER_CTX_free(c);
+    if (!ok) return std::nullopt;
+    return out;
+  }
+
+  QByteArray seal(const QByteArray& aad, const QByteArray& plain) {
+    EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+    const QByteArray nonce = nonceOf(m_outCounter++);
+    EVP_EncryptInit_ex(c, m_cipher, nullptr, u(m_outKey), u(nonce));
+    int n = 0;
+    EVP_EncryptUpdate(c, nullptr, &n, u(aad), int(aad.size()));
+    QByteArray out(plain.size() + 16, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    EVP_EncryptUpdate(c, o, &n, u(plain), int(plain.size()));
+    EVP_EncryptFinal_ex(c, o + n, &n);
+    EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_AEAD_GET_TAG, 16, o + plain.size());
+    EVP_CIPHER_CTX_free(c);
+    return out;
+  }
+
+  void onData(QTcpSocket* peer) {
+    m_buffer.append(peer->readAll());
+    while (m_buffer.size() >= 4) {
+      const qsizetype n = (qsizetype(quint8(m_buffer[1])) << 16) | (qsizetype(quint8(m_buffer[2])) << 8) |
+                          qsizetype(quint8(m_buffer[3]));
+      if (m_buffer.size() < 4 + n) return;
+      const QByteArray header = m_buffer.left(4);
+      const QByteArray payload = m_buffer.mid(4, n);
+      m_buffer.remove(0, 4 + n);
+      if (!open(header, payload)) continue;
+      const qsizetype length = m_answer.size() + 16;
+      QByteArray frame;
+      frame.append(char(8)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
+      frame.append(seal(frame.left(4), m_answer));
+      peer->write(frame);
+      peer->flush();
+    }
+  }
+
+  QTcpServer m_server;
+  EVP_CIPHER* m_cipher = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
+  QByteArray m_inKey, m_outKey, m_answer;
+  quint64 m_inCounter = 0, m_outCounter = 0;
+  QByteArray m_buffer;
+};
+
 void BM_CompanionKeyRoundTrip_Floor(benchmark::State& state) {
-  QTcpServer echo;
-  echo.listen(QHostAddress(QStringLiteral("127.0.116.41")), 0);
-  QObject::connect(&echo, &QTcpServer::newConnection, &echo, [&echo] {
-    QTcpSocket* peer = echo.nextPendingConnection();
-    QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->write(peer->readAll()); });
-  });
-  QTcpSocket socket;
-  socket.connectToHost(echo.serverAddress(), echo.serverPort());
-  socket.waitForConnected(2000);
-  // The same request bytes the client sends for one press.
+  // The same request bytes the client sends for one press, and the answer
+  // the fake accessory gives it.
   brelo::OpackValue c = brelo::OpackValue::dictionary({});
   c.set(QStringLiteral("_hBtS"), brelo::OpackValue::integer(1));
   c.set(QStringLiteral("_hidC"), brelo::OpackValue::integer(6));
@@ -85,26 +167,36 @@ void BM_CompanionKeyRoundTrip_Floor(benchmark::State& state) {
   m.set(QStringLiteral("_c"), c);
   m.set(QStringLiteral("_x"), brelo::OpackValue::integer(12345));
   const QByteArray plain = brelo::Opack::pack(m);
-  const QByteArray key(32, '\x5a');
+  brelo::OpackValue a = brelo::OpackValue::dictionary({});
+  a.set(QStringLiteral("_c"), brelo::OpackValue::dictionary({}));
+  a.set(QStringLiteral("_t"), brelo::OpackValue::integer(3));
+  a.set(QStringLiteral("_x"), brelo::OpackValue::integer(12345));
+  const QByteArray answer = brelo::Opack::pack(a);
+  const QByteArray toPeer(32, '\x5a'), fromPeer(32, '\xa5');
+  SealingPeer peer(toPeer, fromPeer, answer);
+  QTcpSocket socket;
+  socket.connectToHost(peer.address(), peer.port());
+  socket.waitForConnected(2000);
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  quint64 counter = 0;
+  quint64 sent = 0, received = 0;
   QByteArray buffer;
+  const qsizetype replySize = 4 + answer.size() + 16;
   QEventLoop loop;
   QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
     buffer.append(socket.readAll());
-    if (buffer.size() >= 4 + plain.size() + 16) loop.quit();
+    if (buffer.size() >= replySize) loop.quit();
   });
   for (auto _ : state) {
     for (int press = 0; press < 2; ++press) {
       const qsizetype n = plain.size() + 16;
       QByteArray header;
       header.append(char(8)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-      socket.write(header + sealRaw(ctx, key, counter, header, plain, true));
+      socket.write(header + sealRaw(ctx, toPeer, sent++, header, plain, true));
       socket.flush();
-      if (buffer.size() < 4 + n) loop.exec();
-      const QByteArray frame = buffer.left(4 + n);
-      buffer.remove(0, 4 + n);
-      benchmark::DoNotOptimize(sealRaw(ctx, key, counter++, frame.left(4), frame.mid(4), false));
+      if (buffer.size() < replySize) loop.exec();
+      const QByteArray frame = buffer.left(replySize);
+      buffer.remove(0, replySize);
+      benchmark::DoNotOptimize(sealRaw(ctx, fromPeer, received++, frame.left(4), frame.mid(4), false));
     }
   }
   EVP_CIPHER_CTX_free(ctx);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -139,6 +140,14 @@ struct HttpServer::Core {
   // port, for the open notice that follows.
   QByteArray lastAdmitted;
   bool lastAdmittedOverShare = false;
+  // How many connections of each address were cut off of late (let go to
+  // make way, or past a deadline), fading with time: an address that comes
+  // back as fast as it is cut gives way before a client that is not.
+  struct Churn {
+    double cuts = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::map<QByteArray, Churn> churn;
 };
 
 namespace {
@@ -149,6 +158,30 @@ constexpr qint64 kOverflowAllowance = 64 * 1024;
 // Connections let go to make way for newcomers close on the library's next
 // turn; until then they still count against its own limit.
 constexpr unsigned kEvictionHeadroom = 16;
+
+// How long an address's cuts count, and how many addresses are remembered.
+constexpr double kChurnFadeSec = 10.0;
+constexpr std::size_t kChurnAddresses = 4096;
+
+// Called with the lock held.
+double churnOf(const HttpServer::Core* core, const QByteArray& peer, std::chrono::steady_clock::time_point now) {
+  const auto it = core->churn.find(peer);
+  if (it == core->churn.end()) return 0;
+  const double age = std::chrono::duration<double>(now - it->second.at).count();
+  return it->second.cuts * std::exp(-std::max(0.0, age) / kChurnFadeSec);
+}
+
+void noteCut(HttpServer::Core* core, const QByteArray& peer, std::chrono::steady_clock::time_point now) {
+  const double cuts = churnOf(core, peer, now) + 1;
+  core->churn[peer] = HttpServer::Core::Churn{cuts, now};
+  if (core->churn.size() <= kChurnAddresses) return;
+  // Many addresses: forget the ones that have faded, or else all of them.
+  for (auto it = core->churn.begin(); it != core->churn.end();) {
+    if (churnOf(core, it->first, now) < 0.5) it = core->churn.erase(it);
+    else ++it;
+  }
+  if (core->churn.size() > kChurnAddresses) core->churn.clear();
+}
 
 void releaseResponseBody(void* body) { delete static_cast<QByteArray*>(body); }
 
@@ -296,7 +329,9 @@ void onConnection(void* cls, MHD_Connection* c, void**, enum MHD_ConnectionNotif
 // pool full, the newcomer gets the slot of the oldest connection that is not
 // being answered (one past its address's share first, then one no request of
 // which has reached the handler, then one without credentials, one still
-// sending its head first), taken from the address that holds the most; when
+// sending its head first), taken from the address that holds the most (its
+// connections cut of late counted too, so one that reconnects as fast as it
+// is cut gives way before another client's new connection); when
 // every connection is being answered it is turned away. So a storm of
 // connections that never send a request cuts one another, not a client's
 // kept-alive connection between its requests.
@@ -307,19 +342,23 @@ MHD_Result admitConnection(void* cls, const sockaddr* addr, socklen_t) {
   const unsigned pool = core->limits.maxConnections;
   const unsigned share = core->limits.maxConnectionsPerAddress;
   const QByteArray peer = peerKey(addr);
-  std::map<QByteArray, int> perPeer;
+  // Per address: the connections it holds and those of it cut of late.
+  std::map<QByteArray, double> weight;
   unsigned open = 0;
   for (const auto& [c, w] : core->watched) {
     if (w.phase == ConnectionWatch::Phase::Cut) continue;
     ++open;
-    ++perPeer[w.peer];
+    ++weight[w.peer];
   }
   core->lastAdmitted = admissionKey(addr);
   core->lastAdmittedOverShare = share > 0 && shareHeld(core, peer, nullptr) >= share;
   if (pool == 0 || open < pool) return MHD_YES;
+  const auto now = std::chrono::steady_clock::now();
+  if (!core->churn.empty())
+    for (auto& [peerBytes, held] : weight) held += churnOf(core, peerBytes, now);
   ConnectionWatch* victim = nullptr;
   auto rank = [&](const ConnectionWatch& w) {
-    return std::make_tuple(w.overShare ? 0 : 1, w.served ? 1 : 0, w.trusted ? 1 : 0, -perPeer[w.peer],
+    return std::make_tuple(w.overShare ? 0 : 1, w.served ? 1 : 0, w.trusted ? 1 : 0, -weight[w.peer],
                            w.phase == ConnectionWatch::Phase::Head ? 0 : 1, w.start);
   };
   for (auto& [c, w] : core->watched) {
@@ -333,6 +372,7 @@ MHD_Result admitConnection(void* cls, const sockaddr* addr, socklen_t) {
   // The library closes it as it would any peer's close.
   ::shutdown(victim->fd, SHUT_RDWR);
   victim->phase = ConnectionWatch::Phase::Cut;
+  noteCut(core, victim->peer, now);
   return MHD_YES;
 }
 
@@ -397,6 +437,7 @@ void watchConnections(HttpServer::Core* core) {
       if (!cut) continue;
       ::shutdown(w.fd, SHUT_RDWR);
       w.phase = ConnectionWatch::Phase::Cut;
+      noteCut(core, w.peer, now);
     }
   }
 }

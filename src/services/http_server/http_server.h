@@ -32,9 +32,12 @@
 // When every slot of the pool is taken, a newcomer takes the slot of the
 // oldest connection that is not being answered (one past its address's share
 // first, then one that never brought a request to the handler, then one
-// without credentials, from the address that holds the most), so a few
-// addresses cannot lock everyone else out either, nor a storm of connections
-// cut a client's kept-alive connection between its requests. The bodies
+// without credentials, from the address that holds the most, its connections
+// cut of late counted with those it holds), so a few addresses cannot lock
+// everyone else out either, nor a storm of connections cut a client's
+// kept-alive connection between its requests, nor addresses that come back
+// as fast as they are cut take the place of another client's new connection
+// before its request is read. The bodies
 // of all requests together hold at most `maxPendingBodyBytes`, counted as
 // their bytes arrive, until their answer; a request that does not fit is
 // answered 503 without its body being kept.

@@ -436,6 +436,53 @@ TEST_F(HttpServerTest, AStormOfIdleConnectionsLeavesAServedClientItsConnection) 
   EXPECT_EQ(reply->body, "echo:GET /second 0");
 }
 
+// Addresses that come back as soon as they are cut fill the pool again and
+// again: another client's new connection, whose request has not been read
+// yet, is not the one that makes way, however many times the pool turns over.
+TEST_F(HttpServerTest, AddressesReconnectingAsTheyAreCutLeaveANewClientItsConnection) {
+  HttpServerLimits limits;
+  limits.maxConnections = 4;
+  start(limits);
+  std::vector<std::unique_ptr<RawHttpClient>> churn;
+  std::vector<int> addressOf;
+  auto connectFrom = [&](int address) {
+    addressOf.push_back(address);
+    auto c = std::make_unique<RawHttpClient>();
+    c->setLocalAddress(QHostAddress(QStringLiteral("127.0.1.%1").arg(address)));
+    const bool ok = c->connectTo(port());
+    churn.push_back(std::move(c));
+    return ok;
+  };
+  for (int a = 1; a <= 4; ++a) ASSERT_TRUE(connectFrom(a));
+  ASSERT_TRUE(test::waitUntil([&] { return m_server->openConnections() == 4; }));
+  RawHttpClient client;
+  client.setLocalAddress(QHostAddress(QStringLiteral("127.0.0.9")));
+  ASSERT_TRUE(client.connectTo(port()));
+  // Each cut connection comes back from its address: the pool turns over
+  // three times while the client has not sent its request.
+  std::vector<bool> replaced(churn.size(), false);
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_TRUE(test::waitUntil([&] {
+      if (!client.isOpen()) return true;
+      for (std::size_t i = 0; i < churn.size(); ++i)
+        if (!replaced[i] && !churn[i]->isOpen()) return true;
+      return false;
+    })) << "round " << round;
+    ASSERT_TRUE(client.isOpen()) << "the client's connection made way in round " << round;
+    for (std::size_t i = 0; i < churn.size(); ++i) {
+      if (replaced[i] || churn[i]->isOpen()) continue;
+      replaced[i] = true;
+      replaced.push_back(false);
+      ASSERT_TRUE(connectFrom(addressOf[i]));
+      break;
+    }
+  }
+  client.send("GET /late HTTP/1.1\r\nHost: h\r\n\r\n");
+  auto reply = client.readReply(3s);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body, "echo:GET /late 0");
+}
+
 // Connections being answered are never let go for a newcomer: with all of
 // them busy, the newcomer is the one turned away.
 TEST_F(HttpServerTest, AFullPoolOfRequestsBeingAnsweredTurnsANewcomerAway) {

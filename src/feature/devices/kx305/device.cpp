@@ -120,7 +120,7 @@ QCoro::Task<void> Device::getAllSettings(DeviceDriver&) { co_await readAll(false
 QCoro::Task<bool> Device::readAll(bool scanNetwork) {
   if (pauseTimer) co_return false;
   QPointer<Device> self(this);
-  if (settings().empty()) initSettings();
+  if (std::as_const(*this).settings().empty()) initSettings();
   if (item.ipaddr == QLatin1String(net::kDemoAddress)) {
     if (!settings().contains(keys::kDevices)) initSettings();
     refresh.setValue(refresh.value() + 1);
@@ -186,7 +186,9 @@ Json Device::parsePresets(const Json&) { return modes(); }
 QString Device::getPreviewUrl(const QString& address) const { return buildPreviewRtspUrl(address); }
 
 void Device::ensureMatrixPresetScenes() {
-  if (hasResponseList(settings(), keys::kScenes) && !settings()[keys::kScenes][keys::kResponse].empty()) return;
+  // Looked at without a writable reference, which would count as a write.
+  const Json& held = std::as_const(*this).settings();
+  if (hasResponseList(held, keys::kScenes) && !held[keys::kScenes][keys::kResponse].empty()) return;
   settings()[keys::kScenes] = Json{{keys::kResponse, defaultMatrixPresetScenes()}};
 }
 
@@ -194,19 +196,28 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
   debugLog(QStringLiteral("processKxyResponse: %1 -> %2 (%3)")
                .arg(command, reply.left(reply.indexOf(QLatin1Char('\n'))),
                     QString::number(QDateTime::currentMSecsSinceEpoch())));
+  m_wallSwap.untouched = m_settingsWritesAfterMerge && writeCounts().settings == *m_settingsWritesAfterMerge;
+  m_settingsWritesAfterMerge.reset();
   Json& s = settings();
   if (command == QLatin1String(cmd::kGetStatus)) {
     // Parsed, the previous names carried over and merged in one step.
-    const bool freshWalls = m_statusMerge.merge(s, reply, &m_unitListWrites);
+    const bool freshWalls = m_statusMerge.merge(s, reply, &m_unitListWrites, &m_wallSwap);
     // Walls are rebound once, as they arrive in true names. Walls kept from
     // an earlier read already hold aliases, and an alias that is another
     // unit's true name would move to that unit on a second pass.
     if (freshWalls) {
       if (m_deferWallRebind) m_wallsAwaitRebind = true;
-      else rebindWallAliases(s);
+      else {
+        rebindWallAliases(s);
+        m_wallSwap.held = WallSwap::unknown;
+      }
     }
     ensureMatrixPresetScenes();
-    if (!freshWalls && (!s.contains(keys::kWalls) || s[keys::kWalls].is_null())) s[keys::kWalls] = Json::object();
+    if (!freshWalls && (!s.contains(keys::kWalls) || s[keys::kWalls].is_null())) {
+      s[keys::kWalls] = Json::object();
+      m_wallSwap.held = WallSwap::unknown;
+    }
+    m_settingsWritesAfterMerge = writeCounts().settings;
     return;
   }
   if (command == QLatin1String(cmd::kSearch) || command == QLatin1String(cmd::kSearchStatus)) {
@@ -216,8 +227,9 @@ void Device::processKxyResponse(const QString& command, const QString& reply) {
     return;
   }
   if (command == QLatin1String(cmd::kGetWallStatus)) {
-    m_wallMerge.merge(s, reply, &m_unitListWrites);
+    m_wallMerge.merge(s, reply, &m_unitListWrites, &m_wallSwap);
     m_wallsAwaitRebind = false;
+    m_settingsWritesAfterMerge = writeCounts().settings;
     return;
   }
   if (command.startsWith(QLatin1String("KXY GET ENC")) && command.contains(QLatin1String("STATUS"))) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/basic_driver.h"
@@ -124,6 +125,10 @@ class Device : public DeviceDriver {
   StatusMerge m_statusMerge;
   WallStatusMerge m_wallMerge;
   quint64 m_unitListWrites = 0;
+  // The walls of the two merges, and the settings' write count right after
+  // the last merge: unmoved, nothing was written in between.
+  WallSwap m_wallSwap;
+  std::optional<quint64> m_settingsWritesAfterMerge;
   bool m_reconnectEnabled = true;
   // A full read is under way: the wall read after the status replaces the
   // status's walls, so these wait for the end of the read to be rebound.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QAnyStringView>
@@ -316,6 +317,35 @@ UnitListStamp unitListStamp(const Json& settings, quint64 writes) {
   return stamp;
 }
 
+namespace {
+
+// Puts a merge's own walls in place: nothing to do when the settings hold
+// them already, an exchange with the spare when it holds them, else a copy
+// (what stood there becomes the spare).
+void putWalls(Json& settings, const Json& own, WallSwap* swap, WallSwap::Kind kind) {
+  Json& slot = settings[keys::kWalls];
+  if (!swap) {
+    slot = own;
+    return;
+  }
+  const WallSwap::Kind was = swap->untouched ? swap->held : WallSwap::unknown;
+  if (was == kind) return;
+  if (swap->untouched && swap->spareIs == kind) {
+    std::swap(slot, swap->spare);
+  } else {
+    swap->spare = std::exchange(slot, own);
+  }
+  swap->spareIs = was;
+  swap->held = kind;
+}
+
+// A merge's own walls changed: a spare copy of the old ones is stale.
+void forgetSpare(WallSwap* swap, WallSwap::Kind kind) {
+  if (swap && swap->spareIs == kind) swap->spareIs = WallSwap::unknown;
+}
+
+}  // namespace
+
 bool StatusMerge::holdsMerged(const Json& settings, const std::optional<UnitListStamp>& stamp) const {
   if (!settings.is_object()) return false;
   const bool listUnwritten = stamp && m_stamp && *stamp == *m_stamp;
@@ -340,22 +370,26 @@ void StatusMerge::remember(const Json& settings, const QString& reply, bool wall
   m_steady = false;
 }
 
-bool StatusMerge::merge(Json& settings, const QString& reply, quint64* unitListWrites) {
+bool StatusMerge::merge(Json& settings, const QString& reply, quint64* unitListWrites, WallSwap* wallSwap) {
   m_skipped = false;
   const auto stampNow = [&]() -> std::optional<UnitListStamp> {
     if (!unitListWrites) return std::nullopt;
     return unitListStamp(settings, *unitListWrites);
   };
   const std::optional<UnitListStamp> before = stampNow();
-  const bool again = m_valid && reply == m_reply && holdsMerged(settings, before);
+  // Untouched since the driver's last merge, the entries hold what this
+  // merge left (the wall merge writes only the walls).
+  const bool untouched = wallSwap && wallSwap->untouched && m_valid;
+  const bool again = m_valid && reply == m_reply && (untouched || holdsMerged(settings, before));
   if (again && m_steady) {
     m_skipped = true;
     // The list holds what the merge left, so this stamp stands for it too.
     m_stamp = before;
-    if (m_hadWalls) settings[keys::kWalls] = m_walls;
+    if (m_hadWalls) putWalls(settings, m_walls, wallSwap, WallSwap::fromStatus);
     return m_hadWalls;
   }
   const bool walls = mergeStatusReply(settings, reply);
+  if (wallSwap) wallSwap->held = walls ? WallSwap::fromStatus : WallSwap::unknown;
   // The merge writes the list (and counts as a writer); only a full
   // comparison tells whether it left it as it was.
   if (unitListWrites) ++*unitListWrites;
@@ -365,6 +399,7 @@ bool StatusMerge::merge(Json& settings, const QString& reply, quint64* unitListW
     return walls;
   }
   remember(settings, reply, walls);
+  forgetSpare(wallSwap, WallSwap::fromStatus);
   m_stamp = stampNow();
   return walls;
 }
@@ -424,14 +459,14 @@ bool WallStatusMerge::holdsNames(const Json& settings, const std::optional<std::
   return true;
 }
 
-void WallStatusMerge::merge(Json& settings, const QString& reply, const quint64* unitListWrites) {
+void WallStatusMerge::merge(Json& settings, const QString& reply, const quint64* unitListWrites, WallSwap* wallSwap) {
   // The wall read writes no unit names, so the stamp before is the one after.
   std::optional<UnitListStamp> stamp;
   if (unitListWrites) stamp = unitListStamp(settings, *unitListWrites);
   m_skipped = m_valid && reply == m_reply && ((stamp && m_stamp && *stamp == *m_stamp) || holdsNames(settings, m_names));
   if (m_skipped) {
     m_stamp = stamp;
-    settings[keys::kWalls] = m_walls;
+    putWalls(settings, m_walls, wallSwap, WallSwap::fromWallStatus);
     return;
   }
   settings[keys::kWalls] = parseGetWallStatusBody(reply);
@@ -441,6 +476,8 @@ void WallStatusMerge::merge(Json& settings, const QString& reply, const quint64*
   m_walls = settings.at(keys::kWalls);
   m_valid = true;
   m_stamp = stamp;
+  if (wallSwap) wallSwap->held = WallSwap::fromWallStatus;
+  forgetSpare(wallSwap, WallSwap::fromWallStatus);
 }
 
 }  // namespace brelo::kx305

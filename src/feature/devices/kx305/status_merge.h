@@ -27,6 +27,19 @@ struct UnitListStamp {
 };
 UnitListStamp unitListStamp(const Json& settings, quint64 writes);
 
+// The walls a driver's status read and wall read put in place, so that reads
+// that change nothing hand the two back and forth instead of copying them.
+// `held` says which one the settings hold and is believed only while
+// `untouched`, which the driver sets before each merge: no writable reference
+// to its settings was taken since its last merge. `spare` holds the other.
+struct WallSwap {
+  enum Kind { unknown, fromStatus, fromWallStatus };
+  bool untouched = false;
+  Kind held = unknown;
+  Json spare;
+  Kind spareIs = unknown;
+};
+
 // True when the reply held walls (they replaced "vw get" and still hold the
 // controller's true names).
 bool mergeStatusReply(Json& settings, const QString& reply);
@@ -41,7 +54,9 @@ bool mergeStatusReply(Json& settings, const QString& reply);
 // A merge that runs writes the list and counts itself there.
 class StatusMerge {
  public:
-  bool merge(Json& settings, const QString& reply, quint64* unitListWrites = nullptr);
+  // `walls` (optional): with it, an untouched map is known to hold what the
+  // last merge left without comparing it, and the walls are exchanged.
+  bool merge(Json& settings, const QString& reply, quint64* unitListWrites = nullptr, WallSwap* walls = nullptr);
   // The last merge call found nothing to do (only the walls were set again).
   bool skippedLast() const { return m_skipped; }
 
@@ -68,7 +83,7 @@ class StatusMerge {
 // the walls that one gave. `unitListWrites` as for StatusMerge.
 class WallStatusMerge {
  public:
-  void merge(Json& settings, const QString& reply, const quint64* unitListWrites = nullptr);
+  void merge(Json& settings, const QString& reply, const quint64* unitListWrites = nullptr, WallSwap* walls = nullptr);
   bool skippedLast() const { return m_skipped; }
 
  private:

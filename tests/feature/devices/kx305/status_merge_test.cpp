@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -380,6 +381,60 @@ TEST(Kx305StatusMerge, EveryWriterOfTheUnitListCountsAndUndoesTheSkip) {
     statusRead(device);
     EXPECT_TRUE(device.statusMerge().skippedLast()) << w.what;
     EXPECT_TRUE(device.wallMerge().skippedLast()) << w.what;
+  }
+}
+
+// Reads that bring the same replies over settings nobody wrote in between
+// hand the status's walls and the wall read's walls back and forth: after
+// each step the settings read exactly as after that step of a first read,
+// and a write in between (the walls, a route map, the status text, each in
+// place) is merged over as a first merge would.
+TEST(Kx305StatusMerge, UnchangedReadsLeaveEachStepAsAFirstReadDoes) {
+  struct Step {
+    std::string afterStatus, afterWalls;
+  };
+  const auto read = [](Device& d) {
+    Step step;
+    d.processKxyResponse(QStringLiteral("KXY GET STATUS"), kStatus);
+    step.afterStatus = jsonEncodeUtf8(std::as_const(d).settings());
+    d.processKxyResponse(QStringLiteral("KXY GET WALL STATUS"), kWalls);
+    step.afterWalls = jsonEncodeUtf8(std::as_const(d).settings());
+    return step;
+  };
+  struct Write {
+    const char* what;
+    std::function<void(Json&)> write;
+  };
+  const std::vector<Write> writes = {
+      {"nothing", [](Json&) {}},
+      {"a wall preset", [](Json& s) { s[keys::kWalls]["Lobby"]["preset"] = "03"; }},
+      {"the walls replaced", [](Json& s) { s[keys::kWalls] = Json::object(); }},
+      {"a route", [](Json& s) { s[keys::kRouteMaps[1]]["DEC1"] = "ENC9"; }},
+      {"the route ids", [](Json& s) { s[keys::kRouteIds] = Json::object(); }},
+      {"the status text", [](Json& s) { s[keys::kDeviceStatus]["response"] = "old"; }},
+  };
+  for (const Write& w : writes) {
+    SCOPED_TRACE(w.what);
+    Device device;
+    device.item.ipaddr = QStringLiteral("127.0.35.92");  // never dialled: nothing here sends
+    const Step first = read(device);
+    for (int i = 0; i < 3; ++i) {
+      const Step again = read(device);
+      EXPECT_EQ(again.afterStatus, first.afterStatus);
+      EXPECT_EQ(again.afterWalls, first.afterWalls);
+    }
+    ASSERT_TRUE(device.statusMerge().skippedLast());
+    ASSERT_TRUE(device.wallMerge().skippedLast());
+    w.write(device.settings());
+    Device plain;
+    plain.item.ipaddr = device.item.ipaddr;
+    plain.settings() = std::as_const(device).settings();
+    const Step expected = read(plain);
+    for (int i = 0; i < 3; ++i) {
+      const Step again = read(device);
+      EXPECT_EQ(again.afterStatus, expected.afterStatus) << "read " << i;
+      EXPECT_EQ(again.afterWalls, expected.afterWalls) << "read " << i;
+    }
   }
 }
 

@@ -124,11 +124,24 @@ void PagePaintLayer::paintStillControls(QPainter& painter, const QTransform& vie
   }
 }
 
-QBrush PagePaintLayer::backgroundOf(QWidget* widget) const {
+QBrush PagePaintLayer::backgroundOf(const QWidget* widget) const {
   if (const auto* view = qobject_cast<const QGraphicsView*>(widget->parentWidget()))
     if (view->backgroundBrush().style() != Qt::NoBrush) return view->backgroundBrush();
   if (scene() && scene()->backgroundBrush().style() != Qt::NoBrush) return scene()->backgroundBrush();
   return widget->palette().brush(widget->backgroundRole());
+}
+
+bool PagePaintLayer::coversExposed(const QGraphicsView& view, const QPainter& painter,
+                                   const QRectF& exposedSceneRect) const {
+  const QWidget* viewport = view.viewport();
+  if (m_suspended || !scene() || view.scene() != scene() || !isVisible() || effectiveOpacity() < 1.0) return false;
+  if (painter.device() != viewport || !viewport->isVisible()) return false;
+  if (!backgroundOf(viewport).isOpaque()) return false;
+  // Once painted, the picture fills the whole viewport; the scene paints the
+  // layer where its area meets the exposed part (by a whole pixel here).
+  const QTransform& toDevice = painter.worldTransform();
+  const QRectF met = toDevice.mapRect(m_area) & toDevice.mapRect(exposedSceneRect);
+  return met.width() >= 1 && met.height() >= 1;
 }
 
 void PagePaintLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget* widget) {

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QTransform>
 
+class QGraphicsView;
+
 namespace brelo::kx7 {
 
 class ComponentHostItem;
@@ -39,6 +41,12 @@ class PagePaintLayer : public QGraphicsItem {
   // on every frame.
   void setSuspended(bool on);
   bool isSuspended() const { return m_suspended; }
+  // The next paint of `view` over `exposedSceneRect` (in scene units, on
+  // `painter`) blits the picture over all of it: the layer is shown and not
+  // suspended, its area meets the exposed part, the painter draws onto the
+  // viewport itself and the picture's background is opaque. The view need
+  // not fill its background under it then.
+  bool coversExposed(const QGraphicsView& view, const QPainter& painter, const QRectF& exposedSceneRect) const;
   // How often the picture was drawn (for checks that a repaint reused it).
   int buildCount() const { return m_builds; }
 
@@ -47,7 +55,7 @@ class PagePaintLayer : public QGraphicsItem {
   // they overlap (that one is painted later, over the picture).
   void sortControls();
   void paintStillControls(QPainter& painter, const QTransform& view, const QRectF& deviceArea, QWidget* widget);
-  QBrush backgroundOf(QWidget* widget) const;
+  QBrush backgroundOf(const QWidget* widget) const;
 
   std::function<QList<ComponentHostItem*>()> m_hosts;
   QRectF m_area;

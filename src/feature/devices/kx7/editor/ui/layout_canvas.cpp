@@ -57,6 +57,9 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
   setTransformationAnchor(QGraphicsView::NoAnchor);
   setResizeAnchor(QGraphicsView::NoAnchor);
   setBackgroundBrush(theme::kSurface);
+  // Run mode paints every pixel of each frame itself (see drawBackground):
+  // the viewport's own fill before it would never show.
+  if (!isEditMode()) viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   m_scene = new LayoutPageScene(m_inputs.environment, currentPageComponents(), this);
   setScene(m_scene);
   if (m_controller) {
@@ -386,8 +389,17 @@ void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     painter->restore();
     return;
   }
+  if (!isEditMode()) {
+    // The run page's picture is opaque and covers the whole viewport: the
+    // background under it would be painted over at once.
+    const PagePaintLayer* layer = m_scene->pageLayer();
+    if (layer && layer->coversExposed(*this, *painter, rect)) return;
+    // The viewport's own fill, which a background that is not opaque lets through.
+    if (!backgroundBrush().isOpaque()) painter->fillRect(rect, viewport()->palette().brush(viewport()->backgroundRole()));
+    QGraphicsView::drawBackground(painter, rect);
+    return;
+  }
   QGraphicsView::drawBackground(painter, rect);
-  if (!isEditMode()) return;
   const OperationPagePtr page = currentPage();
   const double w = page ? page->canvasWidth : 0, h = page ? page->canvasHeight : 0;
   if (m_inputs.guidesSettings.hasVisibleGuides()) {

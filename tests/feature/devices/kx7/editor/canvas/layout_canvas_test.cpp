@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -102,6 +106,47 @@ TEST(LayoutCanvasTest, AZoomReusesTheControlsDrawingUntilItSettles) {
   EXPECT_TRUE(brelo::test::waitUntil([&] { return near->cacheMode() == QGraphicsItem::DeviceCoordinateCache; }));
   s.controller.setPan(QPointF(-10, 0));  // a pan alone keeps the sharp drawing
   EXPECT_EQ(near->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+}
+
+// Run mode leaves the background to the page's opaque picture when that is
+// painted; wherever it is not (held while the view moves, or the view drawn
+// into something else), the view's background still shows, never what the
+// last frame left there.
+TEST(LayoutCanvasTest, RunModeShowsTheViewBackgroundWhereThePageLeavesIt) {
+  CanvasOnScreen s(runPage(false));
+  const QColor background(0x20, 0x40, 0x60);
+  s.canvas->setBackgroundBrush(background);
+  PagePaintLayer* layer = s.canvas->pageScene()->pageLayer();
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !layer->isSuspended(); }));
+  const QPoint button = s.canvas->mapFromScene(s.canvas->pageScene()->host("near")->control()->sceneBoundingRect().center());
+  const QPoint empty(300, 300);
+  auto onScreen = [&] {
+    s.canvas->viewport()->repaint();
+    return s.canvas->screen()->grabWindow(s.canvas->winId()).toImage();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    std::function<QImage()> frame;
+  };
+  const std::vector<Case> cases = {
+      {"the page's picture", [] {}, onScreen},
+      {"the picture held while the view moves", [&] { layer->setSuspended(true); }, onScreen},
+      {"the view drawn into a pixmap", [] {}, [&] { return s.canvas->viewport()->grab().toImage(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.canvas->pageScene()->host("near")->setVisible(true);
+    layer->setSuspended(false);
+    ASSERT_NE(onScreen().pixelColor(button), background);
+    c.setUp();
+    // What the last frame showed there must go.
+    s.canvas->pageScene()->host("near")->setVisible(false);
+    const QImage frame = c.frame();
+    EXPECT_EQ(frame.pixelColor(empty), background);
+    EXPECT_EQ(frame.pixelColor(button), background);
+  }
 }
 
 TEST(LayoutCanvasTest, EmptyPageAndNoPageGiveNoContentSize) {
