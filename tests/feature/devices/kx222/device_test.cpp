@@ -146,7 +146,8 @@ TEST_F(Kx222DeviceTest, RoutingAndAudioPostsCarryTheCookie) {
   const Json copy = device.parseSettings();
   EXPECT_EQ(copy["video.get"]["o1"], "4");
   EXPECT_EQ(device.settings()["video.get"]["o1"], "1") << "a copy";
-  EXPECT_TRUE(device.deniedInput().contains("#"));
+  // Names never go to the device, so the name dialogs refuse no character.
+  EXPECT_TRUE(device.deniedInput().isEmpty()) << device.deniedInput().join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace device_test
