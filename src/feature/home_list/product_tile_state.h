@@ -57,6 +57,8 @@ struct TileView {
   TileMode mode = TileMode::home;
   QString modelName;
   QString designation;
+  // False when the designation repeats the model name: the line shows it once.
+  bool designationShown = true;
   QString secondLine;
   QString buttonTooltip;
   QString imagePath;  // asset path, may be empty

@@ -144,31 +144,31 @@ TEST(HomeTileView, ProductLookupAndLabels) {
   EXPECT_EQ(demo.buttonTooltip, QStringLiteral("Details"));
 }
 
-// A row shows the designation at the end of its first line, the model name
-// again when the model id gives none, and draws the glyph of its kind.
-TEST(HomeTileView, TheDesignationOrTheModelNameAgainAndTheGlyphOfTheKind) {
+// A row names its model once, and draws the glyph of its catalogue kind, so
+// a switch, a matrix and a remote differ at a glance.
+TEST(HomeTileView, OneModelNameAndTheGlyphOfTheKind) {
   struct Case {
     const char* kxId;
     const char* modelName;
     const char* category;
-    const char* designation;
+    bool designationShown;
     ushort glyph;
   };
   const Case cases[] = {
-      {"519", "KX-519", "AV Network Switches", "KX-519", 0xE328},
-      {"519", "Rack switch", "AV Network Switches", "KX-519", 0xE328},
-      {"-10", "Roku", "Remotes", "Roku", 0xE8C7},
-      {"990", "KX-990", "Matrices and Processors", "KX-990", 0xE3EC},
-      {"371", "KX-371", "Audio", "KX-371", 0xE32D},
-      {"709", "KX-709", "AV over IP", "KX-709", 0xE8C2},
-      {"-7", "KX-7", "Control", "KX-7", 0xE913},
-      {"275", "KX-275", "Presentation", "KX-275", 0xE0DF},
-      {"1", "Odd one", "Lighting", "KX-1", 0xE337},
+      {"519", "KX-519", "AV Network Switches", false, 0xE328},
+      {"519", "Rack switch", "AV Network Switches", true, 0xE328},
+      {"-10", "Roku", "Remotes", false, 0xE8C7},
+      {"990", "KX-990", "Matrices and Processors", false, 0xE3EC},
+      {"371", "KX-371", "Audio", false, 0xE32D},
+      {"709", "KX-709", "AV over IP", false, 0xE8C2},
+      {"-7", "KX-7", "Control", false, 0xE913},
+      {"275", "KX-275", "Presentation", false, 0xE0DF},
+      {"1", "Odd one", "Lighting", true, 0xE337},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modelName);
     const TileView v = makeTileView(product(c.kxId, c.modelName, c.category), device(1, c.kxId, "a"), TileMode::home, false);
-    EXPECT_EQ(v.designation, QString::fromLatin1(c.designation));
+    EXPECT_EQ(v.designationShown, c.designationShown) << v.designation.toStdString();
     EXPECT_EQ(v.kindGlyph, c.glyph);
   }
   // Every kind in the shipped catalogue has a glyph of its own.
