@@ -41,7 +41,7 @@ void showProblem(QLabel* label, const std::optional<QString>& problem) {
 // buttons, so the colour goes in a style sheet of the button's own.
 QPushButton* errorButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
-  b->setStyleSheet(QStringLiteral("QPushButton{background-color:%1;color:%2;}")
+  b->setStyleSheet(QStringLiteral("QPushButton{background-color:%1;color:%2;border:none;}")
                        .arg(theme::kError.name(), theme::kOnError.name()));
   return b;
 }
