@@ -213,12 +213,12 @@ TEST(BenchMapStyle, PhaseBadgeLabelsAndTints) {
     QColor tint;
   };
   const QList<Case> cases = {
-      {BenchAutoPhase::idle, QStringLiteral("Stopped"), s.surface},
-      {BenchAutoPhase::polling, QStringLiteral("Watching factory IPs"), s.surface},
+      {BenchAutoPhase::idle, QStringLiteral("Stopped"), s.surfaceContainerHighest},
+      {BenchAutoPhase::polling, QStringLiteral("Watching factory IPs"), s.surfaceContainerHighest},
       {BenchAutoPhase::detected, QStringLiteral("Device detected"), s.primaryContainer},
       {BenchAutoPhase::partialDetect, QStringLiteral("Device detected"), s.primaryContainer},
       {BenchAutoPhase::provisioning, QStringLiteral("Provisioning"), s.primaryContainer},
-      {BenchAutoPhase::waitingForSwap, QStringLiteral("Waiting for new IP"), s.tertiary},
+      {BenchAutoPhase::waitingForSwap, QStringLiteral("Waiting for new IP"), s.tertiaryContainer},
       {BenchAutoPhase::error, QStringLiteral("Paused — needs action"), s.errorContainer},
   };
   for (const Case& c : cases) {
