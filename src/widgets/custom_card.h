@@ -22,9 +22,9 @@ class CustomCard : public QWidget {
   static constexpr int kBoxMinWidth = 160;
   static constexpr int kTitlePoints = 20;
   static constexpr int kPictureSpace = 16;
-  // The title takes one line; a title too wide for its half of the row is
-  // cut with an ellipsis (the tool tip holds it whole).
-  static constexpr int kTitleMaxLines = 1;
+  // A title too wide for its room wraps rather than being cut; only a title
+  // longer than two lines ends in an ellipsis (the tool tip holds it whole).
+  static constexpr int kTitleMaxLines = 2;
 
   CustomCard(CategoryItem category, std::function<void()> onTap, QWidget* parent = nullptr);
   const CategoryItem& category() const { return m_category; }

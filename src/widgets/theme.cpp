@@ -83,7 +83,9 @@ const ColorScheme& colorScheme() {
   static const ColorScheme scheme{kPrimary,   kOnPrimary,       kSecondary,        kOnSecondary,
                                   kTertiary,  kOnTertiary,      kError,            kOnError,
                                   kErrorContainer, kOnErrorContainer, kSurface,    kOnSurface,
-                                  kOnSurfaceVariant, kPrimaryContainer, kOnPrimaryContainer};
+                                  kOnSurfaceVariant, kPrimaryContainer, kOnPrimaryContainer,
+                                  kSecondaryContainer, kOnSecondaryContainer, kTertiaryContainer,
+                                  kOnTertiaryContainer, kSurfaceContainerHighest};
   return scheme;
 }
 

@@ -30,6 +30,13 @@ inline const QColor kOnSurface{0xFF, 0xFF, 0xFF};
 inline const QColor kOnSurfaceVariant{0xFF, 0xFF, 0xFF};
 inline const QColor kPrimaryContainer{0x21, 0x21, 0x21};
 inline const QColor kOnPrimaryContainer{0xFF, 0xFF, 0xFF};
+// Container roles of their own hue, so that fills made from them stay apart
+// from the secondary and tertiary colours and from each other.
+inline const QColor kSecondaryContainer{0x00, 0x79, 0x6B};
+inline const QColor kOnSecondaryContainer{0xE0, 0xF2, 0xF1};
+inline const QColor kTertiaryContainer{0x7E, 0x57, 0xC2};
+inline const QColor kOnTertiaryContainer{0xFF, 0xFF, 0xFF};
+inline const QColor kSurfaceContainerHighest{0x36, 0x36, 0x36};
 // Named colours the pages use beside the scheme.
 inline const QColor kOnline{0x4C, 0xAF, 0x50};
 inline const QColor kWarning{0xFF, 0x98, 0x00};
@@ -71,6 +78,7 @@ struct ColorScheme {
   QColor primary, onPrimary, secondary, onSecondary, tertiary, onTertiary;
   QColor error, onError, errorContainer, onErrorContainer;
   QColor surface, onSurface, onSurfaceVariant, primaryContainer, onPrimaryContainer;
+  QColor secondaryContainer, onSecondaryContainer, tertiaryContainer, onTertiaryContainer, surfaceContainerHighest;
   bool operator==(const ColorScheme&) const = default;
 };
 const ColorScheme& colorScheme();

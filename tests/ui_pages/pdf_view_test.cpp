@@ -1,6 +1,8 @@
 #include <memory>
 
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QMenu>
@@ -21,6 +23,9 @@
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
 #include "ui_pages/pdf_view/my_pdf_view.h"
+#include "common/async/start_detached.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace pdf_view_test {
@@ -183,6 +188,22 @@ TEST_F(PdfViewTest, PageShowsTheDocumentAndThePickerJumps) {
     if (b->text().isEmpty() && b->isVisible()) b->click();
   }
   EXPECT_EQ(shell.aboutShown, 1);
+}
+
+// The navigator's top bar shows the document's title in plain 15-point text.
+TEST_F(PdfViewTest, TheTopBarTitleReadsInFifteenPointPlainText) {
+  Navigator nav;
+  nav.resize(480, 640);
+  nav.show();
+  QPointer<MyPDFView> page = new MyPDFView(docPath(), QStringLiteral("KX-12 Manual"));
+  startDetached(nav.pushPage(page), QStringLiteral("pdf view"));
+  ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page.data(); }));
+  QLabel* title = nullptr;
+  for (QLabel* l : nav.findChildren<QLabel*>(QStringLiteral("navigatorTitle")))
+    if (l->isVisible() && l->text() == QLatin1String("KX-12 Manual")) title = l;
+  ASSERT_TRUE(title);
+  EXPECT_DOUBLE_EQ(title->font().pointSizeF(), theme::points(15));
+  EXPECT_FALSE(title->font().bold());
 }
 
 TEST_F(PdfViewTest, PageRetryLeavesTheErrorView) {

@@ -198,8 +198,13 @@ QCoro::Task<McpToolResult> invokeExtended(McpServer* server, Json args, bool mut
     // A large answer is handed on, not copied, when nothing else holds it.
     if (result.structuredContent.use_count() == 1) wrapper["result"] = std::move(*result.structuredContent);
     else wrapper["result"] = *result.structuredContent;
+  } else if (!result.isError && !result.content.empty()) {
+    // A target that answers text only (an exported file, a report) would
+    // leave clients that read structured content empty-handed.
+    QStringList parts;
+    for (const McpContentPart& p : result.content) parts << p.text();
+    wrapper["result"] = metaUtf8(parts.join(QLatin1Char('\n')));
   }
-  // A target that answered text only has no "result": its text is in the content.
   McpToolResult out(std::move(result.content), result.isError, std::make_shared<Json>(std::move(wrapper)));
   out.structuredJson = std::move(wrapperJson);
   co_return out;

@@ -21,6 +21,7 @@
 #include "common/share_sheet.h"
 #include "widgets/icons.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -56,6 +57,8 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
   debugLog(QString::fromLatin1(pdf_text::kViewGet) + path);
   debugLog(QString::fromLatin1(pdf_text::kViewTitle) + title);
   setWindowTitle(title);
+  // The bar's title in the same 15-point text as the page indicator.
+  setProperty(kTopBarTitleFontProperty, theme::font(kPdfBarPoints));
   const theme::ColorScheme& s = theme::colorScheme();
   setAutoFillBackground(true);
   QPalette pal = palette();

@@ -308,6 +308,8 @@ void Navigator::updateTopBar(Entry& entry) {
   ensureTopBar(entry);
   entry.top.bar->setVisible(!own);
   entry.top.title->setText(entry.page->title());
+  const QVariant titleFont = entry.page->property(kTopBarTitleFontProperty);
+  if (titleFont.canConvert<QFont>()) entry.top.title->setFont(titleFont.value<QFont>());
   entry.top.back->setVisible(indexOf(entry.page) > 0);
 }
 

@@ -30,6 +30,9 @@ inline constexpr const char* kBackLabel = "Back";
 // A page that draws its own app bar sets this property to true; the
 // navigator then shows no top bar over it.
 inline constexpr const char* kOwnTopBarProperty = "breloOwnTopBar";
+// A page whose title reads in another font than the bar's usual one sets
+// this property to that QFont.
+inline constexpr const char* kTopBarTitleFontProperty = "breloTopBarTitleFont";
 
 struct NavigatorRoute {
   QString name;

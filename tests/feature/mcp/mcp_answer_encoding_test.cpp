@@ -133,9 +133,8 @@ TEST_F(McpAnswerEncoding, TheInvokeWrapperHoldsTheToolsOwnResult) {
 TEST_F(McpAnswerEncoding, InvokedTextAndFailingToolsAreSentAsHandleGivesThem) {
   const Json text = answerOf(invokeText("kx7_list_devices"))["result"];
   EXPECT_EQ(text["content"][0]["text"], "plain \"text\"");
-  // A text-only answer has no structured result: its text is the content.
-  EXPECT_EQ(text["structuredContent"]["invoked_tool"], "kx7_list_devices");
-  EXPECT_FALSE(text["structuredContent"].contains("result"));
+  // A text-only answer reaches clients that read structured content too.
+  EXPECT_EQ(text["structuredContent"]["result"], "plain \"text\"");
   const Json failed = answerOf(invokeText("kx7_get_command"))["result"];
   EXPECT_EQ(failed["isError"], true);
   EXPECT_EQ(failed["structuredContent"]["result"], (Json{{"error", "get_command: gone"}, {"code", "not_found"}}));

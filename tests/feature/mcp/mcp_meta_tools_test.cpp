@@ -201,7 +201,7 @@ TEST_F(McpMetaTools, InvokeWrapsTheTargetsAnswer) {
   EXPECT_EQ(spike["structuredContent"]["experimental"], true);
 }
 
-TEST_F(McpMetaTools, InvokeLeavesResultOutForATextOnlyAnswer) {
+TEST_F(McpMetaTools, InvokeCarriesATextOnlyAnswerInTheResult) {
   const QString exported = QStringLiteral("{\"devices\": []}\n");
   server->registerTool(test::makeTool(QStringLiteral("app_export_raw_config"), true, [exported](Json) -> QCoro::Task<McpToolResult> {
     co_return McpToolResult::text(exported);
@@ -210,7 +210,7 @@ TEST_F(McpMetaTools, InvokeLeavesResultOutForATextOnlyAnswer) {
   EXPECT_FALSE(r.value("isError", false));
   EXPECT_EQ(r["content"], Json::array({{{"type", "text"}, {"text", exported.toStdString()}}}));
   EXPECT_EQ(r["structuredContent"]["invoked_tool"], "app_export_raw_config");
-  EXPECT_FALSE(r["structuredContent"].contains("result"));
+  EXPECT_EQ(r["structuredContent"]["result"], exported.toStdString());
 }
 
 TEST_F(McpMetaTools, DomainCatalogue) {

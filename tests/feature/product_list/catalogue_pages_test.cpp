@@ -119,8 +119,12 @@ TEST_F(CataloguePagesTest, CategoryCardsKeepToTheirCellsInANarrowLandscapeWindow
       EXPECT_TRUE(card->rect().contains(card->titleRect())) << card->category().title.toStdString();
       EXPECT_TRUE(card->rect().contains(card->descriptionRect().adjusted(0, 0, 0, -1)));
       const QFontMetrics fm(theme::font(CustomCard::kTitlePoints));
-      ASSERT_EQ(card->titleLines().size(), 1);
-      EXPECT_LE(fm.horizontalAdvance(card->titleLines()[0]), card->titleRect().width());
+      // A title that does not fit its room wraps onto a second line, whole.
+      const QStringList lines = card->titleLines();
+      ASSERT_LE(lines.size(), CustomCard::kTitleMaxLines);
+      for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), card->titleRect().width()) << line.toStdString();
+      EXPECT_LE(fm.height() * lines.size(), card->titleRect().height());
+      EXPECT_EQ(lines.join(QLatin1Char(' ')), card->category().title);
     }
   }
 }

@@ -185,17 +185,19 @@ TEST(CustomCard, LaysOutTitleAndPictureHalfAndHalfAndRunsItsTap) {
   EXPECT_EQ(taps, 1);
 }
 
-TEST(CustomCard, ATitleTakesOneLineAndATooWideOneEndsInAnEllipsis) {
+TEST(CustomCard, ATitleTooWideForItsRoomWrapsWholeInsteadOfBeingCut) {
   // With a picture the title has half the row; without one, the whole row.
+  // A title wraps at words onto a second line before anything is cut.
   const struct {
     const char* title;
     bool picture;
+    qsizetype lines;
     bool whole;
-  } cases[] = {{"Audio", true, true},
-               {"AV Network Switches", true, false},
-               {"AV Network Switches", false, true},
-               {"Matrices and Processors", false, true},
-               {"Matrices, Processors and Scene Controllers of Every Size", false, false}};
+  } cases[] = {{"Audio", true, 1, true},
+               {"AV Network Switches", true, 2, true},
+               {"Matrices and Processors", true, 2, true},
+               {"AV Network Switches", false, 1, true},
+               {"Matrices, Processors and Scene Controllers of Every Size", false, 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.title) + (c.picture ? " with a picture" : " without a picture"));
     CategoryItem category;
@@ -204,15 +206,15 @@ TEST(CustomCard, ATitleTakesOneLineAndATooWideOneEndsInAnEllipsis) {
     CustomCard card(category, [] {});
     card.resize(card.sizeHint());
     const QStringList lines = card.titleLines();
-    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines.size(), c.lines) << lines.join(QLatin1Char('|')).toStdString();
     const QFontMetrics fm(theme::font(CustomCard::kTitlePoints));
-    EXPECT_LE(fm.horizontalAdvance(lines[0]), card.titleRect().width());
+    for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), card.titleRect().width()) << line.toStdString();
+    EXPECT_LE(fm.height() * lines.size(), card.titleRect().height());
     EXPECT_EQ(card.titleRect().width(), c.picture ? CustomCard::kBoxWidth / 2 : CustomCard::kBoxWidth);
     if (c.whole) {
-      EXPECT_EQ(lines[0], category.title);
+      EXPECT_EQ(lines.join(QLatin1Char(' ')), category.title);
     } else {
-      EXPECT_TRUE(lines[0].endsWith(QChar(0x2026))) << lines[0].toStdString();
-      EXPECT_TRUE(category.title.startsWith(lines[0].chopped(1).trimmed()));
+      EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
     }
     EXPECT_EQ(card.toolTip(), category.title);
   }

@@ -39,9 +39,6 @@ Device::Device() : SxSentCookieLoginDriver(QStringLiteral("222"), SxLoginParams{
 
 bool Device::isDemo() const { return item.ipaddr == QLatin1String(kDemoAddress); }
 
-// "#" starts the next command line on the device.
-QStringList Device::deniedInput() const { return {QStringLiteral("#")}; }
-
 QCoro::Task<void> Device::getAllSettings(DeviceDriver&) {
   QPointer<Device> self(this);
   Json all = Json::object();

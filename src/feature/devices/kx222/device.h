@@ -31,7 +31,8 @@ class Device : public SxSentCookieLoginDriver {
   Json parsePorts(const Json& settings) override;
   // A copy of the settings with "video.get" "o1".."o8" from the ports.
   Json parseSettings() const;
-  QStringList deniedInput() const override;
+  // No deniedInput: port and preset names stay in the application (the
+  // device takes no names), so any character may be typed.
 
   // One body of routing lines to "video_set<ms>" with the cookie: true on 200.
   QCoro::Task<bool> postSetting(QString body, QString ip);

@@ -99,17 +99,14 @@ QCoro::Task<bool> setOutputInput(DevicePtr device, int output, int input) {
   co_return co_await send(device, {}, device->routingPause);
 }
 
-// The routing pages name a port without a description by its index as the
-// port map keeps it (from 0), unlike the connected-outputs text.
+// An undescribed port reads "P" + its number from 1 on every page, as in the
+// connected-outputs text, so one port has one name.
 QString rowLabel(const Json& entry, int index) {
   const QString descp = descpOf(entry);
-  return descp.isEmpty() ? QStringLiteral("(") + QLatin1String(kPortPrefix) + QString::number(index) + QLatin1Char(')') : descp;
+  return descp.isEmpty() ? QLatin1Char('(') + portLabel(index) + QLatin1Char(')') : descp;
 }
 
-QString listLabel(const Json& entry, int index) {
-  const QString descp = descpOf(entry);
-  return descp.isEmpty() ? QLatin1String(kPortPrefix) + QString::number(index) : descp;
-}
+QString listLabel(const Json& entry, int index) { return portDisplayName(descpOf(entry), index); }
 
 QList<int> visiblePorts(const Device& device, const QList<int>& list) {
   const Json& settings = device.settings();

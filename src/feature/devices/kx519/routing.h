@@ -44,9 +44,9 @@ QCoro::Task<bool> toggleOutputOfInput(DevicePtr device, int input, int output);
 QCoro::Task<bool> setOutputInput(DevicePtr device, int output, int input);
 
 // --- what the pages show ---
-// A row's name: the description, else "(P<index>)", the index from 0.
+// A row's name: the description, else "(P<n>)", n counted from 1.
 QString rowLabel(const Json& entry, int index);
-// A list entry's name: the description, else "P<index>", the index from 0.
+// A list entry's name: the description, else "P<n>", n counted from 1.
 QString listLabel(const Json& entry, int index);
 // The entries of `list` that the page shows: all with "showAll", else those
 // whose link is up.

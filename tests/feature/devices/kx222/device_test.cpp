@@ -146,7 +146,13 @@ TEST_F(Kx222DeviceTest, RoutingAndAudioPostsCarryTheCookie) {
   const Json copy = device.parseSettings();
   EXPECT_EQ(copy["video.get"]["o1"], "4");
   EXPECT_EQ(device.settings()["video.get"]["o1"], "1") << "a copy";
-  EXPECT_TRUE(device.deniedInput().contains("#"));
+}
+
+// Port and preset names never go to the matrix, so the name dialogs refuse
+// no character, "#" included.
+TEST(Kx222Names, TheNameDialogsRefuseNoCharacter) {
+  kx222::Device device;
+  EXPECT_TRUE(device.deniedInput().isEmpty()) << device.deniedInput().join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace device_test

@@ -153,12 +153,13 @@ TEST(Kx519PageLogic, StatusRowsAndLabels) {
   EXPECT_EQ(filterChoices()[1].label, "Inputs");
   EXPECT_EQ(filterChoices()[1].value, "Input");
 
-  // An undescribed port is named by its index from 0 in the routing pages'
-  // rows and lists, while the connected-outputs text counts from 1.
-  EXPECT_EQ(rowLabel(d.ports()["0"], 0), "(P0)");
+  // An undescribed port has one name everywhere: "P" and its number from 1,
+  // in rows, lists and the connected-outputs text alike.
+  EXPECT_EQ(rowLabel(d.ports()["0"], 0), "(P1)");
   EXPECT_EQ(rowLabel(d.ports()["11"], 11), "Wall");
-  EXPECT_EQ(listLabel(d.ports()["12"], 12), "P12");
-  EXPECT_EQ(listLabel(d.ports()["0"], 0), "P0");
+  EXPECT_EQ(listLabel(d.ports()["12"], 12), "P13");
+  EXPECT_EQ(listLabel(d.ports()["0"], 0), "P1");
+  EXPECT_TRUE(routedText(d, 0).split(QStringLiteral(", ")).contains(listLabel(d.ports()["12"], 12)));
   EXPECT_EQ(routedText(d, 0), "Wall, P13");
   EXPECT_EQ(visiblePorts(d, d.inputList).size(), 10);
   EXPECT_FALSE(noActivePorts(d, d.inputList));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx519/constants.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx519::style {
 
@@ -21,6 +22,21 @@ QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& 
   b->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;background:transparent;}"
                                   "QToolButton:disabled{color:%2;}")
                        .arg(colour.name(QColor::HexArgb), theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
+  return b;
+}
+
+QToolButton* glyphButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent) {
+  constexpr int kSize = 22;
+  auto* b = new QToolButton(parent);
+  QIcon icon;
+  icon.addPixmap(glyphIcon(glyph, colour, kSize).pixmap(kSize, kSize), QIcon::Normal);
+  icon.addPixmap(glyphIcon(glyph, theme::withOpacity(theme::kOnSurface, 0.3), kSize).pixmap(kSize, kSize), QIcon::Disabled);
+  b->setIcon(icon);
+  b->setIconSize(QSize(kSize, kSize));
+  b->setToolTip(tip);
+  b->setAccessibleName(tip);
+  b->setAutoRaise(true);
+  b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
   return b;
 }
 

@@ -30,6 +30,10 @@ inline constexpr const char* kArrowRight = "\u21D2";
 inline constexpr const char* kArrowLeft = "\u21D0";
 
 QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent);
+// An icon button drawing `glyph` of the line-icon font in `colour`, faded
+// while disabled.
+QToolButton* glyphButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent);
+inline constexpr ushort kBinGlyph = 0xe872;  // delete: a bin
 // The screen glyph as an icon for output chips.
 QIcon screenIcon();
 // The badge of a port role: the word over its glyph, in the role's colour

@@ -53,9 +53,10 @@ inline constexpr char kMenuSwitchFirst[] = "Switch to Details layout first";
 inline constexpr char kOrphanedTitle[] = "Invalid folder reference";
 inline constexpr char kUncategorizedTitle[] = "Uncategorized";
 inline constexpr char kMatchingSuffix[] = " matching filter";
+// In the user's words, not the field's.
 inline constexpr char kOrphanedSub[] =
-    " \u2014 folderId does not match any folder (e.g. broken JSON or migration). Use \u201cMove to folder\u201d to fix.";
-inline constexpr char kOrphanedMatchingSub[] = " matching filter \u2014 folderId does not match any folder.";
+    " \u2014 their folder is missing from this layout. Use \u201cMove to folder\u201d to fix.";
+inline constexpr char kOrphanedMatchingSub[] = " matching filter \u2014 their folder is missing from this layout.";
 inline constexpr char kEmptyFolder[] = "No commands in this folder";
 inline constexpr char kOrphanNote[] = "folderId \"%1\" has no matching folder in this layout.";
 

@@ -116,6 +116,72 @@ void LayoutEditorChrome::offsetComponentsTo(const QList<ComponentPtr>& component
   }
 }
 
+QPointF LayoutEditorChrome::freePlacement(const QSizeF& size, const QList<QRectF>& occupied, const QRectF& view,
+                                          double gap) {
+  const QPointF origin(std::max(view.left() + kPlacementOrigin, kPlacementOrigin),
+                       std::max(view.top() + kPlacementOrigin, kPlacementOrigin));
+  // Candidate corners: the origin, and just right of or below each box. The
+  // spot below everything is always among them, so one is always free.
+  QList<double> xs{origin.x()};
+  QList<double> ys{origin.y()};
+  for (const QRectF& r : occupied) {
+    if (r.right() + gap > origin.x()) xs.push_back(r.right() + gap);
+    if (r.bottom() + gap > origin.y()) ys.push_back(r.bottom() + gap);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // Exactly `gap` apart counts as clear.
+  const double keep = std::max(0.0, gap - kChromeNoShift);
+  const auto isClear = [&](const QRectF& spot, const QList<QRectF>& band) {
+    const QRectF kept = spot.adjusted(-keep, -keep, keep, keep);
+    return std::none_of(band.cbegin(), band.cend(), [&](const QRectF& r) {
+      const QRectF overlap = kept.intersected(r);
+      return overlap.width() > 0 && overlap.height() > 0;
+    });
+  };
+  // The clear spot nearest to the origin; both lists ascend, so a row or a
+  // column already farther than the best one found ends the scan.
+  const auto nearest = [&](bool insideView) -> std::optional<QPointF> {
+    std::optional<QPointF> best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (double y : ys) {
+      const double dy = y - origin.y();
+      if (dy * dy >= bestDistance) break;
+      if (insideView && y + size.height() > view.bottom()) break;
+      // Only the boxes that reach into this band can block a spot in it.
+      QList<QRectF> band;
+      for (const QRectF& r : occupied)
+        if (r.bottom() + keep > y && r.top() - keep < y + size.height()) band.push_back(r);
+      for (double x : xs) {
+        const double dx = x - origin.x();
+        const double distance = dx * dx + dy * dy;
+        if (distance >= bestDistance) break;
+        if (insideView && x + size.width() > view.right()) break;
+        if (!isClear(QRectF(QPointF(x, y), size), band)) continue;
+        best = QPointF(x, y);
+        bestDistance = distance;
+      }
+    }
+    return best;
+  };
+  if (view.isValid())
+    if (const std::optional<QPointF> inView = nearest(true)) return *inView;
+  return nearest(false).value_or(origin);
+}
+
+void LayoutEditorChrome::placeClearOf(const QList<ComponentPtr>& components, const QList<ComponentPtr>& existing,
+                                      const QRectF& view) {
+  const QRectF bounds = componentsBounds(components);
+  if (bounds.isNull() && components.isEmpty()) return;
+  QList<QRectF> occupied;
+  occupied.reserve(existing.size());
+  for (const auto& c : existing)
+    if (c) occupied.push_back(QRectF(c->x, c->y, c->width, c->height));
+  offsetComponentsTo(components, freePlacement(bounds.size(), occupied, view));
+}
+
 bool LayoutEditorChrome::placementLikelyNeedsFit(const QList<ComponentPtr>& components, double screenWidth) {
   qsizetype count = 0;
   for (const auto& c : components) count += c ? 1 : 0;

@@ -146,6 +146,21 @@ QString variableDisplayName(const LayoutVariable& variable) {
   return variableDisplayNameIsId(variable) ? variable.id : variable.name.trimmed();
 }
 
+bool isGeneratedId(const QString& id) {
+  static const QRegularExpression generated(QStringLiteral("^(?:[A-Za-z]+_)?\\d{10,}(?:_\\d+)?$"));
+  return generated.match(id).hasMatch();
+}
+
+QString variableNameInColumn(const LayoutVariable& variable, const QString& componentId, const QString& componentLabel) {
+  const QString name = variableDisplayName(variable);
+  if (componentId.isEmpty() || !isGeneratedId(componentId) || componentLabel.trimmed().isEmpty() ||
+      componentLabel == componentId)
+    return name;
+  QString shown = name;
+  shown.replace(componentId, componentLabel.trimmed());
+  return shown;
+}
+
 QString variableCountText(qsizetype count) {
   return countText(count, variables_page_text::kVariableOne, variables_page_text::kVariableMany);
 }

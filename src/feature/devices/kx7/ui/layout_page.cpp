@@ -704,7 +704,8 @@ void LayoutPage::openCommandEditor(const LayoutCommandPtr& command) {
   }
   args.model = layout;
   QPointer<LayoutPageController> controller(m_controller);
-  args.onSaved = [controller, layout](const LayoutCommandPtr& saved) {
+  QPointer<LayoutPage> guard(this);
+  args.onSaved = [guard, controller, layout](const LayoutCommandPtr& saved) {
     auto& commands = *layout->commands;
     const auto same = std::find_if(commands.begin(), commands.end(),
                                    [&saved](const LayoutCommandPtr& c) { return c->id == saved->id; });
@@ -720,6 +721,8 @@ void LayoutPage::openCommandEditor(const LayoutCommandPtr& command) {
     if (!controller) return;
     controller->rebuildCommandsMap();
     controller->markLayoutDirty();
+    // The page's next build hands the panel the command list with it.
+    if (guard) guard->scheduleRebuild();
   };
   Page* page = new CustomCommandPage(std::move(args));
   startDetached(navigator->pushPage(page), QStringLiteral("command editor"));

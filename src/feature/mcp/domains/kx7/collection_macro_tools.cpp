@@ -279,10 +279,9 @@ QCoro::Task<McpToolResult> deleteCommandFolder(Kx7McpBridge& bridge, Json args) 
       if (e != marker) rest.push_back(e);
     *order = std::move(rest);
   }
-  // Its commands become ungrouped rather than pointing at a folder that is gone.
-  if (auto commands = layout.find("commands"); commands != layout.end() && commands->is_array())
-    for (Json& c : *commands)
-      if (c.is_object() && c.value("folderId", Json()) == id) c["folderId"] = nullptr;
+  // Its commands are left as they are, "folderId" included: the command
+  // library lists them under its invalid folder reference section, from
+  // where the user moves them or makes the folder again.
   const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();

@@ -14,7 +14,7 @@
 
 #include "common/device_driver.h"
 #include "feature/tools/network_scanner/ui/host_enrichment_details.h"
-#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
+#include "widgets/scanner_form_fields.h"
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"

@@ -28,7 +28,7 @@
 #include "feature/tools/network_scanner/scanner/scanner_page_texts.h"
 #include "feature/tools/network_scanner/ui/host_result_tile.h"
 #include "feature/tools/network_scanner/ui/scanner_dialogs.h"
-#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
+#include "widgets/scanner_form_fields.h"
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/icon_font.h"

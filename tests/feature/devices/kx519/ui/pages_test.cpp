@@ -1,7 +1,10 @@
 // The switch's main page and its tabs and dialogs, clicked offscreen against
 // the loopback switch: what reaches the switch, what the page shows.
+#include <cstdlib>
+
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -255,6 +258,41 @@ TEST(Kx519Pages, PortSettingsRenameChangeRolesAndReset) {
                                       {kPortEdit, "_ds=1&portList=P23-P24&descp=&modetype=Mgmt&_de=1"}}))
       << describe(b.writes());
   EXPECT_EQ(b.messages.last(), "Port names reset for Rack A");
+}
+
+// The share of a widget's drawn pixels within a small distance of `colour`.
+double shareOfColour(QWidget* w, const QColor& colour) {
+  const QImage image = w->grab().toImage();
+  int near = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) + std::abs(c.blue() - colour.blue()) < 24)
+        ++near;
+    }
+  return image.isNull() ? 0.0 : double(near) / (image.width() * image.height());
+}
+
+// The form's Cancel is drawn in the error colour, and an account's delete
+// button is a bin in that colour.
+TEST(Kx519Pages, TheUserFormsCancelIsInTheErrorColourAndDeleteIsABin) {
+  PageBench b(24, "127.0.51.26");
+  b.page->handleMenu(KebabMenu::manageUsers);
+  auto* users = openedDialog<ManageUsersAlertDialog>(b);
+  ASSERT_TRUE(users);
+  QToolButton* del = users->deleteButton("user");
+  ASSERT_TRUE(del && del->isEnabled());
+  EXPECT_TRUE(del->text().isEmpty()) << del->text().toStdString();
+  EXPECT_FALSE(del->icon().isNull());
+  EXPECT_GT(shareOfColour(del, theme::kError), 0.03) << "a bin drawn in the error colour";
+  EXPECT_LT(shareOfColour(users->deleteButton("admin"), theme::kError), 0.005) << "a locked row's bin is faded";
+
+  users->addButton()->click();
+  UserDetailsDialog* form = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (form = users->form()) && form->isVisible(); }));
+  EXPECT_GT(shareOfColour(form->cancelButton(), theme::kError), 0.3);
+  EXPECT_LT(shareOfColour(form->submitButton(), theme::kError), 0.01);
+  form->cancelButton()->click();
 }
 
 TEST(Kx519Pages, AccountsAreListedAddedAndRemoved) {

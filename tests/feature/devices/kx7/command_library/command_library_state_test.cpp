@@ -110,9 +110,10 @@ TEST(CommandLibraryState, SectionsFilterAndEmptyStates) {
   EXPECT_EQ(sections[3].title, "Uncategorized");
   EXPECT_EQ(sections[0].subtitle, "1 command");
   EXPECT_EQ(sections[0].key, "folder:f1:false");
+  // The lost command's section says so in the user's words, not the field's.
   EXPECT_EQ(sections[2].subtitle,
-            QString::fromUtf8("1 command \u2014 folderId does not match any folder (e.g. broken JSON or migration). "
-                              "Use \u201cMove to folder\u201d to fix."));
+            QString::fromUtf8("1 command \u2014 their folder is missing from this layout. Use \u201cMove to folder\u201d to fix."));
+  EXPECT_FALSE(sections[2].subtitle.contains("folderId"));
 
   lib.state->setSearchText(QStringLiteral("  POWER "));
   sections = lib.state->sections();

@@ -383,7 +383,7 @@ TEST_F(MacroFolderTools, AddFolder) {
   EXPECT_EQ(storedLayout(), before);
 }
 
-TEST_F(MacroFolderTools, DeleteFolderUngroupsItsCommands) {
+TEST_F(MacroFolderTools, DeleteFolderLeavesItsCommandsWithTheirFolderId) {
   putLayout(7, macroLayout());
   Kx7Call r = call("kx7_delete_command_folder", {{"device_id", "7"}, {"folder_id", "f1"}});
   ASSERT_FALSE(r.isError) << r.text.toStdString();
@@ -391,13 +391,20 @@ TEST_F(MacroFolderTools, DeleteFolderUngroupsItsCommands) {
   const Json stored = storedLayout();
   EXPECT_TRUE(findById(stored["commandFolders"], "f1").is_null());
   EXPECT_EQ(stored["commandOrder"], Json::array({"c:c1", "f:f2", "c:c2"}));
-  // The command stays, with its marker, but no longer names a folder that is gone.
+  // The command stays whole, with its marker and the id of the folder that is
+  // gone, so the library can show it as an invalid folder reference.
   const Json c1 = findById(stored["commands"], "c1");
   ASSERT_TRUE(c1.is_object());
-  EXPECT_TRUE(c1.value("folderId", Json()).is_null()) << c1.dump();
-  // Its commands can be edited afterwards.
-  Kx7Call edit = call("kx7_update_command", {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"name", "On!"}}}});
-  EXPECT_FALSE(edit.isError) << edit.text.toStdString();
+  EXPECT_EQ(c1.value("name", Json()), "On");
+  EXPECT_EQ(c1.value("folderId", Json()), "f1") << c1.dump();
+  // An edit that keeps the lost folder is refused until the command is moved;
+  // one that moves it out of the folder goes through.
+  Kx7Call kept = call("kx7_update_command", {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"name", "On!"}}}});
+  EXPECT_TRUE(kept.isError);
+  EXPECT_TRUE(kept.text.startsWith(QStringLiteral("Command references unknown folderId \"f1\""))) << kept.text.toStdString();
+  Kx7Call moved = call("kx7_update_command",
+                       {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"name", "On!"}, {"folderId", ""}}}});
+  EXPECT_FALSE(moved.isError) << moved.text.toStdString();
 
   const Json before = storedLayout();
   EXPECT_EQ(call("kx7_delete_command_folder", {{"device_id", "7"}, {"folder_id", "f1"}}).text,

@@ -1,6 +1,9 @@
 // The bench map: stage colours and outlines, band texts and geometry, hit
 // testing, scrolling, the pulse and the strip's repaint rule, the legend and
 // the phase badge, in the wide, dense and narrow layouts.
+#include <array>
+#include <cmath>
+
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -78,10 +81,10 @@ TEST(BenchMapStyle, EachStageHasItsFillAndOutline) {
       {S::verified, QColor(0x43, 0xA0, 0x47), SegmentBorder::success},
       {S::failed, s.error, SegmentBorder::error},
       {S::errorPaused, s.errorContainer, SegmentBorder::error},
-      {S::offline, s.surface, SegmentBorder::error},
-      {S::conflict, s.tertiary, SegmentBorder::none},
-      {S::identified, s.secondary, SegmentBorder::subtle},
-      {S::acknowledged, s.secondary, SegmentBorder::subtle},
+      {S::offline, s.surfaceContainerHighest, SegmentBorder::error},
+      {S::conflict, s.tertiaryContainer, SegmentBorder::none},
+      {S::identified, s.secondaryContainer, SegmentBorder::subtle},
+      {S::acknowledged, QColor(0xA1, 0x88, 0x7F), SegmentBorder::subtle},
   };
   ASSERT_EQ(cases.size(), 14);  // every stage
   for (const Case& c : cases) {
@@ -92,6 +95,37 @@ TEST(BenchMapStyle, EachStageHasItsFillAndOutline) {
   theme::ColorScheme plain = s;
   plain.tertiary = QColor();
   EXPECT_EQ(stageColor(S::changing, plain), s.secondary);
+  // Without container roles each takes its stand-in.
+  plain = s;
+  plain.secondaryContainer = plain.tertiaryContainer = plain.surfaceContainerHighest = QColor();
+  EXPECT_EQ(stageColor(S::identified, plain), s.secondary);
+  EXPECT_EQ(stageColor(S::conflict, plain), s.tertiary);
+  EXPECT_EQ(stageColor(S::offline, plain), s.surface);
+}
+
+// Every stage the legend names has a colour of its own: drawn on the map's
+// surface, no two legend swatches are close, and none fades into the surface.
+TEST(BenchMapStyle, EveryLegendStageHasItsOwnColourOnTheSurface) {
+  const theme::ColorScheme& s = scheme();
+  const QList<std::pair<const char*, S>> legend = {
+      {"Empty", S::empty},     {"Factory", S::factoryOnline}, {"Working", S::changing},   {"Done", S::provisioned},
+      {"Verified", S::verified}, {"Issue", S::failed},        {"Paused", S::errorPaused}, {"New", S::identified},
+      {"Conflict", S::conflict}, {"Ignored", S::acknowledged}, {"Offline", S::offline}};
+  const auto onSurface = [&](const QColor& c) {
+    const double a = c.alphaF();
+    return std::array<double, 3>{c.redF() * a + s.surface.redF() * (1 - a), c.greenF() * a + s.surface.greenF() * (1 - a),
+                                 c.blueF() * a + s.surface.blueF() * (1 - a)};
+  };
+  const auto distance = [](const std::array<double, 3>& x, const std::array<double, 3>& y) {
+    return 255.0 * std::sqrt(std::pow(x[0] - y[0], 2) + std::pow(x[1] - y[1], 2) + std::pow(x[2] - y[2], 2));
+  };
+  const std::array<double, 3> surface = onSurface(s.surface);
+  for (qsizetype i = 0; i < legend.size(); ++i) {
+    const auto a = onSurface(stageColor(legend[i].second, s));
+    EXPECT_GT(distance(a, surface), 48.0) << legend[i].first << " against the surface";
+    for (qsizetype j = i + 1; j < legend.size(); ++j)
+      EXPECT_GT(distance(a, onSurface(stageColor(legend[j].second, s))), 36.0) << legend[i].first << " and " << legend[j].first;
+  }
 }
 
 TEST(BenchMapStyle, OutlineStrokes) {
@@ -179,12 +213,12 @@ TEST(BenchMapStyle, PhaseBadgeLabelsAndTints) {
     QColor tint;
   };
   const QList<Case> cases = {
-      {BenchAutoPhase::idle, QStringLiteral("Stopped"), s.surface},
-      {BenchAutoPhase::polling, QStringLiteral("Watching factory IPs"), s.surface},
+      {BenchAutoPhase::idle, QStringLiteral("Stopped"), s.surfaceContainerHighest},
+      {BenchAutoPhase::polling, QStringLiteral("Watching factory IPs"), s.surfaceContainerHighest},
       {BenchAutoPhase::detected, QStringLiteral("Device detected"), s.primaryContainer},
       {BenchAutoPhase::partialDetect, QStringLiteral("Device detected"), s.primaryContainer},
       {BenchAutoPhase::provisioning, QStringLiteral("Provisioning"), s.primaryContainer},
-      {BenchAutoPhase::waitingForSwap, QStringLiteral("Waiting for new IP"), s.tertiary},
+      {BenchAutoPhase::waitingForSwap, QStringLiteral("Waiting for new IP"), s.tertiaryContainer},
       {BenchAutoPhase::error, QStringLiteral("Paused — needs action"), s.errorContainer},
   };
   for (const Case& c : cases) {

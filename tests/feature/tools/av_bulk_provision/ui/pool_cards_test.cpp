@@ -2,6 +2,7 @@
 // and the sweep state, what their fields and buttons call, and the sweep
 // texts they are built from.
 #include <stdexcept>
+#include <utility>
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "feature/tools/av_bulk_provision/wizard/wizard_clock.h"
 #include "support/test_support.h"
 #include "widgets/discovery_bind_nic_selector.h"
+#include "widgets/scanner_form_fields.h"
 
 namespace brelo::avbp {
 namespace pool_cards_test {
@@ -191,6 +193,20 @@ TEST_F(PoolCardTest, AFailingEditIsShownAndDoesNotEscape) {
   QTest::mouseClick(c.resetButton(), Qt::LeftButton);
   EXPECT_TRUE(c.shownTexts().contains(QStringLiteral("reset refused")));
   EXPECT_FALSE(c.shownTexts().contains(QStringLiteral("store is busy")));
+}
+
+// The range fields are the scanner's outlined fields, with the role in
+// their accessible names.
+TEST_F(PoolCardTest, RangeFieldsTakeTheScannersOutlinedLook) {
+  RangeRow row(QStringLiteral("Encoders"), benchIp(1), benchIp(10), [](const QString&) {}, [](const QString&) {}, true);
+  const QString outline = ScannerFormFields::decoration(QStringLiteral("Start")).styleSheet();
+  for (auto [field, word] : {std::pair{row.startField(), "Start"}, std::pair{row.endField(), "End"}}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(field->styleSheet(), outline);
+    EXPECT_EQ(field->font(), ScannerFormFields::fieldTextStyle().font);
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Encoders ") + QLatin1String(word));
+    EXPECT_EQ(field->placeholderText(), QLatin1String(word));
+  }
 }
 
 TEST_F(PoolCardTest, RangeFieldsSideBySideFrom344UnitsElseStacked) {

@@ -10,7 +10,7 @@
 
 #include "common/device_driver.h"
 #include "feature/tools/network_scanner/ui/scanned_host_browser.h"
-#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
+#include "widgets/scanner_form_fields.h"
 
 namespace brelo::network_scanner {
 namespace host_enrichment_details_test {

@@ -37,11 +37,12 @@ void showProblem(QLabel* label, const std::optional<QString>& problem) {
   label->setVisible(problem.has_value());
 }
 
+// A button in the error colour. The application's style sheet colours push
+// buttons, so the colour goes in a style sheet of the button's own.
 QPushButton* errorButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
-  QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, theme::kError);
-  b->setPalette(p);
+  b->setStyleSheet(QStringLiteral("QPushButton{background-color:%1;color:%2;border:none;}")
+                       .arg(theme::kError.name(), theme::kOnError.name()));
   return b;
 }
 
@@ -153,7 +154,7 @@ void ManageUsersAlertDialog::redraw() {
     line->addWidget(new QLabel(name, row), 1);
     const bool locked = accountLocked(*m_device, name);
     auto* edit = style::iconButton(style::kEditGlyph, theme::kOnSurface, QLatin1String(actions::kEdit), row);
-    auto* del = style::iconButton(style::kDeleteGlyph, theme::kError, QLatin1String(actions::kDelete), row);
+    auto* del = style::glyphButton(style::kBinGlyph, theme::kError, QLatin1String(actions::kDelete), row);
     edit->setEnabled(!locked);
     del->setEnabled(!locked);
     connect(edit, &QToolButton::clicked, this, [this, name, priv] { startEdit(name, priv); });

@@ -53,9 +53,15 @@ QString stageName(BenchStage stage) {
   return QString();
 }
 
-QColor secondaryContainer(const theme::ColorScheme& scheme) { return scheme.secondary; }
-QColor tertiaryContainer(const theme::ColorScheme& scheme) { return scheme.tertiary; }
-QColor surfaceContainerHighest(const theme::ColorScheme& scheme) { return scheme.surface; }
+QColor secondaryContainer(const theme::ColorScheme& scheme) {
+  return scheme.secondaryContainer.isValid() ? scheme.secondaryContainer : scheme.secondary;
+}
+QColor tertiaryContainer(const theme::ColorScheme& scheme) {
+  return scheme.tertiaryContainer.isValid() ? scheme.tertiaryContainer : scheme.tertiary;
+}
+QColor surfaceContainerHighest(const theme::ColorScheme& scheme) {
+  return scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
+}
 QColor outlineVariant(const theme::ColorScheme& scheme) { return scheme.onSurfaceVariant; }
 QColor mutedText(const theme::ColorScheme& scheme) { return theme::withOpacity(scheme.onSurface, 0.7); }
 
@@ -84,8 +90,10 @@ QColor stageColor(BenchStage stage, const theme::ColorScheme& scheme) {
     case BenchStage::conflict:
       return tertiaryContainer(scheme);
     case BenchStage::identified:
-    case BenchStage::acknowledged:
       return secondaryContainer(scheme);
+    // Told apart from new addresses, which share its outline.
+    case BenchStage::acknowledged:
+      return kAcknowledgedFill;
   }
   return QColor();
 }
@@ -233,7 +241,7 @@ QColor phaseTextColour(BenchAutoPhase phase, const theme::ColorScheme& scheme) {
     case BenchAutoPhase::partialDetect:
       return scheme.onPrimaryContainer;
     case BenchAutoPhase::waitingForSwap:
-      return scheme.onTertiary;
+      return scheme.onTertiaryContainer.isValid() ? scheme.onTertiaryContainer : scheme.onTertiary;
     default:
       return scheme.onSurface;
   }

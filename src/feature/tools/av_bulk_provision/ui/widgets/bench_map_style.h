@@ -18,6 +18,9 @@ namespace brelo::avbp::bench_map {
 inline const QColor kVerifiedFill{0x43, 0xA0, 0x47};          // green 600
 inline const QColor kVerifiedOutline{0x2E, 0x7D, 0x32};       // green 800
 inline const QColor kLegendVerifiedBorder{0x1B, 0x5E, 0x20};  // green 900
+// Ignored addresses: a warm neutral, apart from the new ones' container
+// colour and from the greys of empty and offline addresses.
+inline const QColor kAcknowledgedFill{0xA1, 0x88, 0x7F};  // brown 300
 
 // Outline kinds of a segment, weakest first.
 enum class SegmentBorder { none, subtle, primary, success, error };
@@ -83,8 +86,8 @@ QString phaseLabel(BenchAutoPhase phase);
 QColor phaseTint(BenchAutoPhase phase, const theme::ColorScheme& scheme);
 QColor phaseTextColour(BenchAutoPhase phase, const theme::ColorScheme& scheme);
 
-// The scheme's roles the map needs beyond the base ones; the scheme has no
-// container roles but the error one, so each takes its documented stand-in.
+// The scheme's container roles the map uses, each with its stand-in for a
+// scheme that lacks it.
 QColor secondaryContainer(const theme::ColorScheme& scheme);
 QColor tertiaryContainer(const theme::ColorScheme& scheme);
 QColor surfaceContainerHighest(const theme::ColorScheme& scheme);

@@ -1,6 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_config_card.h"
 
 #include <exception>
+#include <utility>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include "common/debug_log.h"
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/scanner_form_fields.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -68,17 +70,16 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
   m_label = new QLabel(label, this);
   m_label->setFont(theme::font(theme::kLabelLarge));
   m_start = new QLineEdit(start);
-  m_start->setPlaceholderText(QString::fromLatin1(kStart));
-  m_start->setAccessibleName(label + QLatin1Char(' ') + QString::fromLatin1(kStart));
-  m_start->setToolTip(QString::fromLatin1(kStart));
   m_end = new QLineEdit(end);
-  m_end->setPlaceholderText(QString::fromLatin1(kEnd));
-  m_end->setAccessibleName(label + QLatin1Char(' ') + QString::fromLatin1(kEnd));
-  m_end->setToolTip(QString::fromLatin1(kEnd));
-  // The compact labelled fields: "Start" and "End" stay readable above
-  // the addresses in a narrow panel.
-  m_startBox = theme::decoratedField(theme::getGenericInputDecoration(QString::fromLatin1(kStart)), m_start, this);
-  m_endBox = theme::decoratedField(theme::getGenericInputDecoration(QString::fromLatin1(kEnd)), m_end, this);
+  // The scanner's outlined fields, labelled "Start" and "End" above the
+  // addresses, so the two tools' address fields look alike.
+  m_startBox = ScannerFormFields::decoration(QString::fromLatin1(kStart)).wrap(m_start, this);
+  m_endBox = ScannerFormFields::decoration(QString::fromLatin1(kEnd)).wrap(m_end, this);
+  for (auto [field, word] : {std::pair{m_start, kStart}, std::pair{m_end, kEnd}}) {
+    field->setPlaceholderText(QString::fromLatin1(word));
+    field->setAccessibleName(label + QLatin1Char(' ') + QString::fromLatin1(word));
+    field->setToolTip(QString::fromLatin1(word));
+  }
   m_dash = new QLabel(kDash, this);
   connect(m_start, &QLineEdit::textEdited, this, [cb = std::move(onStartChanged)](const QString& t) { cb(t); });
   connect(m_end, &QLineEdit::textEdited, this, [cb = std::move(onEndChanged)](const QString& t) { cb(t); });

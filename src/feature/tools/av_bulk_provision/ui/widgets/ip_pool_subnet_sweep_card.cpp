@@ -328,7 +328,7 @@ void IpPoolSubnetSweepCard::buildHeader() {
     m_action->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 4px 14px; }"
                        "QPushButton:disabled { background: %3; color: %4; }")
-            .arg(bench_map::secondaryContainer(scheme).name(), scheme.onSecondary.name(),
+            .arg(bench_map::secondaryContainer(scheme).name(), scheme.onSecondaryContainer.name(),
                  theme::withOpacity(scheme.onSurface, 0.12).name(QColor::HexArgb),
                  theme::withOpacity(scheme.onSurface, 0.38).name(QColor::HexArgb)));
     m_action->setEnabled(!s.blocked);

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,7 +116,7 @@ TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   EXPECT_EQ(reports.mid(2), (QStringList{"structural", "variables"}));
 }
 
-TEST(VariablesPageIds, EveryIdShowsInMonospaceAndNamesAsStored) {
+TEST(VariablesPageIds, ClockMadeIdsStayInTheLayoutButTheScreenShowsNames) {
   theme::applyTheme(*qApp);
   const QString made = QStringLiteral("1734567890123_5");
   const QString freeId = QStringLiteral("var_1734567890124");
@@ -141,34 +140,34 @@ TEST(VariablesPageIds, EveryIdShowsInMonospaceAndNamesAsStored) {
   VariablesPage view(std::move(args));
   view.resize(900, 640);
   view.show();
-  const auto isMonospace = [](const QLabel* l) {
-    return l->font().family() == QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-  };
-  // A long text may be laid out on two lines; its label keeps it whole as the tooltip.
-  const auto shown = [&](const QString& text) -> QLabel* {
+  const auto anyLabelContains = [&](const QString& part) {
     for (QLabel* l : view.findChildren<QLabel*>())
-      if (l->isVisible() && (l->text() == text || l->toolTip() == text)) return l;
-    return nullptr;
+      if (l->isVisible() && l->text().contains(part)) return true;
+    return false;
   };
 
-  // A component column: its id (whoever made it) in monospace above the
-  // label; a row's name is the variable's name as stored.
   view.controller()->setSectionOpen("p1", true);
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return shown(made) != nullptr; }));
-  EXPECT_TRUE(isMonospace(shown(made)));
-  EXPECT_TRUE(findByText<QLabel>(&view, "Power"));
-  EXPECT_TRUE(shown(QStringLiteral("Button ") + made));
-  EXPECT_FALSE(shown("Button Power"));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "Button Power") != nullptr; }));
+  EXPECT_FALSE(anyLabelContains(QStringLiteral("1734567890123")));
+  // An id someone chose still shows, as the page always showed it.
   EXPECT_TRUE(findByText<QLabel>(&view, "mute_btn"));
   EXPECT_TRUE(findByText<QLabel>(&view, "Button mute_btn"));
 
-  // An ungrouped tile always has its "ID: " line, also for an id made by "Add variable".
   view.controller()->setSectionOpen("_ungrouped", true);
   ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "ID: level") != nullptr; }));
   EXPECT_TRUE(findByText<QLabel>(&view, "New variable"));
-  QLabel* idLine = shown(QStringLiteral("ID: ") + freeId);
-  ASSERT_TRUE(idLine);
-  EXPECT_TRUE(isMonospace(idLine));
+  EXPECT_FALSE(anyLabelContains(freeId));
+  // The layout keeps its ids and names.
+  EXPECT_EQ(layout->variables->at(0)->name, QStringLiteral("Button ") + made);
+  EXPECT_EQ(layout->variables->at(2)->id, freeId);
+}
+
+TEST(VariablesPageIds, WhatCountsAsAClockMadeId) {
+  const std::pair<const char*, bool> cases[] = {{"1734567890123_5", true}, {"var_1734567890124", true},
+                                                {"var_1734567890124_2", true}, {"1734567890123", true},
+                                                {"level", false}, {"btn_power", false}, {"in1", false},
+                                                {"var_12", false}};
+  for (const auto& [id, generated] : cases) EXPECT_EQ(isGeneratedId(QString::fromLatin1(id)), generated) << id;
 }
 
 TEST_F(VariablesPageWidgetTest, DetailDialogSavesTheValueAsRuntimeState) {

@@ -1,4 +1,4 @@
-#include "feature/tools/network_scanner/ui/scanner_form_fields.h"
+#include "widgets/scanner_form_fields.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include "widgets/labelled_field.h"
 #include "widgets/theme.h"
 
-namespace brelo::network_scanner {
+namespace brelo {
 
 ScannerFieldTextStyle ScannerFormFields::fieldTextStyle() {
   return {theme::font(theme::kBodyMedium), 1.2};
@@ -55,4 +55,4 @@ QWidget* ScannerFieldDecoration::wrap(QComboBox* field, QWidget* parent) const {
   return labelledField(label, field, parent);
 }
 
-}  // namespace brelo::network_scanner
+}  // namespace brelo

@@ -1,6 +1,7 @@
 #pragma once
 // The one text style and field decoration of every form field of the
-// scanner page, its host tiles and the provisioning wizard's range fields.
+// scanner page, its host tiles and the provisioning wizard's range fields
+// (shared by the two tools).
 #include <optional>
 
 #include <QFont>
@@ -11,7 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
-namespace brelo::network_scanner {
+namespace brelo {
 
 struct ScannerFieldTextStyle {
   QFont font;
@@ -39,4 +40,4 @@ class ScannerFormFields {
   static ScannerFieldDecoration decoration(const QString& label, std::optional<QString> hintText = std::nullopt);
 };
 
-}  // namespace brelo::network_scanner
+}  // namespace brelo
