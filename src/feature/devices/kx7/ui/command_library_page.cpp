@@ -909,7 +909,7 @@ QCoro::Task<void> CommandLibraryPage::promptBulkMoveToFolder() {
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->selectedIds().size();
   QList<CommandFolderPtr> folders = *m_state->layout()->commandFolders;
-  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(command_library_texts::kMoveTitle).arg(command_library_texts::commandCount(n)), folders);
+  const auto choice = co_await askMoveTarget(this, command_library_texts::moveTitle(n), folders);
   if (!self || !choice) co_return;
   const std::optional<QString> target = *choice;
   const QString label = m_state->moveTargetLabel(target);
