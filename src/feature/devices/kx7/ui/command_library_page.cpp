@@ -349,6 +349,10 @@ void CommandLibraryPage::buildHeader() {
   auto* viewMenu = new QMenu(m_view);
   m_view->setMenu(viewMenu);
   m_view->setPopupMode(QToolButton::InstantPopup);
+  // The down arrow sits after the label, on its line, not in the corner.
+  m_view->setStyleSheet(QStringLiteral("QToolButton { padding-right: 16px; }"
+                                       "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                       " subcontrol-position: right center; }"));
   connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
     viewMenu->clear();
     fillViewMenu(viewMenu);
