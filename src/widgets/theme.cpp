@@ -226,6 +226,11 @@ QString styleSheet() {
            .arg(cssColour(s.onSurface), cssColour(input.border));
   q += QStringLiteral("QPushButton[chip=\"true\"]:checked { color: %1; background-color: %2; border-color: %2; }\n")
            .arg(cssColour(s.onPrimary), cssColour(s.secondary));
+  // A two-part switch: chips joined edge to edge ("segment" is "first" or "last").
+  q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"first\"] { border-top-right-radius: 0;"
+                      " border-bottom-right-radius: 0; }\n"
+                      "QPushButton[chip=\"true\"][segment=\"last\"] { border-top-left-radius: 0;"
+                      " border-bottom-left-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
   // Check boxes, radio buttons and sliders in primary.
   q += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 10px; }\n").arg(cssColour(s.onSurface));

@@ -8,9 +8,11 @@
 
 #include "common/json.h"
 #include "feature/devices/kx7/device.h"
+#include "feature/devices/kx7/commands/command_library_texts.h"
 #include "feature/devices/kx7/models/command_folder_json_bundle.h"
 #include "feature/devices/kx7/models/layout_errors.h"
 #include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/pages/insert_commands_plan.h"
 #include "feature/devices/kx7/ui/command_json_sheet.h"
 #include "feature/devices/kx7/ui/command_library_dialogs.h"
 #include "feature/devices/kx7/ui/command_library_page.h"
@@ -157,24 +159,24 @@ Registrar libraryCustomizeSample({"kx7_command_insert_types", QSize(520, 420),
                            [] {
                              auto layout = librarySampleLayout();
                              return new InsertCommandsCustomizeDialog(
-                                 QStringLiteral("Control type per command"),
+                                 QString::fromUtf8(insert_texts::kCustomizeTitle),
                                  InsertCommandsCustomizeDialog::rowsFromCommands(*layout->commands));
                            },
                            {}});
 Registrar libraryJsonViewerSample({"kx7_command_json_viewer", QSize(700, 600),
                             [] {
                               auto layout = librarySampleLayout();
+                              const CommandFolderPtr folder = layout->commandFolders->at(0);
                               return new ReadonlyJsonDialog(
-                                  QStringLiteral("Folder JSON: Projectors"),
-                                  encodeFolderBundle(*layout, *layout->commandFolders->at(0)), nullptr);
+                                  QString::fromUtf8(command_library_texts::kFolderJsonTitle) + folder->name,
+                                  encodeFolderBundle(*layout, *folder), nullptr);
                             },
                             {}});
 Registrar libraryPasteSample({"kx7_command_json_paste_error", QSize(700, 560),
                        [] {
                          auto* d = new PasteJsonDialog(
-                             QStringLiteral("Paste folder JSON"),
-                             QStringLiteral("Paste a breloCommandFolderBundle object. Command ids must not conflict "
-                                            "with commands outside this folder."),
+                             QString::fromUtf8(command_library_texts::kPasteFolderTitle),
+                             QString::fromUtf8(command_library_texts::kPasteFolderHint),
                              [](QString) -> QCoro::Task<void> {
                                throw LayoutFormatError(QStringLiteral(
                                    "Unsupported breloCommandFolderBundle version: 2 (expected 1)"));
@@ -198,17 +200,18 @@ Registrar libraryEditFolderSample({"kx7_command_edit_folder", QSize(560, 440),
 Registrar libraryMoveSample({"kx7_command_move_to_folder", QSize(380, 340),
                       [] {
                         auto layout = librarySampleLayout();
-                        return new FolderChoiceDialog(QStringLiteral("Move 3 command(s) to\u2026"),
-                                                      *layout->commandFolders);
+                        return new FolderChoiceDialog(command_library_texts::moveTitle(3), *layout->commandFolders);
                       },
                       {}});
+// The plan of the page in Select mode with three commands ticked, as the
+// page asks it before deleting.
 Registrar libraryDeleteSelectedSample(
-    {"kx7_command_delete_selected", QSize(440, 260),
+    {"kx7_command_delete_selected", QSize(),
      [] {
-       return new ChoiceDialog(QStringLiteral("Delete selected commands"),
-                               QStringLiteral("Delete 8 selected command(s)?\n\nA, B, C, D, E, F, ...\n\nThis only "
-                                              "removes commands (not folders)."),
-                               QStringLiteral("Delete"), true);
+       std::unique_ptr<CommandLibraryPage> page(galleryLibraryPage(CommandListViewMode::summary, true));
+       return new ChoiceDialog(QString::fromUtf8(command_library_texts::kDeleteSelectedTitle),
+                               page->state().bulkDeletePlan().text,
+                               QString::fromUtf8(command_library_texts::kDelete), true);
      },
      {}});
 

@@ -60,8 +60,8 @@ Registrar kxCanvasSettingsLowerSample({"kx7_canvas_settings_lower", QSize(440, 7
                                          return bar->maximum() > 0;
                                        }});
 Registrar kxCanvasSettingsErrorSample(
-    {"kx7_canvas_settings_size_error", QSize(440, 520), [] { return kxCanvasSettings(true); }, {}});
-Registrar kxFeedbackSettingsSample({"kx7_feedback_settings", QSize(400, 200), [] {
+    {"kx7_canvas_settings_size_error", QSize(440, 760), [] { return kxCanvasSettings(true); }, {}});
+Registrar kxFeedbackSettingsSample({"kx7_feedback_settings", QSize(), [] {
   std::shared_ptr<LayoutModel> layout = kxSampleLayout();
   auto* dialog = new kx7::FeedbackSettingsDialog(*layout);
   kxKeptLayout(dialog, layout);

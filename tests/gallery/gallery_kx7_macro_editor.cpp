@@ -104,7 +104,7 @@ Registrar setVariable({"kx7_macro_step_set_variable", QSize(440, 460), [] {
                                                                nullptr),
                                      l);
                        }, {}});
-Registrar setVariableEmpty({"kx7_macro_step_set_variable_none", QSize(440, 400), [] {
+Registrar setVariableEmpty({"kx7_macro_step_set_variable_none", QSize(), [] {
                               return new SetVariableStepDialog(
                                   SetVariableStepForm({}, {}, std::nullopt, QStringLiteral("set"), nullptr, std::nullopt),
                                   nullptr);
@@ -155,7 +155,7 @@ Registrar tcpSend({"kx7_macro_step_tcp_send", QSize(440, 480), [] {
                                      nullptr),
                                  l);
                    }, {}});
-Registrar tcpCapture({"kx7_macro_step_tcp_capture", QSize(440, 380), [] {
+Registrar tcpCapture({"kx7_macro_step_tcp_capture", QSize(), [] {
                         auto l = sampleLayout();
                         return keep(new TcpCaptureStepDialog(TcpCaptureStepForm(*l->variables, nullptr), nullptr), l);
                       }, {}});

@@ -1,6 +1,7 @@
 // The property panel in its states: nothing selected, one control, several
 // controls (alignment), a whole group, and the panel's confirmation dialog.
 #include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx7/editor/property_panel/property_panel_texts.h"
 #include "feature/devices/kx7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx7/models/button_group.h"
@@ -66,9 +67,10 @@ const Registrar single({QStringLiteral("kx7_property_panel_single"), QSize(300, 
 const Registrar multi({QStringLiteral("kx7_property_panel_multi"), QSize(300, 520), [] { return panelWith(2); }, {}});
 const Registrar group({QStringLiteral("kx7_property_panel_group"), QSize(300, 900), [] { return panelWith(3); }, {}});
 const Registrar dialog({QStringLiteral("kx7_property_panel_delete_group"), QSize(440, 330), [] {
-                          return new PanelConfirmDialog(QStringLiteral("Delete Group"),
+                          return new PanelConfirmDialog(QString::fromUtf8(property_panel_text::kDeleteGroupTitle),
                                                         deleteGroupDialogMessage(QStringLiteral("Inputs"), 3),
-                                                        QStringLiteral("Delete"), PropertyPanel::kRed, nullptr);
+                                                        QString::fromUtf8(property_panel_text::kDelete),
+                                                        PropertyPanel::kRed, nullptr);
                         }, {}});
 
 QWidget* editorOf(ComponentPtr c) {

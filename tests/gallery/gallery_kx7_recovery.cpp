@@ -4,6 +4,8 @@
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx7/ui/layout_recovery_wizard_page.h"
+#include "feature/devices/kx7/ui/recovery/layout_recovery_dialogs.h"
+#include "feature/devices/kx7/ui/recovery/layout_recovery_texts.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
@@ -35,6 +37,52 @@ struct RecoverySample {
     return inNavigator(new LayoutRecoveryWizardPage(std::move(args)));
   }
 };
+
+namespace rt = recovery_text;
+
+QString rtText(const char* text) { return QString::fromUtf8(text); }
+
+LayoutRecoveryWizardArgs damagedArgs() {
+  LayoutLoadOutcome outcome = loadLayoutOutcomeFromText(QString::fromUtf8(kDamagedRoom));
+  LayoutRecoveryWizardArgs args;
+  args.layout = outcome.model;
+  args.loadIssues = outcome.issues;
+  args.rawStoredJson = outcome.storedJson;
+  args.strictLoadError = outcome.strictErrorText;
+  args.usedLenientLoader = outcome.usedLenientRecovery || outcome.invalidJson;
+  return args;
+}
+
+// The wizard's own dialogs, with the texts and items its controller gives them.
+const QSize kRecoveryScreen(1280, 800);
+
+QWidget* remapPicker() {
+  auto* page = new LayoutRecoveryWizardPage(damagedArgs());
+  auto* d = new RecoveryPickDialog(page->controller()->commandPickItems(), rtText(rt::kRemapCommandPrompt),
+                                   rtText(rt::kRemapCommandTitle), kRecoveryScreen, nullptr);
+  page->setParent(d);
+  page->hide();
+  return d;
+}
+
+const Registrar recoveryPick({QStringLiteral("kx7_layout_recovery_remap"), QSize(), &remapPicker, {}});
+const Registrar recoveryFolder({QStringLiteral("kx7_layout_recovery_folder"), QSize(), [] {
+                                  return new RecoveryFolderDialog(QStringLiteral("gone"),
+                                                                  rtText(rt::kRecoveredFolderName).arg(QStringLiteral("gone")),
+                                                                  nullptr);
+                                }, {}});
+// The size the editor opens with on that screen (it sizes itself; the gallery's
+// own fitting would shrink it to its hint).
+const Registrar recoveryRaw({QStringLiteral("kx7_layout_recovery_raw_json"), QSize(560, 420), [] {
+                               return new RecoveryRawJsonDialog(QString::fromUtf8(kDamagedRoom), kRecoveryScreen, nullptr);
+                             }, {}});
+const Registrar recoveryConfirm({QStringLiteral("kx7_layout_recovery_confirm"), QSize(), [] {
+                                   return new RecoveryConfirmDialog(
+                                       RecoveryConfirmation{rtText(rt::kConfirmClearCommandsTitle),
+                                                            rtText(rt::kConfirmClearCommandsText), rtText(rt::kClear),
+                                                            false},
+                                       nullptr);
+                                 }, {}});
 
 const Registrar recoveryWizard({QStringLiteral("kx7_layout_recovery_wizard"), QSize(900, 900), &RecoverySample::make, {}});
 

@@ -41,9 +41,32 @@ Json meetingRoom() {
     ]}]})");
 }
 
+// The other control types at run time, each with its own look.
+Json controlsRoom() {
+  return Json::parse(R"({"version":"1.0.0","name":"Controls","canvasWidth":900,"canvasHeight":560,
+    "variables":[{"id":"scene","name":"Scene","type":"string","value":"B"}],
+    "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":560,"components":[
+      {"type":"toggleButton","id":"tb","x":40,"y":40,"width":160,"height":56,"stateLabels":["Muted","Live"],
+       "stateValues":["0","1"]},
+      {"type":"toggleGroup","id":"tg","x":220,"y":40,"width":300,"height":56,"labels":["A","B","C"],
+       "stateValues":["A","B","C"],"variableId":"scene"},
+      {"type":"dropdownWithLabel","id":"dwl","x":540,"y":40,"width":160,"height":56,"label":"Input",
+       "options":["HDMI 1","HDMI 2"]},
+      {"type":"dropdown","id":"dd","x":40,"y":120,"width":220,"height":48,"options":["Laptop","Camera"]},
+      {"type":"pageJumpButton","id":"pj","x":280,"y":120,"width":140,"height":48,"text":"Audio","targetPageId":"p2"},
+      {"type":"pageJumpDropdown","id":"pjd","x":440,"y":120,"width":200,"height":48,"label":"Rooms"},
+      {"type":"popupMenu","id":"pm","x":660,"y":120,"width":140,"height":48,"label":"Scenes"},
+      {"type":"devicePanelButton","id":"dp","x":40,"y":190,"width":160,"height":48,"text":"Amplifier"},
+      {"type":"image","id":"img","x":220,"y":190,"width":200,"height":120,"imagePath":""},
+      {"type":"text","id":"t","text":"Centred bold","x":440,"y":190,"width":200,"height":48,"alignment":"center",
+       "bold":true,"fontSize":18}
+    ]},{"id":"p2","name":"Audio","components":[]}]})");
+}
+
 struct PageSample : QWidget {
-  explicit PageSample(bool editMode, bool withSelection = false) {
-    model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(meetingRoom()).release());
+  explicit PageSample(bool editMode, bool withSelection = false, bool otherControls = false) {
+    model = std::shared_ptr<LayoutModel>(
+        LayoutModel::fromJson(otherControls ? controlsRoom() : meetingRoom()).release());
     auto env = ControlEnvironment::forLayout(model);
     env->isEditMode = editMode;
     env->variableManager = std::make_shared<VariableManager>();
@@ -78,6 +101,8 @@ struct PageSample : QWidget {
 };
 
 const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
+const Registrar runControls({QStringLiteral("layout_page_run_controls"), QSize(960, 400),
+                             [] { return new PageSample(false, false, true); }, {}});
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
 const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSize(960, 660),
                                [] { return new PageSample(true, true); }, {}});

@@ -122,6 +122,7 @@ inline constexpr char kSelectFolderLabel[] = "Select all commands matching filte
 inline constexpr char kSelectUncategorizedLabel[] = "Select all commands matching filter in uncategorized section";
 inline constexpr char kSelectOrphanedLabel[] = "Select all commands matching filter in invalid folder reference section";
 inline constexpr char kMoveTitle[] = "Move %1 to\u2026";
+inline QString moveTitle(qsizetype n) { return QString::fromUtf8(kMoveTitle).arg(commandCount(n)); }
 inline constexpr char kMoveNoFolder[] = "No folder (uncategorized)";
 inline constexpr char kUncategorizedLabel[] = "uncategorized";
 inline constexpr char kConfirmMove[] = "Confirm move";

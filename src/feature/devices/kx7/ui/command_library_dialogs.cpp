@@ -100,6 +100,9 @@ ChoiceDialog::ChoiceDialog(const QString& title, const QString& text, const QStr
   if (destructive) makeLibraryDestructive(m_ok);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+  // The dialog's own size hint lays the wrapped text out wider than the fixed
+  // width, so a long text would be cut: take the height the text needs there.
+  setMinimumHeight(layout()->totalHeightForWidth(kChoiceDialogWidth));
 }
 
 FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::shared_ptr<CommandFolder>>& folders,

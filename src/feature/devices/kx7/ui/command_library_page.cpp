@@ -349,6 +349,10 @@ void CommandLibraryPage::buildHeader() {
   auto* viewMenu = new QMenu(m_view);
   m_view->setMenu(viewMenu);
   m_view->setPopupMode(QToolButton::InstantPopup);
+  // The down arrow sits after the label, on its line, not in the corner.
+  m_view->setStyleSheet(QStringLiteral("QToolButton { padding-right: 16px; }"
+                                       "QToolButton::menu-indicator { subcontrol-origin: padding;"
+                                       " subcontrol-position: right center; }"));
   connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
     viewMenu->clear();
     fillViewMenu(viewMenu);
@@ -909,7 +913,7 @@ QCoro::Task<void> CommandLibraryPage::promptBulkMoveToFolder() {
   QPointer<CommandLibraryPage> self(this);
   const qsizetype n = m_state->selectedIds().size();
   QList<CommandFolderPtr> folders = *m_state->layout()->commandFolders;
-  const auto choice = co_await askMoveTarget(this, QString::fromUtf8(command_library_texts::kMoveTitle).arg(command_library_texts::commandCount(n)), folders);
+  const auto choice = co_await askMoveTarget(this, command_library_texts::moveTitle(n), folders);
   if (!self || !choice) co_return;
   const std::optional<QString> target = *choice;
   const QString label = m_state->moveTargetLabel(target);

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -104,10 +103,19 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   f->addWidget(m_page);
   f->addWidget(dialog_blocks::heading(QString::fromUtf8(it::kGridShape)));
   auto* modes = new QHBoxLayout;
-  m_fixedColumns = new QRadioButton(QString::fromUtf8(it::kFixedColumns), form);
-  m_fixedRows = new QRadioButton(QString::fromUtf8(it::kFixedRows), form);
+  modes->setSpacing(0);
+  m_fixedColumns = new QPushButton(QString::fromUtf8(it::kFixedColumns), form);
+  m_fixedRows = new QPushButton(QString::fromUtf8(it::kFixedRows), form);
+  // One switch of two segments.
+  for (QPushButton* b : {m_fixedColumns, m_fixedRows}) {
+    b->setCheckable(true);
+    b->setProperty("chip", true);
+  }
+  m_fixedColumns->setProperty("segment", QStringLiteral("first"));
+  m_fixedRows->setProperty("segment", QStringLiteral("last"));
   m_fixedColumns->setChecked(true);
   auto* modeGroup = new QButtonGroup(this);
+  modeGroup->setExclusive(true);
   modeGroup->addButton(m_fixedColumns);
   modeGroup->addButton(m_fixedRows);
   modes->addWidget(m_fixedColumns);
@@ -211,7 +219,7 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
 
   for (QLineEdit* e : {m_count, m_width, m_height, m_hSpacing, m_vSpacing})
     connect(e, &QLineEdit::textChanged, this, &InsertCommandsOnLayoutDialog::refresh);
-  connect(m_fixedColumns, &QRadioButton::toggled, this, &InsertCommandsOnLayoutDialog::refresh);
+  connect(m_fixedColumns, &QPushButton::toggled, this, &InsertCommandsOnLayoutDialog::refresh);
   connect(m_grouped, &QCheckBox::toggled, this, &InsertCommandsOnLayoutDialog::refresh);
   connect(m_editTypes, &QPushButton::clicked, this,
           [this] { startDetached(openCustomizeTypes(), QStringLiteral("edit control types")); });

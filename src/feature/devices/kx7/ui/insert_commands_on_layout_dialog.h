@@ -16,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QWidget;
 
 namespace brelo::kx7 {
@@ -49,7 +48,7 @@ class InsertCommandsOnLayoutDialog : public QDialog {
   QLineEdit* widthField() const { return m_width; }
   QLineEdit* optionsField() const { return m_options; }
   QLineEdit* initialField() const { return m_initial; }
-  QRadioButton* fixedRowsButton() const { return m_fixedRows; }
+  QPushButton* fixedRowsButton() const { return m_fixedRows; }
   QCheckBox* groupedSwitch() const { return m_grouped; }
   QWidget* dropdownBlock() const { return m_dropdownBlock; }
   QWidget* groupedBlock() const { return m_groupedBlock; }
@@ -69,8 +68,8 @@ class InsertCommandsOnLayoutDialog : public QDialog {
   QList<InsertCommandCellType> m_types;
   std::optional<InsertCommandsOnLayoutOutcome> m_outcome;
   QComboBox* m_page = nullptr;
-  QRadioButton* m_fixedColumns = nullptr;
-  QRadioButton* m_fixedRows = nullptr;
+  QPushButton* m_fixedColumns = nullptr;
+  QPushButton* m_fixedRows = nullptr;
   QLabel* m_countLabel = nullptr;
   QLineEdit* m_count = nullptr;
   QLabel* m_countError = nullptr;

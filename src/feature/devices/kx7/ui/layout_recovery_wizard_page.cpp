@@ -47,7 +47,8 @@ constexpr int kInfoIconSize = 18;
 constexpr int kActionSpacing = 4;
 constexpr int kBottomRowSpacing = 12;
 constexpr int kBottomStackSpacing = 10;
-constexpr const char* kRefreshGlyph = "\u27F3";
+constexpr ushort kRefreshGlyph = 0xe5d5;  // refresh
+constexpr int kBarIconSize = 22;
 constexpr const char* kMenuGlyph = "\u22EE";
 
 QColor rpMuted() { return theme::withOpacity(theme::colorScheme().onSurfaceVariant, 0.6); }
@@ -130,7 +131,8 @@ QWidget* LayoutRecoveryWizardPage::buildAppBar() {
   row->addWidget(rpLabel(rpText(rt::kTitle), theme::kTitleLarge, true), 1);
 
   auto* refresh = new QToolButton(bar);
-  refresh->setText(rpText(kRefreshGlyph));
+  refresh->setIcon(glyphIcon(kRefreshGlyph, theme::kOnSurface, kBarIconSize));
+  refresh->setIconSize(QSize(kBarIconSize, kBarIconSize));
   refresh->setToolTip(rpText(rt::kRefreshTooltip));
   refresh->setAutoRaise(true);
   connect(refresh, &QToolButton::clicked, m_controller, &LayoutRecoveryWizardController::refresh);

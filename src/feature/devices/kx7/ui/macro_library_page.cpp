@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kMessageMs = 4000;
 constexpr ushort kMacroDeleteGlyph = 0xe872;  // delete
+constexpr ushort kMacroAddGlyph = 0xe145;     // add
+constexpr ushort kMacroSearchGlyph = 0xe8b6;  // search
+constexpr int kMacroButtonIcon = 18;
 const QColor kHeaderFill{0x2A, 0x2A, 0x2A};
 const QColor kHeaderLine{0x42, 0x42, 0x42};
 const QColor kSyncGreen{0x4C, 0xAF, 0x50};
@@ -93,12 +96,14 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* row = new QHBoxLayout;
   row->addWidget(styledLabel(QString::fromLatin1(macro_library_text::kTitle), header, theme::kTitleLarge, Qt::white, true));
   row->addStretch(1);
-  m_new = new QPushButton(QStringLiteral("+  ") + QString::fromLatin1(macro_library_text::kNewMacro), header);
+  m_new = new QPushButton(glyphIcon(kMacroAddGlyph, theme::kOnPrimary, kMacroButtonIcon),
+                          QString::fromLatin1(macro_library_text::kNewMacro), header);
   row->addWidget(m_new);
   headerCol->addLayout(row);
   m_search = new QLineEdit(header);
   m_search->setPlaceholderText(QString::fromUtf8(macro_library_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
+  m_search->addAction(glyphIcon(kMacroSearchGlyph, kMutedGrey, kMacroButtonIcon), QLineEdit::LeadingPosition);
   m_search->setStyleSheet(QStringLiteral("QLineEdit { background: #1E1E1E; border: none; border-radius: 4px;"
                                          " padding: 6px 8px; }"));
   headerCol->addWidget(m_search);
@@ -132,7 +137,8 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* emptyText = styledLabel(QString::fromLatin1(macro_library_text::kEmptyText), m_emptyView, theme::kBodyMedium, kMutedGrey);
   emptyText->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(emptyText);
-  m_create = new QPushButton(QStringLiteral("+  ") + QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
+  m_create = new QPushButton(glyphIcon(kMacroAddGlyph, theme::kOnPrimary, kMacroButtonIcon),
+                             QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
   emptyCol->addWidget(m_create, 0, Qt::AlignHCenter);
   emptyCol->addStretch(1);
   m_stack->addWidget(m_emptyView);

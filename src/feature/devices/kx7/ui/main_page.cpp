@@ -37,6 +37,7 @@
 #include "feature/devices/kx7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx7/ui/variables_page.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/icons.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
@@ -66,6 +67,8 @@ constexpr char kNoticeClose[] = "Close";
 enum class Icon { lock, edit, save, menu, warning, close, route, book, tree, dataObject };
 
 QIcon mainPageIcon(Icon icon, const QColor& colour) {
+  // Braces typed in the text font read as brackets at this size: the icon font draws them.
+  if (icon == Icon::dataObject) return glyphIcon(0xead3 /* data_object */, colour, kAppBarIconSize);
   QPixmap pixmap(kAppBarIconSize * 2, kAppBarIconSize * 2);
   pixmap.setDevicePixelRatio(2.0);
   pixmap.fill(Qt::transparent);
@@ -128,12 +131,8 @@ QIcon mainPageIcon(Icon icon, const QColor& colour) {
       p.drawLine(QPointF(6, 12), QPointF(6, 16));
       p.drawLine(QPointF(18, 12), QPointF(18, 16));
       break;
-    case Icon::dataObject: {
-      QFont f = theme::font(theme::kTitleMedium, true);
-      p.setFont(f);
-      p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("{ }"));
+    case Icon::dataObject:
       break;
-    }
   }
   p.end();
   return QIcon(pixmap);

@@ -15,6 +15,7 @@
 
 #include "feature/devices/kx7/commands/command_template_resolver.h"
 #include "widgets/dialog_surface.h"
+#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -437,17 +438,21 @@ MatrixPresetDialog::MatrixPresetDialog(QWidget* parent)
        fieldBox(QStringLiteral("verticalGap"), QStringLiteral("Vertical gap"), {}, m_form.verticalGapText));
   heading(QStringLiteral("Dropdown values (shared by all cells)"));
   auto* chips = new QWidget(this);
-  auto* grid = new QGridLayout(chips);
-  grid->setContentsMargins(0, 0, 0, 0);
+  QSizePolicy chipsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  chipsPolicy.setHeightForWidth(true);
+  chips->setSizePolicy(chipsPolicy);
+  auto* flow = new ChipFlowLayout(chips);
+  flow->setContentsMargins(0, 0, 0, 0);
   const QList<MatrixOutputOptionStyle> styles{MatrixOutputOptionStyle::zeroToSeven, MatrixOutputOptionStyle::oneToEight,
                                               MatrixOutputOptionStyle::zeroToFifteen,
                                               MatrixOutputOptionStyle::oneToSixteen};
   for (int i = 0; i < styles.size(); ++i) {
     auto* chip = new QPushButton(matrixOutputOptionStyleLabel(styles[i]), chips);
+    // Outlined, and filled while chosen, so the chosen list stands out.
+    chip->setProperty("chip", true);
     chip->setCheckable(true);
     chip->setChecked(styles[i] == m_form.style);
-    // The 16-output labels do not fit two abreast at this width: one per line.
-    grid->addWidget(chip, i, 0);
+    flow->addWidget(chip);
     m_chips.insert(int(styles[i]), chip);
     const MatrixOutputOptionStyle style = styles[i];
     connect(chip, &QPushButton::clicked, this, [this, style] {

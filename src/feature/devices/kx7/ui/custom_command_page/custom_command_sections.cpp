@@ -291,6 +291,7 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
     auto* chips = new QHBoxLayout;
     auto* selected = new QPushButton(ccsTr8(cmdform_texts::kSelectedValueSnippet));
     selected->setObjectName(QStringLiteral("selectedValueChip"));
+    selected->setProperty("chip", true);
     chips->addWidget(selected);
     connect(selected, &QPushButton::clicked, this, [this] {
       const int start = m_targetEdit && m_targetEdit->hasSelectedText() ? m_targetEdit->selectionStart()
@@ -302,6 +303,8 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
     if (!f.variables().isEmpty()) {
       auto* variable = new QPushButton(ccsTr8(cmdform_texts::kInsertVariable));
       variable->setObjectName(QStringLiteral("insertVariableChip"));
+      variable->setProperty("chip", true);
+      variable->setIcon(glyphIcon(0xead3 /* data_object */, theme::kOnSurface, 18));
       chips->addWidget(variable);
       connect(variable, &QPushButton::clicked, this, [this] { showTargetVariablePicker(); });
     }

@@ -75,5 +75,19 @@ TEST(EditFolderDialog, LongNameIsCutWithItsWholeNameInTheToolTip) {
   EXPECT_EQ(longRow->toolTip(), kLongName);
 }
 
+TEST(ChoiceDialog, ALongQuestionShowsWholeAtTheDialogsOwnSize) {
+  const QString text = QStringLiteral(
+      "Delete 3 selected commands?\n\nProjector power on, Projector power off, Main volume up\n\nThis only removes "
+      "commands (not folders).");
+  ChoiceDialog dialog(QStringLiteral("Delete selected commands"), text, QStringLiteral("Delete"), true);
+  dialog.show();
+  QApplication::processEvents();
+  QLabel* question = nullptr;
+  for (QLabel* label : dialog.findChildren<QLabel*>())
+    if (label->text() == text) question = label;
+  ASSERT_NE(question, nullptr);
+  EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+}
+
 }  // namespace command_name_rows_widget_test
 }  // namespace brelo::kx7

@@ -116,6 +116,21 @@ TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   EXPECT_EQ(reports.mid(2), (QStringList{"structural", "variables"}));
 }
 
+// The application style sheet sizes every push button's label; the column's
+// "Delete all" and "Clear all" are the small text buttons all the same.
+TEST_F(VariablesPageWidgetTest, ColumnBulkButtonsAreSmallText) {
+  QPushButton plain(QStringLiteral("Save"));
+  plain.ensurePolished();
+  page_->controller()->setSectionOpen("p1", true);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QPushButton>(page_.get(), "Delete all") != nullptr; }));
+  for (const char* label : {"Delete all", "Clear all"}) {
+    auto* b = findByText<QPushButton>(page_.get(), QString::fromLatin1(label));
+    ASSERT_NE(b, nullptr) << label;
+    EXPECT_NEAR(b->font().pointSizeF(), theme::points(theme::kLabelSmall), 0.01) << label;
+    EXPECT_LT(b->font().pointSizeF(), plain.font().pointSizeF()) << label;
+  }
+}
+
 TEST(VariablesPageIds, ClockMadeIdsStayInTheLayoutButTheScreenShowsNames) {
   theme::applyTheme(*qApp);
   const QString made = QStringLiteral("1734567890123_5");

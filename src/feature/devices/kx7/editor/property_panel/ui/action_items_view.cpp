@@ -118,7 +118,8 @@ ActionItemsView::ActionItemsView(PropertyPanelState& state, QList<LayoutActionIt
   m_cardsColumn = new QVBoxLayout;
   m_cardsColumn->setSpacing(6);
   v->addLayout(m_cardsColumn);
-  m_add = new QPushButton(QStringLiteral("+  ") + m_editor->options().addButtonLabel, this);
+  m_add = new QPushButton(glyphIcon(0xe145 /* add */, theme::colorScheme().primary, 18), m_editor->options().addButtonLabel,
+                          this);
   m_add->setObjectName(m_editor->options().addButtonLabel);
   m_add->setAccessibleName(m_editor->options().addButtonLabel);
   m_add->setFocusPolicy(Qt::NoFocus);

@@ -41,7 +41,7 @@ void addMappingContent(const EditorContext& ctx, QVBoxLayout* v, QWidget* card) 
   auto* rowsColumn = new QVBoxLayout(rows);
   rowsColumn->setContentsMargins(0, 0, 0, 0);
   v->addWidget(rows);
-  auto* add = new QPushButton(text(property_panel_text::kAddValueMapping), card);
+  auto* add = addIconButton(text(property_panel_text::kAddValueMapping), card);
   add->setObjectName(text(property_panel_text::kAddValueMapping));
   add->setFocusPolicy(Qt::NoFocus);
   add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

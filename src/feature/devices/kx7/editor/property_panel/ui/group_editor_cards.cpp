@@ -432,7 +432,7 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
     row->addWidget(remove);
     v->addLayout(row);
   }
-  auto* add = new QPushButton(text(group_editor_text::kAddValueMapping), c);
+  auto* add = addIconButton(text(group_editor_text::kAddValueMapping), c);
   add->setObjectName(text(group_editor_text::kAddValueMapping));
   add->setFocusPolicy(Qt::NoFocus);
   add->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

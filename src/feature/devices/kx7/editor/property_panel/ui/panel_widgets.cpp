@@ -25,6 +25,7 @@
 #include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::panel_ui {
@@ -242,16 +243,14 @@ QLabel* clampedText(const QString& text, QWidget* parent, int maxLines) {
 }
 
 QLabel* note(const QString& text, QWidget* parent, int maxLines) {
-  QLabel* l = wrappedLabel(text, parent);
+  // A note held to a few lines ends its last one with an ellipsis, so a cut
+  // shows; the whole text is in its tool tip.
+  QLabel* l = maxLines > 0 ? new ClampedLabel(text, maxLines, parent) : wrappedLabel(text, parent);
+  if (maxLines > 0) l->setToolTip(text);
   l->setFont(theme::font(theme::kLabelSmall));
   QPalette p = l->palette();
   p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
   l->setPalette(p);
-  // Cut below the last whole line that fits.
-  if (maxLines > 0) {
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setMaximumHeight(QFontMetrics(l->font()).lineSpacing() * maxLines);
-  }
   return l;
 }
 
@@ -381,6 +380,14 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
 
 QPushButton* compactOutlinedButton(const QString& text, QWidget* parent) {
   return outlined(text, parent, theme::kLabelSmall, QStringLiteral("2px 1px"));
+}
+
+QPushButton* addIconButton(const QString& text, QWidget* parent) {
+  constexpr ushort kAddGlyph = 0xe145;
+  constexpr int kAddIconSize = 18;
+  auto* b = new QPushButton(glyphIcon(kAddGlyph, theme::kOnPrimary, kAddIconSize), text, parent);
+  b->setIconSize(QSize(kAddIconSize, kAddIconSize));
+  return b;
 }
 
 VariablePickerField* variableField(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state,

@@ -95,6 +95,8 @@ QLabel* elidedLine(const QString& text, QWidget* parent);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
 // The same in small type with tight padding, for rows of many buttons.
 QPushButton* compactOutlinedButton(const QString& text, QWidget* parent);
+// A filled button with the add icon before its label ("Add Value Mapping").
+QPushButton* addIconButton(const QString& text, QWidget* parent);
 // The variable picker of a group section, on the panel's variables with the
 // open page and the group for its scopes; "None" is always offered. It
 // starts in the scope last chosen in the picker named `scopeKey`.

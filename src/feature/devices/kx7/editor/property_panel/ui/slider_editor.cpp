@@ -83,16 +83,9 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   v->addWidget(modeNote);
   v->addWidget(note(text(property_panel_text::kPresetsNote), card));
   auto* presets = new QVBoxLayout;
-  auto* db = new QPushButton(text(property_panel_text::kPresetDb), card);
-  auto* discreteDb = new QPushButton(text(property_panel_text::kPresetDiscreteDb), card);
-  for (QPushButton* b : {db, discreteDb}) {
-    b->setObjectName(b->text());
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFont(theme::font(theme::kLabelSmall));
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; }"));
-    presets->addWidget(b, 1);
-  }
+  auto* db = compactOutlinedButton(text(property_panel_text::kPresetDb), card);
+  auto* discreteDb = compactOutlinedButton(text(property_panel_text::kPresetDiscreteDb), card);
+  for (QPushButton* b : {db, discreteDb}) presets->addWidget(b, 1);
   v->addLayout(presets);
   auto presetLabel = [s, read]() {
     const auto* x = s ? read(s->component()) : nullptr;
