@@ -1,9 +1,11 @@
 // Samples of a whole control-panel layout page: run mode, and edit mode with
-// the palette, the canvas with a selection and the property sidebar.
+// the palette, the canvas with a selection and the property sidebar; also
+// edit mode over a stored layout beyond the geometry bounds, with its notice.
 #include <QObject>
 
 #include "common/json.h"
 #include "feature/devices/kx7/editor/global_edit_mode_controller.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx7/ui/layout_page.h"
 #include "gallery/gallery.h"
 
@@ -36,8 +38,16 @@ Json livingRoom() {
 // Keeps the sample's layout, device and edit flag alive as long as the page.
 class PageHolder : public QObject {
  public:
-  explicit PageHolder(bool editing) {
-    layout = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(livingRoom()).release());
+  explicit PageHolder(bool editing, bool beyondBounds = false) {
+    Json doc = livingRoom();
+    if (beyondBounds) {
+      // As stored by an outside writer: read (and bounded) as the page reads it.
+      doc["pages"][0]["canvasHeight"] = 1e9;
+      doc["pages"][0]["components"][5]["width"] = 1e308;
+      layout = loadLayoutOutcomeFromText(QString::fromStdString(doc.dump())).model;
+    } else {
+      layout = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(doc).release());
+    }
     device = std::make_shared<Device>();
     device->item.id = 1;
     device->item.ipaddr = QStringLiteral("127.0.0.1");
@@ -48,8 +58,8 @@ class PageHolder : public QObject {
   GlobalEditModeController edit;
 };
 
-QWidget* layoutPage(bool editing) {
-  auto* holder = new PageHolder(editing);
+QWidget* layoutPage(bool editing, bool beyondBounds = false) {
+  auto* holder = new PageHolder(editing, beyondBounds);
   LayoutPageArgs args;
   args.device = holder->device;
   args.pageId = QStringLiteral("p1");
@@ -75,6 +85,8 @@ const Registrar runSample({QStringLiteral("kx7_layout_page_run"), QSize(1100, 64
                            {}});
 const Registrar editSample({QStringLiteral("kx7_layout_page_edit"), QSize(1200, 700), [] { return layoutPage(true); },
                             editAligned});
+const Registrar boundedSample({QStringLiteral("kx7_layout_page_edit_bounded"), QSize(1200, 700),
+                               [] { return layoutPage(true, true); }, editAligned});
 
 }  // namespace
 }  // namespace gallery_kx7_layout_page

@@ -15,6 +15,7 @@
 #include "common/json_fwd.h"
 #include "feature/devices/kx7/models/button_group.h"
 #include "feature/devices/kx7/models/command.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/devices/kx7/models/layout_variable.h"
 #include "feature/devices/kx7/models/macro.h"
 #include "feature/devices/kx7/models/record_json.h"
@@ -87,6 +88,8 @@ class LayoutModel {
   JsonPtr metadata;  // an object, or none
   bool infiniteCanvasMode;
   qint64 lastModifiedEpochMs = 0;
+  // What reading the stored text held to the geometry bounds; never written.
+  LayoutGeometryBounding boundedOnLoad;
 
   // The strict reader: any failure fails the whole read (LayoutFormatError,
   // or the component readers' own errors).

@@ -299,6 +299,7 @@ void LayoutModel::replaceContentsFrom(const LayoutModel& other) {
   canvasHeight = other.canvasHeight;
   infiniteCanvasMode = other.infiniteCanvasMode;
   lastModifiedEpochMs = other.lastModifiedEpochMs;
+  boundedOnLoad = other.boundedOnLoad;
   metadata = other.metadata ? makeJsonPtr(*other.metadata) : nullptr;
   // Copy the element lists first: `other` may share a list with this
   // document (a one-page view).

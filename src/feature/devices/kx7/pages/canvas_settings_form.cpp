@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "common/json.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
+
+// The refusal names the largest canvas side.
+static_assert(brelo::kx7::kMaxLayoutCanvasSide == 100000.0, "kSizeTooLargeError names 100000");
 
 namespace brelo::kx7 {
 
@@ -167,6 +171,11 @@ bool CanvasSettingsForm::save() {
   const double height = m_heightText.trimmed().toDouble(&okH);
   if (!okW || !okH || !std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) {
     m_sizeError = QString::fromUtf8(kSizeError);
+    emit changed();
+    return false;
+  }
+  if (!layoutCanvasSideInBounds(width) || !layoutCanvasSideInBounds(height)) {
+    m_sizeError = QString::fromUtf8(kSizeTooLargeError);
     emit changed();
     return false;
   }

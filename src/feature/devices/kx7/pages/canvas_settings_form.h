@@ -31,6 +31,8 @@ inline constexpr const char* kDefinedSizeHint =
 inline constexpr const char* kWidth = "Width";
 inline constexpr const char* kHeight = "Height";
 inline constexpr const char* kSizeError = "Enter positive width and height (document size).";
+// Beyond the largest canvas side (layout_geometry_bounds.h).
+inline constexpr const char* kSizeTooLargeError = "Width and height can be at most 100000.";
 inline constexpr const char* kCanvasMode = "Canvas mode";
 inline constexpr const char* kInfiniteDescription = "Infinite — grid follows the view; canvas size is not a bound.";
 inline constexpr const char* kDefinedDescription = "Defined — grid ends at document size above.";

@@ -240,6 +240,14 @@ void LayoutPageController::applyLayout(std::shared_ptr<LayoutModel> model) {
   } else {
     m_isLoading = false;
   }
+  maybeShowGeometryNotice();
+}
+
+void LayoutPageController::maybeShowGeometryNotice() {
+  if (!m_layout || !m_layout->boundedOnLoad.any() || !shown() || !isEditMode()) return;
+  if (m_geometryNoticeShownFor.lock() == m_layout) return;
+  m_geometryNoticeShownFor = m_layout;
+  m_host.showNotice(layoutGeometryBoundedNotice(m_layout->boundedOnLoad));
 }
 
 QCoro::Task<void> LayoutPageController::loadLayout() {
@@ -417,7 +425,10 @@ void LayoutPageController::onGlobalEditChanged(bool value) {
       if (guard && guard->shown() && !guard->isEditMode()) guard->applyDefaultZoom();
     });
   }
-  if (value) ensureEditViewportAligned();
+  if (value) {
+    ensureEditViewportAligned();
+    maybeShowGeometryNotice();
+  }
   if (shown()) requestRebuild();
 }
 

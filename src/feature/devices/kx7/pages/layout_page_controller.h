@@ -88,6 +88,8 @@ class LayoutPageHost {
   // A floating message bar, queued behind one already shown; with `offerFit`
   // it carries "Fit" (running fitCanvasToContent) and stays until dismissed.
   virtual void showPlacementMessage(const QString& message, bool offerFit) = 0;
+  // A notice that stays until the user dismisses it.
+  virtual void showNotice(const QString& message) { showPlacementMessage(message, false); }
 };
 
 class LayoutPageController : public QObject {
@@ -216,6 +218,8 @@ class LayoutPageController : public QObject {
   void raisePanelRefresh();
   bool shown() const { return m_host.isShown(); }
   QCoro::Task<void> offerRecovery(LayoutLoadOutcome outcome);
+  // In edit mode, once per document: what reading it held to the geometry bounds.
+  void maybeShowGeometryNotice();
 
   LayoutPageArgs m_args;
   LayoutPageHost& m_host;
@@ -247,6 +251,7 @@ class LayoutPageController : public QObject {
   int m_loadGeneration = 0;
   LayoutGroupActions* m_groupActions = nullptr;
   bool m_started = false;
+  std::weak_ptr<LayoutModel> m_geometryNoticeShownFor;
 };
 
 }  // namespace brelo::kx7

@@ -3,7 +3,9 @@
 // When the stored text was unreadable, the page runs on a substitute; its own
 // writes (the write when the page closes, run-time saves, the write after a
 // stale reload or a discard) stay held back until the user saves explicitly
-// or a recovery action changes the layout.
+// or a recovery action changes the layout. A layout whose sizes or positions
+// were held to the geometry bounds when read is kept the same way: the
+// stored values stay until the user saves.
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 
 namespace brelo::kx7 {
@@ -11,7 +13,9 @@ namespace brelo::kx7 {
 class StoredLayoutGuard {
  public:
   // A load finished; an unreadable stored text makes the layout a substitute.
-  void loaded(const LayoutLoadOutcome& outcome) { m_substitute = outcome.storedTextUnreadable; }
+  void loaded(const LayoutLoadOutcome& outcome) {
+    m_substitute = outcome.storedTextUnreadable || outcome.geometryBounded;
+  }
   bool isSubstitute() const { return m_substitute; }
   // The user saved on purpose, or a recovery action repaired the layout:
   // from now on the layout in memory is the one to keep.

@@ -210,6 +210,10 @@ void LayoutPage::showPlacementMessage(const QString& message, bool offerFit) {
 
 void LayoutPage::showMessage(const QString& message) { showPlacementMessage(message, false); }
 
+void LayoutPage::showNotice(const QString& message) {
+  if (m_alive) m_messageBar->enqueueNotice(message);
+}
+
 QCoro::Task<void> LayoutPage::runRowGridFlow(bool grid, std::optional<QPointF> at) {
   QPointer<LayoutPage> self(this);
   const std::shared_ptr<LayoutModel> layout = m_controller->layout();

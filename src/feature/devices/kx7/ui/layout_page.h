@@ -76,6 +76,7 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   QCoro::Task<std::optional<LayoutRecoveryFocusTarget>> openRecoveryWizard(LayoutRecoveryRequest request) override;
   QCoro::Task<bool> confirm(QString title, QString text, QString action) override;
   void showPlacementMessage(const QString& message, bool offerFit) override;
+  void showNotice(const QString& message) override;
 
   struct CanvasKey {
     View view = View::loading;

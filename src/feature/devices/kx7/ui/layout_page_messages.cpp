@@ -91,7 +91,12 @@ LayoutPlacementMessageBar::LayoutPlacementMessageBar(QWidget* page, int duration
 QString LayoutPlacementMessageBar::text() const { return m_showing ? m_label->text() : QString(); }
 
 void LayoutPlacementMessageBar::enqueue(const QString& message, std::function<void()> fit) {
-  m_queue.push_back({message, std::move(fit)});
+  m_queue.push_back({message, std::move(fit), false});
+  if (!m_showing) showNext();
+}
+
+void LayoutPlacementMessageBar::enqueueNotice(const QString& message) {
+  m_queue.push_back({message, {}, true});
   if (!m_showing) showNext();
 }
 
@@ -103,7 +108,7 @@ void LayoutPlacementMessageBar::showNext() {
   m_label->setText(m_current.message);
   m_fit->setVisible(bool(m_current.fit));
   // With "Fit" the bar waits for the user; otherwise it goes by itself.
-  if (!m_current.fit) m_timer->start(m_durationMs);
+  if (!m_current.fit && !m_current.stays) m_timer->start(m_durationMs);
   place();
   show();
   raise();

@@ -49,6 +49,8 @@ class LayoutPlacementMessageBar : public QWidget {
 
   // Shown now, or once the bars before it have closed.
   void enqueue(const QString& message, std::function<void()> fit = {});
+  // Queued the same way, but stays until dismissed.
+  void enqueueNotice(const QString& message);
   bool showing() const { return m_showing; }
   QString text() const;
   QPushButton* fitButton() const { return m_fit; }
@@ -62,6 +64,7 @@ class LayoutPlacementMessageBar : public QWidget {
   struct Entry {
     QString message;
     std::function<void()> fit;
+    bool stays = false;
   };
   void showNext();
   void close();

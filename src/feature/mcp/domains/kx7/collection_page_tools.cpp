@@ -8,6 +8,7 @@
 #include "feature/mcp/domains/kx7/collection_layout_checks.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_server.h"
@@ -46,6 +47,7 @@ std::vector<std::pair<const char*, Json>> patchCanvas(const Json& patch, const Q
     if (!value->is_number() || !(value->get<double>() > 0))
       throw McpToolException(tool + QStringLiteral(": ") + QLatin1String(patchKey) +
                              QStringLiteral(" must be a number > 0"));
+    _requireCanvasSideInBounds(value->get<double>(), tool, QLatin1String(patchKey));
     out.emplace_back(layoutKey, *value);
   }
   return out;

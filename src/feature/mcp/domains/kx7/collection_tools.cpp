@@ -8,6 +8,7 @@
 #include "feature/mcp/domains/kx7/collection_save_diff.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_overview.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
@@ -117,6 +118,7 @@ QCoro::Task<McpToolResult> saveLayout(Kx7McpBridge& bridge, Json args) {
   const bool brokenRefusal = !wouldBreak.empty() && !allowBroken;
 
   if (dryRun) {
+    _refuseGeometryOutOfBounds(incoming);  // a preview is refused as the save would be
     Json body = Json::object();
     body["device_id"] = deviceId;
     body["dry_run"] = true;

@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "feature/mcp/domains/kx7/component_fields.h"
 #include "feature/mcp/domains/kx7/helpers.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 const QString kTool = QStringLiteral("create_component_grid");
 
+constexpr const char* kGridTool = "create_component_grid";
 constexpr const char* kGridTooMany = "create_component_grid: refusing %1 cells (max 256)";
 constexpr const char* kGridBadType =
     "create_component_grid: cell_type must be one of button|dropdown|dropdownWithLabel|toggleButton (got: %1)";
@@ -95,7 +97,11 @@ double finiteDouble(const Json& args, const char* key, double defaultValue) {
   return v;
 }
 
-QString roundedText(double v) { return QString::number(static_cast<qint64>(std::llround(v))); }
+// Whole numbers as integers; a value no 64-bit integer holds keeps its own form.
+QString roundedText(double v) {
+  if (!(std::fabs(v) < 9.2e18)) return _geometryValueText(v);
+  return QString::number(static_cast<qint64>(std::llround(v)));
+}
 
 Json indexMapping(const char* placeholder, const char* indexName, bool offset) {
   Json m = Json::object();
@@ -232,6 +238,11 @@ Json generateGrid(const Json& args, Json& layout, const PageSlot& slot, const QS
   const double originY = finiteDouble(args, "origin_y", 0);
   const double hGap = finiteDouble(args, "h_gap", 8);
   const double vGap = finiteDouble(args, "v_gap", 8);
+  // Bounded before any sum or product of them is taken.
+  _requireCoordinateInBounds(originX, QString::fromLatin1(kGridTool), QStringLiteral("origin_x"));
+  _requireCoordinateInBounds(originY, QString::fromLatin1(kGridTool), QStringLiteral("origin_y"));
+  _requireComponentSideInBounds(hGap, QString::fromLatin1(kGridTool), QStringLiteral("h_gap"));
+  _requireComponentSideInBounds(vGap, QString::fromLatin1(kGridTool), QStringLiteral("v_gap"));
   const GridCellSize size = _resolveGridCellSize(args, cellType, isDropdown, rows, columns, originX, originY, hGap,
                                                  vGap, slot.in(layout), layout);
 
@@ -491,6 +502,10 @@ GridCellSize _resolveGridCellSize(const Json& args, const QString& cellType, boo
   // Written so that NaN fails here too.
   if (!(out.width > 0) || !(out.height > 0) || !std::isfinite(out.width) || !std::isfinite(out.height))
     fail(QString::fromLatin1(kGridCellNotPositive));
+  // Checked before the grid's size is taken, which a huge cell would
+  // overflow (and print as the lowest 64-bit integer).
+  _requireComponentSideInBounds(out.width, QString::fromLatin1(kGridTool), QStringLiteral("cell width"));
+  _requireComponentSideInBounds(out.height, QString::fromLatin1(kGridTool), QStringLiteral("cell height"));
   const double gridW = cols * out.width + (cols - 1) * hGap;
   const double gridH = rws * out.height + (rws - 1) * vGap;
   if (originX + gridW <= W + 0.5 && originY + gridH <= H + 0.5) return out;

@@ -17,6 +17,7 @@
 #include "feature/mcp/domains/kx7/compose_tools_style.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
@@ -178,6 +179,8 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   const double originX = _optionalDouble(args, QStringLiteral("origin_x"), polished ? 64 : 40);
   const double originY =
       _optionalDouble(args, QStringLiteral("origin_y"), !addTitle ? 40 : polished ? 208 : 96);
+  _requireCoordinateInBounds(originX, kComposeLabel, QStringLiteral("origin_x"));
+  _requireCoordinateInBounds(originY, kComposeLabel, QStringLiteral("origin_y"));
   const double hGap = polished ? 24 : 8;
   const double vGap = polished ? 20 : 8;
 
@@ -277,7 +280,9 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   // 28-29: lint gate and the one write
   _refuseBlockingBlunders(layout, deviceId, dryRun, {}, pageId);
   LayoutCommitResult commit;
-  if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  // A preview is refused as the save would be.
+  if (dryRun) _refuseGeometryOutOfBounds(layout);
+  else commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   // 30: check the page as written
   static const QSet<QString> kIntegrityRules = {

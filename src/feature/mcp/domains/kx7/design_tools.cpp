@@ -14,6 +14,7 @@
 #include "feature/mcp/domains/kx7/design_scaling.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/layout_review_targets.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
@@ -150,6 +151,8 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
   const std::optional<double> th = _positiveNumOrNull(_argValue(args, "target_height"));
   if (tw.has_value() != th.has_value()) scaleFail(QStringLiteral("target_width and target_height must both be set"));
   if (tw && th) {
+    _requireCanvasSideInBounds(*tw, QStringLiteral("scale_layout"), QStringLiteral("target_width"));
+    _requireCanvasSideInBounds(*th, QStringLiteral("scale_layout"), QStringLiteral("target_height"));
     if (target && (*tw != target->width || *th != target->height))
       scaleFail(QStringLiteral("target_width/height conflict with target_id"));
     targetSize = std::make_pair(*tw, *th);
@@ -258,6 +261,12 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
 
   const bool metadataTargetUpdated = updateMetadataTarget && target;
   if (metadataTargetUpdated) _setDesignTargetMetadata(layout, target->id);
+
+  // A preview is refused as the save would be: the scaled canvas first (a
+  // factor of 1e308 makes it infinite), then every scaled box.
+  _requireCanvasSideInBounds(afterW, QStringLiteral("scale_layout"), QStringLiteral("the scaled canvas width"));
+  _requireCanvasSideInBounds(afterH, QStringLiteral("scale_layout"), QStringLiteral("the scaled canvas height"));
+  _refuseGeometryOutOfBounds(layout, QStringLiteral("scale_layout"));
 
   QString saveWarning;
   if (!dryRun) {

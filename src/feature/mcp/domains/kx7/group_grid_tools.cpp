@@ -12,6 +12,7 @@
 #include "feature/mcp/domains/kx7/component_grid.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
@@ -67,7 +68,9 @@ QCoro::Task<McpToolResult> createComponentGrid(Kx7McpBridge& bridge, Json args) 
 
   _refuseBlockingBlunders(layout, deviceId, dryRun, {}, pageId);
   LayoutCommitResult commit;
-  if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  // A preview is refused as the save would be.
+  if (dryRun) _refuseGeometryOutOfBounds(layout);
+  else commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   const QStringList componentIds = gridMemberIds(grid);
   const Json* shared = _argValue(args, "shared_command_id");

@@ -6,6 +6,7 @@
 #include "feature/mcp/domains/kx7/group_tools_support.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
@@ -199,7 +200,9 @@ QCoro::Task<McpToolResult> handleAddGroup(Kx7McpBridge& bridge, Json args) {
   groups.push_back(group);
 
   LayoutCommitResult commit;
-  if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  // A preview is refused as the save would be.
+  if (dryRun) _refuseGeometryOutOfBounds(layout);
+  else commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
   Json body = Json::object();
   body["device_id"] = deviceId;
   body["dry_run"] = dryRun;

@@ -5,6 +5,7 @@
 
 #include "feature/devices/kx7/design/design_targets.h"
 #include "feature/mcp/domains/kx7/helpers.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/mcp_layout_surface.h"
 
 namespace brelo::mcp {
@@ -142,6 +143,9 @@ std::optional<qint64> _expectedVersionFromArgs(const Json& args) {
 
 QCoro::Task<LayoutCommitResult> _commitLayoutMutation(Kx7McpBridge& bridge, QString deviceId, Json& layout, Json args,
                                                       bool checkConflict, Json expectedEpoch) {
+  // Whatever was read is bounded already: a size or position beyond the
+  // bounds came from this call.
+  _refuseGeometryOutOfBounds(layout);
   co_await _assertKx7LayoutSurface(bridge, deviceId, args);
 
   std::optional<qint64> expected = _expectedVersionFromArgs(args);

@@ -9,6 +9,7 @@
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
@@ -111,6 +112,8 @@ QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
   const Json height = layoutAddCanvasSide(heightArg, args, "canvas_height", layout, "canvasHeight", 1080);
   if (layoutAddNumber(width) <= 0 || layoutAddNumber(height) <= 0)
     throw McpToolException(QStringLiteral("add_page: canvas dimensions must be > 0"));
+  _requireCanvasSideInBounds(layoutAddNumber(width), QStringLiteral("add_page"), QStringLiteral("canvas_width"));
+  _requireCanvasSideInBounds(layoutAddNumber(height), QStringLiteral("add_page"), QStringLiteral("canvas_height"));
 
   Json pages = Json::array();
   if (const auto it = layout.find("pages"); it != layout.end() && it->is_array())
@@ -158,6 +161,8 @@ QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
   if (!dryRun) {
     const Json commitArgs = layoutAddCommitArgs(args);
     commit = co_await _commitLayoutMutation(bridge, deviceId, layout, commitArgs);
+  } else {
+    _refuseGeometryOutOfBounds(layout);  // a preview is refused as the save would be
   }
 
   Json body = Json::object();
@@ -274,6 +279,8 @@ QCoro::Task<McpToolResult> layoutAddBatch(Kx7McpBridge& bridge, Json args) {
     const Json commitArgs = layoutAddCommitArgs(args);
     const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, commitArgs);
     saveWarning = commit.saveWarning;
+  } else {
+    _refuseGeometryOutOfBounds(layout);  // a preview is refused as the save would be
   }
 
   Json body = Json::object();

@@ -11,6 +11,7 @@
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/layout_edit_ops.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
@@ -116,6 +117,7 @@ QCoro::Task<McpToolResult> applyReviewFixes(Kx7McpBridge& bridge, Json args) {
   const bool save = !dryRun && !applied.empty();
   LayoutCommitResult commit;
   if (save) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  else _refuseGeometryOutOfBounds(layout);  // a preview is refused as the save would be
 
   Json answer = Json::object();
   answer["device_id"] = utf8(deviceId);

@@ -11,8 +11,10 @@
 #include <QSet>
 
 #include "common/json.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_overview.h"
 #include "feature/mcp/domains/kx7/layout_edit_ops.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
@@ -120,7 +122,9 @@ QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args
 
   const Json report = _purgeResolvedComponents(layout, resolved.targets);
   LayoutCommitResult commit;
-  if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  // A preview is refused as the save would be.
+  if (dryRun) _refuseGeometryOutOfBounds(layout);
+  else commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = utf8(deviceId);
@@ -231,11 +235,16 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
           nx = nudgeClamped(nx, width, canvasW);
           ny = nudgeClamped(ny, height, canvasH);
         }
-        // Two huge but finite numbers can add up to infinity, which JSON
-        // cannot hold: refuse before anything is written.
-        if (!std::isfinite(nx) || !std::isfinite(ny))
+        // A position beyond the bounds (or past the largest real) is
+        // refused before anything is written.
+        if (!kx7::layoutCoordinateInBounds(nx) || !kx7::layoutCoordinateInBounds(ny))
           throw McpToolException(QStringLiteral("batch_nudge_components: moving \"") + id +
-                                 QStringLiteral("\" by dx/dy gives a position out of range; use smaller offsets"));
+                                     QStringLiteral("\" by dx/dy gives a position out of range (") +
+                                     _geometryValueText(nx) + QStringLiteral(", ") + _geometryValueText(ny) +
+                                     QStringLiteral("); positions lie within \u00b1") +
+                                     QString::number(kx7::kMaxLayoutCoordinate, 'f', 0) +
+                                     QStringLiteral("; use smaller offsets"),
+                                 QString::fromLatin1(kGeometryBadArgsCode));
         c["x"] = nx;
         c["y"] = ny;
         Json record = Json::object();
@@ -256,7 +265,9 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
   }
 
   LayoutCommitResult commit;
-  if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  // A preview is refused as the save would be.
+  if (dryRun) _refuseGeometryOutOfBounds(layout);
+  else commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   QStringList missing(notFound.begin(), notFound.end());
   std::sort(missing.begin(), missing.end());

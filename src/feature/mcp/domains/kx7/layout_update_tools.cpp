@@ -10,6 +10,7 @@
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/layout_edit_ops.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
@@ -217,7 +218,9 @@ QCoro::Task<McpToolResult> batchUpdateComponents(Kx7McpBridge& bridge, Json args
   }
 
   LayoutCommitResult commit;
-  if (!dryRun) commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
+  // A preview is refused as the save would be.
+  if (dryRun) _refuseGeometryOutOfBounds(layout);
+  else commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = utf8(deviceId);

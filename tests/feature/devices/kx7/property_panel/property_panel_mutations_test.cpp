@@ -87,6 +87,25 @@ TEST_F(PanelWriteBack, PositionsIgnoreNonFiniteText) {
   EXPECT_DOUBLE_EQ(updated[0]->y, -30);
 }
 
+// What a screen can use: a typed 1e308 would freeze the canvas that lays it out.
+TEST_F(PanelWriteBack, TypedPositionsAndSizesAreHeldToTheGeometryBounds) {
+  show(button("b", 10, 20));
+  type("x", "1e308");
+  type("y", "-2e5");
+  state.commitComponentPositionFromControllers();
+  ASSERT_EQ(updated.size(), 1);
+  EXPECT_DOUBLE_EQ(updated[0]->x, 100000);
+  EXPECT_DOUBLE_EQ(updated[0]->y, -100000);
+  updated.clear();
+  show(button("b", 10, 20));
+  type("width", "1e300");
+  type("height", "99999.5");
+  state.commitComponentSizeFromControllers();
+  ASSERT_EQ(updated.size(), 1);
+  EXPECT_DOUBLE_EQ(updated[0]->width, 100000);
+  EXPECT_DOUBLE_EQ(updated[0]->height, 99999.5);
+}
+
 TEST_F(PanelWriteBack, ALockedImageFollowsItsRatioFromTheFocusedSide) {
   auto image = std::make_shared<ImageComponent>("i", 0, 0, 200, 100, QString(), false);
   image->lockAspectRatio = true;

@@ -431,20 +431,24 @@ TEST_F(Kx7LayoutRemoveTools, NudgeRefusals) {
     EXPECT_EQ(storedLayout(), before);
   }
 
-  // Offsets that push a position past the largest real are refused before
-  // the write; with the clamp the same offset lands on the canvas edge.
+  // Offsets that push a position past the bounds (or the largest real) are
+  // refused before the write; with the clamp the same offset lands on the
+  // canvas edge. A position stored beyond the bounds reads bounded.
   Json far = removalLayout();
   far["pages"][0]["components"][0]["x"] = 1.5e308;
   putLayout(7, far);
   const Json farBefore = storedLayout();
-  Kx7Call r = nudge(Json::array({"b1"}), {{"dx", 1.5e308}});
-  ASSERT_TRUE(r.isError && !r.rpcError) << r.rpc.dump();
-  EXPECT_EQ(r.text.toStdString(),
-            "batch_nudge_components: moving \"b1\" by dx/dy gives a position out of range; use smaller offsets");
-  EXPECT_EQ(storedLayout(), farBefore);
-  r = nudge(Json::array({"b1"}), {{"dy", -1.7e308}, {"dx", -1.7e308}, {"clamp", false}});
-  ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();  // 1.5e308 - 1.7e308 is finite
-  r = nudge(Json::array({"b2"}), {{"dy", 1.7e308}, {"clamp", true}});
+  EXPECT_EQ(farBefore["pages"][0]["components"][0]["x"], 100000.0);
+  for (const Json& offsets : {Json{{"dx", 1.5e308}}, Json{{"dy", -1.7e308}, {"dx", -1.7e308}, {"clamp", false}}}) {
+    Kx7Call r = nudge(Json::array({"b1"}), offsets);
+    ASSERT_TRUE(r.isError && !r.rpcError) << r.rpc.dump();
+    EXPECT_EQ(r.value["code"], "bad_args") << r.text.toStdString();
+    EXPECT_TRUE(QString::fromStdString(r.value.value("error", std::string()))
+                    .startsWith(QStringLiteral("batch_nudge_components: moving \"b1\" by dx/dy gives a position out of range")))
+        << r.text.toStdString();
+    EXPECT_EQ(storedLayout(), farBefore);
+  }
+  Kx7Call r = nudge(Json::array({"b2"}), {{"dy", 1.7e308}, {"clamp", true}});
   ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
   EXPECT_EQ(componentIn(storedLayout(), "b2")["y"], 1080 - 40);
 }

@@ -7,6 +7,7 @@
 #include "feature/devices/kx7/editor/component_deletion.h"
 #include "feature/devices/kx7/editor/property_panel/property_panel_format.h"
 #include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/devices/kx7/models/components/image_component.h"
 #include "feature/devices/kx7/models/components/rtsp_component.h"
 #include "feature/devices/kx7/pages/layout_group_operations.h"
@@ -69,7 +70,11 @@ void PropertyPanelState::updateComponent(std::optional<double> x, std::optional<
     w = r.width;
     h = r.height;
   }
-  const ComponentPtr copy = copyComponent(c, x.value_or(c->x), y.value_or(c->y), w, h);
+  // Typed values are held to what a screen can use, as a read layout is.
+  const ComponentPtr copy = copyComponent(c, boundLayoutValue(x.value_or(c->x), kMaxLayoutCoordinate),
+                                          boundLayoutValue(y.value_or(c->y), kMaxLayoutCoordinate),
+                                          boundLayoutValue(w, kMaxLayoutComponentSide),
+                                          boundLayoutValue(h, kMaxLayoutComponentSide));
   if (m_inputs.onComponentUpdated) m_inputs.onComponentUpdated(copy);
 }
 

@@ -11,6 +11,8 @@
 #include "feature/devices/kx7/components/label_color.h"
 #include "feature/devices/kx7/components/ui/button_surface.h"
 #include "feature/devices/kx7/editor/canvas_drop_pointer.h"
+#include "feature/devices/kx7/editor/canvas_grid.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/devices/kx7/models/components/dropdown_components.h"
 #include "feature/devices/kx7/editor/canvas_gestures.h"
 #include "feature/devices/kx7/editor/edit_mode_controller.h"
@@ -41,6 +43,15 @@ constexpr char32_t kLockOpenGlyph = 0xe898;
 const QString kLockedChipText = QStringLiteral("Locked");
 const QString kUnlockedChipText = QStringLiteral("Unlocked");
 const QList<ComponentPtr> kNoComponents;
+
+// While zooming a control draws from a picture of its whole box in its own
+// units. A box larger than this (a page-wide backdrop) keeps its screen-sized
+// cache instead: a picture of 100000 × 100000 units would not fit in memory.
+constexpr double kMaxZoomCachePixels = 4096.0 * 2048.0;
+bool zoomCacheFits(const QGraphicsItem* item) {
+  const QRectF box = item->boundingRect();
+  return box.width() * box.height() <= kMaxZoomCachePixels;
+}
 
 QTransform toQTransform(const ViewMatrix& m) {
   return QTransform(m.at(0, 0), m.at(1, 0), m.at(0, 1), m.at(1, 1), m.at(0, 3), m.at(1, 3));
@@ -176,9 +187,9 @@ void LayoutCanvas::updateCanvasBounds() {
     m_controller->setCanvasBounds(std::nullopt);
     return;
   }
-  const OperationPagePtr page = currentPage();
-  const double w = page && page->canvasWidth > 0 ? page->canvasWidth : 1;
-  const double h = page && page->canvasHeight > 0 ? page->canvasHeight : 1;
+  const QSizeF page = paintedPageSize();
+  const double w = page.width() > 0 ? page.width() : 1;
+  const double h = page.height() > 0 ? page.height() : 1;
   m_controller->setCanvasBounds(QRectF(0, 0, w, h));
 }
 
@@ -220,7 +231,8 @@ void LayoutCanvas::beginZoomGesture() {
   if (m_zooming) return;
   m_zooming = true;
   for (QGraphicsItem* item : m_scene->items())
-    if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache) item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
+    if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache && zoomCacheFits(item))
+      item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
 }
 
 void LayoutCanvas::settleZoom() {
@@ -258,10 +270,10 @@ void LayoutCanvas::onTransformationChanged() {
 }
 
 QSizeF LayoutCanvas::editContainerSize() const {
-  const OperationPagePtr page = currentPage();
+  const QSizeF page = paintedPageSize();
   const QSizeF extent = componentsExtent(currentPageComponents());
-  return layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, page ? page->canvasWidth : 0,
-                                       page ? page->canvasHeight : 0, extent.width(), extent.height());
+  return layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, page.width(), page.height(), extent.width(),
+                                       extent.height());
 }
 
 LayoutDefinedPanLimits LayoutCanvas::definedEditPanLimits() const {
@@ -294,16 +306,17 @@ void LayoutCanvas::maybeSyncStoredCanvasToContent() {
   const auto content = calculateCanvasSize();
   const OperationPagePtr page = currentPage();
   if (!content || !page) return;
-  if (content->width() != page->canvasWidth || content->height() != page->canvasHeight)
-    m_inputs.onCanvasSizeChanged(content->width(), content->height());
+  // The stored size never grows past the largest canvas side.
+  const double w = std::min(content->width(), kMaxLayoutCanvasSide);
+  const double h = std::min(content->height(), kMaxLayoutCanvasSide);
+  if (w != page->canvasWidth || h != page->canvasHeight) m_inputs.onCanvasSizeChanged(w, h);
 }
 
 void LayoutCanvas::fitEditZoomToContent() {
   if (!m_controller) return;
   const QSizeF win(window()->size());
-  const OperationPagePtr page = currentPage();
-  const QSizeF content = editFitContentSize(currentPageComponents(), page ? page->canvasWidth : 0,
-                                            page ? page->canvasHeight : 0, win);
+  const QSizeF page = paintedPageSize();
+  const QSizeF content = editFitContentSize(currentPageComponents(), page.width(), page.height(), win);
   m_controller->zoomToFit(content.width(), content.height(), win.width(), win.height());
 }
 
@@ -359,7 +372,7 @@ void LayoutCanvas::updateVisibleComponents() {
   m_scene->setMounted(ids);
   if (m_zooming)
     for (QGraphicsItem* item : m_scene->items())
-      if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache)
+      if (item->cacheMode() == QGraphicsItem::DeviceCoordinateCache && zoomCacheFits(item))
         item->setCacheMode(QGraphicsItem::ItemCoordinateCache);
 }
 
@@ -400,13 +413,11 @@ void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     return;
   }
   QGraphicsView::drawBackground(painter, rect);
-  const OperationPagePtr page = currentPage();
-  const double w = page ? page->canvasWidth : 0, h = page ? page->canvasHeight : 0;
+  const QSizeF page = paintedPageSize();
+  const double w = page.width(), h = page.height();
   if (m_inputs.guidesSettings.hasVisibleGuides()) {
     // Guides cover the larger of the page and the edit container.
-    const QSizeF extent = componentsExtent(currentPageComponents());
-    const QSizeF container =
-        layoutEditCanvasContainerSize(m_inputs.infiniteCanvasMode, w, h, extent.width(), extent.height());
+    const QSizeF container = editContainerSize();
     CanvasGuidesPainter::paint(*painter, m_inputs.guidesSettings,
                                QSizeF(std::max(w, container.width()), std::max(h, container.height())),
                                m_controller ? m_controller->zoomLevel() : 1.0);
@@ -416,14 +427,42 @@ void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {
     return;
   }
   if (!m_inputs.showGrid || !(w > 0) || !(h > 0)) return;
-  painter->save();
-  QPen line(gridColour(backgroundBrush().color(), 0.30), 0);  // cosmetic: one screen pixel
-  painter->setPen(line);
-  for (double x = kGridStep; x < w; x += kGridStep) painter->drawLine(QPointF(x, 0.5), QPointF(x, h - 0.5));
-  for (double y = kGridStep; y < h; y += kGridStep) painter->drawLine(QPointF(0.5, y), QPointF(w - 0.5, y));
-  painter->setPen(QPen(gridColour(backgroundBrush().color(), 0.45), 0));
-  painter->drawRect(QRectF(QPointF(0.5, 0.5), QPointF(w - 0.5, h - 0.5)));
-  painter->restore();
+  paintPageGrid(*painter, rect, w, h);
+}
+
+QSizeF LayoutCanvas::paintedPageSize() const {
+  const OperationPagePtr page = currentPage();
+  if (!page) return QSizeF(0, 0);
+  // A page handed over unbounded still paints within the bounds.
+  return QSizeF(std::min(page->canvasWidth, kMaxLayoutCanvasSide), std::min(page->canvasHeight, kMaxLayoutCanvasSide));
+}
+
+void LayoutCanvas::paintPageGrid(QPainter& painter, const QRectF& exposed, double w, double h) {
+  // Lines every 10 units across the page and its border, but only those the
+  // exposed part shows: one step more on each side keeps every pixel at its
+  // edge as a whole-page grid would draw it.
+  const QRectF area = exposed.adjusted(-kGridStep, -kGridStep, kGridStep, kGridStep);
+  const double top = std::max(0.5, area.top()), bottom = std::min(h - 0.5, area.bottom());
+  const double left = std::max(0.5, area.left()), right = std::min(w - 0.5, area.right());
+  // Lines at k × step for k from 1 while below the page side.
+  const auto linesBelow = [](double from, double to, double side) -> std::optional<GridLineRange> {
+    auto lines = gridLinesWithin(std::max(from, kGridStep), std::min(to, side), kGridStep);
+    if (lines && lines->count() > 0 && double(lines->last) * kGridStep >= side) --lines->last;
+    return lines;
+  };
+  painter.save();
+  painter.setPen(QPen(gridColour(backgroundBrush().color(), 0.30), 0));  // cosmetic: one screen pixel
+  if (top <= bottom)
+    if (const auto xs = linesBelow(area.left(), area.right(), w))
+      for (qint64 k = xs->first; k <= xs->last; ++k)
+        painter.drawLine(QPointF(double(k) * kGridStep, top), QPointF(double(k) * kGridStep, bottom));
+  if (left <= right)
+    if (const auto ys = linesBelow(area.top(), area.bottom(), h))
+      for (qint64 k = ys->first; k <= ys->last; ++k)
+        painter.drawLine(QPointF(left, double(k) * kGridStep), QPointF(right, double(k) * kGridStep));
+  painter.setPen(QPen(gridColour(backgroundBrush().color(), 0.45), 0));
+  painter.drawRect(QRectF(QPointF(0.5, 0.5), QPointF(w - 0.5, h - 0.5)));
+  painter.restore();
 }
 
 void LayoutCanvas::paintViewportGrid(QPainter& painter, const QRectF& area) {
@@ -434,10 +473,15 @@ void LayoutCanvas::paintViewportGrid(QPainter& painter, const QRectF& area) {
   while (step * s < 8) step *= 2;
   painter.save();
   painter.setPen(QPen(gridColour(backgroundBrush().color(), 0.30), 0));
-  for (double x = std::floor(area.left() / step) * step; x < area.right(); x += step)
-    painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
-  for (double y = std::floor(area.top() / step) * step; y < area.bottom(); y += step)
-    painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+  // From the largest multiple of the step not above each edge.
+  if (const auto xs = gridLinesWithin(std::floor(area.left() / step) * step, area.right(), step))
+    for (qint64 k = xs->first; k <= xs->last; ++k)
+      if (double(k) * step < area.right())
+        painter.drawLine(QPointF(double(k) * step, area.top()), QPointF(double(k) * step, area.bottom()));
+  if (const auto ys = gridLinesWithin(std::floor(area.top() / step) * step, area.bottom(), step))
+    for (qint64 k = ys->first; k <= ys->last; ++k)
+      if (double(k) * step < area.bottom())
+        painter.drawLine(QPointF(area.left(), double(k) * step), QPointF(area.right(), double(k) * step));
   painter.restore();
 }
 

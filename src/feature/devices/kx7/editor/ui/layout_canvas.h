@@ -98,6 +98,9 @@ class LayoutCanvas : public QGraphicsView {
  private:
   void applyTransformation();
   void paintViewportGrid(QPainter& painter, const QRectF& area);
+  void paintPageGrid(QPainter& painter, const QRectF& exposed, double w, double h);
+  // The page's canvas size as painted: held to the largest canvas side.
+  QSizeF paintedPageSize() const;
   void onTransformationChanged();
   void clampOperationPan();
   void clampDefinedEditPan();

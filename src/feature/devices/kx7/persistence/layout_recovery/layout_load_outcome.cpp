@@ -27,6 +27,13 @@ LayoutIssue parseIssue(LayoutIssueSeverity severity, const QString& message, con
   return LayoutIssue::parse(LayoutIssueCategory::parseError, message, {.severity = severity, .detail = detail});
 }
 
+// A document read from the text is held to the geometry bounds before
+// anything lays it out.
+void boundGeometry(LayoutLoadOutcome& out) {
+  out.model->boundedOnLoad = boundLayoutGeometry(*out.model);
+  out.geometryBounded = out.model->boundedOnLoad.any();
+}
+
 LayoutLoadOutcome readStoredText(const QString& text) {
   LayoutLoadOutcome out;
   if (text.isEmpty()) {
@@ -57,6 +64,7 @@ LayoutLoadOutcome readStoredText(const QString& text) {
   std::exception_ptr strictFailure;
   try {
     out.model = LayoutSerializer::deserialize(map);
+    boundGeometry(out);
     return out;
   } catch (...) {
     strictFailure = std::current_exception();
@@ -70,6 +78,7 @@ LayoutLoadOutcome readStoredText(const QString& text) {
   std::exception_ptr lenientFailure;
   try {
     out.model = layoutModelFromJsonLenient(map, out.issues);
+    boundGeometry(out);
     return out;
   } catch (...) {
     lenientFailure = std::current_exception();

@@ -23,6 +23,10 @@ struct LayoutLoadOutcome {
   // The record held text that could not be read into `model`: saving the
   // substitute would overwrite the only copy.
   bool storedTextUnreadable = false;
+  // The read held sizes or positions to the geometry bounds
+  // (`model->boundedOnLoad` says which): writing the model unasked would
+  // replace the stored values.
+  bool geometryBounded = false;
 };
 
 // The messages of the issues a load makes.

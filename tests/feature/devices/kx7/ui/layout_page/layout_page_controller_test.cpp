@@ -554,6 +554,40 @@ TEST_F(LayoutPageControllerTest, AKitResultIsSummarisedByItsCounts) {
   EXPECT_EQ(dirty, before);
 }
 
+// A stored page 1e308 wide with a button out at 1e308 opens bounded; the
+// editor says so once, and only in edit mode.
+TEST_F(LayoutPageControllerTest, AStoredLayoutBeyondTheGeometryBoundsOpensBoundedWithANotice) {
+  const QString stored = QStringLiteral(R"({"version":"1.0.0","canvasWidth":1e308,"canvasHeight":1080,
+    "pages":[{"id":"p1","name":"Main","canvasWidth":1e308,"canvasHeight":1080,"components":[
+      {"type":"button","id":"b","text":"B","x":1e308,"y":-1e308,"width":80,"height":1e9},
+      {"type":"button","id":"ok","text":"OK","x":-50,"y":10.5,"width":80,"height":40}]}]})");
+  LayoutPageController::Options o;
+  o.loadLayout = loaderFromText(stored);
+  auto page = make(argsFor(nullptr), o);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->isLoading(); }));
+  ASSERT_TRUE(page->currentPage());
+  EXPECT_EQ(page->currentPage()->canvasWidth, kMaxLayoutCanvasSide);
+  EXPECT_EQ(page->currentPage()->canvasHeight, 1080);
+  const auto& components = page->currentPage()->components;
+  ASSERT_EQ(components.size(), 2);
+  EXPECT_EQ(components[0]->x, kMaxLayoutCoordinate);
+  EXPECT_EQ(components[0]->y, -kMaxLayoutCoordinate);
+  EXPECT_EQ(components[0]->height, kMaxLayoutComponentSide);
+  EXPECT_EQ(components[1]->x, -50);
+  EXPECT_EQ(components[1]->y, 10.5);
+  // Run mode says nothing; the editor tells what it bounded, once.
+  EXPECT_TRUE(host.messages.empty());
+  edit.enterEditMode();
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].first, layoutGeometryBoundedNotice(page->layout()->boundedOnLoad));
+  EXPECT_TRUE(host.messages[0].first.contains(QStringLiteral("2 canvas side(s), 1 component(s)")))
+      << host.messages[0].first.toStdString();
+  edit.exitEditMode();
+  edit.enterEditMode();
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(dirty, 0);
+}
+
 }  // namespace
 }  // namespace layout_page_controller_test
 }  // namespace brelo::kx7

@@ -17,6 +17,15 @@ TEST(StoredLayoutGuardTest, AnUnreadableStoredLayoutIsNeverWrittenOverUntilTheUs
       {"a readable layout", R"({"version":"1.0.0","pages":[{"id":"p","name":"P","components":[]}]})", false},
       {"not JSON", "{\"version\": ", true},
       {"JSON without any page to recover", "[1, 2, 3]", true},
+      // Read bounded: writing it unasked would replace the stored values.
+      {"a page beyond the geometry bounds",
+       R"({"version":"1.0.0","pages":[{"id":"p","name":"P","canvasWidth":1e308,"components":[]}]})", true},
+      {"a component beyond the geometry bounds",
+       R"({"version":"1.0.0","pages":[{"id":"p","name":"P","components":[
+         {"type":"button","id":"b","text":"B","x":0,"y":1e9,"width":10,"height":10}]}]})", true},
+      {"geometry at the bounds",
+       R"({"version":"1.0.0","canvasWidth":100000,"pages":[{"id":"p","name":"P","canvasWidth":100000,"components":[
+         {"type":"button","id":"b","text":"B","x":-100000,"y":100000,"width":100000,"height":0.5}]}]})", false},
   };
   for (const auto& c : cases) {
     StoredLayoutGuard guard;
