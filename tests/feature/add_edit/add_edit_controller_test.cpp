@@ -608,6 +608,7 @@ TEST_F(AddEditControllerTest, NewDevicesThatLogInStartWithTheDefaultPassword) {
     const char* password;
   } cases[] = {
       {AddEditKind::address, "519", true, false, "site-pass"},
+      {AddEditKind::noIp, "709", true, false, "site-pass"},
       {AddEditKind::address, "519", false, false, ""},
       {AddEditKind::address, "519", true, true, "own"},
       {AddEditKind::remote, "-19", true, false, "site-pass"},
