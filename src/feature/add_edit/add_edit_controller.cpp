@@ -192,6 +192,9 @@ QCoro::Task<void> AddEditController::start(RouteArgs args) {
   username = m_record.usernameOrEmpty();
   password = m_record.passwordOrEmpty();
   if (m_kind == AddEditKind::webLink) webUrl = WebLinkData::readWebUrlField(m_record);
+  // The password App Settings keeps for new devices that log in.
+  if (!m_edit && m_hasPass && m_kind != AddEditKind::remote && password.isEmpty())
+    password = StoredSecrets::defaultDevicePassword();
   // A message kept from the page before (a device that did not answer) would
   // cover the footer; the user is acting on it here.
   closeAllSnackbars();

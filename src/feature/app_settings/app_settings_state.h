@@ -64,8 +64,9 @@ inline constexpr const char* kRawLoadSubtitle = "Paste JSON to overwrite device 
 inline constexpr const char* kNewDevicesSection = "New devices";
 inline constexpr const char* kDefaultPasswordTitle = "Default device password";
 inline constexpr const char* kDefaultPasswordSubtitle =
-    "Filled in on the decoder add form, and given to devices added from the web configuration page, the network "
-    "scanner or a remote hub without a password of their own. Change it to your own before adding devices.";
+    "Filled in on the add form of a new device that logs in, and given to devices added from the web configuration "
+    "page, the network scanner or a remote hub without a password of their own. Change it to your own before adding "
+    "devices.";
 inline constexpr const char* kDefaultPasswordSaved = "Default device password saved";
 
 inline constexpr const char* kRouteLocalSync = "/LocalSyncPage";

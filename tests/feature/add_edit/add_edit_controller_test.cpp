@@ -596,9 +596,9 @@ TEST_F(AddEditControllerTest, RemoteDefaultsComeFromTheSetting) {
   EXPECT_EQ(configured->title(), QStringLiteral("Vorrin-4716 K7LITE"));
 }
 
-// A new device starts with empty credentials; only the remote and decoder
-// form fills in the password App Settings keeps; an edit keeps the record's own.
-TEST_F(AddEditControllerTest, OnlyNewRemotesStartWithTheDefaultPassword) {
+// The password App Settings keeps for new devices is filled in on every add
+// form of a product that logs in; an edit keeps the record's own.
+TEST_F(AddEditControllerTest, NewDevicesThatLogInStartWithTheDefaultPassword) {
   run(AppData::set(QString::fromLatin1(kDefaultPasswordKey), QStringLiteral("site-pass")));
   struct Case {
     AddEditKind kind;
@@ -607,8 +607,8 @@ TEST_F(AddEditControllerTest, OnlyNewRemotesStartWithTheDefaultPassword) {
     bool edit;
     const char* password;
   } cases[] = {
-      {AddEditKind::address, "519", true, false, ""},
-      {AddEditKind::noIp, "709", true, false, ""},
+      {AddEditKind::address, "519", true, false, "site-pass"},
+      {AddEditKind::noIp, "709", true, false, "site-pass"},
       {AddEditKind::address, "519", false, false, ""},
       {AddEditKind::address, "519", true, true, "own"},
       {AddEditKind::remote, "-19", true, false, "site-pass"},

@@ -187,8 +187,8 @@ TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
   ASSERT_TRUE(page);
   const QStringList keys{QStringLiteral("tag"), QStringLiteral("ipaddr"), QStringLiteral("username"),
                          QStringLiteral("password")};
-  // A new device starts with empty credentials, whatever App Settings keeps.
-  ASSERT_EQ(page->field(QStringLiteral("password"))->text(), QString());
+  ASSERT_EQ(page->field(QStringLiteral("password"))->text(), QStringLiteral("site-pass"));
+  page->field(QStringLiteral("password"))->clear();
   const auto places = [&] {
     QList<QPoint> out;
     for (const QString& k : keys) out << page->field(k)->mapTo(page, QPoint(0, 0));
