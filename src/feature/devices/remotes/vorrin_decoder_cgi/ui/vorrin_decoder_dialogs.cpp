@@ -21,11 +21,17 @@
 #include "widgets/clear_layout.h"
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes {
 
 namespace {
+
+constexpr int kSourceIconSize = 20;
+constexpr ushort kSourceAddGlyph = 0xe145;     // add
+constexpr ushort kSourceEditGlyph = 0xe3c9;    // edit
+constexpr ushort kSourceRemoveGlyph = 0xe92e;  // delete_outline
 
 QLabel* secondary(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -214,7 +220,7 @@ VorrinSourcesSheet::VorrinSourcesSheet(VorrinDecoderMainPageState* state, QWidge
   const QScreen* screen = parent && parent->screen() ? parent->screen() : nullptr;
   scroll->setMaximumHeight(screen ? int(screen->availableGeometry().height() * 0.45) : 420);
   col->addWidget(scroll, 1);
-  auto* add = new QPushButton(QStringLiteral("+  Add source"), this);
+  auto* add = new QPushButton(glyphIcon(kSourceAddGlyph, theme::kOnPrimary, kSourceIconSize), QStringLiteral("Add source"), this);
   add->setObjectName(QStringLiteral("vorrinSourcesAdd"));
   connect(add, &QPushButton::clicked, this, [this] { startDetached(edit(std::nullopt), QStringLiteral("vorrin add source")); });
   col->addWidget(add);
@@ -256,7 +262,9 @@ void VorrinSourcesSheet::redraw() {
     h->addLayout(texts, 1);
     auto* editButton = new QToolButton(row);
     editButton->setObjectName(QStringLiteral("vorrinSourceEdit"));
-    editButton->setText(QStringLiteral("✎"));
+    editButton->setIcon(glyphIcon(kSourceEditGlyph, theme::kOnSurface, kSourceIconSize));
+    editButton->setIconSize(QSize(kSourceIconSize, kSourceIconSize));
+    editButton->setAutoRaise(true);
     editButton->setToolTip(QStringLiteral("Edit"));
     const VorrinSourceDraft copy = s;
     connect(editButton, &QToolButton::clicked, this,
@@ -264,7 +272,9 @@ void VorrinSourcesSheet::redraw() {
     h->addWidget(editButton);
     auto* removeButton = new QToolButton(row);
     removeButton->setObjectName(QStringLiteral("vorrinSourceRemove"));
-    removeButton->setText(QStringLiteral("✕"));
+    removeButton->setIcon(glyphIcon(kSourceRemoveGlyph, theme::kOnSurface, kSourceIconSize));
+    removeButton->setIconSize(QSize(kSourceIconSize, kSourceIconSize));
+    removeButton->setAutoRaise(true);
     removeButton->setToolTip(QStringLiteral("Remove"));
     const QString id = s.id();
     connect(removeButton, &QToolButton::clicked, this, [this, id] {
