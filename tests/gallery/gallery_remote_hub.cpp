@@ -4,6 +4,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "data/device_data.h"
+#include "feature/devices/remotes/hub/constants.h"
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 #include "feature/devices/remotes/hub/ui/main_page.h"
@@ -140,10 +141,9 @@ Registrar hubFind({"remote_hub_find_sheet", QSize(480, 520), [] { return findShe
 Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 420), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});
 Registrar hubForget({"remote_hub_forget_pairing", QSize(420, 200), [] {
                        return static_cast<QWidget*>(new HubConfirmDialog(
-                           QStringLiteral("Forget pairing?"),
-                           QStringLiteral("This deletes the saved pairing credentials for \"Bar Samsung\". You will need "
-                                          "to pair this TV again before controlling it."),
-                           QStringLiteral("Forget pairing")));
+                           QString::fromUtf8(brelo::remotes::hub::text::kForgetTitle),
+                           QString::fromUtf8(brelo::remotes::hub::text::kForgetQuestion).arg(QStringLiteral("Bar Samsung")),
+                           QString::fromUtf8(brelo::remotes::hub::text::kForgetAction)));
                      },
                      {}});
 Registrar hubGroups({"remote_hub_groups_sheet", QSize(420, 420), [] { return groupsSheet(true); }, {}});

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
@@ -250,12 +250,15 @@ QCoro::Task<void> MainPage::runChannel() {
   field->setText(Vi794ChannelInput::formatChannelInput(Vi794ScenePersistence::decoderChannelOf(m_controller.device()->item)));
   attachVi794ChannelFormatter(field);
   col->addWidget(field);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("kx204ChannelCancel"));
-  buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("kx204ChannelSave"));
-  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setObjectName(QStringLiteral("kx204ChannelCancel"));
+  cancel->setAutoDefault(false);
+  auto* save = new QPushButton(QStringLiteral("Save"), dialog);
+  save->setObjectName(QStringLiteral("kx204ChannelSave"));
+  save->setDefault(true);
+  connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, save);
   auto typed = std::make_shared<std::optional<QString>>();
   connect(dialog, &QDialog::accepted, dialog, [typed, field] { *typed = field->text(); });
   m_dialog = dialog;

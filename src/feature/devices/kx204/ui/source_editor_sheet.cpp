@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,6 +23,7 @@
 #include "widgets/menu_button.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/icon_font.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
@@ -51,12 +51,13 @@ QCoro::Task<std::optional<QStringList>> askFields(QWidget* parent, QString title
     if (i < notes.size() && !notes[i].isEmpty()) col->addWidget(new QLabel(notes[i], dialog));
     edits << e;
   }
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setAutoDefault(false);
+  auto* save = new QPushButton(QStringLiteral("Save"), dialog);
+  save->setDefault(true);
+  QObject::connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, save);
   dialog->setMinimumWidth(std::clamp((parent ? parent->width() : 400) - 48, 280, 420));
   auto values = std::make_shared<std::optional<QStringList>>();
   QObject::connect(dialog, &QDialog::accepted, dialog, [values, edits] {
@@ -227,17 +228,17 @@ QCoro::Task<std::optional<QSet<QString>>> SourceEditorSheet::pickFound(QList<Vi7
     col->addWidget(box);
     boxes << box;
   }
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* add = buttons->addButton(QStringLiteral("Add %1").arg(found.size()), QDialogButtonBox::AcceptRole);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setAutoDefault(false);
+  auto* add = new QPushButton(QStringLiteral("Add %1").arg(found.size()), dialog);
   for (QCheckBox* b : boxes)
     connect(b, &QCheckBox::toggled, add, [add, picked] {
       add->setText(QStringLiteral("Add %1").arg(picked->size()));
       add->setEnabled(!picked->isEmpty());
     });
-  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  connect(add, &QPushButton::clicked, dialog, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, add);
   auto answer = std::make_shared<std::optional<QSet<QString>>>();
   connect(dialog, &QDialog::accepted, dialog, [answer, picked] { *answer = *picked; });
   QCoro::Task<int> shown = showDialogAndWait(dialog);

@@ -1,7 +1,6 @@
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes::hub {
@@ -136,12 +136,12 @@ EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<Remote
   list->addStretch(1);
   scroll->setWidget(inner);
   col->addWidget(scroll);
-  auto* actions = new QDialogButtonBox(this);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  actions->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(actions, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  col->addWidget(actions);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* save = new QPushButton(QStringLiteral("Save"), this);
+  save->setDefault(true);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(col, cancel, save);
   setMinimumWidth(340);
 }
 
@@ -165,13 +165,13 @@ SaveSelectionDialog::SaveSelectionDialog(QWidget* parent) : QDialog(parent) {
   col->addWidget(m_name);
   m_name->setFocus();
   connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);
-  auto* actions = new QDialogButtonBox(this);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* save = actions->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setAutoDefault(false);
+  auto* save = new QPushButton(QStringLiteral("Save"), this);
   save->setAutoDefault(false);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(actions, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  col->addWidget(actions);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(col, cancel, save);
   setMinimumWidth(320);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -22,6 +21,7 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
 #include "widgets/clear_layout.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
@@ -371,13 +371,13 @@ QCoro::Task<void> VorrinPresetsPage::remove(VorrinLayoutPreset preset) {
   auto* text = new QLabel(QStringLiteral("Delete “") + preset.label() + QStringLiteral("”? This cannot be undone."), dialog);
   text->setWordWrap(true);
   col->addWidget(text);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinPresetDeleteCancel"));
-  QPushButton* yes = buttons->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
+  auto* no = new QPushButton(QStringLiteral("Cancel"), dialog);
+  no->setObjectName(QStringLiteral("vorrinPresetDeleteCancel"));
+  auto* yes = new QPushButton(QStringLiteral("Delete"), dialog);
   yes->setObjectName(QStringLiteral("vorrinPresetDeleteConfirm"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, no, yes);
   m_dialog = dialog;
   QCoro::Task<int> shown = showDialogAndWait(dialog);
   const int code = co_await std::move(shown);
@@ -409,13 +409,16 @@ QCoro::Task<std::optional<QString>> VorrinPresetsPage::promptName() {
   field->setObjectName(QStringLiteral("vorrinPresetNameField"));
   field->setStyleSheet(QString::fromLatin1(kDenseField));
   col->addWidget(field);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinPresetNameCancel"));
-  buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("vorrinPresetNameAdd"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setObjectName(QStringLiteral("vorrinPresetNameCancel"));
+  cancel->setAutoDefault(false);
+  auto* add = new QPushButton(QStringLiteral("Add"), dialog);
+  add->setObjectName(QStringLiteral("vorrinPresetNameAdd"));
+  add->setAutoDefault(false);
+  QObject::connect(add, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
-  col->addWidget(buttons);
+  addDialogButtonRow(col, cancel, add);
   auto typed = std::make_shared<std::optional<QString>>();
   QObject::connect(dialog, &QDialog::accepted, dialog, [typed, field] { *typed = field->text().trimmed(); });
   m_dialog = dialog;
