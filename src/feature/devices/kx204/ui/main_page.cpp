@@ -20,6 +20,7 @@
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
@@ -65,9 +66,11 @@ void MainPage::start(const RouteArgs& args) {
       [this](QWidget* parent, bool compact) {
         auto* more = new QToolButton(parent);
         more->setObjectName(QStringLiteral("kx204Menu"));
-        more->setText(QStringLiteral("⋮"));
+        const int moreIcon = compact ? 20 : 24;
+        more->setIcon(glyphIcon(0xe5d4 /* more_vert */, theme::kOnSurface, moreIcon));
+        more->setAutoRaise(true);
         more->setToolTip(QStringLiteral("More"));
-        more->setIconSize(QSize(compact ? 20 : 24, compact ? 20 : 24));
+        more->setIconSize(QSize(moreIcon, moreIcon));
         more->setEnabled(!m_controller.busy());
         connect(more, &QToolButton::clicked, this, [this, more] {
           QMenu* menu = buildMenu();

@@ -129,6 +129,10 @@ void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
 namespace {
 
 // A source row's action: its icon, named by its tool tip.
+constexpr ushort kRadarGlyph = 0xf04e;    // radar
+constexpr ushort kEncoderGlyph = 0xe308;  // cast_connected
+constexpr ushort kStreamGlyph = 0xe157;   // link
+
 QToolButton* rowIconButton(ushort glyph, const QString& name, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
@@ -159,7 +163,7 @@ SourceEditorSheet::SourceEditorSheet(const QList<Vi794Source>& library, EncoderS
   connect(done, &QPushButton::clicked, this, &SourceEditorSheet::finish);
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
-  addCancelButton(this, actions);
+  addCancelButton(this, actions)->setFlat(true);
   actions->addWidget(done);
   col->addLayout(actions);
   rebuild();
@@ -294,14 +298,19 @@ void SourceEditorSheet::rebuild() {
   if (!empty) {
     auto* add = new QToolButton(header);
     add->setObjectName(QStringLiteral("kx204AddSource"));
-    add->setText(QStringLiteral("+"));
+    add->setIcon(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24));
+    add->setIconSize(QSize(24, 24));
+    add->setAutoRaise(true);
     add->setToolTip(QStringLiteral("Add source"));
     add->setEnabled(!m_scanning);
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
-    menu->addAction(QStringLiteral("Find TX — Scan LAN for encoders"), this, findTxNow);
-    menu->addAction(QStringLiteral("Add encoder — IP + MAC manually"), this, addTx);
-    menu->addAction(QStringLiteral("Add stream — RTSP URL"), this, addStream);
+    menu->addAction(glyphIcon(kRadarGlyph, theme::kOnSurface, 20), QStringLiteral("Find TX — Scan LAN for encoders"), this,
+                    findTxNow);
+    menu->addAction(glyphIcon(kEncoderGlyph, theme::kOnSurface, 20), QStringLiteral("Add encoder — IP + MAC manually"),
+                    this, addTx);
+    menu->addAction(glyphIcon(kStreamGlyph, theme::kOnSurface, 20), QStringLiteral("Add stream — RTSP URL"), this,
+                    addStream);
     add->setMenu(menu);
     hideMenuIndicator(add);
     hrow->addWidget(add);
@@ -309,17 +318,24 @@ void SourceEditorSheet::rebuild() {
   col->addWidget(header);
 
   if (empty) {
-    col->addWidget(new QLabel(QStringLiteral("No sources yet"), m_body));
-    col->addWidget(new QLabel(QStringLiteral("Add an encoder or stream to use on Apply."), m_body));
+    col->addWidget(glyphIconLabel(0xe04a /* video_library */, theme::kOnSurfaceVariant, 48, m_body), 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("No sources yet"), m_body);
+    title->setFont(theme::font(theme::kTitleMedium, true));
+    col->addWidget(title, 0, Qt::AlignHCenter);
+    col->addWidget(new QLabel(QStringLiteral("Add an encoder or stream to use on Apply."), m_body), 0, Qt::AlignHCenter);
+    // One filled action (Find TX, with a radar); the manual ways are outlined.
     auto* find = new QPushButton(m_scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find TX"), m_body);
     find->setObjectName(QStringLiteral("kx204FindTx"));
+    if (!m_scanning) find->setIcon(glyphIcon(kRadarGlyph, theme::kOnPrimary, 20));
     find->setEnabled(!m_scanning);
     connect(find, &QPushButton::clicked, this, findTxNow);
     col->addWidget(find);
     auto* enc = new QPushButton(QStringLiteral("Add encoder"), m_body);
+    enc->setProperty("outlined", true);
     connect(enc, &QPushButton::clicked, this, addTx);
     col->addWidget(enc);
     auto* str = new QPushButton(QStringLiteral("Add stream"), m_body);
+    str->setProperty("outlined", true);
     connect(str, &QPushButton::clicked, this, addStream);
     col->addWidget(str);
     col->addStretch(1);
