@@ -302,7 +302,7 @@ void HubVi794ScenePanel::rebuild() {
     return b;
   };
   const bool on = actionsEnabled();
-  auto* copy = new QPushButton(QStringLiteral("Copy sources to selection"), card);
+  auto* copy = new WrappingPushButton(QStringLiteral("Copy sources to selection"), card);
   copy->setObjectName(QStringLiteral("hubVi794Copy"));
   copy->setIcon(glyphIcon(0xe2c6 /* file_upload */, scheme.primary, 18));
   copy->setProperty("outlined", true);
