@@ -22,6 +22,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes::hub {
@@ -355,11 +356,12 @@ Vi794FindAddSheet::Vi794FindAddSheet(std::unique_ptr<RemoteBrandDiscovery> disco
   auto* col = new QVBoxLayout(this);
   auto* header = new QHBoxLayout();
   header->addWidget(titleLabel(QStringLiteral("Find KX-VI794TR"), this), 1);
-  m_rescan = new QPushButton(QStringLiteral("\u21bb"), this);
+  m_rescan = new QPushButton(glyphIcon(0xe5d5 /* refresh */, theme::kOnSurface, 22), QString(), this);
+  m_rescan->setIconSize(QSize(22, 22));
   m_rescan->setToolTip(QStringLiteral("Scan again"));
   m_rescan->setFlat(true);
-  auto* close = new QPushButton(QStringLiteral("\u2715"), this);
-  close->setToolTip(QStringLiteral("Close"));
+  auto* close = new QPushButton(glyphIcon(0xe5cd /* close */, theme::kOnSurface, 22), QString(), this);
+  close->setIconSize(QSize(22, 22));
   close->setToolTip(QStringLiteral("Close"));
   close->setFlat(true);
   header->addWidget(m_rescan);

@@ -18,6 +18,7 @@
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes::hub {
@@ -199,7 +200,8 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
   auto* t = new QLabel(QStringLiteral("Hub groups"), this);
   t->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(t, 1);
-  auto* add = new QPushButton(QStringLiteral("+"), this);
+  auto* add = new QPushButton(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24), QString(), this);
+  add->setIconSize(QSize(24, 24));
   add->setObjectName(QStringLiteral("hubAddGroup"));
   add->setToolTip(QStringLiteral("Add group"));
   add->setFlat(true);
@@ -256,8 +258,10 @@ void ManageGroupsSheet::rebuild() {
     auto* open =
         new QPushButton(QStringLiteral("%1\n%2 remote(s)").arg(g.name, QString::number(g.memberIds.size())), row);
     open->setFlat(true);
-    open->setStyleSheet(QStringLiteral("text-align: left;"));
-    auto* del = new QPushButton(QStringLiteral("\u2715"), row);
+    // A list row, read as text: the name over its count.
+    open->setStyleSheet(QStringLiteral("text-align: left; color: %1;").arg(theme::kOnSurface.name()));
+    auto* del = new QPushButton(glyphIcon(0xe872 /* delete */, theme::kOnSurface, 20), QString(), row);
+    del->setIconSize(QSize(20, 20));
     del->setToolTip(QStringLiteral("Delete"));
     del->setFlat(true);
     const RemoteHubGroup group = g;
