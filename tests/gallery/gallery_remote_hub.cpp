@@ -5,6 +5,8 @@
 #include "common/json.h"
 #include "data/device_data.h"
 #include "feature/devices/remotes/hub/constants.h"
+#include "feature/devices/remotes/hub/main_page_controller.h"
+#include "feature/devices/remotes/hub/remote_send_service.h"
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 #include "feature/devices/remotes/hub/ui/main_page.h"
@@ -125,7 +127,11 @@ Registrar hubMain({"remote_hub_main", QSize(1000, 760), [] { return hubPage(true
 Registrar hubMainPartial({"remote_hub_main_partial", QSize(1000, 760), [] { return hubPage(true, true); }, {}});
 Registrar hubMainNarrow({"remote_hub_main_narrow", QSize(420, 800), [] { return hubPage(true, false); }, {}});
 Registrar hubMainSent({"remote_hub_main_sent", QSize(1000, 760), [] {
-  return hubPage(true, false, QStringLiteral("Sent to 1, failed 1 (Patio LG: not answering)"));
+  // One member sent, one left out as not answering: the page's own result line.
+  RemoteSendAggregateResult result;
+  result.results << RemoteSendMemberResult{9101, QStringLiteral("Lobby Roku"), true, false, {}, {}}
+                 << RemoteSendMemberResult{9103, QStringLiteral("Patio LG"), false, true, {}, QString::fromUtf8(kSkipOffline)};
+  return hubPage(true, false, MainPageController::sendResultText(result));
 }, {}});
 Registrar hubMainEmpty({"remote_hub_main_empty", QSize(800, 560), [] { return hubPage(false, false); }, {}});
 Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 360), [] {
