@@ -111,13 +111,17 @@ void MainPage::start(const RouteArgs& args) {
         if (m_controller.libraryEmpty()) {
           auto* hint = new QWidget(parent);
           auto* hc = new QVBoxLayout(hint);
+          // The hint and its text button stay together.
+          hc->addStretch(1);
           hc->addWidget(errorLine(m_controller.emptyLibraryText(info.compact), info.compact, hint));
           if (!info.compact && !m_controller.busy() && m_controller.allows("editSources")) {
             auto* open = new QPushButton(QString::fromUtf8(kAddEditSources), hint);
             open->setObjectName(QStringLiteral("kx204EmptyAddSources"));
+            open->setFlat(true);
             connect(open, &QPushButton::clicked, this, [this] { handleMenu(QStringLiteral("sources")); });
-            hc->addWidget(open);
+            hc->addWidget(open, 0, Qt::AlignLeft);
           }
+          hc->addStretch(1);
           s.sources = hint;
         } else {
           RemoteSourceChipBar::Config chips;
