@@ -94,6 +94,9 @@ EditGroupPortsModal::EditGroupPortsModal(const Device& device, const Json& group
   actions->addStretch();
   m_cancel = new QPushButton(QString::fromUtf8(kCancel), this);
   m_save = new QPushButton(QString::fromUtf8(kSave), this);
+  // A text Cancel before the one filled action.
+  m_cancel->setFlat(true);
+  m_cancel->setAutoDefault(false);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
   actions->addWidget(m_cancel);
@@ -114,6 +117,13 @@ QWidget* EditGroupPortsModal::buildColumn(const char* kind) {
   header->addStretch();
   auto* all = new QPushButton(QString::fromUtf8(kAll), host);
   auto* none = new QPushButton(QString::fromUtf8(kNone), host);
+  // Two small text buttons beside the column's title.
+  for (QPushButton* b : {all, none}) {
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    b->setFont(theme::font(theme::kLabelMedium));
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 8px; }"));
+  }
   header->addWidget(all);
   header->addWidget(none);
   m_buttons[inputs ? 0 : 2] = all;
