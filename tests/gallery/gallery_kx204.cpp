@@ -117,7 +117,7 @@ Registrar kx204MainApplied({"kx204_main_applied_message", QSize(1100, 700), [] {
 // As a control-panel side panel shows it: 400 wide, no app bar of its own.
 Registrar kx204MainEmbedded({"kx204_main_embedded", QSize(400, 600), [] { return mainPage(true, true); }, {}});
 Registrar kx204MainNarrow({"kx204_main_narrow", QSize(480, 860), [] { return mainPage(true); }, {}});
-Registrar kx204HubPanel({"kx204_hub_panel", QSize(520, 900), [] { return hubPanel(); }, {}});
+Registrar kx204HubPanel({"kx204_hub_panel", QSize(520, 1100), [] { return hubPanel(); }, {}});
 Registrar kx204Sources({"kx204_source_editor", QSize(560, 640), [] { return sourceEditor(true); }, {}});
 Registrar kx204SourcesEmpty({"kx204_source_editor_empty", QSize(560, 520), [] { return sourceEditor(false); }, {}});
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});

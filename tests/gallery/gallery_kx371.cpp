@@ -6,6 +6,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx371/device.h"
+#include "feature/devices/kx371/group_edit_controller.h"
 #include "feature/devices/kx371/ui/group_edit_page.h"
 #include "feature/devices/kx371/ui/group_page.h"
 #include "feature/devices/kx371/ui/main_page.h"
@@ -118,8 +119,8 @@ Registrar kx371GroupPorts({"kx371_group_ports", QSize(700, 560), [] {
 }, {}});
 
 Registrar kx371GroupMessage({"kx371_group_message", QSize(420, 160), [] {
-  return static_cast<QWidget*>(new GroupMessageDialog(QStringLiteral("Invalid Input"),
-                                                      QStringLiteral("Please correct the invalid inputs marked in red before saving.")));
+  return static_cast<QWidget*>(new GroupMessageDialog(QString::fromUtf8(group_texts::kInvalidInputTitle),
+                                                      QString::fromUtf8(group_texts::kInvalidInputText)));
 }, {}});
 
 }  // namespace

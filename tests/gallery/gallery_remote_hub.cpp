@@ -4,6 +4,9 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "data/device_data.h"
+#include "feature/devices/remotes/hub/constants.h"
+#include "feature/devices/remotes/hub/main_page_controller.h"
+#include "feature/devices/remotes/hub/remote_send_service.h"
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 #include "feature/devices/remotes/hub/ui/main_page.h"
@@ -124,7 +127,11 @@ Registrar hubMain({"remote_hub_main", QSize(1000, 760), [] { return hubPage(true
 Registrar hubMainPartial({"remote_hub_main_partial", QSize(1000, 760), [] { return hubPage(true, true); }, {}});
 Registrar hubMainNarrow({"remote_hub_main_narrow", QSize(420, 800), [] { return hubPage(true, false); }, {}});
 Registrar hubMainSent({"remote_hub_main_sent", QSize(1000, 760), [] {
-  return hubPage(true, false, QStringLiteral("Sent to 1, failed 1 (Patio LG: not answering)"));
+  // One member sent, one left out as not answering: the page's own result line.
+  RemoteSendAggregateResult result;
+  result.results << RemoteSendMemberResult{9101, QStringLiteral("Lobby Roku"), true, false, {}, {}}
+                 << RemoteSendMemberResult{9103, QStringLiteral("Patio LG"), false, true, {}, QString::fromUtf8(kSkipOffline)};
+  return hubPage(true, false, MainPageController::sendResultText(result));
 }, {}});
 Registrar hubMainEmpty({"remote_hub_main_empty", QSize(800, 560), [] { return hubPage(false, false); }, {}});
 Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 360), [] {
@@ -140,10 +147,9 @@ Registrar hubFind({"remote_hub_find_sheet", QSize(480, 520), [] { return findShe
 Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 420), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});
 Registrar hubForget({"remote_hub_forget_pairing", QSize(420, 200), [] {
                        return static_cast<QWidget*>(new HubConfirmDialog(
-                           QStringLiteral("Forget pairing?"),
-                           QStringLiteral("This deletes the saved pairing credentials for \"Bar Samsung\". You will need "
-                                          "to pair this TV again before controlling it."),
-                           QStringLiteral("Forget pairing")));
+                           QString::fromUtf8(brelo::remotes::hub::text::kForgetTitle),
+                           QString::fromUtf8(brelo::remotes::hub::text::kForgetQuestion).arg(QStringLiteral("Bar Samsung")),
+                           QString::fromUtf8(brelo::remotes::hub::text::kForgetAction)));
                      },
                      {}});
 Registrar hubGroups({"remote_hub_groups_sheet", QSize(420, 420), [] { return groupsSheet(true); }, {}});

@@ -9,6 +9,7 @@
 #include "feature/devices/remotes/vorrin4716/ui/main_page.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/fake_vorrin_decoder_cgi.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
+#include "feature/devices/remotes/vorrin_decoder_cgi/main_page_state.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_dialogs.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_presets_page.h"
 #include "gallery/gallery.h"
@@ -102,7 +103,8 @@ Registrar vorrinMainWriteFailed({"vorrin_main_write_failed", QSize(1100, 700), [
                                     // Once loaded, the toast a failed write ends with.
                                     if (!page->messageBar()->showing())
                                       Q_EMIT page->scenePage()->state()->toast(
-                                          QStringLiteral("Write failed: decoder did not answer"), VorrinToastKind::error);
+                                          QString::fromUtf8(vorrin_page_text::kWriteFailed) + QStringLiteral("decoder did not answer"),
+                                          VorrinToastKind::error);
                                     return page->messageBar()->showing();
                                   }});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QIcon>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -44,9 +45,23 @@ void WrappingPushButton::paintEvent(QPaintEvent*) {
   QStyleOptionButton option;
   initStyleOption(&option);
   const QString label = option.text;
+  const QIcon icon = option.icon;
   option.text.clear();
+  option.icon = QIcon();
   p.drawControl(QStyle::CE_PushButton, option);
-  const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+  if (!icon.isNull()) {
+    // The icon leads the wrapped text block, both centred together.
+    const QSize is = iconSize();
+    constexpr int kGap = 4;
+    const QRect text =
+        fontMetrics().boundingRect(QRect(0, 0, std::max(1, area.width() - is.width() - kGap), 100000), kWrapFlags, label);
+    const int blockWidth = is.width() + kGap + text.width();
+    const int left = area.left() + std::max(0, (area.width() - blockWidth) / 2);
+    const QRect iconRect(left, area.center().y() - is.height() / 2, is.width(), is.height());
+    icon.paint(&p, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    area = QRect(iconRect.right() + 1 + kGap, area.top(), text.width(), area.height());
+  }
   p.drawItemText(area, kWrapFlags, option.palette, isEnabled(), label, QPalette::ButtonText);
 }
 

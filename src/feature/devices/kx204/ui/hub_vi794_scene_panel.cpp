@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +16,9 @@
 #include "feature/devices/kx204/constants.h"
 #include "feature/devices/kx204/main_page_controller.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "feature/devices/kx204/ui/source_editor_sheet.h"
+#include "widgets/elided_label.h"
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/page_controls/wrapping_push_button.h"
 #include "widgets/theme.h"
@@ -23,6 +27,42 @@
 namespace brelo::kx204 {
 
 namespace {
+
+constexpr int kLibraryMaxHeight = 220;
+constexpr int kPositionBadge = 22;
+
+// One library row: the 1-based position in a circle, the kind tag, the label
+// and the subtitle, each on one line.
+QWidget* sourceRow(qsizetype position, const Vi794Source& source, QWidget* parent) {
+  const auto& scheme = theme::colorScheme();
+  auto* row = new QWidget(parent);
+  auto* h = new QHBoxLayout(row);
+  h->setContentsMargins(0, 2, 0, 2);
+  auto* number = new QLabel(QString::number(position), row);
+  number->setAlignment(Qt::AlignCenter);
+  number->setFixedSize(kPositionBadge, kPositionBadge);
+  number->setFont(theme::font(theme::kLabelSmall, true));
+  number->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: %3px;")
+                            .arg(scheme.primaryContainer.lighter(200).name(), scheme.onPrimaryContainer.name())
+                            .arg(kPositionBadge / 2));
+  h->addWidget(number);
+  h->addWidget(new Vi794SourceKindBadge(source.kind, row));
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(0);
+  auto* label = new ElidedLabel(source.label, row);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  texts->addWidget(label);
+  const QString sub = vi794SourceSubtitle(source);
+  if (!sub.isEmpty()) {
+    auto* subtitle = new ElidedLabel(sub, row);
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    subtitle->setFont(theme::font(theme::kBodySmall));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    texts->addWidget(subtitle);
+  }
+  h->addLayout(texts, 1);
+  return row;
+}
 
 QLabel* textLine(const QString& text, QWidget* parent, const QColor& colour, int size = theme::kBodySmall, bool bold = false) {
   auto* l = new QLabel(text, parent);
@@ -226,8 +266,10 @@ void HubVi794ScenePanel::rebuild() {
   auto* headRow = new QWidget(card);
   auto* head = new ChipFlowLayout(headRow);
   head->addWidget(textLine(QStringLiteral("Source library"), headRow, scheme.onSurface, theme::kTitleSmall, true));
-  auto* edit = new QPushButton(m_sources.isEmpty() ? QStringLiteral("Add sources") : QStringLiteral("Edit sources"), card);
+  auto* edit = new QPushButton(glyphIcon(0xe3c9 /* edit */, scheme.primary, 18),
+                               m_sources.isEmpty() ? QStringLiteral("Add sources") : QStringLiteral("Edit sources"), card);
   edit->setObjectName(QStringLiteral("hubVi794EditSources"));
+  edit->setFlat(true);
   edit->setEnabled(!m_busy && m_config.editSources != nullptr);
   connect(edit, &QPushButton::clicked, this, [this] { startDetached(editSourcesAction(), QStringLiteral("hub sources")); });
   head->addWidget(edit);
@@ -237,28 +279,24 @@ void HubVi794ScenePanel::rebuild() {
   } else {
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
-    for (qsizetype i = 0; i < m_sources.size(); ++i) {
-      const Vi794Source& s = m_sources[i];
-      const QString kind = s.kind == Vi794SourceKind::tx ? QStringLiteral("TX") : QStringLiteral("Stream");
-      const QString sub = vi794SourceSubtitle(s);
-      auto* row = new QLabel(QStringLiteral("%1  [%2]  %3%4").arg(i + 1).arg(kind, s.label, sub.isEmpty() ? QString() : QStringLiteral(" — ") + sub), list);
-      row->setTextFormat(Qt::PlainText);
-      rows->addWidget(row);
-    }
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (qsizetype i = 0; i < m_sources.size(); ++i) rows->addWidget(sourceRow(i + 1, m_sources[i], list));
     auto* scroll = new QScrollArea(card);
     scroll->setWidget(list);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
-    // Up to five rows in view; a longer library scrolls.
-    scroll->setFixedHeight(int(std::min<qsizetype>(m_sources.size(), 5)) * (list->fontMetrics().height() + rows->spacing()) +
-                           rows->contentsMargins().top() + rows->contentsMargins().bottom() + 4);
+    // As tall as its rows up to a bound; a longer library scrolls.
+    scroll->setFixedHeight(std::min(kLibraryMaxHeight, list->sizeHint().height()));
     c->addWidget(scroll);
   }
-  auto button = [&](const QString& text, const char* name, bool on, std::function<QCoro::Task<void>()> act) {
+  // One filled action, one tonal, the rest outlined.
+  auto button = [&](const QString& text, const char* name, bool on, std::function<QCoro::Task<void>()> act,
+                    const char* tone = "outlined") {
     // Wraps rather than widening a narrow column.
     auto* b = new WrappingPushButton(text, card);
     b->setObjectName(QString::fromLatin1(name));
+    if (tone) b->setProperty(tone, true);
     b->setEnabled(on);
     connect(b, &QPushButton::clicked, this, [act, name] { startDetached(act(), QString::fromLatin1(name)); });
     return b;
@@ -266,6 +304,8 @@ void HubVi794ScenePanel::rebuild() {
   const bool on = actionsEnabled();
   auto* copy = new WrappingPushButton(QStringLiteral("Copy sources to selection"), card);
   copy->setObjectName(QStringLiteral("hubVi794Copy"));
+  copy->setIcon(glyphIcon(0xe2c6 /* file_upload */, scheme.primary, 18));
+  copy->setProperty("outlined", true);
   copy->setEnabled(on && !m_sources.isEmpty());
   connect(copy, &QPushButton::clicked, this,
           [this] { startDetached(provisionSourcesOnly(), QStringLiteral("hubVi794Copy")); });
@@ -301,14 +341,16 @@ void HubVi794ScenePanel::rebuild() {
   auto* actions = new QWidget(card);
   auto* wrap = new ChipFlowLayout(actions);
   wrap->addWidget(button(QStringLiteral("Apply layout"), "hubVi794ApplyLayout", on && !m_sources.isEmpty(),
-                         [this] { return applyIndexedLayout(); }));
+                         [this] { return applyIndexedLayout(); }, nullptr));
   wrap->addWidget(button(QStringLiteral("Fullscreen · source 1"), "hubVi794Fullscreen", on && !m_sources.isEmpty(),
-                         [this] { return applyFullscreenFirst(); }));
+                         [this] { return applyFullscreenFirst(); }, "tonal"));
   wrap->addWidget(button(QStringLiteral("Layout only"), "hubVi794LayoutOnly", on, [this] { return applyLayoutOnly(); }));
   wrap->addWidget(button(QStringLiteral("Set canvas"), "hubVi794SetCanvas", on, [this] { return setCanvasAction(); }));
   wrap->addWidget(button(QStringLiteral("Clear display"), "hubVi794Clear", on, [this] { return clearAction(); }));
   c->addWidget(actions);
   col->addWidget(card);
+  // In a taller host the card keeps its own height at the top.
+  col->addStretch(1);
 }
 
 }  // namespace brelo::kx204

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,8 @@
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
+#include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
@@ -65,9 +66,11 @@ void MainPage::start(const RouteArgs& args) {
       [this](QWidget* parent, bool compact) {
         auto* more = new QToolButton(parent);
         more->setObjectName(QStringLiteral("kx204Menu"));
-        more->setText(QStringLiteral("⋮"));
+        const int moreIcon = compact ? 20 : 24;
+        more->setIcon(glyphIcon(0xe5d4 /* more_vert */, theme::kOnSurface, moreIcon));
+        more->setAutoRaise(true);
         more->setToolTip(QStringLiteral("More"));
-        more->setIconSize(QSize(compact ? 20 : 24, compact ? 20 : 24));
+        more->setIconSize(QSize(moreIcon, moreIcon));
         more->setEnabled(!m_controller.busy());
         connect(more, &QToolButton::clicked, this, [this, more] {
           QMenu* menu = buildMenu();
@@ -108,13 +111,17 @@ void MainPage::start(const RouteArgs& args) {
         if (m_controller.libraryEmpty()) {
           auto* hint = new QWidget(parent);
           auto* hc = new QVBoxLayout(hint);
+          // The hint and its text button stay together.
+          hc->addStretch(1);
           hc->addWidget(errorLine(m_controller.emptyLibraryText(info.compact), info.compact, hint));
           if (!info.compact && !m_controller.busy() && m_controller.allows("editSources")) {
             auto* open = new QPushButton(QString::fromUtf8(kAddEditSources), hint);
             open->setObjectName(QStringLiteral("kx204EmptyAddSources"));
+            open->setFlat(true);
             connect(open, &QPushButton::clicked, this, [this] { handleMenu(QStringLiteral("sources")); });
-            hc->addWidget(open);
+            hc->addWidget(open, 0, Qt::AlignLeft);
           }
+          hc->addStretch(1);
           s.sources = hint;
         } else {
           RemoteSourceChipBar::Config chips;
@@ -250,12 +257,15 @@ QCoro::Task<void> MainPage::runChannel() {
   field->setText(Vi794ChannelInput::formatChannelInput(Vi794ScenePersistence::decoderChannelOf(m_controller.device()->item)));
   attachVi794ChannelFormatter(field);
   col->addWidget(field);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("kx204ChannelCancel"));
-  buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("kx204ChannelSave"));
-  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setObjectName(QStringLiteral("kx204ChannelCancel"));
+  cancel->setAutoDefault(false);
+  auto* save = new QPushButton(QStringLiteral("Save"), dialog);
+  save->setObjectName(QStringLiteral("kx204ChannelSave"));
+  save->setDefault(true);
+  connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, save);
   auto typed = std::make_shared<std::optional<QString>>();
   connect(dialog, &QDialog::accepted, dialog, [typed, field] { *typed = field->text(); });
   m_dialog = dialog;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -17,6 +18,7 @@
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/remote_scene/remote_pane_canvas.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
@@ -26,6 +28,17 @@ namespace brelo::kx204 {
 namespace {
 
 QString threeDecimals(double v) { return QString::number(v, 'f', 3); }
+
+constexpr ushort kPresetAddGlyph = 0xe145;  // add
+
+QToolButton* presetIconButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setIcon(glyphIcon(glyph, colour, 20));
+  b->setIconSize(QSize(20, 20));
+  b->setAutoRaise(true);
+  b->setToolTip(tip);
+  return b;
+}
 
 }  // namespace
 
@@ -47,7 +60,9 @@ PresetEditorSheet::PresetEditorSheet(const Vi794Canvas& canvas, QList<Vi794Sourc
   auto* saveButton = new QPushButton(QStringLiteral("Save"), this);
   saveButton->setObjectName(QStringLiteral("kx204PresetSave"));
   connect(saveButton, &QPushButton::clicked, this, &PresetEditorSheet::save);
-  addCancelButton(this, bar);
+  // The bar's actions are text buttons, as an app bar's are.
+  saveButton->setFlat(true);
+  addCancelButton(this, bar)->setFlat(true);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* name = new QLineEdit(m_model.name, this);
@@ -129,8 +144,9 @@ void PresetEditorSheet::rebuild() {
 
   auto* panesHead = new QHBoxLayout;
   panesHead->addWidget(new QLabel(QStringLiteral("Panes"), m_body), 1);
-  auto* addPane = new QPushButton(QStringLiteral("Add pane"), m_body);
+  auto* addPane = new QPushButton(glyphIcon(kPresetAddGlyph, theme::kPrimary, 18), QStringLiteral("Add pane"), m_body);
   addPane->setObjectName(QStringLiteral("kx204AddPane"));
+  addPane->setFlat(true);
   connect(addPane, &QPushButton::clicked, this, [this] {
     m_model.addPane();
     QMetaObject::invokeMethod(this, &PresetEditorSheet::rebuild, Qt::QueuedConnection);
@@ -146,8 +162,8 @@ void PresetEditorSheet::rebuild() {
     head->addWidget(new QLabel(QStringLiteral("Pane ") + QString::number(cell.index), card), 1);
     const int index = cell.index;
     if (m_model.cells().size() > 1) {
-      auto* remove = new QPushButton(QStringLiteral("Remove pane"), card);
-      connect(remove, &QPushButton::clicked, this, [this, index] {
+      auto* remove = presetIconButton(0xe872 /* delete */, theme::kOnSurface, QStringLiteral("Remove pane"), card);
+      connect(remove, &QToolButton::clicked, this, [this, index] {
         m_model.removePane(index);
         QMetaObject::invokeMethod(this, &PresetEditorSheet::rebuild, Qt::QueuedConnection);
       });
@@ -220,9 +236,12 @@ Vi794PresetsPage::Vi794PresetsPage(std::shared_ptr<Device> device, QWidget* pare
   auto* title = new QLabel(QStringLiteral("Presets"), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   bar->addWidget(title, 1);
-  auto* plus = new QPushButton(QStringLiteral("+"), this);
+  auto* plus = new QToolButton(this);
+  plus->setIcon(glyphIcon(kPresetAddGlyph, theme::kOnSurface, 24));
+  plus->setIconSize(QSize(24, 24));
+  plus->setAutoRaise(true);
   plus->setToolTip(QStringLiteral("Add preset"));
-  connect(plus, &QPushButton::clicked, this, [this] { startDetached(add(), QStringLiteral("kx204 add preset")); });
+  connect(plus, &QToolButton::clicked, this, [this] { startDetached(add(), QStringLiteral("kx204 add preset")); });
   bar->addWidget(plus);
   col->addLayout(bar);
   m_body = new QWidget(this);
@@ -240,9 +259,12 @@ void Vi794PresetsPage::reload() {
   auto* col = qobject_cast<QVBoxLayout*>(m_body->layout());
   clearLayout(col);
   if (m_presets.isEmpty()) {
-    col->addWidget(new QLabel(QStringLiteral("No presets yet"), m_body));
-    col->addWidget(new QLabel(QStringLiteral("Add layouts here, then pick one on the canvas."), m_body));
-    auto* addButton = new QPushButton(QStringLiteral("Add preset"), m_body);
+    col->addWidget(glyphIconLabel(0xe871 /* dashboard */, theme::kOnSurfaceVariant, 48, m_body), 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("No presets yet"), m_body);
+    title->setFont(theme::font(theme::kTitleMedium, true));
+    col->addWidget(title, 0, Qt::AlignHCenter);
+    col->addWidget(new QLabel(QStringLiteral("Add layouts here, then pick one on the canvas."), m_body), 0, Qt::AlignHCenter);
+    auto* addButton = new QPushButton(glyphIcon(kPresetAddGlyph, theme::kOnPrimary, 20), QStringLiteral("Add preset"), m_body);
     connect(addButton, &QPushButton::clicked, this, [this] { startDetached(add(), QStringLiteral("kx204 add preset")); });
     col->addWidget(addButton);
     col->addStretch(1);
@@ -252,13 +274,11 @@ void Vi794PresetsPage::reload() {
     auto* row = new QWidget(m_body);
     auto* r = new QHBoxLayout(row);
     r->addWidget(new QLabel(p.label + QStringLiteral("\n") + vi794PresetSubtitle(p), row), 1);
-    auto* editButton = new QPushButton(QStringLiteral("Edit"), row);
-    connect(editButton, &QPushButton::clicked, this, [this, p] { startDetached(edit(p), QStringLiteral("kx204 edit preset")); });
+    auto* editButton = presetIconButton(0xe3c9 /* edit */, theme::kOnSurface, QStringLiteral("Edit"), row);
+    connect(editButton, &QToolButton::clicked, this, [this, p] { startDetached(edit(p), QStringLiteral("kx204 edit preset")); });
     r->addWidget(editButton);
-    auto* del = new QPushButton(QStringLiteral("Delete"), row);
-    del->setFlat(true);
-    del->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(theme::colorScheme().error.name()));
-    connect(del, &QPushButton::clicked, this, [this, p] { startDetached(remove(p), QStringLiteral("kx204 delete preset")); });
+    auto* del = presetIconButton(0xe872 /* delete */, theme::colorScheme().error, QStringLiteral("Delete"), row);
+    connect(del, &QToolButton::clicked, this, [this, p] { startDetached(remove(p), QStringLiteral("kx204 delete preset")); });
     r->addWidget(del);
     col->addWidget(row);
   }

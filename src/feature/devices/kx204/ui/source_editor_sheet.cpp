@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -24,6 +23,7 @@
 #include "widgets/menu_button.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/icon_font.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
@@ -51,12 +51,13 @@ QCoro::Task<std::optional<QStringList>> askFields(QWidget* parent, QString title
     if (i < notes.size() && !notes[i].isEmpty()) col->addWidget(new QLabel(notes[i], dialog));
     edits << e;
   }
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setAutoDefault(false);
+  auto* save = new QPushButton(QStringLiteral("Save"), dialog);
+  save->setDefault(true);
+  QObject::connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, save);
   dialog->setMinimumWidth(std::clamp((parent ? parent->width() : 400) - 48, 280, 420));
   auto values = std::make_shared<std::optional<QStringList>>();
   QObject::connect(dialog, &QDialog::accepted, dialog, [values, edits] {
@@ -128,6 +129,10 @@ void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
 namespace {
 
 // A source row's action: its icon, named by its tool tip.
+constexpr ushort kRadarGlyph = 0xf04e;    // radar
+constexpr ushort kEncoderGlyph = 0xe308;  // cast_connected
+constexpr ushort kStreamGlyph = 0xe157;   // link
+
 QToolButton* rowIconButton(ushort glyph, const QString& name, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
@@ -158,7 +163,7 @@ SourceEditorSheet::SourceEditorSheet(const QList<Vi794Source>& library, EncoderS
   connect(done, &QPushButton::clicked, this, &SourceEditorSheet::finish);
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
-  addCancelButton(this, actions);
+  addCancelButton(this, actions)->setFlat(true);
   actions->addWidget(done);
   col->addLayout(actions);
   rebuild();
@@ -227,17 +232,17 @@ QCoro::Task<std::optional<QSet<QString>>> SourceEditorSheet::pickFound(QList<Vi7
     col->addWidget(box);
     boxes << box;
   }
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* add = buttons->addButton(QStringLiteral("Add %1").arg(found.size()), QDialogButtonBox::AcceptRole);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setAutoDefault(false);
+  auto* add = new QPushButton(QStringLiteral("Add %1").arg(found.size()), dialog);
   for (QCheckBox* b : boxes)
     connect(b, &QCheckBox::toggled, add, [add, picked] {
       add->setText(QStringLiteral("Add %1").arg(picked->size()));
       add->setEnabled(!picked->isEmpty());
     });
-  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  connect(add, &QPushButton::clicked, dialog, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, add);
   auto answer = std::make_shared<std::optional<QSet<QString>>>();
   connect(dialog, &QDialog::accepted, dialog, [answer, picked] { *answer = *picked; });
   QCoro::Task<int> shown = showDialogAndWait(dialog);
@@ -293,14 +298,19 @@ void SourceEditorSheet::rebuild() {
   if (!empty) {
     auto* add = new QToolButton(header);
     add->setObjectName(QStringLiteral("kx204AddSource"));
-    add->setText(QStringLiteral("+"));
+    add->setIcon(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24));
+    add->setIconSize(QSize(24, 24));
+    add->setAutoRaise(true);
     add->setToolTip(QStringLiteral("Add source"));
     add->setEnabled(!m_scanning);
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
-    menu->addAction(QStringLiteral("Find TX — Scan LAN for encoders"), this, findTxNow);
-    menu->addAction(QStringLiteral("Add encoder — IP + MAC manually"), this, addTx);
-    menu->addAction(QStringLiteral("Add stream — RTSP URL"), this, addStream);
+    menu->addAction(glyphIcon(kRadarGlyph, theme::kOnSurface, 20), QStringLiteral("Find TX — Scan LAN for encoders"), this,
+                    findTxNow);
+    menu->addAction(glyphIcon(kEncoderGlyph, theme::kOnSurface, 20), QStringLiteral("Add encoder — IP + MAC manually"),
+                    this, addTx);
+    menu->addAction(glyphIcon(kStreamGlyph, theme::kOnSurface, 20), QStringLiteral("Add stream — RTSP URL"), this,
+                    addStream);
     add->setMenu(menu);
     hideMenuIndicator(add);
     hrow->addWidget(add);
@@ -308,17 +318,24 @@ void SourceEditorSheet::rebuild() {
   col->addWidget(header);
 
   if (empty) {
-    col->addWidget(new QLabel(QStringLiteral("No sources yet"), m_body));
-    col->addWidget(new QLabel(QStringLiteral("Add an encoder or stream to use on Apply."), m_body));
+    col->addWidget(glyphIconLabel(0xe04a /* video_library */, theme::kOnSurfaceVariant, 48, m_body), 0, Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("No sources yet"), m_body);
+    title->setFont(theme::font(theme::kTitleMedium, true));
+    col->addWidget(title, 0, Qt::AlignHCenter);
+    col->addWidget(new QLabel(QStringLiteral("Add an encoder or stream to use on Apply."), m_body), 0, Qt::AlignHCenter);
+    // One filled action (Find TX, with a radar); the manual ways are outlined.
     auto* find = new QPushButton(m_scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find TX"), m_body);
     find->setObjectName(QStringLiteral("kx204FindTx"));
+    if (!m_scanning) find->setIcon(glyphIcon(kRadarGlyph, theme::kOnPrimary, 20));
     find->setEnabled(!m_scanning);
     connect(find, &QPushButton::clicked, this, findTxNow);
     col->addWidget(find);
     auto* enc = new QPushButton(QStringLiteral("Add encoder"), m_body);
+    enc->setProperty("outlined", true);
     connect(enc, &QPushButton::clicked, this, addTx);
     col->addWidget(enc);
     auto* str = new QPushButton(QStringLiteral("Add stream"), m_body);
+    str->setProperty("outlined", true);
     connect(str, &QPushButton::clicked, this, addStream);
     col->addWidget(str);
     col->addStretch(1);

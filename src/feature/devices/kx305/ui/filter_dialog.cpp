@@ -28,6 +28,8 @@ int indexOf(const char* group) {
 
 QPushButton* selectButton(const char* label, QWidget* parent) {
   auto* b = new QPushButton(QString::fromUtf8(label), parent);
+  // A compact text button, not a filled one.
+  b->setFlat(true);
   b->setFont(theme::font(theme::kLabelSmall));
   b->setStyleSheet(QStringLiteral("QPushButton{padding:2px 6px;min-height:0;}"));
   b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);

@@ -9,6 +9,7 @@
 #include "common/json.h"
 #include "feature/devices/kx305/routing_page_logic.h"
 #include "feature/devices/kx305/source_selection.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx305 {
@@ -17,6 +18,8 @@ namespace input_card_detail {
 constexpr int kInputRadius = 10;
 constexpr int kFrame = 4;
 constexpr int kBadge = 22;
+constexpr ushort kTvGlyph = 0xe333;       // tv
+constexpr ushort kSpeakerGlyph = 0xe050;  // volume_up
 }  // namespace input_card_detail
 using namespace input_card_detail;
 
@@ -44,8 +47,9 @@ InputCard::InputCard(DevicePtr305 device, Json* tile, Json input, Json* selectio
   np.setColor(QPalette::Window, QColor(0, 0, 0, 140));
   m_name->setPalette(np);
   connect(m_name, &LongPressLabel::clicked, this, &InputCard::tap);
-  const auto badge = [this](const char* glyph, const QColor& colour, const char* name) {
-    auto* b = new QLabel(QString::fromUtf8(glyph), this);
+  const auto badge = [this](ushort glyph, const QColor& colour, const char* name) {
+    auto* b = new QLabel(this);
+    b->setPixmap(glyphIcon(glyph, Qt::white, kBadge - 4).pixmap(kBadge - 4, kBadge - 4));
     b->setObjectName(QLatin1String(name));
     b->setAlignment(Qt::AlignCenter);
     b->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -53,8 +57,8 @@ InputCard::InputCard(DevicePtr305 device, Json* tile, Json input, Json* selectio
     b->setFixedSize(kBadge + 6, kBadge);
     return b;
   };
-  m_tv = badge("\u25AD", theme::kWarning, "kx305VideoBadge");
-  m_speaker = badge("\u266A", theme::kPrimary, "kx305AudioBadge");
+  m_tv = badge(kTvGlyph, theme::kWarning, "kx305VideoBadge");
+  m_speaker = badge(kSpeakerGlyph, theme::kPrimary, "kx305AudioBadge");
   const InputCardMarks m = marks();
   m_tv->setVisible(m.videoBadge);
   m_speaker->setVisible(m.audioBadge);

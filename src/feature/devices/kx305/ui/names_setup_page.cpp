@@ -139,6 +139,8 @@ void NamesSetupPage::rebuildRows() {
       col->addWidget(small(label, m_rowsHost));
       auto* field = new QLineEdit(m_controller->text(key), m_rowsHost);
       field->setObjectName(QStringLiteral("kx305Name_") + key);
+      // Outlined and compact: a name row, not the tall form field.
+      field->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 8px; border-radius: 4px; }"));
       connect(field, &QLineEdit::textEdited, this, [this, key](const QString& t) { m_controller->setText(key, t); });
       if (previous) connect(previous, &QLineEdit::returnPressed, field, [field] { field->setFocus(); });
       previous = field;

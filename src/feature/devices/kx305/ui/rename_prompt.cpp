@@ -35,6 +35,9 @@ RenameUnitDialog::RenameUnitDialog(bool encoder, const QString& current, QWidget
   m_cancel = new QPushButton(QString::fromUtf8(texts::kCancel), this);
   m_save = new QPushButton(QString::fromUtf8(texts::kSave), this);
   m_save->setDefault(true);
+  // A text Cancel before the one filled action.
+  m_cancel->setFlat(true);
+  m_cancel->setAutoDefault(false);
   row->addWidget(m_cancel);
   row->addWidget(m_save);
   col->addLayout(row);

@@ -18,17 +18,25 @@
 #include "feature/devices/kx305/ui/rename_prompt.h"
 #include "feature/devices/kx305/ui/vw_selection_controls.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx305 {
 
 namespace tx_dialog_detail {
 
-QToolButton* toolButton(const char* glyph, const QString& tip, QWidget* parent) {
+constexpr int kToolIconSize = 22;
+constexpr ushort kIdentifyGlyph = 0xe3e7;    // flash_on
+constexpr ushort kLedSolidGlyph = 0xe0f0;    // lightbulb
+constexpr ushort kRebootGlyph = 0xe8ac;      // power_settings_new
+constexpr ushort kVolumeDownGlyph = 0xe04d;  // volume_down
+constexpr ushort kVolumeUpGlyph = 0xe050;    // volume_up
+
+QToolButton* toolButton(ushort glyph, const QString& tip, QWidget* parent) {
   auto* b = new QToolButton(parent);
-  b->setText(QString::fromUtf8(glyph));
+  b->setIcon(glyphIcon(glyph, theme::kOnSurface, kToolIconSize));
+  b->setIconSize(QSize(kToolIconSize, kToolIconSize));
   b->setToolTip(tip);
-  b->setFont(theme::font(theme::kTitleLarge));
   b->setMinimumSize(40, 36);
   return b;
 }
@@ -122,9 +130,9 @@ UnitIdentifyTools::UnitIdentifyTools(DevicePtr305 device, Json unit, bool encode
   row->setContentsMargins(0, 0, 0, 0);
   auto* kind = new QLabel(unitKind(encoder), this);
   row->addWidget(kind);
-  m_identify = toolButton("\u2600", QString::fromUtf8(texts::kIdentify), this);
-  m_solid = toolButton("\u25CF", QString::fromUtf8(texts::kLedSolid), this);
-  m_reboot = toolButton("\u21BB", QLatin1String(texts::kRebootPrefix) + unitKind(encoder), this);
+  m_identify = toolButton(kIdentifyGlyph, QString::fromUtf8(texts::kIdentify), this);
+  m_solid = toolButton(kLedSolidGlyph, QString::fromUtf8(texts::kLedSolid), this);
+  m_reboot = toolButton(kRebootGlyph, QLatin1String(texts::kRebootPrefix) + unitKind(encoder), this);
   row->addWidget(m_identify);
   row->addWidget(m_solid);
   row->addWidget(m_reboot);
@@ -160,8 +168,8 @@ OutputVolumeControls::OutputVolumeControls(DevicePtr305 device, Json decoder, QW
   rowHost->setMaximumWidth(300);
   auto* row = new QHBoxLayout(rowHost);
   row->setContentsMargins(0, 0, 0, 0);
-  m_down = toolButton("\u2212", QString::fromUtf8(texts::kVolumeDown), rowHost);
-  m_up = toolButton("+", QString::fromUtf8(texts::kVolumeUp), rowHost);
+  m_down = toolButton(kVolumeDownGlyph, QString::fromUtf8(texts::kVolumeDown), rowHost);
+  m_up = toolButton(kVolumeUpGlyph, QString::fromUtf8(texts::kVolumeUp), rowHost);
   m_slider = new QSlider(Qt::Horizontal, rowHost);
   m_slider->setRange(0, 100);
   m_slider->setSingleStep(10);
@@ -178,7 +186,7 @@ OutputVolumeControls::OutputVolumeControls(DevicePtr305 device, Json decoder, QW
   connect(m_down, &QToolButton::clicked, this, [this] { press(false); });
   connect(m_slider, &QSlider::sliderPressed, this, [this] {
     m_touched = true;
-    m_slider->setStyleSheet(QStringLiteral("QSlider::handle{background:%1;}").arg(theme::kPrimary.name()));
+    m_slider->setStyleSheet(QString());
   });
   connect(m_slider, &QSlider::sliderMoved, this, [this](int v) {
     m_value->setText(QString::number(double(v), 'f', 1));
@@ -187,7 +195,9 @@ OutputVolumeControls::OutputVolumeControls(DevicePtr305 device, Json decoder, QW
     commitVolume(*m_device, *m_decoder, m_slider->value());
     showLevel(volumeLevel(*m_decoder));
   });
-  m_slider->setStyleSheet(QStringLiteral("QSlider::handle{background:#9E9E9E;}"));
+  // Grey, thumb and filled track, until the user first drags it; then the theme's blue.
+  m_slider->setStyleSheet(QStringLiteral("QSlider::handle{background:%1;}QSlider::sub-page:horizontal{background:%1;}")
+                              .arg(QColor(Qt::gray).name()));
   showLevel(volumeLevel(*m_decoder));
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx371 {
@@ -33,9 +34,19 @@ QString cardStyle(bool error) {
       .arg((error ? theme::kError : theme::kPrimaryContainer.lighter(250)).name());
 }
 
-QToolButton* barButton(const char* text, const char* tip, QWidget* parent) {
+constexpr int kBarIconSize = 24;
+constexpr int kDeleteIconSize = 20;
+constexpr ushort kAddGlyph = 0xe145;     // add
+constexpr ushort kSaveGlyph = 0xe161;    // save
+constexpr ushort kResetGlyph = 0xe5d5;   // refresh
+constexpr ushort kDeleteGlyph = 0xe872;  // delete
+
+// The bar's actions are icons; their names are the tool tips.
+QToolButton* barButton(ushort glyph, const char* tip, QWidget* parent) {
   auto* b = new QToolButton(parent);
-  b->setText(QString::fromUtf8(text));
+  b->setAutoRaise(true);
+  b->setIcon(glyphIcon(glyph, theme::kOnSurface, kBarIconSize));
+  b->setIconSize(QSize(kBarIconSize, kBarIconSize));
   b->setToolTip(QString::fromUtf8(tip));
   return b;
 }
@@ -83,6 +94,9 @@ EditGroupPortsModal::EditGroupPortsModal(const Device& device, const Json& group
   actions->addStretch();
   m_cancel = new QPushButton(QString::fromUtf8(kCancel), this);
   m_save = new QPushButton(QString::fromUtf8(kSave), this);
+  // A text Cancel before the one filled action.
+  m_cancel->setFlat(true);
+  m_cancel->setAutoDefault(false);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
   actions->addWidget(m_cancel);
@@ -103,6 +117,13 @@ QWidget* EditGroupPortsModal::buildColumn(const char* kind) {
   header->addStretch();
   auto* all = new QPushButton(QString::fromUtf8(kAll), host);
   auto* none = new QPushButton(QString::fromUtf8(kNone), host);
+  // Two small text buttons beside the column's title.
+  for (QPushButton* b : {all, none}) {
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    b->setFont(theme::font(theme::kLabelMedium));
+    b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 8px; }"));
+  }
   header->addWidget(all);
   header->addWidget(none);
   m_buttons[inputs ? 0 : 2] = all;
@@ -161,9 +182,9 @@ GroupEditPage::GroupEditPage(std::shared_ptr<Device> device, QWidget* parent)
   auto* actions = new QWidget;
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 0, 0);
-  m_add = barButton("+", kAddGroup, actions);
-  m_save = barButton("Save", kSaveChanges, actions);
-  m_reset = barButton("Reset", kResetFields, actions);
+  m_add = barButton(kAddGlyph, kAddGroup, actions);
+  m_save = barButton(kSaveGlyph, kSaveChanges, actions);
+  m_reset = barButton(kResetGlyph, kResetFields, actions);
   row->addWidget(m_add);
   row->addWidget(m_save);
   row->addWidget(m_reset);
@@ -244,7 +265,10 @@ void GroupEditPage::rebuild() {
       auto* idRow = new QHBoxLayout;
       idRow->addWidget(new QLabel(QLatin1String(kGroupId) + jsonValueText(c.group.value(keys::kId, Json())), card));
       idRow->addStretch();
-      auto* del = new QPushButton(QStringLiteral("Delete"), card);
+      auto* del = new QPushButton(card);
+      del->setFlat(true);
+      del->setIcon(glyphIcon(kDeleteGlyph, theme::kOnSurface, kDeleteIconSize));
+      del->setIconSize(QSize(kDeleteIconSize, kDeleteIconSize));
       del->setToolTip(QString::fromUtf8(kDeleteGroup));
       connect(del, &QPushButton::clicked, &m_controller, [this, i] { m_controller.deleteGroup(i); });
       idRow->addWidget(del);

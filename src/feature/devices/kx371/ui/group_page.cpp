@@ -73,6 +73,9 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
   column->addWidget(m_inLine);
   m_slider = new LevelSlider(m_control, Qt::Horizontal, true, this);
   m_slider->setContentsMargins(8, 8, 8, 0);
+  // The track beyond the thumb is grey here, not the theme's faint primary.
+  m_slider->setStyleSheet(
+      QStringLiteral("QSlider::groove:horizontal{background:%1;}").arg(QColor(Qt::gray).name()));
   column->addWidget(m_slider, 1);
   setSelected(false);
   redraw();

@@ -13,7 +13,7 @@ namespace brelo::kx371 {
 LevelEdit::LevelEdit(LevelControl* control, QWidget* parent) : QLineEdit(parent), m_control(control) {
   // The application's text-field padding is sized for wide fields: in a box a few digits wide it
   // leaves no room for the number.
-  setStyleSheet(QStringLiteral("QLineEdit{padding:2px 4px;border-radius:6px;}"));
+  setStyleSheet(QStringLiteral("QLineEdit{padding:2px 4px;border-radius:4px;}"));
   setAlignment(Qt::AlignCenter);
   setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   setText(control->text());

@@ -25,6 +25,7 @@
 #include "widgets/page_controls/generic_filter_dialog.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/entry_menu.h"
+#include "widgets/icon_font.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
@@ -35,6 +36,9 @@ namespace brelo::kx371 {
 namespace main_page_ui_detail {
 
 constexpr int kMenuEntryHeight = 48;
+constexpr int kTabIconSize = 24;
+constexpr ushort kMatrixGlyph = 0xe3ec;  // grid_on
+constexpr ushort kGroupGlyph = 0xe53b;   // layers
 constexpr const char* kMenuTip = "Menu";
 constexpr const char* kCmdSetTitle = "Command Mode";
 constexpr const char* kInputVolTitle = "Input Volume";
@@ -138,6 +142,9 @@ MainPage::MainPage(QWidget* parent) : ControlledPageOf(QStringLiteral("kx371"), 
   m_tabBar->setObjectName(QStringLiteral("kx371TabBar"));
   m_tabRow = new QHBoxLayout(m_tabBar);
   m_tabRow->setContentsMargins(4, 2, 4, 2);
+  m_tabBar->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;color:%1;}"
+                                         "QToolButton:checked{color:%2;}")
+                              .arg(theme::kOnSurfaceVariant.name(), theme::kPrimary.name()));
   m_column->addWidget(m_tabBar);
 }
 
@@ -184,14 +191,23 @@ void MainPage::rebuildTabs() {
       b->setObjectName(QStringLiteral("kx371Tab%1").arg(i));
       b->setText(labels[i]);
       b->setCheckable(true);
-      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->setAutoRaise(true);
+      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      b->setIconSize(QSize(kTabIconSize, kTabIconSize));
       b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
       connect(b, &QToolButton::clicked, this, [this, i] { m_controller.setCurrentIndex(i); });
       m_tabRow->addWidget(b);
       m_tabs << b;
     }
   }
-  for (int i = 0; i < m_tabs.size(); ++i) m_tabs[i]->setChecked(i == index);
+  // A fixed bottom bar: the current item in the primary colour, the others muted.
+  for (int i = 0; i < m_tabs.size(); ++i) {
+    const bool current = i == index;
+    const QColor colour = current ? theme::kPrimary : theme::kOnSurfaceVariant;
+    m_tabs[i]->setChecked(current);
+    m_tabs[i]->setIcon(glyphIcon(i == 0 ? kMatrixGlyph : kGroupGlyph, colour, kTabIconSize));
+    m_tabs[i]->setFont(theme::font(theme::kLabelMedium, current));
+  }
   m_tabBar->setVisible(!labels.isEmpty());
 }
 

@@ -18,6 +18,9 @@ inline constexpr char kNoVi794Selected[] = "No VI794 remotes in selection";
 inline constexpr char kSaveFailed[] = "Failed to save device.";
 inline constexpr char kForgetTitle[] = "Forget pairing?";
 inline constexpr char kForgetAction[] = "Forget pairing";
+// %1: the member's name.
+inline constexpr char kForgetQuestion[] =
+    "This deletes the saved pairing credentials for \"%1\". You will need to pair this TV again before controlling it.";
 inline constexpr char kNoRemotesYet[] = "No remotes yet.\nUse + to add existing or new remotes.";
 inline constexpr char kHelpSelected[] =
     "N/M = selected remotes that map this command. Long-press a remote to open its pad. VI794 scenes fan out below "

@@ -660,10 +660,7 @@ QCoro::Task<void> MainPageController::forgetPairing(DeviceItem member) {
 
 QCoro::Task<void> MainPageController::forgetBody(DeviceItem member) {
   QPointer<MainPageController> self(this);
-  const QString question = QStringLiteral(
-                               "This deletes the saved pairing credentials for \"%1\". You will need to pair this TV "
-                               "again before controlling it.")
-                               .arg(labelOf(member));
+  const QString question = QString::fromUtf8(text::kForgetQuestion).arg(labelOf(member));
   bool yes = false;
   if (hooks.confirm) {
     const QString title = QString::fromUtf8(text::kForgetTitle);

@@ -310,6 +310,13 @@ TEST(Kx371Pages, TheGroupEditorAddsAGroupThatTheBottomBarThenShows) {
   ASSERT_TRUE(waitUntil([&] { return bench.page->groupPage() != nullptr; }));
   EXPECT_EQ(bench.page->groupPage()->outputs().size(), 1);
   EXPECT_EQ(bench.page->groupPage()->inputButtons().size(), 2);
+  // The bottom bar: every item has its icon; only the current one is marked.
+  const auto tabs = bench.page->tabs();
+  for (auto* tab : tabs) EXPECT_FALSE(tab->icon().isNull()) << tab->text().toStdString();
+  EXPECT_TRUE(tabs[2]->isChecked());
+  EXPECT_TRUE(tabs[2]->font().bold());
+  EXPECT_FALSE(tabs[0]->isChecked());
+  EXPECT_FALSE(tabs[0]->font().bold());
 }
 
 TEST(Kx371Pages, TheCommandSetDialogSwitchesTheFormOfTheNextRoute) {

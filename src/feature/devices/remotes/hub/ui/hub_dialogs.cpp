@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +21,8 @@
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "widgets/clear_layout.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes::hub {
@@ -123,13 +124,12 @@ MultiClaimDialog::MultiClaimDialog(QList<DeviceItem> candidates, QWidget* parent
   scroll->setWidget(inner);
   scroll->setMinimumHeight(std::min(280, 44 * int(m_candidates.size()) + 8));
   col->addWidget(scroll, 1);
-  auto* actions = new QDialogButtonBox(this);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  m_add = actions->addButton(QStringLiteral("Add (0)"), QDialogButtonBox::AcceptRole);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  m_add = new QPushButton(QStringLiteral("Add (0)"), this);
   m_add->setDefault(true);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_add, &QPushButton::clicked, this, &QDialog::accept);
-  col->addWidget(actions);
+  addDialogButtonRow(col, cancel, m_add);
   setMinimumWidth(340);
   rebuild();
 }
@@ -193,14 +193,13 @@ BatchAddDialog::BatchAddDialog(QWidget* parent) : QDialog(parent) {
   col->addWidget(noteLabel(QStringLiteral("Named automatically (e.g. \"TCL 192.168.1.50\"). No pairing required \u2014 open "
                                           "each TV later to complete setup."),
                            this));
-  auto* actions = new QDialogButtonBox(this);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setAutoDefault(false);
   m_submit = new QPushButton(this);
   m_submit->setDefault(true);
-  actions->addButton(m_submit, QDialogButtonBox::ActionRole);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_submit, &QPushButton::clicked, this, &BatchAddDialog::submit);
-  col->addWidget(actions);
+  addDialogButtonRow(col, cancel, m_submit);
   connect(m_brand, &QComboBox::currentIndexChanged, this, [this] { setError(m_error, {}); });
   connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
     setError(m_error, {});
@@ -279,23 +278,26 @@ HubTuningDialog::HubTuningDialog(QWidget* parent) : QDialog(parent) {
   col->addWidget(m_error);
   scroll->setWidget(inner);
   outer->addWidget(scroll, 1);
-  auto* actions = new QDialogButtonBox(this);
-  QPushButton* reset = actions->addButton(QStringLiteral("Reset to defaults"), QDialogButtonBox::ResetRole);
-  QPushButton* cancel = actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  // Save is the one filled action and sits where the platform puts the
-  // accepting button; it closes the dialog itself once the values are stored.
-  QPushButton* save = actions->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+  auto* reset = new QPushButton(QStringLiteral("Reset to defaults"), this);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  // Save is the one filled action, last; it closes the dialog itself once the
+  // values are stored.
+  auto* save = new QPushButton(QStringLiteral("Save"), this);
   for (QPushButton* b : {reset, cancel}) {
     b->setProperty("outlined", true);
-    b->style()->unpolish(b);
-    b->style()->polish(b);
+    b->setAutoDefault(false);
   }
   save->setDefault(true);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, [this] { startDetached(this->save(), QStringLiteral("hub tuning save")); });
   connect(reset, &QPushButton::clicked, this,
           [this] { startDetached(resetDefaults(), QStringLiteral("hub tuning reset")); });
-  outer->addWidget(actions);
+  auto* actions = new QHBoxLayout;
+  actions->addStretch();
+  actions->addWidget(reset);
+  actions->addWidget(cancel);
+  actions->addWidget(save);
+  outer->addLayout(actions);
   setMinimumSize(440, 540);
   fill();
 }
@@ -354,11 +356,12 @@ Vi794FindAddSheet::Vi794FindAddSheet(std::unique_ptr<RemoteBrandDiscovery> disco
   auto* col = new QVBoxLayout(this);
   auto* header = new QHBoxLayout();
   header->addWidget(titleLabel(QStringLiteral("Find KX-VI794TR"), this), 1);
-  m_rescan = new QPushButton(QStringLiteral("\u21bb"), this);
+  m_rescan = new QPushButton(glyphIcon(0xe5d5 /* refresh */, theme::kOnSurface, 22), QString(), this);
+  m_rescan->setIconSize(QSize(22, 22));
   m_rescan->setToolTip(QStringLiteral("Scan again"));
   m_rescan->setFlat(true);
-  auto* close = new QPushButton(QStringLiteral("\u2715"), this);
-  close->setToolTip(QStringLiteral("Close"));
+  auto* close = new QPushButton(glyphIcon(0xe5cd /* close */, theme::kOnSurface, 22), QString(), this);
+  close->setIconSize(QSize(22, 22));
   close->setToolTip(QStringLiteral("Close"));
   close->setFlat(true);
   header->addWidget(m_rescan);
@@ -537,13 +540,12 @@ HubConfirmDialog::HubConfirmDialog(const QString& title, const QString& text, co
   auto* body = new QLabel(text, this);
   body->setWordWrap(true);
   col->addWidget(body);
-  auto* actions = new QDialogButtonBox(this);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* yes = actions->addButton(confirm, QDialogButtonBox::AcceptRole);
+  auto* no = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* yes = new QPushButton(confirm, this);
   yes->setDefault(true);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(actions, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  col->addWidget(actions);
+  connect(no, &QPushButton::clicked, this, &QDialog::reject);
+  connect(yes, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(col, no, yes);
   setMinimumWidth(340);
 }
 

@@ -1,7 +1,6 @@
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,8 @@
 #include "widgets/clear_layout.h"
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes::hub {
@@ -136,12 +137,12 @@ EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<Remote
   list->addStretch(1);
   scroll->setWidget(inner);
   col->addWidget(scroll);
-  auto* actions = new QDialogButtonBox(this);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  actions->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(actions, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  col->addWidget(actions);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  auto* save = new QPushButton(QStringLiteral("Save"), this);
+  save->setDefault(true);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(col, cancel, save);
   setMinimumWidth(340);
 }
 
@@ -165,13 +166,13 @@ SaveSelectionDialog::SaveSelectionDialog(QWidget* parent) : QDialog(parent) {
   col->addWidget(m_name);
   m_name->setFocus();
   connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);
-  auto* actions = new QDialogButtonBox(this);
-  actions->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  QPushButton* save = actions->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setAutoDefault(false);
+  auto* save = new QPushButton(QStringLiteral("Save"), this);
   save->setAutoDefault(false);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(actions, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  col->addWidget(actions);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(save, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(col, cancel, save);
   setMinimumWidth(320);
 }
 
@@ -199,7 +200,8 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
   auto* t = new QLabel(QStringLiteral("Hub groups"), this);
   t->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(t, 1);
-  auto* add = new QPushButton(QStringLiteral("+"), this);
+  auto* add = new QPushButton(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24), QString(), this);
+  add->setIconSize(QSize(24, 24));
   add->setObjectName(QStringLiteral("hubAddGroup"));
   add->setToolTip(QStringLiteral("Add group"));
   add->setFlat(true);
@@ -256,8 +258,10 @@ void ManageGroupsSheet::rebuild() {
     auto* open =
         new QPushButton(QStringLiteral("%1\n%2 remote(s)").arg(g.name, QString::number(g.memberIds.size())), row);
     open->setFlat(true);
-    open->setStyleSheet(QStringLiteral("text-align: left;"));
-    auto* del = new QPushButton(QStringLiteral("\u2715"), row);
+    // A list row, read as text: the name over its count.
+    open->setStyleSheet(QStringLiteral("text-align: left; color: %1;").arg(theme::kOnSurface.name()));
+    auto* del = new QPushButton(glyphIcon(0xe872 /* delete */, theme::kOnSurface, 20), QString(), row);
+    del->setIconSize(QSize(20, 20));
     del->setToolTip(QStringLiteral("Delete"));
     del->setFlat(true);
     const RemoteHubGroup group = g;

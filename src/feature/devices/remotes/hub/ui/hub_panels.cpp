@@ -14,6 +14,7 @@
 
 #include "common/async/precise_timer.h"
 #include "feature/devices/remotes/remote_key_support.h"
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -66,6 +67,9 @@ QPushButton* textButton(const QString& text, bool enabled, QWidget* parent, std:
   });
   return b;
 }
+
+constexpr int kChipIconSize = 16;
+constexpr int kRailIconSize = 20;
 
 QPushButton* chip(const QString& text, bool chosen, bool enabled, QWidget* parent, std::function<void()> onClick) {
   auto* b = new QPushButton(text, parent);
@@ -167,7 +171,8 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
   }
   auto* menuButton = new QToolButton(this);
   menuButton->setObjectName(QStringLiteral("hubMemberMenu"));
-  menuButton->setText(QStringLiteral("\u22ee"));
+  menuButton->setIcon(glyphIcon(0xe5d4 /* more_vert */, theme::colorScheme().onSurface, kRailIconSize));
+  menuButton->setAutoRaise(true);
   menuButton->setFixedWidth(28);
   menuButton->setEnabled(input.enabled);
   connect(menuButton, &QToolButton::clicked, this, [this, menuButton] {
@@ -247,8 +252,7 @@ HubMemberRail::HubMemberRail(HubMemberRailInput input, QWidget* parent) : QFrame
   int k = 0;
   for (const DeviceItem& m : m_input.members) k += m_input.selected.contains(m.id);
   auto* header = new QHBoxLayout();
-  auto* icon = new QLabel(QStringLiteral("\u25a6"), this);
-  icon->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().primary.name()));
+  QLabel* icon = glyphIconLabel(0xe326 /* devices */, theme::colorScheme().primary, kRailIconSize, this);
   auto* summary = new QLabel(hubRailSummary(n, k, m_input.compact), this);
   summary->setObjectName(QStringLiteral("hubRailSummary"));
   summary->setFont(theme::font(theme::kLabelLarge, true));
@@ -307,9 +311,16 @@ HubTargetStrip::HubTargetStrip(HubTargetStripInput input, QWidget* parent) : QWi
                          }));
   }
   flow->addWidget(chip(QStringLiteral("Clear"), false, m_input.enabled && m_input.selectedCount > 0, chips, m_input.clear));
-  if (m_input.saveAsGroup)
-    flow->addWidget(chip(QStringLiteral("\u2605 Save as group"), false, m_input.enabled, chips, m_input.saveAsGroup));
-  flow->addWidget(chip(QStringLiteral("\u25a4 Manage"), false, m_input.enabled, chips, m_input.manageGroups));
+  // The two action chips lead with an icon: a bookmark to save, a folder to manage.
+  const QColor iconTone = theme::colorScheme().onSurface;
+  if (m_input.saveAsGroup) {
+    QPushButton* save = chip(QStringLiteral("Save as group"), false, m_input.enabled, chips, m_input.saveAsGroup);
+    save->setIcon(glyphIcon(0xe866 /* bookmark */, iconTone, kChipIconSize));
+    flow->addWidget(save);
+  }
+  QPushButton* manage = chip(QStringLiteral("Manage"), false, m_input.enabled, chips, m_input.manageGroups);
+  manage->setIcon(glyphIcon(0xe2c7 /* folder */, iconTone, kChipIconSize));
+  flow->addWidget(manage);
   col->addWidget(chips);
 }
 
@@ -323,29 +334,31 @@ QString HubTargetStrip::heading() const {
 // ---------------------------------------------------------------- board
 
 const QList<HubCommandSection>& hubCommandSections() {
+  // Each tile's icon is one glyph of the icon font.
+  const auto glyph = [](ushort codePoint) { return QString(QChar(codePoint)); };
   static const QList<HubCommandSection> sections = {
       {QStringLiteral("Power"),
-       {{RemoteKey::powerOn, QStringLiteral("On"), QStringLiteral("\u25c9")},
-        {RemoteKey::powerOff, QStringLiteral("Off"), QStringLiteral("\u25cc")}}},
+       {{RemoteKey::powerOn, QStringLiteral("On"), glyph(0xe8ac)},
+        {RemoteKey::powerOff, QStringLiteral("Off"), glyph(0xe646)}}},
       {QStringLiteral("Navigate"),
-       {{RemoteKey::home, QStringLiteral("Home"), QStringLiteral("\u2302")},
-        {RemoteKey::back, QStringLiteral("Back"), QStringLiteral("\u21a9")},
-        {RemoteKey::up, QStringLiteral("Up"), QStringLiteral("\u02c4")},
-        {RemoteKey::down, QStringLiteral("Down"), QStringLiteral("\u02c5")},
-        {RemoteKey::left, QStringLiteral("Left"), QStringLiteral("\u02c2")},
-        {RemoteKey::right, QStringLiteral("Right"), QStringLiteral("\u02c3")},
-        {RemoteKey::select, QStringLiteral("OK"), QStringLiteral("\u25ef")}}},
+       {{RemoteKey::home, QStringLiteral("Home"), glyph(0xe88a)},
+        {RemoteKey::back, QStringLiteral("Back"), glyph(0xe5c4)},
+        {RemoteKey::up, QStringLiteral("Up"), glyph(0xe5ce)},
+        {RemoteKey::down, QStringLiteral("Down"), glyph(0xe5cf)},
+        {RemoteKey::left, QStringLiteral("Left"), glyph(0xe5cb)},
+        {RemoteKey::right, QStringLiteral("Right"), glyph(0xe5cc)},
+        {RemoteKey::select, QStringLiteral("OK"), glyph(0xe836)}}},
       {QStringLiteral("Media"),
-       {{RemoteKey::playPause, QStringLiteral("Play/Pause"), QStringLiteral("\u25b6")},
-        {RemoteKey::rev, QStringLiteral("Rev"), QStringLiteral("\u25c0\u25c0")},
-        {RemoteKey::fwd, QStringLiteral("Fwd"), QStringLiteral("\u25b6\u25b6")}}},
+       {{RemoteKey::playPause, QStringLiteral("Play/Pause"), glyph(0xe037)},
+        {RemoteKey::rev, QStringLiteral("Rev"), glyph(0xe020)},
+        {RemoteKey::fwd, QStringLiteral("Fwd"), glyph(0xe01f)}}},
       {QStringLiteral("Volume"),
-       {{RemoteKey::volDown, QStringLiteral("Vol \u2212"), QStringLiteral("\u266a\u2212")},
-        {RemoteKey::mute, QStringLiteral("Mute"), QStringLiteral("\u2715")},
-        {RemoteKey::volUp, QStringLiteral("Vol +"), QStringLiteral("\u266a+")}}},
+       {{RemoteKey::volDown, QStringLiteral("Vol \u2212"), glyph(0xe04d)},
+        {RemoteKey::mute, QStringLiteral("Mute"), glyph(0xe04f)},
+        {RemoteKey::volUp, QStringLiteral("Vol +"), glyph(0xe050)}}},
       {QStringLiteral("Extras"),
-       {{RemoteKey::info, QStringLiteral("Info"), QStringLiteral("\u2139")},
-        {RemoteKey::instantReplay, QStringLiteral("Replay"), QStringLiteral("\u21ba")}}},
+       {{RemoteKey::info, QStringLiteral("Info"), glyph(0xe88f)},
+        {RemoteKey::instantReplay, QStringLiteral("Replay"), glyph(0xe059)}}},
   };
   return sections;
 }
@@ -365,12 +378,18 @@ QColor HubCommandTile::lineColor(int line) const {
   return theme::withOpacity(theme::colorScheme().onSurface, opacity);
 }
 
+QFont HubCommandTile::lineFont(int line) const { return line == 0 ? iconFont(kTileIconSize) : font(); }
+
 QSize HubCommandTile::sizeHint() const {
-  const QFontMetrics fm(font());
   int width = 0;
+  int height = 8;
   const QStringList lines = text().split(QLatin1Char('\n'));
-  for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
-  return QSize(width + 16, int(lines.size()) * fm.height() + 8).expandedTo(minimumSize());
+  for (int i = 0; i < lines.size(); ++i) {
+    const QFontMetrics fm(lineFont(i));
+    width = std::max(width, fm.horizontalAdvance(lines[i]));
+    height += fm.height();
+  }
+  return QSize(width + 16, height).expandedTo(minimumSize());
 }
 
 void HubCommandTile::paintEvent(QPaintEvent*) {
@@ -379,11 +398,14 @@ void HubCommandTile::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(backgroundColor());
   painter.drawRoundedRect(QRectF(rect()), 8, 8);
-  painter.setFont(font());
-  const QFontMetrics fm(font());
   const QStringList lines = text().split(QLatin1Char('\n'));
-  int y = (height() - int(lines.size()) * fm.height()) / 2;
+  int total = 0;
+  for (int i = 0; i < lines.size(); ++i) total += QFontMetrics(lineFont(i)).height();
+  int y = (height() - total) / 2;
   for (int i = 0; i < lines.size(); ++i) {
+    const QFont f = lineFont(i);
+    const QFontMetrics fm(f);
+    painter.setFont(f);
     painter.setPen(lineColor(i));
     const QRect band(4, y, width() - 8, fm.height());
     painter.drawText(band, Qt::AlignCenter, fm.elidedText(lines[i], Qt::ElideRight, band.width()));

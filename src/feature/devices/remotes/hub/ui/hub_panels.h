@@ -130,6 +130,11 @@ class HubCommandTile : public QPushButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  static constexpr int kTileIconSize = 20;
+  // Line 0 is the icon, drawn in the icon font.
+  QFont lineFont(int line) const;
 };
 
 class HubCommandBoard : public QWidget {

@@ -64,7 +64,11 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_removeSelected->setObjectName(QStringLiteral("hubRemoveSelected"));
   connect(m_removeSelected, &QToolButton::clicked, this,
           [this] { launch(m_controller.removeSelected(), QStringLiteral("hub remove selected")); });
-  m_addButton = barButton(QStringLiteral("+"), QStringLiteral("Add"), m_topActions);
+  // Icons only: no menu arrow beside them.
+  m_topActions->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+  m_addButton = barButton(QString(), QStringLiteral("Add"), m_topActions);
+  m_addButton->setIcon(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24));
+  m_addButton->setIconSize(QSize(24, 24));
   m_addButton->setPopupMode(QToolButton::InstantPopup);
   m_addMenu = new QMenu(m_addButton);
   m_addMenu->addAction(QStringLiteral("Add existing"), this,
@@ -76,7 +80,9 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_addMenu->addAction(QStringLiteral("Batch add\u2026"), this,
                        [this] { launch(m_controller.addBatch(), QStringLiteral("hub batch add")); });
   m_addButton->setMenu(m_addMenu);
-  m_settingsButton = barButton(QStringLiteral("\u2699"), QStringLiteral("Settings"), m_topActions);
+  m_settingsButton = barButton(QString(), QStringLiteral("Settings"), m_topActions);
+  m_settingsButton->setIcon(glyphIcon(0xe8b8 /* settings */, theme::kOnSurface, 22));
+  m_settingsButton->setIconSize(QSize(22, 22));
   m_settingsButton->setPopupMode(QToolButton::InstantPopup);
   m_settingsMenu = new QMenu(m_settingsButton);
   m_settingsMenu->addAction(QStringLiteral("Manage groups\u2026"), this,

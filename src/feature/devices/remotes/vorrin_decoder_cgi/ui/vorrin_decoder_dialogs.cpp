@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +20,18 @@
 #include "widgets/clear_layout.h"
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes {
 
 namespace {
+
+constexpr int kSourceIconSize = 20;
+constexpr ushort kSourceAddGlyph = 0xe145;     // add
+constexpr ushort kSourceEditGlyph = 0xe3c9;    // edit
+constexpr ushort kSourceRemoveGlyph = 0xe92e;  // delete_outline
 
 QLabel* secondary(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -61,13 +67,13 @@ QCoro::Task<bool> askVorrinDiscard(QWidget* parent, int pendingCount) {
   auto* text = new QLabel(vorrinDiscardText(pendingCount), dialog);
   text->setWordWrap(true);
   col->addWidget(text);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinDiscardCancel"));
-  buttons->addButton(literalAmpersands(QString::fromUtf8(vorrin_page_text::kDiscardAndRefresh)), QDialogButtonBox::AcceptRole)
-      ->setObjectName(QStringLiteral("vorrinDiscardConfirm"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setObjectName(QStringLiteral("vorrinDiscardCancel"));
+  auto* confirm = new QPushButton(literalAmpersands(QString::fromUtf8(vorrin_page_text::kDiscardAndRefresh)), dialog);
+  confirm->setObjectName(QStringLiteral("vorrinDiscardConfirm"));
+  QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, confirm);
   QCoro::Task<int> shown = showDialogAndWait(dialog);
   const int code = co_await std::move(shown);
   co_return code == QDialog::Accepted;
@@ -109,12 +115,13 @@ VorrinPollModeDialog::VorrinPollModeDialog(VorrinPollMode mode, QWidget* parent)
   ends->addStretch(1);
   ends->addWidget(secondary(QStringLiteral("Full"), this));
   col->addLayout(ends);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinPollCancel"));
-  buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("vorrinPollSave"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  col->addWidget(buttons);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("vorrinPollCancel"));
+  auto* save = new QPushButton(QStringLiteral("Save"), this);
+  save->setObjectName(QStringLiteral("vorrinPollSave"));
+  connect(save, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  addDialogButtonRow(col, cancel, save);
   redraw();
 }
 
@@ -160,15 +167,16 @@ VorrinSourceDialog::VorrinSourceDialog(const std::optional<VorrinSourceDraft>& e
   col->addWidget(m_uri);
   connect(m_alias, &QLineEdit::returnPressed, m_uri, [this] { m_uri->setFocus(); });
   connect(m_uri, &QLineEdit::returnPressed, this, &VorrinSourceDialog::confirm);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinSourceCancel"));
-  m_confirm = buttons->addButton(existing ? QStringLiteral("Save") : QStringLiteral("Add"), QDialogButtonBox::AcceptRole);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("vorrinSourceCancel"));
+  cancel->setAutoDefault(false);
+  m_confirm = new QPushButton(existing ? QStringLiteral("Save") : QStringLiteral("Add"), this);
   m_confirm->setObjectName(QStringLiteral("vorrinSourceConfirm"));
   m_confirm->setDefault(false);
   m_confirm->setAutoDefault(false);
   connect(m_confirm, &QPushButton::clicked, this, &VorrinSourceDialog::confirm);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  col->addWidget(buttons);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  addDialogButtonRow(col, cancel, m_confirm);
   m_alias->setFocus();
 }
 
@@ -214,7 +222,7 @@ VorrinSourcesSheet::VorrinSourcesSheet(VorrinDecoderMainPageState* state, QWidge
   const QScreen* screen = parent && parent->screen() ? parent->screen() : nullptr;
   scroll->setMaximumHeight(screen ? int(screen->availableGeometry().height() * 0.45) : 420);
   col->addWidget(scroll, 1);
-  auto* add = new QPushButton(QStringLiteral("+  Add source"), this);
+  auto* add = new QPushButton(glyphIcon(kSourceAddGlyph, theme::kOnPrimary, kSourceIconSize), QStringLiteral("Add source"), this);
   add->setObjectName(QStringLiteral("vorrinSourcesAdd"));
   connect(add, &QPushButton::clicked, this, [this] { startDetached(edit(std::nullopt), QStringLiteral("vorrin add source")); });
   col->addWidget(add);
@@ -256,7 +264,9 @@ void VorrinSourcesSheet::redraw() {
     h->addLayout(texts, 1);
     auto* editButton = new QToolButton(row);
     editButton->setObjectName(QStringLiteral("vorrinSourceEdit"));
-    editButton->setText(QStringLiteral("✎"));
+    editButton->setIcon(glyphIcon(kSourceEditGlyph, theme::kOnSurface, kSourceIconSize));
+    editButton->setIconSize(QSize(kSourceIconSize, kSourceIconSize));
+    editButton->setAutoRaise(true);
     editButton->setToolTip(QStringLiteral("Edit"));
     const VorrinSourceDraft copy = s;
     connect(editButton, &QToolButton::clicked, this,
@@ -264,7 +274,9 @@ void VorrinSourcesSheet::redraw() {
     h->addWidget(editButton);
     auto* removeButton = new QToolButton(row);
     removeButton->setObjectName(QStringLiteral("vorrinSourceRemove"));
-    removeButton->setText(QStringLiteral("✕"));
+    removeButton->setIcon(glyphIcon(kSourceRemoveGlyph, theme::kOnSurface, kSourceIconSize));
+    removeButton->setIconSize(QSize(kSourceIconSize, kSourceIconSize));
+    removeButton->setAutoRaise(true);
     removeButton->setToolTip(QStringLiteral("Remove"));
     const QString id = s.id();
     connect(removeButton, &QToolButton::clicked, this, [this, id] {

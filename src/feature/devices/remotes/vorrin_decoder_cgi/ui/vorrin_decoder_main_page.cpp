@@ -33,6 +33,8 @@ namespace mv = vorrin_menu_value;
 
 // The page's one accent colour.
 const QColor kAccent(0x15, 0x65, 0xC0);
+constexpr ushort kMoreGlyph = 0xe5d4;     // more_vert
+constexpr ushort kRefreshGlyph = 0xe5d5;  // refresh
 
 inline constexpr char kBannerCompact[] = "Decoder not loaded yet";
 inline constexpr char kBannerWide[] = "Decoder not loaded — refresh to pull live windows & sources";
@@ -145,9 +147,11 @@ QList<QWidget*> VorrinDecoderMainPage::buildToolbar(QWidget* parent, bool compac
   const bool busy = m_state->busy();
   auto* more = new QToolButton(parent);
   more->setObjectName(QStringLiteral("vorrinMenu"));
-  more->setText(QStringLiteral("⋮"));
+  const int moreIcon = compact ? 20 : 24;
+  more->setIcon(glyphIcon(kMoreGlyph, theme::kOnSurface, moreIcon));
+  more->setAutoRaise(true);
   more->setToolTip(QStringLiteral("More"));
-  more->setIconSize(QSize(compact ? 20 : 24, compact ? 20 : 24));
+  more->setIconSize(QSize(moreIcon, moreIcon));
   more->setMinimumSize(32, 32);
   more->setEnabled(!busy);
   connect(more, &QToolButton::clicked, this, [this, more] {
@@ -164,9 +168,11 @@ QList<QWidget*> VorrinDecoderMainPage::buildToolbar(QWidget* parent, bool compac
   } else {
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("vorrinRefresh"));
-    button->setText(QStringLiteral("⟳"));
+    const int refreshIcon = compact ? 18 : 20;
+    button->setIcon(glyphIcon(kRefreshGlyph, theme::kOnSurface, refreshIcon));
+    button->setAutoRaise(true);
     button->setToolTip(QStringLiteral("Refresh"));
-    button->setIconSize(QSize(compact ? 18 : 20, compact ? 18 : 20));
+    button->setIconSize(QSize(refreshIcon, refreshIcon));
     button->setMinimumSize(32, 32);
     connect(button, &QToolButton::clicked, this, [this] { launch(m_state->refresh(), QStringLiteral("vorrin refresh")); });
     refresh = button;

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -22,6 +21,8 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
 #include "widgets/clear_layout.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes {
@@ -29,6 +30,17 @@ namespace brelo::remotes {
 namespace t = vorrin_presets_text;
 
 namespace {
+
+constexpr int kBarIconSize = 24;
+constexpr int kRowIconSize = 20;
+// A dense text field: one line high, not the tall form field.
+constexpr char kDenseField[] = "QLineEdit { padding: 4px 8px; border-radius: 8px; }";
+constexpr ushort kBackGlyph = 0xe5c4;         // arrow_back
+constexpr ushort kAddGlyph = 0xe145;          // add
+constexpr ushort kStarGlyph = 0xe838;         // star
+constexpr ushort kStarOutlineGlyph = 0xe83a;  // star_border
+constexpr ushort kEditGlyph = 0xe3c9;         // edit
+constexpr ushort kDeleteGlyph = 0xe92e;       // delete_outline
 
 QLabel* heading(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -118,6 +130,7 @@ void VorrinPresetEditorPage::rebuild() {
   m_body->addWidget(new QLabel(QStringLiteral("Name"), body));
   auto* name = new QLineEdit(m_model.label, body);
   name->setObjectName(QStringLiteral("vorrinPresetName"));
+  name->setStyleSheet(QString::fromLatin1(kDenseField));
   connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { m_model.label = text; });
   m_body->addWidget(name);
 
@@ -223,7 +236,8 @@ VorrinPresetsPage::VorrinPresetsPage(QList<VorrinPlaylistUri> slotList, VorrinVo
   // The app bar's way back to the decoder page.
   auto* back = new QToolButton(this);
   back->setObjectName(QStringLiteral("vorrinPresetsBack"));
-  back->setText(QStringLiteral("\u2190"));
+  back->setIcon(glyphIcon(kBackGlyph, theme::kOnSurface, kBarIconSize));
+  back->setIconSize(QSize(kBarIconSize, kBarIconSize));
   back->setToolTip(QString::fromUtf8(t::kBack));
   back->setAutoRaise(true);
   connect(back, &QToolButton::clicked, this, &QDialog::reject);
@@ -231,7 +245,9 @@ VorrinPresetsPage::VorrinPresetsPage(QList<VorrinPlaylistUri> slotList, VorrinVo
   bar->addWidget(heading(QString::fromUtf8(t::kPresets), this), 1);
   auto* add = new QToolButton(this);
   add->setObjectName(QStringLiteral("vorrinPresetsAdd"));
-  add->setText(QStringLiteral("+"));
+  add->setIcon(glyphIcon(kAddGlyph, theme::kOnSurface, kBarIconSize));
+  add->setIconSize(QSize(kBarIconSize, kBarIconSize));
+  add->setAutoRaise(true);
   add->setToolTip(QString::fromUtf8(t::kAddPreset));
   connect(add, &QToolButton::clicked, this, [this] { startDetached(addFromCapture(), QStringLiteral("vorrin add preset")); });
   bar->addWidget(add);
@@ -272,24 +288,30 @@ void VorrinPresetsPage::rebuild() {
     const bool favorite = m_favorites.contains(p.id());
     auto* star = new QToolButton(row);
     star->setObjectName(QStringLiteral("vorrinPresetStar"));
-    star->setText(favorite ? QStringLiteral("★") : QStringLiteral("☆"));
+    // A filled star in the primary colour for a favourite, an outlined one otherwise.
+    star->setIcon(favorite ? glyphIcon(kStarGlyph, primary, kRowIconSize)
+                           : glyphIcon(kStarOutlineGlyph, theme::kOnSurface, kRowIconSize));
+    star->setIconSize(QSize(kRowIconSize, kRowIconSize));
+    star->setAutoRaise(true);
     star->setToolTip(favorite ? QStringLiteral("Remove favorite") : QStringLiteral("Add favorite"));
-    if (favorite) star->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name()));
     connect(star, &QToolButton::clicked, this,
             [this, p] { startDetached(toggleFavorite(p), QStringLiteral("vorrin favorite")); });
     h->addWidget(star);
     if (!p.builtIn()) {
       auto* editButton = new QToolButton(row);
       editButton->setObjectName(QStringLiteral("vorrinPresetEdit"));
-      editButton->setText(QStringLiteral("✎"));
+      editButton->setIcon(glyphIcon(kEditGlyph, theme::kOnSurface, kRowIconSize));
+      editButton->setIconSize(QSize(kRowIconSize, kRowIconSize));
+      editButton->setAutoRaise(true);
       editButton->setToolTip(QStringLiteral("Edit"));
       connect(editButton, &QToolButton::clicked, this, [this, p] { startDetached(edit(p), QStringLiteral("vorrin edit preset")); });
       h->addWidget(editButton);
       auto* deleteButton = new QToolButton(row);
       deleteButton->setObjectName(QStringLiteral("vorrinPresetDelete"));
-      deleteButton->setText(QStringLiteral("✕"));
+      deleteButton->setIcon(glyphIcon(kDeleteGlyph, theme::colorScheme().error, kRowIconSize));
+      deleteButton->setIconSize(QSize(kRowIconSize, kRowIconSize));
+      deleteButton->setAutoRaise(true);
       deleteButton->setToolTip(QStringLiteral("Delete"));
-      deleteButton->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().error.name()));
       connect(deleteButton, &QToolButton::clicked, this,
               [this, p] { startDetached(remove(p), QStringLiteral("vorrin delete preset")); });
       h->addWidget(deleteButton);
@@ -349,13 +371,13 @@ QCoro::Task<void> VorrinPresetsPage::remove(VorrinLayoutPreset preset) {
   auto* text = new QLabel(QStringLiteral("Delete “") + preset.label() + QStringLiteral("”? This cannot be undone."), dialog);
   text->setWordWrap(true);
   col->addWidget(text);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinPresetDeleteCancel"));
-  QPushButton* yes = buttons->addButton(QStringLiteral("Delete"), QDialogButtonBox::AcceptRole);
+  auto* no = new QPushButton(QStringLiteral("Cancel"), dialog);
+  no->setObjectName(QStringLiteral("vorrinPresetDeleteCancel"));
+  auto* yes = new QPushButton(QStringLiteral("Delete"), dialog);
   yes->setObjectName(QStringLiteral("vorrinPresetDeleteConfirm"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, no, yes);
   m_dialog = dialog;
   QCoro::Task<int> shown = showDialogAndWait(dialog);
   const int code = co_await std::move(shown);
@@ -385,14 +407,18 @@ QCoro::Task<std::optional<QString>> VorrinPresetsPage::promptName() {
   col->addWidget(new QLabel(QStringLiteral("Name"), dialog));
   auto* field = new QLineEdit(QString::fromUtf8(t::kDefaultName), dialog);
   field->setObjectName(QStringLiteral("vorrinPresetNameField"));
+  field->setStyleSheet(QString::fromLatin1(kDenseField));
   col->addWidget(field);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("vorrinPresetNameCancel"));
-  buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("vorrinPresetNameAdd"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  cancel->setObjectName(QStringLiteral("vorrinPresetNameCancel"));
+  cancel->setAutoDefault(false);
+  auto* add = new QPushButton(QStringLiteral("Add"), dialog);
+  add->setObjectName(QStringLiteral("vorrinPresetNameAdd"));
+  add->setAutoDefault(false);
+  QObject::connect(add, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(field, &QLineEdit::returnPressed, dialog, &QDialog::accept);
-  col->addWidget(buttons);
+  addDialogButtonRow(col, cancel, add);
   auto typed = std::make_shared<std::optional<QString>>();
   QObject::connect(dialog, &QDialog::accepted, dialog, [typed, field] { *typed = field->text().trimmed(); });
   m_dialog = dialog;
