@@ -131,7 +131,7 @@ Registrar nested({"kx7_macro_step_nested_macro", QSize(380, 220), [] {
                   }, {}});
 Registrar chooser({"kx7_macro_step_chooser", QSize(320, 560), [] { return new StepTypeChooser(true, nullptr); }, {}});
 Registrar bodyChooser({"kx7_macro_step_chooser_body", QSize(320, 380), [] { return new StepTypeChooser(false, nullptr); }, {}});
-Registrar forLoop({"kx7_macro_step_for_loop", QSize(480, 560), [] {
+Registrar forLoop({"kx7_macro_step_for_loop", QSize(480, 780), [] {
                      const LayoutMacroPtr m = sampleMacro();
                      const std::shared_ptr<LayoutModel> l = sampleLayout();
                      auto state = std::make_shared<MacroEditorState>(m.get(), l.get());
