@@ -2,6 +2,8 @@
 // stream previews' placeholders that show without a live stream (no URL,
 // too small for a message, edit mode, the tap corner and "more" marks), and
 // of the device panel over a page (a device it cannot show, a failed login).
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -16,9 +18,13 @@
 #include "feature/devices/kx7/device_panel/ui/device_panel_overlay.h"
 #include "feature/devices/kx7/components/control_environment.h"
 #include "feature/devices/kx7/components/pan_zoom_controller.h"
+#include "feature/devices/kx7/components/ui/layout_rtsp_item.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
 #include "gallery/gallery.h"
+#include "services/stream/fake_media_backend.h"
+#include "services/stream/stream_preview_switcher.h"
+#include "services/stream/stream_preview_texts.h"
 #include "support/test_support.h"
 
 namespace brelo::test::gallery {
@@ -137,6 +143,53 @@ const Registrar unsupportedPanel({QStringLiteral("kx7_device_panel_unsupported")
                                   [] { return new PanelSample(true); }, panelSettled});
 const Registrar failedPanel({QStringLiteral("kx7_device_panel_error"), QSize(920, 480),
                              [] { return new PanelSample(false); }, panelSettled});
+
+// Stream previews whose player failed to open and retries, and one still
+// connecting.
+struct StreamStatesSample : QGraphicsView {
+  StreamStatesSample() {
+    setScene(&scene);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(Qt::black);
+    scene.setSceneRect(0, 0, 700, 220);
+    auto env = std::make_shared<ControlEnvironment>();
+    failing->script.openError = QStringLiteral("connection refused");
+    waiting->script.openDelay = std::chrono::minutes(10);
+    add(env, QStringLiteral("hall"), 20, failing);
+    add(env, QStringLiteral("stage"), 360, waiting);
+  }
+  void add(const ControlEnvironmentPtr& env, const QString& id, double x,
+           const std::shared_ptr<stream_test::FakeMediaLog>& log) {
+    Json j = Json::parse(R"({"type":"rtsp","y":20,"width":320,"height":180})");
+    j["id"] = id.toStdString();
+    j["x"] = x;
+    j["streamUrlByValue"] = {{"", "rtsp://127.0.0.1:8554/" + id.toStdString()}};
+    LayoutRtspInputs in;
+    in.component = RTSPComponent::fromJson(j);
+    in.playerDeps.backendFactory = stream_test::fakeFactory(log);
+    auto* item = new LayoutRTSP(env, in);
+    item->setPos(x, 20);
+    scene.addItem(item);
+    items.push_back(item);
+  }
+  bool settled() const {
+    for (LayoutRTSP* item : items) {
+      if (!item->switcher() || !item->switcher()->livePlayer()) return false;
+    }
+    // The failed one retries under its status line; the other still connects.
+    return !failing->openedUrls.isEmpty() && items[0]->switcher()->showsStatusChrome() &&
+           items[0]->switcher()->chromeText() != QString::fromUtf8(stream_text::kConnecting) &&
+           items[1]->switcher()->showsStatusChrome();
+  }
+  QGraphicsScene scene;
+  std::shared_ptr<stream_test::FakeMediaLog> failing = std::make_shared<stream_test::FakeMediaLog>();
+  std::shared_ptr<stream_test::FakeMediaLog> waiting = std::make_shared<stream_test::FakeMediaLog>();
+  std::vector<LayoutRTSP*> items;
+};
+
+const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(700, 220),
+                              [] { return new StreamStatesSample; },
+                              [](QWidget* w) { return static_cast<StreamStatesSample*>(w)->settled(); }});
 
 const Registrar runSample({QStringLiteral("kx7_runtime_sliders_streams"), QSize(920, 480),
                            [] { return new ControlsSample(false); }, {}});
