@@ -18,6 +18,7 @@
 #include "feature/devices/kx7/device_panel/ui/device_panel_overlay.h"
 #include "feature/devices/kx7/components/control_environment.h"
 #include "feature/devices/kx7/components/pan_zoom_controller.h"
+#include "feature/devices/kx7/components/ui/control_feedback.h"
 #include "feature/devices/kx7/components/ui/layout_rtsp_item.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
@@ -190,6 +191,17 @@ struct StreamStatesSample : QGraphicsView {
 const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(700, 220),
                               [] { return new StreamStatesSample; },
                               [](QWidget* w) { return static_cast<StreamStatesSample*>(w)->settled(); }});
+
+// The frames two controls leave after acting: sent (green) and not sent (grey).
+QWidget* feedbackSample() {
+  auto* page = new ControlsSample(false);
+  page->resize(920, 480);
+  showControlFeedback(page, QRectF(20, 20, 420, 72), true, true);
+  showControlFeedback(page, QRectF(560, 220, 150, 110), true, false);
+  return page;
+}
+
+const Registrar feedback({QStringLiteral("kx7_runtime_feedback_bubbles"), QSize(920, 480), feedbackSample, {}});
 
 const Registrar runSample({QStringLiteral("kx7_runtime_sliders_streams"), QSize(920, 480),
                            [] { return new ControlsSample(false); }, {}});
