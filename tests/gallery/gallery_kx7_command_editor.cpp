@@ -149,6 +149,18 @@ Registrar editorTcpWarning({"kx7_command_editor_tcp_telnet_warning", QSize(1100,
 Registrar editorTcpMore({"kx7_command_editor_tcp_more", QSize(1100, 1400), tcpMoreOptions, moreOptionsShown});
 Registrar editorTcpAdvanced({"kx7_command_editor_tcp_advanced", QSize(1100, 1500), tcpAdvanced, advancedShown});
 Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1700), [] { return editor(httpSample()); }, formShown});
+// The same request written as one HTTP request text.
+LayoutCommandPtr httpAdvancedSample() {
+  return LayoutCommand::custom(
+      {.id = "scene", .name = "Recall scene", .protocol = Protocol::http, .payload = "{\"scene\":3}",
+       .target = "http://192.0.2.50/api/scene", .httpMethod = HttpMethod::post,
+       .httpAdvancedRequest = "POST /api/scene HTTP/1.1\nHost: 192.0.2.50\nContent-Type: application/json\n\n"
+                              "{\"scene\":3}",
+       .connectionStrategy = ConnectionStrategy::httpManaged});
+}
+
+Registrar editorHttpAdvanced({"kx7_command_editor_http_advanced", QSize(1100, 1100),
+                              [] { return editor(httpAdvancedSample()); }, formShown});
 Registrar editorUdp({"kx7_command_editor_udp", QSize(1100, 800), [] { return editor(udpSample()); }, formShown});
 Registrar editorRemote({"kx7_command_editor_remote", QSize(1100, 800), [] { return editor(remoteSample()); },
                         formShown});
