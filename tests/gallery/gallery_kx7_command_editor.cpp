@@ -1,8 +1,11 @@
 // Samples of the command editor: one command of each protocol and a batch.
+#include <stdexcept>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "common/json.h"
@@ -146,6 +149,18 @@ Registrar editorTcpWarning({"kx7_command_editor_tcp_telnet_warning", QSize(1100,
 Registrar editorTcpMore({"kx7_command_editor_tcp_more", QSize(1100, 1400), tcpMoreOptions, moreOptionsShown});
 Registrar editorTcpAdvanced({"kx7_command_editor_tcp_advanced", QSize(1100, 1500), tcpAdvanced, advancedShown});
 Registrar editorHttp({"kx7_command_editor_http", QSize(1100, 1700), [] { return editor(httpSample()); }, formShown});
+// The same request written as one HTTP request text.
+LayoutCommandPtr httpAdvancedSample() {
+  return LayoutCommand::custom(
+      {.id = "scene", .name = "Recall scene", .protocol = Protocol::http, .payload = "{\"scene\":3}",
+       .target = "http://192.0.2.50/api/scene", .httpMethod = HttpMethod::post,
+       .httpAdvancedRequest = "POST /api/scene HTTP/1.1\nHost: 192.0.2.50\nContent-Type: application/json\n\n"
+                              "{\"scene\":3}",
+       .connectionStrategy = ConnectionStrategy::httpManaged});
+}
+
+Registrar editorHttpAdvanced({"kx7_command_editor_http_advanced", QSize(1100, 1100),
+                              [] { return editor(httpAdvancedSample()); }, formShown});
 Registrar editorUdp({"kx7_command_editor_udp", QSize(1100, 800), [] { return editor(udpSample()); }, formShown});
 Registrar editorRemote({"kx7_command_editor_remote", QSize(1100, 800), [] { return editor(remoteSample()); },
                         formShown});
@@ -153,6 +168,31 @@ Registrar editorVariableSheet({"kx7_command_editor_variable_sheet", QSize(520, 1
                                 [](QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("variablePickerField")); }});
 Registrar editorBatch({"kx7_command_editor_batch", QSize(1100, 900),
                        [] { return editor(nullptr, {tcpSample(), httpSample(), remoteSample()}); }, formShown});
+
+// The confirmation a batch save asks for, after a new port and an emptied
+// cookie field: the dialog takes the page along, hidden.
+QWidget* batchConfirm() {
+  ensureSampleHub();
+  CustomCommandPageArgs args;
+  args.model = editorSampleLayout();
+  args.defaultTargetIp = QStringLiteral("192.0.2.1");
+  args.batchCommands = {tcpSample(), httpSample(), remoteSample()};
+  args.onBatchSaved = [](const QList<LayoutCommandPtr>&) {};
+  args.onSaved = [](const LayoutCommandPtr&) {};
+  auto* page = new CustomCommandPage(std::move(args));
+  page->form().setText(CommandForm::Field::port, QStringLiteral("8080"));
+  page->form().setText(CommandForm::Field::httpCookies, QString());
+  page->saveButton()->click();
+  QDialog* dialog = page->batchDialog();
+  if (!dialog) throw std::runtime_error("no batch confirmation");
+  dialog->setParent(nullptr, Qt::Dialog);
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  page->hide();
+  page->setParent(dialog);
+  return dialog;
+}
+
+Registrar editorBatchConfirm({"kx7_command_editor_batch_confirm", QSize(420, 320), batchConfirm, {}});
 
 }  // namespace
 }  // namespace gallery_kx7_command_editor

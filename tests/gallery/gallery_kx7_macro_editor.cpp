@@ -1,7 +1,11 @@
 // The macro editor with a tile of every step kind, a selected step and an
 // open loop; a new macro; and each step dialog with sample data.
+#include <stdexcept>
+
+#include <QDialog>
 #include <QToolButton>
 
+#include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/models/layout_variable.h"
@@ -91,6 +95,23 @@ QWidget* keep(D* dialog, std::shared_ptr<LayoutModel> layout) {
 QList<MacroVariablePtr> macroVariables() { return sampleMacro()->variables; }
 
 Registrar editor({"kx7_macro_editor", QSize(760, 2240), [] { return editorSample(true); }, {}});
+// The macro variable dialog, opened from the first variable's row; the
+// dialog takes the page along, hidden.
+QWidget* variableDialog() {
+  MacroEditorArgs args;
+  args.model = sampleLayout();
+  args.macro = sampleMacro();
+  auto* page = new MacroEditorPage(std::move(args));
+  startDetached(page->editMacroVariable(0), QStringLiteral("gallery macro variable"));
+  QDialog* dialog = page->openDialog();
+  if (!dialog) throw std::runtime_error("no macro variable dialog");
+  dialog->setParent(nullptr, Qt::Dialog);
+  page->hide();
+  page->setParent(dialog);
+  return dialog;
+}
+
+Registrar variableEdit({"kx7_macro_variable_dialog", QSize(460, 470), variableDialog, {}});
 Registrar newEditor({"kx7_macro_editor_new", QSize(760, 900), [] { return editorSample(false); }, {}});
 
 Registrar wait({"kx7_macro_step_wait", QSize(380, 220),
@@ -131,7 +152,7 @@ Registrar nested({"kx7_macro_step_nested_macro", QSize(380, 220), [] {
                   }, {}});
 Registrar chooser({"kx7_macro_step_chooser", QSize(320, 560), [] { return new StepTypeChooser(true, nullptr); }, {}});
 Registrar bodyChooser({"kx7_macro_step_chooser_body", QSize(320, 380), [] { return new StepTypeChooser(false, nullptr); }, {}});
-Registrar forLoop({"kx7_macro_step_for_loop", QSize(480, 560), [] {
+Registrar forLoop({"kx7_macro_step_for_loop", QSize(480, 780), [] {
                      const LayoutMacroPtr m = sampleMacro();
                      const std::shared_ptr<LayoutModel> l = sampleLayout();
                      auto state = std::make_shared<MacroEditorState>(m.get(), l.get());

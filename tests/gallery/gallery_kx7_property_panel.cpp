@@ -65,7 +65,25 @@ QWidget* panelWith(int mode) {
 const Registrar none({QStringLiteral("kx7_property_panel_empty"), QSize(300, 400), [] { return panelWith(0); }, {}});
 const Registrar single({QStringLiteral("kx7_property_panel_single"), QSize(300, 520), [] { return panelWith(1); }, {}});
 const Registrar multi({QStringLiteral("kx7_property_panel_multi"), QSize(300, 520), [] { return panelWith(2); }, {}});
-const Registrar group({QStringLiteral("kx7_property_panel_group"), QSize(300, 900), [] { return panelWith(3); }, {}});
+const Registrar group({QStringLiteral("kx7_property_panel_group"), QSize(300, 2600), [] { return panelWith(3); }, {}});
+// A group with a command template, one mapping of each kind and a named value.
+const Registrar groupMappings({QStringLiteral("kx7_property_panel_group_mappings"), QSize(300, 3000), [] {
+                                 PanelSample s = sampleData();
+                                 s.group = ButtonGroup::fromJson(Json::parse(R"({"id":"grp_inputs","name":"Inputs",
+                                   "componentIds":["btn_0","btn_1","btn_2"],"commandTemplate":"IN{{input}} ZONE{{zone}}",
+                                   "indexMappings":[{"placeholderName":"input","indexName":"index","indexValue":1}],
+                                   "labelIndexMappings":[{"placeholderName":"rowLabelIndex","indexName":"index",
+                                                          "indexValue":1}],
+                                   "customValueMappings":{"zone":"2"}})"));
+                                 PropertyPanelInputs in;
+                                 in.pageComponents = s.page;
+                                 in.layoutModel = s.layout;
+                                 in.group = s.group;
+                                 auto* panel = new PropertyPanel;
+                                 panel->setInputs(in);
+                                 return panel;
+                               },
+                               {}});
 const Registrar dialog({QStringLiteral("kx7_property_panel_delete_group"), QSize(440, 330), [] {
                           return new PanelConfirmDialog(QString::fromUtf8(property_panel_text::kDeleteGroupTitle),
                                                         deleteGroupDialogMessage(QStringLiteral("Inputs"), 3),

@@ -13,6 +13,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/commands/command_form_texts.h"
 #include "feature/devices/kx7/ui/command_test_section.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -235,25 +236,29 @@ void CustomCommandPage::confirmBatch(const BatchCommandPatch& patch) {
   auto* title = new QLabel(QString::fromUtf8(cmdform_texts::kApplyBatchTitle));
   title->setFont(theme::font(theme::kTitleMedium, true));
   layout->addWidget(title);
+  // The list scrolls on the dialog's own surface, without a frame of its own.
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* body = new QWidget;
   auto* lines = new QVBoxLayout(body);
+  lines->setContentsMargins(0, 0, 0, 0);
   auto* heading = new QLabel(m_form->batchConfirmHeading());
-  heading->setFont(theme::font(theme::kBodyMedium, true));
+  QFont semiBold = theme::font(theme::kBodyMedium);
+  semiBold.setWeight(QFont::DemiBold);
+  heading->setFont(semiBold);
   lines->addWidget(heading);
   for (const QString& label : patch.summarizeLabels()) lines->addWidget(new QLabel(QStringLiteral("• ") + label));
   lines->addStretch(1);
   scroll->setWidget(body);
   layout->addWidget(scroll);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   auto* cancel = new QPushButton(QString::fromUtf8(cmdform_texts::kCancel));
   auto* apply = new QPushButton(QString::fromUtf8(cmdform_texts::kApply));
   apply->setObjectName(QStringLiteral("applyBatchButton"));
-  buttons->addWidget(cancel);
-  buttons->addWidget(apply);
-  layout->addLayout(buttons);
+  // Both are the dialog's text actions.
+  apply->setFlat(true);
+  addDialogButtonRow(layout, cancel, apply);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(apply, &QPushButton::clicked, dialog, &QDialog::accept);
   QPointer<CustomCommandPage> guard(this);

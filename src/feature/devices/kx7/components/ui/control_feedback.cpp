@@ -14,6 +14,8 @@ namespace {
 
 const QColor kSuccessBorder(0x4C, 0xAF, 0x50);  // green 500
 const QColor kFailureBorder(0x9E, 0x9E, 0x9E);  // grey 500
+constexpr double kBorderWidth = 4.0;
+constexpr double kOuterRadius = 6.0;
 
 class ResponseBubble : public QWidget {
  public:
@@ -32,10 +34,13 @@ class ResponseBubble : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(m_success ? kSuccessBorder : kFailureBorder, 4);
+    QPen pen(m_success ? kSuccessBorder : kFailureBorder, kBorderWidth);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    // The stroke lies inside the box, so its centre line is half a border in
+    // and its radius half a border less than the box's outer corner.
+    const double half = kBorderWidth / 2;
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kOuterRadius - half, kOuterRadius - half);
   }
 
  private:

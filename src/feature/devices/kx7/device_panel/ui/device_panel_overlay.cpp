@@ -14,6 +14,7 @@
 
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/device_panel/device_panel_constants.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/shell/page.h"
 #include "widgets/spinner.h"
@@ -22,6 +23,9 @@
 namespace brelo::kx7 {
 
 namespace {
+
+constexpr ushort kCloseGlyph = 0xe5cd;
+constexpr int kCloseGlyphSize = 24;
 
 DevicePanelPages::Builder& panelPageBuilder() {
   static DevicePanelPages::Builder builder;
@@ -124,11 +128,11 @@ DevicePanelOverlay::DevicePanelOverlay(DevicePanelHost* host, QWidget* parent) :
   row->addWidget(m_headerSpinnerSpace);
   m_close = new QToolButton(header);
   m_close->setObjectName(QStringLiteral("devicePanelClose"));
-  m_close->setText(QString::fromUtf8("\u2715"));
+  m_close->setIcon(glyphIcon(kCloseGlyph, theme::kOnSurface, kCloseGlyphSize));
+  m_close->setIconSize(QSize(kCloseGlyphSize, kCloseGlyphSize));
   m_close->setToolTip(QString::fromLatin1(kDevicePanelClose));
   m_close->setAutoRaise(true);
   m_close->setFixedSize(kDevicePanelHeaderHeight, kDevicePanelHeaderHeight);
-  m_close->setFont(theme::font(theme::kTitleMedium));
   QPalette cpal = m_close->palette();
   cpal.setColor(QPalette::ButtonText, theme::kOnSurface);
   m_close->setPalette(cpal);

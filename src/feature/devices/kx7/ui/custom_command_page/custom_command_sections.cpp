@@ -258,12 +258,8 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
   port->setInputMethodHints(Qt::ImhDigitsOnly);
   // The narrow column keeps room for five digits.
   port->setStyleSheet(QStringLiteral("QLineEdit { padding-left: %1px; padding-right: %1px; }").arg(theme::kSpacingSmall));
-  auto* portHint = ccsHelperLabel(QString());
-  portCol->addWidget(portHint);
-  m_refreshers.push_back([this, portHint] {
-    portHint->setText(m_form->defaultPortHint());
-    portHint->setVisible(m_form->text(Field::port).isEmpty());
-  });
+  // The default port shows in the field itself while it is empty.
+  m_refreshers.push_back([this, port] { port->setPlaceholderText(m_form->defaultPortHint()); });
   portCol->addStretch(1);
   row->addLayout(portCol, 1);
   auto* slotCol = new QVBoxLayout;

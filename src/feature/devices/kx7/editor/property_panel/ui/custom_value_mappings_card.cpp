@@ -87,11 +87,7 @@ void addMappingContent(const EditorContext& ctx, QVBoxLayout* v, QWidget* card) 
       QObject::connect(value, &QLineEdit::textEdited, value, [s, key](const QString& text) {
         if (s) s->setCustomValueMapping(key, text);
       });
-      auto* remove = new QToolButton(row);
-      remove->setText(QStringLiteral("\u2715"));
-      remove->setToolTip(text(property_panel_text::kRemoveMapping));
-      remove->setFocusPolicy(Qt::NoFocus);
-      remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
+      QToolButton* remove = deleteIconButton(text(property_panel_text::kRemoveMapping), theme::kError, row);
       QObject::connect(remove, &QToolButton::clicked, row, [s, key] {
         if (!s) return;
         // A valid new name typed in the row is applied first.
@@ -103,9 +99,9 @@ void addMappingContent(const EditorContext& ctx, QVBoxLayout* v, QWidget* card) 
         }
         s->removeCustomValueMapping(current);
       });
-      h->addWidget(name, 2);
-      h->addWidget(value, 3);
-      h->addWidget(remove);
+      h->addWidget(labelledCell(text(property_panel_text::kPlaceholderName), name, row), 2);
+      h->addWidget(labelledCell(text(property_panel_text::kValue), value, row), 3);
+      h->addWidget(remove, 0, Qt::AlignBottom);
       rowsColumn->addWidget(row);
     }
   });

@@ -407,7 +407,7 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
     nameEdit->setToolTip(nameEdit->placeholderText());
     nameEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bindField(nameEdit, state->controller(Form::nameKey(group->id, name)));
-    row->addWidget(nameEdit, 2);
+    row->addWidget(labelledCell(text(group_editor_text::kMappingName), nameEdit, c), 2);
     auto* value = new QLineEdit(c);
     value->setObjectName(Form::valueKey(group->id, name));
     value->setPlaceholderText(text(group_editor_text::kMappingValue));
@@ -418,18 +418,13 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
     QObject::connect(value, &QLineEdit::textEdited, c, [s, name](const QString& typed) {
       if (s) Form(*s).setValue(name, typed);
     });
-    row->addWidget(value, 3);
-    auto* remove = new QToolButton(c);
-    remove->setText(QStringLiteral("\u2715"));
+    row->addWidget(labelledCell(text(group_editor_text::kMappingValue), value, c), 3);
+    QToolButton* remove = deleteIconButton(text(group_editor_text::kRemoveMapping), theme::kError, c);
     remove->setObjectName(QStringLiteral("removeMapping_") + name);
-    remove->setToolTip(text(group_editor_text::kRemoveMapping));
-    remove->setAutoRaise(true);
-    remove->setFocusPolicy(Qt::NoFocus);
-    remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(theme::kError.name()));
     QObject::connect(remove, &QToolButton::clicked, c, [s, name, show] {
       if (s) show(Form(*s).remove(name));
     });
-    row->addWidget(remove);
+    row->addWidget(remove, 0, Qt::AlignBottom);
     v->addLayout(row);
   }
   auto* add = addIconButton(text(group_editor_text::kAddValueMapping), c);

@@ -59,13 +59,8 @@ QWidget* mappingCard(const GroupCardContext& ctx, List list, qsizetype i) {
   if (list == List::label) {
     auto* row = new QHBoxLayout;
     row->addWidget(cardTitle(title, c), 1);
-    auto* remove = new QToolButton(c);
-    remove->setText(QStringLiteral("\u2715"));
-    remove->setToolTip(text(group_editor_text::kRemoveLabelMapping));
-    remove->setAccessibleName(remove->toolTip());
+    QToolButton* remove = deleteIconButton(text(group_editor_text::kRemoveLabelMapping), theme::kOnSurface, c);
     remove->setObjectName(remove->toolTip());
-    remove->setAutoRaise(true);
-    remove->setFocusPolicy(Qt::NoFocus);
     QObject::connect(remove, &QToolButton::clicked, c, [e, group, i] {
       if (e) e->removeLabelMapping(*group, i);
     });

@@ -19,12 +19,14 @@
 #include <QStandardItemModel>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/property_panel/field_controller.h"
 #include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
+#include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
@@ -190,6 +192,34 @@ QLabel* caption(const QString& text, QWidget* parent) {
   QLabel* l = wrappedLabel(text, parent);
   l->setFont(theme::font(theme::kLabelSmall));
   return l;
+}
+
+QWidget* labelledCell(const QString& label, QWidget* field, QWidget* parent) {
+  auto* cell = new QWidget(parent);
+  cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  auto* v = new QVBoxLayout(cell);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(2);
+  // One line: a long label is cut rather than pushing the row taller.
+  auto* l = new ElidedLabel(label, cell);
+  l->setFont(theme::font(theme::kLabelSmall));
+  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  v->addWidget(l);
+  field->setParent(cell);
+  v->addWidget(field);
+  return cell;
+}
+
+QToolButton* deleteIconButton(const QString& tooltip, const QColor& colour, QWidget* parent) {
+  constexpr int kBinSize = 20;
+  auto* b = new QToolButton(parent);
+  b->setIcon(glyphIcon(kBinIconGlyph, colour, kBinSize));
+  b->setIconSize(QSize(kBinSize, kBinSize));
+  b->setToolTip(tooltip);
+  b->setAccessibleName(tooltip);
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
 }
 
 namespace {

@@ -21,6 +21,7 @@ class QPushButton;
 class QScrollArea;
 class QStandardItemModel;
 class QVBoxLayout;
+class QToolButton;
 class QWidget;
 
 namespace brelo::kx7 {
@@ -56,6 +57,10 @@ QCheckBox* checkBox(const QString& text, QWidget* parent);
 // A bold card or section title; a long one wraps.
 QLabel* heading(const QString& text, QWidget* parent);
 QLabel* caption(const QString& text, QWidget* parent);
+// `field` under its label as one cell of a row of fields.
+QWidget* labelledCell(const QString& label, QWidget* field, QWidget* parent);
+// The bin that removes one entry, in `colour`, with its tooltip.
+QToolButton* deleteIconButton(const QString& tooltip, const QColor& colour, QWidget* parent);
 // A label whose text wraps at its width; it remembers its height at the
 // widths a layout asks for, so a column of them lays out quickly.
 QLabel* wrappedLabel(const QString& text, QWidget* parent);
