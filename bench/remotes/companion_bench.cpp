@@ -83,52 +83,10 @@ class SealingPeer : public QObject {
       QObject::connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onData(peer); });
     });
   }
-  ~SealingPeer() override { EVP_CIPHER_free(m_cipher); }
   QHostAddress address() const { return m_server.serverAddress(); }
   quint16 port() const { return m_server.serverPort(); }
 
  private:
-  static QByteArray nonceOf(quint64 counter) {
-    QByteArray n(12, '\0');
-    for (int i = 0; i < 8; ++i) n[i] = char(counter >> (8 * i));
-    return n;
-  }
-  static const unsigned char* u(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
-
-  std::optional<QByteArray> open(const QByteArray& aad, const QByteArray& data) {
-    if (data.size() < 16) return std::nullopt;
-    EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
-    const QByteArray nonce = nonceOf(m_inCounter++);
-    EVP_DecryptInit_ex(c, m_cipher, nullptr, u(m_inKey), u(nonce));
-    int n = 0;
-    EVP_DecryptUpdate(c, nullptr, &n, u(aad), int(aad.size()));
-    QByteArray out(data.size() - 16, '\0');
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    EVP_DecryptUpdate(c, o, &n, u(data), int(out.size()));
-    QByteArray tag = data.right(16);
-    EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_AEAD_SET_TAG, 16, tag.data());
-    unsigned char rest[16];
-    const bool ok = EVP_DecryptFinal_ex(c, rest, &n) == 1;
-    EVP_CIPHER_CTX_free(c);
-    if (!ok) return std::nullopt;
-    return out;
-  }
-
-  QByteArray seal(const QByteArray& aad, const QByteArray& plain) {
-    EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
-    const QByteArray nonce = nonceOf(m_outCounter++);
-    EVP_EncryptInit_ex(c, m_cipher, nullptr, u(m_outKey), u(nonce));
-    int n = 0;
-    EVP_EncryptUpdate(c, nullptr, &n, u(aad), int(aad.size()));
-    QByteArray out(plain.size() + 16, '\0');
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    EVP_EncryptUpdate(c, o, &n, u(plain), int(plain.size()));
-    EVP_EncryptFinal_ex(c, o + n, &n);
-    EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_AEAD_GET_TAG, 16, o + plain.size());
-    EVP_CIPHER_CTX_free(c);
-    return out;
-  }
-
   void onData(QTcpSocket* peer) {
     m_buffer.append(peer->readAll());
     while (m_buffer.size() >= 4) {
@@ -138,18 +96,17 @@ class SealingPeer : public QObject {
       const QByteArray header = m_buffer.left(4);
       const QByteArray payload = m_buffer.mid(4, n);
       m_buffer.remove(0, 4 + n);
-      if (!open(header, payload)) continue;
+      if (!brelo::test::openCompanionFrame(m_inKey, m_inCounter++, header, payload)) continue;
       const qsizetype length = m_answer.size() + 16;
       QByteArray frame;
       frame.append(char(8)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
-      frame.append(seal(frame.left(4), m_answer));
+      frame.append(brelo::test::sealCompanionFrame(m_outKey, m_outCounter++, frame.left(4), m_answer));
       peer->write(frame);
       peer->flush();
     }
   }
 
   QTcpServer m_server;
-  EVP_CIPHER* m_cipher = EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr);
   QByteArray m_inKey, m_outKey, m_answer;
   quint64 m_inCounter = 0, m_outCounter = 0;
   QByteArray m_buffer;

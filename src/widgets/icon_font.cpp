@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 namespace brelo {
 
@@ -46,6 +47,16 @@ QLabel* glyphIconLabel(ushort glyph, const QColor& colour, int size, QWidget* pa
   label->setPixmap(glyphIcon(glyph, colour, size).pixmap(size, size));
   label->setFixedSize(size, size);
   return label;
+}
+
+QToolButton* glyphToolButton(ushort glyph, const QColor& colour, int size, const QString& tip, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setIcon(glyphIcon(glyph, colour, size));
+  b->setIconSize(QSize(size, size));
+  b->setToolTip(tip);
+  b->setAccessibleName(tip);
+  b->setAutoRaise(true);
+  return b;
 }
 
 }  // namespace brelo

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLabel;
+class QToolButton;
 class QWidget;
 
 namespace brelo {
@@ -22,5 +23,7 @@ QFont iconFont(int pixelSize);
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
 // A fixed-size label drawing that glyph.
 QLabel* glyphIconLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
+// A flat (auto-raised) button showing that glyph, named by its tool tip.
+QToolButton* glyphToolButton(ushort glyph, const QColor& colour, int size, const QString& tip, QWidget* parent);
 
 }  // namespace brelo

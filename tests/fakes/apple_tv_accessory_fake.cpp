@@ -370,6 +370,16 @@ struct SrpServer {
 };
 
 }  // namespace apple_tv_accessory_detail
+
+std::optional<QByteArray> openCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
+                                             const QByteArray& payload) {
+  return apple_tv_accessory_detail::open(key, apple_tv_accessory_detail::nonceOf(counter), header, payload);
+}
+
+QByteArray sealCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
+                              const QByteArray& payload) {
+  return apple_tv_accessory_detail::seal(key, apple_tv_accessory_detail::nonceOf(counter), header, payload);
+}
 using namespace apple_tv_accessory_detail;
 
 const Value* Value::get(const QString& key) const {
@@ -462,7 +472,7 @@ void AppleTvAccessoryFake::sendFrame(Session* s, quint8 type, const QByteArray& 
   frame.append(char(n >> 16));
   frame.append(char(n >> 8));
   frame.append(char(n));
-  frame.append(encrypted ? seal(*s->outKey, nonceOf(s->outCounter++), frame.left(4), payload) : payload);
+  frame.append(encrypted ? sealCompanionFrame(*s->outKey, s->outCounter++, frame.left(4), payload) : payload);
   s->socket->write(frame);
   s->socket->flush();
 }
@@ -477,7 +487,7 @@ void AppleTvAccessoryFake::onData(Session* s) {
     QByteArray payload = s->buffer.mid(4, n);
     s->buffer.remove(0, 4 + n);
     if (s->inKey && !payload.isEmpty()) {
-      const std::optional<QByteArray> plain = open(*s->inKey, nonceOf(s->inCounter++), header, payload);
+      const std::optional<QByteArray> plain = openCompanionFrame(*s->inKey, s->inCounter++, header, payload);
       if (!plain) {
         ++decryptFailures;
         continue;

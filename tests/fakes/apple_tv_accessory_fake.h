@@ -108,4 +108,13 @@ class AppleTvAccessoryFake : public QObject {
   std::vector<Session*> m_sessions;
 };
 
+// The accessory's frame cipher: a fresh ChaCha20-Poly1305 context per frame,
+// the frame header as associated data, a counter nonce per direction. The
+// companion benchmark's floor seals and opens with it, so its peer does the
+// fake's own work.
+std::optional<QByteArray> openCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
+                                             const QByteArray& payload);
+QByteArray sealCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
+                              const QByteArray& payload);
+
 }  // namespace brelo::test

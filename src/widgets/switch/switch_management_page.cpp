@@ -77,12 +77,8 @@ QWidget* outlinedField(QWidget* field, const QString& label, const QColor& backg
 }
 
 QToolButton* barButton(ushort glyph, const QString& tip, const QString& name, QWidget* parent) {
-  auto* b = new QToolButton(parent);
+  QToolButton* b = glyphToolButton(glyph, theme::kOnSurface, 22, tip, parent);
   b->setObjectName(name);
-  b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
-  b->setIconSize(QSize(22, 22));
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
   return b;
 }
 

@@ -32,12 +32,7 @@ QString threeDecimals(double v) { return QString::number(v, 'f', 3); }
 constexpr ushort kPresetAddGlyph = 0xe145;  // add
 
 QToolButton* presetIconButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setIcon(glyphIcon(glyph, colour, 20));
-  b->setIconSize(QSize(20, 20));
-  b->setAutoRaise(true);
-  b->setToolTip(tip);
-  return b;
+  return glyphToolButton(glyph, colour, 20, tip, parent);
 }
 
 }  // namespace

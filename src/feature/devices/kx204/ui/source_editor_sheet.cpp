@@ -134,13 +134,7 @@ constexpr ushort kEncoderGlyph = 0xe308;  // cast_connected
 constexpr ushort kStreamGlyph = 0xe157;   // link
 
 QToolButton* rowIconButton(ushort glyph, const QString& name, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
-  b->setIconSize(QSize(22, 22));
-  b->setToolTip(name);
-  b->setAccessibleName(name);
-  b->setAutoRaise(true);
-  return b;
+  return glyphToolButton(glyph, theme::kOnSurface, 22, name, parent);
 }
 
 }  // namespace

@@ -32,11 +32,10 @@ constexpr ushort kRebootGlyph = 0xe8ac;      // power_settings_new
 constexpr ushort kVolumeDownGlyph = 0xe04d;  // volume_down
 constexpr ushort kVolumeUpGlyph = 0xe050;    // volume_up
 
+// The unit tools keep a frame, unlike the flat icon buttons elsewhere.
 QToolButton* toolButton(ushort glyph, const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setIcon(glyphIcon(glyph, theme::kOnSurface, kToolIconSize));
-  b->setIconSize(QSize(kToolIconSize, kToolIconSize));
-  b->setToolTip(tip);
+  QToolButton* b = glyphToolButton(glyph, theme::kOnSurface, kToolIconSize, tip, parent);
+  b->setAutoRaise(false);
   b->setMinimumSize(40, 36);
   return b;
 }

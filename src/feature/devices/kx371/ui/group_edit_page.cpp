@@ -43,12 +43,7 @@ constexpr ushort kDeleteGlyph = 0xe872;  // delete
 
 // The bar's actions are icons; their names are the tool tips.
 QToolButton* barButton(ushort glyph, const char* tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setAutoRaise(true);
-  b->setIcon(glyphIcon(glyph, theme::kOnSurface, kBarIconSize));
-  b->setIconSize(QSize(kBarIconSize, kBarIconSize));
-  b->setToolTip(QString::fromUtf8(tip));
-  return b;
+  return glyphToolButton(glyph, theme::kOnSurface, kBarIconSize, QString::fromUtf8(tip), parent);
 }
 
 }  // namespace group_edit_page_detail
