@@ -110,7 +110,10 @@ TEST(Gallery, EveryPageRendersSomething) {
     else widget->adjustSize();
     widget->show();
     if (sample.ready) {
-      EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); })) << "never ready";
+      // A sample that pairs or logs in over loopback (TLS keys, a fake's
+      // replies) may take seconds on a loaded machine; the bound only has to
+      // catch a sample that never gets there.
+      EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); }, std::chrono::seconds(30))) << "never ready";
     }
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
     dialogs << dialogFaults(sample.name, widget.get());
