@@ -125,6 +125,13 @@ TEST(LayoutKitValidation, FirstMessageInCheckOrder) {
       {"text telnet port is a type error",
        kit(kOneCommand, kOneSlice, R"("commandDefaults":{"telnet":{"port":"23"}})"),
        "Kit commandDefaults.telnet \"port\" must be a number"},
+      // A socket takes 16 bits: 70536 would reach port 5000, -1 port 65535.
+      {"telnet port above the range", kit(kOneCommand, kOneSlice, R"("commandDefaults":{"telnet":{"port":70536}})"),
+       "Kit commandDefaults.telnet: \"port\" is out of range (got: 70536)"},
+      {"udp port below the range", kit(kOneCommand, kOneSlice, R"("commandDefaults":{"udp":{"port":-1}})"),
+       "Kit commandDefaults.udp: \"port\" is out of range (got: -1)"},
+      {"udp port zero", kit(kOneCommand, kOneSlice, R"("commandDefaults":{"udp":{"port":0}})"),
+       "Kit commandDefaults.udp: \"port\" is out of range (got: 0)"},
       {"boolean origin is a type error", kit(kOneCommand, R"([{"id":"s","commandIds":["a"],"origin":{"x":true}}])"),
        "Kit origin \"x\" must be a number"},
       {"text version is a type error", R"({"breloLayoutKit":"1"})", "Kit \"breloLayoutKit\" must be a number"},
