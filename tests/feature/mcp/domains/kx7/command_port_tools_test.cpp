@@ -26,6 +26,11 @@ std::string outOfRange(const char* owner, const Json& port) {
   return std::string(owner) + ": \"port\" is out of range (got: " + port.dump() + ")";
 }
 
+// A refusal's text: the "error" of a coded one, else the whole text.
+std::string errorOf(const Kx7Call& r) {
+  return r.value.is_object() ? r.value.value("error", std::string()) : r.text.toStdString();
+}
+
 Json udpCommand(const char* id, const Json& port) {
   return Json{{"id", id},          {"name", id},   {"type", "custom"},        {"protocol", "udp"},
               {"target", "127.0.61.2"}, {"port", port}, {"payloadString", "PWR ON"}};
@@ -92,7 +97,7 @@ TEST_F(CommandPortTools, EveryToolThatWritesAPortRefusesOneOutsideTheRange) {
       const Kx7Call r = call(QString::fromLatin1(c.tool), c.args);
       const std::string where = std::string(c.tool) + " " + c.args.dump();
       ASSERT_TRUE(r.isError && !r.rpcError) << where << ": " << r.rpc.dump();
-      EXPECT_EQ(r.value.value("error", std::string()), c.error) << where;
+      EXPECT_EQ(errorOf(r), c.error) << where;
       EXPECT_EQ(storedLayout(), stored) << where;
     }
   }
@@ -123,13 +128,13 @@ TEST_F(CommandPortTools, AStoredPortOutsideTheRangeIsNeverSent) {
     for (const bool dryRun : {false, true}) {
       const Kx7Call r = call("kx7_execute_command", {{"device_id", "7"}, {"command_id", "c1"}, {"dry_run", dryRun}});
       ASSERT_TRUE(r.isError && !r.rpcError) << r.rpc.dump();
-      EXPECT_EQ(r.value.value("error", std::string()), outOfRange("kx7_execute_command", port));
-      EXPECT_FALSE(r.value.contains("executed")) << r.text.toStdString();
+      EXPECT_EQ(errorOf(r), outOfRange("kx7_execute_command", port));
+      EXPECT_FALSE(r.text.contains(QStringLiteral("executed"))) << r.text.toStdString();
     }
     const Kx7Call renamed = call("kx7_update_page", {{"device_id", "7"}, {"page_id", "p1"}, {"patch", {{"name", "M"}}}});
     ASSERT_TRUE(renamed.isError) << renamed.text.toStdString();
     EXPECT_EQ(renamed.value["code"], "bad_args");
-    EXPECT_EQ(renamed.value.value("error", std::string()), outOfRange("command \"c1\"", port));
+    EXPECT_EQ(errorOf(renamed), outOfRange("command \"c1\"", port));
     EXPECT_EQ(storedLayout(), stored);
   }
   // A marker sent now is the first datagram each port hears.
