@@ -185,7 +185,13 @@ LayoutKitCommand LayoutKitCommand::fromJson(const Json& map) {
   // "layoutCommand" is the older name; it counts only when "full" is absent or null.
   const Json* full = kitField(map, "full");
   if (!full) full = kitField(map, "layoutCommand");
-  if (full && full->is_object()) c.full = makeJsonPtr(*full);
+  if (full && full->is_object()) {
+    // The command made from the kit takes this port as it is.
+    if (const auto port = full->find("port"); port != full->end())
+      if (std::optional<QString> refusal = commandPortRefusal(QStringLiteral("Kit command \"%1\"").arg(c.id), *port))
+        throw LayoutKitTypeError(*refusal);
+    c.full = makeJsonPtr(*full);
+  }
   return c;
 }
 

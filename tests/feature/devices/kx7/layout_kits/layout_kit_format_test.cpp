@@ -132,6 +132,8 @@ TEST(LayoutKitValidation, FirstMessageInCheckOrder) {
        "Kit commandDefaults.udp: \"port\" is out of range (got: -1)"},
       {"udp port zero", kit(kOneCommand, kOneSlice, R"("commandDefaults":{"udp":{"port":0}})"),
        "Kit commandDefaults.udp: \"port\" is out of range (got: 0)"},
+      {"a full command's port above the range", kit(R"([{"id":"a","name":"A","full":{"port":131071}}])", kOneSlice),
+       "Kit command \"a\": \"port\" is out of range (got: 131071)"},
       {"boolean origin is a type error", kit(kOneCommand, R"([{"id":"s","commandIds":["a"],"origin":{"x":true}}])"),
        "Kit origin \"x\" must be a number"},
       {"text version is a type error", R"({"breloLayoutKit":"1"})", "Kit \"breloLayoutKit\" must be a number"},
