@@ -50,16 +50,22 @@ QString syncReplaceRefusal(const Json& rows) {
       .arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
 }
 
-SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result) {
+SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result, const QString& rowsLeftOut) {
   using namespace sync_receive_text;
   SyncApplyAnswer answer;
   answer.message = QString::fromLatin1(kConfigApplied);
   if (result.operation == SyncReceiveOperation::replaceAll) {
-    if (result.inserted == 0) answer.refusal = syncReplaceRefusal(rows);
+    if (!rowsLeftOut.isEmpty()) answer.refusal = QString::fromUtf8(kRowsRefusedReplace).arg(rowsLeftOut);
+    else if (result.inserted == 0) answer.refusal = syncReplaceRefusal(rows);
     return answer;
   }
   if (result.failed == 0) return answer;
   const int applied = result.inserted + result.updated + result.skipped;
+  if (applied == 0 && !rowsLeftOut.isEmpty()) {
+    const qsizetype sent = rows.is_array() ? qsizetype(rows.size()) : 0;
+    answer.refusal = QString::fromUtf8(kRowsRefusedApply).arg(sent).arg(rowsLeftOut);
+    return answer;
+  }
   if (applied > 0) {
     answer.message = QString::fromUtf8(kConfigAppliedInPart)
                          .arg(wireValue(result.operation))

@@ -61,6 +61,10 @@ inline constexpr const char* kNothingAppliedRefused =
     "device here or could not be stored).";
 // The success answer of an apply that stored some of the devices sent and
 // failed on others: the sender hears the counts.
+// Rows left out before the apply (their layouts cannot be stored here): the
+// replace is refused whole, and an apply that stores none of the rows says why.
+inline constexpr const char* kRowsRefusedReplace = "Sync refused: %1; nothing was changed.";
+inline constexpr const char* kRowsRefusedApply = "Sync refused: none of the %1 devices sent was applied. %2";
 inline constexpr const char* kConfigAppliedInPart =
     "Config applied in part (%1): inserted=%2, updated=%3, skipped=%4, failed=%5";
 }  // namespace sync_receive_text
@@ -78,7 +82,10 @@ struct SyncApplyAnswer {
   std::optional<QString> refusal;
   QString message;
 };
-SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result);
+// `rowsLeftOut` says why rows were left out before the apply (they count in
+// `result.failed`); empty when none were. A replace with rows left out, or an
+// apply that stored none of the rows, is refused with it.
+SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result, const QString& rowsLeftOut = {});
 
 // A receive body above this is refused: a 1,000-device list is about 1 MiB,
 // so this leaves room for large layouts without letting a sender exhaust memory.

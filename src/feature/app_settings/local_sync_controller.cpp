@@ -15,6 +15,7 @@
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
+#include "feature/devices/kx7/persistence/received_layouts.h"
 #include "services/sync_discovery_io.h"
 #include "services/sync_service.h"
 
@@ -517,13 +518,21 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   if (!pending->apply) throw SyncDeclinedError(kDeclined);
 
   const auto reload = m_env.reloadHomeList;
-  Json rows = payload.devicesArray();
-  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(std::move(rows), op);
-  if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
+  // Rows whose layouts cannot be stored stay out; a replace with any of
+  // them is not applied at all.
+  kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(payload.devicesArray());
+  const QString leftOut = screen.refusals.isEmpty() ? QString() : kx7::receivedLayoutsRefusedText(screen.refusals);
+  SyncApplyResult result;
+  result.operation = op;
+  if (op != SyncReceiveOperation::replaceAll || leftOut.isEmpty()) {
+    result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), op);
+    if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
+  }
+  result.failed += int(screen.refusals.size());
   // Nothing applied (a replace the store refused, every device failing):
   // the sender hears why instead of "Config applied"; a partial apply is
   // answered with its counts.
-  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result);
+  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result, leftOut);
   if (answer.refusal) {
     if (self && m_shown) message(*answer.refusal);
     throw std::runtime_error(answer.refusal->toStdString());

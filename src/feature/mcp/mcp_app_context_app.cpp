@@ -11,6 +11,7 @@
 #include "common/json.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
+#include "feature/devices/kx7/persistence/received_layouts.h"
 #include "services/sync_discovery_io.h"
 #include "services/sync_service.h"
 
@@ -421,12 +422,19 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, S
   // again for a while.
   if (!apply || m_env.now() - asked > m_env.confirmTimeout) throw SyncDeclinedError(kDeclined);
   const int n = int(payload.devices.size());
-  Json rows = payload.devicesArray();
-  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(std::move(rows), op);
+  // Rows whose layouts cannot be stored stay out; a replace with any of
+  // them is not applied at all.
+  kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(payload.devicesArray());
+  const QString leftOut = screen.refusals.isEmpty() ? QString() : kx7::receivedLayoutsRefusedText(screen.refusals);
+  SyncApplyResult result;
+  result.operation = op;
+  if (op != SyncReceiveOperation::replaceAll || leftOut.isEmpty())
+    result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), op);
+  result.failed += int(screen.refusals.size());
   // Nothing applied (a replace the store refused, every device failing, a
   // coerced replace too): the sender hears why instead of "Config applied";
   // a partial apply is answered with its counts.
-  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result);
+  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result, leftOut);
   if (answer.refusal) throw std::runtime_error(answer.refusal->toStdString());
   sender.answer(answer.message);
   m_syncNote = coerced ? QStringLiteral("received %1 devices (coerced replace_all\u2192%2)").arg(n).arg(wireValue(op))

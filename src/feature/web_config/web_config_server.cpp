@@ -14,6 +14,8 @@
 #include "data/device_data.h"
 #include "data/product_data.h"
 #include "feature/devices/kx7/connections/http_connection_manager.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
+#include "feature/devices/kx7/persistence/received_layouts.h"
 #include "feature/web_config/web_config_constants.h"
 #include "feature/web_config/web_config_maps.h"
 #include "services/net/local_ipv4.h"
@@ -305,6 +307,8 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
     if (!product) throw std::runtime_error(QString::fromLatin1(kNoSuchProduct).arg(kxid).toStdString());
     applyProduct(map, *product);
     DeviceItem item = addedDeviceItem(map);
+    if (const std::optional<QString> refusal = kx7::layoutTextPortRefusal(item.layoutData))
+      throw std::runtime_error(refusal->toStdString());
     item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
     if (!co_await DeviceData::insertDevice(item)) throw std::runtime_error(kStoreUnavailable);
     co_return HttpResponse::json(200, successReply(kDeviceAdded));
@@ -327,6 +331,9 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody
       for (Json& m : maps) {
         const Json restored = restoreRedactedPassword(std::move(m), lookup);
         m = Json();
+        // A layout that aims a command at no port refuses the whole list.
+        if (const std::optional<QString> refusal = kx7::receivedRowLayoutRefusal(restored))
+          throw std::runtime_error(refusal->toStdString());
         items.append(DeviceItem::toItem(restored));
       }
       return items;

@@ -322,6 +322,65 @@ TEST_F(LanSyncRoad, AnUpsertOrInsertThatStoresNothingIsRefusedOnTheWire) {
   sender.dispose();
 }
 
+// A device whose layout aims a command at a port outside 1..65535 (70536
+// would reach port 5000) is refused with the port reader's message: an
+// upsert of it alone stores nothing and is answered 400, one beside a good
+// device stores only that one, and a replace with it changes nothing.
+TEST_F(LanSyncRoad, ADeviceWhoseLayoutAimsAtNoPortIsRefusedOnTheWire) {
+  add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  ReplacingReceiver receiver(DevicePolicy::automatic);
+  ASSERT_TRUE(receiver.controller.receiving);
+  const Json present = DeviceData::allDevices()[0].toMap();
+  const auto withPort = [&](const char* tag, const char* ip, const Json& port) {
+    Json row = present;
+    row["tag"] = tag;
+    row["ipaddr"] = ip;
+    const Json command{{"id", "c1"},      {"name", "Route"}, {"type", "custom"}, {"protocol", "udp"},
+                       {"target", "127.0.0.61"}, {"port", port},   {"payload", ""}};
+    const Json layout{{"version", "1.0.0"}, {"pages", Json::array()}, {"commands", Json::array({command})}};
+    row["layoutData"] = jsonEncodeUtf8(layout);
+    return row;
+  };
+  const Json far = withPort("Stage", "10.0.0.6", 70536);
+  const Json good = withPort("Bar", "10.0.0.7", 5000);
+  const QString refusal = QStringLiteral("command \"c1\": \"port\" is out of range (got: 70536)");
+  struct Case {
+    const char* name;
+    const char* operation;
+    Json devices;
+    int status;
+    QStringList tags;  // the devices held afterwards
+  };
+  const Case cases[] = {
+      {"an upsert of it alone", "upsert_keep_others", Json::array({far}), 400, {"Lobby"}},
+      {"an insert-only of it alone", "insert_only", Json::array({far}), 400, {"Lobby"}},
+      {"a replace with it", "replace_all", Json::array({good, far}), 400, {"Lobby"}},
+      {"an upsert beside a good device", "upsert_keep_others", Json::array({good, far}), 200, {"Lobby", "Bar"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray body = QByteArray::fromStdString(
+        jsonEncodeUtf8(Json{{"version", 1}, {"operation", c.operation}, {"devices", c.devices}}));
+    const QByteArray request = "POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const std::optional<RawHttpReply> reply = RawHttpClient::exchange(kOwnPort, request, std::chrono::seconds(10));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    const QString said = jsonString(Json::parse(reply->body.toStdString())["message"]);
+    if (c.status == 400) {
+      EXPECT_TRUE(said.startsWith(QStringLiteral("Sync refused: "))) << said.toStdString();
+      EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
+      EXPECT_EQ(receiver.messages.last(), said);
+    } else {
+      EXPECT_EQ(said, QStringLiteral("Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, "
+                                     "failed=1"));
+    }
+    QStringList tags;
+    for (const DeviceItem& d : DeviceData::allDevices()) tags << d.tag;
+    EXPECT_EQ(tags, c.tags);
+  }
+}
+
 }  // namespace
 }  // namespace lan_sync_road_test
 }  // namespace brelo::test

@@ -632,6 +632,18 @@ TEST_F(McpAppDomains, AnIncomingSyncThatStoresNothingIsRefusedOnEveryPath) {
   noId["tag"] = "Other";
   Json fresh = present;
   fresh["tag"] = "New";
+  // A layout aiming a command at port 70536, which 16 bits would send to 5000.
+  Json far = present;
+  far["tag"] = "Far";
+  far["layoutData"] = Json{{"version", "1.0.0"},
+                           {"pages", Json::array()},
+                           {"commands", Json::array({Json{{"id", "c1"},
+                                                          {"name", "Route"},
+                                                          {"type", "custom"},
+                                                          {"protocol", "udp"},
+                                                          {"port", 70536},
+                                                          {"payload", ""}}})}}
+                          .dump();
   struct Case {
     const char* name;
     SyncReceiveOperation op;
@@ -646,6 +658,12 @@ TEST_F(McpAppDomains, AnIncomingSyncThatStoresNothingIsRefusedOnEveryPath) {
        "Sync refused: 2 of 2 devices sent cannot be read here (", nullptr},
       {"an insert-only", SyncReceiveOperation::insertOnly, Json::array({noId}),
        "Sync refused: 1 of 1 devices sent cannot be read here (", nullptr},
+      {"an upsert of a layout aiming at no port", SyncReceiveOperation::upsertKeepOthers, Json::array({far}),
+       "Sync refused: none of the 1 devices sent was applied. 1 device(s) hold a layout that cannot be stored here: "
+       "|far|1: command \"c1\": \"port\" is out of range (got: 70536)",
+       nullptr},
+      {"a replace with a layout aiming at no port", SyncReceiveOperation::replaceAll, Json::array({far}),
+       "Sync refused: none of the 1 devices sent was applied. 1 device(s) hold a layout", nullptr},
       {"an insert-only of a device held already", SyncReceiveOperation::insertOnly, Json::array({present}), nullptr,
        nullptr},
       {"an upsert that stores one of two", SyncReceiveOperation::upsertKeepOthers, Json::array({fresh, noId}), nullptr,

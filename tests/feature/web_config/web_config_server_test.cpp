@@ -330,6 +330,27 @@ TEST_F(Routes, SubmittedLayoutsKeepTheirHttpPasswordsOutOfTheStore) {
   kx7::HttpConnectionManager::resetForTests();
 }
 
+// A layout that aims a command at a port outside 1..65535 (70536 would
+// reach port 5000) refuses the whole list with the port reader's message.
+TEST_F(Routes, ASubmittedLayoutAimingAtNoPortRefusesTheList) {
+  startServer();
+  store({device(0, "Hall", "pw"), device(1, "Bar", "pw1")});
+  const QList<DeviceItem> before = DeviceData::allDevices();
+  Json list = bodyJson(*request("GET", "/devices"));
+  list[0]["tag"] = "Changed";
+  const Json command{{"id", "c1"},      {"name", "Route"}, {"type", "custom"}, {"protocol", "udp"},
+                     {"target", "127.0.0.61"}, {"port", 70536},   {"payload", ""}};
+  list[1]["layoutData"] =
+      Json{{"version", "1.0.0"}, {"pages", Json::array()}, {"commands", Json::array({command})}}.dump();
+  auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 400);
+  const QString said = jsonString(bodyJson(*reply)["message"]);
+  EXPECT_TRUE(said.endsWith(QStringLiteral(": command \"c1\": \"port\" is out of range (got: 70536)")))
+      << said.toStdString();
+  EXPECT_EQ(DeviceData::allDevices(), before);
+}
+
 TEST_F(Routes, SubmitTakesTheFormFieldThePageSends) {
   startServer();
   store({device(0, "Hall", "pw")});

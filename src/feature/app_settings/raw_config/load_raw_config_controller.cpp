@@ -4,6 +4,7 @@
 
 #include "feature/app_settings/raw_config/raw_config_constants.h"
 #include "feature/app_settings/raw_config/raw_config_controller.h"
+#include "feature/devices/kx7/persistence/received_layouts.h"
 
 namespace brelo::raw_config {
 
@@ -173,14 +174,28 @@ QCoro::Task<void> LoadRawConfigController::onLoad() {
       filterKey.trimmed().isEmpty() ? mode : SyncReceiveOperation::upsertKeepOthers;
   Json rows = Json::array();
   for (const Json& m : matched) rows.push_back(m);
+  // Devices whose layouts cannot be stored stay out; a replace with any of
+  // them changes nothing.
+  kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(rows);
+  const QString leftOut = screen.refusals.isEmpty() ? QString() : kx7::receivedLayoutsRefusedText(screen.refusals);
+  if (operation == SyncReceiveOperation::replaceAll && !leftOut.isEmpty()) {
+    message = QString::fromUtf8(kReplaceRefused).arg(leftOut);
+    loading = false;
+    Q_EMIT changed();
+    co_return;
+  }
   QPointer<LoadRawConfigController> self(this);
-  const SyncApplyResult result = co_await DeviceData::applySyncedDevices(rows, operation);
+  SyncApplyResult result;
+  result.operation = operation;
+  if (!screen.accepted.empty()) result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), operation);
   if (!self) co_return;
+  result.failed += int(screen.refusals.size());
   loading = false;
   const int matchedCount = int(matched.size());
   const int parsedCount = int(parsed->size());
   if (result.failed > 0) {
     message = buildFailureMessage(matchedCount, operation, parsedCount, result);
+    if (!leftOut.isEmpty()) *message += QLatin1Char(' ') + leftOut + QLatin1Char('.');
     Q_EMIT changed();
     co_return;
   }

@@ -55,6 +55,8 @@ inline constexpr const char* kPasteJson = "Paste JSON configuration";
 inline constexpr const char* kInvalidRoot = "Invalid: root must be a JSON array or object";
 inline constexpr const char* kInvalidJson = "Invalid JSON";
 inline constexpr const char* kNoMatch = "No devices matched the current filter";
+// A replace of which some devices hold a layout that cannot be stored.
+inline constexpr const char* kReplaceRefused = "Not applied: %1. Nothing was changed.";
 inline constexpr const char* kPreviewEmpty = "Preview: paste JSON to estimate matched devices";
 inline constexpr const char* kPreviewInvalidRoot = "Preview: invalid root (must be array or object)";
 inline constexpr const char* kPreviewInvalidJson = "Preview: invalid JSON";

@@ -172,6 +172,48 @@ TEST_F(RawImport, FailedItemsAreReportedAndTheHomeIsNotReloaded) {
   }
 }
 
+// A device whose layout aims a command at a port outside 1..65535 (70536
+// would reach port 5000) is refused with the port reader's message: a
+// replace with it changes nothing, an upsert stores only the others.
+TEST_F(RawImport, ADeviceWhoseLayoutAimsAtNoPortIsRefused) {
+  store({device(0, "Hall")});
+  DeviceItem far = device(7, "Foyer");
+  const Json command{{"id", "c1"},      {"name", "Route"}, {"type", "custom"}, {"protocol", "udp"},
+                     {"target", "127.0.0.61"}, {"port", 70536},   {"payload", ""}};
+  far.layoutData = QString::fromStdString(
+      Json{{"version", "1.0.0"}, {"pages", Json::array()}, {"commands", Json::array({command})}}.dump());
+  const DeviceItem fresh = device(8, "Bar");
+  const QString reason = QStringLiteral(
+      "1 device(s) hold a layout that cannot be stored here: 10.0.0.7|foyer|503: command \"c1\": \"port\" is out of "
+      "range (got: 70536)");
+  struct Case {
+    const char* name;
+    SyncReceiveOperation mode;
+    QString message;
+    QStringList tags;
+  };
+  const Case cases[] = {
+      {"a replace", SyncReceiveOperation::replaceAll,
+       QStringLiteral("Not applied: ") + reason + ". Nothing was changed.", {"Hall"}},
+      {"an upsert", SyncReceiveOperation::upsertKeepOthers,
+       QStringLiteral("Apply had failures (Insert new + update matched): matched=2, parsed=2, inserted=1, updated=0, "
+                      "skipped=0, failed=1. ") + reason + ".",
+       {"Hall", "Bar"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadRawConfigController page;
+    int applied = 0;
+    QObject::connect(&page, &LoadRawConfigController::applied, [&] { ++applied; });
+    page.setJsonText(mapsText({fresh, far}));
+    page.setMode(c.mode);
+    run(page.onLoad());
+    EXPECT_EQ(page.message, c.message);
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(tags(), c.tags);
+  }
+}
+
 TEST_F(RawImport, AnEmptyReplaceNeverWipesTheStore) {
   store({device(0, "Hall"), device(1, "Bar")});
   const SyncApplyResult r = run(DeviceData::applySyncedDevices(Json::array(), SyncReceiveOperation::replaceAll));

@@ -17,6 +17,7 @@
 #include "feature/devices/kx7/commands/command_executor_http.h"
 #include "feature/devices/kx7/commands/command_executor_transports.h"
 #include "feature/devices/kx7/commands/udp_framing.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/devices/kx7/models/tcp_transport_profile.h"
 #include "feature/devices/kx7/utils/value_text.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
@@ -543,7 +544,12 @@ QCoro::Task<QString> CommandExecutor::execute(LayoutCommandPtr command, std::opt
     if (const auto notice = pageHooksNow().demoCommandNotice) notice(*command);
     co_return QString::fromLatin1(kDemoSimulatedResult);
   }
-  const std::optional<int> port = command->port ? std::optional<int>(int(*command->port)) : devicePort;
+  const std::optional<qint64> wanted = command->port ? command->port : std::optional<qint64>(devicePort);
+  // A socket takes 16 bits: a port outside 1..65535 would reach another one
+  // (70536 lands on 5000), so such a command fails instead of going out.
+  if (wanted && !commandPortInRange(*wanted))
+    throw CommandError(QString::fromLatin1(kNotAPortRefusal).arg(command->name, QString::number(*wanted)));
+  const std::optional<int> port = wanted ? std::optional<int>(int(*wanted)) : std::nullopt;
   {
     // One line per command: appends into one buffer cost a fraction of a
     // four-argument pattern.

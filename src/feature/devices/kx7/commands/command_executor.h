@@ -21,6 +21,8 @@ class VariableManager;
 
 // What a command aimed at the demo address answers.
 inline constexpr char kDemoSimulatedResult[] = "Demo: simulated, nothing was sent";
+// The failure of a command whose port (its own or the device's) is no port.
+inline constexpr char kNotAPortRefusal[] = "Cannot execute command \"%1\": port %2 is not a valid port (1-65535)";
 
 class CommandExecutor {
  public:

@@ -13,6 +13,7 @@
 #include "feature/devices/kx7/commands/command_test_runner.h"
 #include "feature/devices/kx7/commands/tcp_command_helpers.h"
 #include "feature/devices/kx7/commands/udp_framing.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/devices/kx7/models/layout_errors.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 
@@ -655,7 +656,8 @@ QMap<Field, QString> CommandForm::validate() const {
   if (!skip(Field::port)) {
     const QString p = text(Field::port).trimmed();
     const auto n = cfDecimal(p);
-    if (!p.isEmpty() && (!n || *n < 0 || *n > 65535)) errors[Field::port] = QString::fromUtf8(cmdform_texts::kInvalidPort);
+    if (!p.isEmpty() && (!n || !commandPortInRange(*n)))
+      errors[Field::port] = QString::fromUtf8(cmdform_texts::kInvalidPort);
   }
   if (m_protocol == Protocol::http) {
     if (!m_useAdvancedHttp) {

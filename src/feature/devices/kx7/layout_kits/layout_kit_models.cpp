@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/commands/udp_framing.h"
 #include "feature/devices/kx7/layout_kits/layout_kit_texts.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/devices/kx7/models/record_json.h"
 
 namespace brelo::kx7 {
@@ -52,6 +53,15 @@ std::optional<qint64> kitInt(const Json& map, const char* key, const char* recor
     throw LayoutKitTypeError(QStringLiteral("%1 \"%2\" must be a number").arg(QLatin1String(record), QLatin1String(key)));
   }
   return recjson::numberToInt64(*v);
+}
+
+// A default port for the kit's commands: a number, and within 1..65535 (a
+// socket takes 16 bits; 70536 would reach port 5000).
+std::optional<qint64> kitPort(const Json& map, const char* record) {
+  const std::optional<qint64> port = kitInt(map, "port", record);
+  if (port && !commandPortInRange(*port))
+    throw LayoutKitTypeError(commandPortRangeRefusal(QLatin1String(record), *kitField(map, "port")));
+  return port;
 }
 
 const Json* kitObject(const Json& map, const char* key) {
@@ -175,7 +185,13 @@ LayoutKitCommand LayoutKitCommand::fromJson(const Json& map) {
   // "layoutCommand" is the older name; it counts only when "full" is absent or null.
   const Json* full = kitField(map, "full");
   if (!full) full = kitField(map, "layoutCommand");
-  if (full && full->is_object()) c.full = makeJsonPtr(*full);
+  if (full && full->is_object()) {
+    // The command made from the kit takes this port as it is.
+    if (const auto port = full->find("port"); port != full->end())
+      if (std::optional<QString> refusal = commandPortRefusal(QStringLiteral("Kit command \"%1\"").arg(c.id), *port))
+        throw LayoutKitTypeError(*refusal);
+    c.full = makeJsonPtr(*full);
+  }
   return c;
 }
 
@@ -297,7 +313,7 @@ LayoutKitCommandDefaults LayoutKitCommandDefaults::fromJson(const Json* map) {
   if (!map || !map->is_object()) return d;
   if (const Json* telnet = kitObject(*map, "telnet")) {
     d.telnetTarget = kitText(*telnet, "target");
-    d.telnetPort = kitInt(*telnet, "port", kTelnet);
+    d.telnetPort = kitPort(*telnet, kTelnet);
     d.telnetAppendCrlf = kitFlag(*telnet, "appendCrlf");
     d.telnetConnectionStrategy = parseTelnetConnectionStrategy(kitText(*telnet, "connectionStrategy"));
     d.telnetReadyPattern = kitText(*telnet, "expectedIndicator");
@@ -305,7 +321,7 @@ LayoutKitCommandDefaults LayoutKitCommandDefaults::fromJson(const Json* map) {
     d.telnetPreset = kitText(*telnet, "preset");
   }
   if (const Json* udp = kitObject(*map, "udp")) {
-    d.udpPort = kitInt(*udp, "port", kUdp);
+    d.udpPort = kitPort(*udp, kUdp);
     d.udpAppendCrlf = kitFlag(*udp, "appendCrlf");
     std::optional<QString> frame = kitText(*udp, "frame");
     if (!frame) frame = kitText(*udp, "udpFrame");

@@ -9,6 +9,7 @@
 #include "common/telnet.h"
 #include "common/command_errors.h"
 #include "feature/devices/kx7/connections/connection_manager.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/devices/kx7/models/tcp_transport_profile.h"
 #include "feature/devices/kx7/connections/telnet_connection_manager.h"
 #include "feature/devices/kx7/utils/value_text.h"
@@ -93,7 +94,13 @@ QCoro::Task<void> TcpDialogRunner::executeStep(MacroStepPtr step) {
     dialogLog(QStringLiteral("no target for ") + type);
     co_return;
   }
-  const int port = static_cast<int>(_intParam("port").value_or(m_options.defaultPort.value_or(kDialogDefaultPort)));
+  const qint64 wanted = _intParam("port").value_or(m_options.defaultPort.value_or(kDialogDefaultPort));
+  // Cut to an int (or to 16 bits on the wire) it would reach another port.
+  if (!commandPortInRange(wanted)) {
+    dialogLog(QStringLiteral("port %1 is not a valid port (1-65535) for ").arg(wanted) + type);
+    co_return;
+  }
+  const int port = static_cast<int>(wanted);
   const bool telnet = _strategyFromParams(port);
 
   if (step->isTcpDelay()) {

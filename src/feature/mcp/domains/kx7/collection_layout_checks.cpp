@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "common/json.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
@@ -155,7 +156,24 @@ void layoutCheckCommands(const Json& layout, QStringList& issues) {
     if (layoutCheckBadInteger(port))
       issues << label + QStringLiteral(": \"port\" must be an integer (got: ") + layoutCheckValue(port) +
                     QStringLiteral(") — send 80, not 80.0");
+    else if (const auto refusal = port ? kx7::commandPortRefusal(label, *port) : std::nullopt)
+      issues << *refusal;
     if (hasId) layoutCheckFirstOfId(seen, jsonString(*id), i, label, issues);
+  }
+}
+
+// A group's "port" overrides the port of the commands it fires.
+void layoutCheckGroupPorts(const Json& layout, QStringList& issues) {
+  const Json* groups = layoutCheckList(layout, "buttonGroups");
+  if (!groups) return;
+  for (std::size_t i = 0; i < groups->size(); ++i) {
+    const Json* port = layoutCheckField((*groups)[i], "port");
+    if (!port) continue;
+    const Json* id = layoutCheckField((*groups)[i], "id");
+    const QString label = QStringLiteral("buttonGroup ") +
+                          (layoutCheckNonEmptyText(id) ? layoutCheckQuoted(jsonString(*id))
+                                                       : QStringLiteral("#") + QString::number(i));
+    if (const auto refusal = kx7::commandPortRefusal(label, *port)) issues << *refusal;
   }
 }
 
@@ -296,6 +314,7 @@ QStringList _layoutStructuralIssues(const Json& layout) {
   layoutCheckPages(layout, issues);
   layoutCheckCommands(layout, issues);
   layoutCheckNamedArray(layout, "buttonGroups", QStringLiteral("buttonGroup"), {"id", "name", "commandTemplate"}, issues);
+  layoutCheckGroupPorts(layout, issues);
   layoutCheckIndexMappings(layout, issues);
   layoutCheckNamedArray(layout, "variables", QStringLiteral("variable"), {"id", "name", "type"}, issues);
   layoutCheckNamedArray(layout, "macros", QStringLiteral("macro"), {"id", "name"}, issues);

@@ -17,6 +17,7 @@
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_server.h"
 
 namespace brelo::mcp {
@@ -384,6 +385,9 @@ QCoro::Task<McpToolResult> executeCommand(Kx7McpBridge& bridge, Json args) {
   const Json* found = _findCommand(layout, commandId);
   if (!found) fail(unknownCommand(commandId, deviceId));
   const Json command = *found;
+  // A stored port outside 1..65535 would go out to another port: refused by
+  // the port reader, in a preview as in a send.
+  mcpPortArg(command, "port", QStringLiteral("kx7_execute_command"));
   const QString echo = _commandPayloadEcho(command);
   const Json wire = _commandPayloadWire(command);
   const Json row = co_await bridge.getDevice(deviceId);

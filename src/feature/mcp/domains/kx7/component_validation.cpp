@@ -112,8 +112,9 @@ void _normalizeCommandProtocol(Json& command) {
   if (it != command.end() && it->is_string() && jsonString(*it).toLower() == QLatin1String("icmp")) *it = "remote";
 }
 
-std::optional<qint64> _coercePort(const Json& value, const QString& label) {
-  if (value.is_null()) return std::nullopt;
+namespace {
+
+std::optional<qint64> coercePortNumber(const Json& value, const QString& label) {
   if (value.is_number_integer()) {
     if (auto n = _parseIntegerText(_valueText(value))) return *n;
   } else if (value.is_number_float()) {
@@ -125,7 +126,19 @@ std::optional<qint64> _coercePort(const Json& value, const QString& label) {
   } else if (value.is_string()) {
     if (auto n = _parseIntegerText(jsonString(value))) return *n;
   }
-  throw McpToolException(label + QLatin1String(kValidPortNotInteger) + _valueText(value) + QLatin1Char(')'));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<qint64> _coercePort(const Json& value, const QString& label) {
+  if (value.is_null()) return std::nullopt;
+  const std::optional<qint64> n = coercePortNumber(value, label);
+  if (!n) throw McpToolException(label + QLatin1String(kValidPortNotInteger) + _valueText(value) + QLatin1Char(')'));
+  // The number read is held to 1..65535 by the one port reader, with its
+  // message: a socket takes 16 bits, so 70536 would reach port 5000.
+  mcpPortArg(Json{{"port", *n}}, "port", label);
+  return n;
 }
 
 QStringList _parseStringListLoose(const Json& value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "feature/devices/kx7/design/design_targets.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/mcp_layout_surface.h"
@@ -146,6 +147,9 @@ QCoro::Task<LayoutCommitResult> _commitLayoutMutation(Kx7McpBridge& bridge, QStr
   // Whatever was read is bounded already: a size or position beyond the
   // bounds came from this call.
   _refuseGeometryOutOfBounds(layout);
+  // A command or group port outside 1..65535 would be sent to another port.
+  if (const std::optional<QString> refusal = kx7::layoutPortRefusal(layout))
+    throw McpToolException(*refusal, QString::fromLatin1(kGeometryBadArgsCode));
   co_await _assertKx7LayoutSurface(bridge, deviceId, args);
 
   std::optional<qint64> expected = _expectedVersionFromArgs(args);

@@ -106,7 +106,7 @@ TEST(Kx7Validation, CoercePort) {
     const char* value;
     std::optional<qint64> port;
   } ok[] = {{"null", std::nullopt}, {"23", 23}, {R"(" 8080 ")", 8080}, {"80.0", 80}, {R"("0x50")", 80},
-            {"-1", -1}, {"99999", 99999}};
+            {"1", 1},         {"65535", 65535}};
   for (const Case& c : ok) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(_coercePort(parse(c.value), label), c.port);
@@ -120,6 +120,11 @@ TEST(Kx7Validation, CoercePort) {
       {"true", "kx7_add_command: \"port\" must be an integer (got: true)"},
       {"[80]", "kx7_add_command: \"port\" must be an integer (got: [80])"},
       {R"("80.0")", "kx7_add_command: \"port\" must be an integer (got: 80.0)"},
+      // A socket takes 16 bits: these would reach other ports.
+      {"-1", "kx7_add_command: \"port\" is out of range (got: -1)"},
+      {"0", "kx7_add_command: \"port\" is out of range (got: 0)"},
+      {"99999", "kx7_add_command: \"port\" is out of range (got: 99999)"},
+      {R"(" 70536 ")", "kx7_add_command: \"port\" is out of range (got: 70536)"},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.value);

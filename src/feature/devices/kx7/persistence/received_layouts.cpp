@@ -1,0 +1,47 @@
+#include "feature/devices/kx7/persistence/received_layouts.h"
+
+#include "data/device_item.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
+
+namespace brelo::kx7 {
+
+namespace {
+
+// Reasons quoted in one message; the rest are counted only.
+constexpr qsizetype kReasonsShown = 3;
+constexpr const char* kLayoutsRefused = "%1 device(s) hold a layout that cannot be stored here: %2";
+
+}  // namespace
+
+std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
+  QString layoutText;
+  try {
+    layoutText = DeviceItem::toItem(row).layoutData;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  const std::optional<QString> refusal = layoutTextPortRefusal(layoutText);
+  if (!refusal) return std::nullopt;
+  return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
+}
+
+ReceivedRowsScreen screenReceivedRows(const Json& rows) {
+  ReceivedRowsScreen out;
+  if (!rows.is_array()) {
+    out.accepted = rows;
+    return out;
+  }
+  for (const Json& row : rows) {
+    if (std::optional<QString> refusal = receivedRowLayoutRefusal(row)) out.refusals << *refusal;
+    else out.accepted.push_back(row);
+  }
+  return out;
+}
+
+QString receivedLayoutsRefusedText(const QStringList& refusals) {
+  QString reasons = refusals.mid(0, kReasonsShown).join(QStringLiteral("; "));
+  if (refusals.size() > kReasonsShown) reasons += QStringLiteral(" (+%1 more)").arg(refusals.size() - kReasonsShown);
+  return QString::fromLatin1(kLayoutsRefused).arg(refusals.size()).arg(reasons);
+}
+
+}  // namespace brelo::kx7

@@ -1,0 +1,32 @@
+#pragma once
+// Device rows that reach this installation whole (LAN sync, a raw
+// configuration import, the web configuration page) are stored as they come,
+// layouts included. A layout that aims a command at a port outside 1..65535
+// would send to another port (70536 reaches 5000), so its row is refused with
+// the port reader's message before anything is stored; the rows around it
+// are judged on their own.
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "common/json.h"
+
+namespace brelo::kx7 {
+
+// Why the row's layout cannot be stored: "<device>: <port refusal>", the
+// device named by its sync identity; none when it can (a row that cannot be
+// read at all is the store's to refuse).
+std::optional<QString> receivedRowLayoutRefusal(const Json& row);
+
+struct ReceivedRowsScreen {
+  Json accepted = Json::array();  // the rows whose layouts can be stored, in their order
+  QStringList refusals;           // one reason per row left out
+};
+ReceivedRowsScreen screenReceivedRows(const Json& rows);
+
+// "<n> device(s) hold a layout that cannot be stored here: <the first
+// reasons>", for a refusal or a partial apply.
+QString receivedLayoutsRefusedText(const QStringList& refusals);
+
+}  // namespace brelo::kx7
