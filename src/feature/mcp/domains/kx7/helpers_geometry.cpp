@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
+#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo::mcp {
 
@@ -103,6 +104,39 @@ void _refuseGeometryOutOfBounds(const Json& layout, const QString& tool) {
           checkBox(*it, owner, tool);
         }
     }
+}
+
+void _refuseIncomingCanvas(const Json& layout, const QString& tool) {
+  using namespace helpers_geometry_detail;
+  const auto check = [&tool](const Json& holder, const QString& owner) {
+    for (const char* key : {"canvasWidth", "canvasHeight"}) {
+      const auto it = holder.find(key);
+      if (it == holder.end() || it->is_null()) continue;
+      const QString name = owner + QLatin1Char(' ') + QLatin1String(key);
+      if (!it->is_number())
+        refuse(tool, name + QStringLiteral(" must be a number (got: ") + _kindName(*it) + QLatin1Char(')'));
+      const double v = it->get<double>();
+      if (!(v >= kMinLayoutCanvasSide) || !kx7::layoutCanvasSideInBounds(v))
+        refuse(tool, name + QStringLiteral(" must be from 1 to ") + limitText(kx7::kMaxLayoutCanvasSide) +
+                         QStringLiteral(", the canvas sides a screen can use (got: ") + _geometryValueText(v) +
+                         QLatin1Char(')'));
+    }
+  };
+  if (!layout.is_object()) return;
+  check(layout, QStringLiteral("layout"));
+  if (const auto pages = layout.find("pages"); pages != layout.end() && pages->is_array())
+    for (const Json& page : *pages)
+      if (page.is_object()) check(page, QStringLiteral("page ") + quoted(page.value("id", Json())));
+}
+
+std::optional<double> _canvasSideArg(const Json& args, const char* key, const QString& tool) {
+  return mcpRealArg(args, key, tool, kMinLayoutCanvasSide, kx7::kMaxLayoutCanvasSide,
+                    QString::fromLatin1(kGeometryBadArgsCode));
+}
+
+std::optional<double> _coordinateArg(const Json& args, const char* key, const QString& tool) {
+  return mcpRealArg(args, key, tool, -kx7::kMaxLayoutCoordinate, kx7::kMaxLayoutCoordinate,
+                    QString::fromLatin1(kGeometryBadArgsCode));
 }
 
 }  // namespace brelo::mcp
