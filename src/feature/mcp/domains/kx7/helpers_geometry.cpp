@@ -107,26 +107,21 @@ void _refuseGeometryOutOfBounds(const Json& layout, const QString& tool) {
 }
 
 void _refuseIncomingCanvas(const Json& layout, const QString& tool) {
-  using namespace helpers_geometry_detail;
-  const auto check = [&tool](const Json& holder, const QString& owner) {
+  // Named by their path in the layout argument ("layout.canvasWidth",
+  // "layout.pages[0].canvasHeight") and read by the one real reader.
+  const auto check = [&tool](const Json& holder, const QString& path) {
     for (const char* key : {"canvasWidth", "canvasHeight"}) {
       const auto it = holder.find(key);
       if (it == holder.end() || it->is_null()) continue;
-      const QString name = owner + QLatin1Char(' ') + QLatin1String(key);
-      if (!it->is_number())
-        refuse(tool, name + QStringLiteral(" must be a number (got: ") + _kindName(*it) + QLatin1Char(')'));
-      const double v = it->get<double>();
-      if (!(v >= kMinLayoutCanvasSide) || !kx7::layoutCanvasSideInBounds(v))
-        refuse(tool, name + QStringLiteral(" must be from 1 to ") + limitText(kx7::kMaxLayoutCanvasSide) +
-                         QStringLiteral(", the canvas sides a screen can use (got: ") + _geometryValueText(v) +
-                         QLatin1Char(')'));
+      mcpRealValue(*it, path + QLatin1Char('.') + QLatin1String(key), tool, kMinLayoutCanvasSide,
+                   kx7::kMaxLayoutCanvasSide, QString::fromLatin1(kGeometryBadArgsCode));
     }
   };
   if (!layout.is_object()) return;
   check(layout, QStringLiteral("layout"));
   if (const auto pages = layout.find("pages"); pages != layout.end() && pages->is_array())
-    for (const Json& page : *pages)
-      if (page.is_object()) check(page, QStringLiteral("page ") + quoted(page.value("id", Json())));
+    for (std::size_t i = 0; i < pages->size(); ++i)
+      if ((*pages)[i].is_object()) check((*pages)[i], QStringLiteral("layout.pages[%1]").arg(i));
 }
 
 std::optional<double> _canvasSideArg(const Json& args, const char* key, const QString& tool) {

@@ -35,9 +35,9 @@ inline constexpr double kMinLayoutCanvasSide = 1.0;
 
 // A layout handed in whole (a save): every canvas side that it gives, of the
 // layout and of each page, is a number from 1 to the largest side, else
-// refused with "bad_args" ("layout canvasWidth must be a number …", "page
-// \"p1\" canvasHeight must be from 1 to 100000 …"). Absent and null sides
-// leave the defaults.
+// refused in the one reader's form with "bad_args", named by its path
+// ("kx7_save_layout: \"layout.pages[0].canvasWidth\" is out of range (got:
+// -1e+308)"). Absent and null sides leave the defaults.
 void _refuseIncomingCanvas(const Json& layout, const QString& tool);
 
 // Geometry arguments through the one real reader of every tool, refused in

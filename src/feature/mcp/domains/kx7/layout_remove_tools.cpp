@@ -5,6 +5,7 @@
 // told otherwise, since it cannot be undone from the client.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -145,11 +146,11 @@ QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args
 // internal error rather than a refusal the client could act on.
 [[noreturn]] void nudgeUnexpected(const QString& what) { throw std::invalid_argument(what.toStdString()); }
 
-// An offset through the one reader: at most the whole reach of the
-// positions, one edge to the other; where it lands is checked per component.
+// An offset through the one reader: any number, since where it lands is
+// what counts (refused past the bounds, or held on the canvas by the clamp).
 double nudgeDelta(const Json& args, const char* key) {
-  constexpr double kReach = 2 * kx7::kMaxLayoutCoordinate;
-  return mcpRealArg(args, key, QStringLiteral("kx7_batch_nudge_components"), -kReach, kReach,
+  constexpr double kAny = std::numeric_limits<double>::max();
+  return mcpRealArg(args, key, QStringLiteral("kx7_batch_nudge_components"), -kAny, kAny,
                     QString::fromLatin1(kGeometryBadArgsCode))
       .value_or(0);
 }
