@@ -157,8 +157,8 @@ TEST_F(McpIntegerArguments, OneReadingForEveryTool) {
     }
     EXPECT_FALSE(r.value("isError", false)) << r.dump();
     if (c.member) {
-      ASSERT_TRUE(context.seen.contains(c.member)) << context.seen.dump();
-      EXPECT_EQ(context.seen[c.member], c.handed);
+      EXPECT_TRUE(context.seen.contains(c.member)) << context.seen.dump();
+      EXPECT_EQ(context.seen.value(c.member, Json("(not handed)")), c.handed);
     }
     if (c.dryPort) {
       EXPECT_EQ(r["structuredContent"]["port"], std::stoi(c.dryPort));

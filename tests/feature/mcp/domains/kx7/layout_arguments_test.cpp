@@ -20,7 +20,7 @@ using Kx7LayoutArguments = Kx7ToolsTest;
 Json dropdown(const char* id, double y) {
   return Json{{"id", id},      {"type", "dropdown"}, {"x", 0},
               {"y", y},        {"width", 200},       {"height", 48},
-              {"options", {"x", "y", "z"}}, {"variableId", "shared"}};
+              {"options", {"x", "y", "z", "u", "v", "w"}}, {"variableId", "shared"}};
 }
 
 TEST_F(Kx7LayoutArguments, OneReadingForEveryLayoutTool) {
@@ -41,7 +41,7 @@ TEST_F(Kx7LayoutArguments, OneReadingForEveryLayoutTool) {
   };
   const Json device = {{"device_id", "7"}};
   const Json preset = with(device, {{"page_id", "p1"}, {"preset_id", "dpad5"}});
-  const Json grid = with(device, {{"page_id", "p1"}, {"rows", 1}, {"columns", 3}, {"options", {"a", "b", "c"}}});
+  const Json grid = with(device, {{"page_id", "p1"}, {"rows", 1}, {"columns", 3}, {"options", {"a", "b", "c", "d", "e", "f"}}});
   const Json group = {{"name", "G"}, {"componentIds", {"b1"}}};
 
   struct Case {
@@ -93,7 +93,8 @@ TEST_F(Kx7LayoutArguments, OneReadingForEveryLayoutTool) {
        "kx7_add_group: \"gridColumns\" is out of range (got: 2147483648)", nullptr},
       {"kx7_add_group", with(device, {{"group", with(group, {{"gridColumns", 2}})}, {"dry_run", true}}), nullptr,
        nullptr},
-      // The three that took the text "5" where their neighbours refused it.
+      // The three that took the text "5" where their neighbours refused it
+      // (six options, so 5 names one).
       {"kx7_create_component_grid", with(grid, {{"default_option_index", "5"}}),
        "kx7_create_component_grid: \"default_option_index\" must be an integer (got: string)", nullptr},
       {"kx7_seed_dropdown_selection", with(device, {{"component_ids", {"d1"}}, {"option_index", "5"}}),
@@ -105,19 +106,24 @@ TEST_F(Kx7LayoutArguments, OneReadingForEveryLayoutTool) {
   for (const Case& c : cases) {
     const std::string where = std::string(c.tool) + " " + c.args.dump();
     const Kx7Call r = call(QString::fromLatin1(c.tool), c.args);
-    ASSERT_FALSE(r.rpcError) << where << ": " << r.rpc.dump();
+    EXPECT_FALSE(r.rpcError) << where << ": " << r.rpc.dump();
     if (!c.error) {
       EXPECT_FALSE(r.isError) << where << ": " << r.text.toStdString();
       EXPECT_EQ(storedLayout(), stored) << where;  // every accepted case is a preview
       continue;
     }
-    ASSERT_TRUE(r.isError) << where << ": " << r.text.toStdString();
-    const std::string error = c.code ? r.value.value("error", std::string()) : r.text.toStdString();
+    if (!r.isError) {
+      ADD_FAILURE() << where << " was accepted: " << r.text.left(200).toStdString();
+      putLayout(7, layout);
+      continue;
+    }
+    const bool coded = r.value.is_object() && r.value.contains("code");
+    const std::string error = coded ? r.value.value("error", std::string()) : r.text.toStdString();
     if (std::string(c.error).back() == '"')
       EXPECT_EQ(error.rfind(c.error, 0), 0u) << where << ": " << error;
     else
       EXPECT_EQ(error, c.error) << where;
-    if (c.code) EXPECT_EQ(r.value.value("code", std::string()), c.code) << where;
+    EXPECT_EQ(coded ? r.value.value("code", std::string()) : std::string(), c.code ? c.code : "") << where;
     EXPECT_EQ(storedLayout(), stored) << where;
   }
 }
