@@ -116,7 +116,9 @@ std::optional<QString> mcpArgumentTypeRefusal(const QString& tool, const Json& s
 bool mcpServerChecksArgumentTypes(const QString& domain);
 
 // The arguments of a server-checked tool that its handler reads leniently on
-// purpose (a page size given as text falls back to its default).
+// purpose, through the one reader with its own rule (a page size given as
+// text falls back to its default, a scan's time-out that is no integer is
+// left out, a port sent to sync_send as text is read by its number).
 QStringList mcpHandlerCheckedArguments(const QString& tool);
 
 }  // namespace brelo
