@@ -129,9 +129,4 @@ std::optional<double> _canvasSideArg(const Json& args, const char* key, const QS
                     QString::fromLatin1(kGeometryBadArgsCode));
 }
 
-std::optional<double> _coordinateArg(const Json& args, const char* key, const QString& tool) {
-  return mcpRealArg(args, key, tool, -kx7::kMaxLayoutCoordinate, kx7::kMaxLayoutCoordinate,
-                    QString::fromLatin1(kGeometryBadArgsCode));
-}
-
 }  // namespace brelo::mcp

@@ -40,12 +40,10 @@ inline constexpr double kMinLayoutCanvasSide = 1.0;
 // -1e+308)"). Absent and null sides leave the defaults.
 void _refuseIncomingCanvas(const Json& layout, const QString& tool);
 
-// Geometry arguments through the one real reader of every tool, refused in
-// its form with "bad_args": "<tool>: \"<key>\" must be a number (got: …)" or
-// "… is out of range (got: …)". None when absent or null.
-// A canvas side: from 1 to the largest canvas side.
+// A canvas side argument through the one real reader of every tool: from 1
+// to the largest canvas side, else refused in its form with "bad_args"
+// ("<tool>: \"<key>\" must be a number (got: …)", "… is out of range (got:
+// …)"). None when absent or null.
 std::optional<double> _canvasSideArg(const Json& args, const char* key, const QString& tool);
-// A position or an offset: within the coordinate bound.
-std::optional<double> _coordinateArg(const Json& args, const char* key, const QString& tool);
 
 }  // namespace brelo::mcp
