@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "common/json.h"
+#include "common/integer_text.h"
 #include "common/json_read.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -122,39 +123,125 @@ QString mcpIntegerRangeRefusal(const QString& tool, const QString& key, const Js
 
 namespace {
 
-// The argument's value when present and not null; a value that is no whole
-// number is refused. Whole numbers beyond 64 bits pass: they are out of range,
-// not "no integer".
-const Json* wholeArgument(const Json& args, const char* key, const QString& tool) {
+const Json* presentArgument(const Json& args, const char* key) {
   if (!args.is_object()) return nullptr;
   const auto it = args.find(key);
   if (it == args.end() || it->is_null()) return nullptr;
-  if (!isWholeNumber(*it)) throw McpToolException(mcpIntegerRefusal(tool, QString::fromLatin1(key), *it));
   return &*it;
+}
+
+// What an integer argument reads as, before its range is applied.
+struct IntegerReading {
+  enum Kind { Absent, Value, NotInteger, BeyondLow, BeyondHigh } kind = Absent;
+  qint64 value = 0;
+};
+
+IntegerReading readReal(double d, McpIntegerRule rule) {
+  if (!std::isfinite(d)) return {IntegerReading::NotInteger};
+  if (std::trunc(d) != d) {
+    switch (rule.fraction) {
+      case McpIntegerRule::Fraction::Refused: return {IntegerReading::NotInteger};
+      case McpIntegerRule::Fraction::NotGiven: return {IntegerReading::Absent};
+      case McpIntegerRule::Fraction::CutToInteger: d = std::trunc(d); break;
+    }
+  }
+  if (const std::optional<qint64> n = jsonWholeNumber(Json(d + 0.0))) return {IntegerReading::Value, *n};
+  return {d < 0 ? IntegerReading::BeyondLow : IntegerReading::BeyondHigh};
+}
+
+IntegerReading readInteger(const Json& v, McpIntegerRule rule) {
+  if (v.is_number_unsigned() || v.is_number_integer()) {
+    if (const std::optional<qint64> n = jsonInt64(v)) return {IntegerReading::Value, *n};
+    return {IntegerReading::BeyondHigh};
+  }
+  if (v.is_number_float()) return readReal(v.get<double>(), rule);
+  if (v.is_string()) {
+    switch (rule.text) {
+      case McpIntegerRule::Text::Refused: return {IntegerReading::NotInteger};
+      case McpIntegerRule::Text::NotGiven: return {IntegerReading::Absent};
+      case McpIntegerRule::Text::ItsNumber: break;
+    }
+    const QString text = jsonString(v).trimmed();
+    if (const std::optional<qint64> n = parseIntegerText(text)) return {IntegerReading::Value, *n};
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok && std::isfinite(d)) return readReal(d, rule);
+    return {IntegerReading::Absent};
+  }
+  return {rule.text == McpIntegerRule::Text::NotGiven ? IntegerReading::Absent : IntegerReading::NotInteger};
+}
+
+[[noreturn]] void refuse(const QString& text, const std::optional<QString>& code) {
+  throw McpToolException(text, code);
 }
 
 }  // namespace
 
-std::optional<qint64> mcpIntegerArg(const Json& args, const char* key, const QString& tool, qint64 min, qint64 max) {
-  const Json* value = wholeArgument(args, key, tool);
+std::optional<qint64> mcpIntegerArg(const Json& args, const char* key, const QString& tool, qint64 min, qint64 max,
+                                    McpIntegerRule rule, const std::optional<QString>& code) {
+  const Json* value = presentArgument(args, key);
   if (!value) return std::nullopt;
-  const std::optional<qint64> v = mcpWholeNumber(*value);
-  if (!v || *v < min || *v > max) throw McpToolException(mcpIntegerRangeRefusal(tool, QString::fromLatin1(key), *value));
-  return v;
+  const IntegerReading r = readInteger(*value, rule);
+  const QString name = QString::fromLatin1(key);
+  switch (r.kind) {
+    case IntegerReading::Absent: return std::nullopt;
+    case IntegerReading::NotInteger: refuse(mcpIntegerRefusal(tool, name, *value), code);
+    case IntegerReading::Value:
+      if (r.value >= min && r.value <= max) return r.value;
+      [[fallthrough]];
+    default: refuse(mcpIntegerRangeRefusal(tool, name, *value), code);
+  }
 }
 
-std::optional<int> mcpPortArg(const Json& args, const char* key, const QString& tool) {
-  const std::optional<qint64> v = mcpIntegerArg(args, key, tool, 1, 65535);
+std::optional<int> mcpPortArg(const Json& args, const char* key, const QString& tool, McpIntegerRule rule) {
+  const std::optional<qint64> v = mcpIntegerArg(args, key, tool, 1, 65535, rule);
   if (!v) return std::nullopt;
   return int(*v);
 }
 
-std::optional<int> mcpClampedIntegerArg(const Json& args, const char* key, const QString& tool, int min, int max) {
-  const Json* value = wholeArgument(args, key, tool);
+std::optional<int> mcpClampedIntegerArg(const Json& args, const char* key, const QString& tool, int min, int max,
+                                        McpIntegerRule rule) {
+  const Json* value = presentArgument(args, key);
   if (!value) return std::nullopt;
-  if (const std::optional<qint64> v = mcpWholeNumber(*value)) return int(std::clamp<qint64>(*v, min, max));
-  // Beyond 64 bits: as far as it goes.
-  return value->is_number_float() && value->get<double>() < 0 ? min : max;
+  const IntegerReading r = readInteger(*value, rule);
+  switch (r.kind) {
+    case IntegerReading::Absent: return std::nullopt;
+    case IntegerReading::NotInteger:
+      throw McpToolException(mcpIntegerRefusal(tool, QString::fromLatin1(key), *value));
+    case IntegerReading::Value: return int(std::clamp<qint64>(r.value, min, max));
+    case IntegerReading::BeyondLow: return min;
+    case IntegerReading::BeyondHigh: return max;
+  }
+  return std::nullopt;
+}
+
+QString mcpNumberRefusal(const QString& tool, const QString& key, const Json& value) {
+  return argRefusalText(tool, key, {QStringLiteral("number")}, value);
+}
+
+double mcpRealValue(const Json& value, const QString& key, const QString& tool, double min, double max,
+                    const std::optional<QString>& code) {
+  if (!value.is_number()) refuse(mcpNumberRefusal(tool, key, value), code);
+  const double d = value.get<double>();
+  if (!std::isfinite(d) || d < min || d > max) refuse(mcpIntegerRangeRefusal(tool, key, value), code);
+  return d;
+}
+
+std::optional<double> mcpRealArg(const Json& args, const char* key, const QString& tool, double min, double max,
+                                 const std::optional<QString>& code) {
+  const Json* value = presentArgument(args, key);
+  if (!value) return std::nullopt;
+  return mcpRealValue(*value, QString::fromLatin1(key), tool, min, max, code);
+}
+
+std::optional<QString> mcpDeviceIdArgChecked(const Json& args, const QString& tool, bool emptyAllowed) {
+  const Json* value = presentArgument(args, kMcpDeviceIdArgument);
+  if (!value) return std::nullopt;
+  if (value->is_string() && emptyAllowed) return jsonString(*value);
+  if (const std::optional<QString> id = mcpDeviceIdText(*value)) return id;
+  const QString key = QString::fromLatin1(kMcpDeviceIdArgument);
+  if (isWholeNumber(*value)) throw McpToolException(mcpIntegerRangeRefusal(tool, key, *value));
+  throw McpToolException(argRefusalText(tool, key, {QStringLiteral("string"), QStringLiteral("integer")}, *value));
 }
 
 std::optional<QString> mcpDeviceIdText(const Json& value) {
@@ -194,6 +281,11 @@ bool mcpServerChecksArgumentTypes(const QString& domain) { return domain != QLat
 QStringList mcpHandlerCheckedArguments(const QString& tool) {
   static const QHash<QString, QStringList> lenient = {
       {QStringLiteral("mcp_search_tools"), {QStringLiteral("limit"), QStringLiteral("offset")}},
+      // A time-out that is no integer leaves the scan's own; a port given as
+      // text is read by its number.
+      {QStringLiteral("scan_subnet"), {QStringLiteral("timeout_ms")}},
+      {QStringLiteral("sync_scan"), {QStringLiteral("timeout_ms")}},
+      {QStringLiteral("sync_send"), {QStringLiteral("port")}},
       // The target's arguments: the wrapper refuses a non-object with its own label.
       {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("arguments")}},
       {QStringLiteral("mcp_invoke_tool"), {QStringLiteral("arguments")}},

@@ -47,18 +47,13 @@ Json searchTools(const McpServer& server, const Json& args) {
   static const QRegularExpression blanks(QStringLiteral("\\s+"));
   const QStringList tokens = query.toLower().split(blanks, Qt::SkipEmptyParts);
   if (tokens.isEmpty()) throw McpToolException(QStringLiteral("mcp_search_tools: query must contain at least one token"));
-  // Numbers are read as every tool reads an integer (a fraction is refused);
-  // any other value leaves the default.
+  // A number is cut to an integer (a page size then held to 1..25, an offset
+  // below 0 refused); any other value leaves the default.
   const QString tool = QStringLiteral("mcp_search_tools");
-  int limit = kDefaultLimit;
-  if (const auto it = args.find("limit"); it != args.end() && it->is_number())
-    limit = mcpClampedIntegerArg(args, "limit", tool, 1, kMaxLimit).value_or(kDefaultLimit);
-  qint64 offset = 0;
-  if (const auto it = args.find("offset"); it != args.end() && it->is_number()) {
-    offset = mcpIntegerArg(args, "offset", tool, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
-                 .value_or(0);
-    if (offset < 0) throw McpToolException(QStringLiteral("mcp_search_tools: offset must be ≥ 0"));
-  }
+  constexpr McpIntegerRule kPaging{McpIntegerRule::Fraction::CutToInteger, McpIntegerRule::Text::NotGiven};
+  const int limit = mcpClampedIntegerArg(args, "limit", tool, 1, kMaxLimit, kPaging).value_or(kDefaultLimit);
+  const qint64 offset =
+      mcpIntegerArg(args, "offset", tool, 0, std::numeric_limits<qint64>::max(), kPaging).value_or(0);
   const auto inc = args.find("include_experimental");
   const bool includeExperimental = inc != args.end() && inc->is_boolean() && inc->get<bool>();
 

@@ -335,12 +335,13 @@ TEST_F(McpAppDomains, ScanListensForTheGivenIntegerElse2500Ms) {
   EXPECT_EQ(ok("sync_scan", {{"timeout_ms", 300}}).dump(),
             R"J({"recipients":[{"host":"127.0.0.2","port":8081},{"host":"127.0.0.3","port":9000}]})J");
   fake.found.clear();
-  EXPECT_EQ(call("sync_scan", {{"timeout_ms", "300"}})["content"][0]["text"],
-            "sync_scan: \"timeout_ms\" must be an integer (got: string)");
+  // A listen time that is no integer is left out: the scan listens its 2500 ms.
+  EXPECT_EQ(ok("sync_scan", {{"timeout_ms", "300"}}).dump(), R"J({"recipients":[]})J");
   EXPECT_EQ(ok("sync_scan").dump(), R"J({"recipients":[]})J");
   EXPECT_EQ(ok("sync_scan", {{"timeout_ms", 4294967596LL}}).dump(), R"J({"recipients":[]})J");
   // A number too large for a duration is held at 10 s, not 300 after wrapping.
   EXPECT_EQ(fake.scans, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(300), std::chrono::milliseconds(2500),
+                                                            std::chrono::milliseconds(2500),
                                                             std::chrono::milliseconds(10000)}));
 }
 
@@ -350,7 +351,7 @@ TEST_F(McpAppDomains, SendWithoutExecuteOnlySummarises) {
   struct Case {
     Json port;
     int used;
-  } cases[] = {{9000, 9000}, {9000.0, 9000}, {nullptr, 8081}};
+  } cases[] = {{9000, 9000}, {9000.0, 9000}, {nullptr, 8081}, {"9000", 9000}, {" 9000 ", 9000}, {"abc", 8081}};
   for (const Case& c : cases) {
     Json args = {{"host", "127.0.0.2"}, {"replace_all", true}};
     if (!c.port.is_null()) args["port"] = c.port;
@@ -364,9 +365,10 @@ TEST_F(McpAppDomains, SendWithoutExecuteOnlySummarises) {
     EXPECT_GT(s["approx_bytes"].get<int>(), 0);
     EXPECT_EQ(r.dump().find("topsecret"), std::string::npos);
   }
-  // A port that is no integer is refused, never read from its text or
-  // replaced by 8081.
-  for (const Json& port : {Json("9000"), Json("abc"), Json(true)}) {
+  // A text is read by its number (or, holding none, goes to 8081); a
+  // fraction, a number outside 1..65535 or a boolean is refused, never sent
+  // to another port.
+  for (const Json& port : {Json(9000.5), Json("9000.5"), Json("70000"), Json(true)}) {
     const Json r = call("sync_send", {{"host", "127.0.0.2"}, {"port", port}});
     EXPECT_EQ(r.value("isError", false), true) << port.dump();
   }

@@ -1,10 +1,14 @@
-// Every integer argument of the app-side tools read by one rule: a whole
-// number written as 9090.0 is 9090; another fraction, a text or a value out
-// of range is refused with the same message whichever tool it is given to,
-// in a dry run as in the live call; time-outs are held within their bounds.
+// Every integer argument of the app-side tools read by one reader: a whole
+// number written as 9090.0 is 9090; a value out of range is refused with the
+// same message whichever tool it is given to, in a dry run as in the live
+// call; time-outs are held within their bounds. What else a tool takes is its
+// own rule passed to the reader: a scan's time-out that is no integer is left
+// out (the scan's own then), a text port to sync_send is read by its number
+// (8081 when it holds none); everywhere else a fraction or a text is refused.
 #include <gtest/gtest.h>
 
 #include "common/json.h"
+#include "feature/mcp/domains/app_domain/mcp_app_tools.h"
 #include "feature/mcp/domains/dante/mcp_dante_tools.h"
 #include "feature/mcp/domains/scan/mcp_scan_tools.h"
 #include "feature/mcp/domains/sync/mcp_sync_tools.h"
@@ -48,6 +52,10 @@ class RecordingContext : public McpAppContext {
     seen["getDanteRoutes"] = deviceId.toStdString();
     co_return Json::object();
   }
+  QCoro::Task<void> setSingleDeviceMode(std::optional<QString> deviceId, bool) override {
+    seen["setSingleDeviceMode"] = deviceId ? Json(deviceId->toStdString()) : Json(nullptr);
+    co_return;
+  }
   static Json optional(std::optional<int> v) { return v ? Json(*v) : Json(nullptr); }
 
   Json seen = Json::object();
@@ -60,6 +68,7 @@ class McpIntegerArguments : public ::testing::Test {
     registerMcpWebConfigTools(server, context);
     registerMcpScanTools(server, context);
     registerMcpDanteTools(server, context);
+    registerMcpAppTools(server, context);
   }
   Json call(const std::string& tool, const Json& args) {
     return run(server.callTool(QString::fromStdString(tool), args)).toJson();
@@ -87,16 +96,25 @@ TEST_F(McpIntegerArguments, OneReadingForEveryTool) {
       {"sync_scan", {{"timeout_ms", -5}}, "syncScanRecipients", 100, nullptr, nullptr},
       {"sync_scan", {{"timeout_ms", 1e300}}, "syncScanRecipients", 10000, nullptr, nullptr},
       {"sync_scan", Json::object(), "syncScanRecipients", nullptr, nullptr, nullptr},
-      {"sync_scan", {{"timeout_ms", 300.5}}, nullptr, none, "\"timeout_ms\" must be an integer (got: number)", nullptr},
-      {"sync_scan", {{"timeout_ms", "300"}}, nullptr, none, "\"timeout_ms\" must be an integer (got: string)", nullptr},
+      // A time-out that is no integer is left out: the scan listens its own.
+      {"sync_scan", {{"timeout_ms", 300.5}}, "syncScanRecipients", nullptr, nullptr, nullptr},
+      {"sync_scan", {{"timeout_ms", "300"}}, "syncScanRecipients", nullptr, nullptr, nullptr},
       {"scan_subnet", {{"cidr_or_base", "127.0.0"}, {"timeout_ms", 2147483647}}, "scanSubnet", 10000, nullptr, nullptr},
       {"scan_subnet", {{"cidr_or_base", "127.0.0"}, {"timeout_ms", -5}}, "scanSubnet", 100, nullptr, nullptr},
-      {"scan_subnet", {{"cidr_or_base", "127.0.0"}, {"timeout_ms", 500.5}}, nullptr, none,
-       "\"timeout_ms\" must be an integer (got: number)", nullptr},
+      {"scan_subnet", {{"cidr_or_base", "127.0.0"}, {"timeout_ms", 500.5}}, "scanSubnet", nullptr, nullptr, nullptr},
+      {"scan_subnet", {{"cidr_or_base", "127.0.0"}, {"timeout_ms", "fast"}}, "scanSubnet", nullptr, nullptr, nullptr},
+      {"scan_subnet", {{"cidr_or_base", "127.0.0"}, {"timeout_ms", "250"}}, "scanSubnet", nullptr, nullptr, nullptr},
       // Ports: from 1 to 65535, or refused, whichever tool and whether it runs.
       {"sync_send", {{"host", "127.0.0.2"}, {"port", 9090.0}}, "syncSendSummary", 9090, nullptr, nullptr},
-      {"sync_send", {{"host", "127.0.0.2"}, {"port", "9090"}}, nullptr, none, "\"port\" must be an integer (got: string)", nullptr},
-      {"sync_send", {{"host", "127.0.0.2"}, {"port", "x"}}, nullptr, none, "\"port\" must be an integer (got: string)", nullptr},
+      // sync_send reads a text port by its number, else the receivers' 8081.
+      {"sync_send", {{"host", "127.0.0.2"}, {"port", "9090"}}, "syncSendSummary", 9090, nullptr, nullptr},
+      {"sync_send", {{"host", "127.0.0.2"}, {"port", "x"}}, "syncSendSummary", 8081, nullptr, nullptr},
+      {"sync_send", {{"host", "127.0.0.2"}, {"port", "9090.5"}}, nullptr, none,
+       "\"port\" must be an integer (got: string)", nullptr},
+      {"sync_send", {{"host", "127.0.0.2"}, {"port", 9090.5}}, nullptr, none,
+       "\"port\" must be an integer (got: number)", nullptr},
+      {"sync_send", {{"host", "127.0.0.2"}, {"port", "70000"}}, nullptr, none,
+       "\"port\" is out of range (got: \"70000\")", nullptr},
       {"sync_send", {{"host", "127.0.0.2"}, {"port", 70000}}, nullptr, none, "\"port\" is out of range (got: 70000)", nullptr},
       {"sync_send", {{"host", "127.0.0.2"}, {"port", 0}}, nullptr, none, "\"port\" is out of range (got: 0)", nullptr},
       {"sync_receive_start", {{"port", -1}}, nullptr, none, "\"port\" is out of range (got: -1)", nullptr},
@@ -115,6 +133,17 @@ TEST_F(McpIntegerArguments, OneReadingForEveryTool) {
       {"dante_get_routes", {{"device_id", 3.0}}, "getDanteRoutes", "3", nullptr, nullptr},
       {"dante_get_routes", {{"device_id", 3}}, "getDanteRoutes", "3", nullptr, nullptr},
       {"dante_get_routes", {{"device_id", "3"}}, "getDanteRoutes", "3", nullptr, nullptr},
+      // The default device of single-device mode is a device id or nothing.
+      {"app_set_single_device_mode", {{"enabled", true}, {"device_id", 5.5}}, nullptr, none,
+       "\"device_id\" must be a string or integer (got: number)", nullptr},
+      {"app_set_single_device_mode", {{"enabled", true}, {"device_id", true}, {"execute", true}}, nullptr, none,
+       "\"device_id\" must be a string or integer (got: boolean)", nullptr},
+      {"app_set_single_device_mode", {{"enabled", true}, {"device_id", 1e308}, {"execute", true}}, nullptr, none,
+       "\"device_id\" is out of range (got: 1e+308)", nullptr},
+      {"app_set_single_device_mode", {{"enabled", true}, {"device_id", 5.0}, {"execute", true}}, "setSingleDeviceMode",
+       "5", nullptr, nullptr},
+      {"app_set_single_device_mode", {{"enabled", true}, {"device_id", "12"}, {"execute", true}}, "setSingleDeviceMode",
+       "12", nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.tool) + " " + c.args.dump());
@@ -128,8 +157,8 @@ TEST_F(McpIntegerArguments, OneReadingForEveryTool) {
     }
     EXPECT_FALSE(r.value("isError", false)) << r.dump();
     if (c.member) {
-      ASSERT_TRUE(context.seen.contains(c.member)) << context.seen.dump();
-      EXPECT_EQ(context.seen[c.member], c.handed);
+      EXPECT_TRUE(context.seen.contains(c.member)) << context.seen.dump();
+      EXPECT_EQ(context.seen.value(c.member, Json("(not handed)")), c.handed);
     }
     if (c.dryPort) {
       EXPECT_EQ(r["structuredContent"]["port"], std::stoi(c.dryPort));

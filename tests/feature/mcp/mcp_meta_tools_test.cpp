@@ -77,6 +77,12 @@ TEST_F(McpMetaTools, SearchPagingAndLimits) {
       {"limit 100 gives pages of 25", {{"query", "filler"}, {"limit", 100}}, 25, 0, 30, 25, true},
       {"limit as text falls back to 10", {{"query", "filler"}, {"limit", "5"}}, 10, 0, 30, 10, true},
       {"a whole limit written as a real", {{"query", "filler"}, {"limit", 2.0}}, 2, 0, 30, 2, true},
+      // A number is cut to an integer, as clients writing 2.9 were answered.
+      {"a fractional limit is cut", {{"query", "filler"}, {"limit", 2.9}}, 2, 0, 30, 2, true},
+      {"a fraction below 1 gives pages of one", {{"query", "filler"}, {"limit", 0.5}}, 1, 0, 30, 1, true},
+      {"a fractional offset is cut", {{"query", "filler"}, {"limit", 25}, {"offset", 25.7}}, 25, 25, 30, 5, false},
+      {"an offset just below 1 is 0", {{"query", "filler"}, {"offset", 0.5}}, 10, 0, 30, 10, true},
+      {"limit as a list falls back to 10", {{"query", "filler"}, {"limit", Json::array({5})}}, 10, 0, 30, 10, true},
       {"last page", {{"query", "filler"}, {"limit", 25}, {"offset", 25}}, 25, 25, 30, 5, false},
       {"offset beyond the last hit", {{"query", "filler"}, {"offset", 99}}, 10, 99, 30, 0, false},
       {"offset as text counts as 0", {{"query", "filler"}, {"offset", "3"}}, 10, 0, 30, 10, true},
@@ -107,14 +113,12 @@ TEST_F(McpMetaTools, SearchRefusals) {
   const std::string eighty(80, 'x');
   EXPECT_EQ(refusal("mcp_search_tools", {{"query", eighty}}), "");
   EXPECT_EQ(refusal("mcp_search_tools", {{"query", eighty + "x"}}), "mcp_search_tools: query must be ≤ 80 characters");
-  // A fraction is no page size or offset, as it is no integer anywhere.
-  EXPECT_EQ(refusal("mcp_search_tools", {{"query", "filler"}, {"limit", 2.9}}),
-            "mcp_search_tools: \"limit\" must be an integer (got: number)");
-  EXPECT_EQ(refusal("mcp_search_tools", {{"query", "filler"}, {"offset", 0.5}}),
-            "mcp_search_tools: \"offset\" must be an integer (got: number)");
   EXPECT_EQ(refusal("mcp_search_tools", {{"query", "   \t "}}), "mcp_search_tools: query must contain at least one token");
   EXPECT_EQ(refusal("mcp_search_tools", Json::object()), "mcp_search_tools: query must contain at least one token");
-  EXPECT_EQ(refusal("mcp_search_tools", {{"query", "kx7"}, {"offset", -1}}), "mcp_search_tools: offset must be ≥ 0");
+  EXPECT_EQ(refusal("mcp_search_tools", {{"query", "kx7"}, {"offset", -1}}),
+            "mcp_search_tools: \"offset\" is out of range (got: -1)");
+  EXPECT_EQ(refusal("mcp_search_tools", {{"query", "kx7"}, {"offset", -1.5}}),
+            "mcp_search_tools: \"offset\" is out of range (got: -1.5)");
 }
 
 std::vector<std::string> hitNames(const Json& result) {

@@ -44,11 +44,10 @@ void registerMcpAppTools(McpServer& server, McpAppContext& app) {
   });
   add("app_set_single_device_mode", [a](Json args) -> QCoro::Task<McpToolResult> {
     const bool enabled = mcpArgTrue(args, "enabled");
-    std::optional<QString> deviceId;
-    if (args.is_object() && args.contains("device_id")) {
-      // 3.0 names device 3; any other value is stored as its text, as before.
-      deviceId = mcpDeviceIdText(args.at("device_id")).value_or(mcpArgText(args, "device_id"));
-    }
+    // A text (the empty one clears the default) or an integer (3.0 names
+    // device 3); anything else names no device and is refused.
+    const std::optional<QString> deviceId =
+        mcpDeviceIdArgChecked(args, QStringLiteral("app_set_single_device_mode"), /*emptyAllowed=*/true);
     const Json body{{"enabled", enabled}, {"device_id", textOrNull(deviceId)}};
     if (!mcpExecuteRequested(args)) co_return mcpDryRunResult(Json{{"would_set", body}}, kAppDomain);
     co_await a->setSingleDeviceMode(deviceId, enabled);

@@ -44,11 +44,8 @@ std::vector<std::pair<const char*, Json>> patchCanvas(const Json& patch, const Q
   for (const auto& [patchKey, layoutKey] : kCanvasPatchKeys) {
     const Json* value = patchValue(patch, patchKey);
     if (!value) continue;
-    if (!value->is_number() || !(value->get<double>() > 0))
-      throw McpToolException(tool + QStringLiteral(": ") + QLatin1String(patchKey) +
-                             QStringLiteral(" must be a number > 0"));
-    _requireCanvasSideInBounds(value->get<double>(), tool, QLatin1String(patchKey));
-    out.emplace_back(layoutKey, *value);
+    _canvasSideArg(patch, patchKey, QStringLiteral("kx7_") + tool);
+    out.emplace_back(layoutKey, *value);  // as written: 1920 stays an integer
   }
   return out;
 }

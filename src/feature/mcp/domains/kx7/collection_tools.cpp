@@ -85,6 +85,9 @@ QCoro::Task<McpToolResult> saveLayout(Kx7McpBridge& bridge, Json args) {
   // of mapping objects; the bake changes nothing these checks read.
   const QStringList issues = _layoutStructuralIssues(incoming);
   if (!issues.isEmpty()) throw McpToolException(_structuralRefusalMessage(issues));
+  // Every canvas side given is a number from 1 up, in a preview as in the
+  // save: a text the store refuses or a side below 1 never gets through.
+  _refuseIncomingCanvas(incoming, QStringLiteral("kx7_save_layout"));
   const Json baked = _bakeMissingGroupIndexValues(incoming);
 
   const Json reports = co_await _scanBrokenControls(incoming, bridge);

@@ -11,7 +11,9 @@
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
+#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo::mcp {
 
@@ -20,6 +22,8 @@ namespace {
 const QString kTool = QStringLiteral("create_component_grid");
 
 constexpr const char* kGridTool = "create_component_grid";
+// The name the argument reader's refusals give: the tool the client called.
+const QString kGridArgsTool = QStringLiteral("kx7_create_component_grid");
 constexpr const char* kGridTooMany = "create_component_grid: refusing %1 cells (max 256)";
 constexpr const char* kGridBadType =
     "create_component_grid: cell_type must be one of button|dropdown|dropdownWithLabel|toggleButton (got: %1)";
@@ -29,7 +33,6 @@ constexpr const char* kGridLabelsNotList = "create_component_grid: options_displ
 constexpr const char* kGridLabelsLength =
     "create_component_grid: options_display_labels length (%1) must match options (%2)";
 constexpr const char* kGridUnknownCommand = "create_component_grid: unknown shared_command_id \"%1\"";
-constexpr const char* kGridNotFinite = "create_component_grid: %1 must be a finite number";
 constexpr const char* kGridCellNotPositive = "create_component_grid: cell width/height must be > 0";
 constexpr const char* kGridExceeds =
     "create_component_grid: grid %1\u00d7%2 at (%3,%4) exceeds canvas %5\u00d7%6. width/height (aliases "
@@ -91,10 +94,11 @@ QString productText(qint64 a, qint64 b) {
   return out;
 }
 
-double finiteDouble(const Json& args, const char* key, double defaultValue) {
-  const double v = _optionalDouble(args, QString::fromLatin1(key), defaultValue);
-  if (!std::isfinite(v)) fail(QString::fromLatin1(kGridNotFinite).arg(QLatin1String(key)));
-  return v;
+// A position or a gap within the geometry bounds, refused with "bad_args"
+// beyond them before any sum or product of them is taken.
+double geometryArg(const Json& args, const char* key, double defaultValue, double limit) {
+  return _optionalDouble(args, QString::fromLatin1(key), defaultValue, kGridArgsTool, -limit, limit,
+                         QString::fromLatin1(kGeometryBadArgsCode));
 }
 
 // Whole numbers as integers; a value no 64-bit integer holds keeps its own form.
@@ -134,18 +138,18 @@ Json generateGrid(const Json& args, Json& layout, const PageSlot& slot, const QS
   qint64 columns = 0;
   qint64 count = 0;
   if (!present(args, "count")) {
-    rows = _requirePositiveInt(args, QStringLiteral("rows"));
-    columns = _requirePositiveInt(args, QStringLiteral("columns"));
+    rows = _requirePositiveInt(args, QStringLiteral("rows"), kGridArgsTool);
+    columns = _requirePositiveInt(args, QStringLiteral("columns"), kGridArgsTool);
     if (rows > kMaxGridCells || columns > kMaxGridCells || rows * columns > kMaxGridCells)
       fail(QString::fromLatin1(kGridTooMany).arg(productText(rows, columns)));
     count = rows * columns;
   } else {
-    count = _requirePositiveInt(args, QStringLiteral("count"));
+    count = _requirePositiveInt(args, QStringLiteral("count"), kGridArgsTool);
     if (member(args, "columns")) {
-      columns = _requirePositiveInt(args, QStringLiteral("columns"));
+      columns = _requirePositiveInt(args, QStringLiteral("columns"), kGridArgsTool);
       rows = count / columns + (count % columns != 0);
     } else if (member(args, "rows")) {
-      rows = _requirePositiveInt(args, QStringLiteral("rows"));
+      rows = _requirePositiveInt(args, QStringLiteral("rows"), kGridArgsTool);
       columns = count / rows + (count % rows != 0);
     } else {
       columns = count;
@@ -193,9 +197,7 @@ Json generateGrid(const Json& args, Json& layout, const PageSlot& slot, const QS
   const std::optional<QString> defaultOption =
       defaultOptionValue ? _optionalOptionArg(*defaultOptionValue, QStringLiteral("default_option"), kTool)
                          : std::nullopt;
-  std::optional<qint64> defaultIndex;
-  if (const Json* di = member(args, "default_option_index"))
-    defaultIndex = _parseOptionIndexArg(*di, QStringLiteral("default_option_index"), kTool);
+  const std::optional<qint64> defaultIndex = _parseOptionIndexArg(args, "default_option_index", kGridArgsTool);
   std::optional<QString> optionWire;
   if (isDropdown) optionWire = _resolveOptionWire(options, defaultOption, defaultIndex, kTool);
   const QString variableType = isDropdown ? _inferVariableTypeFromOptions(options) : QStringLiteral("string");
@@ -234,15 +236,10 @@ Json generateGrid(const Json& args, Json& layout, const PageSlot& slot, const QS
   }
 
   // 10: geometry
-  const double originX = finiteDouble(args, "origin_x", 0);
-  const double originY = finiteDouble(args, "origin_y", 0);
-  const double hGap = finiteDouble(args, "h_gap", 8);
-  const double vGap = finiteDouble(args, "v_gap", 8);
-  // Bounded before any sum or product of them is taken.
-  _requireCoordinateInBounds(originX, QString::fromLatin1(kGridTool), QStringLiteral("origin_x"));
-  _requireCoordinateInBounds(originY, QString::fromLatin1(kGridTool), QStringLiteral("origin_y"));
-  _requireComponentSideInBounds(hGap, QString::fromLatin1(kGridTool), QStringLiteral("h_gap"));
-  _requireComponentSideInBounds(vGap, QString::fromLatin1(kGridTool), QStringLiteral("v_gap"));
+  const double originX = geometryArg(args, "origin_x", 0, kx7::kMaxLayoutCoordinate);
+  const double originY = geometryArg(args, "origin_y", 0, kx7::kMaxLayoutCoordinate);
+  const double hGap = geometryArg(args, "h_gap", 8, kx7::kMaxLayoutComponentSide);
+  const double vGap = geometryArg(args, "v_gap", 8, kx7::kMaxLayoutComponentSide);
   const GridCellSize size = _resolveGridCellSize(args, cellType, isDropdown, rows, columns, originX, originY, hGap,
                                                  vGap, slot.in(layout), layout);
 
@@ -481,8 +478,12 @@ GridCellSize _resolveGridCellSize(const Json& args, const QString& cellType, boo
                                   const Json& page, const Json& layout) {
   const double W = _pageCanvasWidth(page, layout);
   const double H = _pageCanvasHeight(page, layout);
-  const auto w = _optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("width")});
-  const auto h = _optionalDoubleKeys(args, {QStringLiteral("cell_height"), QStringLiteral("height")});
+  // A cell side that is given is above 0 and within the size bound.
+  const QString badArgs = QString::fromLatin1(kGeometryBadArgsCode);
+  const auto w = _optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("width")}, kGridArgsTool,
+                                     kMcpAboveZero, kx7::kMaxLayoutComponentSide, badArgs);
+  const auto h = _optionalDoubleKeys(args, {QStringLiteral("cell_height"), QStringLiteral("height")}, kGridArgsTool,
+                                     kMcpAboveZero, kx7::kMaxLayoutComponentSide, badArgs);
   const double defaultW = isDropdown ? 200 : 100;
   const double defaultH = cellType == QLatin1String("dropdownWithLabel") ? 56 : cellType == QLatin1String("dropdown") ? 48 : 60;
   const bool autoFit = !w && !h;

@@ -1,6 +1,7 @@
 // kx7_compose_matrix_page: a whole source-select page for an HDMI matrix in
 // one call (heading, one shared TCP command, a labelled dropdown grid bound
 // to it, seeded selections), gated by the binding lint and written once.
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/design/design_targets.h"
 #include "feature/devices/kx7/design/layout_design_analyzer.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/mcp/domains/kx7/blunder_pack.h"
 #include "feature/mcp/domains/kx7/component_grid.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
@@ -21,6 +23,7 @@
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -99,8 +102,9 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   const bool polished = style == QLatin1String("polished");
 
   // 4-7: shape, options, labels, cell type
-  const qint64 rows = _argValue(args, "rows") ? _requirePositiveInt(args, QStringLiteral("rows")) : 2;
-  const qint64 columns = _argValue(args, "columns") ? _requirePositiveInt(args, QStringLiteral("columns")) : 2;
+  const QString argsTool = QStringLiteral("kx7_compose_matrix_page");
+  const qint64 rows = mcpIntegerArg(args, "rows", argsTool, 1, std::numeric_limits<qint64>::max()).value_or(2);
+  const qint64 columns = mcpIntegerArg(args, "columns", argsTool, 1, std::numeric_limits<qint64>::max()).value_or(2);
   const QStringList options =
       _parseStringListArg(_argValue(args, "options"),
                           {QStringLiteral("hdmi1"), QStringLiteral("hdmi2"), QStringLiteral("hdmi3"), QStringLiteral("hdmi4")},
@@ -176,11 +180,11 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
   const double canvasH = _pageCanvasHeight(page(), layout);
 
   // 13-14: geometry
-  const double originX = _optionalDouble(args, QStringLiteral("origin_x"), polished ? 64 : 40);
-  const double originY =
-      _optionalDouble(args, QStringLiteral("origin_y"), !addTitle ? 40 : polished ? 208 : 96);
-  _requireCoordinateInBounds(originX, kComposeLabel, QStringLiteral("origin_x"));
-  _requireCoordinateInBounds(originY, kComposeLabel, QStringLiteral("origin_y"));
+  const QString badArgs = QString::fromLatin1(kGeometryBadArgsCode);
+  const double originX = _optionalDouble(args, QStringLiteral("origin_x"), polished ? 64 : 40, argsTool,
+                                         -kx7::kMaxLayoutCoordinate, kx7::kMaxLayoutCoordinate, badArgs);
+  const double originY = _optionalDouble(args, QStringLiteral("origin_y"), !addTitle ? 40 : polished ? 208 : 96, argsTool,
+                                         -kx7::kMaxLayoutCoordinate, kx7::kMaxLayoutCoordinate, badArgs);
   const double hGap = polished ? 24 : 8;
   const double vGap = polished ? 20 : 8;
 

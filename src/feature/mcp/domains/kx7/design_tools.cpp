@@ -11,6 +11,7 @@
 
 #include "common/json.h"
 #include "feature/devices/kx7/design/design_targets.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/mcp/domains/kx7/design_scaling.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
@@ -18,6 +19,7 @@
 #include "feature/mcp/domains/kx7/layout_review_targets.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -147,20 +149,26 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
 
   std::optional<std::pair<double, double>> targetSize;
   if (target) targetSize = std::make_pair(double(target->width), double(target->height));
-  const std::optional<double> tw = _positiveNumOrNull(_argValue(args, "target_width"));
-  const std::optional<double> th = _positiveNumOrNull(_argValue(args, "target_height"));
+  // Sizes and factors through the one reader: a target side is a canvas
+  // side, a factor is above 0 (0, -1 or a text is refused as the factor's
+  // fault, not taken for absent); the canvas a factor makes is checked below.
+  const QString argsTool = QStringLiteral("kx7_scale_layout");
+  const std::optional<double> tw = _canvasSideArg(args, "target_width", argsTool);
+  const std::optional<double> th = _canvasSideArg(args, "target_height", argsTool);
   if (tw.has_value() != th.has_value()) scaleFail(QStringLiteral("target_width and target_height must both be set"));
   if (tw && th) {
-    _requireCanvasSideInBounds(*tw, QStringLiteral("scale_layout"), QStringLiteral("target_width"));
-    _requireCanvasSideInBounds(*th, QStringLiteral("scale_layout"), QStringLiteral("target_height"));
     if (target && (*tw != target->width || *th != target->height))
       scaleFail(QStringLiteral("target_width/height conflict with target_id"));
     targetSize = std::make_pair(*tw, *th);
   }
 
-  const std::optional<double> s = _positiveNumOrNull(_argValue(args, "scale"));
-  const std::optional<double> sx0 = _positiveNumOrNull(_argValue(args, "scale_x"));
-  const std::optional<double> sy0 = _positiveNumOrNull(_argValue(args, "scale_y"));
+  const auto factorArg = [&args, &argsTool](const char* key) {
+    return mcpRealArg(args, key, argsTool, kMcpAboveZero, kx7::kMaxLayoutCanvasSide,
+                      QString::fromLatin1(kGeometryBadArgsCode));
+  };
+  const std::optional<double> s = factorArg("scale");
+  const std::optional<double> sx0 = factorArg("scale_x");
+  const std::optional<double> sy0 = factorArg("scale_y");
   if (sx0.has_value() != sy0.has_value()) scaleFail(QStringLiteral("scale_x and scale_y must both be set"));
   double sx = 0;
   double sy = 0;
@@ -262,8 +270,26 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
   const bool metadataTargetUpdated = updateMetadataTarget && target;
   if (metadataTargetUpdated) _setDesignTargetMetadata(layout, target->id);
 
-  // A preview is refused as the save would be: the scaled canvas first (a
-  // factor of 1e308 makes it infinite), then every scaled box.
+  // A preview is refused as the save would be: first every canvas the
+  // factors made (from 1 to the largest side: 1e-308 would leave a canvas of
+  // 1e-305), refused as the factor's fault, then every scaled box.
+  if (!byTargetSize) {
+    const auto sideFits = [](const Json& v) {
+      return !v.is_number() || (v.get<double>() >= kMinLayoutCanvasSide && kx7::layoutCanvasSideInBounds(v.get<double>()));
+    };
+    bool widthFits = sideFits(layout["canvasWidth"]);
+    bool heightFits = sideFits(layout["canvasHeight"]);
+    if (const auto scaled = layout.find("pages"); scaled != layout.end() && scaled->is_array())
+      for (const Json& page : *scaled) {
+        if (!page.is_object()) continue;
+        widthFits = widthFits && sideFits(page.value("canvasWidth", Json()));
+        heightFits = heightFits && sideFits(page.value("canvasHeight", Json()));
+      }
+    const char* fault = !widthFits ? (s ? "scale" : "scale_x") : !heightFits ? (s ? "scale" : "scale_y") : nullptr;
+    if (fault)
+      throw McpToolException(mcpIntegerRangeRefusal(argsTool, QLatin1String(fault), *_argValue(args, fault)),
+                             QString::fromLatin1(kGeometryBadArgsCode));
+  }
   _requireCanvasSideInBounds(afterW, QStringLiteral("scale_layout"), QStringLiteral("the scaled canvas width"));
   _requireCanvasSideInBounds(afterH, QStringLiteral("scale_layout"), QStringLiteral("the scaled canvas height"));
   _refuseGeometryOutOfBounds(layout, QStringLiteral("scale_layout"));

@@ -53,11 +53,15 @@ std::optional<QString> crudOptionalText(const Json& args, const char* key) {
   return jsonString(*value);
 }
 
-// Read as every tool reads an integer: another model than the one asked for
+// Read as every tool reads an integer, except that a text (or another value
+// that is no number) counts as not given: the product is then found by its
+// kxId alone. A fraction is refused: another model than the one asked for
 // (7 for 7.9) is never looked up.
 std::optional<int> crudModelId(const Json& args) {
+  constexpr McpIntegerRule kTextNotGiven{McpIntegerRule::Fraction::Refused, McpIntegerRule::Text::NotGiven};
   const std::optional<qint64> n = mcpIntegerArg(args, "product_model_id", QStringLiteral("kx7_add_device"),
-                                                std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                                                std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                                kTextNotGiven);
   if (!n) return std::nullopt;
   return int(*n);
 }

@@ -158,9 +158,8 @@ QCoro::Task<McpToolResult> seedDropdownSelection(Kx7McpBridge& bridge, Json args
   SeedDropdownSelection named;
   named.componentIds = seedIdList(args, "component_ids").value_or(QStringList());
   named.variableIds = seedIdList(args, "variable_ids").value_or(QStringList());
-  std::optional<qint64> optionIndex;
-  if (const Json* i = _argValue(args, "option_index"))
-    optionIndex = _parseOptionIndexArg(*i, QStringLiteral("option_index"), kSeedLabel);
+  const std::optional<qint64> optionIndex =
+      _parseOptionIndexArg(args, "option_index", QStringLiteral("kx7_seed_dropdown_selection"));
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
   if (const Json* o = _argValue(args, "option")) named.option = _optionalOptionArg(*o, QStringLiteral("option"), kSeedLabel);

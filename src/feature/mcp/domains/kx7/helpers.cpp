@@ -17,11 +17,7 @@ namespace brelo::mcp {
 namespace {
 
 constexpr const char* kHelpersMissingParameter = "Missing or invalid required parameter: ";
-constexpr const char* kHelpersPositiveInt = " must be a positive integer (got: ";
-constexpr const char* kHelpersMustBeNumber = " must be a number (got: ";
 constexpr const char* kHelpersStringOrNumber = "\" must be a string or number (got: ";
-constexpr const char* kHelpersMustBeInteger = "\" must be an integer (got: ";
-constexpr const char* kHelpersMustBeWhole = "\" must be a whole number (got: ";
 constexpr const char* kHelpersInvalidPatternCode = "invalid_expected_pattern";
 constexpr const char* kHelpersInvalidPattern = "expected_pattern is not a valid regex: ";
 constexpr const char* kHelpersMismatchCode = "expected_pattern_mismatch";
@@ -340,34 +336,25 @@ QString _requireString(const Json& args, const QString& key) {
   return jsonString(*v);
 }
 
-qint64 _requirePositiveInt(const Json& args, const QString& key) {
-  const Json* v = helpersMember(args, helpersKey(key).c_str());
-  const Json none;
-  const Json& value = v ? *v : none;
-  std::optional<qint64> n;
-  if (value.is_number_integer()) {
-    n = helpersJsonInteger(value);
-  } else if (value.is_number_float()) {
-    n = helpersWholeReal(value.get<double>());
+qint64 _requirePositiveInt(const Json& args, const QString& key, const QString& tool, qint64 max) {
+  const std::string name = helpersKey(key);
+  const std::optional<qint64> n = mcpIntegerArg(args, name.c_str(), tool, 1, max);
+  if (!n) {
+    const Json* v = helpersMember(args, name.c_str());
+    helpersFail(mcpIntegerRefusal(tool, key, v ? *v : Json()));
   }
-  if (!n || *n <= 0) helpersFail(key + QLatin1String(kHelpersPositiveInt) + _valueText(value) + QLatin1Char(')'));
   return *n;
 }
 
-double _optionalDouble(const Json& args, const QString& key, double defaultValue) {
-  const Json* v = helpersMember(args, helpersKey(key).c_str());
-  if (!v || v->is_null()) return defaultValue;
-  if (!v->is_number()) helpersFail(key + QLatin1String(kHelpersMustBeNumber) + _kindName(*v) + QLatin1Char(')'));
-  return v->get<double>();
+double _optionalDouble(const Json& args, const QString& key, double defaultValue, const QString& tool, double min,
+                       double max, const std::optional<QString>& code) {
+  return mcpRealArg(args, helpersKey(key).c_str(), tool, min, max, code).value_or(defaultValue);
 }
 
-std::optional<double> _optionalDoubleKeys(const Json& args, const QStringList& keys) {
-  for (const QString& key : keys) {
-    const Json* v = helpersMember(args, helpersKey(key).c_str());
-    if (!v || v->is_null()) continue;
-    if (!v->is_number()) helpersFail(key + QLatin1String(kHelpersMustBeNumber) + _kindName(*v) + QLatin1Char(')'));
-    return v->get<double>();
-  }
+std::optional<double> _optionalDoubleKeys(const Json& args, const QStringList& keys, const QString& tool, double min,
+                                          double max, const std::optional<QString>& code) {
+  for (const QString& key : keys)
+    if (const std::optional<double> v = mcpRealArg(args, helpersKey(key).c_str(), tool, min, max, code)) return v;
   return std::nullopt;
 }
 
@@ -385,20 +372,8 @@ std::optional<QString> _optionalOptionArg(const Json& value, const QString& key,
               QLatin1Char(')'));
 }
 
-qint64 _parseOptionIndexArg(const Json& value, const QString& key, const QString& tool) {
-  const QString head = tool + QStringLiteral(": \"") + key;
-  if (value.is_number_integer()) {
-    if (auto n = helpersJsonInteger(value)) return *n;
-  } else if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (auto n = helpersWholeReal(d)) return *n;
-    if (std::isfinite(d) && std::trunc(d) != d) {
-      helpersFail(head + QLatin1String(kHelpersMustBeWhole) + _valueText(value) + QLatin1Char(')'));
-    }
-  } else if (value.is_string()) {
-    if (auto n = _parseIntegerText(jsonString(value))) return *n;
-  }
-  helpersFail(head + QLatin1String(kHelpersMustBeInteger) + _valueText(value) + QLatin1Char(')'));
+std::optional<qint64> _parseOptionIndexArg(const Json& args, const char* key, const QString& tool) {
+  return mcpIntegerArg(args, key, tool, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
 // --- value texts ---

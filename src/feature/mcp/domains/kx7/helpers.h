@@ -4,6 +4,7 @@
 // change the layout, new entry ids, the argument readers with their fixed
 // messages, and a few layout values. Stateless except the id counter.
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 #include <QSet>
@@ -83,11 +84,22 @@ bool _argIsTrue(const Json& args, const char* key);
 QString _requireString(const Json& args, const QString& key);
 // The "patch" argument, refused unless it is a non-empty object.
 Json _requirePatch(const Json& args, const QString& tool);
-qint64 _requirePositiveInt(const Json& args, const QString& key);
-double _optionalDouble(const Json& args, const QString& key, double defaultValue);
-std::optional<double> _optionalDoubleKeys(const Json& args, const QStringList& keys);
+// Numbers through the one reader of every tool (mcp_arguments.h), refused
+// in its form: "<tool>: \"<key>\" must be an integer (got: <kind>)", "… must
+// be a number (got: <kind>)", "… is out of range (got: <value>)".
+// A required integer from 1 to `max`; absent or null is refused too.
+qint64 _requirePositiveInt(const Json& args, const QString& key, const QString& tool,
+                           qint64 max = std::numeric_limits<qint64>::max());
+// A number from `min` to `max`, or the default when absent or null.
+double _optionalDouble(const Json& args, const QString& key, double defaultValue, const QString& tool, double min,
+                       double max, const std::optional<QString>& code = std::nullopt);
+// The first of the keys given (not null), read so; none when none is.
+std::optional<double> _optionalDoubleKeys(const Json& args, const QStringList& keys, const QString& tool, double min,
+                                          double max, const std::optional<QString>& code = std::nullopt);
 std::optional<QString> _optionalOptionArg(const Json& value, const QString& key, const QString& tool);
-qint64 _parseOptionIndexArg(const Json& value, const QString& key, const QString& tool);
+// An option index: an integer (its range is the option list's), none when
+// absent or null.
+std::optional<qint64> _parseOptionIndexArg(const Json& args, const char* key, const QString& tool);
 
 // --- value texts shared by the tool messages ---
 // Texts as they are, null "null", integers in decimal, reals in the shortest

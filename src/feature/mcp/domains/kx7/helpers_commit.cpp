@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "feature/devices/kx7/design/design_targets.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_geometry.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_layout_surface.h"
 
 namespace brelo::mcp {
@@ -131,12 +133,19 @@ std::optional<qint64> _coerceEpochMs(const Json& value) {
   return std::nullopt;
 }
 
+void _checkExpectedVersionArgs(const Json& args, const QString& tool) {
+  for (const char* key : {"expected_version", "expected_last_modified_ms"})
+    mcpIntegerArg(args, key, tool, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+                  kMcpStrictInteger, QStringLiteral("invalid_expected_version"));
+}
+
 std::optional<qint64> _expectedVersionFromArgs(const Json& args) {
   const Json* value = _argValue(args, "expected_version");
   if (!value || value->is_null()) value = _argValue(args, "expected_last_modified_ms");
   if (!value || value->is_null()) return std::nullopt;
-  const auto epoch = _coerceEpochMs(*value);
-  if (epoch) return epoch;
+  // An integer, as every tool reads one (the tools' own check has refused
+  // anything else with the tool's name).
+  if (const std::optional<qint64> epoch = mcpWholeNumber(*value)) return epoch;
   auto details = std::make_shared<Json>(Json{{"got", u8(_kindName(*value))}, {"value", u8(_valueText(*value))}});
   throw McpToolException(QStringLiteral("expected_version must be a number (lastModifiedEpochMs)"),
                          QStringLiteral("invalid_expected_version"), details);

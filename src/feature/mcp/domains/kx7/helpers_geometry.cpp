@@ -3,6 +3,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/mcp/domains/kx7/tool_exception.h"
+#include "feature/mcp/mcp_arguments.h"
 
 namespace brelo::mcp {
 
@@ -103,6 +104,29 @@ void _refuseGeometryOutOfBounds(const Json& layout, const QString& tool) {
           checkBox(*it, owner, tool);
         }
     }
+}
+
+void _refuseIncomingCanvas(const Json& layout, const QString& tool) {
+  // Named by their path in the layout argument ("layout.canvasWidth",
+  // "layout.pages[0].canvasHeight") and read by the one real reader.
+  const auto check = [&tool](const Json& holder, const QString& path) {
+    for (const char* key : {"canvasWidth", "canvasHeight"}) {
+      const auto it = holder.find(key);
+      if (it == holder.end() || it->is_null()) continue;
+      mcpRealValue(*it, path + QLatin1Char('.') + QLatin1String(key), tool, kMinLayoutCanvasSide,
+                   kx7::kMaxLayoutCanvasSide, QString::fromLatin1(kGeometryBadArgsCode));
+    }
+  };
+  if (!layout.is_object()) return;
+  check(layout, QStringLiteral("layout"));
+  if (const auto pages = layout.find("pages"); pages != layout.end() && pages->is_array())
+    for (std::size_t i = 0; i < pages->size(); ++i)
+      if ((*pages)[i].is_object()) check((*pages)[i], QStringLiteral("layout.pages[%1]").arg(i));
+}
+
+std::optional<double> _canvasSideArg(const Json& args, const char* key, const QString& tool) {
+  return mcpRealArg(args, key, tool, kMinLayoutCanvasSide, kx7::kMaxLayoutCanvasSide,
+                    QString::fromLatin1(kGeometryBadArgsCode));
 }
 
 }  // namespace brelo::mcp

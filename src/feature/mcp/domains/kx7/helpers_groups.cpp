@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/json.h"
+#include "feature/devices/kx7/editor/row_grid_generators.h"
 #include "feature/devices/kx7/models/button_group.h"
 #include "feature/devices/kx7/utils/value_text.h"
 #include "feature/devices/kx7/variables/variable_option_matching.h"
@@ -242,17 +243,10 @@ void _validateGroupFields(Json& fields, const QString& tool) {
       for (const Json& e : *ids) ok = ok && e.is_string();
     if (!ok) throw McpToolException(tool + QStringLiteral(": \"componentIds\" must be a list of strings"));
   }
-  if (auto it = fields.find("gridColumns"); it != fields.end()) {
-    Json& v = *it;
-    if (hgIsWholeNumber(v)) v = static_cast<qint64>(v.get<double>());
-    if (v.is_number_integer()) {
-      if (v.get<qint64>() <= 0)
-        throw McpToolException(QStringLiteral("%1: \"gridColumns\" must be > 0 (got: %2)").arg(tool, _valueText(v)));
-    } else if (!v.is_null()) {
-      throw McpToolException(
-          QStringLiteral("%1: \"gridColumns\" must be an integer or null (got: %2)").arg(tool, _valueText(v)));
-    }
-  }
+  // A column count up to the largest group the editor builds; a whole
+  // number written as 4.0 is stored as 4, null means a row.
+  if (const std::optional<qint64> columns = mcpIntegerArg(fields, "gridColumns", tool, 1, kx7::kMaxGroupCells))
+    fields["gridColumns"] = *columns;
   if (auto it = fields.find(kHgIndexMappings); it != fields.end()) {
     bool ok = it->is_array();
     if (ok)

@@ -77,13 +77,6 @@ std::optional<QString> layoutAddPlaceComponent(Json& layout, const QString& page
   return variableId;
 }
 
-std::optional<double> layoutAddCanvasArg(const Json& args, const char* key, const QString& message) {
-  const Json* value = _argValue(args, key);
-  if (!value || value->is_null()) return std::nullopt;
-  if (!value->is_number()) throw McpToolException(message);
-  return value->get<double>();
-}
-
 // A missing or null side takes the layout's numeric value, else the default.
 Json layoutAddCanvasSide(const std::optional<double>& given, const Json& args, const char* key, const Json& layout,
                          const char* layoutKey, double fallback) {
@@ -105,9 +98,8 @@ QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
 
-  const auto widthArg = layoutAddCanvasArg(args, "canvas_width", QStringLiteral("add_page: canvas_width must be a number"));
-  const auto heightArg =
-      layoutAddCanvasArg(args, "canvas_height", QStringLiteral("add_page: canvas_height must be a number"));
+  const auto widthArg = _canvasSideArg(args, "canvas_width", QStringLiteral("kx7_add_page"));
+  const auto heightArg = _canvasSideArg(args, "canvas_height", QStringLiteral("kx7_add_page"));
   const Json width = layoutAddCanvasSide(widthArg, args, "canvas_width", layout, "canvasWidth", 1920);
   const Json height = layoutAddCanvasSide(heightArg, args, "canvas_height", layout, "canvasHeight", 1080);
   if (layoutAddNumber(width) <= 0 || layoutAddNumber(height) <= 0)

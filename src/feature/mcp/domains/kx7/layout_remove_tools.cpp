@@ -5,6 +5,7 @@
 // told otherwise, since it cannot be undone from the client.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -19,6 +20,7 @@
 #include "feature/mcp/domains/kx7/layout_edit_ops.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -144,12 +146,13 @@ QCoro::Task<McpToolResult> batchRemoveComponents(Kx7McpBridge& bridge, Json args
 // internal error rather than a refusal the client could act on.
 [[noreturn]] void nudgeUnexpected(const QString& what) { throw std::invalid_argument(what.toStdString()); }
 
+// An offset through the one reader: any number, since where it lands is
+// what counts (refused past the bounds, or held on the canvas by the clamp).
 double nudgeDelta(const Json& args, const char* key) {
-  const Json* v = _argValue(args, key);
-  if (!v || v->is_null()) return 0;
-  if (!v->is_number())
-    nudgeUnexpected(QString::fromLatin1(key) + QStringLiteral(" must be a number (got: ") + _kindName(*v) + ')');
-  return v->get<double>();
+  constexpr double kAny = std::numeric_limits<double>::max();
+  return mcpRealArg(args, key, QStringLiteral("kx7_batch_nudge_components"), -kAny, kAny,
+                    QString::fromLatin1(kGeometryBadArgsCode))
+      .value_or(0);
 }
 
 double nudgeGeometry(const Json& component, const char* key) {

@@ -11,12 +11,15 @@
 #include <QStringList>
 
 #include "common/json.h"
+#include "feature/devices/kx7/models/layout_geometry_bounds.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/helpers_groups.h"
 #include "feature/mcp/domains/kx7/tool_families.h"
 #include "feature/mcp/domains/kx7/tool_records.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_kx7_bridge.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -61,42 +64,18 @@ QCoro::Task<McpToolResult> listComponentPresets(Kx7McpBridge& bridge, Json args)
   co_return McpToolResult::json(answer);
 }
 
+// A position within the geometry bounds, as every layout tool reads one.
 double presetOrigin(const Json& args, const char* key) {
-  const Json* v = _argValue(args, key);
-  if (!v || v->is_null()) return kDefaultOrigin;
-  const QString name = QString::fromLatin1(key);
-  if (!v->is_number())
-    insertFail(name + QStringLiteral(" must be a number (got: ") + _valueText(*v) + ')', "invalid_origin");
-  const double value = v->get<double>();
-  if (!std::isfinite(value))
-    insertFail(name + QStringLiteral(" must be a finite number (got: ") + _valueText(*v) + ')', "invalid_origin");
-  return value;
+  return mcpRealArg(args, key, QLatin1String(kInsertTool), -kx7::kMaxLayoutCoordinate, kx7::kMaxLayoutCoordinate,
+                    QStringLiteral("invalid_origin"))
+      .value_or(kDefaultOrigin);
 }
 
-// Sizes far beyond the cell cap are held there, so no product can overflow;
-// the cap check after refuses them.
+// A side of the matrix: 1 to the cell cap, so no product can overflow.
 qint64 presetPositiveInt(const Json& args, const char* key) {
-  const Json* v = _argValue(args, key);
-  if (!v || v->is_null()) return kDefaultMatrixSide;
-  const QString name = QString::fromLatin1(key);
-  constexpr qint64 kHeld = kMaxPresetCells + 1;
-  if (v->is_number_unsigned()) {
-    const auto n = v->get<quint64>();
-    if (n < 1) insertFail(name + QStringLiteral(" must be >= 1 (got: ") + _valueText(*v) + ')', "invalid_matrix_size");
-    return n > quint64(kHeld) ? kHeld : qint64(n);
-  }
-  if (v->is_number_integer()) {
-    const auto n = v->get<qint64>();
-    if (n < 1) insertFail(name + QStringLiteral(" must be >= 1 (got: ") + _valueText(*v) + ')', "invalid_matrix_size");
-    return n > kHeld ? kHeld : n;
-  }
-  if (v->is_number_float()) {
-    const double d = v->get<double>();
-    if (!std::isfinite(d) || d != std::floor(d) || d < 1)
-      insertFail(name + QStringLiteral(" must be an integer >= 1 (got: ") + _valueText(*v) + ')', "invalid_matrix_size");
-    return d > double(kHeld) ? kHeld : qint64(d);
-  }
-  insertFail(name + QStringLiteral(" must be an integer (got: ") + _valueText(*v) + ')', "invalid_matrix_size");
+  return mcpIntegerArg(args, key, QLatin1String(kInsertTool), 1, kMaxPresetCells, kMcpStrictInteger,
+                       QStringLiteral("invalid_matrix_size"))
+      .value_or(kDefaultMatrixSide);
 }
 
 std::optional<QStringList> presetOptions(const Json& args) {
@@ -229,6 +208,8 @@ QCoro::Task<McpToolResult> insertComponentPreset(Kx7McpBridge& bridge, Json args
   if (!dryRun) {
     const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
     saveWarning = commit.saveWarning;
+  } else {
+    _refuseGeometryOutOfBounds(layout);  // a preview is refused as the save would be
   }
 
   auto bindFlag = built.find("requiresCommandBind");

@@ -7,6 +7,7 @@
 
 #include "common/app_paths.h"
 #include "common/json.h"
+#include "feature/mcp/domains/kx7/helpers_commit.h"
 #include "feature/mcp/domains/kx7/register.h"
 
 namespace brelo::mcp {
@@ -57,7 +58,13 @@ McpTool _kx7ToolRecord(const QString& asset, const QString& name, McpToolHandler
       for (const Json& r : t.at("required")) required << jsonString(r);
     tool.inputSchema = std::make_shared<const Json>(_kx7InputSchema(t.value("properties", Json::object()), required));
   }
-  tool.handler = std::move(handler);
+  // The version argument every layout tool shares is read before the tool
+  // runs, so its refusal names the tool.
+  if (handler)
+    tool.handler = [name, handler = std::move(handler)](Json arguments) {
+      _checkExpectedVersionArgs(arguments, name);
+      return handler(std::move(arguments));
+    };
   tool.readOnlyHint = t.value("readOnlyHint", false);
   tool.destructiveHint = t.value("destructiveHint", false);
   tool.domain = QStringLiteral("kx7");

@@ -21,8 +21,10 @@ void registerMcpScanTools(McpServer& server, McpAppContext& app) {
 
   add("scan_subnet", [a](Json args) -> QCoro::Task<McpToolResult> {
     const QString range = mcpArgText(args, "cidr_or_base");
-    const std::optional<int> timeout =
-        mcpClampedIntegerArg(args, "timeout_ms", QStringLiteral("scan_subnet"), kMcpMinTimeoutMs, kMcpMaxTimeoutMs);
+    // A time-out that is no integer (a fraction, a text) is left out: the
+    // scan then runs its own, and the answer says which.
+    const std::optional<int> timeout = mcpClampedIntegerArg(args, "timeout_ms", QStringLiteral("scan_subnet"),
+                                                            kMcpMinTimeoutMs, kMcpMaxTimeoutMs, kMcpIntegerElseDefault);
     auto scan = a->scanSubnet(range, timeout);
     const Json body = co_await std::move(scan);
     co_return McpToolResult::json(body);

@@ -24,15 +24,19 @@ void registerMcpSyncTools(McpServer& server, McpAppContext& app) {
   };
 
   add("sync_scan", [a](Json args) -> QCoro::Task<McpToolResult> {
-    const std::optional<int> listen =
-        mcpClampedIntegerArg(args, "timeout_ms", QStringLiteral("sync_scan"), kMcpMinTimeoutMs, kMcpMaxTimeoutMs);
+    // A listen time that is no integer is left out, as the subnet scan's.
+    const std::optional<int> listen = mcpClampedIntegerArg(args, "timeout_ms", QStringLiteral("sync_scan"),
+                                                           kMcpMinTimeoutMs, kMcpMaxTimeoutMs, kMcpIntegerElseDefault);
     const Json found = co_await a->syncScanRecipients(listen);
     co_return McpToolResult::json(Json{{"recipients", found}});
   });
   add("sync_send", [a](Json args) -> QCoro::Task<McpToolResult> {
     const QString host = mcpArgText(args, "host");
-    // A port that is no integer is refused: the records would go to another one.
-    const int port = mcpPortArg(args, "port", QStringLiteral("sync_send")).value_or(kDefaultSyncPort);
+    // A port given as text is read by its number ("9090"), and one that holds
+    // none goes to the receivers' own port; a fraction or a number outside
+    // 1..65535 is refused: the records would go to another port.
+    constexpr McpIntegerRule kTextPort{McpIntegerRule::Fraction::Refused, McpIntegerRule::Text::ItsNumber};
+    const int port = mcpPortArg(args, "port", QStringLiteral("sync_send"), kTextPort).value_or(kDefaultSyncPort);
     const bool replaceAll = mcpArgTrue(args, "replace_all");
     if (!mcpExecuteRequested(args)) {
       const Json summary = co_await a->syncSendSummary(host, port, replaceAll);

@@ -103,8 +103,8 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
       {R"({"count": 300, "columns": 4})", "create_component_grid: refusing 300 cells (max 256)"},
       {R"({"count": 9223372036854775807, "columns": 9223372036854775807})",
        "create_component_grid: refusing 9223372036854775807 cells (max 256)"},
-      {R"({"count": 4, "columns": null})", "columns must be a positive integer (got: null)"},
-      {R"({"rows": 0, "columns": 2})", "rows must be a positive integer (got: 0)"},
+      {R"({"count": 4, "columns": null})", "kx7_create_component_grid: \"columns\" must be an integer (got: null)"},
+      {R"({"rows": 0, "columns": 2})", "kx7_create_component_grid: \"rows\" is out of range (got: 0)"},
       {R"({"rows": 1, "columns": 2, "cell_type": "slider"})",
        "create_component_grid: cell_type must be one of button|dropdown|dropdownWithLabel|toggleButton (got: slider)"},
       {R"({"rows": 1, "columns": 2})",
@@ -122,8 +122,9 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
        "cell_width/cell_height) are PER CELL, not the full grid. Omit them to auto-fit, or try cell_width\u2248618 "
        "cell_height\u22481032 for 1\u00d73 on this page."},
       {R"({"rows": 1, "columns": 2, "cell_type": "button", "cell_width": -5})",
-       "create_component_grid: cell width/height must be > 0"},
-      {R"({"rows": 1, "columns": 2, "cell_type": "button", "h_gap": "wide"})", "h_gap must be a number (got: string)"},
+       "kx7_create_component_grid: \"cell_width\" is out of range (got: -5)"},
+      {R"({"rows": 1, "columns": 2, "cell_type": "button", "h_gap": "wide"})",
+       "kx7_create_component_grid: \"h_gap\" must be a number (got: string)"},
       {R"({"rows": 1, "columns": 2, "cell_type": "button", "member_overrides": {}})",
        "create_component_grid: member_overrides must be an array"},
       {R"({"rows": 1, "columns": 2, "cell_type": "button", "member_overrides": [3]})",
@@ -155,7 +156,7 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
       _createComponentGridOnLayout(args, g.layout, g.page(), QStringLiteral("p1"));
       ADD_FAILURE() << key << " NaN accepted";
     } catch (const McpToolException& e) {
-      EXPECT_EQ(e.error, QStringLiteral("create_component_grid: %1 must be a finite number").arg(QLatin1String(key)));
+      EXPECT_EQ(e.error, QStringLiteral("kx7_create_component_grid: \"%1\" is out of range (got: null)").arg(QLatin1String(key)));
     }
     EXPECT_EQ(g.layout, before);
   }

@@ -164,9 +164,10 @@ TEST_F(Kx7DesignTools, RefusalsWriteNothing) {
       {{{"scale_x", 2}}, "scale_layout: scale_x and scale_y must both be set"},
       {{{"target_id", "ipad_9_7"}, {"target_width", 1025}, {"target_height", 768}},
        "scale_layout: target_width/height conflict with target_id"},
-      {{{"scale", 0}}, "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y"},
-      {{{"scale", -1}}, "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y"},
-      {{{"scale", "2"}}, "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y"},
+      // A factor of 0, -1 or a text is the factor's fault, not a missing one.
+      {{{"scale", 0}}, R"J({"error":"kx7_scale_layout: \"scale\" is out of range (got: 0)","code":"bad_args"})J"},
+      {{{"scale", -1}}, R"J({"error":"kx7_scale_layout: \"scale\" is out of range (got: -1)","code":"bad_args"})J"},
+      {{{"scale", "2"}}, R"J({"error":"kx7_scale_layout: \"scale\" must be a number (got: string)","code":"bad_args"})J"},
       {{{"scale", 0.5}, {"origin", "center"}}, "scale_layout: origin must be \"canvas\" or \"content\""},
       {{{"scale", 0.5}, {"mode", "zoom"}}, "scale_layout: mode must be fit, fill, or stretch"},
       {{{"scale", 0.5}, {"page_id", "nope"}}, "scale_layout: unknown page \"nope\" on device 7"},

@@ -198,16 +198,16 @@ TEST_F(DeviceCrud, AddRefusalsStoreNothing) {
       {with("ip", gone), "Missing or invalid required parameter: ip"},
       {with("ip", Json::array({"127.0.0.1"})), "Missing or invalid required parameter: ip"},
       {with("product_kx_id", "nomatch"), "Unknown product kxId \"nomatch\" — check list_products"},
-      // A model id that is no integer is refused as every integer argument is,
-      // never cut to another model's id.
+      // A model id given as text (or as another value that is no number) counts
+      // as not given; a fraction is refused, never cut to another model's id.
       {Json{{"product_kx_id", "nomatch"}, {"product_model_id", "51"}, {"name", "N"}, {"ip", "127.0.0.20"}},
-       "kx7_add_device: \"product_model_id\" must be an integer (got: string)"},
+       "Unknown product kxId \"nomatch\" — check list_products"},
       {Json{{"product_kx_id", "nomatch"}, {"product_model_id", 51.9}, {"name", "N"}, {"ip", "127.0.0.20"}},
        "kx7_add_device: \"product_model_id\" must be an integer (got: number)"},
       {Json{{"product_kx_id", "nomatch"}, {"product_model_id", 1e30}, {"name", "N"}, {"ip", "127.0.0.20"}},
        "kx7_add_device: \"product_model_id\" is out of range (got: 1e+30)"},
       {Json{{"product_kx_id", "nomatch"}, {"product_model_id", true}, {"name", "N"}, {"ip", "127.0.0.20"}},
-       "kx7_add_device: \"product_model_id\" must be an integer (got: boolean)"},
+       "Unknown product kxId \"nomatch\" — check list_products"},
   };
   for (const Refusal& r : cases) {
     SCOPED_TRACE(r.args.dump());

@@ -199,7 +199,7 @@ TEST_F(GridTools, RefusalsChangeNothing) {
       {dropdownArgs({{"page_id", "nope"}}), "Unknown page \"nope\" on device 7", ""},
       {dropdownArgs({{"device_id", 7.5}}), "Missing or invalid required parameter: device_id", ""},
       {dropdownArgs({{"page_id", ""}}), "Missing or invalid required parameter: page_id", ""},
-      {dropdownArgs({{"rows", "2"}}), "rows must be a positive integer (got: 2)", ""},
+      {dropdownArgs({{"rows", "2"}}), "kx7_create_component_grid: \"rows\" must be an integer (got: string)", ""},
       {dropdownArgs({{"options", Json::array()}}),
        "create_component_grid: \"options\" must be a non-empty array for dropdown cell types", ""},
       {dropdownArgs({{"shared_command_id", "cmd-x"}}), "create_component_grid: unknown shared_command_id \"cmd-x\"", ""},
@@ -209,7 +209,8 @@ TEST_F(GridTools, RefusalsChangeNothing) {
        "response_format must be \"concise\" or \"detailed\" (got: verbose)", ""},
       {dropdownArgs({{"expected_version", version - 1}}), "layout_conflict: layout changed since this mutation started",
        "layout_conflict"},
-      {dropdownArgs({{"expected_version", "soon"}}), "expected_version must be a number", "invalid_expected_version"},
+      {dropdownArgs({{"expected_version", "soon"}}),
+       "kx7_create_component_grid: \"expected_version\" must be an integer (got: string)", "invalid_expected_version"},
   };
   for (const Case& c : cases) {
     const Kx7Call r = call(kGrid, c.args);
@@ -262,7 +263,7 @@ TEST_F(GridTools, SeedsEachVariableOnce) {
   const Kx7Call byOption = call(kSeed, {{"device_id", "7"}, {"variable_ids", {"shared"}}, {"option", "y"}});
   ASSERT_FALSE(byOption.isError || byOption.rpcError) << byOption.text.toStdString();
   EXPECT_EQ(storedLayout()["variables"][0]["value"], "y");
-  const Kx7Call byIndex = call(kSeed, {{"device_id", "7"}, {"component_ids", {"d2"}}, {"option_index", "2"}});
+  const Kx7Call byIndex = call(kSeed, {{"device_id", "7"}, {"component_ids", {"d2"}}, {"option_index", 2}});
   ASSERT_FALSE(byIndex.isError || byIndex.rpcError) << byIndex.text.toStdString();
   EXPECT_EQ(storedLayout()["variables"][0]["value"], "z");
 }
@@ -282,7 +283,10 @@ TEST_F(GridTools, SeedRefusalsChangeNothing) {
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", 3}},
        "seed_dropdown_selection: option_index 3 out of range 0..2"},
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", 1.5}},
-       "seed_dropdown_selection: \"option_index\" must be a whole number (got: 1.5)"},
+       "kx7_seed_dropdown_selection: \"option_index\" must be an integer (got: number)"},
+      // A text is refused as every tool's integer is (it was read as 2 here alone).
+      {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", "2"}},
+       "kx7_seed_dropdown_selection: \"option_index\" must be an integer (got: string)"},
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option", "w"}},
        "seed_dropdown_selection: option \"w\" is not in options [x, y, z]"},
       {{{"device_id", "7"}, {"component_ids", {"b1"}}}, "seed_dropdown_selection: component \"b1\" is button, not a dropdown"},

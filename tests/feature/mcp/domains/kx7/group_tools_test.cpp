@@ -272,7 +272,7 @@ TEST_F(GroupTools, AddGroupRefusalsWriteNothing) {
                 "kx7_add_group: dropdown / dropdownWithLabel groups require a non-empty \"optionsList\" (wire/command "
                 "values). Prefer \"optionsDisplayLabels\" of the same length for friendly UI text.");
   expectRefused("kx7_add_group", add({{"name", "N"}, {"componentIds", {"b3"}}, {"gridColumns", 0}}),
-                "kx7_add_group: \"gridColumns\" must be > 0 (got: 0)");
+                "kx7_add_group: \"gridColumns\" is out of range (got: 0)");
   expectRefused("kx7_add_group", add({{"name", 5}, {"componentIds", {"b3"}}}),
                 "add_group: \"name\" must be a string (got: integer)");
   expectRefused("kx7_add_group", add({{"name", "N"}, {"componentIds", {"b3"}}, {"customValueMappings", "x"}}),
@@ -400,7 +400,7 @@ TEST_F(GroupTools, UpdateGroupRefusalsWriteNothing) {
   expectRefused("kx7_update_group", patch({{"childType", 3}}), "update_group: \"childType\" must be a string (got: integer)");
   expectRefused("kx7_update_group", patch({{"port", "web"}}), "update_group: \"port\" must be an integer (got: web)");
   expectRefused("kx7_update_group", patch({{"gridColumns", "2"}}),
-                "kx7_update_group: \"gridColumns\" must be an integer or null (got: 2)");
+                "kx7_update_group: \"gridColumns\" must be an integer (got: string)");
   Json stale = patch({{"name", "x"}});
   stale["expected_version"] = 5;
   expectRefused("kx7_update_group", stale, "", "layout_conflict");

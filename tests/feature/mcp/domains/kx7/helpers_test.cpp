@@ -233,35 +233,46 @@ TEST(Kx7ArgReaders, RequireStringAndPositiveInt) {
     EXPECT_FALSE(f->code);
   }
 
-  EXPECT_EQ(_requirePositiveInt(args, QStringLiteral("i3")), 3);
-  EXPECT_EQ(_requirePositiveInt(args, QStringLiteral("r3")), 3);
-  Case intFailures[] = {{"z", "z must be a positive integer (got: 0)"},
-                        {"neg", "neg must be a positive integer (got: -1)"},
-                        {"frac", "frac must be a positive integer (got: 2.5)"},
-                        {"t", "t must be a positive integer (got: 3)"},
-                        {"absent", "absent must be a positive integer (got: null)"},
-                        {"big", "big must be a positive integer (got: 1e+30)"}};
+  // Integers through the one reader of every tool, refused in its form.
+  const QString tool = QStringLiteral("kx7_create_component_grid");
+  EXPECT_EQ(_requirePositiveInt(args, QStringLiteral("i3"), tool), 3);
+  EXPECT_EQ(_requirePositiveInt(args, QStringLiteral("r3"), tool), 3);
+  Case intFailures[] = {{"z", "kx7_create_component_grid: \"z\" is out of range (got: 0)"},
+                        {"neg", "kx7_create_component_grid: \"neg\" is out of range (got: -1)"},
+                        {"frac", "kx7_create_component_grid: \"frac\" must be an integer (got: number)"},
+                        {"t", "kx7_create_component_grid: \"t\" must be an integer (got: string)"},
+                        {"absent", "kx7_create_component_grid: \"absent\" must be an integer (got: null)"},
+                        {"big", "kx7_create_component_grid: \"big\" is out of range (got: 1e+30)"}};
   for (const Case& c : intFailures) {
-    auto f = failureOf([&] { _requirePositiveInt(args, QString::fromLatin1(c.key)); });
+    auto f = failureOf([&] { _requirePositiveInt(args, QString::fromLatin1(c.key), tool); });
     ASSERT_TRUE(f) << c.key;
     EXPECT_EQ(f->message, c.message);
   }
 }
 
 TEST(Kx7ArgReaders, OptionalDoubles) {
-  const Json args = parse(R"({"cell_width": null, "width": 80, "gap": 2.5, "bad": "7", "list": [1]})");
-  EXPECT_EQ(_optionalDouble(args, QStringLiteral("gap"), 1), 2.5);
-  EXPECT_EQ(_optionalDouble(args, QStringLiteral("cell_width"), 12), 12);
-  EXPECT_EQ(_optionalDouble(args, QStringLiteral("absent"), 7), 7);
-  EXPECT_EQ(_optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("width")}), 80.0);
-  EXPECT_EQ(_optionalDoubleKeys(args, {QStringLiteral("a"), QStringLiteral("cell_width")}), std::nullopt);
-  auto f1 = failureOf([&] { _optionalDouble(args, QStringLiteral("bad"), 0); });
+  const Json args = parse(R"({"cell_width": null, "width": 80, "gap": 2.5, "bad": "7", "list": [1], "far": 1e9})");
+  const QString tool = QStringLiteral("kx7_create_component_grid");
+  const double lo = -1e5;
+  const double hi = 1e5;
+  EXPECT_EQ(_optionalDouble(args, QStringLiteral("gap"), 1, tool, lo, hi), 2.5);
+  EXPECT_EQ(_optionalDouble(args, QStringLiteral("cell_width"), 12, tool, lo, hi), 12);
+  EXPECT_EQ(_optionalDouble(args, QStringLiteral("absent"), 7, tool, lo, hi), 7);
+  EXPECT_EQ(_optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("width")}, tool, lo, hi), 80.0);
+  EXPECT_EQ(_optionalDoubleKeys(args, {QStringLiteral("a"), QStringLiteral("cell_width")}, tool, lo, hi), std::nullopt);
+  auto f1 = failureOf([&] { _optionalDouble(args, QStringLiteral("bad"), 0, tool, lo, hi); });
   ASSERT_TRUE(f1);
-  EXPECT_EQ(f1->message, "bad must be a number (got: string)");
-  auto f2 = failureOf([&] { _optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("list"),
-                                                       QStringLiteral("width")}); });
+  EXPECT_EQ(f1->message, "kx7_create_component_grid: \"bad\" must be a number (got: string)");
+  auto f2 = failureOf([&] {
+    _optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("list"), QStringLiteral("width")}, tool, lo,
+                        hi);
+  });
   ASSERT_TRUE(f2);
-  EXPECT_EQ(f2->message, "list must be a number (got: array)");
+  EXPECT_EQ(f2->message, "kx7_create_component_grid: \"list\" must be a number (got: array)");
+  auto f3 = failureOf([&] { _optionalDouble(args, QStringLiteral("far"), 0, tool, lo, hi, QStringLiteral("bad_args")); });
+  ASSERT_TRUE(f3);
+  EXPECT_EQ(f3->message, "kx7_create_component_grid: \"far\" is out of range (got: 1000000000.0)");
+  EXPECT_EQ(f3->code, QStringLiteral("bad_args"));
 }
 
 TEST(Kx7ArgReaders, OptionArgAndOptionIndex) {
@@ -283,21 +294,23 @@ TEST(Kx7ArgReaders, OptionArgAndOptionIndex) {
                               .arg(_kindName(parse(bad))));
   }
 
-  EXPECT_EQ(_parseOptionIndexArg(parse(R"(" 2 ")"), key, tool), 2);
-  EXPECT_EQ(_parseOptionIndexArg(parse("4.0"), key, tool), 4);
-  EXPECT_EQ(_parseOptionIndexArg(parse("-3"), key, tool), -3);
+  // An index is an integer, read as every tool reads one: a text is refused
+  // like a fraction (its neighbours never took "5").
+  const auto index = [&](const char* value) { return _parseOptionIndexArg(Json{{"value", parse(value)}}, "value", tool); };
+  EXPECT_EQ(index("4.0"), 4);
+  EXPECT_EQ(index("-3"), -3);
+  EXPECT_EQ(index("null"), std::nullopt);
   struct IndexFailure {
     const char* value;
     const char* message;
   } failures[] = {
-      {"null", "seed_dropdown: \"value\" must be an integer (got: null)"},
-      {"1.5", "seed_dropdown: \"value\" must be a whole number (got: 1.5)"},
-      {R"("1.5")", "seed_dropdown: \"value\" must be an integer (got: 1.5)"},
-      {"true", "seed_dropdown: \"value\" must be an integer (got: true)"},
-      {"[2]", "seed_dropdown: \"value\" must be an integer (got: [2])"},
+      {"1.5", "seed_dropdown: \"value\" must be an integer (got: number)"},
+      {R"(" 2 ")", "seed_dropdown: \"value\" must be an integer (got: string)"},
+      {"true", "seed_dropdown: \"value\" must be an integer (got: boolean)"},
+      {"[2]", "seed_dropdown: \"value\" must be an integer (got: array)"},
   };
   for (const IndexFailure& c : failures) {
-    auto f = failureOf([&] { _parseOptionIndexArg(parse(c.value), key, tool); });
+    auto f = failureOf([&] { index(c.value); });
     ASSERT_TRUE(f) << c.value;
     EXPECT_EQ(f->message, c.message);
   }

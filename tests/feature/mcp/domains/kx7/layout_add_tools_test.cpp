@@ -179,10 +179,16 @@ TEST_F(LayoutAddTools, PageRefusalsSaveNothing) {
                  {
                      {"no name", {{"device_id", "7"}}, "Missing or invalid required parameter: name"},
                      {"numeric name", with({{"name", 3}}), "Missing or invalid required parameter: name"},
-                     {"zero width", with({{"canvas_width", 0}}), "add_page: canvas dimensions must be > 0"},
-                     {"negative height", with({{"canvas_height", -5}}), "add_page: canvas dimensions must be > 0"},
-                     {"text width", with({{"canvas_width", "wide"}}), "add_page: canvas_width must be a number"},
-                     {"boolean height", with({{"canvas_height", true}}), "add_page: canvas_height must be a number"},
+                     {"zero width", with({{"canvas_width", 0}}),
+                      R"J({"error":"kx7_add_page: \"canvas_width\" is out of range (got: 0)","code":"bad_args"})J"},
+                     {"negative height", with({{"canvas_height", -5}}),
+                      R"J({"error":"kx7_add_page: \"canvas_height\" is out of range (got: -5)","code":"bad_args"})J"},
+                     {"a side below 1", with({{"canvas_width", 0.5}}),
+                      R"J({"error":"kx7_add_page: \"canvas_width\" is out of range (got: 0.5)","code":"bad_args"})J"},
+                     {"text width", with({{"canvas_width", "wide"}}),
+                      R"J({"error":"kx7_add_page: \"canvas_width\" must be a number (got: string)","code":"bad_args"})J"},
+                     {"boolean height", with({{"canvas_height", true}}),
+                      R"J({"error":"kx7_add_page: \"canvas_height\" must be a number (got: boolean)","code":"bad_args"})J"},
                      {"unknown target", with({{"target_id", "no_such_screen"}}), "unknown_design_target", true},
                      // Checked before the write, not after it.
                      {"bad response format", with({{"response_format", "full"}}),
@@ -438,7 +444,7 @@ TEST_F(LayoutAddTools, BatchRefusalsSaveNothing) {
   Json stale = batch(Json::array({ok}));
   stale["expected_version"] = 1;
   Json staleOther = batch(Json::array({ok}));
-  staleOther["expected_last_modified_ms"] = "1001";
+  staleOther["expected_last_modified_ms"] = 1001;
   const char* kNotAList = "batch_add_components: \"components\" must be a non-empty array";
   expectRefusals(
       QStringLiteral("kx7_batch_add_components"),

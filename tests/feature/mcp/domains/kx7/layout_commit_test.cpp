@@ -94,24 +94,38 @@ TEST(LayoutVersion, CoercionAndTheExpectedVersionArguments) {
     Json args;
     std::optional<qint64> expected;
   };
+  // A version is an integer as every tool reads one (a whole real too).
   const Case cases[] = {
-      {Json{{"expected_version", " 42 "}}, 42},
-      {Json{{"expected_version", 12.5}}, 13},
-      {Json{{"expected_version", -12.5}}, -13},
+      {Json{{"expected_version", 42.0}}, 42},
       {Json{{"expected_version", 7}}, 7},
       {Json{{"expected_version", nullptr}, {"expected_last_modified_ms", 99}}, 99},
-      {Json{{"expected_last_modified_ms", "100"}}, 100},
+      {Json{{"expected_last_modified_ms", 100}}, 100},
       {Json::object(), std::nullopt},
       {Json{{"expected_version", nullptr}}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(_expectedVersionFromArgs(c.args), c.expected) << c.args.dump();
+  for (const Case& c : cases) {
+    EXPECT_FALSE(thrownBy([&] { _checkExpectedVersionArgs(c.args, QStringLiteral("kx7_save_layout")); }));
+    EXPECT_EQ(_expectedVersionFromArgs(c.args), c.expected) << c.args.dump();
+  }
 
-  for (const Json& bad : {Json(true), Json("12a"), Json(""), Json::array()}) {
-    const auto t = thrownBy([&] { _expectedVersionFromArgs(Json{{"expected_version", bad}}); });
-    ASSERT_TRUE(t) << bad.dump();
-    EXPECT_EQ(t->message, "expected_version must be a number (lastModifiedEpochMs)");
+  // A text (" 42 " was once read as 42, where every other integer refused it),
+  // a fraction and anything else are refused before the tool runs.
+  struct Bad {
+    Json args;
+    const char* message;
+  } const bad[] = {
+      {Json{{"expected_version", " 42 "}}, "kx7_save_layout: \"expected_version\" must be an integer (got: string)"},
+      {Json{{"expected_version", 12.5}}, "kx7_save_layout: \"expected_version\" must be an integer (got: number)"},
+      {Json{{"expected_version", true}}, "kx7_save_layout: \"expected_version\" must be an integer (got: boolean)"},
+      {Json{{"expected_last_modified_ms", "100"}},
+       "kx7_save_layout: \"expected_last_modified_ms\" must be an integer (got: string)"},
+      {Json{{"expected_version", 1e30}}, "kx7_save_layout: \"expected_version\" is out of range (got: 1e+30)"},
+  };
+  for (const Bad& b : bad) {
+    const auto t = thrownBy([&] { _checkExpectedVersionArgs(b.args, QStringLiteral("kx7_save_layout")); });
+    ASSERT_TRUE(t) << b.args.dump();
+    EXPECT_EQ(t->message, b.message);
     EXPECT_EQ(t->code, "invalid_expected_version");
-    EXPECT_TRUE(t->details.contains("got") && t->details.contains("value")) << t->details.dump();
   }
   EXPECT_EQ(_coerceEpochMs(Json(nullptr)), std::nullopt);
   EXPECT_EQ(_coerceEpochMs(Json(false)), std::nullopt);

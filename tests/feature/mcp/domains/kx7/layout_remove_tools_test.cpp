@@ -411,9 +411,12 @@ TEST_F(Kx7LayoutRemoveTools, NudgeRefusals) {
        {{"dx", 1}, {"response_format", "verbose"}},
        "response_format must be \"concise\" or \"detailed\" (got: verbose)",
        false},
-      {"dx a text", Json::array({"b1"}), {{"dx", "5"}}, nullptr, true},
+      // An offset is read as every tool reads a number: a text is refused as
+      // the client's fault, not taken for an internal failure.
+      {"dx a text", Json::array({"b1"}), {{"dx", "5"}},
+       R"J({"error":"kx7_batch_nudge_components: \"dx\" must be a number (got: string)","code":"bad_args"})J", false},
       {"page id a number", Json::array({"b1"}), {{"dx", 1}, {"page_id", 2}}, nullptr, true},
-      {"stale version", Json::array({"b1"}), {{"dx", 1}, {"expected_version", "12"}}, nullptr, false},
+      {"stale version", Json::array({"b1"}), {{"dx", 1}, {"expected_version", 12}}, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

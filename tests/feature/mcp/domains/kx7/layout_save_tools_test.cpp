@@ -429,7 +429,7 @@ TEST_F(SaveLayoutTools, RefusalsByCase) {
       {"stale version", {{"device_id", "7"}, {"layout", stored}, {"expected_version", 999}}, "layout_conflict",
        "layout_conflict: layout changed since this mutation started (expected lastModifiedEpochMs=999"},
       {"bad version", {{"device_id", "7"}, {"layout", stored}, {"expected_version", "soon"}}, "invalid_expected_version",
-       "expected_version must be a number"},
+       "kx7_save_layout: \"expected_version\" must be an integer (got: string)"},
   };
   for (const Case& c : cases) {
     const Kx7Call r = call("kx7_save_layout", c.args);
@@ -520,7 +520,7 @@ TEST_F(SaveLayoutTools, StorageFailuresReachTheClient) {
     EXPECT_EQ(storedLayout(), stored);
   }
   Json wrongTop = stored;
-  wrongTop["canvasWidth"] = "wide";
+  wrongTop["infiniteCanvasMode"] = "wide";
   const Kx7Call unreadable = call("kx7_save_layout", {{"device_id", "7"}, {"layout", wrongTop}});
   ASSERT_TRUE(unreadable.isError);
   EXPECT_EQ(unreadable.text.toStdString().rfind("Layout did not pass the app deserializer: ", 0), 0u);

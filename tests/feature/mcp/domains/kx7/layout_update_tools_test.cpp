@@ -244,7 +244,7 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
          a["expected_version"] = "soon";
          return a;
        }(),
-       "expected_version must be a number (lastModifiedEpochMs)", "invalid_expected_version"},
+       "kx7_update_component: \"expected_version\" must be an integer (got: string)", "invalid_expected_version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -150,20 +150,18 @@ TEST_F(McpScanTools, TimeoutIsAnIntegerClampedToItsBounds) {
   };
   // The probe time-out decides nothing on loopback (refusals come at once),
   // so every case sweeps quickly.
-  const Case cases[] = {{Json(), 900}, {50, 100}, {-3, 100}, {250, 250}, {250.0, 250}, {360000000, 10000}};
+  // A fraction or a text is no time-out: it is left out, the scan runs its
+  // 900 ms and the answer says so (clients such as an SDK's "fast" got an
+  // answer, not an error).
+  const Case cases[] = {{Json(), 900},          {50, 100},      {-3, 100},         {250, 250},
+                        {250.0, 250},           {360000000, 10000}, {500.5, 900}, {"fast", 900},
+                        {"250", 900},           {Json::array({250}), 900}};
   for (const Case& c : cases) {
     Json args = {{"cidr_or_base", "127.0.1.0/24"}};
     if (!c.given.is_null()) args["timeout_ms"] = c.given;
     const Json r = ok("scan_subnet", args);
     EXPECT_EQ(r["timeout_ms"], c.used) << c.given.dump();
     EXPECT_EQ(r["alive_count"], 0);
-  }
-  // A fraction or a text is no time-out, as it is no integer for any tool.
-  for (const Json& given : {Json(500.5), Json("250")}) {
-    const Json r = call("scan_subnet", {{"cidr_or_base", "127.0.1.0/24"}, {"timeout_ms", given}});
-    EXPECT_EQ(r.value("isError", false), true) << r.dump();
-    EXPECT_EQ(r["content"][0]["text"], std::string("scan_subnet: \"timeout_ms\" must be an integer (got: ") +
-                                           (given.is_string() ? "string)" : "number)"));
   }
 }
 
