@@ -1,6 +1,7 @@
 // A run-mode page of 500 controls of every type: building its scene, and
 // repainting all of it at zoom 1 in the run page's own view (the layout
-// canvas) against an empty scene of the same size in a bare view.
+// canvas) against an empty scene of the same size in a bare view that fills
+// each pixel once.
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QTest>
@@ -65,6 +66,9 @@ void paintScene(benchmark::State& state, QGraphicsScene& scene) {
   view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view.setBackgroundBrush(Qt::black);
+  // The view's brush is the one fill of each pixel, as the page's picture is
+  // on the run page: the viewport's own fill under it would be a second.
+  view.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   view.resize(kCanvas);
   view.show();
   if (!QTest::qWaitForWindowExposed(&view)) state.SkipWithError("the view was never shown");

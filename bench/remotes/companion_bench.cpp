@@ -1,8 +1,10 @@
 // One Apple TV key over an encrypted companion session to the loopback
 // accessory (the down and the up request: OPACK, ChaCha20-Poly1305, framing,
 // each reply decrypted and unpacked), beside the same request bytes sealed
-// with raw EVP_chacha20_poly1305 calls over a bare QTcpSocket to a peer that
-// opens each frame and seals its answer as the fake accessory does.
+// with raw EVP_chacha20_poly1305 calls over a bare QTcpSocket to the same
+// fake accessory, its session keyed without pairing: it opens, reads and
+// answers each request as it does for the client, so the pair differs only
+// by the client's own work.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -68,53 +70,8 @@ QByteArray sealRaw(EVP_CIPHER_CTX* ctx, const QByteArray& key, quint64 counter, 
   return out;
 }
 
-// The accessory's side of the floor: each frame opened and the answer sealed
-// as the fake accessory does it (a fresh ChaCha20-Poly1305 context per frame,
-// the frame header as associated data, a counter nonce per direction), with
-// the fake's answer to a key press, so the ratio leaves only the client's
-// own work.
-class SealingPeer : public QObject {
- public:
-  SealingPeer(QByteArray inKey, QByteArray outKey, QByteArray answer)
-      : m_inKey(std::move(inKey)), m_outKey(std::move(outKey)), m_answer(std::move(answer)) {
-    m_server.listen(QHostAddress(QStringLiteral("127.0.116.41")), 0);
-    QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-      QTcpSocket* peer = m_server.nextPendingConnection();
-      QObject::connect(peer, &QTcpSocket::readyRead, this, [this, peer] { onData(peer); });
-    });
-  }
-  QHostAddress address() const { return m_server.serverAddress(); }
-  quint16 port() const { return m_server.serverPort(); }
-
- private:
-  void onData(QTcpSocket* peer) {
-    m_buffer.append(peer->readAll());
-    while (m_buffer.size() >= 4) {
-      const qsizetype n = (qsizetype(quint8(m_buffer[1])) << 16) | (qsizetype(quint8(m_buffer[2])) << 8) |
-                          qsizetype(quint8(m_buffer[3]));
-      if (m_buffer.size() < 4 + n) return;
-      const QByteArray header = m_buffer.left(4);
-      const QByteArray payload = m_buffer.mid(4, n);
-      m_buffer.remove(0, 4 + n);
-      if (!brelo::test::openCompanionFrame(m_inKey, m_inCounter++, header, payload)) continue;
-      const qsizetype length = m_answer.size() + 16;
-      QByteArray frame;
-      frame.append(char(8)).append(char(length >> 16)).append(char(length >> 8)).append(char(length));
-      frame.append(brelo::test::sealCompanionFrame(m_outKey, m_outCounter++, frame.left(4), m_answer));
-      peer->write(frame);
-      peer->flush();
-    }
-  }
-
-  QTcpServer m_server;
-  QByteArray m_inKey, m_outKey, m_answer;
-  quint64 m_inCounter = 0, m_outCounter = 0;
-  QByteArray m_buffer;
-};
-
 void BM_CompanionKeyRoundTrip_Floor(benchmark::State& state) {
-  // The same request bytes the client sends for one press, and the answer
-  // the fake accessory gives it.
+  // The same request bytes the client sends for one press.
   brelo::OpackValue c = brelo::OpackValue::dictionary({});
   c.set(QStringLiteral("_hBtS"), brelo::OpackValue::integer(1));
   c.set(QStringLiteral("_hidC"), brelo::OpackValue::integer(6));
@@ -124,39 +81,69 @@ void BM_CompanionKeyRoundTrip_Floor(benchmark::State& state) {
   m.set(QStringLiteral("_c"), c);
   m.set(QStringLiteral("_x"), brelo::OpackValue::integer(12345));
   const QByteArray plain = brelo::Opack::pack(m);
-  brelo::OpackValue a = brelo::OpackValue::dictionary({});
-  a.set(QStringLiteral("_c"), brelo::OpackValue::dictionary({}));
-  a.set(QStringLiteral("_t"), brelo::OpackValue::integer(3));
-  a.set(QStringLiteral("_x"), brelo::OpackValue::integer(12345));
-  const QByteArray answer = brelo::Opack::pack(a);
   const QByteArray toPeer(32, '\x5a'), fromPeer(32, '\xa5');
-  SealingPeer peer(toPeer, fromPeer, answer);
+  brelo::test::AppleTvAccessoryFake peer;
+  peer.keySessions(toPeer, fromPeer);
+  peer.listen(QHostAddress(QStringLiteral("127.0.116.41")), 0);
   QTcpSocket socket;
-  socket.connectToHost(peer.address(), peer.port());
+  socket.connectToHost(peer.host(), peer.port());
   socket.waitForConnected(2000);
   EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
   quint64 sent = 0, received = 0;
   QByteArray buffer;
-  const qsizetype replySize = 4 + answer.size() + 16;
+  // The size of the whole frame at the head of the buffer, once it is in.
+  auto frameIn = [&]() -> qsizetype {
+    if (buffer.size() < 4) return 0;
+    const qsizetype n = (qsizetype(quint8(buffer[1])) << 16) | (qsizetype(quint8(buffer[2])) << 8) |
+                        qsizetype(quint8(buffer[3]));
+    return buffer.size() >= 4 + n ? 4 + n : 0;
+  };
   QEventLoop loop;
   QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
     buffer.append(socket.readAll());
-    if (buffer.size() >= replySize) loop.quit();
+    if (frameIn() > 0) loop.quit();
   });
+  auto send = [&] {
+    const qsizetype n = plain.size() + 16;
+    QByteArray header;
+    header.append(char(8)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    socket.write(header + sealRaw(ctx, toPeer, sent++, header, plain, true));
+    socket.flush();
+  };
+  auto answer = [&] {
+    const qsizetype size = frameIn();
+    const QByteArray frame = buffer.left(size);
+    buffer.remove(0, size);
+    return sealRaw(ctx, fromPeer, received++, frame.left(4), frame.mid(4), false);
+  };
+  // One press first, bounded, so a peer that never answers fails the run
+  // instead of holding it.
+  send();
+  const bool answered = brelo::test::waitUntil([&] { return frameIn() > 0; }, std::chrono::seconds(2));
+  brelo::OpackValue first;
+  try {
+    if (answered) first = brelo::Opack::unpackMap(answer());
+  } catch (const std::exception&) {
+    // An answer that does not read fails the check below.
+  }
+  const brelo::OpackValue* xid = first.find(QStringLiteral("_x"));
+  if (!xid || xid->asInt() != 12345 || peer.requests.size() != 1) {
+    state.SkipWithError("the accessory did not answer the sealed request");
+    EVP_CIPHER_CTX_free(ctx);
+    return;
+  }
+  auto press = [&] {
+    send();
+    if (frameIn() == 0) loop.exec();
+    return answer();
+  };
   for (auto _ : state) {
-    for (int press = 0; press < 2; ++press) {
-      const qsizetype n = plain.size() + 16;
-      QByteArray header;
-      header.append(char(8)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-      socket.write(header + sealRaw(ctx, toPeer, sent++, header, plain, true));
-      socket.flush();
-      if (buffer.size() < replySize) loop.exec();
-      const QByteArray frame = buffer.left(replySize);
-      buffer.remove(0, replySize);
-      benchmark::DoNotOptimize(sealRaw(ctx, fromPeer, received++, frame.left(4), frame.mid(4), false));
-    }
+    benchmark::DoNotOptimize(press());
+    benchmark::DoNotOptimize(press());
   }
   EVP_CIPHER_CTX_free(ctx);
+  if (peer.decryptFailures != 0 || peer.requests.size() != 1 + 2 * qsizetype(state.iterations()))
+    state.SkipWithError("the accessory did not open every request");
 }
 BENCHMARK(BM_CompanionKeyRoundTrip_Floor)->Unit(benchmark::kMicrosecond);
 

@@ -370,16 +370,6 @@ struct SrpServer {
 };
 
 }  // namespace apple_tv_accessory_detail
-
-std::optional<QByteArray> openCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
-                                             const QByteArray& payload) {
-  return apple_tv_accessory_detail::open(key, apple_tv_accessory_detail::nonceOf(counter), header, payload);
-}
-
-QByteArray sealCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
-                              const QByteArray& payload) {
-  return apple_tv_accessory_detail::seal(key, apple_tv_accessory_detail::nonceOf(counter), header, payload);
-}
 using namespace apple_tv_accessory_detail;
 
 const Value* Value::get(const QString& key) const {
@@ -426,6 +416,10 @@ QByteArray AppleTvAccessoryFake::publicKey() const {
   return pub;
 }
 
+void AppleTvAccessoryFake::keySessions(const QByteArray& clientKey, const QByteArray& accessoryKey) {
+  m_sessionKeys.emplace(clientKey, accessoryKey);
+}
+
 void AppleTvAccessoryFake::dropConnections() {
   for (Session* s : m_sessions) s->socket->abort();
 }
@@ -454,6 +448,10 @@ void AppleTvAccessoryFake::onConnection() {
     ++connections;
     auto* s = new Session;
     s->socket = socket;
+    if (m_sessionKeys) {
+      s->inKey = m_sessionKeys->first;
+      s->outKey = m_sessionKeys->second;
+    }
     m_sessions.push_back(s);
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
     QObject::connect(socket, &QTcpSocket::disconnected, this, [this, s] {
@@ -472,7 +470,7 @@ void AppleTvAccessoryFake::sendFrame(Session* s, quint8 type, const QByteArray& 
   frame.append(char(n >> 16));
   frame.append(char(n >> 8));
   frame.append(char(n));
-  frame.append(encrypted ? sealCompanionFrame(*s->outKey, s->outCounter++, frame.left(4), payload) : payload);
+  frame.append(encrypted ? seal(*s->outKey, nonceOf(s->outCounter++), frame.left(4), payload) : payload);
   s->socket->write(frame);
   s->socket->flush();
 }
@@ -487,7 +485,7 @@ void AppleTvAccessoryFake::onData(Session* s) {
     QByteArray payload = s->buffer.mid(4, n);
     s->buffer.remove(0, 4 + n);
     if (s->inKey && !payload.isEmpty()) {
-      const std::optional<QByteArray> plain = openCompanionFrame(*s->inKey, s->inCounter++, header, payload);
+      const std::optional<QByteArray> plain = open(*s->inKey, nonceOf(s->inCounter++), header, payload);
       if (!plain) {
         ++decryptFailures;
         continue;

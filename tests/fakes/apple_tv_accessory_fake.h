@@ -69,6 +69,12 @@ class AppleTvAccessoryFake : public QObject {
   // Replies name their transaction id as text.
   bool xidAsText = false;
 
+  // Every connection from now on starts as a verified session with these
+  // keys (the client's key first), without pairing: a bare client that seals
+  // its own frames then gets the accessory's own answers, as a paired client
+  // does.
+  void keySessions(const QByteArray& clientKey, const QByteArray& accessoryKey);
+
   // What came in.
   QList<HidPress> hidLog;
   QStringList requests;  // "_i" of each encrypted request, in order
@@ -106,15 +112,7 @@ class AppleTvAccessoryFake : public QObject {
   QTcpServer* m_server;
   QByteArray m_edSeed;
   std::vector<Session*> m_sessions;
+  std::optional<std::pair<QByteArray, QByteArray>> m_sessionKeys;
 };
-
-// The accessory's frame cipher: a fresh ChaCha20-Poly1305 context per frame,
-// the frame header as associated data, a counter nonce per direction. The
-// companion benchmark's floor seals and opens with it, so its peer does the
-// fake's own work.
-std::optional<QByteArray> openCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
-                                             const QByteArray& payload);
-QByteArray sealCompanionFrame(const QByteArray& key, quint64 counter, const QByteArray& header,
-                              const QByteArray& payload);
 
 }  // namespace brelo::test
