@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace brelo {
@@ -20,6 +22,27 @@ quint64 nextShown() {
   static quint64 counter = 0;
   return ++counter;
 }
+
+// Set while the Esc being handled found a popup open; cleared once the
+// event loop is back.
+bool g_pressTakenByPopup = false;
+
+class PressWatch : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && QApplication::activePopupWidget() &&
+        !g_pressTakenByPopup) {
+      g_pressTakenByPopup = true;
+      QTimer::singleShot(0, this, [] { g_pressTakenByPopup = false; });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace escape_layer_detail
 
@@ -61,6 +84,8 @@ bool EscapeLayer::closeTop(QWidget* window) {
       modal->close();
     return true;
   }
+  // The popup took this press and has closed already.
+  if (escape_layer_detail::g_pressTakenByPopup) return true;
   if (!window) return false;
   EscapeLayer* top = nullptr;
   for (const QPointer<EscapeLayer>& layer : escape_layer_detail::layers()) {
@@ -72,6 +97,13 @@ bool EscapeLayer::closeTop(QWidget* window) {
   const Close close = top->m_close;
   if (close) close();
   return true;
+}
+
+void EscapeLayer::watchPresses() {
+  static QPointer<escape_layer_detail::PressWatch> watch;
+  if (watch || !qApp) return;
+  watch = new escape_layer_detail::PressWatch(qApp);
+  qApp->installEventFilter(watch);
 }
 
 }  // namespace brelo

@@ -26,6 +26,10 @@ class EscapeLayer : public QObject {
   // menu), else a modal dialog, else the layer of that window shown last.
   // True when something was on top (and was closed, or holds the key).
   static bool closeTop(QWidget* window);
+  // Watches the application's Esc presses from now on, so that closeTop()
+  // also knows an Esc that a popup took and closed itself with before the
+  // window's shortcut saw it (the press was the popup's, not the page's).
+  static void watchPresses();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -205,6 +205,7 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stackWidget(new QStac
   col->addStretch(1);
   m_stackWidget->addWidget(m_starting);
 
+  EscapeLayer::watchPresses();
   for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);

@@ -193,13 +193,14 @@ TEST_F(NavigatorTest, EscapeClosesOnlyWhatIsOnTopOfThePage) {
   ASSERT_TRUE(waitUntil([&] { return nav.isActiveWindow(); }));
   auto push = startPush(nav, "Probe");
   ASSERT_EQ(nav.currentPage(), probe.data());
+  // A press as the window system hands it over: to the window in front.
   const auto esc = [] {
     QWidget* target = QApplication::activePopupWidget();
     if (!target) target = QApplication::activeModalWidget();
-    if (!target) target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
     ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, Qt::Key_Escape);
+    ASSERT_NE(target->window()->windowHandle(), nullptr);
+    QTest::keyClick(target->window()->windowHandle(), Qt::Key_Escape);
   };
 
   // An in-window sheet over the page, with a second one over it.
@@ -235,7 +236,6 @@ TEST_F(NavigatorTest, EscapeClosesOnlyWhatIsOnTopOfThePage) {
   esc();
   EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
   EXPECT_EQ(nav.currentPage(), probe.data());
-  // Offscreen, the focus stays in the closed list's view, which keeps Esc.
   delete combo;
 
   // A menu.
@@ -262,7 +262,7 @@ TEST_F(NavigatorTest, EscapeClosesOnlyWhatIsOnTopOfThePage) {
   // Nothing on top any more: Esc goes back.
   nav.activateWindow();
   ASSERT_TRUE(waitUntil([&] { return nav.isActiveWindow(); }));
-  QTest::keyClick(nav.currentPage(), Qt::Key_Escape);
+  esc();
   EXPECT_TRUE(waitUntil([&] { return push->done; }));
   EXPECT_EQ(nav.currentRouteName(), "/");
 }

@@ -324,7 +324,10 @@ TEST_F(NetworkScannerPageTest, EscapeClosesTheProductListAndNotThePage) {
   ASSERT_TRUE(products->isVisible());
   products->showPopup();
   ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  // As a key press comes: through the list's window.
+  QWidget* list = QApplication::activePopupWidget();
+  ASSERT_TRUE(list->windowHandle());
+  QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
   EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
   EXPECT_EQ(nav.currentPage(), scanner);
   EXPECT_FALSE(outcome->done);

@@ -274,14 +274,14 @@ TEST_F(RokuPages, EscapeClosesTheChannelSheetAndNotThePageUnderIt) {
   QPointer<QWidget> sheet = roku->sheet();
   ASSERT_TRUE(sheet);
   ASSERT_TRUE(sheet->isVisible());
-  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : roku.data();
-  QTest::keyClick(target, Qt::Key_Escape);
+  // A press as the window system hands it over.
+  QTest::keyClick(nav.windowHandle(), Qt::Key_Escape);
   EXPECT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }));
   ASSERT_TRUE(roku);
   EXPECT_EQ(nav.currentPage(), roku.data());
   EXPECT_FALSE(left);
 
-  QTest::keyClick(roku.data(), Qt::Key_Escape);
+  QTest::keyClick(nav.windowHandle(), Qt::Key_Escape);
   EXPECT_TRUE(test::waitUntil([&] { return left; }));
 }
 
