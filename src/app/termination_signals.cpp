@@ -67,9 +67,12 @@ bool TerminationSignals::install(std::function<void(int)> onSignal) {
 
 void TerminationSignals::closeApplication(int) {
   // The close button's path: the window stores what it keeps and, deleted on
-  // close, takes its pages (their logouts and record writes) with it.
-  if (auto* window = dynamic_cast<QWidget*>(AppShell::instance())) window->close();
-  // A window not shown yet (start-up still running) does not end the loop.
+  // close, takes its pages (their logouts and record writes) with it. A window
+  // not shown yet (start-up still running) has nothing to store: its close
+  // would keep its unrestored geometry over the user's.
+  auto* window = dynamic_cast<QWidget*>(AppShell::instance());
+  if (window && window->isVisible()) window->close();
+  // Without a shown window the close does not end the loop.
   QCoreApplication::quit();
 }
 
