@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/main_window.h"
+#include "app/termination_signals.h"
 #include "common/app_lifecycle.h"
 #include "common/async/shutdown_waits.h"
 #include "common/async/start_detached.h"
@@ -74,6 +75,7 @@ int runApplication(QApplication& app) {
   // The device panel shows the pages of the route table, without their route shell.
   kx7::DevicePanelPages::setBuilder([](const QString& route) { return AppPages::buildEmbeddedPage(route); });
   startDetached(startApplication(applicationStartupOptions()), QStringLiteral("application start-up"));
+  TerminationSignals::install(&TerminationSignals::closeApplication);
   const int rc = app.exec();
   // The window may still wait for its deletion; its pages then start what
   // must end before the process does (a switch's ports given back).

@@ -19,6 +19,7 @@
 #include "common/async/precise_timer.h"
 #include "common/device_driver.h"
 #include "widgets/icons.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -208,6 +209,14 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
   m_action->setStyleSheet(QStringLiteral("QPushButton { color: white; text-decoration: underline; background: transparent; }"));
   row->addWidget(m_action, 0, Qt::AlignVCenter);
   connect(m_action, &QPushButton::clicked, this, &GlobalMessageBar::handleTap);
+  // While the overlay covers the window, Esc gives up its wait when it
+  // offers that and never reaches the page under it.
+  EscapeLayer::attach(
+      this,
+      [this] {
+        if (m_overlay && !m_overlayAction->isHidden()) handleTap();
+      },
+      [this] { return m_overlay; });
 
   // The overlay: spinner and message, centred in the top 80 % of the window.
   auto* column = new QVBoxLayout(m_overlayBox);

@@ -18,6 +18,7 @@
 #include "common/async/async_latch.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/shell/page.h"
 #include "widgets/theme.h"
 
@@ -204,10 +205,16 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stackWidget(new QStac
   col->addStretch(1);
   m_stackWidget->addWidget(m_starting);
 
+  EscapeLayer::watchPresses();
   for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this] { startDetached(pop(), QStringLiteral("back")); });
+    // What is on top of the page (a sheet, a list, a dialog) closes first,
+    // and only that.
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      if (EscapeLayer::closeTop(window())) return;
+      startDetached(pop(), QStringLiteral("back"));
+    });
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 
 #include "common/app_paths.h"
+#include "common/async/start_detached.h"
 #include "common/app_shell.h"
 #include "common/debug_log.h"
 #include "common/login_switch.h"
@@ -55,8 +56,33 @@ class HttpLoginDriver : public DeviceDriver {
   int serial;
 };
 
+// A driver whose login asks three pages one after the other, each with the
+// service's own time-outs, as some families' logins do: against a device that
+// stays silent the attempt runs three receive time-outs long.
+class ThreeRequestLoginDriver : public DeviceDriver {
+ public:
+  QString kindId() const override { return QStringLiteral("222"); }
+  QCoro::Task<ConnResult> login(DeviceItem record) override {
+    item = record;
+    for (const char* path : {"/login", "/status", "/"}) {
+      try {
+        const HttpResponse response = co_await SharedHttpService::get(QStringLiteral("http://") + record.ipaddr + QLatin1String(path));
+        if (response.statusCode == 200) co_return ConnResult::success;
+      } catch (...) {
+      }
+    }
+    co_return ConnResult::ipError;
+  }
+};
+
+// One login attempt is stated as 400 ms.
+constexpr std::chrono::milliseconds kShortAttempt{400};
+
 const ModelRegistry& testRegistry() {
-  static const ModelRegistry registry({ModelRow{{QStringLiteral("519")}, [] { return std::make_shared<HttpLoginDriver>(); }}});
+  static const ModelRegistry registry(
+      {ModelRow{{QStringLiteral("519")}, [] { return std::make_shared<HttpLoginDriver>(); }},
+       ModelRow{{QStringLiteral("222")}, [] { return std::make_shared<ThreeRequestLoginDriver>(); }, DispatchDriver::afterLogin,
+                UserLockSupport::none, false, [] { return net::LinkProbe{net::LinkProtocol::http, 80, kShortAttempt}; }}});
   return registry;
 }
 
@@ -214,6 +240,42 @@ TEST_F(HomeControllerTest, AConnectNothingAnswersIsToldApartFromASilentDevice) {
   EXPECT_EQ(last.text, HomePageController::unreachableMessage(record, net::LinkFailure::noAnswer));
   EXPECT_TRUE(last.text.contains(QStringLiteral("127.0.0.96 did not answer the connection on port 80 (HTTP)")))
       << last.text.toStdString();
+}
+
+// "Up to N s" is kept even when one attempt's requests stack their own
+// time-outs past it: the open gives the login up at the stated time and says
+// what the device did.
+TEST_F(HomeControllerTest, AnOpenEndsWhenItsOverlaySaidEvenWhenTheLoginWouldRunLonger) {
+  SharedHttpService::setBaseTimeout(kShortAttempt);
+  QTcpServer silent;  // takes the connection and never says anything
+  ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.0.103")), 80));
+  const DeviceItem record = store(recordFor("222", "Slow", QStringLiteral("127.0.0.103")));
+  PageContext context;
+  watch(context);
+  run(controller.init());
+  const std::chrono::milliseconds stated = kShortAttempt * 2 + controller.loginRetryDelay;
+
+  QElapsedTimer clock;
+  clock.start();
+  run(controller.openDeviceFromHome(&context, record));
+  const qint64 took = clock.elapsed();
+
+  ASSERT_FALSE(shell.bars.isEmpty());
+  EXPECT_EQ(shell.bars.first().detail,
+            QStringLiteral("Trying 127.0.0.103 on port 80 (HTTP). A device that does not answer takes up to 1 s."));
+  EXPECT_LT(took, (stated + std::chrono::milliseconds(250)).count()) << "the three requests alone take 1200 ms, twice 2460";
+  const AppShell::GlobalBar& last = shell.bars.last();
+  EXPECT_FALSE(last.loadingOverlay);
+  EXPECT_EQ(last.title, QString::fromUtf8(kMsgNetworkError));
+  EXPECT_TRUE(last.text.contains(QStringLiteral("accepted the connection on port 80 (HTTP) but did not answer")))
+      << last.text.toStdString();
+  EXPECT_TRUE(shell.pushes.isEmpty());
+  EXPECT_FALSE(controller.isOpening);
+  // The login given up still ends on its own; nothing of it shows.
+  const qsizetype bars = shell.bars.size();
+  EXPECT_TRUE(waitUntil([] { return detachedTasksRunning() == 0; }));
+  EXPECT_EQ(shell.bars.size(), bars);
+  SharedHttpService::setBaseTimeout(SharedHttpService::kDefaultTimeout);
 }
 
 TEST_F(HomeControllerTest, TileLosesItsIndicatorWhenTheDeviceDoesNotAnswerAndRegainsItWhenItDoes) {

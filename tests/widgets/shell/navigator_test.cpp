@@ -1,4 +1,8 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -8,6 +12,7 @@
 #include "routes/ui/placeholder_page.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator_support.h"
 
 namespace brelo::test {
@@ -178,6 +183,87 @@ TEST_F(NavigatorTest, EscapeAndAltLeftGoBack) {
     QTest::keyClick(nav.currentPage(), key, modifiers);
     EXPECT_TRUE(waitUntil([&] { return push->done; })) << key;
   }
+  EXPECT_EQ(nav.currentRouteName(), "/");
+}
+
+// Esc closes what is on top of the page (an in-window sheet, a list's
+// drop-down, a menu, a dialog) and nothing under it; the next Esc goes back.
+TEST_F(NavigatorTest, EscapeClosesOnlyWhatIsOnTopOfThePage) {
+  nav.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return nav.isActiveWindow(); }));
+  auto push = startPush(nav, "Probe");
+  ASSERT_EQ(nav.currentPage(), probe.data());
+  // A press as the window system hands it over: to the window in front.
+  const auto esc = [] {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::activeModalWidget();
+    if (!target) target = QApplication::activeWindow();
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target->window()->windowHandle(), nullptr);
+    QTest::keyClick(target->window()->windowHandle(), Qt::Key_Escape);
+  };
+
+  // An in-window sheet over the page, with a second one over it.
+  auto* sheet = new QWidget(probe);
+  sheet->setGeometry(probe->rect());
+  bool sheetClosed = false;
+  EscapeLayer::attach(sheet, [&] {
+    sheetClosed = true;
+    sheet->hide();
+    sheet->deleteLater();
+  });
+  sheet->show();
+  auto* over = new QWidget(probe);
+  bool overClosed = false;
+  EscapeLayer::attach(over, [&] {
+    overClosed = true;
+    over->hide();
+  });
+  over->show();
+  esc();
+  EXPECT_TRUE(overClosed);
+  EXPECT_FALSE(sheetClosed) << "only the sheet on top";
+  esc();
+  EXPECT_TRUE(sheetClosed);
+  EXPECT_EQ(nav.currentPage(), probe.data());
+
+  // A combo box's list.
+  auto* combo = new QComboBox(probe);
+  combo->addItems({"KX-519", "KX-222", "KX-305"});
+  combo->show();
+  combo->showPopup();
+  ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+  esc();
+  EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_EQ(nav.currentPage(), probe.data());
+  delete combo;
+
+  // A menu.
+  auto* menu = new QMenu(probe);
+  menu->addAction("Rename");
+  menu->popup(probe->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == menu; }));
+  esc();
+  EXPECT_TRUE(waitUntil([&] { return !menu->isVisible(); }));
+  EXPECT_EQ(nav.currentPage(), probe.data());
+
+  // A window-modal dialog.
+  auto* dialog = new QDialog(probe);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->open();
+  ASSERT_TRUE(waitUntil([&] { return dialog->isVisible(); }));
+  dialog->activateWindow();
+  esc();
+  EXPECT_TRUE(waitUntil([&] { return !dialog->isVisible(); }));
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(nav.currentPage(), probe.data());
+  EXPECT_FALSE(push->done);
+
+  // Nothing on top any more: Esc goes back.
+  nav.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return nav.isActiveWindow(); }));
+  esc();
+  EXPECT_TRUE(waitUntil([&] { return push->done; }));
   EXPECT_EQ(nav.currentRouteName(), "/");
 }
 

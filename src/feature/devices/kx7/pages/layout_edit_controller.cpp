@@ -74,8 +74,10 @@ QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
     co_return false;
   }
   if (saved) {
-    // The user chose to keep this layout: it is no longer a substitute.
+    // The user chose to keep this layout: it is no longer a substitute, and
+    // the store now holds whatever was bounded when it was read.
     m_guard.userSaved();
+    m_layout->boundedOnLoad = {};
     if (m_session.isActive()) m_session.beginSession(*m_layout);
   }
   if (m_host.isShown() && showSnackBar)

@@ -240,6 +240,7 @@ void LayoutPageController::applyLayout(std::shared_ptr<LayoutModel> model) {
   } else {
     m_isLoading = false;
   }
+  withdrawStaleGeometryNotice();
   maybeShowGeometryNotice();
 }
 
@@ -247,7 +248,16 @@ void LayoutPageController::maybeShowGeometryNotice() {
   if (!m_layout || !m_layout->boundedOnLoad.any() || !shown() || !isEditMode()) return;
   if (m_geometryNoticeShownFor.lock() == m_layout) return;
   m_geometryNoticeShownFor = m_layout;
-  m_host.showNotice(layoutGeometryBoundedNotice(m_layout->boundedOnLoad));
+  m_geometryNotice = layoutGeometryBoundedNotice(m_layout->boundedOnLoad);
+  m_host.showNotice(m_geometryNotice);
+}
+
+void LayoutPageController::withdrawStaleGeometryNotice() {
+  // Once saved (or replaced by a layout read within the bounds) the stored
+  // layout holds the bounded values: "keeps its values until you save" is over.
+  if (m_geometryNotice.isEmpty() || (m_layout && m_layout->boundedOnLoad.any())) return;
+  m_host.withdrawNotice(m_geometryNotice);
+  m_geometryNotice.clear();
 }
 
 QCoro::Task<void> LayoutPageController::loadLayout() {
@@ -413,6 +423,7 @@ void LayoutPageController::updateArgs(LayoutPageArgs args) {
       applyLayout(m_args.layout);
   }
   if (m_args.globalEditController != m_listening) listenTo(m_args.globalEditController);
+  withdrawStaleGeometryNotice();
 }
 
 void LayoutPageController::onGlobalEditChanged(bool value) {

@@ -90,6 +90,8 @@ class LayoutPageHost {
   virtual void showPlacementMessage(const QString& message, bool offerFit) = 0;
   // A notice that stays until the user dismisses it.
   virtual void showNotice(const QString& message) { showPlacementMessage(message, false); }
+  // Takes back a notice that no longer holds (shown or still queued).
+  virtual void withdrawNotice(const QString& message) { (void)message; }
 };
 
 class LayoutPageController : public QObject {
@@ -220,6 +222,7 @@ class LayoutPageController : public QObject {
   QCoro::Task<void> offerRecovery(LayoutLoadOutcome outcome);
   // In edit mode, once per document: what reading it held to the geometry bounds.
   void maybeShowGeometryNotice();
+  void withdrawStaleGeometryNotice();
 
   LayoutPageArgs m_args;
   LayoutPageHost& m_host;
@@ -252,6 +255,8 @@ class LayoutPageController : public QObject {
   LayoutGroupActions* m_groupActions = nullptr;
   bool m_started = false;
   std::weak_ptr<LayoutModel> m_geometryNoticeShownFor;
+  // The bounded-geometry notice on screen, until what it says stops holding.
+  QString m_geometryNotice;
 };
 
 }  // namespace brelo::kx7

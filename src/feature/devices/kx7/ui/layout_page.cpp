@@ -214,6 +214,10 @@ void LayoutPage::showNotice(const QString& message) {
   if (m_alive) m_messageBar->enqueueNotice(message);
 }
 
+void LayoutPage::withdrawNotice(const QString& message) {
+  if (m_alive) m_messageBar->withdraw(message);
+}
+
 QCoro::Task<void> LayoutPage::runRowGridFlow(bool grid, std::optional<QPointF> at) {
   QPointer<LayoutPage> self(this);
   const std::shared_ptr<LayoutModel> layout = m_controller->layout();

@@ -77,6 +77,7 @@ class LayoutPage : public QWidget, private LayoutPageHost {
   QCoro::Task<bool> confirm(QString title, QString text, QString action) override;
   void showPlacementMessage(const QString& message, bool offerFit) override;
   void showNotice(const QString& message) override;
+  void withdrawNotice(const QString& message) override;
 
   struct CanvasKey {
     View view = View::loading;

@@ -100,6 +100,11 @@ void LayoutPlacementMessageBar::enqueueNotice(const QString& message) {
   if (!m_showing) showNext();
 }
 
+void LayoutPlacementMessageBar::withdraw(const QString& message) {
+  std::erase_if(m_queue, [&message](const Entry& e) { return e.message == message; });
+  if (m_showing && m_current.message == message) close();
+}
+
 void LayoutPlacementMessageBar::showNext() {
   if (m_queue.empty()) return;
   m_current = std::move(m_queue.front());

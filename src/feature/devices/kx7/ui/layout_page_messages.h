@@ -51,6 +51,8 @@ class LayoutPlacementMessageBar : public QWidget {
   void enqueue(const QString& message, std::function<void()> fit = {});
   // Queued the same way, but stays until dismissed.
   void enqueueNotice(const QString& message);
+  // Takes `message` back, shown or queued, once it no longer holds.
+  void withdraw(const QString& message);
   bool showing() const { return m_showing; }
   QString text() const;
   QPushButton* fitButton() const { return m_fit; }

@@ -15,6 +15,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/remote_scaffold_texts.h"
 #include "feature/devices/remotes/ui/remote_pairing_coach.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -350,6 +351,10 @@ void RemoteMainScaffold::showShortcuts() {
     col->addWidget(row);
   }
   connect(backdrop, &QPushButton::clicked, backdrop, [backdrop] {
+    backdrop->hide();
+    backdrop->deleteLater();
+  });
+  EscapeLayer::attach(backdrop, [backdrop] {
     backdrop->hide();
     backdrop->deleteLater();
   });

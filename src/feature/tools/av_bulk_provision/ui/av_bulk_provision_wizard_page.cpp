@@ -16,6 +16,7 @@
 #include "common/async/shutdown_waits.h"
 #include "common/async/start_detached.h"
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
+#include "feature/tools/av_bulk_provision/provision_text.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_chrome.h"
 #include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
@@ -26,9 +27,9 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
-#include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
 
@@ -219,6 +220,7 @@ void AvBulkProvisionWizardPage::build() {
   drawerClose->setToolTip(AvWizardPanels::kCloseTooltip);
   drawerClose->setAutoRaise(true);
   connect(drawerClose, &QToolButton::clicked, this, &AvBulkProvisionWizardPage::closeDrawer);
+  EscapeLayer::attach(m_drawer, [this] { closeDrawer(); });
   drawerHeader->addWidget(drawerClose);
   drawerColumn->addLayout(drawerHeader);
   auto* divider = new QFrame(m_drawer);

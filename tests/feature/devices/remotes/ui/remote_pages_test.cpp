@@ -24,6 +24,7 @@
 #include "support/test_support.h"
 #include "common/async/start_detached.h"
 #include "routes/ui/device_route_shell.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/shell/message_bar.h"
 
@@ -203,6 +204,15 @@ TEST_F(RemotePages, ShortcutsSheetRunsTheChosenAction) {
   page->chooseMenu(QStringLiteral("layout-grid"));
   ASSERT_TRUE(test::waitUntil([&] { return page->pad() && page->pad()->config().layout == RemotePadLayout::grid; }));
   EXPECT_EQ(page->pad()->keys().size(), 18);
+
+  // Esc closes the sheet (and only the sheet) when it opens again.
+  page->chooseMenu(QStringLiteral("shortcuts"));
+  ASSERT_TRUE(test::waitUntil([&] { return page->shortcutsSheet() && page->shortcutsSheet()->isVisible(); }));
+  QPointer<QWidget> sheet = page->shortcutsSheet();
+  EXPECT_TRUE(EscapeLayer::closeTop(page->window()));
+  EXPECT_TRUE(!sheet || !sheet->isVisible());
+  EXPECT_FALSE(EscapeLayer::closeTop(page->window())) << "nothing else lies over the page";
+  EXPECT_EQ(ran, 1);
 }
 
 TEST_F(RemotePages, EmbeddedFrameHasNoTitleNoLineAndALowBar) {

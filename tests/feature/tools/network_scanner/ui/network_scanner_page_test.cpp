@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "feature/tools/network_scanner/ui/scanner_dialogs.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/shell/navigator_support.h"
 
 namespace brelo::network_scanner {
 namespace network_scanner_page_test {
@@ -291,6 +293,44 @@ TEST_F(NetworkScannerPageTest, EnrichAfterAManualScan) {
   EXPECT_EQ(page->statusText(), QStringLiteral("Enrichment complete · 2 reachable"));
   EXPECT_EQ(page->enrichButton(), nullptr);
   EXPECT_EQ(c().hosts()[0]->httpTitle, QStringLiteral("Web of 127.0.0.3"));
+}
+
+// Esc on a tile's product list closes the list and leaves the scanner open.
+TEST_F(NetworkScannerPageTest, EscapeClosesTheProductListAndNotThePage) {
+  net.alive = {QStringLiteral("127.0.0.5")};
+  Navigator nav;
+  nav.setRoutes({{"/", [] { return new Page; }}});
+  nav.resize(900, 900);
+  nav.show();
+  nav.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return nav.isActiveWindow(); }));
+  auto home = nav.pushNamed(QStringLiteral("/"), {});
+  auto* scanner = new NetworkScannerPage(net.env());
+  auto outcome = std::make_shared<brelo::test::PushOutcome>();
+  auto pushed = brelo::test::followPush(nav.pushPage(scanner), outcome);
+  // The navigator owns the page: the fixture only borrows it.
+  page.reset(scanner);
+  struct Borrowed {
+    std::unique_ptr<NetworkScannerPage>& held;
+    ~Borrowed() { (void)held.release(); }
+  } borrowed{page};
+  ASSERT_TRUE(waitUntil([&] { return page->initialized(); }));
+  typeRange("127.0.0.5", "127.0.0.5");
+  scan();
+  HostResultTile* tile = page->tileFor(QStringLiteral("127.0.0.5"));
+  ASSERT_TRUE(tile);
+  tile->managedSwitch()->click();
+  QComboBox* products = tile->productBox();
+  ASSERT_TRUE(products->isVisible());
+  products->showPopup();
+  ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+  // As a key press comes: through the list's window.
+  QWidget* list = QApplication::activePopupWidget();
+  ASSERT_TRUE(list->windowHandle());
+  QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_EQ(nav.currentPage(), scanner);
+  EXPECT_FALSE(outcome->done);
 }
 
 TEST_F(NetworkScannerPageTest, ImportAsksWithTheReviewAndOnlyImportCounts) {

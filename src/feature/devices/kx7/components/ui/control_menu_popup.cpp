@@ -12,6 +12,7 @@
 #include "feature/devices/kx7/components/menu_placement.h"
 #include "feature/devices/kx7/components/ui/button_surface.h"
 #include "feature/devices/kx7/components/ui/runtime_control_item.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -81,6 +82,7 @@ ControlMenuPopup::ControlMenuPopup(QWidget* window, const QRectF& panel, QString
       m_selected(selectedIndex),
       m_look(std::move(look)) {
   setObjectName(QString::fromLatin1(kPopupName));
+  EscapeLayer::attach(this, [this] { dismiss(); });
   setAttribute(Qt::WA_NoSystemBackground);
   setAttribute(Qt::WA_TranslucentBackground);
   setFocusPolicy(Qt::StrongFocus);

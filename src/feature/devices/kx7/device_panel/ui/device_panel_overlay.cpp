@@ -15,6 +15,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/device_panel/device_panel_constants.h"
 #include "widgets/icon_font.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/shell/page.h"
 #include "widgets/spinner.h"
@@ -86,6 +87,7 @@ Page* DevicePanelPages::build(const QString& route) {
 
 DevicePanelOverlay::DevicePanelOverlay(DevicePanelHost* host, QWidget* parent) : QWidget(parent), m_host(host) {
   setObjectName(QStringLiteral("devicePanelOverlay"));
+  EscapeLayer::attach(this, [this] { requestClose(); });
   setAttribute(Qt::WA_NoSystemBackground);
 
   m_sheet = new QFrame(this);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "widgets/shell/escape_layer.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -29,6 +30,7 @@ RokuBottomSheet::RokuBottomSheet(QWidget* host, QWidget* content, double maxHeig
   content->setParent(m_panel);
   col->addWidget(content, 1);
   host->installEventFilter(this);
+  EscapeLayer::attach(this, [this] { closeSheet(); });
   place();
   raise();
   show();

@@ -11,6 +11,7 @@
 
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -78,6 +79,7 @@ RegistryEntryDetailSheet::RegistryEntryDetailSheet(QWidget* host, const DeviceRe
     : QWidget(host), m_rows(registryEntryDetailRows(entry)) {
   setObjectName(QStringLiteral("registryEntryDetailSheet"));
   setFocusPolicy(Qt::StrongFocus);
+  EscapeLayer::attach(this, [this] { closeSheet(); });
   m_panel = new QWidget(this);
   m_panel->setObjectName(QStringLiteral("registryDetailPanel"));
   m_panel->setAttribute(Qt::WA_StyledBackground);

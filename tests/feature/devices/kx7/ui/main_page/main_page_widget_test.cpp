@@ -11,6 +11,8 @@
 #include "feature/devices/kx7/ui/command_library_page.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
 #include "feature/devices/kx7/ui/variables_page.h"
+#include "feature/devices/kx7/ui/layout_page.h"
+#include "feature/devices/kx7/ui/layout_page_messages.h"
 #include "feature/devices/kx7/ui/layout_unsaved_dialogs.h"
 #include "widgets/shell/navigator.h"
 #include "main_page_fixture.h"
@@ -77,6 +79,29 @@ TEST_F(MainPageWidgetTest, OpensOnTheRecordWithItsTabsAndTheEditToggle) {
   ASSERT_TRUE(waitUntil([&] { return !page->saveButton()->isVisibleTo(page->topBarActions()); }));
   EXPECT_TRUE(store->stored(kDeviceId).contains("Page 3"));
   EXPECT_TRUE(page->controller()->globalEditController().value());  // saving stays in edit mode
+}
+
+// The editor's notice on a layout read beyond the geometry bounds says the
+// stored layout keeps its values until a save: after the save it goes.
+TEST_F(MainPageWidgetTest, TheBoundedLayoutNoticeGoesOnceTheLayoutIsSaved) {
+  openPage(QStringLiteral(R"({"version":"1.0.0","canvasWidth":1920,"canvasHeight":1080,"lastModifiedEpochMs":1000,
+    "pages":[{"id":"p1","name":"Main","canvasWidth":1e308,"canvasHeight":1080,"components":[
+      {"type":"button","id":"b","text":"B","x":1e308,"y":20,"width":80,"height":40}]}]})"));
+  auto* layoutPage = qobject_cast<LayoutPage*>(page->shownBody());
+  ASSERT_TRUE(layoutPage);
+  LayoutPlacementMessageBar* bar = layoutPage->messageBar();
+  page->editToggle()->click();
+  ASSERT_TRUE(waitUntil([&] { return bar->showing(); }));
+  EXPECT_TRUE(bar->text().contains(QStringLiteral("The stored layout keeps its values until you save."))) << bar->text().toStdString();
+
+  ASSERT_TRUE(run(page->controller()->edit().persistLayout(true)));
+  EXPECT_FALSE(store->stored(kDeviceId).contains("1e+308")) << "the store holds the bounded values now";
+  EXPECT_TRUE(waitUntil([&] { return !bar->text().contains(QStringLiteral("until you save")); })) << bar->text().toStdString();
+  // Leaving and entering edit mode again does not bring it back.
+  page->editToggle()->click();
+  page->editToggle()->click();
+  ASSERT_TRUE(page->controller()->globalEditController().value());
+  EXPECT_FALSE(bar->text().contains(QStringLiteral("until you save"))) << bar->text().toStdString();
 }
 
 TEST_F(MainPageWidgetTest, TabsShowTheirBodiesAndALayoutPageLivesWhileItsKeyStays) {

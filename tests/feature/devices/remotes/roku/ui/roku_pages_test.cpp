@@ -2,6 +2,7 @@
 // player: the frame's readiness check, keys pressed on both pads arriving
 // by their ECP names and in order, the layout menu, the keyboard sheet, the
 // channel picker and strip, and the friendly bar of a failed key.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include "feature/devices/remotes/roku/ui/roku_services_strip.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "support/test_support.h"
+#include "widgets/shell/navigator_support.h"
 
 namespace brelo {
 namespace roku_pages_test {
@@ -240,6 +242,47 @@ TEST_F(RokuPages, TheKeyboardOfADemoRecordSendsNothingAndSaysSo) {
   EXPECT_EQ(kb->field()->text(), QStringLiteral("hi"));
   EXPECT_TRUE(fake.keys.isEmpty());
   EXPECT_EQ(page->controller()->connectionState(), State::idle);
+}
+
+// Esc on the "My channels" sheet closes the sheet and leaves the page open;
+// the next Esc goes back.
+TEST_F(RokuPages, EscapeClosesTheChannelSheetAndNotThePageUnderIt) {
+  Navigator nav;
+  nav.setRoutes({{"/", [] { return new Page; }}});
+  nav.resize(420, 860);
+  nav.show();
+  nav.activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return nav.isActiveWindow(); }));
+  auto home = nav.pushNamed(QStringLiteral("/"), {});
+  device = std::make_shared<remotes::roku::Device>();
+  DeviceItem item;
+  item.tag = QStringLiteral("Den Roku");
+  item.kxId = QStringLiteral("-10");
+  item.ipaddr = fake.host();
+  ASSERT_EQ(run(device->login(item)), ConnResult::success);
+  RouteArgs args;
+  args.deviceItem = item;
+  args.device = device;
+  QPointer<MainPage> roku = new MainPage();
+  auto outcome = std::make_shared<test::PushOutcome>();
+  auto pushed = test::followPush(nav.pushPage(roku, args), outcome);
+  const bool& left = outcome->done;
+  ASSERT_EQ(nav.currentPage(), roku.data());
+  ASSERT_TRUE(test::waitUntil([&] { return roku->controller()->connectionState() == State::ready; }));
+
+  roku->openChannelPicker();
+  QPointer<QWidget> sheet = roku->sheet();
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(sheet->isVisible());
+  // A press as the window system hands it over.
+  QTest::keyClick(nav.windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(test::waitUntil([&] { return !sheet || !sheet->isVisible(); }));
+  ASSERT_TRUE(roku);
+  EXPECT_EQ(nav.currentPage(), roku.data());
+  EXPECT_FALSE(left);
+
+  QTest::keyClick(nav.windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(test::waitUntil([&] { return left; }));
 }
 
 TEST_F(RokuPages, ThePickerOfADemoRecordAsksForNoChannelsAndSaysSo) {
