@@ -153,6 +153,17 @@ const Registrar slider({QStringLiteral("kx7_property_panel_slider"), QSize(300, 
                           sl->commandOnDragEnd = false;
                           return editorOf(sl);
                         }, {}});
+// Discrete levels: the levels field grows with its wrapped text to three lines.
+const Registrar sliderDiscrete({QStringLiteral("kx7_property_panel_slider_discrete"), QSize(300, 1900), [] {
+                                  auto sl = std::make_shared<SliderComponent>("zone", 40, 250, 440, 56);
+                                  sl->label = QStringLiteral("Zone level");
+                                  sl->valueMode = SliderValueMode::discrete;
+                                  sl->levels = {"Off",    "Quiet", "Low",       "Medium low", "Medium", "Medium high",
+                                                "High",   "Loud",  "Very loud", "Party",      "Maximum", "Stage"};
+                                  sl->valueSuffix = QStringLiteral(" dB");
+                                  sl->valueDecimals = 1;
+                                  return editorOf(sl);
+                                }, {}});
 const Registrar radio({QStringLiteral("kx7_property_panel_radio"), QSize(300, 1300), [] {
                          return editorOf(std::make_shared<RadioGroupComponent>(
                              "src", 40, 250, 300, 48, QStringList{"TV", "Console", "Music"}, QStringLiteral("v")));
