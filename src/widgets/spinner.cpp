@@ -14,6 +14,7 @@ namespace brelo {
 
 namespace {
 constexpr int kTurnMs = 1400;
+constexpr int kButtonIconGap = 8;
 }  // namespace
 
 CircularSpinner::CircularSpinner(QWidget* parent, int diameter, qreal stroke)
@@ -72,7 +73,8 @@ void CircularSpinner::paintEvent(QPaintEvent*) {
 ButtonSpinner::ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke, const QColor& color)
     : QObject(button), m_button(button), m_animation(new QVariantAnimation(this)), m_color(color),
       m_diameter(diameter), m_stroke(stroke) {
-  button->setIconSize(QSize(diameter, diameter));
+  // The icon's box runs on past the arc: the gap before the button's text.
+  button->setIconSize(QSize(diameter + kButtonIconGap, diameter));
   m_animation->setStartValue(0.0);
   m_animation->setEndValue(1.0);
   m_animation->setDuration(kTurnMs);
@@ -84,7 +86,7 @@ ButtonSpinner::ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke
 
 void ButtonSpinner::draw(qreal phase) {
   constexpr qreal kRatio = 2.0;
-  QPixmap frame(QSize(m_diameter, m_diameter) * kRatio);
+  QPixmap frame(QSize(m_diameter + kButtonIconGap, m_diameter) * kRatio);
   frame.setDevicePixelRatio(kRatio);
   frame.fill(Qt::transparent);
   {

@@ -145,6 +145,18 @@ const Registrar stream({QStringLiteral("kx7_property_panel_stream"), QSize(300, 
                           return editorOf(r);
                         }, {}});
 
+// Bound to a variable and locked on the canvas: the source menu can be built
+// and the lock shows closed, in amber.
+const Registrar streamBound({QStringLiteral("kx7_property_panel_stream_bound"), QSize(300, 1700), [] {
+                               StreamUrlTable urls;
+                               urls.insert(QStringLiteral("hdmi1"), QStringLiteral("rtsp://127.0.0.1/live/main"));
+                               urls.insert(QStringLiteral("hdmi2"), QStringLiteral("rtsp://127.0.0.1/live/sub"));
+                               auto r = std::make_shared<RTSPComponent>("cam", 40, 80, 320, 180, urls);
+                               r->variableId = QStringLiteral("source");
+                               r->locked = true;
+                               return editorOf(r);
+                             }, {}});
+
 const Registrar slider({QStringLiteral("kx7_property_panel_slider"), QSize(300, 2000), [] {
                           auto sl = std::make_shared<SliderComponent>("vol", 40, 250, 440, 56);
                           sl->label = QStringLiteral("Volume");

@@ -114,8 +114,25 @@ class HostTileButton : public QPushButton {
 constexpr ushort kInAppGlyph = 0xe86c;  // check_circle
 constexpr ushort kLanGlyph = 0xeb2f;
 
+constexpr ushort kRadarGlyph = 0xf04e;
+constexpr int kFindIcon = 18;
+constexpr int kFindIconGap = 8;
+
+// The find button's icon, with the gap before its text.
+void setGlyphWithGap(QPushButton* button, ushort glyph, const QColor& colour) {
+  QPixmap padded(QSize(kFindIcon + kFindIconGap, kFindIcon) * 2);
+  padded.setDevicePixelRatio(2);
+  padded.fill(Qt::transparent);
+  {
+    QPainter p(&padded);
+    p.drawPixmap(0, 0, glyphIcon(glyph, colour, kFindIcon).pixmap(kFindIcon, kFindIcon));
+  }
+  button->setIcon(QIcon(padded));
+  button->setIconSize(QSize(kFindIcon + kFindIconGap, kFindIcon));
+}
+
 // A find button while the search runs: "Scanning…" after a turning spinner.
-constexpr int kScanSpinner = 18;
+constexpr int kScanSpinner = kFindIcon;
 constexpr qreal kScanSpinnerStroke = 2.0;
 void showScanning(QPushButton* find) {
   find->setText(QString::fromUtf8(kScanning));
@@ -625,7 +642,7 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     QPushButton* find = addButton(label, inner);
     if (c->isVi794()) {
       find->setProperty("outlined", true);
-      find->setIcon(QIcon(add_edit_icons::radar(18, theme::kPrimary)));
+      setGlyphWithGap(find, kRadarGlyph, theme::kPrimary);
     }
     if (c->scanning) showScanning(find);
     find->setEnabled(!c->busy());

@@ -211,7 +211,7 @@ TEST(Kx778PresetPictures, EachLayoutDrawsItsScreensAndAreas) {
     return out;
   };
   const QList<double> l = sizes(26);
-  EXPECT_NEAR(l[0], 4 * l[1], 1e-9);
+  EXPECT_NEAR(l[0], 6 * l[1], 1e-9) << "three small ones wide, two high";
   EXPECT_NEAR(l[1], l[3], 1e-9);
   const PresetPictureLayout u = presetPictureLayout(27, io.value(27));
   EXPECT_NEAR(u.areas[1].rect.left(), u.areas[3].rect.left(), 1e-9) << "the small ones stand in one column";
