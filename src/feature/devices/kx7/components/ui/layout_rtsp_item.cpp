@@ -37,6 +37,7 @@ constexpr int kMenuFontSize = 13;
 // Icon-font code points of the placeholder's camera.
 constexpr ushort kVideocamGlyph = 0xe04b;
 constexpr ushort kVideocamOffGlyph = 0xe04c;
+constexpr ushort kMoreGlyph = 0xe5d3;  // more_horiz
 
 QColor argbColor(quint32 argb) { return QColor::fromRgba(argb); }
 
@@ -175,6 +176,15 @@ void LayoutRTSP::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 
 namespace {
 
+// The "more" mark (three dots) of the icon font, filling `r`.
+void paintMoreGlyph(QPainter& p, const QRectF& r, const QColor& colour) {
+  p.save();
+  p.setFont(iconFont(int(r.height())));
+  p.setPen(colour);
+  p.drawText(r, Qt::AlignCenter, QString(QChar(kMoreGlyph)));
+  p.restore();
+}
+
 // The fill and, when drawn, the border along the inside of the box.
 void paintFrameDecoration(QPainter& p, const QRectF& box, QColor fill, const RtspBoundary& boundary) {
   p.fillRect(box, fill);
@@ -296,14 +306,14 @@ void LayoutRTSP::paintTapOverlay(QPainter& p) {
     p.setBrush(theme::withOpacity(Qt::black, kCornerButtonOpacity));
     p.drawRoundedRect(r, kCornerButtonRadius, kCornerButtonRadius);
     p.restore();
-    paintStreamIcon(p, r.adjusted(3, 3, -3, -3), StreamIcon::more, Qt::white);
+    paintMoreGlyph(p, r.adjusted(3, 3, -3, -3), Qt::white);
     return;
   }
   if (c->tapActions.size() > 1) {
     const QRectF box = boundingRect();
     const QRectF r(box.right() - kMoreIconInset - kMoreIconSize, box.top() + kMoreIconInset, kMoreIconSize,
                    kMoreIconSize);
-    paintStreamIcon(p, r, StreamIcon::more, theme::withOpacity(Qt::white, kMoreIconOpacity));
+    paintMoreGlyph(p, r, theme::withOpacity(Qt::white, kMoreIconOpacity));
   }
 }
 
