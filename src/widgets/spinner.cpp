@@ -2,12 +2,20 @@
 
 #include <cmath>
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QVariantAnimation>
 
 #include "widgets/theme.h"
 
 namespace brelo {
+
+namespace {
+constexpr int kTurnMs = 1400;
+constexpr int kButtonIconGap = 8;
+}  // namespace
 
 CircularSpinner::CircularSpinner(QWidget* parent, int diameter, qreal stroke)
     : QWidget(parent), m_animation(new QVariantAnimation(this)), m_color(theme::kPrimary),
@@ -16,7 +24,7 @@ CircularSpinner::CircularSpinner(QWidget* parent, int diameter, qreal stroke)
   setFixedSize(diameter, diameter);
   m_animation->setStartValue(0.0);
   m_animation->setEndValue(1.0);
-  m_animation->setDuration(1400);
+  m_animation->setDuration(kTurnMs);
   m_animation->setLoopCount(-1);
   connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     m_phase = v.toReal();
@@ -43,17 +51,52 @@ void CircularSpinner::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
 }
 
+void paintSpinnerArc(QPainter& p, const QRectF& box, const QColor& color, qreal stroke, qreal phase) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, stroke, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  const qreal inset = stroke / 2 + 1;
+  const QRectF arc = box.adjusted(inset, inset, -inset, -inset);
+  // The arc's length breathes between a quarter and three quarters of a turn.
+  const qreal span = 90.0 + 180.0 * (0.5 - 0.5 * std::cos(phase * 2 * M_PI));
+  const qreal start = -phase * 720.0;
+  p.drawArc(arc, static_cast<int>(start * 16), static_cast<int>(span * 16));
+  p.restore();
+}
+
 void CircularSpinner::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPen pen(m_color, m_stroke, Qt::SolidLine, Qt::RoundCap);
-  p.setPen(pen);
-  const qreal inset = m_stroke / 2 + 1;
-  const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-  // The arc's length breathes between a quarter and three quarters of a turn.
-  const qreal span = 90.0 + 180.0 * (0.5 - 0.5 * std::cos(m_phase * 2 * M_PI));
-  const qreal start = -m_phase * 720.0;
-  p.drawArc(box, static_cast<int>(start * 16), static_cast<int>(span * 16));
+  paintSpinnerArc(p, QRectF(rect()), m_color, m_stroke, m_phase);
+}
+
+ButtonSpinner::ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke, const QColor& color)
+    : QObject(button), m_button(button), m_animation(new QVariantAnimation(this)), m_color(color),
+      m_diameter(diameter), m_stroke(stroke) {
+  // The icon's box runs on past the arc: the gap before the button's text.
+  button->setIconSize(QSize(diameter + kButtonIconGap, diameter));
+  m_animation->setStartValue(0.0);
+  m_animation->setEndValue(1.0);
+  m_animation->setDuration(kTurnMs);
+  m_animation->setLoopCount(-1);
+  connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { draw(v.toReal()); });
+  draw(0);
+  m_animation->start();
+}
+
+void ButtonSpinner::draw(qreal phase) {
+  constexpr qreal kRatio = 2.0;
+  QPixmap frame(QSize(m_diameter + kButtonIconGap, m_diameter) * kRatio);
+  frame.setDevicePixelRatio(kRatio);
+  frame.fill(Qt::transparent);
+  {
+    QPainter p(&frame);
+    paintSpinnerArc(p, QRectF(0, 0, m_diameter, m_diameter), m_color, m_stroke, phase);
+  }
+  // A disabled button keeps the arc as it is instead of greying it.
+  QIcon icon(frame);
+  icon.addPixmap(frame, QIcon::Disabled);
+  m_button->setIcon(icon);
 }
 
 }  // namespace brelo

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QAbstractButton;
+class QPainter;
 class QVariantAnimation;
 
 namespace brelo {
@@ -31,5 +33,24 @@ class CircularSpinner : public QWidget {
   qreal m_stroke;
   qreal m_phase = 0;  // 0..1 over one turn
 };
+
+// The same arc drawn as a button's icon, turning for as long as this lives
+// (a child of the button): a spinner in the icon's place, before the text.
+class ButtonSpinner : public QObject {
+  Q_OBJECT
+ public:
+  ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke, const QColor& color);
+
+ private:
+  void draw(qreal phase);
+  QAbstractButton* m_button;
+  QVariantAnimation* m_animation;
+  QColor m_color;
+  int m_diameter;
+  qreal m_stroke;
+};
+
+// One frame of the spinner's arc in `box`: `phase` runs 0..1 over one turn.
+void paintSpinnerArc(QPainter& painter, const QRectF& box, const QColor& color, qreal stroke, qreal phase);
 
 }  // namespace brelo

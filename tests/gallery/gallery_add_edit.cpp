@@ -224,6 +224,49 @@ Registrar remoteUnitFound({"addedit_remote_unit_found", kPortrait, [] {
   return !pickers.isEmpty() && std::all_of(pickers.begin(), pickers.end(), [](auto* n) { return !n->loading(); });
 }});
 
+// Units found by their channel ids: one stored, one answering, one silent.
+class UnitDiscovery : public SampleDiscovery {
+ public:
+  QCoro::Task<QList<RemoteDiscoveredHost>> seed(QString) override {
+    QList<RemoteDiscoveredHost> found = hosts();
+    const char* serials[] = {"0a-1b-2c-3d-4e-5f-00-00", "0a-1b-2c-3d-4e-60-00-00", "0a-1b-2c-3d-4e-61-00-00"};
+    for (int i = 0; i < found.size(); ++i) found[i].serial = QString::fromLatin1(serials[i]);
+    co_return found;
+  }
+};
+
+Registrar remoteUnitSerials({"addedit_remote_unit_found_serials", kPortrait, [] {
+  SampleStore s;
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<UnitDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-18", std::nullopt, false, [](AddEditPage* p) {
+    p->controller()->vi794DiscoveryOpen = true;
+    run(p->controller()->findOnNetwork());
+  });
+  RemoteBrandDiscovery::setFactory({});
+  return w;
+}, [](QWidget* w) {
+  if (!pageReady(w)) return false;
+  const auto pickers = w->findChildren<DiscoveryBindNicSelector*>();
+  return !pickers.isEmpty() && std::all_of(pickers.begin(), pickers.end(), [](auto* n) { return !n->loading(); });
+}});
+
+// While the search runs: "Scanning…" with its spinner, closed and open.
+QWidget* unitScanning(bool open) {
+  SampleStore s;
+  RemoteBrandDiscovery::setFactory([] { return std::make_unique<QuietDiscovery>(); });
+  QWidget* w = pageSample(AddEditKind::remote, "-18", std::nullopt, false, [open](AddEditPage* p) {
+    p->controller()->vi794DiscoveryOpen = open;
+    p->controller()->scanning = true;
+    Q_EMIT p->controller()->changed();
+  });
+  RemoteBrandDiscovery::setFactory({});
+  return w;
+}
+
+Registrar remoteUnitScanning({"addedit_remote_unit_scanning", kPortrait, [] { return unitScanning(false); }, pageReady});
+Registrar remoteUnitScanningOpen({"addedit_remote_unit_scanning_open", kPortrait, [] { return unitScanning(true); },
+                                  pageReady});
+
 Registrar remoteFind({"addedit_remote_roku_find", kPortrait, [] {
   SampleStore s;
   RemoteBrandDiscovery::setFactory([] { return std::make_unique<SampleDiscovery>(); });

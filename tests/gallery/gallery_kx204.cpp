@@ -1,6 +1,10 @@
 // Samples of the decoder scene hub page on a demo decoder (nothing is sent):
 // a 2x2 scene with pending changes, wide and narrow, and a record without a
 // channel or sources.
+#include <chrono>
+
+#include <QCoroTimer>
+
 #include "common/async/start_detached.h"
 #include "feature/devices/kx204/device.h"
 #include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
@@ -89,6 +93,19 @@ QWidget* sourceEditor(bool furnished) {
   return sheet;
 }
 
+// While Find TX runs: the empty library's "Scanning…" button, or the
+// furnished header's spinner (the search stays open while the sample shows).
+QWidget* sourceEditorScanning(bool furnished) {
+  auto* sheet = new SourceEditorSheet(P::sourcesOfConst(demo(furnished)->item), [] {
+    return []() -> QCoro::Task<QList<Vi794FoundEncoder>> {
+      co_await QCoro::sleepFor(std::chrono::minutes(10));
+      co_return QList<Vi794FoundEncoder>{};
+    }();
+  });
+  startDetached(sheet->findTx(), QStringLiteral("gallery find tx"));
+  return sheet;
+}
+
 QWidget* presetsPage() {
   auto* page = new Vi794PresetsPage(demo(true));
   page->resize(560, 640);
@@ -120,6 +137,11 @@ Registrar kx204MainNarrow({"kx204_main_narrow", QSize(480, 860), [] { return mai
 Registrar kx204HubPanel({"kx204_hub_panel", QSize(520, 1100), [] { return hubPanel(); }, {}});
 Registrar kx204Sources({"kx204_source_editor", QSize(560, 640), [] { return sourceEditor(true); }, {}});
 Registrar kx204SourcesEmpty({"kx204_source_editor_empty", QSize(560, 520), [] { return sourceEditor(false); }, {}});
+Registrar kx204SourcesScanning({"kx204_source_editor_scanning", QSize(560, 640), [] { return sourceEditorScanning(true); },
+                               [](QWidget* w) { return static_cast<SourceEditorSheet*>(w)->scanning(); }});
+Registrar kx204SourcesEmptyScanning({"kx204_source_editor_empty_scanning", QSize(560, 520),
+                                    [] { return sourceEditorScanning(false); },
+                                    [](QWidget* w) { return static_cast<SourceEditorSheet*>(w)->scanning(); }});
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
 Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return presetEditor(); }, {}});
 Registrar kx204MainEmpty({"kx204_main_empty", QSize(900, 600), [] { return mainPage(false); }, {}});

@@ -162,6 +162,19 @@ Registrar kx655Filter({"kx655_filter", QSize(700, 460), [] {
   return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
 }, {}});
 
+// A chip preview's own loading and error views, in the output (160 x 90)
+// and input (80 x 45) preview sizes.
+Registrar kx655ChipPreviewViews({"kx655_chip_preview_views", QSize(300, 110), [] {
+  auto* sheet = new QWidget;
+  sheet->setStyleSheet(QStringLiteral("background:#303030;"));
+  QWidget* views[] = {new AdaptiveStreamErrorView(sheet), new AdaptiveStreamLoadingView(sheet),
+                      new AdaptiveStreamErrorView(sheet)};
+  views[0]->setGeometry(10, 10, 160, 90);
+  views[1]->setGeometry(190, 10, 80, 45);
+  views[2]->setGeometry(190, 60, 80, 45);
+  return sheet;
+}, {}});
+
 Registrar kx655StreamView({"kx655_stream_modal", QSize(800, 500), [] {
   return static_cast<QWidget*>(new StreamModal(QString::fromLatin1(kSampleStream), QStringLiteral("Lectern PC"),
                                                kx655SampleCache()));

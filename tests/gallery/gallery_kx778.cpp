@@ -1,13 +1,17 @@
 // Samples of the KX-778 multiview processor pages: Routing (user presets
 // and a factory preset's details), Audio and IO Settings, on a demo
 // processor with names, routes and a few switches off.
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx778/device.h"
+#include "feature/devices/kx778/page_logic.h"
 #include "feature/devices/kx778/ui/main_page.h"
 #include "feature/devices/kx778/ui/routing_page.h"
 #include "gallery/gallery.h"
@@ -62,24 +66,54 @@ QWidget* kx778MainPageSample(int tab, QSize size) {
   return nav;
 }
 
-// Drives the Routing tab to the MultiView "3x2 L" preset's details.
-bool kx778ShowFactoryDetails(QWidget* root) {
+// Drives the Routing tab to one factory preset's details: the tab at `tab`,
+// the entry titled `title`.
+bool kx778ShowDetails(QWidget* root, int tab, const char* title) {
   auto* page = root->findChild<MainPage*>();
   auto* routing = page ? qobject_cast<RoutingPage*>(page->shownTab()) : nullptr;
   if (!routing || !routing->presetTabs()) return false;
-  if (routing->presetTabs()->currentIndex() != 3) {
-    routing->presetTabs()->setCurrentIndex(3);
+  if (routing->presetTabs()->currentIndex() != tab) {
+    routing->presetTabs()->setCurrentIndex(tab);
     return false;
   }
   if (routing->applyButton()) return true;
   for (QPushButton* b : routing->factoryButtons())
-    if (b->text() == QLatin1String("3x2 L")) b->click();
+    if (b->text() == QLatin1String(title)) b->click();
   return false;
+}
+
+bool kx778ShowFactoryDetails(QWidget* root) { return kx778ShowDetails(root, 3, "3x2 L"); }
+
+// Every factory preset's picture under its number and title.
+QWidget* kx778PresetPictures() {
+  auto d = kx778SampleDevice();
+  auto* sheet = new QWidget;
+  auto* grid = new QGridLayout(sheet);
+  int n = 0;
+  for (const char* category : {"Matrix", "Video Wall", "MultiView"}) {
+    for (const FactoryPreset& preset : categoryPresets(*d, QLatin1String(category))) {
+      auto* cell = new QWidget(sheet);
+      auto* col = new QVBoxLayout(cell);
+      col->setContentsMargins(2, 2, 2, 2);
+      auto* title = new QLabel(QString::number(preset.number) + QStringLiteral("  ") + preset.title, cell);
+      title->setAlignment(Qt::AlignCenter);
+      col->addWidget(title);
+      col->addWidget(presetPictureView(preset, cell), 1);
+      grid->addWidget(cell, n / 6, n % 6);
+      ++n;
+    }
+  }
+  return sheet;
 }
 
 Registrar kx778Routing({"kx778_routing", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); }, {}});
 Registrar kx778RoutingFactory({"kx778_routing_factory", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); },
                                kx778ShowFactoryDetails});
+Registrar kx778RoutingWall({"kx778_routing_wall", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); },
+                            [](QWidget* w) { return kx778ShowDetails(w, 2, "(F) 1x2, 2x1"); }});
+Registrar kx778RoutingMatrix({"kx778_routing_matrix", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); },
+                              [](QWidget* w) { return kx778ShowDetails(w, 1, "Matrix 1-2-3-4"); }});
+Registrar kx778Pictures({"kx778_preset_pictures", QSize(960, 700), kx778PresetPictures, {}});
 Registrar kx778RoutingTall({"kx778_routing_tall", QSize(480, 800), [] { return kx778MainPageSample(0, QSize(480, 800)); }, {}});
 Registrar kx778IoSettings({"kx778_io_settings", QSize(900, 640), [] { return kx778MainPageSample(1, QSize(900, 640)); }, {}});
 Registrar kx778Audio({"kx778_audio", QSize(900, 640), [] { return kx778MainPageSample(2, QSize(900, 640)); }, {}});

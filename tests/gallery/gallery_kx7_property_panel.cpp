@@ -145,6 +145,18 @@ const Registrar stream({QStringLiteral("kx7_property_panel_stream"), QSize(300, 
                           return editorOf(r);
                         }, {}});
 
+// Bound to a variable and locked on the canvas: the source menu can be built
+// and the lock shows closed, in amber.
+const Registrar streamBound({QStringLiteral("kx7_property_panel_stream_bound"), QSize(300, 1700), [] {
+                               StreamUrlTable urls;
+                               urls.insert(QStringLiteral("hdmi1"), QStringLiteral("rtsp://127.0.0.1/live/main"));
+                               urls.insert(QStringLiteral("hdmi2"), QStringLiteral("rtsp://127.0.0.1/live/sub"));
+                               auto r = std::make_shared<RTSPComponent>("cam", 40, 80, 320, 180, urls);
+                               r->variableId = QStringLiteral("source");
+                               r->locked = true;
+                               return editorOf(r);
+                             }, {}});
+
 const Registrar slider({QStringLiteral("kx7_property_panel_slider"), QSize(300, 2000), [] {
                           auto sl = std::make_shared<SliderComponent>("vol", 40, 250, 440, 56);
                           sl->label = QStringLiteral("Volume");
@@ -153,6 +165,17 @@ const Registrar slider({QStringLiteral("kx7_property_panel_slider"), QSize(300, 
                           sl->commandOnDragEnd = false;
                           return editorOf(sl);
                         }, {}});
+// Discrete levels: the levels field grows with its wrapped text to three lines.
+const Registrar sliderDiscrete({QStringLiteral("kx7_property_panel_slider_discrete"), QSize(300, 1900), [] {
+                                  auto sl = std::make_shared<SliderComponent>("zone", 40, 250, 440, 56);
+                                  sl->label = QStringLiteral("Zone level");
+                                  sl->valueMode = SliderValueMode::discrete;
+                                  sl->levels = {"Off",    "Quiet", "Low",       "Medium low", "Medium", "Medium high",
+                                                "High",   "Loud",  "Very loud", "Party",      "Maximum", "Stage"};
+                                  sl->valueSuffix = QStringLiteral(" dB");
+                                  sl->valueDecimals = 1;
+                                  return editorOf(sl);
+                                }, {}});
 const Registrar radio({QStringLiteral("kx7_property_panel_radio"), QSize(300, 1300), [] {
                          return editorOf(std::make_shared<RadioGroupComponent>(
                              "src", 40, 250, 300, 48, QStringList{"TV", "Console", "Music"}, QStringLiteral("v")));

@@ -192,6 +192,44 @@ const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize
                               [] { return new StreamStatesSample; },
                               [](QWidget* w) { return static_cast<StreamStatesSample*>(w)->settled(); }});
 
+// Edit-mode placeholders at one to one: with and without a URL, in the
+// sizes whose message does not fit whole (150 x 110, 100 x 100).
+struct EditPlaceholdersSample : QGraphicsView {
+  EditPlaceholdersSample() {
+    setScene(&scene);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(QColor(0x30, 0x30, 0x30));
+    scene.setSceneRect(0, 0, 720, 280);
+    auto env = std::make_shared<ControlEnvironment>();
+    env->isEditMode = true;
+    const struct {
+      double x, y, w, h;
+      bool url;
+    } controls[] = {{10, 10, 320, 180, false}, {350, 10, 150, 110, false}, {520, 10, 100, 100, false},
+                    {640, 10, 60, 200, false},  {350, 140, 150, 110, true}, {520, 140, 100, 100, true},
+                    {10, 200, 320, 70, true}};
+    int n = 0;
+    for (const auto& c : controls) {
+      Json j = Json::parse(R"({"type":"rtsp"})");
+      j["id"] = "e" + std::to_string(n++);
+      j["x"] = c.x;
+      j["y"] = c.y;
+      j["width"] = c.w;
+      j["height"] = c.h;
+      if (c.url) j["streamUrlByValue"] = {{"", "rtsp://127.0.0.1:8554/stage"}};
+      LayoutRtspInputs in;
+      in.component = RTSPComponent::fromJson(j);
+      auto* item = new LayoutRTSP(env, in);
+      item->setPos(c.x, c.y);
+      scene.addItem(item);
+    }
+  }
+  QGraphicsScene scene;
+};
+
+const Registrar editPlaceholders({QStringLiteral("kx7_runtime_stream_edit_placeholders"), QSize(720, 280),
+                                  [] { return new EditPlaceholdersSample; }, {}});
+
 // The frames two controls leave after acting: sent (green) and not sent (grey).
 QWidget* feedbackSample() {
   auto* page = new ControlsSample(false);

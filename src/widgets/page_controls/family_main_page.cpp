@@ -14,6 +14,7 @@
 #include "common/common_func.h"
 #include "common/json.h"
 #include "data/value_notifier.h"
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/mode_name_change_modal.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/preset_modal.h"
@@ -26,6 +27,8 @@ namespace brelo {
 namespace family_main_detail {
 
 constexpr const char* kApplyText = "Apply";
+constexpr ushort kAddBoxGlyph = 0xe146;
+constexpr int kApplyIcon = 24;
 
 }  // namespace family_main_detail
 using namespace family_main_detail;
@@ -49,7 +52,8 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
   if (shell.apply) {
-    m_apply = new QPushButton(QStringLiteral("\u229E ") + QLatin1String(kApplyText), this);
+    m_apply = new QPushButton(glyphIcon(kAddBoxGlyph, theme::kOnPrimary, kApplyIcon), QLatin1String(kApplyText), this);
+    m_apply->setIconSize(QSize(kApplyIcon, kApplyIcon));
     m_apply->setObjectName(m_prefix + QStringLiteral("Apply"));
     m_apply->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:16px;padding:8px 20px;"
                                           "font-weight:bold;}")

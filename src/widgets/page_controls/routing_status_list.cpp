@@ -3,10 +3,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "common/json.h"
+#include "widgets/elided_label.h"
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
@@ -15,9 +18,17 @@ namespace brelo {
 
 namespace routing_status_detail {
 
-constexpr int kBadge = 28;
+constexpr int kBadge = 24;
+constexpr int kTvTop = 2;
+// The television glyph's stand below its screen, in pixels at size 24.
+constexpr int kTvStand = 2;
+constexpr int kArrow = 30;
+constexpr int kArrowSpace = 10;
+constexpr int kNameGap = 10;
 constexpr int kHeaderGap = 50;
-constexpr int kNameWidth = 200;
+constexpr int kRuleHeight = 2;
+constexpr ushort kTvGlyph = 0xe333;
+constexpr ushort kArrowBackGlyph = 0xe5c4;
 
 const Json* portEntry(const Json& ports, const char* kind, const std::string& key) {
   if (!ports.is_object() || !ports.contains(kind) || !ports[kind].is_object() || !ports[kind].contains(key)) return nullptr;
@@ -28,23 +39,50 @@ QString nameOf(const Json* entry) {
   return entry && entry->is_object() && entry->contains("name") ? jsonValueText((*entry)["name"]) : QString();
 }
 
-QLabel* badge(const QString& text, bool output, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setAlignment(Qt::AlignCenter);
-  label->setFixedSize(kBadge + (output ? 8 : 0), kBadge);
-  // Outputs: a white number on a blue screen; inputs: black on an orange disc.
-  label->setStyleSheet(output ? QStringLiteral("background:%1;color:white;border-radius:4px;font-weight:bold;")
-                                    .arg(controls::kOutputBlue.name())
-                              : QStringLiteral("background:%1;color:black;border-radius:%2px;font-weight:bold;")
-                                    .arg(controls::kInputOrange.name())
-                                    .arg(kBadge / 2));
-  return label;
-}
+// The badge at the head of a row: an output is a blue television with its
+// number in white over it, an input an orange disc with its position in
+// black. The label keeps the number as its text.
+class PortBadge : public QLabel {
+ public:
+  PortBadge(const QString& text, bool output, QWidget* parent) : QLabel(text, parent), m_output(output) {
+    setFixedSize(kBadge, output ? kBadge + kTvTop : kBadge);
+    setFont(theme::font(theme::kLabelSmall, true));
+  }
 
-QLabel* name(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, kNameWidth));
-  label->setToolTip(text);
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRectF face(0, 0, kBadge, kBadge);
+    if (m_output) {
+      face.translate(0, kTvTop);
+      p.setFont(iconFont(kBadge));
+      p.setPen(controls::kOutputBlue);
+      p.drawText(face, Qt::AlignCenter, QString(QChar(kTvGlyph)));
+    } else {
+      p.setPen(Qt::NoPen);
+      p.setBrush(controls::kInputOrange);
+      p.drawEllipse(face);
+    }
+    p.setFont(font());
+    p.setPen(m_output ? QColor(Qt::white) : QColor(Qt::black));
+    // On the television the number stands in the screen, above the stand.
+    p.drawText(m_output ? face.adjusted(0, 0, 0, -kTvStand) : face, Qt::AlignCenter | Qt::TextSingleLine, text());
+  }
+
+ private:
+  bool m_output;
+};
+
+QLabel* badge(const QString& text, bool output, QWidget* parent) { return new PortBadge(text, output, parent); }
+
+ElidedLabel* name(const QString& text, QWidget* parent) {
+  auto* label = new ElidedLabel(parent);
+  QFont f = label->font();
+  f.setWeight(QFont::Medium);
+  label->setFont(f);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  label->setFullText(text);
   return label;
 }
 
@@ -87,17 +125,20 @@ RoutingStatusList::RoutingStatusList(DriverPtr device, QString noSource, QWidget
     const std::string k = std::to_string(n);
     const Json* out = portEntry(ports, "outputs", k);
     auto* row = new QHBoxLayout;
+    row->setSpacing(0);
     row->addWidget(badge(portLeadingText(*m_device, out ? *out : Json::object(), n - 1), true, body));
+    row->addSpacing(kNameGap);
     QLabel* outName = name(nameOf(out), body);
     row->addWidget(outName, 1);
-    auto* arrow = new QLabel(QStringLiteral("\u2190"), body);
-    arrow->setFont(theme::font(theme::kTitleLarge));
-    row->addWidget(arrow);
+    row->addSpacing(kArrowSpace);
+    row->addWidget(glyphIconLabel(kArrowBackGlyph, theme::kOnSurface, kArrow, body));
+    row->addSpacing(kArrowSpace);
     const QString source = out && out->is_object() && out->contains("in") ? jsonValueText((*out)["in"]) : QString();
     const Json* in = portEntry(ports, "inputs", source.toStdString());
     // An output without a known source shows an empty badge.
     QLabel* srcBadge = badge(portLeadingText(*m_device, Json::object(), n - 1), false, body);
     row->addWidget(srcBadge);
+    row->addSpacing(kNameGap);
     QLabel* srcName = name(in ? nameOf(in) : m_noSource, body);
     row->addWidget(srcName, 1);
     rows->addLayout(row);
@@ -116,9 +157,7 @@ RoutingStatusList::RoutingStatusList(DriverPtr device, QString noSource, QWidget
 
 void RoutingStatusList::refreshNames() {
   for (int n = 1; n <= m_outputNames.size(); ++n) {
-    const QString text = nameOf(portEntry(m_device->ports(), "outputs", std::to_string(n)));
-    m_outputNames[n - 1]->setText(m_outputNames[n - 1]->fontMetrics().elidedText(text, Qt::ElideRight, kNameWidth));
-    m_outputNames[n - 1]->setToolTip(text);
+    static_cast<ElidedLabel*>(m_outputNames[n - 1])->setFullText(nameOf(portEntry(m_device->ports(), "outputs", std::to_string(n))));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "widgets/icon_font.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/theme.h"
 
@@ -11,7 +12,13 @@ namespace brelo {
 
 namespace {
 constexpr const char* kMenuGlyph = "\u22EE";  // vertical ellipsis
+constexpr int kTabIcon = 24;
+
+// A code point of the icon font (its private use area), not a character.
+bool isIconFontGlyph(const QString& glyph) {
+  return glyph.size() == 1 && glyph.at(0).unicode() >= 0xE000 && glyph.at(0).unicode() <= 0xF8FF;
 }
+}  // namespace
 
 FamilyTabBar::FamilyTabBar(const QString& prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent)
     : QWidget(parent) {
@@ -25,8 +32,21 @@ FamilyTabBar::FamilyTabBar(const QString& prefix, std::span<const FamilyTabSpec>
   for (int i = 0; i < int(tabs.size()); ++i) {
     auto* b = new QToolButton(this);
     b->setObjectName(prefix + QStringLiteral("Tab%1").arg(i));
-    b->setText(QString::fromUtf8(tabs[size_t(i)].glyph) + QLatin1Char('\n') + QString::fromUtf8(tabs[size_t(i)].label));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const QString glyph = QString::fromUtf8(tabs[size_t(i)].glyph);
+    const QString label = QString::fromUtf8(tabs[size_t(i)].label);
+    if (isIconFontGlyph(glyph)) {
+      // An icon of the icon font over the label, in the accent while shown.
+      const ushort code = glyph.at(0).unicode();
+      QIcon icon = glyphIcon(code, theme::kOnSurface, kTabIcon);
+      icon.addPixmap(glyphIcon(code, theme::kPrimary, kTabIcon).pixmap(QSize(kTabIcon, kTabIcon)), QIcon::Normal, QIcon::On);
+      b->setIcon(icon);
+      b->setIconSize(QSize(kTabIcon, kTabIcon));
+      b->setText(label);
+      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    } else {
+      b->setText(glyph + QLatin1Char('\n') + label);
+      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
     b->setCheckable(true);
     b->setAutoRaise(true);
     b->setFont(theme::font(theme::kLabelMedium));

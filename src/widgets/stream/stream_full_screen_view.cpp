@@ -1,5 +1,7 @@
 #include "widgets/stream/stream_full_screen_view.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QGraphicsDropShadowEffect>
@@ -8,13 +10,20 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo {
 
 namespace stream_full_screen_detail {
 
-inline const QColor kLiveBadgeFill{0xE5, 0x39, 0x35};
+inline const QColor kLiveBadgeFill = theme::kRed;
+constexpr ushort kCloseGlyph = 0xe5cd;
+constexpr const char* kCloseTip = "Close";
+constexpr ushort kPlayGlyph = 0xe037;
+constexpr int kCloseIcon = 24;
+constexpr int kLiveIcon = 16;
+constexpr int kLivePadH = 8, kLivePadV = 3, kLiveGap = 4, kLiveRadius = 4;
 constexpr double kTopShade = 0.8;
 constexpr int kTitleSize = 20;
 constexpr int kTopBarHeight = 64;
@@ -35,6 +44,33 @@ class TopBar : public QWidget {
     shade.setColorAt(0, dark);
     shade.setColorAt(1, QColor(0, 0, 0, 0));
     p.fillRect(rect(), shade);
+  }
+};
+
+// The red badge: a white play icon and the bold white text (the label's own).
+class LiveBadge : public QLabel {
+ public:
+  LiveBadge(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+  QSize sizeHint() const override {
+    const QFontMetrics fm(font());
+    return {2 * kLivePadH + kLiveIcon + kLiveGap + fm.horizontalAdvance(text()),
+            2 * kLivePadV + std::max(kLiveIcon, fm.height())};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLiveBadgeFill);
+    p.drawRoundedRect(QRectF(rect()), kLiveRadius, kLiveRadius);
+    const QRect icon(kLivePadH, (height() - kLiveIcon) / 2, kLiveIcon, kLiveIcon);
+    p.setPen(Qt::white);
+    p.setFont(iconFont(kLiveIcon));
+    p.drawText(icon, Qt::AlignCenter, QString(QChar(kPlayGlyph)));
+    p.setFont(font());
+    p.drawText(QRect(icon.right() + 1 + kLiveGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
   }
 };
 
@@ -66,18 +102,17 @@ StreamFullScreenView::StreamFullScreenView(const QString& title, QWidget* parent
   row->addWidget(m_title, 1);
   m_close = new QToolButton(m_topBar);
   m_close->setObjectName(QStringLiteral("streamViewClose"));
-  m_close->setText(QStringLiteral("\u2715"));
+  m_close->setIcon(glyphIcon(kCloseGlyph, Qt::white, kCloseIcon));
+  m_close->setIconSize(QSize(kCloseIcon, kCloseIcon));
+  m_close->setToolTip(QLatin1String(kCloseTip));
   m_close->setAutoRaise(true);
-  m_close->setFont(theme::font(kTitleSize));
   m_close->setStyleSheet(QStringLiteral("QToolButton{color:white;background:transparent;border:none;padding:4px;}"));
   connect(m_close, &QToolButton::clicked, this, &QDialog::close);
   row->addWidget(m_close);
 
-  m_live = new QLabel(QStringLiteral("\u25B6 ") + QLatin1String(kStreamLiveText), this);
+  m_live = new LiveBadge(QLatin1String(kStreamLiveText), this);
   m_live->setObjectName(QStringLiteral("streamViewLive"));
   m_live->setFont(theme::font(theme::kLabelMedium, true));
-  m_live->setStyleSheet(
-      QStringLiteral("color:white;background:%1;border-radius:4px;padding:3px 8px;").arg(kLiveBadgeFill.name()));
   m_live->setAttribute(Qt::WA_TransparentForMouseEvents);
   place();
 }

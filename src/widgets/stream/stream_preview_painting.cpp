@@ -109,10 +109,7 @@ double pulseOpacityAt(double cycle) {
   return kPulseLow + (kPulseHigh - kPulseLow) * curve.valueForProgress(tri);
 }
 
-namespace {
-
-// Up to `maxLines` lines of `text` wrapped to `width`, the last elided.
-QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines) {
+QStringList wrappedStreamLines(const QString& text, const QFont& font, double width, int maxLines) {
   QStringList lines;
   const QFontMetricsF fm(font);
   for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
@@ -134,8 +131,6 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width, i
   return lines;
 }
 
-}  // namespace
-
 void paintWaitingChrome(QPainter& painter, const QRectF& box, const WaitingChrome& chrome, double pulseOpacity) {
   const QColor color = chrome.error ? kStreamErrorText : theme::withOpacity(Qt::white, kWaitingTextOpacity);
   const QString message = chrome.message.trimmed();
@@ -143,7 +138,7 @@ void paintWaitingChrome(QPainter& painter, const QRectF& box, const WaitingChrom
   const QFontMetricsF fm(font);
   const double lineHeight = fm.height() * kWaitingLineHeight;
   const double textWidth = std::max(10.0, box.width() - 2 * theme::kSpacingSmall);
-  const QStringList lines = message.isEmpty() ? QStringList() : wrappedLines(message, font, textWidth, kWaitingMaxLines);
+  const QStringList lines = message.isEmpty() ? QStringList() : wrappedStreamLines(message, font, textWidth, kWaitingMaxLines);
   const double total = kWaitingIconSize + (lines.isEmpty() ? 0 : kWaitingGap + lines.size() * lineHeight);
   double y = box.center().y() - total / 2;
   painter.save();

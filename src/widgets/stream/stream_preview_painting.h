@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include "services/stream/image_fit.h"
 #include "services/stream/stream_media_backend.h"
 
+class QFont;
 class QPainter;
 
 namespace brelo {
@@ -41,6 +43,10 @@ QRectF fittedRect(QSizeF source, const QRectF& box, ImageFit fit);
 void paintFittedFrame(QPainter& painter, const QRectF& box, const QImage& image, ImageFit fit);
 
 void paintStreamIcon(QPainter& painter, const QRectF& rect, StreamIcon icon, QColor color);
+
+// Up to `maxLines` lines of `text` (its line breaks kept) wrapped to
+// `width`; when more would follow, the last one ends with an ellipsis.
+QStringList wrappedStreamLines(const QString& text, const QFont& font, double width, int maxLines);
 
 struct WaitingChrome {
   QString message;

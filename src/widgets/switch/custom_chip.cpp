@@ -18,6 +18,24 @@ constexpr int kSwitchChipMaxWidth = 320;  // past this a name is cut (whole in t
 constexpr int kSwitchIcon = 16;
 constexpr int kSwitchGap = 5;
 constexpr int kSwitchPad = 8;
+constexpr double kSwitchRadius = 8;
+
+// A rounded box whose corners along `joined` are square.
+QPainterPath chipOutline(const QRectF& r, double radius, std::optional<Qt::Edge> joined) {
+  QPainterPath path;
+  path.addRoundedRect(r, radius, radius);
+  if (!joined) return path;
+  QRectF half = r;
+  switch (*joined) {
+    case Qt::TopEdge: half.setBottom(r.center().y()); break;
+    case Qt::BottomEdge: half.setTop(r.center().y()); break;
+    case Qt::LeftEdge: half.setRight(r.center().x()); break;
+    case Qt::RightEdge: half.setLeft(r.center().x()); break;
+  }
+  QPainterPath square;
+  square.addRect(half);
+  return path.united(square).simplified();
+}
 }  // namespace
 
 SwitchChip::SwitchChip(int index, QIcon icon, QColor color, QString label, QString connections, bool selected,
@@ -47,6 +65,11 @@ SwitchChip::SwitchChip(int index, QIcon icon, QColor color, QString label, QStri
   connect(this, &QAbstractButton::clicked, this, &SwitchChip::handleClick);
   setAccessibleName(shownLabel());
   refreshToolTip();
+}
+
+void SwitchChip::setJoinedEdge(std::optional<Qt::Edge> edge) {
+  m_joinedEdge = edge;
+  QWidget::update();
 }
 
 int SwitchChip::elevation() const { return isDown() ? kPressedElevation : kElevation; }
@@ -131,8 +154,7 @@ void SwitchChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const bool sel = shownSelected();
-  QPainterPath path;
-  path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+  const QPainterPath path = chipOutline(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kSwitchRadius, m_joinedEdge);
   p.fillPath(path, sel ? m_selectedColor : theme::kPrimaryContainer);
   p.setPen(QPen(m_selected ? m_selectedColor : controls::kSoftBorder, 1));
   p.drawPath(path);

@@ -3,6 +3,7 @@
 // output what it is linked to. The page decides what a tap does; the chip
 // draws the state it is given and reports the tap.
 #include <functional>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QColor>
@@ -49,6 +50,10 @@ class SwitchChip : public QAbstractButton {
 
   // How far the chip stands off the page: lower while pressed.
   int elevation() const;
+  // The side the chip shares with a preview: its corners there are square,
+  // so chip and preview read as one block (none by default).
+  void setJoinedEdge(std::optional<Qt::Edge> edge);
+  std::optional<Qt::Edge> joinedEdge() const { return m_joinedEdge; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -77,6 +82,7 @@ class SwitchChip : public QAbstractButton {
   QColor m_selectedColor;
   bool m_initialSelected;
   QGraphicsDropShadowEffect* m_shadow = nullptr;
+  std::optional<Qt::Edge> m_joinedEdge;
 };
 
 }  // namespace brelo

@@ -37,6 +37,9 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/discovery_bind_nic_selector.h"
+#include "widgets/elided_label.h"
+#include "widgets/icon_font.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -45,41 +48,96 @@ using namespace add_edit_text;
 
 namespace {
 
-// A found host's tile: the trailing mark sits at the tile's end, and the
-// lines are cut with an ellipsis before it, so it stays on a narrow page.
+// A found host's dense tile: the leading icon, the title over an optional
+// muted subtitle, and the trailing mark at the tile's end; the lines are cut
+// with an ellipsis before the mark, so it stays on a narrow page.
 class HostTileButton : public QPushButton {
  public:
-  HostTileButton(QStringList lines, QString trail, QWidget* parent)
-      : QPushButton(parent), m_lines(std::move(lines)), m_trail(new QLabel(trail, this)) {
-    m_trail->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_trail->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                               .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
-    fit();
+  struct Look {
+    QPixmap icon;
+    QString title, subtitle;
+    bool mutedTitle = false;
+    QString trailText;  // empty: the chevron
+  };
+  HostTileButton(const Look& look, QWidget* parent) : QPushButton(parent) {
+    setAccessibleName(look.title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
+    row->setSpacing(kGap);
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("hostTileIcon"));
+    icon->setPixmap(look.icon);
+    icon->setFixedSize(kHostIcon, kHostIcon);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    m_title = new ElidedLabel(look.title, this);
+    m_title->setObjectName(QStringLiteral("hostTileTitle"));
+    if (look.mutedTitle) m_title->setStyleSheet(mutedStyle());
+    lines->addWidget(m_title);
+    if (!look.subtitle.isEmpty()) {
+      m_subtitle = new ElidedLabel(look.subtitle, this);
+      m_subtitle->setObjectName(QStringLiteral("hostTileSubtitle"));
+      m_subtitle->setFont(theme::font(kSubtitlePoints));
+      m_subtitle->setStyleSheet(mutedStyle());
+      lines->addWidget(m_subtitle);
+    }
+    row->addLayout(lines, 1);
+    QLabel* trail = nullptr;
+    if (look.trailText.isEmpty()) {
+      trail = glyphIconLabel(kChevronGlyph, kMuted, kChevron, this);
+    } else {
+      trail = new QLabel(look.trailText, this);
+      trail->setFont(theme::font(theme::kBodySmall));
+      trail->setStyleSheet(mutedStyle());
+    }
+    trail->setObjectName(QStringLiteral("hostTileTrail"));
+    row->addWidget(trail, 0, Qt::AlignVCenter);
+    for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
+  QSize sizeHint() const override { return layout()->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout()->minimumSize(); }
 
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QPushButton::resizeEvent(event);
-    fit();
-  }
+  static constexpr int kHostIcon = 22;
 
  private:
-  static constexpr int kTrailGap = 12;
+  static constexpr int kPadH = 12, kPadV = 6, kGap = 16, kChevron = 20, kSubtitlePoints = 12;
+  static constexpr ushort kChevronGlyph = 0xe5cc;
+  static inline const QColor kMuted = theme::withOpacity(theme::kOnSurface, 0.6);
+  static QString mutedStyle() { return QStringLiteral("color: %1; background: transparent;").arg(kMuted.name(QColor::HexArgb)); }
 
-  void fit() {
-    const QSize mark = m_trail->sizeHint();
-    m_trail->setGeometry(width() - mark.width() - kTrailGap, (height() - mark.height()) / 2, mark.width(), mark.height());
-    // The icon, its gap, the sheet's padding on both sides, and the mark.
-    const int room = std::max(40, width() - iconSize().width() - 28 - mark.width() - kTrailGap);
-    const QFontMetrics metrics = fontMetrics();
-    QStringList shown;
-    for (const QString& line : m_lines) shown << metrics.elidedText(line, Qt::ElideRight, room);
-    setText(shown.join(QLatin1Char('\n')));
-  }
-
-  QStringList m_lines;
-  QLabel* m_trail;
+  ElidedLabel* m_title = nullptr;
+  ElidedLabel* m_subtitle = nullptr;
 };
+
+// Icon-font code points of the found hosts' leading icons.
+constexpr ushort kInAppGlyph = 0xe86c;  // check_circle
+constexpr ushort kLanGlyph = 0xeb2f;
+
+constexpr ushort kRadarGlyph = 0xf04e;
+constexpr int kFindIcon = 18;
+constexpr int kFindIconGap = 8;
+
+// The find button's icon, with the gap before its text.
+void setGlyphWithGap(QPushButton* button, ushort glyph, const QColor& colour) {
+  QPixmap padded(QSize(kFindIcon + kFindIconGap, kFindIcon) * 2);
+  padded.setDevicePixelRatio(2);
+  padded.fill(Qt::transparent);
+  {
+    QPainter p(&padded);
+    p.drawPixmap(0, 0, glyphIcon(glyph, colour, kFindIcon).pixmap(kFindIcon, kFindIcon));
+  }
+  button->setIcon(QIcon(padded));
+  button->setIconSize(QSize(kFindIcon + kFindIconGap, kFindIcon));
+}
+
+// A find button while the search runs: "Scanning…" after a turning spinner.
+constexpr int kScanSpinner = kFindIcon;
+constexpr qreal kScanSpinnerStroke = 2.0;
+void showScanning(QPushButton* find) {
+  find->setText(QString::fromUtf8(kScanning));
+  new ButtonSpinner(find, kScanSpinner, kScanSpinnerStroke, theme::kPrimary);
+}
 
 constexpr double kImageAspect = 1.50625;
 constexpr int kImageWidth = 200;
@@ -571,7 +629,7 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     row->addWidget(new DiscoveryBindNicSelector(!c->busy(), std::nullopt, true, [](std::optional<QString>) {}, inner), 1);
     QPushButton* find = addButton(QString::fromLatin1(kFind), inner);
     find->setProperty("tonal", true);
-    if (c->scanning) find->setText(QString::fromUtf8(kScanning));
+    if (c->scanning) showScanning(find);
     find->setEnabled(!c->busy());
     connect(find, &QPushButton::clicked, this,
             [this] { startDetached(m_controller->findOnNetwork(), QStringLiteral("find")); });
@@ -584,9 +642,9 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     QPushButton* find = addButton(label, inner);
     if (c->isVi794()) {
       find->setProperty("outlined", true);
-      find->setIcon(QIcon(add_edit_icons::radar(18, theme::kPrimary)));
+      setGlyphWithGap(find, kRadarGlyph, theme::kPrimary);
     }
-    if (c->scanning) find->setText(QString::fromUtf8(kScanning));
+    if (c->scanning) showScanning(find);
     find->setEnabled(!c->busy());
     // Long labels are cut at the page's edge instead of widening the form.
     find->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -612,16 +670,21 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
   for (const RemoteDiscoveredHost& host : c->hosts) {
     const QString title = c->isVi794() ? host.ip : host.displayLabel();
     const QString sub = c->isVi794() ? host.serial.value_or(QString()).trimmed() : host.subtitle();
-    const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QStringLiteral("\u203A");
-    QStringList lines{title};
-    if (!sub.isEmpty()) lines << sub;
-    auto* tile = new HostTileButton(lines, trail, inner);
-    tile->setObjectName(QStringLiteral("hostTile"));
+    const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QString();
     const bool silent = host.reachable == false;
     const QColor iconColour = silent ? theme::withOpacity(theme::kOnSurface, 0.4) : accent;
-    const QPixmap icon = host.isAlreadyAdded() ? add_edit_icons::tick(22, iconColour)
-                                               : (c->isVi794() ? add_edit_icons::lan(22, iconColour) : add_edit_icons::television(22, iconColour));
-    tile->setIcon(QIcon(icon));
+    const int size = HostTileButton::kHostIcon;
+    HostTileButton::Look look;
+    look.icon = host.isAlreadyAdded() ? glyphIcon(kInAppGlyph, iconColour, size).pixmap(size, size)
+                : c->isVi794()        ? glyphIcon(kLanGlyph, iconColour, size).pixmap(size, size)
+                                      : add_edit_icons::television(size, iconColour);
+    look.title = title;
+    look.subtitle = sub;
+    // A unit that does not answer steps back; other kinds keep their title.
+    look.mutedTitle = silent && c->isVi794();
+    look.trailText = trail;
+    auto* tile = new HostTileButton(look, inner);
+    tile->setObjectName(QStringLiteral("hostTile"));
     // A card, not a filled button: the accent icon must stay visible on it.
     tile->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px; color: %1; background-color: %2;"
                                        " border: 1px solid %3; border-radius: 12px; }"

@@ -145,6 +145,98 @@ std::optional<FactoryPreset> selectedPreset(const Device& device, const PresetSe
 
 QString presetPicture(int number) { return QLatin1String(kPresetPicturePrefix) + QString::number(number) + ".png"; }
 
+namespace preset_picture_detail {
+
+// A screen's height for its width of one (16:9).
+constexpr double kScreenH = 9.0 / 16.0;
+// The space between two screens of a matrix or a wall.
+constexpr double kBezel = 0.06;
+constexpr int kMatrixEnd = 5, kWallEnd = 25, kFlippedWalls = 15;
+
+QRectF screenAt(double col, double row) {
+  return QRectF(col * (1 + kBezel), row * (kScreenH + kBezel), 1, kScreenH);
+}
+
+// Where each output's screen stands in the walls 5..14, by column and row.
+QList<QPointF> wallScreens(int wall) {
+  switch (wall) {
+    case 10: return {{0, 0}, {1, 0}, {2, 0}, {2, 1}};  // a 1x2 beside a 2x1
+    case 11: return {{0, 0}, {0, 1}, {0, 2}, {1, 1}};  // three stacked, one beside
+    case 12: return {{0, 0}, {1, 0}, {2, 0}, {1, 1}};  // three in a row, one below
+    case 13: return {{0, 0}, {0, 1}, {0, 2}, {0, 3}};
+    case 14: return {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    default: return {{0, 0}, {1, 0}, {0, 1}, {1, 1}};  // two by two
+  }
+}
+
+int inputOf(const QString& io, int output) {
+  const QChar c = output < io.size() ? io[output] : QChar(QLatin1Char('0' + output));
+  return c.isDigit() ? c.digitValue() : -1;
+}
+
+}  // namespace preset_picture_detail
+
+PresetPictureLayout presetPictureLayout(int number, const QString& io) {
+  using namespace preset_picture_detail;
+  PresetPictureLayout layout;
+  if (number < kMatrixEnd) {
+    // Four separate screens, each showing its own input.
+    for (int o = 0; o < kPortCount; ++o) {
+      layout.screens << screenAt(o % 2, o / 2);
+      layout.areas << PresetPictureArea{layout.screens.last(), inputOf(io, o)};
+    }
+    return layout;
+  }
+  if (number < kWallEnd) {
+    layout.flipped = number >= kFlippedWalls;
+    const int wall = layout.flipped ? number - (kFlippedWalls - kMatrixEnd) : number;
+    const QList<QPointF> at = wallScreens(wall);
+    for (const QPointF& cell : at) layout.screens << screenAt(cell.x(), cell.y());
+    // The screens that show one input make one wall: one area over them all.
+    QList<int> done;
+    for (int o = 0; o < kPortCount; ++o) {
+      const int input = inputOf(io, o);
+      if (input < 0) {
+        layout.areas << PresetPictureArea{layout.screens[o], -1};
+        continue;
+      }
+      if (done.contains(input)) continue;
+      done << input;
+      QRectF span;
+      for (int k = o; k < kPortCount; ++k)
+        if (inputOf(io, k) == input) span = span.isNull() ? layout.screens[k] : span.united(layout.screens[k]);
+      layout.areas << PresetPictureArea{span, input};
+    }
+    return layout;
+  }
+  // A multiview: one screen split among the four inputs.
+  const double w = 2, h = 2 * kScreenH;
+  layout.screens << QRectF(0, 0, w, h);
+  const auto area = [&](double x, double y, double aw, double ah, int slot) {
+    layout.areas << PresetPictureArea{QRectF(x * w, y * h, aw * w, ah * h), inputOf(io, slot)};
+  };
+  switch (number) {
+    case 26:  // one large over three small in a row
+      area(0, 0, 1, 2.0 / 3, 0);
+      for (int k = 0; k < 3; ++k) area(k / 3.0, 2.0 / 3, 1.0 / 3, 1.0 / 3, k + 1);
+      break;
+    case 27:  // one large beside three small in a column
+      area(0, 0, 2.0 / 3, 1, 0);
+      for (int k = 0; k < 3; ++k) area(2.0 / 3, k / 3.0, 1.0 / 3, 1.0 / 3, k + 1);
+      break;
+    case 28:  // four stacked
+      for (int k = 0; k < 4; ++k) area(0, k / 4.0, 1, 0.25, k);
+      break;
+    case 29:  // four side by side
+      for (int k = 0; k < 4; ++k) area(k / 4.0, 0, 0.25, 1, k);
+      break;
+    default:  // two by two
+      for (int k = 0; k < 4; ++k) area((k % 2) / 2.0, (k / 2) / 2.0, 0.5, 0.5, k);
+      break;
+  }
+  return layout;
+}
+
 QString userPresetName(const Device& device, int position) {
   const std::string k = std::to_string(position + 1);
   const Json& modes = device.modes();

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QCoroTask>
 
@@ -92,6 +93,22 @@ struct FactoryPreset {
 QList<FactoryPreset> categoryPresets(const Device& device, const QString& category);
 std::optional<FactoryPreset> selectedPreset(const Device& device, const PresetSelection& selection);
 QString presetPicture(int number);
+
+// What a factory preset's picture draws, on a grid where a screen is one
+// unit wide: the screens (the four outputs, or the one output a multiview
+// splits) and the areas the inputs fill. A video wall's area spans the
+// screens it joins; a multiview's areas lie inside its one screen.
+struct PresetPictureArea {
+  QRectF rect;
+  int input = -1;  // 0-based; -1 for an output left to its own source
+};
+struct PresetPictureLayout {
+  QList<QRectF> screens;
+  QList<PresetPictureArea> areas;
+  bool flipped = false;  // the "(F)" walls: the picture turned upside down
+};
+// The layout of factory preset `number` with its output pattern `io`.
+PresetPictureLayout presetPictureLayout(int number, const QString& io);
 // The user preset's name (the `modes` entry p + 1).
 QString userPresetName(const Device& device, int position);
 QCoro::Task<bool> recallUserPreset(DevicePtr device, int position);

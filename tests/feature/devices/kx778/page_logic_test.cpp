@@ -2,6 +2,8 @@
 // map they change and the command lines the loopback processor receives.
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "common/json.h"
 #include "fakes/http_fake.h"
 #include "feature/devices/kx778/device.h"
@@ -162,6 +164,64 @@ TEST_F(Kx778PagesTest, PresetDialogActionsSendTheSceneAndSaySo) {
   fake.close();
   EXPECT_FALSE(test::run(onPressedPresetLoad(&context, host, 3)));
   EXPECT_EQ(messages, (QStringList{"Preset loaded", "Preset saved", "Communication error"}));
+}
+
+// Each factory picture draws its own layout: matrices four screens of their
+// own, walls one area over the screens they join, multiviews one screen split.
+TEST(Kx778PresetPictures, EachLayoutDrawsItsScreensAndAreas) {
+  const auto device = std::make_shared<Device>();
+  QHash<int, QString> io;
+  for (const char* category : {"Matrix", "Video Wall", "MultiView"})
+    for (const FactoryPreset& p : categoryPresets(*device, QLatin1String(category))) io.insert(p.number, p.io);
+  ASSERT_EQ(io.size(), 30);
+  struct Case {
+    int number;
+    int screens;
+    QList<int> inputs;        // the areas' inputs, in order (-1: a separate output)
+    QList<int> spans;         // how many screens each area covers (multiview: 0)
+    bool flipped;
+  };
+  const Case cases[] = {
+      {0, 4, {0, 1, 2, 3}, {1, 1, 1, 1}, false},  {2, 4, {1, 1, 1, 1}, {1, 1, 1, 1}, false},
+      {5, 4, {0}, {4}, false},                    {6, 4, {0, 1}, {2, 2}, false},
+      {7, 4, {0, -1, -1}, {2, 1, 1}, false},      {10, 4, {0, 1}, {2, 2}, false},
+      {11, 4, {0, -1}, {3, 1}, false},            {14, 4, {0}, {4}, false},
+      {20, 4, {0, 1}, {2, 2}, true},              {25, 1, {0, 1, 2, 3}, {0, 0, 0, 0}, false},
+      {26, 1, {0, 1, 2, 3}, {0, 0, 0, 0}, false}, {29, 1, {0, 1, 2, 3}, {0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    const PresetPictureLayout l = presetPictureLayout(c.number, io.value(c.number));
+    EXPECT_EQ(l.screens.size(), c.screens) << c.number;
+    EXPECT_EQ(l.flipped, c.flipped) << c.number;
+    ASSERT_EQ(l.areas.size(), c.inputs.size()) << c.number;
+    for (int k = 0; k < l.areas.size(); ++k) {
+      EXPECT_EQ(l.areas[k].input, c.inputs[k]) << c.number << " area " << k;
+      int covered = 0;
+      const QRectF area = l.areas[k].rect.adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+      for (const QRectF& s : l.screens) covered += area.contains(s) ? 1 : 0;
+      if (c.spans[k] > 0) EXPECT_EQ(covered, c.spans[k]) << c.number << " area " << k;
+      else EXPECT_TRUE(l.screens[0].adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(l.areas[k].rect)) << c.number << " area " << k;
+    }
+  }
+  // "3x2 L": one large area over three equal small ones in a row; "2x3 U"
+  // the large one beside three in a column; the 2x2 multiview four equal.
+  const auto sizes = [&](int n) {
+    QList<double> out;
+    for (const PresetPictureArea& a : presetPictureLayout(n, io.value(n)).areas) out << a.rect.width() * a.rect.height();
+    return out;
+  };
+  const QList<double> l = sizes(26);
+  EXPECT_NEAR(l[0], 6 * l[1], 1e-9) << "three small ones wide, two high";
+  EXPECT_NEAR(l[1], l[3], 1e-9);
+  const PresetPictureLayout u = presetPictureLayout(27, io.value(27));
+  EXPECT_NEAR(u.areas[1].rect.left(), u.areas[3].rect.left(), 1e-9) << "the small ones stand in one column";
+  EXPECT_GT(u.areas[0].rect.height(), u.areas[1].rect.height() * 2.5);
+  const QList<double> q = sizes(25);
+  EXPECT_NEAR(q[0], q[3], 1e-9);
+  // Rows and columns differ: "4x1" stacks, "1x4" lines up.
+  const PresetPictureLayout stacked = presetPictureLayout(28, io.value(28));
+  EXPECT_GT(stacked.areas[1].rect.top(), stacked.areas[0].rect.top());
+  EXPECT_DOUBLE_EQ(stacked.areas[1].rect.left(), stacked.areas[0].rect.left());
 }
 
 }  // namespace page_logic_test

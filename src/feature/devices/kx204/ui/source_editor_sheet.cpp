@@ -24,6 +24,7 @@
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/icon_font.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
@@ -132,6 +133,10 @@ namespace {
 constexpr ushort kRadarGlyph = 0xf04e;    // radar
 constexpr ushort kEncoderGlyph = 0xe308;  // cast_connected
 constexpr ushort kStreamGlyph = 0xe157;   // link
+// The search's spinners: small in the header, the icon's size on Find TX.
+constexpr int kHeaderSpinner = 16;
+constexpr int kButtonSpinner = 18;
+constexpr qreal kSpinnerStroke = 2.0;
 
 QToolButton* rowIconButton(ushort glyph, const QString& name, QWidget* parent) {
   return glyphToolButton(glyph, theme::kOnSurface, 22, name, parent);
@@ -285,7 +290,11 @@ void SourceEditorSheet::rebuild() {
   title->setFont(theme::font(theme::kTitleMedium, true));
   hrow->addWidget(title, 1);
   const bool empty = m_model.sources().isEmpty();
-  if (m_scanning && !empty) hrow->addWidget(new QLabel(QStringLiteral("Scanning…"), header));
+  if (m_scanning && !empty) {
+    auto* spinner = new CircularSpinner(header, kHeaderSpinner, kSpinnerStroke);
+    spinner->setObjectName(QStringLiteral("kx204ScanSpinner"));
+    hrow->addWidget(spinner);
+  }
   auto findTxNow = [this] { startDetached(findTx(), QStringLiteral("kx204 find tx")); };
   auto addTx = [this] { startDetached(editTx(std::nullopt), QStringLiteral("kx204 add tx")); };
   auto addStream = [this] { startDetached(editStream(std::nullopt), QStringLiteral("kx204 add stream")); };
@@ -320,7 +329,8 @@ void SourceEditorSheet::rebuild() {
     // One filled action (Find TX, with a radar); the manual ways are outlined.
     auto* find = new QPushButton(m_scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find TX"), m_body);
     find->setObjectName(QStringLiteral("kx204FindTx"));
-    if (!m_scanning) find->setIcon(glyphIcon(kRadarGlyph, theme::kOnPrimary, 20));
+    if (m_scanning) new ButtonSpinner(find, kButtonSpinner, kSpinnerStroke, theme::kPrimary);
+    else find->setIcon(glyphIcon(kRadarGlyph, theme::kOnPrimary, 20));
     find->setEnabled(!m_scanning);
     connect(find, &QPushButton::clicked, this, findTxNow);
     col->addWidget(find);

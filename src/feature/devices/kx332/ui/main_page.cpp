@@ -11,8 +11,8 @@ namespace brelo::kx332 {
 
 namespace kx332_main_detail {
 
-// Video settings, notes.
-constexpr FamilyTabSpec kTabs[] = {{"\u2699", kTabTexts[0]}, {"\u2630", kTabTexts[1]}};
+// Icon-font code points: video settings, notes.
+constexpr FamilyTabSpec kTabs[] = {{"\uea75", kTabTexts[0]}, {"\ue26c", kTabTexts[1]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 // Side margin of the body: 2 % of the window width.
 constexpr double kSideMargin = 0.02;

@@ -1,10 +1,13 @@
 #include "feature/devices/kx655/ui/inputs_page.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,6 +28,12 @@ namespace inputs_page_detail {
 
 constexpr int kPreviewWidth = 400;
 constexpr int kPreviewHeight = 225;
+constexpr int kPreviewBorder = 1;
+constexpr int kPreviewRadius = 8;
+constexpr int kBadgeIcon = 16;
+constexpr int kBadgeInset = 6;
+constexpr double kZoomBadgeOpacity = 0.54;
+constexpr ushort kZoomInGlyph = 0xe8ff;
 
 // The preview box: the shared stream, a play badge and a zoom badge; a tap
 // opens the full-screen view.
@@ -35,9 +44,13 @@ class PreviewBox : public QFrame {
     setObjectName(QStringLiteral("kx655PreviewBox"));
     setFixedHeight(kPreviewHeight);
     setMaximumWidth(kPreviewWidth);
-    setStyleSheet(QStringLiteral("#kx655PreviewBox{background:black;border:1px solid #A5D6A7;border-radius:6px;}"));
+    setStyleSheet(QStringLiteral("#kx655PreviewBox{background:black;border:%1px solid %2;border-radius:%3px;}")
+                      .arg(kPreviewBorder)
+                      .arg(theme::kLightGreen.name())
+                      .arg(kPreviewRadius));
     auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(1, 1, 1, 1);
+    // The style sheet's border already insets the contents.
+    stack->setContentsMargins(0, 0, 0, 0);
     if (playsAsMjpeg(url)) {
       mjpeg = new MjpegStreamView(
           url, QLatin1String(kMjpegKeyPrefix) + url, ImageFit::cover,
@@ -48,12 +61,8 @@ class PreviewBox : public QFrame {
       view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::cover, {}, this);
       stack->addWidget(view);
     }
-    auto* play = new QLabel(QStringLiteral("\u25B6"), this);
-    play->setStyleSheet(QStringLiteral("background:#43A047;color:white;border-radius:4px;padding:1px 4px;"));
-    auto* zoom = new QLabel(QStringLiteral("\u2295"), this);
-    zoom->setStyleSheet(QStringLiteral("background:#424242;color:white;border-radius:4px;padding:1px 4px;"));
-    m_play = play;
-    m_zoom = zoom;
+    m_play = playBadge(kBadgeIcon, this);
+    m_zoom = glyphBadge(kZoomInGlyph, theme::withOpacity(Qt::black, kZoomBadgeOpacity), kBadgeIcon, this);
   }
   CachedStreamWidget* view = nullptr;
   MjpegStreamView* mjpeg = nullptr;
@@ -61,10 +70,16 @@ class PreviewBox : public QFrame {
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QFrame::resizeEvent(e);
-    m_play->adjustSize();
-    m_zoom->adjustSize();
-    m_play->move(width() - m_play->width() - 6, 6);
-    m_zoom->move(6, 6);
+    // The stream inside is clipped to the box's rounded corners.
+    QWidget* inner = view ? static_cast<QWidget*>(view) : mjpeg;
+    if (inner) {
+      QPainterPath path;
+      const double r = std::max(0, kPreviewRadius - kPreviewBorder);
+      path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size() - QSize(2 * kPreviewBorder, 2 * kPreviewBorder))), r, r);
+      inner->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+    m_play->move(width() - m_play->width() - kBadgeInset, kBadgeInset);
+    m_zoom->move(kBadgeInset, kBadgeInset);
     m_play->raise();
     m_zoom->raise();
   }

@@ -1,10 +1,14 @@
 #include "feature/devices/kx655/ui/operation_page.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,7 +29,9 @@
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "feature/devices/kx655/ui/widgets/mjpeg_stream_view.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/page_controls/control_style.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/theme.h"
 
@@ -34,6 +40,15 @@ namespace brelo::kx655 {
 namespace operation_page_detail {
 
 constexpr int kOutputPreviewW = 160, kOutputPreviewH = 90, kInputPreviewW = 80, kInputPreviewH = 45;
+constexpr int kOutputPreviewBorder = 2, kInputPreviewBorder = 1;
+constexpr double kPreviewRadius = 8;
+constexpr int kOutputBadgeIcon = 14, kInputBadgeIcon = 10;
+constexpr int kBadgeInset = 4;
+// An output chip's box; its preview is as wide.
+constexpr int kOutputChipWidth = 160;
+constexpr int kChipIcon = 16;
+constexpr ushort kTvGlyph = 0xe333;
+constexpr ushort kHollowCircleGlyph = 0xe836;  // radio_button_unchecked
 constexpr int kWideScreen = 600;
 constexpr int kChipGap = 4;
 constexpr int kPanelWidth = 240;
@@ -115,16 +130,72 @@ bool picked(Device& d, const Json& entry) {
 }
 
 
-// A chip with its preview: above it for an output, left of it for an input.
+// The black box of a chip's preview: rounded on its free side, square where
+// it meets the chip, its border in the chip's selected colour while the chip
+// is picked (else white at 12 %), the green play badge at its top right. The
+// player inside is clipped to the box.
+class ChipPreviewFrame : public QWidget {
+ public:
+  ChipPreviewFrame(QWidget* player, QSize size, Qt::Edge joined, int border, QColor borderColour, int badgeIcon,
+                   QWidget* parent)
+      : QWidget(parent), m_player(player), m_joined(joined), m_border(border), m_borderColour(std::move(borderColour)) {
+    setFixedSize(size);
+    player->setParent(this);
+    player->setFixedSize(size - QSize(2 * border, 2 * border));
+    player->move(border, border);
+    const double r = std::max(0.0, kPreviewRadius - border);
+    const QPainterPath inner = outline(QRectF(QPointF(0, 0), QSizeF(player->size())), r);
+    player->setMask(QRegion(inner.toFillPolygon().toPolygon()));
+    m_badge = playBadge(badgeIcon, this);
+    m_badge->move(width() - m_badge->width() - kBadgeInset - border, kBadgeInset + border);
+    m_badge->raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double half = m_border / 2.0;
+    const QPainterPath path = outline(QRectF(rect()).adjusted(half, half, -half, -half), kPreviewRadius - half);
+    p.fillPath(path, Qt::black);
+    p.setPen(QPen(m_borderColour, m_border));
+    p.drawPath(path);
+  }
+
+ private:
+  QPainterPath outline(const QRectF& r, double radius) const {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    QRectF half = r;
+    if (m_joined == Qt::BottomEdge) half.setTop(r.center().y());
+    else half.setLeft(r.center().x());
+    QPainterPath square;
+    square.addRect(half);
+    return path.united(square).simplified();
+  }
+
+  QWidget* m_player;
+  Qt::Edge m_joined;
+  int m_border;
+  QColor m_borderColour;
+  QLabel* m_badge = nullptr;
+};
+
+// A chip with its preview: above it for an output, left of it for an input;
+// the two read as one block.
 QWidget* withPreview(QWidget* host, SwitchChip* chip, QWidget* preview, bool output) {
   auto* box = new QWidget(host);
   QBoxLayout* layout = output ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  preview->setParent(box);
-  layout->addWidget(preview);
+  const QSize size = output ? QSize(kOutputPreviewW, kOutputPreviewH) : QSize(kInputPreviewW, kInputPreviewH);
+  const QColor border = chip->shownSelected() ? chip->selectedColor() : controls::kSoftBorder;
+  layout->addWidget(new ChipPreviewFrame(preview, size, output ? Qt::BottomEdge : Qt::RightEdge,
+                                         output ? kOutputPreviewBorder : kInputPreviewBorder, border,
+                                         output ? kOutputBadgeIcon : kInputBadgeIcon, box));
   chip->setParent(box);
-  // Preview and chip form one block: an input chip as high as its preview.
+  chip->setJoinedEdge(output ? Qt::TopEdge : Qt::LeftEdge);
+  // An input chip is as high as its preview.
   if (!output) chip->setFixedHeight(kInputPreviewH);
   layout->addWidget(chip);
   return box;
@@ -272,9 +343,11 @@ void OperationPage::redraw() {
     auto onSelected = [this, key](bool, int, const QString&, const DriverPtr&) {
       tapOutput(*device(), device()->ports()[std::to_string(key)]);
     };
-    auto* chip = new SwitchChip(key, QIcon(), theme::kPrimary, d->getPortName(entry), connected, picked(*d, entry),
-                                onSelected, QString::fromLatin1(keys::kOutPort), driver, m_outputHost);
+    auto* chip = new SwitchChip(key, glyphIcon(kTvGlyph, theme::kPrimary, kChipIcon), theme::kPrimary,
+                                d->getPortName(entry), connected, picked(*d, entry), onSelected,
+                                QString::fromLatin1(keys::kOutPort), driver, m_outputHost);
     chip->setObjectName(QStringLiteral("kx655OutChip%1").arg(key));
+    chip->setFixedWidth(kOutputChipWidth);
     // An output previews the input that feeds it.
     const auto input = entry.contains(keys::kInput) ? replyInt(entry[keys::kInput]) : std::nullopt;
     const auto url = input ? inputStreamUrl(*d, static_cast<int>(*input)) : std::nullopt;
@@ -291,8 +364,9 @@ void OperationPage::redraw() {
     auto onSelected = [this, key](bool, int, const QString&, const DriverPtr&) {
       startDetached(routeTo(this, device(), device()->ports()[std::to_string(key)]), QStringLiteral("KX655 route"));
     };
-    auto* chip = new SwitchChip(key, QIcon(), theme::kWarning, d->getPortName(entry), QString(), false, onSelected,
-                                QString::fromLatin1(keys::kInPort), driver, m_inputHost);
+    auto* chip = new SwitchChip(key, glyphIcon(kHollowCircleGlyph, theme::kWarning, kChipIcon), theme::kWarning,
+                                d->getPortName(entry), QString(), false, onSelected, QString::fromLatin1(keys::kInPort),
+                                driver, m_inputHost);
     chip->setObjectName(QStringLiteral("kx655InChip%1").arg(key));
     const auto inPort = entry.contains(keys::kInPort) ? replyInt(entry[keys::kInPort]) : std::nullopt;
     const auto url = inPort ? inputStreamUrl(*d, static_cast<int>(*inPort)) : std::nullopt;

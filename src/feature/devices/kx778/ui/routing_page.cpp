@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include "common/app_paths.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx778/device.h"
+#include "widgets/elided_label.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -22,7 +24,8 @@ namespace brelo::kx778 {
 
 namespace routing_page_detail {
 
-inline const QColor kIdleButton{0x61, 0x61, 0x61};
+inline const QColor kIdleButton = theme::kGrey;
+constexpr int kDetailLines = 4;
 inline const QColor kInputTints[] = {theme::kPrimary, theme::kWarning, theme::kOnline, theme::kSecondary};
 
 QString buttonStyle(bool selected) {
@@ -30,13 +33,17 @@ QString buttonStyle(bool selected) {
       .arg((selected ? theme::kPrimary : kIdleButton).name());
 }
 
-// The picture of a factory layout: the asset when it is there, else the four
-// outputs drawn as tiles tinted by the input they show.
+// The picture of a factory layout: the asset when it is there, else the
+// layout drawn: its screens, and the inputs over them as tinted areas with
+// their numbers (a wall's area spans its screens; a multiview's areas split
+// its one screen).
 class PresetPicture : public QWidget {
  public:
-  PresetPicture(const FactoryPreset& preset, QWidget* parent) : QWidget(parent), m_preset(preset) {
+  PresetPicture(const FactoryPreset& preset, QWidget* parent)
+      : QWidget(parent), m_layout(presetPictureLayout(preset.number, preset.io)) {
     const QString file = Assets::path(presetPicture(preset.number));
     if (QFile::exists(file)) m_pixmap.load(file);
+    setObjectName(QStringLiteral("kx778PresetPicture"));
     setMinimumSize(120, 80);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
@@ -45,34 +52,63 @@ class PresetPicture : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect area = rect().adjusted(4, 4, -4, -4);
+    const QRect area = rect().adjusted(kPictureMargin, kPictureMargin, -kPictureMargin, -kPictureMargin);
     if (!m_pixmap.isNull()) {
       const QPixmap scaled = m_pixmap.scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
       p.drawPixmap(area.center() - scaled.rect().center(), scaled);
       return;
     }
-    const int side = std::min(area.width() / 2, area.height() / 2);
-    const QRect grid(area.center() - QPoint(side, side), QSize(2 * side, 2 * side));
-    for (int o = 0; o < kPortCount; ++o) {
-      const QRect tile(grid.x() + (o % 2) * side, grid.y() + (o / 2) * side, side, side);
-      const QChar c = o < m_preset.io.size() ? m_preset.io[o] : QChar(QLatin1Char('0' + o));
-      const bool used = c.isDigit();
-      const int input = used ? c.digitValue() : -1;
-      p.setPen(QPen(theme::kOnSurface, 1));
-      p.setBrush(used ? kInputTints[input % 4] : kIdleButton);
-      p.drawRect(tile.adjusted(2, 2, -2, -2));
+    QRectF bounds;
+    for (const QRectF& s : m_layout.screens) bounds = bounds.isNull() ? s : bounds.united(s);
+    if (bounds.isEmpty()) return;
+    const double scale = std::min(area.width() / bounds.width(), area.height() / bounds.height());
+    const QPointF origin = QPointF(area.center()) - QPointF(bounds.width() * scale, bounds.height() * scale) / 2;
+    const auto place = [&](const QRectF& r) {
+      return QRectF(origin + (r.topLeft() - bounds.topLeft()) * scale, r.size() * scale);
+    };
+    for (const PresetPictureArea& a : m_layout.areas) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(a.input >= 0 ? kInputTints[a.input % 4] : kIdleButton);
+      p.drawRect(place(a.rect).adjusted(kAreaGap, kAreaGap, -kAreaGap, -kAreaGap));
+    }
+    // The screens' frames over the areas: a wall shows where its screens meet.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(theme::kOnSurface, 1));
+    for (const QRectF& s : m_layout.screens) p.drawRect(place(s));
+    // Each input's number on a patch of its tint, over the frames; the
+    // flipped walls' numbers stand upside down.
+    const QFont number = theme::font(theme::kTitleSmall, true);
+    const QFontMetricsF fm(number);
+    p.setFont(number);
+    for (const PresetPictureArea& a : m_layout.areas) {
+      if (a.input < 0) continue;
+      const QString digit = QString::number(a.input + 1);
+      const QSizeF patch(fm.horizontalAdvance(digit) + 2 * kNumberPad, fm.height());
+      p.save();
+      p.translate(place(a.rect).center());
+      if (m_layout.flipped) p.rotate(180);
+      const QRectF box(QPointF(-patch.width() / 2, -patch.height() / 2), patch);
+      p.setPen(Qt::NoPen);
+      p.setBrush(kInputTints[a.input % 4]);
+      p.drawRoundedRect(box, kNumberPad, kNumberPad);
       p.setPen(theme::kOnPrimary);
-      p.drawText(tile, Qt::AlignCenter, used ? QString::number(input + 1) : QStringLiteral("-"));
+      p.drawText(box, Qt::AlignCenter, digit);
+      p.restore();
     }
   }
 
  private:
-  FactoryPreset m_preset;
+  static constexpr int kPictureMargin = 4;
+  static constexpr double kAreaGap = 1.5;
+  static constexpr double kNumberPad = 3;
+  PresetPictureLayout m_layout;
   QPixmap m_pixmap;
 };
 
 }  // namespace routing_page_detail
 using namespace routing_page_detail;
+
+QWidget* presetPictureView(const FactoryPreset& preset, QWidget* parent) { return new PresetPicture(preset, parent); }
 
 RoutingPage::RoutingPage(DevicePtr device, QWidget* parent) : TabPage(std::move(device), parent) {
   setObjectName(QStringLiteral("kx778RoutingPage"));
@@ -185,6 +221,7 @@ QWidget* RoutingPage::userGrid(QWidget* parent) {
   auto* buttons = new QWidget(w);
   auto* flow = new ChipFlowLayout(buttons);
   flow->setSpacings(kUserButtonGap, kUserButtonGap);
+  flow->setRunAlignment(Qt::AlignHCenter);
   const QSize screen = window()->size();
   const int width = screen.width() / (screen.width() > screen.height() ? 7 : 4);
   for (int p = 0; p < kPresetCount; ++p) {
@@ -251,15 +288,20 @@ QWidget* RoutingPage::details(QWidget* parent) {
   box->setStyleSheet(QStringLiteral("QFrame#kx778PresetDetails{border:1px solid %1;border-radius:10px;}")
                          .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb)));
   auto* col = new QVBoxLayout(box);
-  auto* title = new QLabel(preset->title, box);
+  // Title and description take at most four lines each, cut with an ellipsis.
+  auto* title = new ElidedLabel(box);
+  title->setObjectName(QStringLiteral("kx778PresetTitle"));
   title->setFont(theme::font(theme::kTitleSmall, true));
   title->setAlignment(Qt::AlignCenter);
-  title->setWordWrap(true);
+  title->setMaxLines(kDetailLines);
+  title->setFullText(preset->title);
   col->addWidget(title);
   col->addWidget(new PresetPicture(*preset, box), 1);
-  auto* desc = new QLabel(preset->desc, box);
+  auto* desc = new ElidedLabel(box);
+  desc->setObjectName(QStringLiteral("kx778PresetDesc"));
   desc->setAlignment(Qt::AlignCenter);
-  desc->setWordWrap(true);
+  desc->setMaxLines(kDetailLines);
+  desc->setFullText(preset->desc);
   col->addWidget(desc);
   m_apply = new QPushButton(QLatin1String(kApplyText), box);
   m_apply->setObjectName(QStringLiteral("kx778Apply"));

@@ -22,6 +22,9 @@ inline constexpr const char* kApplyText = "Apply";
 inline constexpr int kUserButtonHeight = 50;
 inline constexpr int kUserButtonGap = 16;
 
+// A factory preset's picture, scaled to the space it is given.
+QWidget* presetPictureView(const FactoryPreset& preset, QWidget* parent = nullptr);
+
 class RoutingPage : public TabPage {
   Q_OBJECT
  public:

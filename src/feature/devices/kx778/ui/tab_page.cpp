@@ -7,6 +7,7 @@
 
 #include "feature/devices/kx778/device.h"
 #include "widgets/divider_line.h"
+#include "widgets/elided_label.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx778 {
@@ -66,11 +67,12 @@ QLabel* header(const QString& text, QWidget* parent) {
 }
 
 QLabel* portName(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
+  // At most two lines, the second cut with an ellipsis.
+  auto* l = new ElidedLabel(parent);
   l->setFont(theme::font(theme::kBodyMedium));
   l->setAlignment(Qt::AlignCenter);
-  l->setWordWrap(true);
-  l->setMaximumHeight(QFontMetrics(l->font()).lineSpacing() * kNameLines + 4);
+  l->setMaxLines(kNameLines);
+  l->setFullText(text);
   return l;
 }
 

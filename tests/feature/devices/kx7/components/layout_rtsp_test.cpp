@@ -183,6 +183,38 @@ TEST(LayoutRtspItem, PlaceholdersInEditAndWithoutUrl) {
     for (int x = 2; x < 58; x += 4) ASSERT_EQ(s.pixel(x, y), fill) << x << "," << y;
 }
 
+// In edit mode a small control shows fewer message lines rather than let
+// its frame cut the icon or a line: the drawn icon and text keep clear of
+// the content box's edges, top and bottom.
+TEST(LayoutRtspItem, SmallEditPlaceholdersKeepIconAndLinesInsideTheFrame) {
+  ItemRig rig;
+  struct Size {
+    double w, h;
+    bool url;
+  };
+  for (const Size& sz : {Size{150, 110, false}, Size{100, 100, false}, Size{150, 110, true}, Size{100, 100, true},
+                         Size{320, 180, false}}) {
+    auto it = rig.item(component(sz.url ? table({{"", kA}}) : StreamUrlTable{}, std::nullopt, sz.w, sz.h), true);
+    const QImage img = render(*it, QStringLiteral("placeholder-edit-%1x%2").arg(sz.w).arg(sz.h));
+    const QRect content = it->contentRect().toAlignedRect();
+    const QRgb fill = img.pixel(content.left() + 1, content.top() + 1);
+    int first = -1, last = -1;
+    for (int y = content.top(); y <= content.bottom(); ++y)
+      for (int x = content.left(); x <= content.right(); ++x)
+        if (img.pixel(x, y) != fill) {
+          if (first < 0) first = y;
+          last = y;
+        }
+    ASSERT_GE(first, 0) << sz.w << "x" << sz.h;
+    EXPECT_GT(first, content.top() + 1) << sz.w << "x" << sz.h << ": the icon's top is cut";
+    EXPECT_LT(last, content.bottom() - 1) << sz.w << "x" << sz.h << ": a line is cut";
+  }
+  // Four lines at most, fewer where the box holds fewer under the icon.
+  EXPECT_EQ(LayoutRTSP::placeholderMaxLines(178, 19), 4);
+  EXPECT_EQ(LayoutRTSP::placeholderMaxLines(108, 19), 3);
+  EXPECT_EQ(LayoutRTSP::placeholderMaxLines(62, 19), 1);
+}
+
 TEST(LayoutRtspItem, BorderWidthIsLimitedAndCanBeHidden) {
   ItemRig rig;
   auto wide = component(StreamUrlTable{});

@@ -6,10 +6,33 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "widgets/icon_font.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx655 {
+
+namespace {
+constexpr ushort kVideocamOffGlyph = 0xe04c;
+constexpr ushort kPlayGlyph = 0xe037;
+constexpr int kBadgePadding = 2;
+constexpr int kBadgeRadius = 4;
+}  // namespace
+
+QLabel* glyphBadge(ushort glyph, const QColor& fill, int iconSize, QWidget* parent) {
+  auto* badge = new QLabel(parent);
+  badge->setObjectName(QStringLiteral("kx655Badge"));
+  badge->setPixmap(glyphIcon(glyph, Qt::white, iconSize).pixmap(iconSize, iconSize));
+  badge->setStyleSheet(QStringLiteral("#kx655Badge{background:%1;border-radius:%2px;padding:%3px;}")
+                           .arg(fill.name(QColor::HexArgb))
+                           .arg(kBadgeRadius)
+                           .arg(kBadgePadding));
+  badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+  badge->adjustSize();
+  return badge;
+}
+
+QLabel* playBadge(int iconSize, QWidget* parent) { return glyphBadge(kPlayGlyph, theme::kGreen, iconSize, parent); }
 
 QWidget* streamErrorView(QWidget* parent) {
   auto* label = new QLabel(QString::fromLatin1(kStreamErrorText), parent);
@@ -52,17 +75,10 @@ void AdaptiveStreamErrorView::paintEvent(QPaintEvent*) {
   const QRect textBox = fm.boundingRect(QRect(0, 0, width(), 2 * fm.height()), Qt::AlignHCenter | Qt::TextWordWrap, text);
   const double blockH = icon + gap + textBox.height();
   const double top = (height() - blockH) / 2.0;
-  // The video-off mark: a camera body and lens with a slash through them.
   const QRectF box((width() - icon) / 2.0, top, icon, icon);
-  p.setPen(QPen(ink, std::max(1.5, icon / 12.0)));
-  p.setBrush(Qt::NoBrush);
-  const QRectF body(box.left(), box.top() + icon * 0.25, icon * 0.66, icon * 0.5);
-  p.drawRoundedRect(body, icon * 0.08, icon * 0.08);
-  QPolygonF lens;
-  lens << QPointF(body.right(), body.center().y()) << QPointF(box.right(), body.top())
-       << QPointF(box.right(), body.bottom());
-  p.drawPolygon(lens);
-  p.drawLine(box.topLeft() + QPointF(icon * 0.1, icon * 0.1), box.bottomRight() - QPointF(icon * 0.1, icon * 0.1));
+  p.setFont(iconFont(icon));
+  p.setPen(ink);
+  p.drawText(box, Qt::AlignCenter, QString(QChar(kVideocamOffGlyph)));
   p.setFont(f);
   p.drawText(QRectF(0, top + icon + gap, width(), textBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, text);
 }

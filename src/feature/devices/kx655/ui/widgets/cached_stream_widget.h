@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 #include "feature/devices/kx655/stream_cache.h"
 #include "services/stream/image_fit.h"
 
@@ -47,5 +49,10 @@ class AdaptiveStreamErrorView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 inline constexpr const char* kStreamErrorText = "Stream Error";
+
+// A small badge of one white icon-font glyph on `fill`, for a preview's corner.
+QLabel* glyphBadge(ushort glyph, const QColor& fill, int iconSize, QWidget* parent);
+// The green badge with a play icon that marks a live preview.
+QLabel* playBadge(int iconSize, QWidget* parent);
 
 }  // namespace brelo::kx655

@@ -10,11 +10,18 @@
 #include "common/debug_log.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "services/stream/stream_preview_types.h"
+#include "widgets/icon_font.h"
 #include "widgets/spinner.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx655 {
+
+namespace {
+constexpr ushort kErrorGlyph = 0xe000;  // the icon font's "error"
+constexpr int kErrorIcon = 24;
+constexpr int kLargeErrorIcon = 48;
+}  // namespace
 
 bool playsAsMjpeg(const QString& url) {
   return StreamPreviewUrlTypes::classify(url.trimmed()) == StreamPreviewProtocol::http;
@@ -112,13 +119,25 @@ void AdaptiveStreamLoadingView::paintEvent(QPaintEvent*) {
 }
 
 QWidget* redErrorView(QWidget* parent, bool large) {
-  auto* label = new QLabel(QStringLiteral("\u26A0\n") + QLatin1String(kStreamErrorText), parent);
-  label->setObjectName(large ? QStringLiteral("kx655StreamModalError") : QStringLiteral("kx655StreamRowError"));
-  label->setAlignment(Qt::AlignCenter);
+  // A red error icon over "Stream Error" in red, on black.
+  auto* box = new QWidget(parent);
+  box->setObjectName(large ? QStringLiteral("kx655StreamModalError") : QStringLiteral("kx655StreamRowError"));
+  box->setAutoFillBackground(true);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::WindowText, theme::kRed);
+  box->setPalette(palette);
+  auto* column = new QVBoxLayout(box);
+  column->setAlignment(Qt::AlignCenter);
+  column->addWidget(glyphIconLabel(kErrorGlyph, theme::kRed, large ? kLargeErrorIcon : kErrorIcon, box), 0,
+                    Qt::AlignHCenter);
+  auto* label = new QLabel(QLatin1String(kStreamErrorText), box);
   label->setFont(theme::font(large ? theme::kTitleLarge : theme::kBodySmall, true));
-  // The previews' own error colour (the text constant of this family shares its name).
-  label->setStyleSheet(QStringLiteral("background:black;color:%1;").arg(brelo::kStreamErrorText.name()));
-  return label;
+  label->setAlignment(Qt::AlignCenter);
+  // The application's style sheet gives labels their colour: this one's too.
+  label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(theme::kRed.name()));
+  column->addWidget(label, 0, Qt::AlignHCenter);
+  return box;
 }
 
 QWidget* ringLoadingView(QWidget* parent, const QString& text, bool large) {

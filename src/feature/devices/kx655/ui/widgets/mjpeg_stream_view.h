@@ -13,11 +13,12 @@
 
 #include "services/stream/image_fit.h"
 #include "services/stream/mjpeg_stream_client.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx655 {
 
 // The light green of the preview boxes' rings and borders.
-inline const QColor kPreviewRing{0xA5, 0xD6, 0xA7};
+inline const QColor kPreviewRing = theme::kLightGreen;
 inline constexpr const char* kLoadingText = "Loading...";
 inline constexpr const char* kLoadingStreamText = "Loading Stream...";
 inline constexpr const char* kMjpegKeyPrefix = "mjpeg_";

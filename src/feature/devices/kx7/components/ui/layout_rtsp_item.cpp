@@ -16,6 +16,7 @@
 
 #include "common/async/start_detached.h"
 #include "services/stream/stream_preview_texts.h"
+#include "widgets/icon_font.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
 
@@ -33,6 +34,10 @@ constexpr double kMoreIconOpacity = 0.38;
 // The action menu: width and height it keeps clear of the window edges,
 // row height and text size.
 constexpr int kMenuFontSize = 13;
+// Icon-font code points of the placeholder's camera.
+constexpr ushort kVideocamGlyph = 0xe04b;
+constexpr ushort kVideocamOffGlyph = 0xe04c;
+constexpr ushort kMoreGlyph = 0xe5d3;  // more_horiz
 
 QColor argbColor(quint32 argb) { return QColor::fromRgba(argb); }
 
@@ -171,6 +176,15 @@ void LayoutRTSP::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
 
 namespace {
 
+// The "more" mark (three dots) of the icon font, filling `r`.
+void paintMoreGlyph(QPainter& p, const QRectF& r, const QColor& colour) {
+  p.save();
+  p.setFont(iconFont(int(r.height())));
+  p.setPen(colour);
+  p.drawText(r, Qt::AlignCenter, QString(QChar(kMoreGlyph)));
+  p.restore();
+}
+
 // The fill and, when drawn, the border along the inside of the box.
 void paintFrameDecoration(QPainter& p, const QRectF& box, QColor fill, const RtspBoundary& boundary) {
   p.fillRect(box, fill);
@@ -187,6 +201,11 @@ void paintFrameDecoration(QPainter& p, const QRectF& box, QColor fill, const Rts
 
 }  // namespace
 
+int LayoutRTSP::placeholderMaxLines(double contentHeight, double lineSpacing) {
+  const double room = contentHeight - kPlaceholderIconSize - kPlaceholderGap;
+  return std::clamp(int(room / std::max(1.0, lineSpacing)), 1, kStreamPlaceholderMaxLines);
+}
+
 void LayoutRTSP::paintPlaceholder(QPainter& p, const std::optional<QString>& message) {
   const QRectF box = boundingRect();
   paintFrameDecoration(p, box, theme::withOpacity(Qt::black, kPlaceholderFillOpacity), m_boundary);
@@ -196,25 +215,28 @@ void LayoutRTSP::paintPlaceholder(QPainter& p, const std::optional<QString>& mes
   const QFontMetricsF fm(font);
   const QString shown = message ? *message : QString::fromUtf8(stream_text::kNoStreamUrl);
   const double textWidth = std::max(1.0, content.width() - 2 * kPlaceholderPadding);
-  const QRectF bounds = fm.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::AlignHCenter | Qt::TextWordWrap, shown);
-  const double textHeight = std::min(bounds.height(), fm.lineSpacing() * kStreamPlaceholderMaxLines);
+  // At most four lines, and no more than the box holds under the icon: a
+  // small control ends its last line with an ellipsis instead of letting the
+  // frame cut the icon and a line.
+  const QStringList lines =
+      wrappedStreamLines(shown, font, textWidth, placeholderMaxLines(content.height(), fm.lineSpacing()));
+  const double textHeight = lines.size() * fm.lineSpacing();
   const double total = kPlaceholderIconSize + kPlaceholderGap + textHeight;
   double y = content.center().y() - total / 2;
   p.save();
   p.setClipRect(content, Qt::IntersectClip);
   const QRectF icon(content.center().x() - kPlaceholderIconSize / 2, y, kPlaceholderIconSize, kPlaceholderIconSize);
-  paintStreamIcon(p, icon, message ? StreamIcon::cameraOff : StreamIcon::camera,
-                  theme::withOpacity(Qt::white, kPlaceholderIconOpacity));
+  p.setFont(iconFont(int(kPlaceholderIconSize)));
+  p.setPen(theme::withOpacity(Qt::white, kPlaceholderIconOpacity));
+  p.drawText(icon, Qt::AlignCenter, QString(QChar(message ? kVideocamOffGlyph : kVideocamGlyph)));
   y += kPlaceholderIconSize + kPlaceholderGap;
   p.setFont(font);
   p.setPen(theme::withOpacity(Qt::white, message ? kPlaceholderMessageOpacity : kPlaceholderIconOpacity));
-  const QRectF textRect(content.left() + kPlaceholderPadding, y, textWidth, textHeight);
-  QString elided = shown;
-  if (bounds.height() > textHeight + 0.5) {
-    // Cut the last visible line short with an ellipsis.
-    elided = fm.elidedText(shown, Qt::ElideRight, textWidth * kStreamPlaceholderMaxLines);
+  for (const QString& line : lines) {
+    p.drawText(QRectF(content.left() + kPlaceholderPadding, y, textWidth, fm.lineSpacing()),
+               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, line);
+    y += fm.lineSpacing();
   }
-  p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, elided);
   p.restore();
 }
 
@@ -284,14 +306,14 @@ void LayoutRTSP::paintTapOverlay(QPainter& p) {
     p.setBrush(theme::withOpacity(Qt::black, kCornerButtonOpacity));
     p.drawRoundedRect(r, kCornerButtonRadius, kCornerButtonRadius);
     p.restore();
-    paintStreamIcon(p, r.adjusted(3, 3, -3, -3), StreamIcon::more, Qt::white);
+    paintMoreGlyph(p, r.adjusted(3, 3, -3, -3), Qt::white);
     return;
   }
   if (c->tapActions.size() > 1) {
     const QRectF box = boundingRect();
     const QRectF r(box.right() - kMoreIconInset - kMoreIconSize, box.top() + kMoreIconInset, kMoreIconSize,
                    kMoreIconSize);
-    paintStreamIcon(p, r, StreamIcon::more, theme::withOpacity(Qt::white, kMoreIconOpacity));
+    paintMoreGlyph(p, r, theme::withOpacity(Qt::white, kMoreIconOpacity));
   }
 }
 

@@ -34,6 +34,9 @@ class LayoutRTSP : public RuntimeControlItem {
   inline static constexpr double kPlaceholderGap = 8.0;
   inline static constexpr double kPlaceholderPadding = 12.0;
 
+  // How many message lines the placeholder shows in a content box this high.
+  static int placeholderMaxLines(double contentHeight, double lineSpacing);
+
   LayoutRTSP(ControlEnvironmentPtr environment, LayoutRtspInputs inputs, QGraphicsItem* parent = nullptr);
   ~LayoutRTSP() override;
 
@@ -50,6 +53,8 @@ class LayoutRTSP : public RuntimeControlItem {
   const RtspTapActions& tapActions() const { return m_tapActions; }
   // Where the corner trigger sits (item coordinates).
   QRectF cornerButtonRect() const;
+  // The box inside the border, where the preview or placeholder draws.
+  QRectF contentRect() const;
 
   // Picks among several actions; the default shows a menu under the control.
   void setActionChooser(RtspTapActions::ChooseFn choose) { m_choose = std::move(choose); }
@@ -69,7 +74,6 @@ class LayoutRTSP : public RuntimeControlItem {
   void onFrame(const StreamFrame& frame);
   bool captureHoldFrame();
   void updatePulse();
-  QRectF contentRect() const;
   void paintPlaceholder(QPainter& painter, const std::optional<QString>& message);
   void paintPreview(QPainter& painter);
   void paintTapOverlay(QPainter& painter);

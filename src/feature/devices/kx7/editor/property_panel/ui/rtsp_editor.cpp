@@ -1,5 +1,8 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
 
+#include <QHBoxLayout>
+#include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "feature/devices/kx7/editor/property_panel/action_items_editor.h"
@@ -8,6 +11,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/action_items_view.h"
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 #include "services/stream/stream_mpv_options.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx7 {
 
@@ -16,6 +20,58 @@ using namespace panel_ui;
 using namespace type_editor_parts;
 
 namespace {
+
+constexpr ushort kPlaylistAddGlyph = 0xe03b;  // the icon font's list-add
+constexpr int kBuildIcon = 18;
+constexpr int kCaptionSlack = 4;
+
+// A tonal button of the narrow card: its icon before a text that wraps onto
+// a second line rather than run past the card's edge.
+class IconTextButton : public QPushButton {
+ public:
+  IconTextButton(ushort glyph, const QString& label, QWidget* parent) : QPushButton(parent), m_glyph(glyph) {
+    setAccessibleName(label);
+    setToolTip(label);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kPadH, kPadV, kPadH, kPadV);
+    row->setSpacing(kGap);
+    row->addStretch(1);
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(kBuildIcon, kBuildIcon);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    m_label = new QLabel(label, this);
+    m_label->setWordWrap(true);
+    m_label->setFont(theme::font(theme::kLabelSmall));
+    row->addWidget(m_label, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    restyle();
+  }
+  QSize sizeHint() const override { return layout()->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) restyle();
+  }
+
+ private:
+  static constexpr int kPadH = 8, kPadV = 6, kGap = 6;
+  // Icon and text in the tonal button's colours, greyed while disabled.
+  void restyle() {
+    const QColor ink = isEnabled() ? theme::kOnSurface : theme::withOpacity(theme::kOnSurface, 0.38);
+    m_icon->setPixmap(glyphIcon(m_glyph, ink, kBuildIcon).pixmap(kBuildIcon, kBuildIcon));
+    m_label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ink.name(QColor::HexArgb)));
+  }
+  ushort m_glyph;
+  QLabel* m_icon;
+  QLabel* m_label;
+};
 
 bool rtspShowsBoundary(const JsonValue& style) {
   if (!style.isObject()) return true;
@@ -147,12 +203,10 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
                                 p.tapTrigger = Patch<QString>::set(value.value_or(QStringLiteral("fullArea")));
                                 update(p);
                               });
-  auto* build = new QPushButton(text(property_panel_text::kBuildSourceMenu), card);
+  auto* build = new IconTextButton(kPlaylistAddGlyph, text(property_panel_text::kBuildSourceMenu), card);
   build->setObjectName(text(property_panel_text::kBuildSourceMenu));
   build->setFocusPolicy(Qt::NoFocus);
-  build->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  build->setFont(theme::font(theme::kLabelSmall));
-  build->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 2px; font-size: %1pt; }").arg(theme::kLabelSmall));
+  build->setProperty("tonal", true);
   QLabel* buildHint = note(text(property_panel_text::kBuildSourceMenuHint), card);
   QObject::connect(build, &QPushButton::clicked, card, [s] {
     if (s) s->appendStreamSourcesToTapActions();
@@ -193,13 +247,24 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
         return x ? std::optional<Argb>(rtspBoundaryColour(x->style)) : std::nullopt;
       },
       [setStyle](Argb a) { setStyle("rtspBoundaryColor", qint64(a)); }, {});
-  v->addWidget(boundaryColour.row);
-  textField(v, card, text(property_panel_text::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
+  // "Border color:", its swatch and the "Border width" field on one row.
+  auto* boundaryRow = static_cast<QHBoxLayout*>(boundaryColour.row->layout());
+  delete boundaryRow->takeAt(boundaryRow->count() - 1);  // the row's closing stretch
+  // The caption keeps to one line beside the field.
+  if (auto* label = qobject_cast<QLabel*>(boundaryRow->itemAt(0)->widget()))
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(label->text()) + kCaptionSlack);
+  auto* widthBox = new QWidget(boundaryColour.row);
+  auto* widthColumn = new QVBoxLayout(widthBox);
+  widthColumn->setContentsMargins(0, 0, 0, 0);
+  widthColumn->setSpacing(2);
+  textField(widthColumn, widthBox, text(property_panel_text::kBorderWidth), state->controller(QStringLiteral("rtsp_borderWidth")),
             [setStyle](const QString& text) {
               const auto width = panel_format::parseDecimal(text);
               if (!width || *width < 0) return;
               setStyle("rtspBoundaryWidth", std::min(*width, 12.0));
             });
+  boundaryRow->addWidget(widthBox, 1);
+  v->addWidget(boundaryColour.row);
 
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);

@@ -1,5 +1,6 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
@@ -9,6 +10,27 @@ namespace brelo::kx7 {
 
 using namespace panel_ui;
 using namespace type_editor_parts;
+
+namespace {
+
+constexpr int kLevelsMaxLines = 3;
+
+// Runs `onLeave` when the watched field loses the focus.
+class FocusLeaveWatcher : public QObject {
+ public:
+  FocusLeaveWatcher(QWidget* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut && m_onLeave) m_onLeave();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void()> m_onLeave;
+};
+
+}  // namespace
 
 QWidget* buildSliderProperties(const EditorContext& ctx) {
   PropertyPanelState* state = ctx.state;
@@ -111,13 +133,26 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     update(p);
   });
 
-  QWidget* levels = numberField(v, card, property_panel_text::kLevels, "slider_levels", [update](const QString& text) {
-    const QStringList parsed = parsePipeSeparatedValues(text);
-    if (parsed.size() < 2) return;
-    SliderPatch p;
-    p.levels = Patch<QStringList>::set(parsed);
-    update(p, QStringLiteral("slider_levels"));
+  // Levels: up to three lines as the text wraps; leaving the field shows the
+  // stored levels.
+  auto* levels = new QWidget(card);
+  auto* levelsColumn = new QVBoxLayout(levels);
+  levelsColumn->setContentsMargins(0, 0, 0, 0);
+  levelsColumn->setSpacing(2);
+  levelsColumn->addWidget(caption(text(property_panel_text::kLevels), levels));
+  QPlainTextEdit* levelsEdit = wrappingTextArea(
+      levelsColumn, levels, text(property_panel_text::kLevels), state->controller(QStringLiteral("slider_levels")),
+      kLevelsMaxLines, [update](const QString& text) {
+        const QStringList parsed = parsePipeSeparatedValues(text);
+        if (parsed.size() < 2) return;
+        SliderPatch p;
+        p.levels = Patch<QStringList>::set(parsed);
+        update(p, QStringLiteral("slider_levels"));
+      });
+  new FocusLeaveWatcher(levelsEdit, [s] {
+    if (s) s->syncSliderField(QStringLiteral("slider_levels"));
   });
+  v->addWidget(levels);
   QLabel* levelsNote = note(text(property_panel_text::kLevelsNote), card);
   v->addWidget(levelsNote);
   auto* curveBox = new QWidget(card);
@@ -159,13 +194,25 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   rangeColumn->addLayout(minMax);
   numberField(rangeColumn, range, property_panel_text::kStep, "slider_step", rangeValue("slider_step", &SliderPatch::step, true));
   v->addWidget(range);
-  textField(v, card, text(property_panel_text::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
+  // "Display suffix" and "Decimals (optional)" side by side.
+  auto* display = new QHBoxLayout;
+  auto* suffixBox = new QWidget(card);
+  auto* suffixColumn = new QVBoxLayout(suffixBox);
+  suffixColumn->setContentsMargins(0, 0, 0, 0);
+  suffixColumn->setSpacing(2);
+  textField(suffixColumn, suffixBox, text(property_panel_text::kDisplaySuffix), state->controller(QStringLiteral("slider_suffix")),
             [update](const QString& text) {
               SliderPatch p;
               p.valueSuffix = text.isEmpty() ? Patch<QString>::clear() : Patch<QString>::set(text);
               update(p, QStringLiteral("slider_suffix"));
             });
-  numberField(v, card, property_panel_text::kDecimalsOptional, "slider_decimals", [update](const QString& text) {
+  display->addWidget(suffixBox, 1);
+  auto* decimalsBox = new QWidget(card);
+  auto* decimalsColumn = new QVBoxLayout(decimalsBox);
+  decimalsColumn->setContentsMargins(0, 0, 0, 0);
+  display->addWidget(decimalsBox, 1);
+  v->addLayout(display);
+  numberField(decimalsColumn, decimalsBox, property_panel_text::kDecimalsOptional, "slider_decimals", [update](const QString& text) {
     SliderPatch p;
     if (text.trimmed().isEmpty()) {
       p.valueDecimals = Patch<qint64>::clear();

@@ -5,11 +5,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_help_texts.h"
 #include "feature/devices/kx7/editor/property_panel/ui/colour_dialog.h"
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx7/editor/property_panel/ui/field_help.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx7 {
 
@@ -83,6 +85,77 @@ QPlainTextEdit* growingTextArea(QVBoxLayout* into, QWidget* parent, const QStrin
   fit();
   QObject::connect(edit, &QPlainTextEdit::textChanged, edit, fit);
   return edit;
+}
+
+namespace {
+
+// The lines the text of `edit` takes at its present width, wrapped as the
+// field wraps it.
+int shownLines(const QPlainTextEdit* edit) {
+  const double width = std::max(1.0, edit->viewport()->width() - 2 * edit->document()->documentMargin());
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  int lines = 0;
+  for (const QString& paragraph : edit->toPlainText().split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, edit->document()->defaultFont());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int here = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      ++here;
+    }
+    layout.endLayout();
+    lines += std::max(1, here);
+  }
+  return std::max(1, lines);
+}
+
+// Refits a wrapping area when its width changes.
+class RefitOnResize : public QObject {
+ public:
+  RefitOnResize(QWidget* watched, std::function<void()> refit) : QObject(watched), m_refit(std::move(refit)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Resize) m_refit();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void()> m_refit;
+};
+
+}  // namespace
+
+QPlainTextEdit* wrappingTextArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller,
+                                 int maxLines, std::function<void(const QString&)> onChange) {
+  QPlainTextEdit* edit = textArea(into, parent, name, controller, 1, std::move(onChange));
+  // The border and padding around the text: known once the text area has
+  // been laid out inside the field (its resize), guessed from the theme's
+  // 8 px padding and 1 px border until then.
+  auto frame = std::make_shared<int>(2 * (8 + 1));
+  const auto fit = [edit, maxLines, frame] {
+    const int lines = std::clamp(shownLines(edit), 1, std::max(1, maxLines));
+    const int height = edit->fontMetrics().lineSpacing() * lines + *frame + 2 * int(edit->document()->documentMargin());
+    if (edit->height() != height) edit->setFixedHeight(height);
+  };
+  fit();
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, fit);
+  new RefitOnResize(edit->viewport(), [edit, frame, fit] {
+    *frame = edit->height() - edit->viewport()->height();
+    fit();
+  });
+  return edit;
+}
+
+void showLockIcon(QLabel* icon, bool locked) {
+  constexpr ushort kLockGlyph = 0xe897, kLockOpenGlyph = 0xe898;
+  constexpr int kLockIcon = 24;
+  icon->setPixmap(glyphIcon(locked ? kLockGlyph : kLockOpenGlyph, locked ? kAmber : theme::kOnSurface, kLockIcon)
+                      .pixmap(kLockIcon, kLockIcon));
+  icon->setFixedSize(kLockIcon, kLockIcon);
+  icon->setProperty("locked", locked);
 }
 
 void setComboValue(QComboBox* combo, const std::optional<QString>& value) {

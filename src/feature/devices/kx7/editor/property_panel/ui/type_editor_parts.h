@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -58,7 +59,12 @@ struct ColourRow {
 struct LockToggle {
   QCheckBox* box = nullptr;
   QLabel* note = nullptr;
+  // A closed lock in amber while on, an open one while off.
+  QLabel* icon = nullptr;
 };
+
+// Shows the lock toggle's icon for `locked`.
+void showLockIcon(QLabel* icon, bool locked);
 
 QColor colourOf(Argb argb);
 
@@ -81,6 +87,11 @@ QPlainTextEdit* textArea(QVBoxLayout* into, QWidget* parent, const QString& name
 // The same, `minLines` high and growing with its lines up to `maxLines`.
 QPlainTextEdit* growingTextArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller,
                                 int minLines, int maxLines, std::function<void(const QString&)> onChange);
+
+// The same, one line high and growing as its text wraps, up to `maxLines`
+// (it scrolls past that).
+QPlainTextEdit* wrappingTextArea(QVBoxLayout* into, QWidget* parent, const QString& name, FieldController* controller,
+                                 int maxLines, std::function<void(const QString&)> onChange);
 
 void setComboValue(QComboBox* combo, const std::optional<QString>& value);
 
@@ -315,11 +326,18 @@ QComboBox* addAspectRatioAndFit(QVBoxLayout* v, QWidget* card, PropertyPanelStat
 template <typename P, typename Update>
 LockToggle addLockOnCanvas(QVBoxLayout* v, QWidget* card, Update update) {
   LockToggle lock;
+  auto* row = new QHBoxLayout;
+  lock.icon = new QLabel(card);
+  lock.icon->setObjectName(text(property_panel_text::kLockOnCanvas) + QStringLiteral(" icon"));
+  showLockIcon(lock.icon, false);
+  row->addWidget(lock.icon);
   lock.box = panel_ui::checkBox(text(property_panel_text::kLockOnCanvas), card);
   lock.box->setObjectName(text(property_panel_text::kLockOnCanvas));
   lock.note = note(QString(), card);
   QObject::connect(lock.box, &QCheckBox::clicked, card, patchSetter(update, &P::locked));
-  v->addWidget(lock.box);
+  QObject::connect(lock.box, &QCheckBox::toggled, lock.icon, [icon = lock.icon](bool on) { showLockIcon(icon, on); });
+  row->addWidget(lock.box, 1);
+  v->addLayout(row);
   v->addWidget(lock.note);
   return lock;
 }
