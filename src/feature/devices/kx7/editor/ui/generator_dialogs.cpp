@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/commands/command_template_resolver.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
@@ -62,14 +63,10 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   onDialogSurface(scroll);
   scroll->setMinimumWidth(width + 24);
   outer->addWidget(scroll, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);
   m_confirm = new QPushButton(confirmText, this);
   m_confirm->setDefault(true);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_confirm);
-  outer->addLayout(buttons);
+  addDialogButtonRow(outer, m_cancel, m_confirm);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -607,14 +604,10 @@ RowGridDialog::RowGridDialog(QList<LayoutCommandPtr> commands, bool isGrid, QLis
   setTextColour(m_hint, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
   c->addWidget(m_hint);
   v->addWidget(content);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);
   m_next = new QPushButton(QString::fromLatin1(generator_text::kNext), this);
   m_next->setDefault(true);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_next);
-  v->addLayout(buttons);
+  addDialogButtonRow(v, m_cancel, m_next);
   connect(m_type, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
     if (index < 0) return;
     m_form.selected = GroupChildType(m_type->itemData(index).toInt());
