@@ -15,6 +15,7 @@ namespace {
 constexpr char kSheetProperty[] = "breloDialogSurface";
 constexpr char kOwnFillProperty[] = "breloOwnFill";
 constexpr char kRuleProperty[] = "breloDialogSurfaceRule";
+constexpr char kTransparentArea[] = "QScrollArea { background: transparent; }";
 
 // A fill the look chose: marked, or a palette of its own whose background
 // differs from what the application gives that kind of widget.
@@ -36,6 +37,8 @@ void applyRule(QAbstractScrollArea* area) {
   if (QWidget* viewport = area->viewport(); viewport && !hasOwnFill(viewport)) viewport->setAutoFillBackground(false);
   if (auto* scroll = qobject_cast<QScrollArea*>(area)) {
     if (QWidget* page = scroll->widget(); page && !hasOwnFill(page)) page->setAutoFillBackground(false);
+    // As onDialogSurface: no frame line of the style's own around the list.
+    if (scroll->styleSheet().isEmpty()) scroll->setStyleSheet(QString::fromLatin1(kTransparentArea));
   }
 }
 
@@ -62,7 +65,7 @@ class DialogSurfaceRule : public QObject {
 void onDialogSurface(QScrollArea* area) {
   area->viewport()->setAutoFillBackground(false);
   if (QWidget* page = area->widget()) page->setAutoFillBackground(false);
-  area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  area->setStyleSheet(QString::fromLatin1(kTransparentArea));
 }
 
 void installDialogSurfaceRule(QApplication& app) {

@@ -27,7 +27,6 @@
 #include "feature/devices/local_model/per_edit_port_editor.h"
 #include "widgets/clear_layout.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/icon_font.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
@@ -275,7 +274,6 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   col->addLayout(aliasForm);
   col->addStretch(1);
   m_content->setWidget(fields);
-  onDialogSurface(m_content);
 
   QPushButton* cancel = actionButton(texts::kCancel, this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -15,7 +15,6 @@
 #include "feature/add_edit/ui/add_edit_icons.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -68,7 +67,6 @@ HubDevicePickerDialog::HubDevicePickerDialog(HubDeviceSelectionConfig config, QL
   m_list = new QWidget(scroll);
   m_listLayout = new QVBoxLayout(m_list);
   scroll->setWidget(m_list);
-  onDialogSurface(scroll);
   scroll->setMinimumHeight(260);
   col->addWidget(scroll, 1);
   auto* cancel = new QPushButton(QString::fromLatin1(member_text::kCancel), this);

@@ -14,7 +14,6 @@
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/user_lock_editor.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -82,7 +81,6 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   innerCol->addWidget(m_tree);
   innerCol->addStretch(1);
   scroll->setWidget(inner);
-  onDialogSurface(scroll);
   scroll->setMinimumHeight(240);
   col->addWidget(scroll, 1);
 

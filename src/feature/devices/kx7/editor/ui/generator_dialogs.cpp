@@ -15,7 +15,6 @@
 
 #include "feature/devices/kx7/commands/command_template_resolver.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -60,7 +59,6 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(theme::kSpacingSmall);
   scroll->setWidget(content);
-  onDialogSurface(scroll);
   scroll->setMinimumWidth(width + 24);
   outer->addWidget(scroll, 1);
   m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);

@@ -13,7 +13,6 @@
 #include "feature/devices/kx709/unit_dialogs.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/page_controls/ip_addr_helper.h"
 #include "widgets/theme.h"
 
@@ -56,7 +55,6 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   QVBoxLayout* outer = scrolled.outer;
   QWidget* body = scrolled.body;
   QVBoxLayout* col = scrolled.column;
-  onDialogSurface(scrolled.scroll);
 
   auto* modes = new QHBoxLayout;
   m_single = new QToolButton(body);

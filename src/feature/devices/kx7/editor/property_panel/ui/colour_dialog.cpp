@@ -15,7 +15,6 @@
 
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -298,7 +297,6 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  onDialogSurface(scroll);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(kContentWidth + 16);
   outer->addWidget(scroll, 1);
