@@ -33,12 +33,16 @@ bool keepsOwnLook(const QAbstractScrollArea* area) {
 }
 
 void applyRule(QAbstractScrollArea* area) {
-  if (keepsOwnLook(area) || hasOwnFill(area) || !insideDialogSurface(area)) return;
+  // The area itself fills nothing (its viewport does), so only a mark counts
+  // there: a style sheet of its own gives it a palette of its own.
+  if (keepsOwnLook(area) || area->property(kOwnFillProperty).toBool() || !insideDialogSurface(area)) return;
   if (QWidget* viewport = area->viewport(); viewport && !hasOwnFill(viewport)) viewport->setAutoFillBackground(false);
   if (auto* scroll = qobject_cast<QScrollArea*>(area)) {
     if (QWidget* page = scroll->widget(); page && !hasOwnFill(page)) page->setAutoFillBackground(false);
-    // As onDialogSurface: no frame line of the style's own around the list.
-    if (scroll->styleSheet().isEmpty()) scroll->setStyleSheet(QString::fromLatin1(kTransparentArea));
+    // As onDialogSurface: no frame line of the style's own around the page
+    // (a frame the dialog chose, a box or a panel, stays).
+    if (scroll->frameShape() == QFrame::StyledPanel && scroll->styleSheet().isEmpty())
+      scroll->setFrameShape(QFrame::NoFrame);
   }
 }
 
