@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "widgets/dialog_surface.h"
+
 namespace brelo::theme {
 
 namespace {
@@ -358,6 +360,8 @@ void applyTheme(QApplication& app) {
     app.setProperty("breloButtonFontStyle", true);
   }
   app.setStyleSheet(styleSheet());
+  // Lists and scroll areas inside dialogs and sheets on the dialog's surface.
+  installDialogSurfaceRule(app);
 }
 
 }  // namespace brelo::theme

@@ -83,6 +83,53 @@ QStringList dialogFaults(const QString& name, const QWidget* widget) {
   return faults;
 }
 
+// The words that dismiss a dialog without doing its work.
+bool isDismiss(const QAbstractButton* b) {
+  const QString text = QString(b->text()).remove(QLatin1Char('&')).trimmed();
+  for (const char* word : {"Cancel", "Close", "Not now", "No", "Decline", "Later", "Dismiss", "Back", "Stay"})
+    if (text == QLatin1String(word)) return true;
+  return false;
+}
+
+// A filled button: a push button that is neither a text button nor one of
+// the theme's outlined, tonal or chip buttons.
+bool isFilled(const QPushButton* b) {
+  return !b->isFlat() && !b->property("outlined").toBool() && !b->property("tonal").toBool() &&
+         !b->property("chip").toBool();
+}
+
+// Dialogs whose own order of dismiss and action differs from the common one,
+// as their page gives it: none so far.
+const QSet<QString>& ownButtonOrder() {
+  static const QSet<QString> names;
+  return names;
+}
+
+// One order in every dialog: the dismiss a text button, before (left of) the
+// filled action in the same row. A dismiss alone (a "Close") is not a pair.
+QStringList buttonOrderFaults(const QString& name, const QWidget* widget) {
+  QStringList faults;
+  const auto* dialog = qobject_cast<const QDialog*>(widget);
+  if (!dialog || ownButtonOrder().contains(name)) return faults;
+  QList<const QPushButton*> shown;
+  for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->isVisibleTo(dialog)) shown << b;
+  for (const QPushButton* dismiss : shown) {
+    if (!isDismiss(dismiss)) continue;
+    const QRect at(dismiss->mapTo(dialog, QPoint(0, 0)), dismiss->size());
+    for (const QPushButton* action : shown) {
+      if (action == dismiss || isDismiss(action) || !isFilled(action)) continue;
+      const QRect other(action->mapTo(dialog, QPoint(0, 0)), action->size());
+      // The same row: the two overlap in height.
+      if (other.bottom() < at.top() || other.top() > at.bottom()) continue;
+      const QString pair = QStringLiteral("%1: \"%2\" and \"%3\"").arg(name, dismiss->text(), action->text());
+      if (isFilled(dismiss)) faults << pair + QStringLiteral(": the dismiss is filled, not a text button");
+      else if (at.left() > other.left()) faults << pair + QStringLiteral(": the dismiss stands after the action");
+    }
+  }
+  return faults;
+}
+
 TEST(Gallery, EveryPageRendersSomething) {
   TempAppDirs dirs;
   theme::applyTheme(*qApp);
@@ -117,6 +164,7 @@ TEST(Gallery, EveryPageRendersSomething) {
     }
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
     dialogs << dialogFaults(sample.name, widget.get());
+    dialogs << buttonOrderFaults(sample.name, widget.get());
     const QImage image = widget->grab().toImage();
     EXPECT_TRUE(image.save(QDir(galleryDir()).filePath(sample.name + QStringLiteral(".png"))));
     // A page with nothing on it is one or two flat colours.

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -58,10 +59,6 @@ DeviceExitDialog::DeviceExitDialog(QWidget* parent)
   // Enter in the field is handled below, not by a default button.
   m_cancel->setAutoDefault(false);
   m_unlock->setAutoDefault(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_unlock);
   col->addWidget(title);
   col->addWidget(text);
   col->addSpacing(theme::kSpacingSmall);
@@ -69,7 +66,7 @@ DeviceExitDialog::DeviceExitDialog(QWidget* parent)
   col->addWidget(m_field);
   col->addWidget(m_error);
   col->addSpacing(theme::kSpacingSmall);
-  col->addLayout(buttons);
+  addDialogButtonRow(col, m_cancel, m_unlock);
   setMinimumWidth(360);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_unlock, &QPushButton::clicked, this, &DeviceExitDialog::handleUnlock);

@@ -16,7 +16,6 @@
 #include "common/app_paths.h"
 #include "common/async/start_detached.h"
 #include "ui/desktop_url_opener.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -123,7 +122,6 @@ void About::build() {
   year->setAlignment(Qt::AlignCenter);
   col->addWidget(year);
   area->setWidget(m_content);
-  onDialogSurface(area);
   m_outer->insertWidget(0, area);
   // As tall as the content, scrolling only when the screen is shorter.
   const int wanted = m_content->sizeHint().height();

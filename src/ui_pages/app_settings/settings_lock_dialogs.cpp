@@ -10,6 +10,7 @@
 #include "common/async/start_detached.h"
 #include "feature/app_settings/app_settings_state.h"
 #include "feature/app_settings/settings_lock.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -58,15 +59,11 @@ QLabel* dialogTitle(QVBoxLayout* col, QWidget* parent, const char* text) {
 
 // The two actions; the busy state swaps the label of the second for a spinner text.
 void actionRow(QVBoxLayout* col, QDialog* dialog, QPushButton*& cancel, QPushButton*& go, const char* goText) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
   cancel = new QPushButton(QString::fromLatin1(app_settings_text::kCancel), dialog);
   cancel->setFlat(true);
   go = new QPushButton(QString::fromLatin1(goText), dialog);
   go->setDefault(true);
-  row->addWidget(cancel);
-  row->addWidget(go);
-  col->addLayout(row);
+  addDialogButtonRow(col, cancel, go);
   QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(kLockDialogFalse); });
 }
 

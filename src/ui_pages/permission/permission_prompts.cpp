@@ -12,7 +12,6 @@
 #include "common/app_paths.h"
 #include "common/app_settings_opener.h"
 #include "common/app_shell.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
@@ -132,7 +131,6 @@ PermissionDialog::PermissionDialog(QWidget* parent) : QDialog(parent), m_back(ne
   col->addLayout(body);
   col->addStretch();
   area->setWidget(content);
-  onDialogSurface(area);
   outer->addWidget(area);
 
   for (QPushButton* b : m_settingsButtons) connect(b, &QPushButton::clicked, this, [] { openAppSettings(); });

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "widgets/page_controls/name_field.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -141,7 +140,6 @@ QWidget* FilterDialog::buildPortColumn(const QString& kind) {
   }
   rows->addStretch();
   scroll->setWidget(list);
-  onDialogSurface(scroll);
   layout->addWidget(scroll, 1);
   return column;
 }

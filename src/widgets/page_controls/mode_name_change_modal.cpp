@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/page_controls/name_field.h"
 #include "widgets/theme.h"
 
@@ -68,7 +67,6 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
           .arg(kPresetScrollBarWidth / 2)
           .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
   scroll->setWidget(content);
-  onDialogSurface(scroll);
   scroll->setFixedSize(width, size.height() * 4 / 10);
   layout->addWidget(scroll, 1);
   addActions(layout, PresetNameTexts::kReset, PresetNameTexts::kSave, "preset names");

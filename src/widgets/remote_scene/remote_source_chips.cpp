@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QCoroSignal>
 
+#include "widgets/check_list_row.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/icon_font.h"
@@ -166,13 +167,13 @@ RemoteSourceVisibilityDialog::RemoteSourceVisibilityDialog(QList<RemoteSourceVis
   auto* scroll = new QScrollArea(content);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  // Long addresses are cut with an ellipsis, never scrolled to sideways.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* list = new QWidget;
   auto* ll = new QVBoxLayout(list);
   ll->setSpacing(2);
   for (const RemoteSourceVisibilityRow& r : m_rows) {
-    QString text = r.label;
-    if (!r.detail.isEmpty()) text += QLatin1Char('\n') + r.detail;
-    auto* box = new QCheckBox(text, list);
+    auto* box = new CheckListRow(r.label, r.detail, list);
     box->setObjectName(QStringLiteral("sourceRow"));
     const QString id = r.id;
     connect(box, &QCheckBox::toggled, this, [this, id](bool on) {

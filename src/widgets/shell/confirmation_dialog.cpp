@@ -11,7 +11,6 @@
 
 #include "common/debug_log.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -49,7 +48,6 @@ ConfirmationDialog::ConfirmationDialog(const QString& message, QWidget* parent)
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidget(text);
-  onDialogSurface(area);
   // Room for the scroll bar beside long text.
   text->setContentsMargins(0, 0, 12, 0);
   const int width = kConfirmationWidth - 48;

@@ -40,6 +40,8 @@ QPushButton* addCancelButton(QDialog* dialog, QBoxLayout* row) {
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
   cancel->setObjectName(QStringLiteral("dialogCancel"));
   cancel->setAutoDefault(false);
+  // The dismiss is a text button, before the dialog's filled action.
+  cancel->setFlat(true);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   row->addWidget(cancel);
   return cancel;

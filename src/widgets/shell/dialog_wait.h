@@ -39,7 +39,8 @@ auto runDialog(Dialog* made, Take take) -> QCoro::Task<decltype(take(made))> {
 // open across a maximised screen. `fallback` without a parent.
 QSize pageWindowSize(const QWidget* parent, QSize most, QSize fallback);
 
-// A "Cancel" button that closes `dialog` keeping nothing, added to `row`.
+// A "Cancel" text button that closes `dialog` keeping nothing, added to `row`
+// (before the filled action the caller adds after it).
 QPushButton* addCancelButton(QDialog* dialog, QBoxLayout* row);
 
 // The widest a list window (presets, sources) opens and the widest an editor

@@ -11,7 +11,6 @@
 #include "feature/devices/local_model/switch_routing.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
 #include "widgets/switch/switch_tab_page.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::multi_switch {
@@ -82,7 +81,6 @@ QWidget* PortFilterDialog::buildColumn(PortFilterColumn column) {
   col->addLayout(header);
   QVBoxLayout* rows = nullptr;
   QWidget* list = scrollingColumn(host, &rows, m_look.rowSpacing);
-  if (auto* area = qobject_cast<QScrollArea*>(list)) onDialogSurface(area);
   col->addWidget(list, 1);
   for (const PortFilterRow& r : m_source->filterRows(column)) {
     auto* box = new QCheckBox(r.name);

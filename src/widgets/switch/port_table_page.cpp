@@ -26,7 +26,7 @@
 #include "common/device_driver.h"
 #include "feature/devices/local_model/per_edit_port_editor.h"
 #include "widgets/clear_layout.h"
-#include "widgets/dialog_surface.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/dialog_wait.h"
@@ -179,16 +179,12 @@ PortPlanRangeDialog::PortPlanRangeDialog(int switchId, int from, int to, QWidget
   form->addRow(QString::fromLatin1(texts::kTo), m_to);
   alignFormLabels({form});
   col->addLayout(form);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
   QPushButton* cancel = actionButton(texts::kCancel, this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   m_select = actionButton(texts::kSelect, this);
   m_select->setObjectName(QStringLiteral("portRangeSelect"));
   connect(m_select, &QPushButton::clicked, this, &QDialog::accept);
-  actions->addWidget(cancel);
-  actions->addWidget(m_select);
-  col->addLayout(actions);
+  addDialogButtonRow(col, cancel, m_select);
 }
 
 std::optional<std::pair<int, int>> PortPlanRangeDialog::range() const {
@@ -278,18 +274,13 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   col->addLayout(aliasForm);
   col->addStretch(1);
   m_content->setWidget(fields);
-  onDialogSurface(m_content);
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
   QPushButton* cancel = actionButton(texts::kCancel, this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   m_apply = actionButton(texts::kApply, this);
   m_apply->setObjectName(QStringLiteral("portBatchApply"));
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
-  actions->addWidget(cancel);
-  actions->addWidget(m_apply);
-  outer->addLayout(actions);
+  addDialogButtonRow(outer, cancel, m_apply);
   sync();
 }
 
@@ -336,16 +327,12 @@ FixInputsDialog::FixInputsDialog(const QString& title, const QString& text, cons
   auto* body = new QLabel(text, this);
   body->setWordWrap(true);
   col->addWidget(body);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
   QPushButton* cancel = actionButton(texts::kCancel, this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   m_fix = new QPushButton(action, this);
   m_fix->setObjectName(QStringLiteral("fixInputsConfirm"));
   connect(m_fix, &QPushButton::clicked, this, &QDialog::accept);
-  actions->addWidget(cancel);
-  actions->addWidget(m_fix);
-  col->addLayout(actions);
+  addDialogButtonRow(col, cancel, m_fix);
 }
 
 // --- The page.

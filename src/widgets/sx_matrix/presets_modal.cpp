@@ -11,7 +11,6 @@
 #include "common/async/start_detached.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::sx_matrix {
@@ -110,7 +109,6 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
   }
   rows->addStretch(1);
   scroll->setWidget(body);
-  onDialogSurface(scroll);
   column->addWidget(scroll, 1);
   resize(460, 520);
 }

@@ -1,11 +1,11 @@
 #include "feature/add_edit/ui/decoder_confirm_dialog.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "feature/add_edit/add_edit_constants.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -23,13 +23,12 @@ DecoderConfirmDialog::DecoderConfirmDialog(const QString& title, const QString& 
   m_text = new QLabel(text, this);
   m_text->setWordWrap(true);
   col->addWidget(m_text);
-  auto* actions = new QDialogButtonBox(this);
-  m_cancel = actions->addButton(QString::fromLatin1(add_edit_text::kCancel), QDialogButtonBox::RejectRole);
-  m_confirm = actions->addButton(confirm, QDialogButtonBox::AcceptRole);
+  m_cancel = new QPushButton(QString::fromLatin1(add_edit_text::kCancel), this);
+  m_confirm = new QPushButton(confirm, this);
   m_confirm->setDefault(true);
-  connect(actions, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(actions, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  col->addWidget(actions);
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(col, m_cancel, m_confirm);
   setMinimumWidth(340);
 }
 

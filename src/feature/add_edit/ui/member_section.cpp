@@ -14,7 +14,7 @@
 #include "data/device_data.h"
 #include "feature/add_edit/ui/add_edit_icons.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
-#include "widgets/dialog_surface.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -67,17 +67,12 @@ HubDevicePickerDialog::HubDevicePickerDialog(HubDeviceSelectionConfig config, QL
   m_list = new QWidget(scroll);
   m_listLayout = new QVBoxLayout(m_list);
   scroll->setWidget(m_list);
-  onDialogSurface(scroll);
   scroll->setMinimumHeight(260);
   col->addWidget(scroll, 1);
-  auto* actions = new QHBoxLayout;
   auto* cancel = new QPushButton(QString::fromLatin1(member_text::kCancel), this);
   m_done = new QPushButton(this);
   m_done->setDefault(true);
-  actions->addStretch(1);
-  actions->addWidget(cancel);
-  actions->addWidget(m_done);
-  col->addLayout(actions);
+  addDialogButtonRow(col, cancel, m_done);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& t) {
     m_picker.setQuery(t);
     refresh();

@@ -13,7 +13,7 @@
 #include "common/async/start_detached.h"
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/user_lock_editor.h"
-#include "widgets/dialog_surface.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -81,7 +81,6 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   innerCol->addWidget(m_tree);
   innerCol->addStretch(1);
   scroll->setWidget(inner);
-  onDialogSurface(scroll);
   scroll->setMinimumHeight(240);
   col->addWidget(scroll, 1);
 
@@ -90,7 +89,6 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   m_bar->hide();
   col->addWidget(m_bar);
 
-  auto* actions = new QHBoxLayout;
   m_reset = new QPushButton(QString::fromLatin1(kReset), this);
   m_cancel = new QPushButton(QString::fromLatin1(user_lock_text::kCancel), this);
   m_save = new QPushButton(QString::fromLatin1(user_lock_text::kSave), this);
@@ -98,11 +96,8 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   m_cancel->setFlat(true);
   m_cancel->setStyleSheet(colourCss(theme::kError));
   m_save->setDefault(true);
-  actions->addStretch(1);
-  actions->addWidget(m_reset);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_save);
-  col->addLayout(actions);
+  // The editor's own order: Reset before the dismiss, Save last.
+  addDialogButtonRow(col, nullptr, {m_reset, m_cancel}, m_save);
 
   QPointer<UserLockDialog> self(this);
   confirmReset = [self]() -> QCoro::Task<bool> {
@@ -117,15 +112,11 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
     auto* text = new QLabel(QString::fromLatin1(kResetText), ask);
     text->setWordWrap(true);
     col->addWidget(text);
-    auto* row = new QHBoxLayout;
     auto* cancel = new QPushButton(QString::fromLatin1(user_lock_text::kCancel), ask);
     auto* reset = new QPushButton(QString::fromLatin1(kReset), ask);
     reset->setObjectName(QStringLiteral("confirmReset"));
     reset->setStyleSheet(colourCss(theme::kError));
-    row->addStretch(1);
-    row->addWidget(cancel);
-    row->addWidget(reset);
-    col->addLayout(row);
+    addDialogButtonRow(col, cancel, reset);
     QObject::connect(cancel, &QPushButton::clicked, ask, &QDialog::reject);
     QObject::connect(reset, &QPushButton::clicked, ask, &QDialog::accept);
     QPointer<QDialog> guard(ask);
@@ -221,14 +212,10 @@ UnlockDialog::UnlockDialog(std::function<bool(const QString&)> check, QWidget* p
   m_error->setStyleSheet(colourCss(theme::kError));
   m_error->hide();
   col->addWidget(m_error);
-  auto* row = new QHBoxLayout;
   auto* cancel = new QPushButton(QString::fromLatin1(kCancel), this);
   m_continue = new QPushButton(QString::fromLatin1(kContinue), this);
   m_continue->setDefault(true);
-  row->addStretch(1);
-  row->addWidget(cancel);
-  row->addWidget(m_continue);
-  col->addLayout(row);
+  addDialogButtonRow(col, cancel, m_continue);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_continue, &QPushButton::clicked, this, [this] {
     if (m_check && m_check(m_field->text())) {

@@ -2,11 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "feature/app_settings/local_sync_constants.h"
+#include "widgets/check_list_row.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -21,7 +23,7 @@ constexpr int kIncomingWidth = 440;
 
 SyncDeviceSelectionDialog::SyncDeviceSelectionDialog(const QList<DeviceItem>& devices, QSet<int> selected,
                                                      QWidget* parent)
-    : QDialog(parent), m_devices(devices), m_selection(std::move(selected)), m_list(new QListWidget(this)),
+    : QDialog(parent), m_devices(devices), m_selection(std::move(selected)), m_list(new QScrollArea(this)),
       m_apply(new QPushButton(QString::fromUtf8(kApply), this)) {
   setWindowTitle(QString::fromUtf8(kSelectDialogTitle));
   setModal(true);
@@ -40,24 +42,30 @@ SyncDeviceSelectionDialog::SyncDeviceSelectionDialog(const QList<DeviceItem>& de
   top->addStretch();
   layout->addLayout(top);
 
-  m_list->setMaximumHeight(kSelectionListMaxHeight);
-  m_list->setWordWrap(true);
-  // On the dialog's own surface, with tick boxes the size of the page's others.
+  // One row per stored device, in store order; the dialog's surface shows
+  // through (the frame's rule), long labels end in an ellipsis.
   m_list->setFrameShape(QFrame::NoFrame);
-  m_list->setStyleSheet(
-      QStringLiteral("QListWidget { background: transparent; }"
-                     "QListWidget::item { padding: 4px 0; }"
-                     "QListWidget::indicator { width: 16px; height: 16px; border: 2px solid %1; border-radius: 3px; }"
-                     "QListWidget::indicator:checked { background: %2; border-color: %2; }")
-          .arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb), theme::kPrimary.name()));
+  m_list->setWidgetResizable(true);
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_list->setMaximumHeight(kSelectionListMaxHeight);
+  auto* page = new QWidget;
+  auto* rows = new QVBoxLayout(page);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  for (const DeviceItem& d : m_devices) {
+    auto* row = new CheckListRow(LocalSyncController::deviceLabel(d), d.displayName, page);
+    row->setChecked(m_selection.contains(d.id));
+    const int id = d.id;
+    connect(row, &QCheckBox::toggled, this, [this, id](bool on) {
+      if (on) m_selection.insert(id);
+      else m_selection.remove(id);
+    });
+    m_rows << row;
+    rows->addWidget(row);
+  }
+  rows->addStretch();
+  m_list->setWidget(page);
   layout->addWidget(m_list);
-  refill();
-  connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-    const int id = item->data(Qt::UserRole).toInt();
-    if (item->checkState() == Qt::Checked) m_selection.insert(id);
-    else m_selection.remove(id);
-  });
   connect(all, &QPushButton::clicked, this, [this] {
     m_selection.clear();
     for (const DeviceItem& d : m_devices) m_selection.insert(d.id);
@@ -68,26 +76,17 @@ SyncDeviceSelectionDialog::SyncDeviceSelectionDialog(const QList<DeviceItem>& de
     refill();
   });
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   auto* cancel = new QPushButton(QString::fromUtf8(local_sync_text::kCancel), this);
-  cancel->setFlat(true);
-  actions->addWidget(cancel);
-  actions->addWidget(m_apply);
   m_apply->setDefault(true);
-  layout->addLayout(actions);
+  addDialogButtonRow(layout, cancel, m_apply);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void SyncDeviceSelectionDialog::refill() {
-  const QSignalBlocker block(m_list);
-  m_list->clear();
-  for (const DeviceItem& d : m_devices) {
-    auto* item = new QListWidgetItem(LocalSyncController::deviceLabel(d) + QLatin1Char('\n') + d.displayName, m_list);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setData(Qt::UserRole, d.id);
-    item->setCheckState(m_selection.contains(d.id) ? Qt::Checked : Qt::Unchecked);
+  for (qsizetype i = 0; i < m_rows.size() && i < m_devices.size(); ++i) {
+    const QSignalBlocker quiet(m_rows[i]);
+    m_rows[i]->setChecked(m_selection.contains(m_devices[i].id));
   }
 }
 
@@ -116,15 +115,11 @@ IncomingSyncDialog::IncomingSyncDialog(const IncomingSyncRequest& request, QWidg
   warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
   layout->addWidget(warning);
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   m_decline->setFlat(true);
   m_decline->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(theme::colorScheme().error.name()));
-  actions->addWidget(m_decline);
-  actions->addWidget(m_apply);
   // Nothing is applied by pressing Enter.
   m_decline->setDefault(true);
-  layout->addLayout(actions);
+  addDialogButtonRow(layout, m_decline, m_apply);
   connect(m_decline, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_apply, &QPushButton::clicked, this, &QDialog::accept);
 }

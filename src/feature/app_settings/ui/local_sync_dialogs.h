@@ -8,10 +8,12 @@
 #include "data/device_item.h"
 #include "feature/app_settings/local_sync_controller.h"
 
-class QListWidget;
 class QPushButton;
+class QScrollArea;
 
 namespace brelo {
+
+class CheckListRow;
 
 class SyncDeviceSelectionDialog : public QDialog {
   Q_OBJECT
@@ -19,7 +21,9 @@ class SyncDeviceSelectionDialog : public QDialog {
   SyncDeviceSelectionDialog(const QList<DeviceItem>& devices, QSet<int> selected, QWidget* parent = nullptr);
   // The edited copy; the page takes it only on "Apply".
   QSet<int> selection() const { return m_selection; }
-  QListWidget* list() const { return m_list; }
+  // The list and its rows, one per stored device in store order.
+  QScrollArea* list() const { return m_list; }
+  const QList<CheckListRow*>& rows() const { return m_rows; }
   QPushButton* applyButton() const { return m_apply; }
 
  private:
@@ -27,7 +31,8 @@ class SyncDeviceSelectionDialog : public QDialog {
 
   QList<DeviceItem> m_devices;
   QSet<int> m_selection;
-  QListWidget* m_list;
+  QScrollArea* m_list;
+  QList<CheckListRow*> m_rows;
   QPushButton* m_apply;
 };
 

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +25,7 @@
 #include "common/async/start_detached.h"
 #include "feature/app_settings/raw_config/raw_config_constants.h"
 #include "feature/app_settings/raw_config/ui/raw_config_icons.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 
@@ -70,12 +70,11 @@ QCoro::Task<bool> askLargeCopy(QPointer<QWidget> parent, QString title, QString 
   auto* col = new QVBoxLayout(dialog);
   col->addWidget(label(title, theme::kTitleMedium, dialog, true));
   col->addWidget(label(body, theme::kBodyMedium, dialog));
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(text(kCancel), QDialogButtonBox::RejectRole);
-  buttons->addButton(text(kCopyAnyway), QDialogButtonBox::AcceptRole);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  col->addWidget(buttons);
+  auto* cancel = new QPushButton(text(kCancel), dialog);
+  auto* copy = new QPushButton(text(kCopyAnyway), dialog);
+  QObject::connect(copy, &QPushButton::clicked, dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addDialogButtonRow(col, cancel, copy);
   QCoro::Task<int> shown = showDialogAndWait(dialog);
   const int result = co_await std::move(shown);
   co_return result == QDialog::Accepted;

@@ -13,7 +13,6 @@
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx266/protocol.h"
 #include "feature/devices/kx266/routing_pages.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -77,7 +76,6 @@ OutputsDialog::OutputsDialog(DevicePtr device, int inputKey, QWidget* parent) : 
   col->addWidget(title);
   QVBoxLayout* rows = nullptr;
   QWidget* list = multi_switch::scrollingColumn(this, &rows, theme::kSpacingSmall);
-  if (auto* area = qobject_cast<QScrollArea*>(list)) onDialogSurface(area);
   col->addWidget(list, 1);
   m_rows = rows;
   auto* ok = new QPushButton(QString::fromLatin1(page_texts::kOk), this);

@@ -10,6 +10,7 @@
 #include "feature/devices/kx305/source_selection.h"
 #include "feature/devices/kx305/main_page_controller.h"
 #include "feature/devices/kx305/routing_page_logic.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -30,17 +31,13 @@ RenameUnitDialog::RenameUnitDialog(bool encoder, const QString& current, QWidget
   auto* note = new QLabel(QString::fromUtf8(texts::kRenameNote), this);
   note->setFont(theme::font(theme::kBodySmall));
   col->addWidget(note);
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
   m_cancel = new QPushButton(QString::fromUtf8(texts::kCancel), this);
   m_save = new QPushButton(QString::fromUtf8(texts::kSave), this);
   m_save->setDefault(true);
   // A text Cancel before the one filled action.
   m_cancel->setFlat(true);
   m_cancel->setAutoDefault(false);
-  row->addWidget(m_cancel);
-  row->addWidget(m_save);
-  col->addLayout(row);
+  addDialogButtonRow(col, m_cancel, m_save);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   const auto save = [this] {
     m_answer = m_field->text();

@@ -17,6 +17,7 @@
 #include "feature/devices/kx305/ui/input_card.h"
 #include "feature/devices/kx305/ui/rename_prompt.h"
 #include "feature/devices/kx305/ui/vw_selection_controls.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
@@ -51,15 +52,11 @@ class RebootConfirmDialog : public QDialog {
     title->setFont(theme::font(theme::kTitleLarge, true));
     col->addWidget(title);
     col->addWidget(new QLabel(QLatin1String(texts::kRebootQuestion) + kind + QLatin1Char('?'), this));
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("kx305RebootCancel"));
     auto* reboot = new QPushButton(QString::fromUtf8(texts::kReboot), this);
     reboot->setObjectName(QStringLiteral("kx305RebootYes"));
-    row->addWidget(cancel);
-    row->addWidget(reboot);
-    col->addLayout(row);
+    addDialogButtonRow(col, cancel, reboot);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(reboot, &QPushButton::clicked, this, &QDialog::accept);
   }

@@ -14,7 +14,6 @@
 #include "common/common_func.h"
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
 #include "widgets/wrapping_line_edit.h"
@@ -72,7 +71,6 @@ PortNameChangeModal325::PortNameChangeModal325(DevicePtr device, PageContext* me
   m_list = new QScrollArea(this);
   m_list->setWidgetResizable(true);
   m_list->setWidget(content);
-  onDialogSurface(m_list);
   m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   col->addWidget(m_list, 1);

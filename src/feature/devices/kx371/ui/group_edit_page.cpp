@@ -15,6 +15,7 @@
 #include "feature/devices/kx371/constants.h"
 #include "feature/devices/kx371/device.h"
 #include "feature/devices/kx371/groups.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/elided_label.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
@@ -85,8 +86,6 @@ EditGroupPortsModal::EditGroupPortsModal(const Device& device, const Json& group
   columns->addWidget(divider);
   columns->addWidget(buildColumn(keys::kOutputs), 1);
   column->addWidget(body, 1);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   m_cancel = new QPushButton(QString::fromUtf8(kCancel), this);
   m_save = new QPushButton(QString::fromUtf8(kSave), this);
   // A text Cancel before the one filled action.
@@ -94,9 +93,7 @@ EditGroupPortsModal::EditGroupPortsModal(const Device& device, const Json& group
   m_cancel->setAutoDefault(false);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_save, &QPushButton::clicked, this, &QDialog::accept);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_save);
-  column->addLayout(actions);
+  addDialogButtonRow(column, m_cancel, m_save);
   resize(std::min(screen.width(), 640), static_cast<int>(screen.height() * 0.8));
 }
 

@@ -18,7 +18,6 @@
 #include "feature/devices/kx519/ui/kx519_ui_style.h"
 #include "feature/devices/kx519/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx519 {
@@ -131,7 +130,6 @@ SelectOutputsDialog::SelectOutputsDialog(DevicePtr device, int input, QWidget* p
   m_flow = new ChipFlowLayout(m_holder);
   m_flow->setSpacings(4, 4);
   scroll->setWidget(m_holder);
-  onDialogSurface(scroll);
   col->addWidget(scroll, 1);
   auto* box = new QDialogButtonBox(this);
   QPushButton* ok = box->addButton(QLatin1String(texts::kOk), QDialogButtonBox::AcceptRole);

@@ -13,7 +13,6 @@
 #include "feature/devices/kx7/commands/command_library_texts.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/ui/command_library_icons.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -133,7 +132,6 @@ FolderChoiceDialog::FolderChoiceDialog(const QString& title, const QList<std::sh
   for (const auto& f : folders) addRow(libraryIcon(LibraryIcon::folder, theme::kOnSurface), f->name, f->id);
   listCol->addStretch();
   area->setWidget(list);
-  onDialogSurface(area);
   area->setMaximumHeight(360);
   col->addWidget(area);
   QHBoxLayout* actions = libraryActionRow(col);
@@ -191,7 +189,6 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
       connect(box, &QCheckBox::toggled, this, &EditFolderDialog::refresh);
     }
     area->setWidget(list);
-    onDialogSurface(area);
     area->setMaximumHeight(kEditFolderListMax);
     col->addWidget(area);
   }

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/dialog_button_row.h"
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
@@ -145,16 +146,12 @@ QDialog* askDanger(QWidget* parent, const QString& title, const QString& message
   auto* text = new QLabel(message);
   text->setWordWrap(true);
   root->addWidget(text);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
   auto* no = new QPushButton(cancel);
   no->setFlat(true);
   no->setAutoDefault(false);
   QPushButton* yes = dangerButton(confirm);
   yes->setObjectName(QStringLiteral("confirmButton"));
-  buttons->addWidget(no);
-  buttons->addWidget(yes);
-  root->addLayout(buttons);
+  addDialogButtonRow(root, no, yes);
   QObject::connect(no, &QPushButton::clicked, d, &QDialog::reject);
   QObject::connect(yes, &QPushButton::clicked, d, [d, onConfirm = std::move(onConfirm)] {
     d->accept();

@@ -14,7 +14,6 @@
 #include "feature/devices/kx7/connections/telnet_connection_manager.h"
 #include "feature/devices/kx7/pages/connection_manager_view.h"
 #include "feature/devices/kx7/ui/connection_dialog_parts.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -53,7 +52,6 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   m_body->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
   content->setObjectName(QStringLiteral("connectionsContent"));
   area->setWidget(content);
-  onDialogSurface(area);
   root->addWidget(area, 1);
 
   auto* buttons = new QHBoxLayout;

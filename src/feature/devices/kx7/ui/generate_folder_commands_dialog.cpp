@@ -14,7 +14,6 @@
 #include "common/async/precise_timer.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -114,7 +113,6 @@ GenerateFolderCommandsDialog::GenerateFolderCommandsDialog(std::shared_ptr<Layou
   m_message->hide();
   col->addWidget(m_message);
   area->setWidget(content);
-  onDialogSurface(area);
   area->setMinimumWidth(kGenerateWidth + 20);
   outer->addWidget(area, 1);
 

@@ -17,7 +17,6 @@
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/ui/connection_dialog_parts.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -117,7 +116,6 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   m_body->setContentsMargins(0, theme::kSpacingSmall, 0, theme::kSpacingSmall);
   content->setObjectName(QStringLiteral("sessionsContent"));
   area->setWidget(m_content);
-  onDialogSurface(area);
   root->addWidget(area, 1);
 
   m_message = new QLabel;

@@ -11,7 +11,6 @@
 
 #include "feature/devices/kx7/pages/insert_commands_plan.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -135,7 +134,6 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   }
   listCol->addStretch();
   area->setWidget(list);
-  onDialogSurface(area);
   col->addWidget(area, 1);
   m_cancel = new QPushButton(QString::fromUtf8(it::kCancel), this);
   m_continue = new QPushButton(QString::fromUtf8(it::kContinue), this);

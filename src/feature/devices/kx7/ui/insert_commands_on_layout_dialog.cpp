@@ -21,7 +21,6 @@
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
 #include "feature/devices/kx7/ui/insert_commands_customize_dialog.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -207,7 +206,6 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   col->addWidget(m_message);
   col->addStretch();
   area->setWidget(content);
-  onDialogSurface(area);
   area->setMinimumWidth(kInsertWidth + 20);
   area->setMinimumHeight(520);
   outer->addWidget(area, 1);

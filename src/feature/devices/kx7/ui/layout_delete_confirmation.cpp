@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/pages/layout_selection_actions.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -43,17 +44,13 @@ void layOutLayoutQuestion(QDialog& dialog, const QString& title, const QString& 
   dialog.setAutoFillBackground(true);
   column->addWidget(heading);
   column->addWidget(body);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
   cancel->setFlat(true);
   cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(s.onPrimaryContainer.name()));
-  buttons->addWidget(cancel);
   action->setFlat(true);
   action->setDefault(actionIsDefault);
   action->setStyleSheet(QStringLiteral("QPushButton { color: %1;%2 }")
                             .arg(actionColour.name(), actionIsDefault ? QStringLiteral(" font-weight: bold;") : QString()));
-  buttons->addWidget(action);
-  column->addLayout(buttons);
+  addDialogButtonRow(column, cancel, action);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   QObject::connect(action, &QPushButton::clicked, &dialog, &QDialog::accept);
 }

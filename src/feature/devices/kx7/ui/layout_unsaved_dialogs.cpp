@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/pages/main_page_controller.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -38,12 +39,7 @@ UnsavedLayoutDialog::UnsavedLayoutDialog(const QString& message, const QString& 
   filled.setColor(QPalette::ButtonText, theme::kOnPrimary);
   m_save->setPalette(filled);
   m_save->setAutoFillBackground(true);
-  auto* row = new QHBoxLayout();
-  row->addStretch(1);
-  row->addWidget(m_cancel);
-  row->addWidget(m_discard);
-  row->addWidget(m_save);
-  col->addLayout(row);
+  addDialogButtonRow(col, m_cancel, {m_discard}, m_save);
 
   connect(m_cancel, &QPushButton::clicked, this, [this] { choose(UnsavedLayoutChoice::cancel); });
   connect(m_discard, &QPushButton::clicked, this, [this] { choose(UnsavedLayoutChoice::discard); });

@@ -23,6 +23,7 @@
 
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/models/layout_model.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
@@ -210,14 +211,10 @@ QCoro::Task<bool> DialogVariablesConfirmations::ask(QString title, QString text,
   auto* message = label(text, theme::font(theme::kBodyMedium));
   message->setWordWrap(true);
   v->addWidget(message);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   auto* cancel = new QPushButton(tr8(variables_page_text::kCancel));
   auto* confirm = new QPushButton(action);
   confirm->setObjectName(QStringLiteral("confirmButton"));
-  buttons->addWidget(cancel);
-  buttons->addWidget(confirm);
-  v->addLayout(buttons);
+  addDialogButtonRow(v, cancel, confirm);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
   QDialog* shown = dialog;

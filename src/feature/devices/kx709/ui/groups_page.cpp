@@ -19,7 +19,6 @@
 #include "feature/devices/kx709/record_fields.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/ui/widgets/edit_group_alert_dialog.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx709 {
@@ -109,7 +108,6 @@ SelectReceiversAlertDialog::SelectReceiversAlertDialog(DevicePtr device, int gro
   }
   grid->setRowStretch(i / columns + 1, 1);
   scroll->setWidget(inner);
-  onDialogSurface(scroll);
   col->addWidget(scroll, 1);
   style::addCancelSaveRow(this, col, [this] { save(); });
 }

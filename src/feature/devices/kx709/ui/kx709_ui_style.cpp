@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/dialog_button_row.h"
+
 namespace brelo::kx709::style {
 
 QColor groupColor(const QString& name) {
@@ -80,13 +82,9 @@ QIcon groupColorDot(const QColor& colour) {
 }
 
 void addCancelSaveRow(QDialog* dialog, QVBoxLayout* column, std::function<void()> save) {
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   auto* cancel = new QPushButton(QLatin1String(texts::kCancel), dialog);
   auto* saveButton = new QPushButton(QLatin1String(texts::kSave), dialog);
-  actions->addWidget(cancel);
-  actions->addWidget(saveButton);
-  column->addLayout(actions);
+  addDialogButtonRow(column, cancel, saveButton);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(saveButton, &QPushButton::clicked, dialog, [save = std::move(save)] { save(); });
 }

@@ -1,11 +1,11 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/page.h"
@@ -39,14 +39,12 @@ class TwoWayDialog : public QDialog {
     body->setWordWrap(true);
     body->setObjectName(QStringLiteral("dialogText"));
     column->addWidget(body);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* no = buttons->addButton(textButton, QDialogButtonBox::RejectRole);
-    no->setFlat(true);
-    auto* yes = buttons->addButton(filledButton, QDialogButtonBox::AcceptRole);
+    auto* no = new QPushButton(textButton, this);
+    auto* yes = new QPushButton(filledButton, this);
     yes->setDefault(true);
     connect(yes, &QPushButton::clicked, this, [this] { done(Accepted); });
     connect(no, &QPushButton::clicked, this, [this] { done(Rejected); });
-    column->addWidget(buttons);
+    addDialogButtonRow(column, no, yes);
     if (!dismissible) setWindowFlag(Qt::WindowCloseButtonHint, false);
   }
   void reject() override {

@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::network_scanner {
@@ -103,7 +102,6 @@ ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreview
   area->setWidgetResizable(true);
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidget(list);
-  onDialogSurface(area);
   // Measured at the width the list gets, with its fonts in place.
   list->ensurePolished();
   const int listWidth = kDialogWidth - 48;

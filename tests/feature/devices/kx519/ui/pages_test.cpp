@@ -290,7 +290,10 @@ TEST(Kx519Pages, TheUserFormsCancelIsInTheErrorColourAndDeleteIsABin) {
   users->addButton()->click();
   UserDetailsDialog* form = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (form = users->form()) && form->isVisible(); }));
-  EXPECT_GT(shareOfColour(form->cancelButton(), theme::kError), 0.3);
+  // A text Cancel before the filled Submit, its letters in the error colour.
+  EXPECT_TRUE(form->cancelButton()->isFlat());
+  EXPECT_GT(shareOfColour(form->cancelButton(), theme::kError), 0.008);
+  EXPECT_LT(form->cancelButton()->mapTo(form, QPoint()).x(), form->submitButton()->mapTo(form, QPoint()).x());
   EXPECT_LT(shareOfColour(form->submitButton(), theme::kError), 0.01);
   form->cancelButton()->click();
 }

@@ -15,6 +15,7 @@
 #include "feature/devices/kx519/device.h"
 #include "feature/devices/kx519/ui/kx519_ui_style.h"
 #include "feature/devices/kx519/ui/tab_page.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -35,15 +36,6 @@ QLabel* problemLabel(QWidget* parent) {
 void showProblem(QLabel* label, const std::optional<QString>& problem) {
   label->setText(problem.value_or(QString()));
   label->setVisible(problem.has_value());
-}
-
-// A button in the error colour. The application's style sheet colours push
-// buttons, so the colour goes in a style sheet of the button's own.
-QPushButton* errorButton(const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
-  b->setStyleSheet(QStringLiteral("QPushButton{background-color:%1;color:%2;border:none;}")
-                       .arg(theme::kError.name(), theme::kOnError.name()));
-  return b;
 }
 
 }  // namespace manage_users_alert_dialog_detail
@@ -82,14 +74,11 @@ UserDetailsDialog::UserDetailsDialog(QString mode, QString name, QString privile
   form->addRow(QString(), m_passwordProblem);
   form->addRow(QLatin1String(texts::kPrivilegeLabel), m_priv);
   col->addLayout(form);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  m_cancel = errorButton(QLatin1String(texts::kCancel), this);
+  m_cancel = new QPushButton(QLatin1String(texts::kCancel), this);
+  inErrorColour(m_cancel);
   m_submit = new QPushButton(QLatin1String(texts::kSubmit), this);
   m_submit->setDefault(true);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_submit);
-  col->addLayout(buttons);
+  addDialogButtonRow(col, m_cancel, m_submit);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
   resize(380, 300);
@@ -118,14 +107,10 @@ ManageUsersAlertDialog::ManageUsersAlertDialog(DevicePtr device, PageContext* me
   m_rows = new QVBoxLayout;
   col->addLayout(m_rows);
   col->addStretch(1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_back = new QPushButton(QLatin1String(texts::kBack), this);
   m_add = new QPushButton(QLatin1String(texts::kAddUser), this);
   m_add->setObjectName(QStringLiteral("kx519AddUser"));
-  buttons->addWidget(m_back);
-  buttons->addWidget(m_add);
-  col->addLayout(buttons);
+  addDialogButtonRow(col, m_back, m_add);
   connect(m_back, &QPushButton::clicked, this, &QDialog::accept);
   // Polling resumes as soon as the list is closed, not when it is deleted.
   connect(this, &QDialog::finished, this, [this] { m_device->pauseTimer = false; });

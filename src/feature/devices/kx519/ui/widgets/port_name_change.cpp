@@ -21,7 +21,6 @@
 #include "feature/devices/kx519/ui/tab_page.h"
 #include "widgets/menu_button.h"
 #include "widgets/shell/confirmation_dialog.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 
@@ -124,7 +123,6 @@ PortNameChangeModalSwitch::PortNameChangeModalSwitch(DevicePtr device, PageConte
   auto* holder = new QWidget(scroll);
   m_rows = new QVBoxLayout(holder);
   scroll->setWidget(holder);
-  onDialogSurface(scroll);
   col->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -13,6 +13,7 @@
 #include "feature/devices/kx655/constants.h"
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/ui/tab_page.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -71,17 +72,13 @@ UserDetailsDialog::UserDetailsDialog(std::shared_ptr<Device> device, bool adding
   const int start = m_priv->findData(priv.isEmpty() ? QString::fromLatin1(kPrivAdmin) : priv);
   m_priv->setCurrentIndex(start < 0 ? 1 : start);
   col->addWidget(m_priv);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
   auto* cancel = new QPushButton(QString::fromLatin1(kCancel), this);
-  cancel->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:black;}").arg(theme::kError.name()));
+  inErrorColour(cancel);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   m_submit = new QPushButton(QString::fromLatin1(kSubmit), this);
   m_submit->setObjectName(QStringLiteral("kx655UserSubmit"));
   connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-  actions->addWidget(cancel);
-  actions->addWidget(m_submit);
-  col->addLayout(actions);
+  addDialogButtonRow(col, cancel, m_submit);
 }
 
 void UserDetailsDialog::submit() {
@@ -108,16 +105,12 @@ ManageUsersAlertDialog::ManageUsersAlertDialog(std::shared_ptr<Device> device, Q
   m_rows = new QVBoxLayout;
   col->addLayout(m_rows);
   col->addStretch(1);
-  auto* actions = new QHBoxLayout;
-  actions->addStretch(1);
   auto* back = new QPushButton(QString::fromLatin1(kBack), this);
   connect(back, &QPushButton::clicked, this, &QDialog::accept);
   m_add = new QPushButton(QString::fromLatin1(kAddUser), this);
   m_add->setObjectName(QStringLiteral("kx655AddUser"));
   connect(m_add, &QPushButton::clicked, this, [this] { startDetached(addUser(), QStringLiteral("KX655 add user")); });
-  actions->addWidget(back);
-  actions->addWidget(m_add);
-  col->addLayout(actions);
+  addDialogButtonRow(col, back, m_add);
   redrawOnRefresh(m_device, this, [this] { redraw(); });
   redraw();
 }

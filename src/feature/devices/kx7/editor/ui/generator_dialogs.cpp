@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/commands/command_template_resolver.h"
-#include "widgets/dialog_surface.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -59,17 +59,12 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(theme::kSpacingSmall);
   scroll->setWidget(content);
-  onDialogSurface(scroll);
   scroll->setMinimumWidth(width + 24);
   outer->addWidget(scroll, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);
   m_confirm = new QPushButton(confirmText, this);
   m_confirm->setDefault(true);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_confirm);
-  outer->addLayout(buttons);
+  addDialogButtonRow(outer, m_cancel, m_confirm);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -607,14 +602,10 @@ RowGridDialog::RowGridDialog(QList<LayoutCommandPtr> commands, bool isGrid, QLis
   setTextColour(m_hint, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
   c->addWidget(m_hint);
   v->addWidget(content);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);
   m_next = new QPushButton(QString::fromLatin1(generator_text::kNext), this);
   m_next->setDefault(true);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_next);
-  v->addLayout(buttons);
+  addDialogButtonRow(v, m_cancel, m_next);
   connect(m_type, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
     if (index < 0) return;
     m_form.selected = GroupChildType(m_type->itemData(index).toInt());

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -27,18 +28,14 @@ KitQuestionDialog::KitQuestionDialog(const QString& title, const QString& text, 
   body->setTextInteractionFlags(Qt::TextSelectableByMouse);
   body->setMinimumWidth(360);
   column->addWidget(body);
-  auto* row = new QHBoxLayout();
-  row->addStretch(1);
   if (!no.isEmpty()) {
     m_no = new QPushButton(no, this);
     connect(m_no, &QPushButton::clicked, this, &QDialog::reject);
-    row->addWidget(m_no);
   }
   m_yes = new QPushButton(yes, this);
   m_yes->setDefault(true);
   connect(m_yes, &QPushButton::clicked, this, &QDialog::accept);
-  row->addWidget(m_yes);
-  column->addLayout(row);
+  addDialogButtonRow(column, m_no, m_yes);
 }
 
 QIcon kitSearchIcon() {

@@ -19,7 +19,6 @@
 
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -82,7 +81,6 @@ CanvasSettingsDialog::CanvasSettingsDialog(LayoutModel& layout, OperationPagePtr
   auto* body = new QWidget;
   buildBody(body);
   area->setWidget(body);
-  onDialogSurface(area);
   root->addWidget(area, 1);
 
   m_cancel = new QPushButton(text(cst::kCancel));

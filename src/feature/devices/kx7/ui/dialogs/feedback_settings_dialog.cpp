@@ -13,7 +13,6 @@
 
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
 
@@ -54,7 +53,6 @@ FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* par
       dialog_blocks::switchRow(m_switch, QString::fromLatin1(fst::kSwitchTitle), QString::fromLatin1(fst::kSwitchSubtitle)));
   bodyLayout->addStretch();
   area->setWidget(body);
-  onDialogSurface(area);
   root->addWidget(area, 1);
 
   m_save->setDefault(true);

@@ -15,7 +15,6 @@
 #include "common/json.h"
 #include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
 #include "widgets/dialog_button_row.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -65,7 +64,6 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
   m_content->setContentsMargins(0, 0, 0, 0);
   m_content->setSpacing(theme::kSpacingSmall);
   scroll->setWidget(inner);
-  onDialogSurface(scroll);
   scroll->setMinimumWidth(contentWidth + scroll->verticalScrollBar()->sizeHint().width() + 4);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   outer->addWidget(scroll, 1);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/ui/recovery/layout_recovery_texts.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -33,15 +34,9 @@ QLabel* rdSmallText(const QString& text) {
 }
 
 QHBoxLayout* rdButtonRow(QPushButton* cancel, QPushButton* action) {
-  auto* row = new QHBoxLayout;
+  if (action) action->setDefault(true);
+  QHBoxLayout* row = dialogButtonRow(cancel, {}, action);
   row->setSpacing(theme::kSpacingSmall);
-  row->addStretch();
-  cancel->setFlat(true);
-  row->addWidget(cancel);
-  if (action) {
-    action->setDefault(true);
-    row->addWidget(action);
-  }
   return row;
 }
 

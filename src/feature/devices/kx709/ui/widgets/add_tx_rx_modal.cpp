@@ -12,7 +12,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx709/unit_dialogs.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
-#include "widgets/dialog_surface.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/page_controls/ip_addr_helper.h"
 #include "widgets/theme.h"
 
@@ -55,7 +55,6 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   QVBoxLayout* outer = scrolled.outer;
   QWidget* body = scrolled.body;
   QVBoxLayout* col = scrolled.column;
-  onDialogSurface(scrolled.scroll);
 
   auto* modes = new QHBoxLayout;
   m_single = new QToolButton(body);
@@ -115,17 +114,13 @@ AddTxRxModal::AddTxRxModal(DevicePtr device, QString type, QPointer<PageContext>
   connect(m_start, &QLineEdit::textEdited, this, [this](const QString& t) { m_end->setText(followRangeField(t, m_end->text())); });
   connect(m_end, &QLineEdit::textEdited, this, [this](const QString& t) { m_start->setText(followRangeField(t, m_start->text())); });
 
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
   m_cancel = new QPushButton(QLatin1String(texts::kCancel), this);
   m_cancel->setFlat(true);
   m_cancel->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
   m_add = new QPushButton(QLatin1String(texts::kAdd), this);
   m_add->setAutoDefault(false);
   m_cancel->setAutoDefault(false);
-  actions->addWidget(m_cancel);
-  actions->addWidget(m_add);
-  outer->addLayout(actions);
+  addDialogButtonRow(outer, m_cancel, m_add);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_add, &QPushButton::clicked, this, [this] { startDetached(runAdd(), QStringLiteral("kx709 add units")); });
   resize(420, 420);

@@ -9,6 +9,7 @@
 
 #include "feature/devices/remotes/appletv/apple_tv_remote_controller.h"
 #include "feature/devices/remotes/appletv/constants.h"
+#include "widgets/dialog_button_row.h"
 
 namespace brelo {
 
@@ -32,15 +33,11 @@ AppleTvPinDialog::AppleTvPinDialog(std::function<void(const QString&)> submit, Q
   m_field->setInputMethodHints(Qt::ImhDigitsOnly);
   m_field->setMinimumWidth(240);
   col->addWidget(m_field);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   m_cancel = new QPushButton(QString::fromLatin1(atvw::kPinCancel), this);
   m_pair = new QPushButton(QString::fromLatin1(atvw::kPinPair), this);
   m_cancel->setAutoDefault(false);
   m_pair->setAutoDefault(false);
-  buttons->addWidget(m_cancel);
-  buttons->addWidget(m_pair);
-  col->addLayout(buttons);
+  addDialogButtonRow(col, m_cancel, m_pair);
   connect(m_field, &QLineEdit::returnPressed, this, &AppleTvPinDialog::_submitPinDialog);
   connect(m_pair, &QPushButton::clicked, this, &AppleTvPinDialog::_submitPinDialog);
   connect(m_cancel, &QPushButton::clicked, this, &AppleTvPinDialog::cancel);

@@ -1,7 +1,6 @@
 #include "feature/devices/remotes/dante/ui/dante_route_sheets_ui.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +14,7 @@
 
 #include "feature/devices/remotes/dante/constants.h"
 #include "feature/devices/remotes/dante/ui/dante_ui_style.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
@@ -55,9 +55,17 @@ QDialog* dialogShell(QWidget* parent, const QString& title, const char* objectNa
   return d;
 }
 
-QPushButton* addButton(QDialogButtonBox* box, const char* text, QDialogButtonBox::ButtonRole role, const char* name) {
-  QPushButton* b = box->addButton(t(text), role);
+QPushButton* button(QDialog* d, const char* text, const char* name) {
+  auto* b = new QPushButton(t(text), d);
   b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+// The dismiss of `d`: it closes keeping nothing.
+QPushButton* cancelButton(QDialog* d) {
+  QPushButton* b = button(d, texts::kCancel, "danteCancel");
+  b->setAutoDefault(false);
+  QObject::connect(b, &QPushButton::clicked, d, &QDialog::reject);
   return b;
 }
 
@@ -108,16 +116,13 @@ QDialog* buildPasteRouteSheetDialog(QWidget* parent, const QString& initial) {
   field->setMaximumHeight(field->fontMetrics().lineSpacing() * 12 + 12);
   col->addWidget(field);
   col->addWidget(label(t(texts::kImportHelp), theme::kBodySmall, d));
-  auto* box = new QDialogButtonBox(d);
-  addButton(box, texts::kCancel, QDialogButtonBox::RejectRole, "danteCancel");
-  addButton(box, texts::kImport, QDialogButtonBox::AcceptRole, "danteImport");
-  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  QObject::connect(box, &QDialogButtonBox::accepted, d, [d, field] {
+  QPushButton* import = button(d, texts::kImport, "danteImport");
+  addDialogButtonRow(col, cancelButton(d), import);
+  QObject::connect(import, &QPushButton::clicked, d, [d, field] {
     const QString text = field->toPlainText().trimmed();
     if (!text.isEmpty()) d->setProperty("danteResult", text);
     d->accept();
   });
-  col->addWidget(box);
   return d;
 }
 
@@ -129,12 +134,7 @@ QCoro::Task<std::optional<QString>> promptPasteRouteSheet(QPointer<QWidget> pare
 
 namespace {
 // A way out of a sheet without choosing.
-void addSheetCancel(QDialog* d, QVBoxLayout* col) {
-  auto* box = new QDialogButtonBox(d);
-  addButton(box, texts::kCancel, QDialogButtonBox::RejectRole, "danteCancel");
-  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  col->addWidget(box);
-}
+void addSheetCancel(QDialog* d, QVBoxLayout* col) { addDialogButtonRow(col, cancelButton(d), nullptr); }
 }  // namespace
 
 QDialog* buildExportFormatSheet(QWidget* parent) {
@@ -229,16 +229,14 @@ QDialog* buildPresetNameDialog(QWidget* parent) {
   field->setObjectName(QStringLiteral("dantePresetName"));
   col->addWidget(field);
   col->addWidget(label(t(texts::kPresetNameHelp), theme::kBodySmall, d));
-  auto* box = new QDialogButtonBox(d);
-  addButton(box, texts::kCancel, QDialogButtonBox::RejectRole, "danteCancel");
-  addButton(box, texts::kSave, QDialogButtonBox::AcceptRole, "danteSave");
-  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  QObject::connect(box, &QDialogButtonBox::accepted, d, [d, field] {
+  QPushButton* save = button(d, texts::kSave, "danteSave");
+  save->setDefault(true);
+  addDialogButtonRow(col, cancelButton(d), save);
+  QObject::connect(save, &QPushButton::clicked, d, [d, field] {
     const QString name = field->text().trimmed();
     if (!name.isEmpty()) d->setProperty("danteResult", name);
     d->accept();
   });
-  col->addWidget(box);
   field->setFocus();
   return d;
 }
@@ -288,10 +286,9 @@ QDialog* buildRouteDiffDialog(QWidget* parent, const DanteRouteDiff& diff) {
     bodyCol->addWidget(list);
   }
   col->addWidget(body);
-  auto* box = new QDialogButtonBox(d);
-  addButton(box, texts::kClose, QDialogButtonBox::AcceptRole, "danteClose");
-  QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
-  col->addWidget(box);
+  QPushButton* close = button(d, texts::kClose, "danteClose");
+  QObject::connect(close, &QPushButton::clicked, d, &QDialog::accept);
+  addDialogButtonRow(col, close, nullptr);
   return d;
 }
 
@@ -315,16 +312,14 @@ QDialog* buildAddDeviceDialog(QWidget* parent) {
   ip->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   col->addWidget(ip);
   QObject::connect(name, &QLineEdit::returnPressed, ip, [ip] { ip->setFocus(); });
-  auto* box = new QDialogButtonBox(d);
-  addButton(box, texts::kCancel, QDialogButtonBox::RejectRole, "danteCancel");
-  addButton(box, texts::kAddDeviceAdd, QDialogButtonBox::AcceptRole, "danteAdd");
-  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  QObject::connect(box, &QDialogButtonBox::accepted, d, [d, name, ip] {
+  QPushButton* add = button(d, texts::kAddDeviceAdd, "danteAdd");
+  add->setDefault(true);
+  addDialogButtonRow(col, cancelButton(d), add);
+  QObject::connect(add, &QPushButton::clicked, d, [d, name, ip] {
     d->setProperty("danteName", name->text());
     d->setProperty("danteIp", ip->text());
     d->accept();
   });
-  col->addWidget(box);
   return d;
 }
 
@@ -343,16 +338,13 @@ QDialog* buildDanteConfirmDialog(QWidget* parent, const QString& title, const QS
   QVBoxLayout* col = nullptr;
   QDialog* d = dialogShell(parent, title, "danteConfirmDialog", &col);
   col->addWidget(label(text, theme::kBodyMedium, d));
-  auto* box = new QDialogButtonBox(d);
-  addButton(box, texts::kCancel, QDialogButtonBox::RejectRole, "danteCancel");
-  QPushButton* ok = box->addButton(okLabel, QDialogButtonBox::AcceptRole);
+  auto* ok = new QPushButton(okLabel, d);
   ok->setObjectName(QStringLiteral("danteConfirm"));
-  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-  QObject::connect(box, &QDialogButtonBox::accepted, d, [d] {
+  addDialogButtonRow(col, cancelButton(d), ok);
+  QObject::connect(ok, &QPushButton::clicked, d, [d] {
     d->setProperty("danteResult", true);
     d->accept();
   });
-  col->addWidget(box);
   return d;
 }
 
@@ -367,11 +359,11 @@ QDialog* buildImportChoiceDialog(QWidget* parent, const QString& title) {
   QVBoxLayout* col = nullptr;
   QDialog* d = dialogShell(parent, title, "danteImportChoice", &col);
   col->addWidget(label(QStringLiteral("Load into the grid only, or apply to the LAN now?"), theme::kBodyMedium, d));
-  auto* box = new QDialogButtonBox(d);
-  addButton(box, texts::kCancel, QDialogButtonBox::RejectRole, "danteCancel");
-  QPushButton* load = addButton(box, texts::kLoadOnly, QDialogButtonBox::ActionRole, "danteLoad");
-  QPushButton* apply = addButton(box, texts::kApply, QDialogButtonBox::AcceptRole, "danteApply");
-  QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+  QPushButton* load = button(d, texts::kLoadOnly, "danteLoad");
+  // The second way on, beside the filled Apply.
+  load->setProperty("outlined", true);
+  QPushButton* apply = button(d, texts::kApply, "danteApply");
+  addDialogButtonRow(col, cancelButton(d), {load}, apply);
   QObject::connect(load, &QPushButton::clicked, d, [d] {
     d->setProperty("danteResult", QStringLiteral("load"));
     d->accept();
@@ -380,7 +372,6 @@ QDialog* buildImportChoiceDialog(QWidget* parent, const QString& title) {
     d->setProperty("danteResult", QStringLiteral("apply"));
     d->accept();
   });
-  col->addWidget(box);
   return d;
 }
 

@@ -283,21 +283,16 @@ HubTuningDialog::HubTuningDialog(QWidget* parent) : QDialog(parent) {
   // Save is the one filled action, last; it closes the dialog itself once the
   // values are stored.
   auto* save = new QPushButton(QStringLiteral("Save"), this);
-  for (QPushButton* b : {reset, cancel}) {
-    b->setProperty("outlined", true);
-    b->setAutoDefault(false);
-  }
+  reset->setProperty("outlined", true);
+  cancel->setFlat(true);
+  for (QPushButton* b : {reset, cancel}) b->setAutoDefault(false);
   save->setDefault(true);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, [this] { startDetached(this->save(), QStringLiteral("hub tuning save")); });
   connect(reset, &QPushButton::clicked, this,
           [this] { startDetached(resetDefaults(), QStringLiteral("hub tuning reset")); });
-  auto* actions = new QHBoxLayout;
-  actions->addStretch();
-  actions->addWidget(reset);
-  actions->addWidget(cancel);
-  actions->addWidget(save);
-  outer->addLayout(actions);
+  // The tuning dialog's own order: Reset to defaults before the text Cancel.
+  addDialogButtonRow(outer, nullptr, {reset, cancel}, save);
   setMinimumSize(440, 540);
   fill();
 }

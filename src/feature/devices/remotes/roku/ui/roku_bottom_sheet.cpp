@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "widgets/dialog_surface.h"
 #include "widgets/shell/escape_layer.h"
 #include "widgets/theme.h"
 
@@ -19,6 +20,8 @@ RokuBottomSheet::RokuBottomSheet(QWidget* host, QWidget* content, double maxHeig
   m_panel->setStyleSheet(QStringLiteral("#rokuSheetPanel { background: %1; border-top-left-radius: 16px; "
                                         "border-top-right-radius: 16px; }")
                              .arg(theme::kPrimaryContainer.darker(115).name()));
+  // Lists in the sheet show its surface, as in a dialog.
+  markDialogSurface(m_panel);
   auto* col = new QVBoxLayout(m_panel);
   col->setContentsMargins(12, 8, 12, 12);
   auto* handle = new QWidget(m_panel);

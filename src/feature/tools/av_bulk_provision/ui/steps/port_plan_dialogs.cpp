@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -16,13 +17,10 @@ namespace port_plan_dialogs_detail {
 
 QHBoxLayout* planDialogActions(QDialog* dialog, QPushButton** cancel, QPushButton** confirm, const char* cancelText,
                        const char* confirmText) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
   *cancel = step_ui::textButton(step_ui::stepUiText(cancelText), dialog);
   *confirm = step_ui::textButton(step_ui::stepUiText(confirmText), dialog);
   (*confirm)->setDefault(true);
-  row->addWidget(*cancel);
-  row->addWidget(*confirm);
+  QHBoxLayout* row = dialogButtonRow(*cancel, {}, *confirm);
   QObject::connect(*cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(*confirm, &QPushButton::clicked, dialog, &QDialog::accept);
   return row;

@@ -1,7 +1,6 @@
 #include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
@@ -381,13 +381,12 @@ QCoro::Task<void> CommitStep::addToDeviceList() {
   tag->setPlaceholderText(provisionText(kTagHint));
   form->addRow(provisionText(kTagLabel), tag);
   column->addLayout(form);
-  auto* buttons = new QDialogButtonBox(dialog);
-  buttons->addButton(provisionText(kCancel), QDialogButtonBox::RejectRole);
-  buttons->addButton(provisionText(kAdd), QDialogButtonBox::AcceptRole);
-  connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  auto* cancel = new QPushButton(provisionText(kCancel), dialog);
+  auto* add = new QPushButton(provisionText(kAdd), dialog);
+  connect(add, &QPushButton::clicked, dialog, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(tag, &QLineEdit::returnPressed, dialog, &QDialog::accept);
-  column->addWidget(buttons);
+  addDialogButtonRow(column, cancel, add);
   tag->setFocus();
   QString text;
   connect(dialog, &QDialog::accepted, dialog, [&text, tag] { text = tag->text(); });

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
-#include "widgets/dialog_surface.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -297,25 +297,20 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  onDialogSurface(scroll);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(kContentWidth + 16);
   outer->addWidget(scroll, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   auto* cancel = new QPushButton(QString::fromUtf8(colour_picker_text::kCancel), this);
   cancel->setObjectName(QString::fromUtf8(colour_picker_text::kCancel));
   auto* ok = new QPushButton(QString::fromUtf8(colour_picker_text::kOk), this);
   ok->setObjectName(QString::fromUtf8(colour_picker_text::kOk));
   ok->setDefault(true);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ok, &QPushButton::clicked, this, [this] {
     m_result = m_state.selected();
     accept();
   });
-  outer->addLayout(buttons);
+  addDialogButtonRow(outer, cancel, ok);
   resize(kContentWidth + 48, 640);
   refresh();
 }

@@ -11,7 +11,6 @@
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_help_texts.h"
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
-#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -80,7 +79,6 @@ QDialog* PropertyPanelFieldHelp::show(QWidget* context, const QString& title, co
   text->setFont(theme::font(theme::kBodyMedium));
   auto* scroll = new QScrollArea(dialog);
   scroll->setWidget(text);
-  onDialogSurface(scroll);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

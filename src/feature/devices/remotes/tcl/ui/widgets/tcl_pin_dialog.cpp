@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "feature/devices/remotes/tcl/constants.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -33,16 +34,12 @@ TclPinDialog::TclPinDialog(std::function<void(const QString&)> onPair, QWidget* 
   m_field->setMinimumWidth(260);
   col->addWidget(m_field);
   // Cancel, then Pair, in the order of the other pairing dialogs.
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   cancel->setAutoDefault(false);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   m_pair = new QPushButton(QString::fromLatin1(tw::kPinPair), this);
   m_pair->setAutoDefault(false);
-  buttons->addWidget(cancel);
-  buttons->addWidget(m_pair);
-  col->addLayout(buttons);
+  addDialogButtonRow(col, cancel, m_pair);
   connect(m_pair, &QPushButton::clicked, this, &TclPinDialog::pair);
   connect(m_field, &QLineEdit::returnPressed, this, &TclPinDialog::pair);
   m_field->setFocus();
