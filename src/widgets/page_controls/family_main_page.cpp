@@ -20,6 +20,8 @@
 #include "widgets/redraw_on_change.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -49,7 +51,10 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
   if (shell.apply) {
-    m_apply = new QPushButton(QStringLiteral("\u229E ") + QLatin1String(kApplyText), this);
+    // An extended button: the add-box icon and "Apply".
+    m_apply = new QPushButton(QLatin1String(kApplyText), this);
+    m_apply->setIcon(glyphIcon(kIconAddBox, theme::kOnPrimary, 20));
+    m_apply->setIconSize(QSize(20, 20));
     m_apply->setObjectName(m_prefix + QStringLiteral("Apply"));
     m_apply->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:16px;padding:8px 20px;"
                                           "font-weight:bold;}")

@@ -4,14 +4,17 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/theme.h"
 
 namespace brelo {
 
 namespace {
-constexpr const char* kMenuGlyph = "\u22EE";  // vertical ellipsis
-}
+constexpr int kTabIconSize = 24;
+constexpr int kMenuIconSize = 24;
+}  // namespace
 
 FamilyTabBar::FamilyTabBar(const QString& prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent)
     : QWidget(parent) {
@@ -25,8 +28,10 @@ FamilyTabBar::FamilyTabBar(const QString& prefix, std::span<const FamilyTabSpec>
   for (int i = 0; i < int(tabs.size()); ++i) {
     auto* b = new QToolButton(this);
     b->setObjectName(prefix + QStringLiteral("Tab%1").arg(i));
-    b->setText(QString::fromUtf8(tabs[size_t(i)].glyph) + QLatin1Char('\n') + QString::fromUtf8(tabs[size_t(i)].label));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setText(QString::fromUtf8(tabs[size_t(i)].label));
+    b->setIcon(glyphIcon(tabs[size_t(i)].glyph, theme::kOnSurface, kTabIconSize));
+    b->setIconSize(QSize(kTabIconSize, kTabIconSize));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setCheckable(true);
     b->setAutoRaise(true);
     b->setFont(theme::font(theme::kLabelMedium));
@@ -54,10 +59,11 @@ FamilyTopBarActions::FamilyTopBarActions(const QString& prefix, const QString& m
   }
   m_menu = new QToolButton(this);
   m_menu->setObjectName(prefix + QStringLiteral("Menu"));
-  m_menu->setText(QString::fromUtf8(kMenuGlyph));
+  m_menu->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, kMenuIconSize));
+  m_menu->setIconSize(QSize(kMenuIconSize, kMenuIconSize));
   m_menu->setToolTip(menuTip);
+  m_menu->setAccessibleName(menuTip);
   m_menu->setAutoRaise(true);
-  m_menu->setFont(theme::font(theme::kTitleLarge));
   m_menu->setMinimumSize(40, 40);
   // The application's style sheet styles tool buttons, so the colour goes in one too.
   m_menu->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;background:transparent;}")

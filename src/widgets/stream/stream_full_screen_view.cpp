@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -66,14 +68,18 @@ StreamFullScreenView::StreamFullScreenView(const QString& title, QWidget* parent
   row->addWidget(m_title, 1);
   m_close = new QToolButton(m_topBar);
   m_close->setObjectName(QStringLiteral("streamViewClose"));
-  m_close->setText(QStringLiteral("\u2715"));
+  // A white close icon.
+  m_close->setIcon(glyphIcon(kIconClose, Qt::white, kTitleSize + 4));
+  m_close->setIconSize(QSize(kTitleSize + 4, kTitleSize + 4));
+  m_close->setToolTip(QStringLiteral("Close"));
   m_close->setAutoRaise(true);
-  m_close->setFont(theme::font(kTitleSize));
   m_close->setStyleSheet(QStringLiteral("QToolButton{color:white;background:transparent;border:none;padding:4px;}"));
   connect(m_close, &QToolButton::clicked, this, &QDialog::close);
   row->addWidget(m_close);
 
-  m_live = new QLabel(QStringLiteral("\u25B6 ") + QLatin1String(kStreamLiveText), this);
+  // A play icon, then "LIVE", in white on the red badge.
+  m_live = new QLabel(glyphHtml(kIconPlayArrow, 14) + QStringLiteral("&nbsp;") + QLatin1String(kStreamLiveText), this);
+  m_live->setTextFormat(Qt::RichText);
   m_live->setObjectName(QStringLiteral("streamViewLive"));
   m_live->setFont(theme::font(theme::kLabelMedium, true));
   m_live->setStyleSheet(

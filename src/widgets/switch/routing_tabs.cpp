@@ -19,6 +19,7 @@
 #include "widgets/switch/custom_chip.h"
 #include "widgets/switch/operation_parts.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::multi_switch {
 
@@ -203,7 +204,7 @@ QComboBox* selectAllDropdown(QWidget* parent, const QString& objectName) {
   box->setObjectName(objectName);
   const QString family = iconFontFamily();
   if (!family.isEmpty()) {
-    box->setPlaceholderText(QString(QChar(ushort(0xe162))));  // select_all
+    box->setPlaceholderText(QString(QChar(kIconSelectAll)));
     box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 4px;"
                                       " font-family: \"%1\"; font-size: 24px; color: %2; }"
                                       " QComboBox::drop-down { width: 0; border: none; }"
@@ -214,7 +215,7 @@ QComboBox* selectAllDropdown(QWidget* parent, const QString& objectName) {
                                    .arg(QApplication::font().family())
                                    .arg(theme::points(theme::kBodyMedium)));
   } else {
-    box->setPlaceholderText(QStringLiteral("\u2611"));
+    box->setPlaceholderText(QStringLiteral("Select all"));  // no icon font: its name
   }
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   box->setMinimumContentsLength(1);

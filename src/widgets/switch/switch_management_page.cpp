@@ -21,6 +21,7 @@
 #include "widgets/switch/switch_tab_page.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::multi_switch {
 
@@ -229,6 +230,7 @@ void SwitchManagementPage::rebuild() {
     });
     c.error = new QLabel(card);
     c.error->setFont(theme::font(theme::kBodySmall));
+    c.error->setTextFormat(Qt::RichText);
     c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
     for (QLineEdit* field : {c.alias, c.address, c.id}) field->setStyleSheet(outlinedFieldStyle("QLineEdit"));
     c.model->setStyleSheet(outlinedFieldStyle("QComboBox"));
@@ -255,7 +257,8 @@ void SwitchManagementPage::refreshCard(int index, bool marks) {
   const Card& c = m_cards[index];
   c.title->setText(m_model.cardTitle(index));
   if (!marks) return;
-  c.error->setText(QStringLiteral("\u26A0 ") + m_model.invalidLine(index));
+  // A warning icon before the line, both in the error colour.
+  c.error->setText(glyphHtml(kIconWarningAmber, 14) + QStringLiteral("&nbsp;") + m_model.invalidLine(index).toHtmlEscaped());
   c.error->setVisible(!m_model.rows()[static_cast<size_t>(index)].invalid.isEmpty());
 }
 

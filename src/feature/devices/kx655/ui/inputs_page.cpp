@@ -18,6 +18,8 @@
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
@@ -25,6 +27,7 @@ namespace inputs_page_detail {
 
 constexpr int kPreviewWidth = 400;
 constexpr int kPreviewHeight = 225;
+constexpr int kBadgeIconSize = 14;
 
 // The preview box: the shared stream, a play badge and a zoom badge; a tap
 // opens the full-screen view.
@@ -48,9 +51,12 @@ class PreviewBox : public QFrame {
       view = new CachedStreamWidget(url, streamProtocolLabel(url), cache, ImageFit::cover, {}, this);
       stack->addWidget(view);
     }
-    auto* play = new QLabel(QStringLiteral("\u25B6"), this);
+    // A green badge with a play icon and a dark one with a zoom icon.
+    auto* play = new QLabel(this);
+    play->setPixmap(glyphIcon(kIconPlayArrow, Qt::white, kBadgeIconSize).pixmap(kBadgeIconSize, kBadgeIconSize));
     play->setStyleSheet(QStringLiteral("background:#43A047;color:white;border-radius:4px;padding:1px 4px;"));
-    auto* zoom = new QLabel(QStringLiteral("\u2295"), this);
+    auto* zoom = new QLabel(this);
+    zoom->setPixmap(glyphIcon(kIconZoomIn, Qt::white, kBadgeIconSize).pixmap(kBadgeIconSize, kBadgeIconSize));
     zoom->setStyleSheet(QStringLiteral("background:#424242;color:white;border-radius:4px;padding:1px 4px;"));
     m_play = play;
     m_zoom = zoom;

@@ -19,6 +19,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
@@ -49,7 +50,8 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   connect(saveTop, &QToolButton::clicked, this, [this] { startDetached(save(), QStringLiteral("KX655 switches save")); });
   auto* refreshTop = new QToolButton(actions);
   refreshTop->setObjectName(QStringLiteral("kx655SwitchesRefresh"));
-  refreshTop->setText(QStringLiteral("\u21BB"));
+  refreshTop->setIcon(glyphIcon(kIconRefresh, theme::kOnSurface, 24));
+  refreshTop->setIconSize(QSize(24, 24));
   refreshTop->setToolTip(QStringLiteral("Refresh"));
   refreshTop->setAutoRaise(true);
   connect(refreshTop, &QToolButton::clicked, this, [this] { reload(); });

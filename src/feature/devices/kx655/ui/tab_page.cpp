@@ -8,6 +8,7 @@
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/theme.h"
+#include "widgets/switch/routing_tabs.h"
 
 namespace brelo::kx655 {
 
@@ -21,10 +22,8 @@ RouteAllPage::RouteAllPage(DevicePtr device, const char* title, const QString& m
   auto* heading = new QLabel(QString::fromLatin1(title), this);
   heading->setFont(theme::font(theme::kTitleLarge));
   header->addWidget(heading, 1);
-  m_routeAll = new QComboBox(this);
-  m_routeAll->setObjectName(menuName);
-  // The ballot box with a check, while nothing is chosen.
-  m_routeAll->setPlaceholderText(QStringLiteral("\u2611"));
+  // The drop-down shows only its select-all icon.
+  m_routeAll = selectAllDropdown(this, menuName);
   header->addWidget(m_routeAll, 1);
   col->addLayout(header);
   col->addWidget(scrollingColumn(this, &m_rows), 1);

@@ -13,6 +13,8 @@
 #include "widgets/spinner.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
@@ -112,7 +114,11 @@ void AdaptiveStreamLoadingView::paintEvent(QPaintEvent*) {
 }
 
 QWidget* redErrorView(QWidget* parent, bool large) {
-  auto* label = new QLabel(QStringLiteral("\u26A0\n") + QLatin1String(kStreamErrorText), parent);
+  // An error icon over "Stream Error", both in the previews' error colour.
+  auto* label = new QLabel(QStringLiteral("<div align=center>%1<br>%2</div>")
+                               .arg(glyphHtml(kIconErrorOutline, large ? 32 : 18), QString::fromLatin1(kStreamErrorText).toHtmlEscaped()),
+                           parent);
+  label->setTextFormat(Qt::RichText);
   label->setObjectName(large ? QStringLiteral("kx655StreamModalError") : QStringLiteral("kx655StreamRowError"));
   label->setAlignment(Qt::AlignCenter);
   label->setFont(theme::font(large ? theme::kTitleLarge : theme::kBodySmall, true));
