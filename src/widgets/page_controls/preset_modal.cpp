@@ -37,7 +37,6 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
   m_back = new QToolButton;
   m_back->setIcon(glyphIcon(kIconArrowBack, theme::kOnSurface, 24));
   m_back->setIconSize(QSize(24, 24));
-  m_back->setToolTip(QStringLiteral("Back"));
   m_back->setAutoRaise(true);
   m_back->setCursor(Qt::PointingHandCursor);
   m_back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 0 6px; }"));

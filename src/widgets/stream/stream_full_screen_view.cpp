@@ -71,7 +71,6 @@ StreamFullScreenView::StreamFullScreenView(const QString& title, QWidget* parent
   // A white close icon.
   m_close->setIcon(glyphIcon(kIconClose, Qt::white, kTitleSize + 4));
   m_close->setIconSize(QSize(kTitleSize + 4, kTitleSize + 4));
-  m_close->setToolTip(QStringLiteral("Close"));
   m_close->setAutoRaise(true);
   m_close->setStyleSheet(QStringLiteral("QToolButton{color:white;background:transparent;border:none;padding:4px;}"));
   connect(m_close, &QToolButton::clicked, this, &QDialog::close);

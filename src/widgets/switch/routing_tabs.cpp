@@ -200,6 +200,7 @@ void OutputsDialog::redraw() {
 // A drop-down that shows only the select-all icon: no value, no underline,
 // no arrow; its list opens with the port names in the page's own font.
 QComboBox* selectAllDropdown(QWidget* parent, const QString& objectName) {
+  const QString tip = QStringLiteral("Select all");
   auto* box = new QComboBox(parent);
   box->setObjectName(objectName);
   const QString family = iconFontFamily();
@@ -215,12 +216,12 @@ QComboBox* selectAllDropdown(QWidget* parent, const QString& objectName) {
                                    .arg(QApplication::font().family())
                                    .arg(theme::points(theme::kBodyMedium)));
   } else {
-    box->setPlaceholderText(QStringLiteral("Select all"));  // no icon font: its name
+    box->setPlaceholderText(tip);  // no icon font: its name
   }
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   box->setMinimumContentsLength(1);
   box->view()->setMinimumWidth(240);
-  box->setToolTip(QStringLiteral("Select all"));
+  box->setToolTip(tip);
   return box;
 }
 

@@ -32,6 +32,7 @@ constexpr ushort kDeleteGlyph = 0xe872;
 constexpr int kGlyphSize = 22;
 constexpr const char* kSaveTip = "Save";
 constexpr const char* kDeleteTip = "Delete";
+constexpr const char* kLoadTip = "Load";
 
 QToolButton* glyphButton(ushort glyph, const QString& tip, const QString& name, QWidget* parent, const QColor& colour) {
   auto* b = new QToolButton(parent);
@@ -85,7 +86,7 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
     line->addWidget(name, 1);
     auto* save = glyphButton(kSaveGlyph, QLatin1String(kSaveTip), QStringLiteral("sxPresetSave%1").arg(r), body, theme::kOnSurface);
     auto* clear = glyphButton(kDeleteGlyph, QLatin1String(kDeleteTip), QStringLiteral("sxPresetClear%1").arg(r), body, theme::kError);
-    auto* load = glyphButton(kIconArrowForward, QStringLiteral("Load"), QStringLiteral("sxPresetLoad%1").arg(r), body, theme::kOnSurface);
+    auto* load = glyphButton(kIconArrowForward, QLatin1String(kLoadTip), QStringLiteral("sxPresetLoad%1").arg(r), body, theme::kOnSurface);
     connect(save, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kSave), r, true), QStringLiteral("preset")); });
     connect(clear, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kClear), r, true), QStringLiteral("preset")); });
     connect(load, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kLoad), r, false), QStringLiteral("preset")); });

@@ -21,7 +21,7 @@ namespace status_page_detail {
 constexpr int kEmblemHeight = 80;
 
 constexpr int kEmblemIconSize = 40;
-constexpr int kArrowIconSize = 16;
+constexpr int kArrowIconSize = 20;
 
 // "Input" over an input icon in orange, or "Output" over a television in blue.
 QWidget* emblem(bool input, QWidget* parent) {

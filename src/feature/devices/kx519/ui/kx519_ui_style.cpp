@@ -50,9 +50,8 @@ QWidget* roleBadge(const QString& role, QWidget* parent, bool mgmtGrey) {
   word->setAlignment(Qt::AlignCenter);
   const bool mgmt = role != QLatin1String(roles::kInput) && role != QLatin1String(roles::kOutput);
   const QColor colour = !mgmt || mgmtGrey ? roleColour(role) : theme::kOnSurface;
-  QPalette p = word->palette();
-  p.setColor(QPalette::WindowText, colour);
-  word->setPalette(p);
+  // A style sheet, as the application's sheet would override a palette.
+  word->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
   auto* icon = glyphIconLabel(roleGlyph(role), colour, kRoleIconSize, w);
   icon->setObjectName(QStringLiteral("kx519RoleIcon"));
   col->addWidget(word);

@@ -22,7 +22,7 @@ namespace brelo::kx519 {
 
 namespace status_page_icons {
 constexpr int kFilterIconSize = 18;
-constexpr int kArrowIconSize = 16;
+constexpr int kArrowIconSize = 20;
 }  // namespace status_page_icons
 using namespace status_page_icons;
 

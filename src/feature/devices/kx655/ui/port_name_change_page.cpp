@@ -46,7 +46,6 @@ PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* 
   refreshTop->setObjectName(QStringLiteral("kx655PortsRefresh"));
   refreshTop->setIcon(glyphIcon(kIconRefresh, theme::kOnSurface, 24));
   refreshTop->setIconSize(QSize(24, 24));
-  refreshTop->setToolTip(QStringLiteral("Refresh"));
   refreshTop->setAutoRaise(true);
   connect(refreshTop, &QToolButton::clicked, this, [this] {
     m_editor.refresh();

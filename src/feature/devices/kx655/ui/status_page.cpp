@@ -42,7 +42,7 @@ QString filterModeOf(const Device& d) {
 
 constexpr int kBadgeIconSize = 32;
 constexpr int kFilterIconSize = 18;
-constexpr int kArrowIconSize = 16;
+constexpr int kArrowIconSize = 20;
 
 // The role's word above its icon: an input icon in orange, a screen in blue,
 // a network port in grey.
@@ -59,9 +59,8 @@ QWidget* roleBadge(const QString& role, QWidget* parent) {
   auto* word = new QLabel(role, badge);
   word->setAlignment(Qt::AlignCenter);
   word->setFont(theme::font(theme::kLabelMedium, true));
-  QPalette p = word->palette();
-  p.setColor(QPalette::WindowText, colour);
-  word->setPalette(p);
+  // A style sheet, as the application's sheet would override a palette.
+  word->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
   col->addStretch(1);
   col->addWidget(word);
   col->addWidget(glyphIconLabel(in ? kIconInput : out ? kIconTv : kIconSettingsEthernet, colour, kBadgeIconSize, badge), 0,

@@ -77,7 +77,6 @@ LayoutPlacementMessageBar::LayoutPlacementMessageBar(QWidget* page, int duration
   m_dismiss = new QPushButton(this);
   m_dismiss->setIcon(glyphIcon(kIconClose, theme::colorScheme().surface, 20));
   m_dismiss->setIconSize(QSize(20, 20));
-  m_dismiss->setToolTip(QStringLiteral("Dismiss"));
   m_dismiss->setFlat(true);
   m_dismiss->setStyleSheet(QStringLiteral("QPushButton { background: transparent; }"));
   row->addWidget(m_dismiss);

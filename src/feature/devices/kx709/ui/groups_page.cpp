@@ -168,7 +168,10 @@ GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget*
   m_sections = new QVBoxLayout(inner);
   scroll->setWidget(inner);
   col->addWidget(scroll);
-  m_addGroup = new QPushButton(QStringLiteral("+"), this);
+  // A round button with the add icon.
+  m_addGroup = new QPushButton(this);
+  m_addGroup->setIcon(glyphIcon(style::kAddGlyph, Qt::white, style::kIconSize));
+  m_addGroup->setIconSize(QSize(style::kIconSize, style::kIconSize));
   m_addGroup->setObjectName(QStringLiteral("kx709AddGroup"));
   m_addGroup->setFixedSize(48, 48);
   m_addGroup->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:24px;padding:0;font-size:20px;font-weight:bold;}")

@@ -59,6 +59,7 @@ void styleBadge(QToolButton* b, const QString& role) {
   QWidget* badge = style::roleBadge(role, b);
   badge->setAttribute(Qt::WA_TransparentForMouseEvents);
   column->addWidget(badge, 0, Qt::AlignCenter);
+  b->setFixedHeight(badge->sizeHint().height() + 4);
   // The application's style sheet colours tool buttons, so the role's colour goes in one too.
   b->setStyleSheet(QStringLiteral("QToolButton{color:%1;}").arg(style::roleColour(role).name()));
   hideMenuIndicator(b);

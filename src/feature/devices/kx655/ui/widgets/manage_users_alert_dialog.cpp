@@ -169,8 +169,6 @@ void ManageUsersAlertDialog::redraw() {
       b->setIconSize(QSize(kUserIconSize, kUserIconSize));
       b->setStyleSheet(QStringLiteral("QPushButton{padding:4px 8px;background:transparent;}"));
     }
-    edit->setToolTip(QStringLiteral("Edit"));
-    del->setToolTip(QStringLiteral("Delete"));
     const bool locked = accountLocked(*m_device, a.user);
     edit->setEnabled(!locked);
     del->setEnabled(!locked);

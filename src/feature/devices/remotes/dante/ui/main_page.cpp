@@ -291,7 +291,6 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   const bool open = m_expanded.contains(d.name);
   expand->setIcon(glyphIcon(open ? kIconExpandLess : kIconExpandMore, theme::kOnSurface, 22));
   expand->setIconSize(QSize(22, 22));
-  expand->setToolTip(open ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
   connect(expand, &QToolButton::clicked, this, [this, name = d.name] {
     if (!m_expanded.remove(name)) m_expanded.insert(name);
     rebuildDevices();
