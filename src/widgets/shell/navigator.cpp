@@ -53,7 +53,7 @@ NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
   t.back->setText(backText);
   t.back->setIcon(glyphIcon(kIconArrowBack, theme::kOnPrimaryContainer, 20));
   t.back->setIconSize(QSize(20, 20));
-  t.back->setToolButtonStyle(backText.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+  t.back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   t.back->setFont(theme::font(theme::kLabelLarge));
   // Hidden on the root page, still holding its place so the title stays centred.
   QSizePolicy keep = t.back->sizePolicy();

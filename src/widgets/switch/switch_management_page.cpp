@@ -136,12 +136,14 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   const QString addLabel = m_adapter->switchListConfig().addLabel;
-  m_add = new QPushButton(addLabel.isEmpty() ? QStringLiteral("+") : QStringLiteral("+  ") + addLabel, this);
+  // The add icon, alone or before the label.
+  m_add = new QPushButton(addLabel, this);
+  m_add->setIcon(glyphIcon(kIconAdd, theme::kOnPrimary, 24));
+  m_add->setIconSize(QSize(24, 24));
   m_add->setObjectName(prefix + QStringLiteral("SwitchesAdd"));
   m_add->setToolTip(addLabel.isEmpty() ? QStringLiteral("Add") : addLabel);
   if (addLabel.isEmpty()) {
     m_add->setFixedSize(kAddSize, kAddSize);
-    m_add->setFont(theme::font(theme::kTitleLarge, true));
   } else {
     // The extended button: the sign and the label side by side.
     m_add->setFixedHeight(kAddSize);

@@ -64,10 +64,11 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   col->addWidget(scrollingColumn(this, &m_rows), 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  m_add = new QPushButton(QStringLiteral("+"), this);
+  m_add = new QPushButton(this);
+  m_add->setIcon(glyphIcon(kIconAdd, theme::kOnPrimary, 28));
+  m_add->setIconSize(QSize(28, 28));
   m_add->setObjectName(QStringLiteral("kx655SwitchesAdd"));
   m_add->setFixedSize(56, 56);
-  m_add->setFont(theme::font(theme::kTitleLarge, true));
   connect(m_add, &QPushButton::clicked, this, [this] {
     takeFields();
     m_editor.add();

@@ -142,7 +142,8 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_actions->addAction(m_stop);
   m_add = new QToolButton(m_actions);
   m_add->setObjectName(QStringLiteral("danteAdd"));
-  m_add->setText(QStringLiteral("+"));
+  m_add->setIcon(glyphIcon(kIconAdd, theme::kOnSurface, 24));
+  m_add->setIconSize(QSize(24, 24));
   m_add->setToolTip(danteText(texts::kAddTooltip));
   m_actions->addActionAfterMenu(m_add);
   setTopBarActions(m_actions);
