@@ -77,7 +77,7 @@ StreamFullScreenView::StreamFullScreenView(const QString& title, QWidget* parent
   row->addWidget(m_close);
 
   // A play icon, then "LIVE", in white on the red badge.
-  m_live = new QLabel(glyphHtml(kIconPlayArrow, 14) + QStringLiteral("&nbsp;") + QLatin1String(kStreamLiveText), this);
+  m_live = new QLabel(glyphHtml(kIconPlayArrow, 16) + QStringLiteral("&nbsp;") + QLatin1String(kStreamLiveText), this);
   m_live->setTextFormat(Qt::RichText);
   m_live->setObjectName(QStringLiteral("streamViewLive"));
   m_live->setFont(theme::font(theme::kLabelMedium, true));
