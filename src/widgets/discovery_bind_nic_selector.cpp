@@ -9,6 +9,8 @@
 #include "common/async/start_detached.h"
 #include "services/net/discovery_bind_preference.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -22,9 +24,14 @@ DiscoveryBindNicSelector::DiscoveryBindNicSelector(bool enabled, std::optional<Q
   setObjectName(QStringLiteral("discoveryBindNicSelector"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
-  auto* caption = new QLabel(QStringLiteral("\u21C4  ") + QLatin1String(kLabel), this);
+  // The label after an Ethernet-settings icon.
+  auto* captionRow = new QHBoxLayout;
+  captionRow->setSpacing(6);
+  captionRow->addWidget(glyphIconLabel(kIconSettingsEthernet, theme::kOnSurface, 18, this));
+  auto* caption = new QLabel(QLatin1String(kLabel), this);
   caption->setFont(theme::font(theme::kBodySmall));
-  col->addWidget(caption);
+  captionRow->addWidget(caption, 1);
+  col->addLayout(captionRow);
   m_loadingLabel = new QLabel(QString::fromUtf8(kLoading), this);
   col->addWidget(m_loadingLabel);
   m_combo = new QComboBox(this);

@@ -59,4 +59,13 @@ QToolButton* glyphToolButton(ushort glyph, const QColor& colour, int size, const
   return b;
 }
 
+QString glyphHtml(ushort glyph, int pixelSize) {
+  const QString family = iconFontFamily();
+  if (family.isEmpty()) return QString();
+  return QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px; vertical-align:middle;\">&#x%3;</span>")
+      .arg(family)
+      .arg(pixelSize)
+      .arg(glyph, 0, 16);
+}
+
 }  // namespace brelo

@@ -25,5 +25,9 @@ QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
 QLabel* glyphIconLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
 // A flat (auto-raised) button showing that glyph, named by its tool tip.
 QToolButton* glyphToolButton(ushort glyph, const QColor& colour, int size, const QString& tip, QWidget* parent);
+// The glyph as rich text drawn with the icon font, for a rich-text label that
+// shows it among words (in the colour of the text around it); the empty text
+// when the font could not be loaded.
+QString glyphHtml(ushort glyph, int pixelSize);
 
 }  // namespace brelo

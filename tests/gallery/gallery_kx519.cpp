@@ -71,8 +71,9 @@ std::shared_ptr<Device> kx519SampleSwitch(bool large) {
   return d;
 }
 
-// The main page on a navigator, started with the sample switch, on tab `tab`.
-QWidget* kx519MainPageSample(bool large, int tab) {
+// The main page on a navigator, started with the sample switch, on tab `tab`
+// (the status list filtered to `filter` when given).
+QWidget* kx519MainPageSample(bool large, int tab, const char* filter = nullptr) {
   auto d = kx519BareSwitch(large);
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
@@ -83,6 +84,7 @@ QWidget* kx519MainPageSample(bool large, int tab) {
   startDetached(nav->pushPage(page, args), QStringLiteral("gallery switch page"));
   // After start() (which runs init()) the sample's names and routes go in.
   kx519ApplySample(d);
+  if (filter) d->settings()[keys::kOptions][keys::kFilterMode] = filter;
   page->controller()->selectTab(tab);
   return nav;
 }
@@ -91,6 +93,8 @@ Registrar kx519Operation({"kx519_operation", QSize(900, 640), [] { return kx519M
 Registrar kx519Inputs({"kx519_inputs", QSize(900, 640), [] { return kx519MainPageSample(false, 1); }, {}});
 Registrar kx519Outputs({"kx519_outputs", QSize(900, 640), [] { return kx519MainPageSample(false, 2); }, {}});
 Registrar kx519Status({"kx519_status", QSize(900, 640), [] { return kx519MainPageSample(false, 3); }, {}});
+// Outputs: the TV badges in blue and the left-pointing double arrows.
+Registrar kx519StatusOutputs({"kx519_status_outputs", QSize(900, 640), [] { return kx519MainPageSample(false, 3, "Output"); }, {}});
 Registrar kx765Operation({"kx765_operation_narrow", QSize(600, 800), [] { return kx519MainPageSample(true, 0); }, {}});
 
 Registrar kx519Menu({"kx519_menu", QSize(280, 360), [] {
@@ -116,6 +120,16 @@ Registrar kx519PortSettings({"kx519_port_settings", QSize(560, 520), [] {
   // A long name wraps onto the field's second line.
   d->settings()[paths::kPortRoles][keys::kData][keys::kPorts][1][keys::kDescp] =
       "Lectern camera, stage left, balcony overflow feed";
+  return static_cast<QWidget*>(new PortNameChangeModalSwitch(d, nullptr));
+}, {}});
+
+// The three role badges side by side: an input, an output (the TV) and the
+// management port (the Ethernet icon).
+Registrar kx519PortSettingsRoles({"kx519_port_settings_roles", QSize(560, 520), [] {
+  auto d = kx519SampleSwitch(false);
+  Json& ports = d->settings()[paths::kPortRoles][keys::kData][keys::kPorts];
+  ports[1][keys::kModetype] = roles::kOutputText;
+  ports[2][keys::kModetype] = roles::kMgmtText;
   return static_cast<QWidget*>(new PortNameChangeModalSwitch(d, nullptr));
 }, {}});
 

@@ -21,13 +21,14 @@
 #include "widgets/redraw_on_change.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
 namespace family_main_detail {
 
 constexpr const char* kApplyText = "Apply";
-constexpr ushort kAddBoxGlyph = 0xe146;
 constexpr int kApplyIcon = 24;
 
 }  // namespace family_main_detail
@@ -52,7 +53,9 @@ FamilyMainPage::FamilyMainPage(const Shell& shell, QWidget* parent)
   m_body = new QVBoxLayout;
   col->addLayout(m_body, 1);
   if (shell.apply) {
-    m_apply = new QPushButton(glyphIcon(kAddBoxGlyph, theme::kOnPrimary, kApplyIcon), QLatin1String(kApplyText), this);
+    // An extended button: the add-box icon and "Apply".
+    m_apply = new QPushButton(QLatin1String(kApplyText), this);
+    m_apply->setIcon(glyphIcon(kIconAddBox, theme::kOnPrimary, kApplyIcon));
     m_apply->setIconSize(QSize(kApplyIcon, kApplyIcon));
     m_apply->setObjectName(m_prefix + QStringLiteral("Apply"));
     m_apply->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:16px;padding:8px 20px;"

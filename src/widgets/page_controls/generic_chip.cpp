@@ -7,6 +7,8 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -39,13 +41,17 @@ void paintBadgeNumber(QPainter& p, const QRectF& badge, const QString& text, con
 }
 
 // A television outline (screen and stand), so the number stays readable inside.
-void paintScreenIcon(QPainter& p, const QRectF& box, const QColor& color) {
-  const QRectF screen(box.x() + 1, box.y() + 3, box.width() - 2, box.height() - 8);
-  p.setPen(QPen(color, 2));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(screen, 2, 2);
-  p.drawLine(QPointF(box.center().x() - 5, box.bottom() - 1), QPointF(box.center().x() + 5, box.bottom() - 1));
+// A glyph of the icon font filling `box`.
+void paintGlyph(QPainter& p, const QRectF& box, ushort glyph, const QColor& color) {
+  p.save();
+  p.setFont(iconFont(static_cast<int>(box.height())));
+  p.setPen(color);
+  p.drawText(box, Qt::AlignCenter, QString(QChar(glyph)));
+  p.restore();
 }
+
+// The TV icon behind an output's number.
+void paintScreenIcon(QPainter& p, const QRectF& box, const QColor& color) { paintGlyph(p, box, kIconTv, color); }
 
 }  // namespace
 
@@ -122,9 +128,13 @@ void OutputChip::paintEvent(QPaintEvent*) {
   p.setFont(small);
   p.setPen(sourceColor);
   const QRectF sourceLine(label.x(), label.center().y(), label.width(), label.height() / 2 - 2);
-  const QString source = QStringLiteral("\u2190 ") + m_view.source;
-  p.drawText(sourceLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-             QFontMetrics(small).elidedText(source, Qt::ElideRight, static_cast<int>(label.width())));
+  // A small left-pointing arrow icon, then the source.
+  const qreal arrow = QFontMetricsF(small).height();
+  paintGlyph(p, QRectF(sourceLine.x(), sourceLine.center().y() - arrow / 2, arrow, arrow), kIconArrowBack, sourceColor);
+  p.setFont(small);
+  const QRectF sourceText = sourceLine.adjusted(arrow + 2, 0, 0, 0);
+  p.drawText(sourceText, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+             QFontMetrics(small).elidedText(m_view.source, Qt::ElideRight, static_cast<int>(sourceText.width())));
 }
 
 // --- matrices ---

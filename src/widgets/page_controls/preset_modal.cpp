@@ -13,6 +13,8 @@
 #include "widgets/elided_label.h"
 #include "widgets/page_controls/name_field.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -33,8 +35,8 @@ PresetModalBase::PresetModalBase(PresetDialogController* controller, QWidget* pa
 
   auto* titleRow = new QHBoxLayout;
   m_back = new QToolButton;
-  m_back->setText(QStringLiteral("\u2190"));
-  m_back->setFont(theme::font(theme::kTitleLarge, true));
+  m_back->setIcon(glyphIcon(kIconArrowBack, theme::kOnSurface, 24));
+  m_back->setIconSize(QSize(24, 24));
   m_back->setAutoRaise(true);
   m_back->setCursor(Qt::PointingHandCursor);
   m_back->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; padding: 0 6px; }"));

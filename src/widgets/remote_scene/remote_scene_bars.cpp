@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -108,7 +110,9 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
     else row->addStretch(1);
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("allLayouts"));
-    m_menuButton->setText(QStringLiteral("\u22ef"));
+    // A horizontal three-dot icon.
+    m_menuButton->setIcon(glyphIcon(kIconMoreHoriz, theme::kOnSurface, 24));
+    m_menuButton->setIconSize(QSize(24, 24));
     m_menuButton->setToolTip(m_config.menuTooltip);
     m_menuButton->setEnabled(m_config.enabled);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);

@@ -5,19 +5,15 @@
 #include <QToolButton>
 
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/pending_refresh_indicator.h"
 #include "widgets/theme.h"
 
 namespace brelo {
 
 namespace {
-constexpr const char* kMenuGlyph = "\u22EE";  // vertical ellipsis
-constexpr int kTabIcon = 24;
-
-// A code point of the icon font (its private use area), not a character.
-bool isIconFontGlyph(const QString& glyph) {
-  return glyph.size() == 1 && glyph.at(0).unicode() >= 0xE000 && glyph.at(0).unicode() <= 0xF8FF;
-}
+constexpr int kTabIconSize = 24;
+constexpr int kMenuIconSize = 24;
 }  // namespace
 
 FamilyTabBar::FamilyTabBar(const QString& prefix, std::span<const FamilyTabSpec> tabs, QWidget* parent)
@@ -32,21 +28,14 @@ FamilyTabBar::FamilyTabBar(const QString& prefix, std::span<const FamilyTabSpec>
   for (int i = 0; i < int(tabs.size()); ++i) {
     auto* b = new QToolButton(this);
     b->setObjectName(prefix + QStringLiteral("Tab%1").arg(i));
-    const QString glyph = QString::fromUtf8(tabs[size_t(i)].glyph);
-    const QString label = QString::fromUtf8(tabs[size_t(i)].label);
-    if (isIconFontGlyph(glyph)) {
-      // An icon of the icon font over the label, in the accent while shown.
-      const ushort code = glyph.at(0).unicode();
-      QIcon icon = glyphIcon(code, theme::kOnSurface, kTabIcon);
-      icon.addPixmap(glyphIcon(code, theme::kPrimary, kTabIcon).pixmap(QSize(kTabIcon, kTabIcon)), QIcon::Normal, QIcon::On);
-      b->setIcon(icon);
-      b->setIconSize(QSize(kTabIcon, kTabIcon));
-      b->setText(label);
-      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    } else {
-      b->setText(glyph + QLatin1Char('\n') + label);
-      b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
+    b->setText(QString::fromUtf8(tabs[size_t(i)].label));
+    // The icon in the accent while its tab is shown.
+    QIcon icon = glyphIcon(tabs[size_t(i)].glyph, theme::kOnSurface, kTabIconSize);
+    icon.addPixmap(glyphIcon(tabs[size_t(i)].glyph, theme::kPrimary, kTabIconSize).pixmap(QSize(kTabIconSize, kTabIconSize)),
+                   QIcon::Normal, QIcon::On);
+    b->setIcon(icon);
+    b->setIconSize(QSize(kTabIconSize, kTabIconSize));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setCheckable(true);
     b->setAutoRaise(true);
     b->setFont(theme::font(theme::kLabelMedium));
@@ -74,10 +63,11 @@ FamilyTopBarActions::FamilyTopBarActions(const QString& prefix, const QString& m
   }
   m_menu = new QToolButton(this);
   m_menu->setObjectName(prefix + QStringLiteral("Menu"));
-  m_menu->setText(QString::fromUtf8(kMenuGlyph));
+  m_menu->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, kMenuIconSize));
+  m_menu->setIconSize(QSize(kMenuIconSize, kMenuIconSize));
   m_menu->setToolTip(menuTip);
+  m_menu->setAccessibleName(menuTip);
   m_menu->setAutoRaise(true);
-  m_menu->setFont(theme::font(theme::kTitleLarge));
   m_menu->setMinimumSize(40, 40);
   // The application's style sheet styles tool buttons, so the colour goes in one too.
   m_menu->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;background:transparent;}")

@@ -17,8 +17,9 @@ namespace brelo {
 class DeviceDriver;
 class PendingRefreshIndicator;
 
+// A tab: the icon font's glyph (widgets/icon_names.h) over its label.
 struct FamilyTabSpec {
-  const char* glyph;
+  ushort glyph;
   const char* label;
 };
 

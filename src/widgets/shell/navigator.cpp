@@ -21,6 +21,8 @@
 #include "widgets/shell/escape_layer.h"
 #include "widgets/shell/page.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -48,8 +50,11 @@ NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
   row->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   t.back = new QToolButton(t.bar);
   t.back->setObjectName(QStringLiteral("navigatorBack"));
+  // The back arrow icon before "Back".
   t.back->setText(backText);
-  t.back->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  t.back->setIcon(glyphIcon(kIconArrowBack, theme::kOnPrimaryContainer, 20));
+  t.back->setIconSize(QSize(20, 20));
+  t.back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   t.back->setFont(theme::font(theme::kLabelLarge));
   // Hidden on the root page, still holding its place so the title stays centred.
   QSizePolicy keep = t.back->sizePolicy();
@@ -295,7 +300,7 @@ QCoro::Task<RouteResult> Navigator::pushEntry(Page* page, QString name, RouteArg
 
 void Navigator::ensureTopBar(Entry& e) {
   if (e.top.bar || !e.page) return;
-  e.top = makeNavTopBar(e.frame, QString::fromUtf8("\u2190 ") + QString::fromLatin1(kBackLabel));
+  e.top = makeNavTopBar(e.frame, QString::fromLatin1(kBackLabel));
   static_cast<QVBoxLayout*>(e.frame->layout())->insertWidget(0, e.top.bar);
   if (QWidget* actions = e.page->topBarActions()) {
     // The page's buttons take the place that balances Back.

@@ -12,6 +12,8 @@
 
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 

@@ -34,6 +34,7 @@
 #include "widgets/switch/switch_management_page.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::multi_switch {
 
@@ -364,7 +365,8 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
     m_saveSpinner->setToolTip(QString::fromLatin1(texts::kSaveChanges));
     m_saveSpinner->hide();
     line->addWidget(m_saveSpinner);
-    m_reset = tool("\u21BB", texts::kResetFields, "PortEditReset");
+    m_reset = tool("", texts::kResetFields, "PortEditReset");
+    m_reset->setIcon(glyphIcon(kIconRefresh, theme::kOnSurface, 22));
     connect(m_save, &QToolButton::clicked, this,
             [this] { startDetached(saveAndReport(), m_look.logName + QStringLiteral(" save changes")); });
     connect(m_reset, &QToolButton::clicked, this, [this] { m_editor->resetFields(); });
@@ -372,7 +374,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   } else if (m_fixTexts) {
     m_fix = new QToolButton(this);
     m_fix->setObjectName(m_look.prefix + QStringLiteral("PortEditFix"));
-    m_fix->setText(QStringLiteral("\u2692"));
+    m_fix->setIcon(glyphIcon(kIconBuild, theme::kOnSurface, 22));  // a repair: the wrench
     m_fix->setToolTip(m_fixTexts->title);
     m_fix->setAutoRaise(true);
     connect(m_fix, &QToolButton::clicked, this,
@@ -577,7 +579,7 @@ void PortTablePage::rebuildTable() {
     row->addWidget(s.title, 1);
     s.menu = new QToolButton(frame);
     s.menu->setObjectName(m_look.prefix + QStringLiteral("PortEditSectionMenu%1").arg(switchId));
-    s.menu->setText(QStringLiteral("\u22EE"));
+    s.menu->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
     s.menu->setToolTip(QString::fromLatin1(texts::kSelectPorts));
     s.menu->setAutoRaise(true);
     s.menu->setPopupMode(QToolButton::InstantPopup);

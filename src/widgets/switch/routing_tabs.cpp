@@ -19,6 +19,7 @@
 #include "widgets/switch/custom_chip.h"
 #include "widgets/switch/operation_parts.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::multi_switch {
 
@@ -199,11 +200,12 @@ void OutputsDialog::redraw() {
 // A drop-down that shows only the select-all icon: no value, no underline,
 // no arrow; its list opens with the port names in the page's own font.
 QComboBox* selectAllDropdown(QWidget* parent, const QString& objectName) {
+  const QString tip = QStringLiteral("Select all");
   auto* box = new QComboBox(parent);
   box->setObjectName(objectName);
   const QString family = iconFontFamily();
   if (!family.isEmpty()) {
-    box->setPlaceholderText(QString(QChar(ushort(0xe162))));  // select_all
+    box->setPlaceholderText(QString(QChar(kIconSelectAll)));
     box->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 4px;"
                                       " font-family: \"%1\"; font-size: 24px; color: %2; }"
                                       " QComboBox::drop-down { width: 0; border: none; }"
@@ -214,12 +216,12 @@ QComboBox* selectAllDropdown(QWidget* parent, const QString& objectName) {
                                    .arg(QApplication::font().family())
                                    .arg(theme::points(theme::kBodyMedium)));
   } else {
-    box->setPlaceholderText(QStringLiteral("\u2611"));
+    box->setPlaceholderText(tip);  // no icon font: its name
   }
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   box->setMinimumContentsLength(1);
   box->view()->setMinimumWidth(240);
-  box->setToolTip(QStringLiteral("Select all"));
+  box->setToolTip(tip);
   return box;
 }
 

@@ -21,6 +21,7 @@
 #include "widgets/switch/switch_tab_page.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::multi_switch {
 
@@ -135,12 +136,14 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   const QString addLabel = m_adapter->switchListConfig().addLabel;
-  m_add = new QPushButton(addLabel.isEmpty() ? QStringLiteral("+") : QStringLiteral("+  ") + addLabel, this);
+  // The add icon, alone or before the label.
+  m_add = new QPushButton(addLabel, this);
+  m_add->setIcon(glyphIcon(kIconAdd, theme::kOnPrimary, 24));
+  m_add->setIconSize(QSize(24, 24));
   m_add->setObjectName(prefix + QStringLiteral("SwitchesAdd"));
   m_add->setToolTip(addLabel.isEmpty() ? QStringLiteral("Add") : addLabel);
   if (addLabel.isEmpty()) {
     m_add->setFixedSize(kAddSize, kAddSize);
-    m_add->setFont(theme::font(theme::kTitleLarge, true));
   } else {
     // The extended button: the sign and the label side by side.
     m_add->setFixedHeight(kAddSize);
@@ -229,6 +232,7 @@ void SwitchManagementPage::rebuild() {
     });
     c.error = new QLabel(card);
     c.error->setFont(theme::font(theme::kBodySmall));
+    c.error->setTextFormat(Qt::RichText);
     c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
     for (QLineEdit* field : {c.alias, c.address, c.id}) field->setStyleSheet(outlinedFieldStyle("QLineEdit"));
     c.model->setStyleSheet(outlinedFieldStyle("QComboBox"));
@@ -255,7 +259,8 @@ void SwitchManagementPage::refreshCard(int index, bool marks) {
   const Card& c = m_cards[index];
   c.title->setText(m_model.cardTitle(index));
   if (!marks) return;
-  c.error->setText(QStringLiteral("\u26A0 ") + m_model.invalidLine(index));
+  // A warning icon before the line, both in the error colour.
+  c.error->setText(glyphHtml(kIconWarningAmber, 14) + QStringLiteral("&nbsp;") + m_model.invalidLine(index).toHtmlEscaped());
   c.error->setVisible(!m_model.rows()[static_cast<size_t>(index)].invalid.isEmpty());
 }
 

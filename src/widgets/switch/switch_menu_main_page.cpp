@@ -6,12 +6,13 @@
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/switch/port_filter_dialog.h"
 #include "widgets/switch/routing_tabs.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::multi_switch {
 
 namespace switch_menu_main_page_detail {
 constexpr FamilyTabSpec kTabs[kRoutingTabCount] = {
-    {"\u2699", kRoutingTabTexts[0]}, {"\u21E5", kRoutingTabTexts[1]}, {"\u21A6", kRoutingTabTexts[2]}};
+    {kIconVideoSettings, kRoutingTabTexts[0]}, {kIconInput, kRoutingTabTexts[1]}, {kIconOutput, kRoutingTabTexts[2]}};
 constexpr int kMessageSeconds = 4;
 constexpr double kSideInset = 0.02;
 }  // namespace switch_menu_main_page_detail

@@ -7,12 +7,13 @@
 #include "widgets/sx_matrix/loading_dialog.h"
 #include "widgets/sx_matrix/pages.h"
 #include "widgets/sx_matrix/presets_modal.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::sx_matrix {
 
 namespace binary_main_detail {
 
-constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kBinaryTabs[0]}, {"\u266B", kBinaryTabs[1]}, {"\u2192", kBinaryTabs[2]}};
+constexpr FamilyTabSpec kTabs[] = {{kIconVideoSettings, kBinaryTabs[0]}, {kIconMusicVideo, kBinaryTabs[1]}, {kIconInput, kBinaryTabs[2]}};
 static_assert(std::size(kTabs) == std::size(kBinaryTabs));
 constexpr FamilyMenuItem<BinaryMenu> kMenu[] = {{BinaryMenu::manual, FamilyMenuAction::manual},
                                                 {BinaryMenu::portInfo, FamilyMenuAction::portNames},

@@ -12,6 +12,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::sx_matrix {
 
@@ -30,6 +31,7 @@ constexpr ushort kDeleteGlyph = 0xe872;
 constexpr int kGlyphSize = 22;
 constexpr const char* kSaveTip = "Save";
 constexpr const char* kDeleteTip = "Delete";
+constexpr const char* kLoadTip = "Load";
 
 QToolButton* glyphButton(ushort glyph, const QString& tip, const QString& name, QWidget* parent, const QColor& colour) {
   auto* b = new QToolButton(parent);
@@ -38,15 +40,6 @@ QToolButton* glyphButton(ushort glyph, const QString& tip, const QString& name, 
   b->setToolTip(tip);
   b->setObjectName(name);
   b->setAutoRaise(true);
-  return b;
-}
-
-QToolButton* iconButton(const QString& glyph, const QString& name, QWidget* parent, const QColor* colour = nullptr) {
-  auto* b = new QToolButton(parent);
-  b->setText(glyph);
-  b->setObjectName(name);
-  b->setAutoRaise(true);
-  if (colour) b->setStyleSheet(QStringLiteral("color:%1;").arg(colour->name()));
   return b;
 }
 
@@ -66,7 +59,8 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
   auto* column = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* back = new QToolButton(this);
-  back->setText(QStringLiteral("\u2190"));
+  back->setIcon(glyphIcon(kIconArrowBack, theme::kOnSurface, 24));
+  back->setIconSize(QSize(24, 24));
   back->setObjectName(QStringLiteral("sxPresetsBack"));
   back->setToolTip(QStringLiteral("Back"));
   back->setAutoRaise(true);
@@ -91,7 +85,7 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
     line->addWidget(name, 1);
     auto* save = glyphButton(kSaveGlyph, QLatin1String(kSaveTip), QStringLiteral("sxPresetSave%1").arg(r), body, theme::kOnSurface);
     auto* clear = glyphButton(kDeleteGlyph, QLatin1String(kDeleteTip), QStringLiteral("sxPresetClear%1").arg(r), body, theme::kError);
-    auto* load = iconButton(QStringLiteral("\u2192"), QStringLiteral("sxPresetLoad%1").arg(r), body);
+    auto* load = glyphButton(kIconArrowForward, QLatin1String(kLoadTip), QStringLiteral("sxPresetLoad%1").arg(r), body, theme::kOnSurface);
     connect(save, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kSave), r, true), QStringLiteral("preset")); });
     connect(clear, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kClear), r, true), QStringLiteral("preset")); });
     connect(load, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kLoad), r, false), QStringLiteral("preset")); });

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QToolButton>
 
@@ -6,6 +7,7 @@
 
 #include "widgets/page_controls/controls_fixture.h"
 #include "widgets/page_controls/family_main_page.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::test {
 namespace family_main_page_test {
@@ -30,7 +32,7 @@ constexpr FamilyMenuItem<Entry> kMenu[] = {{Entry::presetNames, FamilyMenuAction
                                            {Entry::portNames, FamilyMenuAction::portNames},
                                            {Entry::own, FamilyMenuAction::own},
                                            {Entry::locked, FamilyMenuAction::presetNames}};
-constexpr FamilyTabSpec kTabs[] = {{"A", "First"}, {"B", "Second"}};
+constexpr FamilyTabSpec kTabs[] = {{kIconInput, "First"}, {kIconOutput, "Second"}};
 
 // Records which of its steps the frame ran; the steps show no dialog.
 class FrameController : public FamilyPageController {
@@ -121,6 +123,24 @@ TEST(FamilyMainPage, AClickOnTheShownTab) {
     page.tabButtons()[1]->click();
     EXPECT_EQ(page.controller.tab(), 1) << reopen;
     EXPECT_EQ(page.tabsMade, reopen ? 3 : 2) << reopen;
+  }
+}
+
+// Each tab is its icon-font glyph over its label: the label holds no
+// stand-in symbol, and the icon is drawn (not an empty pixmap).
+TEST(FamilyMainPage, TabsShowTheirGlyphOverTheLabel) {
+  FramePage page(false);
+  ASSERT_EQ(page.tabButtons().size(), 2);
+  const char* labels[] = {"First", "Second"};
+  for (int i = 0; i < 2; ++i) {
+    QToolButton* b = page.tabButtons()[i];
+    EXPECT_EQ(b->text(), QLatin1String(labels[i]));
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    const QImage icon = b->icon().pixmap(24, 24).toImage();
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x) drawn += qAlpha(icon.pixel(x, y)) > 128;
+    EXPECT_GT(drawn, 20) << labels[i];
   }
 }
 

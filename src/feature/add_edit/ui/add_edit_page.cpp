@@ -41,6 +41,8 @@
 #include "widgets/icon_font.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -230,7 +232,7 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   m_delete->hide();
   row->addWidget(m_delete);
   m_advanced = new QToolButton(actions);
-  m_advanced->setText(QStringLiteral("\u22EE"));
+  m_advanced->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
   m_advanced->setToolTip(QString::fromLatin1(kAdvanced));
   m_advanced->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(m_advanced);
@@ -288,6 +290,13 @@ void AddEditPage::scheduleRebuild() {
     m_rebuildPending = false;
     if (m_ready) rebuild();
   });
+}
+
+// The "User Lock" button's read-only check box: a checked or an empty box
+// icon before its text.
+static void showUserLockBox(QPushButton* lock, bool locked) {
+  lock->setIcon(glyphIcon(locked ? kIconCheckBox : kIconCheckBoxOutlineBlank, theme::kOnPrimary, 20));
+  lock->setIconSize(QSize(20, 20));
 }
 
 QPushButton* AddEditPage::addButton(const QString& text, QWidget* parent) {
@@ -557,7 +566,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
     QPushButton* lock = addButton(QString::fromLatin1(kUserLock), inner);
     lock->setCheckable(true);
     lock->setChecked(c->userLocked());
-    lock->setText((c->userLocked() ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + QString::fromLatin1(kUserLock));
+    showUserLockBox(lock, c->userLocked());
     connect(lock, &QPushButton::clicked, this, [this] { startDetached(openUserLock(), QStringLiteral("user lock")); });
     row->addWidget(lock);
     col->addLayout(row);
@@ -714,7 +723,7 @@ QWidget* AddEditPage::buildFooter(QWidget* parent) {
   row->addStretch(1);
   if (m_kind == AddEditKind::remote && c->showsUserLockButton()) {
     QPushButton* lock = addButton(QString::fromLatin1(kUserLock), footer);
-    lock->setText((c->userLocked() ? QStringLiteral("\u2611 ") : QStringLiteral("\u2610 ")) + QString::fromLatin1(kUserLock));
+    showUserLockBox(lock, c->userLocked());
     connect(lock, &QPushButton::clicked, this, [this] { startDetached(openUserLock(), QStringLiteral("user lock")); });
     row->addWidget(lock);
   }

@@ -18,6 +18,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -180,16 +181,17 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
     const int id = d.id;
     if (m_config.defaultMember) {
       auto* star = new QToolButton(card);
-      star->setText(isDefault ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+      star->setIcon(glyphIcon(isDefault ? kIconStar : kIconStarBorder, isDefault ? kStarAmber : theme::kOnSurface, 24));
+      star->setIconSize(QSize(24, 24));
       star->setToolTip(QString::fromLatin1(isDefault ? member_text::kDefaultMember : member_text::kSetDefault));
-      if (isDefault) star->setStyleSheet(QStringLiteral("color: %1;").arg(kStarAmber.name()));
       connect(star, &QToolButton::clicked, this, [this, id] {
         Q_EMIT changeRequested(member_selection::toggleDefault(m_config, m_default, id));
       });
       h->addWidget(star);
     }
     auto* remove = new QToolButton(card);
-    remove->setText(QStringLiteral("\u2715"));
+    remove->setIcon(glyphIcon(kIconClose, theme::kOnSurface, 24));
+    remove->setIconSize(QSize(24, 24));
     remove->setToolTip(QString::fromLatin1(member_text::kRemove));
     connect(remove, &QToolButton::clicked, this, [this, id] {
       Q_EMIT changeRequested(member_selection::removeDevice(m_config, m_ids, m_default, id));

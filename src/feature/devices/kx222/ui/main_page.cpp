@@ -7,13 +7,14 @@
 #include "feature/devices/kx222/ui/operation_page.h"
 #include "feature/devices/kx222/ui/status_page.h"
 #include "feature/devices/kx222/ui/widgets/audio_dec_modal.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx222 {
 
 namespace kx222_main_detail {
 
-// Icon-font code points: video settings, notes.
-constexpr FamilyTabSpec kTabs[] = {{"\uea75", kTabTexts[0]}, {"\ue26c", kTabTexts[1]}};
+// Video settings, notes.
+constexpr FamilyTabSpec kTabs[] = {{kIconVideoSettings, kTabTexts[0]}, {kIconNotes, kTabTexts[1]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 // Side margin of the body: 2 % of the window width.
 constexpr double kSideMargin = 0.02;

@@ -10,11 +10,12 @@
 #include "feature/devices/kx266/ui/routing_tabs.h"
 #include "feature/devices/kx266/ui/switch_management_page.h"
 #include "widgets/shell/confirmation_dialog.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx266 {
 
 namespace main_page_detail {
-constexpr FamilyTabSpec kTabs[kTabCount] = {{"\u2699", kTabTexts[0]}, {"\u21E5", kTabTexts[1]}, {"\u21A6", kTabTexts[2]}};
+constexpr FamilyTabSpec kTabs[kTabCount] = {{kIconVideoSettings, kTabTexts[0]}, {kIconInput, kTabTexts[1]}, {kIconOutput, kTabTexts[2]}};
 constexpr int kMessageMs = 4000;
 constexpr double kSideInset = 0.02;
 }  // namespace main_page_detail

@@ -2,17 +2,14 @@
 
 #include <QToolButton>
 
+#include "widgets/icon_font.h"
+
 namespace brelo::kx325::style {
 
-QToolButton* glyphButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setText(QString::fromUtf8(glyph));
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
-  b->setFont(theme::font(theme::kTitleLarge));
+QToolButton* glyphButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent, int size) {
+  auto* b = glyphToolButton(glyph, colour, size, tip, parent);
   b->setMinimumSize(40, 40);
-  // The theme's style sheet would override a palette colour.
-  b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:transparent;border:none;}").arg(colour.name()));
+  b->setStyleSheet(QStringLiteral("QToolButton{background:transparent;border:none;}"));
   return b;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The router pages' small shared look: glyph buttons and role colours.
+// The router pages' small shared look: icon buttons and role colours.
 #include <QColor>
 #include <QString>
 
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 class QToolButton;
@@ -15,18 +16,20 @@ inline const QColor kOutputColour = theme::kPrimary;
 inline const QColor kFavouriteColour{0xFF, 0xC1, 0x07};
 inline const QColor kGrey{0x9E, 0x9E, 0x9E};
 
-inline constexpr const char* kLinkOffGlyph = "\u2298";
-inline constexpr const char* kSelectAllGlyph = "\u2611";
-inline constexpr const char* kMenuGlyph = "\u22EE";
-inline constexpr const char* kStarGlyph = "\u2605";
-inline constexpr const char* kArrowRight = "\u21D2";
-inline constexpr const char* kArrowLeft = "\u21D0";
-inline constexpr const char* kInputGlyph = "\u21E5";  // arrow into a bar
-inline constexpr const char* kTvGlyph = "\u25AD";
-inline constexpr const char* kPoeGlyph = "\u2699";
-inline constexpr const char* kNotesGlyph = "\u2630";
-inline constexpr const char* kInfoGlyph = "\u2139";
+// The icons, glyphs of the icon font.
+inline constexpr ushort kLinkOffGlyph = kIconLinkOff;
+inline constexpr ushort kSelectAllGlyph = kIconSelectAll;
+inline constexpr ushort kStarGlyph = kIconStar;
+// The double arrows before a status row's routes.
+inline constexpr ushort kArrowRight = kIconKeyboardDoubleArrowRight;
+inline constexpr ushort kArrowLeft = kIconKeyboardDoubleArrowLeft;
+inline constexpr ushort kInputGlyph = kIconInput;
+inline constexpr ushort kTvGlyph = kIconTv;
+inline constexpr ushort kPoeGlyph = kIconVideoSettings;
+inline constexpr ushort kNotesGlyph = kIconNotes;
+inline constexpr ushort kInfoGlyph = kIconInfo;
 
-QToolButton* glyphButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent);
+// A flat button drawing `glyph` of the icon font in `colour`, `size` square.
+QToolButton* glyphButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent, int size = 24);
 
 }  // namespace brelo::kx325::style

@@ -16,6 +16,8 @@
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/ui/tab_page.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
@@ -27,6 +29,7 @@ namespace wizard_page_detail {
 constexpr int kOverlaySeconds = 20;
 const QColor kGreen{0x4C, 0xAF, 0x50};
 const QColor kRed{0xF4, 0x43, 0x36};
+constexpr int kMarkSize = 16;
 
 QLabel* heading(const char* text, QWidget* parent) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -342,7 +345,8 @@ QCoro::Task<void> RoutingWizardPage::runLine(QPointer<QLabel> line, int switchNu
     const QList<VlanCheck> result = co_await m_wizard->checkVLANsExist(switchNumber);
     const bool found = index < result.size() && result[index].vlanExists;
     // Only the VLAN id and its mark take the colour; the number stays plain.
-    const QString mark = QString::fromUtf8(found ? "\u2714" : "\u2716");
+    // A check mark or a cross of the icon font, in the colour of the id.
+    const QString mark = glyphHtml(found ? kIconCheck : kIconClose, wpd::kMarkSize);
     text = first.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1;\">%2 %3</span>")
                                        .arg((found ? wpd::kGreen : wpd::kRed).name(), vid.toHtmlEscaped(), mark);
     rich = true;

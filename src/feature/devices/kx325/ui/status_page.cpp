@@ -11,6 +11,7 @@
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/page_logic.h"
 #include "feature/devices/kx325/ui/kx325_style.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx325 {
@@ -19,14 +20,25 @@ namespace status_page_detail {
 
 constexpr int kEmblemHeight = 80;
 
+constexpr int kEmblemIconSize = 40;
+constexpr int kArrowIconSize = 20;
+
+// "Input" over an input icon in orange, or "Output" over a television in blue.
 QWidget* emblem(bool input, QWidget* parent) {
-  auto* w = new QLabel(parent);
+  auto* w = new QWidget(parent);
+  w->setObjectName(QStringLiteral("kx325StatusEmblem"));
   const QColor c = input ? style::kInputColour : style::kOutputColour;
-  w->setText(QStringLiteral("<div align=center style='color:%1'>%2<br><span style='font-size:22pt'>%3</span></div>")
-                 .arg(c.name(), QLatin1String(input ? texts::kInputEmblem : texts::kOutputEmblem),
-                      QString::fromUtf8(input ? style::kInputGlyph : style::kTvGlyph)));
+  auto* col = new QVBoxLayout(w);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  auto* word = new QLabel(QLatin1String(input ? texts::kInputEmblem : texts::kOutputEmblem), w);
+  word->setAlignment(Qt::AlignCenter);
+  word->setStyleSheet(QStringLiteral("color:%1;").arg(c.name()));
+  col->addStretch(1);
+  col->addWidget(word);
+  col->addWidget(glyphIconLabel(input ? style::kInputGlyph : style::kTvGlyph, c, kEmblemIconSize, w), 0, Qt::AlignHCenter);
+  col->addStretch(1);
   w->setFixedSize(kEmblemHeight, kEmblemHeight);
-  w->setAlignment(Qt::AlignCenter);
   return w;
 }
 
@@ -72,12 +84,18 @@ void StatusPage::redraw() {
     QFont f = theme::font(theme::kBodyLarge);
     f.setWeight(QFont::Medium);
     name->setFont(f);
-    auto* routes = new QLabel(QString::fromUtf8(r.contains(keys::kInputs) ? style::kArrowRight : style::kArrowLeft) +
-                                  QLatin1Char(' ') + d->parseConnectedPorts(r).join(QStringLiteral(", ")),
-                              row);
+    // The double arrow points right for an input, left for an output.
+    auto* second = new QHBoxLayout;
+    second->setSpacing(4);
+    auto* arrow = glyphIconLabel(r.contains(keys::kInputs) ? style::kArrowRight : style::kArrowLeft, theme::kOnSurface,
+                                 spd::kArrowIconSize, row);
+    arrow->setObjectName(QStringLiteral("kx325StatusArrow"));
+    auto* routes = new QLabel(d->parseConnectedPorts(r).join(QStringLiteral(", ")), row);
     routes->setObjectName(QStringLiteral("kx325StatusRoutes"));
+    second->addWidget(arrow);
+    second->addWidget(routes, 1);
     texts->addWidget(name);
-    texts->addWidget(routes);
+    texts->addLayout(second);
     h->addLayout(texts, 1);
     m_rows->addWidget(row);
     auto* divider = new QFrame;

@@ -6,13 +6,14 @@
 #include "feature/devices/kx332/device.h"
 #include "widgets/page_controls/chip_routing_page.h"
 #include "widgets/page_controls/routing_status_list.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx332 {
 
 namespace kx332_main_detail {
 
-// Icon-font code points: video settings, notes.
-constexpr FamilyTabSpec kTabs[] = {{"\uea75", kTabTexts[0]}, {"\ue26c", kTabTexts[1]}};
+// Video settings, notes.
+constexpr FamilyTabSpec kTabs[] = {{kIconVideoSettings, kTabTexts[0]}, {kIconNotes, kTabTexts[1]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 // Side margin of the body: 2 % of the window width.
 constexpr double kSideMargin = 0.02;

@@ -4,13 +4,14 @@
 
 #include "feature/devices/kx435/device.h"
 #include "feature/devices/kx435/ui/routing_page.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx435 {
 
 namespace kx435_main_detail {
 
 constexpr const char* kTabTexts[] = {"Routing", "Input", "Output"};
-constexpr FamilyTabSpec kTabs[] = {{"\u25A6", kTabTexts[0]}, {"\u2192", kTabTexts[1]}, {"\u2B05", kTabTexts[2]}};
+constexpr FamilyTabSpec kTabs[] = {{kIconGridOn, kTabTexts[0]}, {kIconInput, kTabTexts[1]}, {kIconOutput, kTabTexts[2]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 
 }  // namespace kx435_main_detail

@@ -18,6 +18,8 @@
 #include "feature/devices/kx519/ui/kx519_ui_style.h"
 #include "feature/devices/kx519/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/dialog_surface.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx519 {
@@ -70,8 +72,7 @@ QWidget* portRow(const QString& label, QWidget* control) {
 SelectInputList::SelectInputList(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* icon = new QLabel(QString::fromUtf8(style::kSelectAllGlyph), this);
-  icon->setFont(theme::font(theme::kTitleLarge));
+  auto* icon = glyphIconLabel(style::kSelectAllGlyph, theme::kOnSurface, 24, this);
   m_combo = new QComboBox(this);
   m_combo->setObjectName(QStringLiteral("kx519SelectInput"));
   m_combo->setMinimumWidth(160);

@@ -1,8 +1,6 @@
 #include "feature/devices/kx519/ui/kx519_ui_style.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,20 +8,6 @@
 #include "widgets/icon_font.h"
 
 namespace brelo::kx519::style {
-
-QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setText(QString::fromUtf8(glyph));
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
-  b->setFont(theme::font(theme::kTitleLarge));
-  // The application's style sheet styles tool buttons, so the colour goes
-  // in one too; a disabled button looks disabled whatever its colour.
-  b->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;background:transparent;}"
-                                  "QToolButton:disabled{color:%2;}")
-                       .arg(colour.name(QColor::HexArgb), theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
-  return b;
-}
 
 QToolButton* glyphButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent) {
   constexpr int kSize = 22;
@@ -40,15 +24,12 @@ QToolButton* glyphButton(ushort glyph, const QColor& colour, const QString& tip,
   return b;
 }
 
-QIcon screenIcon() {
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter painter(&pm);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(kOutputColour, 2));
-  painter.drawRoundedRect(QRectF(3, 4, 18, 12), 2, 2);
-  painter.drawLine(QPointF(8, 20), QPointF(16, 20));
-  return QIcon(pm);
+QIcon screenIcon() { return glyphIcon(kScreenGlyph, kOutputColour, kRoleIconSize); }
+
+ushort roleGlyph(const QString& role) {
+  if (role == QLatin1String(roles::kInput)) return kInputGlyph;
+  if (role == QLatin1String(roles::kOutput)) return kScreenGlyph;
+  return kEthernetGlyph;
 }
 
 QColor roleColour(const QString& role) {
@@ -64,25 +45,17 @@ QWidget* roleBadge(const QString& role, QWidget* parent, bool mgmtGrey) {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  const char* glyph = role == QLatin1String(roles::kInput)    ? kInputGlyph
-                      : role == QLatin1String(roles::kOutput) ? kScreenGlyph
-                                                              : kEthernetGlyph;
   auto* word = new QLabel(role, w);
   word->setFont(theme::font(theme::kLabelSmall));
   word->setAlignment(Qt::AlignCenter);
-  auto* icon = new QLabel(QString::fromUtf8(glyph), w);
-  icon->setFont(theme::font(theme::kTitleMedium));
-  icon->setAlignment(Qt::AlignCenter);
   const bool mgmt = role != QLatin1String(roles::kInput) && role != QLatin1String(roles::kOutput);
-  if (!mgmt || mgmtGrey) {
-    for (QLabel* l : {word, icon}) {
-      QPalette p = l->palette();
-      p.setColor(QPalette::WindowText, roleColour(role));
-      l->setPalette(p);
-    }
-  }
+  const QColor colour = !mgmt || mgmtGrey ? roleColour(role) : theme::kOnSurface;
+  // A style sheet, as the application's sheet would override a palette.
+  word->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+  auto* icon = glyphIconLabel(roleGlyph(role), colour, kRoleIconSize, w);
+  icon->setObjectName(QStringLiteral("kx519RoleIcon"));
   col->addWidget(word);
-  col->addWidget(icon);
+  col->addWidget(icon, 0, Qt::AlignHCenter);
   w->setFixedWidth(56);
   return w;
 }

@@ -18,15 +18,16 @@
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx519 {
 
 namespace main_page_detail {
 
-constexpr FamilyTabSpec kTabs[kTabCount] = {{"\u2699", texts::kTabOperation},
-                                            {"\u21E5", texts::kTabInputs},
-                                            {"\u21A6", texts::kTabOutputs},
-                                            {"\u2630", texts::kTabStatus}};
+constexpr FamilyTabSpec kTabs[kTabCount] = {{kIconVideoSettings, texts::kTabOperation},
+                                            {kIconInput, texts::kTabInputs},
+                                            {kIconOutput, texts::kTabOutputs},
+                                            {kIconNotes, texts::kTabStatus}};
 
 constexpr int kRebootBarSeconds = 4;
 

@@ -97,13 +97,13 @@ OperationPage::OperationPage(DevicePtr device, std::chrono::milliseconds period,
   setObjectName(QStringLiteral("kx519OperationPage"));
   QHBoxLayout* header = nullptr;
   QVBoxLayout* col = beginColumn(texts::kSelectOutput, &header, &m_notice);
-  m_disconnect = style::iconButton(style::kLinkOffGlyph, theme::kError, QLatin1String(texts::kDisconnectTip), this);
+  m_disconnect = style::glyphButton(style::kLinkOffGlyph, theme::kError, QLatin1String(texts::kDisconnectTip), this);
   m_disconnect->setObjectName(QStringLiteral("kx519Disconnect"));
   // The button's place stays reserved while it is hidden.
   QSizePolicy keep = m_disconnect->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   m_disconnect->setSizePolicy(keep);
-  m_selectAll = style::iconButton(style::kSelectAllGlyph, theme::kOnSurface, QLatin1String(texts::kSelectAllTip), this);
+  m_selectAll = style::glyphButton(style::kSelectAllGlyph, theme::kOnSurface, QLatin1String(texts::kSelectAllTip), this);
   m_selectAll->setObjectName(QStringLiteral("kx519SelectAll"));
   header->addWidget(m_disconnect);
   header->addWidget(m_selectAll);

@@ -13,18 +13,29 @@
 #include "feature/devices/kx519/ui/inputs_page.h"
 #include "feature/devices/kx519/ui/kx519_ui_style.h"
 #include "feature/devices/kx519/ui/widgets/modes_row.h"
+#include "widgets/icon_font.h"
 #include "widgets/menu_button.h"
 #include "widgets/switch/link_graphic.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx519 {
 
+namespace status_page_icons {
+constexpr int kFilterIconSize = 18;
+constexpr int kArrowIconSize = 20;
+}  // namespace status_page_icons
+using namespace status_page_icons;
+
 StatusPopupMenu::StatusPopupMenu(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(std::move(device)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   m_button = new QToolButton(this);
   m_button->setObjectName(QStringLiteral("kx519StatusFilter"));
-  m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // The stored value, then the filter icon after it.
+  m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  m_button->setLayoutDirection(Qt::RightToLeft);
+  m_button->setIcon(glyphIcon(style::kFilterGlyph, theme::kOnSurface, kFilterIconSize));
+  m_button->setIconSize(QSize(kFilterIconSize, kFilterIconSize));
   m_button->setPopupMode(QToolButton::InstantPopup);
   m_button->setAutoRaise(true);
   m_button->setFont(theme::font(theme::kLabelLarge));
@@ -45,7 +56,7 @@ void StatusPopupMenu::redraw() {
   const QString value = options.is_object() && options.contains(keys::kFilterMode) && options[keys::kFilterMode].is_string()
                             ? QString::fromStdString(options[keys::kFilterMode].get<std::string>())
                             : QLatin1String(kFilterAll);
-  m_button->setText(value + QLatin1Char(' ') + QString::fromUtf8(style::kFilterGlyph));
+  m_button->setText(value);
 }
 
 StatusPage::StatusPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent) : TabPage(std::move(device), parent) {
@@ -94,18 +105,26 @@ void StatusPage::redraw() {
     block->setSpacing(0);
     auto* title = new QLabel(r.title, row);
     title->setFont(theme::font(theme::kBodyLarge));
-    const QString second = QString::fromUtf8(r.pointsRight ? style::kArrowRight : style::kArrowLeft) + QLatin1Char(' ') + r.connected;
-    auto* routes = new QLabel(second, row);
+    // The double arrow points right from an input to what it feeds, left
+    // into an output from what feeds it.
+    auto* second = new QHBoxLayout;
+    second->setSpacing(4);
+    auto* arrow = glyphIconLabel(r.pointsRight ? style::kArrowRight : style::kArrowLeft, theme::kOnSurface, kArrowIconSize, row);
+    arrow->setObjectName(QStringLiteral("kx519StatusArrow"));
+    arrow->setProperty("pointsRight", r.pointsRight);
+    auto* routes = new QLabel(r.connected, row);
     routes->setFont(theme::font(theme::kBodySmall));
+    second->addWidget(arrow);
+    second->addWidget(routes, 1);
     block->addWidget(title);
-    block->addWidget(routes);
+    block->addLayout(second);
     line->addLayout(block, 1);
     m_rows->addWidget(row);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     m_rows->addWidget(divider);
     m_titles << r.title;
-    m_lines << second;
+    m_lines << r.connected;
   }
   m_rows->addStretch(1);
 }

@@ -40,7 +40,7 @@ class StatusPage : public TabPage {
   StatusPage(DevicePtr device, std::chrono::milliseconds period, QWidget* parent = nullptr);
   StatusPopupMenu* filterMenu() const { return m_filter; }
   SwitchLinkGraphic* linkGraphic() const { return m_graphic; }
-  // The rows' two lines, as shown.
+  // The rows' two lines, as shown (the second without its arrow icon).
   QStringList rowTitles() const { return m_titles; }
   QStringList rowLines() const { return m_lines; }
   ModesRow* modesRow() const { return m_modes; }

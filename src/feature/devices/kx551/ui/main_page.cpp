@@ -7,13 +7,14 @@
 #include "feature/devices/kx551/ui/audio_page.h"
 #include "feature/devices/kx551/ui/cec_page.h"
 #include "feature/devices/kx551/ui/video_page.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx551 {
 
 namespace kx551_main_detail {
 
 // Video settings, music video, power settings.
-constexpr FamilyTabSpec kTabs[] = {{"\u2699", kTabTexts[0]}, {"\u266B", kTabTexts[1]}, {"\u26A1", kTabTexts[2]}};
+constexpr FamilyTabSpec kTabs[] = {{kIconVideoSettings, kTabTexts[0]}, {kIconMusicVideo, kTabTexts[1]}, {kIconPowerSettingsNew, kTabTexts[2]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 
 }  // namespace kx551_main_detail

@@ -21,6 +21,8 @@
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 

@@ -18,12 +18,13 @@
 #include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 #include "widgets/shell/confirmation_dialog.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
 namespace main_page_detail {
 constexpr FamilyTabSpec kTabs[] = {
-    {"\u2699", kTabTexts[0]}, {"\u21E5", kTabTexts[1]}, {"\u21A6", kTabTexts[2]}, {"\u2630", kTabTexts[3]}};
+    {kIconVideoSettings, kTabTexts[0]}, {kIconInput, kTabTexts[1]}, {kIconOutput, kTabTexts[2]}, {kIconNotes, kTabTexts[3]}};
 constexpr int kRebootBarSeconds = 4;
 constexpr double kSideInset = 0.02;
 }  // namespace main_page_detail

@@ -34,10 +34,13 @@
 #include "widgets/page_controls/control_style.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
 namespace operation_page_detail {
+constexpr int kHeaderIconSize = 24;
 
 constexpr int kOutputPreviewW = 160, kOutputPreviewH = 90, kInputPreviewW = 80, kInputPreviewH = 45;
 constexpr int kOutputPreviewBorder = 2, kInputPreviewBorder = 1;
@@ -224,19 +227,23 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
   title->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(title);
   header->addStretch(1);
-  m_unlink = new QPushButton(QStringLiteral("\u2298"), this);
+  // A broken-link icon in the error colour, and a grey select-all icon.
+  m_unlink = new QPushButton(this);
+  m_unlink->setIcon(glyphIcon(kIconLinkOff, theme::kError, kHeaderIconSize));
+  m_unlink->setIconSize(QSize(kHeaderIconSize, kHeaderIconSize));
   m_unlink->setObjectName(QStringLiteral("kx655Unlink"));
   m_unlink->setToolTip(QStringLiteral("Unlink"));
   m_unlink->setFlat(true);
-  m_unlink->setStyleSheet(QStringLiteral("QPushButton{color:%1;font-size:20px;border:none;background:transparent;}")
-                              .arg(theme::kError.name()));
+  m_unlink->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
   connect(m_unlink, &QPushButton::clicked, this,
           [this] { startDetached(unlink(this, this->device()), QStringLiteral("KX655 unlink")); });
-  m_selectAll = new QPushButton(QStringLiteral("\u2611"), this);
+  m_selectAll = new QPushButton(this);
+  m_selectAll->setIcon(glyphIcon(kIconSelectAll, QColor(0x9E, 0x9E, 0x9E), kHeaderIconSize));
+  m_selectAll->setIconSize(QSize(kHeaderIconSize, kHeaderIconSize));
   m_selectAll->setObjectName(QStringLiteral("kx655SelectAll"));
   m_selectAll->setToolTip(QStringLiteral("Select all"));
   m_selectAll->setFlat(true);
-  m_selectAll->setStyleSheet(QStringLiteral("QPushButton{color:grey;font-size:20px;border:none;background:transparent;}"));
+  m_selectAll->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAll(*this->device()); });
   header->addWidget(m_unlink);
   header->addWidget(m_selectAll);

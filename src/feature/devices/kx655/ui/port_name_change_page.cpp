@@ -20,6 +20,8 @@
 #include "widgets/spinner.h"
 #include "widgets/menu_button.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
@@ -42,7 +44,8 @@ PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* 
   actionRow->setContentsMargins(0, 0, 0, 0);
   auto* refreshTop = new QToolButton(actions);
   refreshTop->setObjectName(QStringLiteral("kx655PortsRefresh"));
-  refreshTop->setText(QStringLiteral("\u21BB"));
+  refreshTop->setIcon(glyphIcon(kIconRefresh, theme::kOnSurface, 24));
+  refreshTop->setIconSize(QSize(24, 24));
   refreshTop->setAutoRaise(true);
   connect(refreshTop, &QToolButton::clicked, this, [this] {
     m_editor.refresh();
@@ -88,7 +91,8 @@ PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* 
 
   auto* bottom = new QHBoxLayout;
   m_prev = new QToolButton(this);
-  m_prev->setText(QStringLiteral("\u25C0"));
+  m_prev->setIcon(glyphIcon(kIconChevronLeft, theme::kOnSurface, 24));
+  m_prev->setIconSize(QSize(24, 24));
   m_prev->setToolTip(QString::fromLatin1(kPreviousPage));
   connect(m_prev, &QToolButton::clicked, this, [this] {
     takeNames();
@@ -96,7 +100,8 @@ PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* 
     rebuild();
   });
   m_next = new QToolButton(this);
-  m_next->setText(QStringLiteral("\u25B6"));
+  m_next->setIcon(glyphIcon(kIconChevronRight, theme::kOnSurface, 24));
+  m_next->setIconSize(QSize(24, 24));
   m_next->setToolTip(QString::fromLatin1(kNextPage));
   connect(m_next, &QToolButton::clicked, this, [this] {
     takeNames();
@@ -109,7 +114,9 @@ PortNameChangePage::PortNameChangePage(std::shared_ptr<Device> device, QWidget* 
   bottom->addWidget(m_indicatorBottom);
   bottom->addWidget(m_next);
   bottom->addStretch(1);
-  m_save = new QPushButton(QStringLiteral("\u2714"), this);
+  m_save = new QPushButton(this);
+  m_save->setIcon(glyphIcon(kIconSave, theme::kOnPrimary, 24));
+  m_save->setIconSize(QSize(24, 24));
   m_save->setObjectName(QStringLiteral("kx655PortsSave"));
   m_save->setToolTip(QStringLiteral("Save"));
   m_save->setFixedSize(56, 56);
@@ -188,7 +195,12 @@ void PortNameChangePage::rebuild() {
     head->addWidget(title, 1);
     auto* type = new QToolButton(card);
     type->setObjectName(QStringLiteral("kx655PortType%1").arg(i));
-    type->setText(row.label + QStringLiteral(" \u25BE"));
+    // The type label, then a drop-down arrow after it.
+    type->setText(row.label);
+    type->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    type->setLayoutDirection(Qt::RightToLeft);
+    type->setIcon(glyphIcon(kIconArrowDropDown, Qt::black, 18));
+    type->setIconSize(QSize(18, 18));
     type->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:black;border-radius:10px;padding:2px 10px;}")
                             .arg(portTypeColour(row.label).name()));
     connect(type, &QToolButton::clicked, this,
@@ -216,11 +228,16 @@ void PortNameChangePage::rebuild() {
       c->addWidget(error);
     }
     if (row.nameChanged || row.typeChanged) {
-      auto* mark = new QLabel(QStringLiteral("\u270E ") + QString::fromLatin1(kModified), card);
+      // An orange edit mark, then "Modified".
+      auto* markRow = new QHBoxLayout;
+      markRow->setSpacing(4);
+      markRow->addWidget(glyphIconLabel(kIconEdit, theme::kWarning, 16, card));
+      auto* mark = new QLabel(QString::fromLatin1(kModified), card);
       QPalette p = mark->palette();
       p.setColor(QPalette::WindowText, theme::kWarning);
       mark->setPalette(p);
-      c->addWidget(mark);
+      markRow->addWidget(mark, 1);
+      c->addLayout(markRow);
     }
     // A card as tall as its row's tallest keeps its fields at the top.
     c->addStretch(1);

@@ -16,6 +16,8 @@
 #include "widgets/menu_button.h"
 #include "widgets/switch/link_graphic.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
@@ -38,17 +40,32 @@ QString filterModeOf(const Device& d) {
   return mode.is_string() ? jsonString(mode) : QString::fromLatin1(filter_modes::kAll);
 }
 
+constexpr int kBadgeIconSize = 32;
+constexpr int kFilterIconSize = 18;
+constexpr int kArrowIconSize = 20;
+
+// The role's word above its icon: an input icon in orange, a screen in blue,
+// a network port in grey.
 QWidget* roleBadge(const QString& role, QWidget* parent) {
   const bool in = role == QLatin1String(kinds::kInput);
   const bool out = role == QLatin1String(kinds::kOutput);
   const QColor colour = in ? theme::kWarning : out ? theme::kPrimary : kMgmtGrey;
-  auto* badge = new QLabel(role + QLatin1Char('\n') + (in ? QStringLiteral("\u21E5") : out ? QStringLiteral("\u25AD") : QStringLiteral("\u2637")), parent);
-  badge->setAlignment(Qt::AlignCenter);
+  auto* badge = new QWidget(parent);
+  badge->setObjectName(QStringLiteral("kx655RoleBadge"));
   badge->setFixedSize(72, kBadgeHeight);
-  badge->setFont(theme::font(theme::kLabelMedium, true));
-  QPalette p = badge->palette();
-  p.setColor(QPalette::WindowText, colour);
-  badge->setPalette(p);
+  auto* col = new QVBoxLayout(badge);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(2);
+  auto* word = new QLabel(role, badge);
+  word->setAlignment(Qt::AlignCenter);
+  word->setFont(theme::font(theme::kLabelMedium, true));
+  // A style sheet, as the application's sheet would override a palette.
+  word->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
+  col->addStretch(1);
+  col->addWidget(word);
+  col->addWidget(glyphIconLabel(in ? kIconInput : out ? kIconTv : kIconSettingsEthernet, colour, kBadgeIconSize, badge), 0,
+                 Qt::AlignHCenter);
+  col->addStretch(1);
   return badge;
 }
 
@@ -66,6 +83,11 @@ StatusPage::StatusPage(DevicePtr device, QWidget* parent) : TabPage(std::move(de
   m_filter = new QToolButton(this);
   m_filter->setObjectName(QStringLiteral("kx655StatusFilter"));
   m_filter->setPopupMode(QToolButton::InstantPopup);
+  // The filter mode, then the filter icon after it.
+  m_filter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  m_filter->setLayoutDirection(Qt::RightToLeft);
+  m_filter->setIcon(glyphIcon(kIconFilterList, theme::kOnSurface, kFilterIconSize));
+  m_filter->setIconSize(QSize(kFilterIconSize, kFilterIconSize));
   auto* menu = new QMenu(m_filter);
   for (const FilterEntry& e : kFilterEntries) {
     const QString mode = QString::fromLatin1(e.mode);
@@ -99,7 +121,7 @@ void StatusPage::redraw() {
   m_graphic = new SwitchLinkGraphic(setLinkupGraphic(*d), d->ports(), 2, false, this);
   m_top->addWidget(m_graphic);
   const QString mode = filterModeOf(*d);
-  m_filter->setText(mode + QStringLiteral(" \u25BD"));
+  m_filter->setText(mode);
   clearLayout(m_rows);
   m_names.clear();
   for (int i : filterDevice(mode, *d)) {
@@ -114,10 +136,18 @@ void StatusPage::redraw() {
     auto* name = new QLabel(d->getPortName(entry), row);
     name->setFont(theme::font(theme::kBodyLarge, true));
     text->addWidget(name);
-    const QString arrow = role == QLatin1String(kinds::kInput) ? QStringLiteral("\u21D2 ") : QStringLiteral("\u21D0 ");
-    auto* connected = new QLabel(arrow + d->parseConnectedPorts(entry).join(QStringLiteral(", ")), row);
+    // A double arrow pointing right for an input, left for any other role.
+    auto* second = new QHBoxLayout;
+    second->setSpacing(4);
+    const bool input = role == QLatin1String(kinds::kInput);
+    auto* arrow = glyphIconLabel(input ? kIconKeyboardDoubleArrowRight : kIconKeyboardDoubleArrowLeft, theme::kOnSurface,
+                                 kArrowIconSize, row);
+    arrow->setObjectName(QStringLiteral("kx655StatusArrow"));
+    auto* connected = new QLabel(d->parseConnectedPorts(entry).join(QStringLiteral(", ")), row);
     connected->setFont(theme::font(theme::kBodyMedium));
-    text->addWidget(connected);
+    second->addWidget(arrow);
+    second->addWidget(connected, 1);
+    text->addLayout(second);
     line->addLayout(text, 1);
     m_rows->addWidget(row);
     auto* divider = new QFrame;

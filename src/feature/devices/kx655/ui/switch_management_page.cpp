@@ -19,6 +19,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 
@@ -49,7 +50,8 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   connect(saveTop, &QToolButton::clicked, this, [this] { startDetached(save(), QStringLiteral("KX655 switches save")); });
   auto* refreshTop = new QToolButton(actions);
   refreshTop->setObjectName(QStringLiteral("kx655SwitchesRefresh"));
-  refreshTop->setText(QStringLiteral("\u21BB"));
+  refreshTop->setIcon(glyphIcon(kIconRefresh, theme::kOnSurface, 24));
+  refreshTop->setIconSize(QSize(24, 24));
   refreshTop->setToolTip(QStringLiteral("Refresh"));
   refreshTop->setAutoRaise(true);
   connect(refreshTop, &QToolButton::clicked, this, [this] { reload(); });
@@ -62,10 +64,11 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   col->addWidget(scrollingColumn(this, &m_rows), 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
-  m_add = new QPushButton(QStringLiteral("+"), this);
+  m_add = new QPushButton(this);
+  m_add->setIcon(glyphIcon(kIconAdd, theme::kOnPrimary, 28));
+  m_add->setIconSize(QSize(28, 28));
   m_add->setObjectName(QStringLiteral("kx655SwitchesAdd"));
   m_add->setFixedSize(56, 56);
-  m_add->setFont(theme::font(theme::kTitleLarge, true));
   connect(m_add, &QPushButton::clicked, this, [this] {
     takeFields();
     m_editor.add();

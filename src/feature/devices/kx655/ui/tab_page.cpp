@@ -9,6 +9,7 @@
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/switch/routing_tabs.h"
 #include "widgets/theme.h"
+#include "widgets/switch/routing_tabs.h"
 
 namespace brelo::kx655 {
 

@@ -14,6 +14,8 @@
 #include "feature/devices/kx7/ui/layout_delete_confirmation.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -72,9 +74,11 @@ LayoutPlacementMessageBar::LayoutPlacementMessageBar(QWidget* page, int duration
   m_fit->setFlat(true);
   m_fit->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }").arg(theme::kPrimary.name()));
   row->addWidget(m_fit);
-  m_dismiss = new QPushButton(QStringLiteral("\u2715"), this);
+  m_dismiss = new QPushButton(this);
+  m_dismiss->setIcon(glyphIcon(kIconClose, theme::colorScheme().surface, 20));
+  m_dismiss->setIconSize(QSize(20, 20));
   m_dismiss->setFlat(true);
-  m_dismiss->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(theme::colorScheme().surface.name()));
+  m_dismiss->setStyleSheet(QStringLiteral("QPushButton { background: transparent; }"));
   row->addWidget(m_dismiss);
   m_timer->setSingleShot(true);
   connect(m_timer, &QTimer::timeout, this, &LayoutPlacementMessageBar::close);

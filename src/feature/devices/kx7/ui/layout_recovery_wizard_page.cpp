@@ -49,7 +49,7 @@ constexpr int kBottomRowSpacing = 12;
 constexpr int kBottomStackSpacing = 10;
 constexpr ushort kRefreshGlyph = 0xe5d5;  // refresh
 constexpr int kBarIconSize = 22;
-constexpr const char* kMenuGlyph = "\u22EE";
+constexpr ushort kMenuGlyph = 0xe5d4;  // more_vert
 
 QColor rpMuted() { return theme::withOpacity(theme::colorScheme().onSurfaceVariant, 0.6); }
 
@@ -139,7 +139,8 @@ QWidget* LayoutRecoveryWizardPage::buildAppBar() {
   row->addWidget(refresh);
 
   auto* menuButton = new QToolButton(bar);
-  menuButton->setText(rpText(kMenuGlyph));
+  menuButton->setIcon(glyphIcon(kMenuGlyph, theme::kOnSurface, kBarIconSize));
+  menuButton->setIconSize(QSize(kBarIconSize, kBarIconSize));
   menuButton->setAutoRaise(true);
   menuButton->setPopupMode(QToolButton::InstantPopup);
   // The dots already say "menu": no drop-down arrow beside them.

@@ -21,6 +21,7 @@
 #include "feature/devices/kx7/ui/layout_delete_confirmation.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -258,7 +259,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   row->addLayout(texts, 1);
 
   auto* menuButton = new QToolButton(card);
-  menuButton->setText(QStringLiteral("⋮"));
+  menuButton->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
   menuButton->setAutoRaise(true);
   menuButton->setPopupMode(QToolButton::InstantPopup);
   menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));

@@ -27,6 +27,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -414,7 +415,7 @@ void VariablesPage::rebuild() {
 
 QWidget* VariablesPage::bulkMenuButton(const QList<LayoutVariablePtr>& variables) {
   auto* button = new QToolButton;
-  button->setText(QStringLiteral("\u22EE"));
+  button->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
   button->setAutoRaise(true);
   button->setPopupMode(QToolButton::InstantPopup);
   button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

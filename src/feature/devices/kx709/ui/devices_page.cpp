@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "feature/devices/kx709/ui/widgets/add_tx_rx_modal.h"
 #include "feature/devices/kx709/ui/widgets/edit_tx_rx_modal.h"
 #include "feature/devices/kx709/ui/widgets/group_id_display_chip.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 
 namespace brelo::kx709 {
@@ -36,6 +39,19 @@ QLabel* line(const QString& text, const QColor& colour, int points, bool italic,
   l->setFont(f);
   l->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(colour.name()));
   return l;
+}
+
+// The small add button's two icons side by side: "+" and the unit kind's.
+QIcon addKindIcon(ushort kind) {
+  constexpr int s = style::kIconSize;
+  QPixmap pm(4 * s, 2 * s);
+  pm.setDevicePixelRatio(2.0);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.drawPixmap(0, 0, glyphIcon(style::kAddGlyph, theme::kOnPrimary, s).pixmap(s, s));
+  p.drawPixmap(s, 0, glyphIcon(kind, theme::kOnPrimary, s).pixmap(s, s));
+  p.end();
+  return QIcon(pm);
 }
 
 }  // namespace devices_page_detail
@@ -56,9 +72,9 @@ TxRxListViewCard::TxRxListViewCard(Device& device, const Json& unit, int index, 
   auto* lead = new QVBoxLayout;
   lead->setAlignment(Qt::AlignCenter);
   lead->addWidget(line(m_view.position, theme::kOnSurface, theme::kBodyMedium, false, this), 0, Qt::AlignCenter);
-  if (m_view.linkOff) lead->addWidget(line(QString::fromUtf8(style::kLinkOffGlyph), theme::kError, theme::kTitleMedium, false, this));
+  if (m_view.linkOff) lead->addWidget(glyphIconLabel(style::kLinkOffGlyph, theme::kError, style::kIconSize, this), 0, Qt::AlignCenter);
   if (m_view.warning)
-    lead->addWidget(line(QString::fromUtf8(style::kWarningGlyph), theme::kWarning, theme::kTitleMedium, false, this));
+    lead->addWidget(glyphIconLabel(style::kWarningGlyph, theme::kWarning, style::kIconSize, this), 0, Qt::AlignCenter);
   row->addLayout(lead);
   auto* text = new QVBoxLayout;
   text->setSpacing(0);
@@ -173,10 +189,9 @@ QWidget* DevicesPage::half(const char* type) {
   const bool allowed = addAllowed(*m_device);
   if (list.empty()) {
     if (allowed) {
-      auto* big = new QPushButton(
-          QString::fromUtf8(rx ? style::kTvGlyph : style::kInputGlyph) + QStringLiteral("  ") +
-              QLatin1String(rx ? texts::kAddReceivers : texts::kAddTransmitters),
-          box);
+      auto* big = new QPushButton(QLatin1String(rx ? texts::kAddReceivers : texts::kAddTransmitters), box);
+      big->setIcon(glyphIcon(rx ? style::kTvGlyph : style::kInputGlyph, theme::kOnPrimary, style::kIconSize));
+      big->setIconSize(QSize(style::kIconSize, style::kIconSize));
       big->setFixedHeight(kLargeAddHeight);
       connect(big, &QPushButton::clicked, this, [this, t] { openAdd(t, true); });
       m_add.insert(t, big);
@@ -186,9 +201,11 @@ QWidget* DevicesPage::half(const char* type) {
     return box;
   }
   if (allowed) {
-    auto* small = new QPushButton(QString::fromUtf8(style::kAddGlyph) + QLatin1Char(' ') +
-                                      QString::fromUtf8(rx ? style::kTvGlyph : style::kInputGlyph),
-                                  box);
+    // Icons only: "+" and the kind's icon.
+    auto* small = new QPushButton(box);
+    small->setIcon(addKindIcon(rx ? style::kTvGlyph : style::kInputGlyph));
+    small->setIconSize(QSize(2 * style::kIconSize, style::kIconSize));
+    small->setAccessibleName(QLatin1String(rx ? texts::kAddReceivers : texts::kAddTransmitters));
     connect(small, &QPushButton::clicked, this, [this, t] { openAdd(t, false); });
     m_add.insert(t, small);
     col->addWidget(small, 0, Qt::AlignLeft);

@@ -20,6 +20,7 @@
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/ui/widgets/edit_group_alert_dialog.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx709 {
 
@@ -165,7 +166,10 @@ GroupsPage::GroupsPage(DevicePtr device, QPointer<PageContext> context, QWidget*
   m_sections = new QVBoxLayout(inner);
   scroll->setWidget(inner);
   col->addWidget(scroll);
-  m_addGroup = new QPushButton(QStringLiteral("+"), this);
+  // A round button with the add icon.
+  m_addGroup = new QPushButton(this);
+  m_addGroup->setIcon(glyphIcon(style::kAddGlyph, Qt::white, style::kIconSize));
+  m_addGroup->setIconSize(QSize(style::kIconSize, style::kIconSize));
   m_addGroup->setObjectName(QStringLiteral("kx709AddGroup"));
   m_addGroup->setFixedSize(48, 48);
   m_addGroup->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:24px;padding:0;font-size:20px;font-weight:bold;}")
@@ -206,9 +210,11 @@ void GroupsPage::rebuild() {
     const QColor color = style::groupColor(colorName);
     const bool none = colorName == QLatin1String(texts::kColorNone);
     auto* head = new QHBoxLayout;
-    auto* icon = new QLabel(style::groupIconGlyph(groupIconName(group)), m_body);
-    icon->setFont(theme::font(theme::kTitleLarge));
-    icon->setStyleSheet(QStringLiteral("color:%1;").arg((none ? style::kTileBorderFallback : color).name()));
+    // The kind's icon in the group's colour.
+    auto* icon = glyphIconLabel(style::groupIconGlyph(groupIconName(group)), none ? style::kTileBorderFallback : color,
+                                style::kIconSize, m_body);
+    icon->setObjectName(QStringLiteral("kx709GroupIcon"));
+    icon->setProperty("glyph", int(style::groupIconGlyph(groupIconName(group))));
     head->addWidget(icon);
     const QString title = groupTitle(group, section);
     m_titles << title;
@@ -293,10 +299,9 @@ QMenu* GroupsPage::transmitterMenu(const std::function<void(UnitRef)>& choose, i
   for (const Json& tx : m_device->units(keys::kTx)) {
     const bool isTx = textAt(tx, keys::kType) == QLatin1String(keys::kTx);
     const int gid = intAt(tx, keys::kGroupId, -1);
-    const QString glyph = QString::fromUtf8(isTx ? style::kInputGlyph : style::kTvGlyph);
     const QString pill = highlightGroupId == -2 ? QString::number(gid) : QLatin1String(texts::kChipPrefix) + QString::number(gid);
-    QAction* a = m_menu->addAction(glyph + QStringLiteral("  ") + textAt(tx, keys::kName) + QStringLiteral("   [") + pill +
-                                   QLatin1Char(']'));
+    QAction* a = m_menu->addAction(textAt(tx, keys::kName) + QStringLiteral("   [") + pill + QLatin1Char(']'));
+    a->setIcon(glyphIcon(isTx ? style::kInputGlyph : style::kTvGlyph, theme::kOnSurface, style::kIconSize));
     const bool current = highlightGroupId != -2 && gid == highlightGroupId;
     a->setCheckable(current);
     a->setChecked(current);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx709::style {
 
@@ -28,20 +29,29 @@ QColor groupColor(const QString& name) {
   return colors.value(name, QColor(0x21, 0x96, 0xF3));
 }
 
-QString groupIconGlyph(const QString& name) {
-  static const QHash<QString, QString> glyphs = {
-      {QStringLiteral("None"), QStringLiteral("\u25CB")},    {QStringLiteral("TV"), QStringLiteral("\u25AD")},
-      {QStringLiteral("Light"), QStringLiteral("\u263C")},   {QStringLiteral("Bar"), QStringLiteral("\u2615")},
-      {QStringLiteral("Outdoor"), QStringLiteral("\u2668")}, {QStringLiteral("Home"), QStringLiteral("\u2302")},
-      {QStringLiteral("Couch"), QStringLiteral("\u25AC")},   {QStringLiteral("Bed"), QStringLiteral("\u2550")},
-      {QStringLiteral("Kitchen"), QStringLiteral("\u2744")}, {QStringLiteral("Bathroom"), QStringLiteral("\u26B2")},
-      {QStringLiteral("Garage"), QStringLiteral("\u25A4")},  {QStringLiteral("Office"), QStringLiteral("\u25A3")},
-      {QStringLiteral("Desk"), QStringLiteral("\u2328")},    {QStringLiteral("Door"), QStringLiteral("\u25AF")},
-      {QStringLiteral("Window"), QStringLiteral("\u229E")},  {QStringLiteral("Up"), QStringLiteral("\u2191")},
-      {QStringLiteral("Down"), QStringLiteral("\u2193")},    {QStringLiteral("Left"), QStringLiteral("\u2190")},
-      {QStringLiteral("Right"), QStringLiteral("\u2192")},
+ushort groupIconGlyph(const QString& name) {
+  static const QHash<QString, ushort> glyphs = {
+      {QStringLiteral("None"), kIconRadioButtonUnchecked},  // a circle
+      {QStringLiteral("TV"), kIconTv},                      // a television
+      {QStringLiteral("Light"), kIconLightbulb},            // a light bulb
+      {QStringLiteral("Bar"), kIconLocalBar},               // a drink
+      {QStringLiteral("Outdoor"), kIconOutdoorGrill},       // an outdoor grill
+      {QStringLiteral("Home"), kIconHome},                  // a house
+      {QStringLiteral("Couch"), kIconWeekend},              // a sofa
+      {QStringLiteral("Bed"), kIconBed},                    // a bed
+      {QStringLiteral("Kitchen"), kIconKitchen},            // a refrigerator
+      {QStringLiteral("Bathroom"), kIconWc},                // a toilet sign
+      {QStringLiteral("Garage"), kIconGarage},              // a garage
+      {QStringLiteral("Office"), kIconBusinessCenter},      // a briefcase
+      {QStringLiteral("Desk"), kIconDesktopWindows},        // a desktop computer
+      {QStringLiteral("Door"), kIconDoorSliding},           // a sliding door
+      {QStringLiteral("Window"), kIconWindow},              // a window
+      {QStringLiteral("Up"), kIconArrowUpward},
+      {QStringLiteral("Down"), kIconArrowDownward},
+      {QStringLiteral("Left"), kIconArrowBack},
+      {QStringLiteral("Right"), kIconArrowForward},
   };
-  return glyphs.value(name, QStringLiteral("\u25AD"));
+  return glyphs.value(name, kIconTv);
 }
 
 QColor tileColor(TileColor role) {
@@ -60,13 +70,9 @@ QString toggleStyle() {
       .arg(theme::kPrimary.name());
 }
 
-QToolButton* iconButton(const char* glyph, const QColor& colour, const QString& tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setText(QString::fromUtf8(glyph));
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
-  b->setFont(theme::font(theme::kTitleLarge));
-  b->setStyleSheet(QStringLiteral("QToolButton{color:%1;}").arg(colour.name()));
+QToolButton* iconButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent) {
+  auto* b = glyphToolButton(glyph, colour, kIconSize, tip, parent);
+  b->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
   return b;
 }
 

@@ -16,6 +16,7 @@
 #include "feature/devices/kx709/ui/groups_page.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/ui/settings_page.h"
+#include "widgets/icon_font.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/page_controls/entry_menu.h"
 #include "widgets/pending_refresh_indicator.h"
@@ -50,10 +51,10 @@ DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidg
   int i = 0;
   for (const Json& u : found) {
     const bool tx = textAt(u, keys::kType) == QLatin1String(keys::kTx);
-    auto* chip = new QPushButton(QString::fromUtf8(tx ? style::kInputGlyph : style::kTvGlyph) + QStringLiteral("  ") +
-                                     textAt(u, keys::kName) + QLatin1Char('\n') + textAt(u, keys::kIp) +
-                                     QStringLiteral("   +"),
-                                 chips);
+    // An input icon for a transmitter, a television for a receiver; "+" is the chip's action.
+    auto* chip = new QPushButton(textAt(u, keys::kName) + QLatin1Char('\n') + textAt(u, keys::kIp) + QStringLiteral("   +"), chips);
+    chip->setIcon(glyphIcon(tx ? style::kInputGlyph : style::kTvGlyph, theme::kOnPrimary, style::kIconSize));
+    chip->setIconSize(QSize(style::kIconSize, style::kIconSize));
     chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid grey;border-radius:12px;padding:6px 12px;text-align:left;}"));
     connect(chip, &QPushButton::clicked, this, [this, &controller, i] {
       controller.addDiscovered(i);
@@ -80,7 +81,10 @@ MainPage::MainPage(QWidget* parent) : ControlledPageOf(QStringLiteral("kx709"), 
   col->addLayout(m_body, 1);
   auto* addRow = new QHBoxLayout;
   addRow->setContentsMargins(8, 4, 8, 4);
-  m_addDiscovered = new QPushButton(QStringLiteral("+"), this);
+  // The "+" icon.
+  m_addDiscovered = new QPushButton(this);
+  m_addDiscovered->setIcon(glyphIcon(style::kAddGlyph, Qt::white, style::kIconSize));
+  m_addDiscovered->setIconSize(QSize(style::kIconSize, style::kIconSize));
   m_addDiscovered->setObjectName(QStringLiteral("kx709AddDiscovered"));
   m_addDiscovered->setFixedSize(56, 40);
   m_addDiscovered->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:white;border-radius:12px;font-size:22px;}")
@@ -143,8 +147,7 @@ void MainPage::showTab(int index) {
 void MainPage::syncBars() {
   const DevicePtr device = m_controller.device();
   m_editing->setVisible(m_controller.editingToggleShown());
-  m_editing->setStyleSheet(QStringLiteral("QToolButton{color:%1;}")
-                               .arg((device->deviceEditing ? theme::kPrimary : QColor(Qt::white)).name()));
+  m_editing->setIcon(glyphIcon(style::kEditNoteGlyph, device->deviceEditing ? theme::kPrimary : QColor(Qt::white), style::kIconSize));
   m_addDiscovered->setVisible(m_controller.addButtonShown());
 }
 

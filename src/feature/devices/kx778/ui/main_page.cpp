@@ -7,15 +7,16 @@
 #include "feature/devices/kx778/ui/routing_page.h"
 #include "feature/devices/kx778/ui/settings_panels.h"
 #include "widgets/page_controls/names_presets_menu.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx778 {
 
 namespace kx778_main_detail {
 
 // One glyph per tab, above its name.
-constexpr FamilyTabSpec kTabs[] = {{"\u21C4", kTabTexts[0]},
-                                   {"\u2699", kTabTexts[1]},
-                                   {"\u266B", kTabTexts[2]}};
+constexpr FamilyTabSpec kTabs[] = {{kIconSwapHoriz, kTabTexts[0]},
+                                   {kIconSettingsInputHdmi, kTabTexts[1]},
+                                   {kIconMusicVideo, kTabTexts[2]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 constexpr const char* kPresetSuffixLoad = "exe=2";
 constexpr const char* kPresetSuffixSave = "exe=1";

@@ -12,16 +12,17 @@
 #include "widgets/page_controls/names_presets_menu.h"
 #include "widgets/page_controls/preset_modal.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx799 {
 
 namespace kx799_main_detail {
 
 // One glyph per tab, above its name.
-constexpr FamilyTabSpec kTabs[] = {{"\u25B6", kTabTexts[0]},
-                                   {"\u266B", kTabTexts[1]},
-                                   {"\u21E5", kTabTexts[2]},
-                                   {"\u25CE", kTabTexts[3]}};
+constexpr FamilyTabSpec kTabs[] = {{kIconVideoSettings, kTabTexts[0]},
+                                   {kIconMusicVideo, kTabTexts[1]},
+                                   {kIconInput, kTabTexts[2]},
+                                   {kIconPowerSettingsNew, kTabTexts[3]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 constexpr const char* kPresetPrefix = "#preset scene";
 constexpr const char* kSuffixClear = "exe=0";

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/divider_line.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx965::style {
 
@@ -38,17 +39,7 @@ QWidget* divider(Qt::Orientation orientation, QWidget* parent) {
   return dividerLine(orientation, kDivider, parent);
 }
 
-QIcon glyphIcon(const char* glyph, const QColor& colour, int size) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  QFont f = theme::font(theme::kTitleMedium);
-  f.setPixelSize(size - 4);
-  p.setFont(f);
-  p.setPen(colour);
-  p.drawText(pm.rect(), Qt::AlignCenter, QString::fromUtf8(glyph));
-  return QIcon(pm);
-}
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return brelo::glyphIcon(glyph, colour, size); }
 
 void shrinkable(QComboBox* combo, int characters) {
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 class QComboBox;
@@ -33,12 +34,13 @@ inline constexpr int kDragTileRadius = 4;
 inline constexpr int kDragTileFontPoints = 18;
 inline constexpr int kDragLift = 40;
 
-inline constexpr const char* kUprightGlyph = "\u2191";  // upwards arrow
-inline constexpr const char* kRotatedGlyph = "\u21BB";  // clockwise open circle arrow
-inline constexpr const char* kWallGlyph = "\u25A6";
-inline constexpr const char* kVideoGlyph = "\u25B6";
-inline constexpr const char* kAudioGlyph = "\u266B";
-inline constexpr const char* kSettingsGlyph = "\u2699";
+// The icons, glyphs of the icon font.
+inline constexpr ushort kUprightGlyph = kIconArrowUpward;
+inline constexpr ushort kRotatedGlyph = kIconRotate90DegreesCw;
+inline constexpr ushort kWallGlyph = kIconViewModule;
+inline constexpr ushort kVideoGlyph = kIconVideoSettings;
+inline constexpr ushort kAudioGlyph = kIconMusicVideo;
+inline constexpr ushort kSettingsGlyph = kIconSettings;
 
 // Wide when the window is at least as wide as it is high.
 bool isWide(QSize screen);
@@ -47,8 +49,8 @@ bool isWide(QSize screen);
 QFrame* box(const QString& title, QWidget* parent, QVBoxLayout** column, bool centred = false);
 QLabel* boldTitle(const QString& title, QWidget* parent, bool centred = false);
 QWidget* divider(Qt::Orientation orientation, QWidget* parent);
-// `glyph` drawn from the font as an icon.
-QIcon glyphIcon(const char* glyph, const QColor& colour, int size = 24);
+// `glyph` of the icon font as an icon.
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size = 24);
 // A drop-down that may shrink to `characters` of text (long items elide).
 void shrinkable(QComboBox* combo, int characters);
 // The toggle look: filled in the primary colour while selected.

@@ -7,12 +7,13 @@
 #include "feature/devices/kx990/ui/matrix_page.h"
 #include "feature/devices/kx990/ui/operation_page.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx990 {
 
 namespace kx990_main_detail {
 
-constexpr FamilyTabSpec kTabs[] = {{"\u2699", kTabTexts[0]}, {"\u25A6", kTabTexts[1]}};
+constexpr FamilyTabSpec kTabs[] = {{kIconVideoSettings, kTabTexts[0]}, {kIconGridOn, kTabTexts[1]}};
 static_assert(std::size(kTabs) == std::size(kTabTexts));
 constexpr FamilyMenuItem<KebabMenu> kMenu[] = {{KebabMenu::manual, FamilyMenuAction::manual},
                                                {KebabMenu::portInfo, FamilyMenuAction::portNames},

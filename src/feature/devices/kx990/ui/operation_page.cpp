@@ -16,6 +16,8 @@
 #include "feature/devices/kx990/device.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx990 {
 
@@ -32,8 +34,12 @@ QString nameOf(const Device& device, const char* kind, const QString& key) {
   return port.is_object() && port.contains("name") ? jsonValueText(port["name"]) : key;
 }
 
-QPushButton* framedButton(const QString& text, const QString& glyph, const QString& name, QWidget* parent) {
-  auto* b = new QPushButton(glyph + QLatin1Char(' ') + text, parent);
+constexpr int kActionIconSize = 16;
+
+QPushButton* framedButton(const QString& text, ushort glyph, const QString& name, QWidget* parent) {
+  auto* b = new QPushButton(text, parent);
+  b->setIcon(glyphIcon(glyph, theme::kPrimary, kActionIconSize));
+  b->setIconSize(QSize(kActionIconSize, kActionIconSize));
   b->setObjectName(name);
   b->setFont(theme::font(theme::kBodySmall));
   // An outlined button; the text size goes in its own sheet, as the
@@ -97,14 +103,14 @@ void OperationPage::build(QVBoxLayout* col) {
   actions->addStretch(1);
   struct Spec {
     const char* text;
-    const char* glyph;
+    ushort glyph;
     const char* name;
   };
-  const Spec specs[] = {{kAllToAllText, "\u221E", "kx990AllToAll"},
-                        {kAllToNoneText, "\u2298", "kx990AllToNone"},
-                        {kAllToOneText, "\u2933", "kx990AllToOne"}};
+  const Spec specs[] = {{kAllToAllText, kIconAllInclusive, "kx990AllToAll"},
+                        {kAllToNoneText, kIconBlock, "kx990AllToNone"},
+                        {kAllToOneText, kIconMerge, "kx990AllToOne"}};
   for (const Spec& s : specs) {
-    QPushButton* b = framedButton(QLatin1String(s.text), QString::fromUtf8(s.glyph), QLatin1String(s.name), this);
+    QPushButton* b = framedButton(QLatin1String(s.text), s.glyph, QLatin1String(s.name), this);
     actions->addWidget(b);
     m_actions << b;
   }

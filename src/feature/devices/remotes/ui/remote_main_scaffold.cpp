@@ -19,6 +19,8 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -67,10 +69,12 @@ RemoteStatusBanner::RemoteStatusBanner(const RemoteBannerView& view, std::functi
     auto* dot = new QLabel(this);
     dot->setObjectName(QStringLiteral("bannerIcon"));
     dot->setFixedSize(18, 18);
-    const char* glyph = view.tone == RemoteTone::error ? "!" : view.tone == RemoteTone::secondary ? "\u2713" : "\u2022";
-    dot->setText(QString::fromUtf8(glyph));
+    // The state's icon: an error outline, a check mark in a circle, or a sensor.
+    const ushort glyph = view.tone == RemoteTone::error       ? kIconErrorOutline
+                         : view.tone == RemoteTone::secondary ? kIconCheckCircleOutline
+                                                              : kIconSensors;
+    dot->setPixmap(glyphIcon(glyph, c, 18).pixmap(18, 18));
     dot->setAlignment(Qt::AlignCenter);
-    dot->setStyleSheet(QStringLiteral("border: 2px solid %1; border-radius: 9px; color: %1; font-weight: bold;").arg(c.name()));
     row->addWidget(dot);
   }
   auto* text = new QLabel(view.text, this);
@@ -113,7 +117,8 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
     setProperty(kOwnTopBarProperty, true);
     m_back = new QToolButton(m_appBar);
     m_back->setObjectName(QStringLiteral("remoteBack"));
-    m_back->setText(QStringLiteral("\u2190"));
+    m_back->setIcon(glyphIcon(kIconArrowBack, theme::kOnSurface, 24));
+    m_back->setIconSize(QSize(24, 24));
     m_back->setToolTip(QStringLiteral("Back"));
     m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setAutoRaise(true);
@@ -148,10 +153,11 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
   m_menuButton = new QToolButton(m_appBar);
   m_menuButton->setObjectName(QStringLiteral("padOptions"));
   m_menuButton->setToolTip(QString::fromLatin1(t::kPadOptions));
-  m_menuButton->setText(QStringLiteral("\u22ee"));
+  m_menuButton->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
+  m_menuButton->setIconSize(QSize(24, 24));
   m_menuButton->setPopupMode(QToolButton::InstantPopup);
   m_menuButton->setAutoRaise(true);
-  m_menuButton->setStyleSheet(QStringLiteral("QToolButton { font-size: 20px; padding: 0 6px; } "
+  m_menuButton->setStyleSheet(QStringLiteral("QToolButton { padding: 0 6px; } "
                                              "QToolButton::menu-indicator { image: none; width: 0; }"));
   m_menuButton->setMenu(new QMenu(m_menuButton));
   bar->addWidget(m_menuButton);

@@ -33,6 +33,7 @@
 #include "feature/devices/kx325/ui/status_page.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
@@ -300,16 +301,19 @@ TEST(Kx325Pages, TheWizardSetsUpTwoSwitchesAndTheFakesHoldTheVlans) {
   w->wizard()->stepCompleted[3] = true;
   Q_EMIT w->fields()[4]->returnPressed();  // Enter in the last field moves on
   ASSERT_TRUE(waitUntil([&] { return w->wizard()->currentStep == 3 && w->refreshButton() != nullptr; }));
-  ASSERT_TRUE(waitUntil([&] { return w->vlanLines().size() == 1 && w->vlanLines()[0]->text().contains("\u2716"); }));
+  ASSERT_TRUE(waitUntil([&] { return w->vlanLines().size() == 1 && w->vlanLines()[0]->text().contains("&#xe5cd;"); }));
   EXPECT_FALSE(w->wizard()->stepCompleted[3]);
   {
-    // Only the VLAN id and its cross are red; the number before them is not.
+    // Only the VLAN id and its cross (the icon font's close glyph) are red;
+    // the number before them is not.
     const QList<QPair<QString, QString>> runs = colouredRuns(w->vlanLines()[0]);
-    ASSERT_EQ(runs.size(), 2) << runs.size();
+    ASSERT_EQ(runs.size(), 3) << runs.size();
     EXPECT_EQ(runs[0].first.trimmed(), "102");
     EXPECT_EQ(runs[0].second, QString());
-    EXPECT_EQ(runs[1].first, QStringLiteral("102 \u2716"));
+    EXPECT_EQ(runs[1].first, QStringLiteral("102 "));
     EXPECT_EQ(runs[1].second, "#f44336");
+    EXPECT_EQ(runs[2].first, QString(QChar(brelo::kIconClose)));
+    EXPECT_EQ(runs[2].second, "#f44336");
     EXPECT_FALSE(w->vlanLines()[0]->styleSheet().contains("color"));
   }
   ASSERT_TRUE(waitUntil([&] { return w->createButton() != nullptr; }));
@@ -320,7 +324,7 @@ TEST(Kx325Pages, TheWizardSetsUpTwoSwitchesAndTheFakesHoldTheVlans) {
   EXPECT_EQ(b.vlan(0, 102).first, 1u << 1);
   EXPECT_EQ(b.fake.unit(1).vlans.count(102), 1u);
   EXPECT_EQ(b.vlan(1, 102).first, 0u);
-  ASSERT_TRUE(waitUntil([&] { return !w->vlanLines().isEmpty() && w->vlanLines()[0]->text().contains("\u2714"); }));
+  ASSERT_TRUE(waitUntil([&] { return !w->vlanLines().isEmpty() && w->vlanLines()[0]->text().contains("&#xe5ca;"); }));
 
   w->continueButton()->click();
   auto* ask = b.confirmation();

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -487,10 +488,18 @@ TEST(Kx519Pages, StatusFilterAndModeAliases) {
   EXPECT_EQ(status->rowTitles().size(), 24);
   EXPECT_TRUE(status->filterMenu()->button()->text().startsWith("All"));
   ASSERT_TRUE(b.afterRedraw(status, [&] { status->filterMenu()->menu()->actions()[1]->trigger(); }));
-  EXPECT_TRUE(status->filterMenu()->button()->text().startsWith("Input "));
+  EXPECT_EQ(status->filterMenu()->button()->text(), "Input");
+  EXPECT_FALSE(status->filterMenu()->button()->icon().isNull()) << "the filter icon after the value";
   EXPECT_EQ(status->rowTitles().size(), 11);
   EXPECT_EQ(status->rowTitles().first(), "P1 ") << "no description: the number and a trailing space";
   EXPECT_TRUE(b.writes().empty());
+  // Every listed input's routes follow a right-pointing double arrow icon.
+  const QList<QLabel*> arrows = status->findChildren<QLabel*>(QStringLiteral("kx519StatusArrow"));
+  ASSERT_EQ(arrows.size(), 11);
+  for (QLabel* a : arrows) {
+    EXPECT_TRUE(a->property("pointsRight").toBool());
+    EXPECT_FALSE(a->pixmap().isNull());
+  }
 
   b.page->handleMenu(KebabMenu::editModeAlias);
   auto* aliases = openedDialog<ModeNameSetupAlertDialog>(b);

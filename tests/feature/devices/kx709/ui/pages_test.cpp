@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,6 +22,8 @@
 #include "feature/devices/kx709/ui/widgets/add_tx_rx_modal.h"
 #include "feature/devices/kx709/ui/widgets/edit_tx_rx_modal.h"
 #include "feature/devices/kx709/page_logic.h"
+#include "feature/devices/kx709/ui/kx709_ui_style.h"
+#include "widgets/icon_font.h"
 #include "support/fake_app_shell.h"
 #include "widgets/shell/navigator.h"
 
@@ -216,6 +219,25 @@ TEST(Kx709Pages, AddDialogChecksAndAddsAReceiver) {
   EXPECT_EQ(b.device().units("rx")[0]["ip"], "127.0.70.1");
   ASSERT_EQ(b.device().tcpQueue.size(), 1) << "the name request waits for the queue's next run";
   EXPECT_EQ(b.device().tcpQueue[0].caller, "getDeviceName");
+}
+
+// Every group kind shows its own glyph of the icon font: an outdoor grill
+// for "Outdoor", a refrigerator for "Kitchen", the TV for a name not in the
+// table.
+TEST(Kx709Pages, EachGroupKindShowsItsOwnIconFontGlyph) {
+  const QFontMetrics metrics(brelo::iconFont(24));
+  QSet<ushort> seen;
+  for (const QString& kind : Device::groupIcons()) {
+    const ushort glyph = style::groupIconGlyph(kind);
+    EXPECT_TRUE(metrics.inFontUcs4(glyph)) << kind.toStdString();
+    EXPECT_FALSE(seen.contains(glyph)) << kind.toStdString() << " shares its glyph";
+    seen.insert(glyph);
+  }
+  EXPECT_EQ(seen.size(), Device::groupIcons().size());
+  EXPECT_EQ(style::groupIconGlyph(QStringLiteral("Outdoor")), brelo::kIconOutdoorGrill);
+  EXPECT_EQ(style::groupIconGlyph(QStringLiteral("Kitchen")), brelo::kIconKitchen);
+  EXPECT_EQ(style::groupIconGlyph(QStringLiteral("TV")), brelo::kIconTv);
+  EXPECT_EQ(style::groupIconGlyph(QStringLiteral("Spaceship")), brelo::kIconTv);
 }
 
 }  // namespace pages_test

@@ -138,7 +138,7 @@ void ManageUsersAlertDialog::redraw() {
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(new QLabel(name, row), 1);
     const bool locked = accountLocked(*m_device, name);
-    auto* edit = style::iconButton(style::kEditGlyph, theme::kOnSurface, QLatin1String(actions::kEdit), row);
+    auto* edit = style::glyphButton(style::kEditGlyph, theme::kOnSurface, QLatin1String(actions::kEdit), row);
     auto* del = style::glyphButton(style::kBinGlyph, theme::kError, QLatin1String(actions::kDelete), row);
     edit->setEnabled(!locked);
     del->setEnabled(!locked);

@@ -44,12 +44,21 @@ struct RoleChoice {
 constexpr RoleChoice kRoleChoices[] = {
     {"Inputs", roles::kInput}, {"Outputs", roles::kOutput}, {"Management", roles::kMgmt}};
 
+// The button shows the role's badge (the word over its icon); the badge lets
+// the clicks through to the button.
 void styleBadge(QToolButton* b, const QString& role) {
-  const char* glyph = role == QLatin1String(roles::kInput)    ? style::kInputGlyph
-                      : role == QLatin1String(roles::kOutput) ? style::kScreenGlyph
-                                                              : style::kEthernetGlyph;
-  b->setText(role + QLatin1Char('\n') + QString::fromUtf8(glyph));
   b->setProperty("role", role);
+  b->setAccessibleName(role);
+  auto* column = qobject_cast<QVBoxLayout*>(b->layout());
+  if (!column) {
+    column = new QVBoxLayout(b);
+    column->setContentsMargins(0, 2, 0, 2);
+  }
+  delete b->findChild<QWidget*>(QStringLiteral("kx519RoleBadge"), Qt::FindDirectChildrenOnly);
+  QWidget* badge = style::roleBadge(role, b);
+  badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+  column->addWidget(badge, 0, Qt::AlignCenter);
+  b->setFixedHeight(badge->sizeHint().height() + 4);
   // The application's style sheet colours tool buttons, so the role's colour goes in one too.
   b->setStyleSheet(QStringLiteral("QToolButton{color:%1;}").arg(style::roleColour(role).name()));
   hideMenuIndicator(b);

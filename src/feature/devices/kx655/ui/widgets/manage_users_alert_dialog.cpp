@@ -1,5 +1,7 @@
 #include "feature/devices/kx655/ui/widgets/manage_users_alert_dialog.h"
 
+#include <tuple>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +18,15 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
+
+namespace manage_users_icons {
+constexpr int kUserIconSize = 22;
+}  // namespace manage_users_icons
+using namespace manage_users_icons;
 
 namespace manage_users_detail {
 
@@ -136,18 +145,23 @@ void ManageUsersAlertDialog::redraw() {
     name->setFont(theme::font(theme::kBodyLarge));
     auto* role = new QLabel(a.label(), row);
     role->setFont(theme::font(theme::kBodySmall));
-    auto* edit = new QPushButton(QStringLiteral("\u270E"), row);
+    auto* edit = new QPushButton(row);
     edit->setObjectName(QStringLiteral("kx655EditUser_") + a.user);
-    auto* del = new QPushButton(QStringLiteral("\u2716"), row);
+    auto* del = new QPushButton(row);
     del->setObjectName(QStringLiteral("kx655DeleteUser_") + a.user);
-    // Icon buttons: the glyph alone, the delete one in the error colour (a red
-    // cross on the primary fill did not read).
+    // Icon buttons: a pencil and a bin, the bin in the error colour; faded
+    // while disabled.
     edit->setFlat(true);
     del->setFlat(true);
-    const QString sheet = QStringLiteral("QPushButton{color:%1;padding:4px 8px;}QPushButton:disabled{color:%2;}");
-    const QString off = theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb);
-    edit->setStyleSheet(sheet.arg(theme::kOnSurface.name(), off));
-    del->setStyleSheet(sheet.arg(theme::kError.name(), off));
+    const QColor off = theme::withOpacity(theme::kOnSurface, 0.38);
+    for (auto [b, glyph, colour] : {std::tuple{edit, kIconEdit, theme::kOnSurface}, std::tuple{del, kIconDelete, theme::kError}}) {
+      QIcon icon;
+      icon.addPixmap(glyphIcon(glyph, colour, kUserIconSize).pixmap(kUserIconSize, kUserIconSize), QIcon::Normal);
+      icon.addPixmap(glyphIcon(glyph, off, kUserIconSize).pixmap(kUserIconSize, kUserIconSize), QIcon::Disabled);
+      b->setIcon(icon);
+      b->setIconSize(QSize(kUserIconSize, kUserIconSize));
+      b->setStyleSheet(QStringLiteral("QPushButton{padding:4px 8px;background:transparent;}"));
+    }
     const bool locked = accountLocked(*m_device, a.user);
     edit->setEnabled(!locked);
     del->setEnabled(!locked);

@@ -14,6 +14,8 @@
 #include "widgets/spinner.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
 

@@ -12,6 +12,7 @@
 
 #include "feature/devices/kx7/components/ui/button_surface.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -24,15 +25,16 @@ const QString kResetZoomTo = QStringLiteral("Reset zoom to ");
 const QString kFitLayout = QStringLiteral("Fit layout to screen");
 const QString kResetPan = QStringLiteral("Reset pan to origin");
 
-// Material glyphs of the bar's icons, with a plain text stand-in.
+// Material glyphs of the bar's icons, with a plain text stand-in for a
+// machine without the icon font.
 struct BarIcon {
   char32_t glyph;
   const char* fallback;
 };
-constexpr BarIcon kMinusIcon{0xe15b, "\u2212"};
-constexpr BarIcon kPlusIcon{0xe145, "+"};
-constexpr BarIcon kCentreFocusIcon{0xe3b4, "\u25CE"};
-constexpr BarIcon kFitScreenIcon{0xe56b, "\u2922"};
+constexpr BarIcon kMinusIcon{kIconRemove, "\u2212"};
+constexpr BarIcon kPlusIcon{kIconAdd, "+"};
+constexpr BarIcon kCentreFocusIcon{kIconCenterFocusStrong, "1:1"};
+constexpr BarIcon kFitScreenIcon{kIconZoomOutMap, "Fit"};
 
 QToolButton* barButton(const QString& text, const QString& tip, QWidget* parent) {
   auto* b = new QToolButton(parent);

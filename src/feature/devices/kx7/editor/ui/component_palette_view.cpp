@@ -14,6 +14,8 @@
 
 #include "feature/devices/kx7/editor/canvas_drop_pointer.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -82,7 +84,9 @@ class PresetsHeader : public QWidget {
     }
     setCursor(Qt::PointingHandCursor);
   }
-  void setExpanded(bool expanded) { m_chevron->setText(expanded ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE")); }
+  void setExpanded(bool expanded) {
+    m_chevron->setPixmap(glyphIcon(expanded ? kIconExpandLess : kIconExpandMore, theme::kOnSurface, 20).pixmap(20, 20));
+  }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override {

@@ -18,6 +18,8 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -180,11 +182,16 @@ void GeneratorDialogFrame::showErrors(const QMap<QString, QString>& errors) {
 void GeneratorDialogFrame::addCommandPicker(const QList<LayoutCommandPtr>& commands, const QString& help,
                                             const QString& noCommands, LayoutCommandPtr* target) {
   if (commands.isEmpty()) {
-    auto* notice = new QLabel(QStringLiteral("⚠ ") + noCommands, this);
+    // A warning icon before the notice, both orange.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(glyphIconLabel(kIconWarningAmber, kNoticeOrange, 18, this), 0, Qt::AlignTop);
+    auto* notice = new QLabel(noCommands, this);
     notice->setWordWrap(true);
     notice->setFont(theme::font(theme::kBodySmall));
     setTextColour(notice, kNoticeOrange);
-    column()->addWidget(notice);
+    row->addWidget(notice, 1);
+    column()->addLayout(row);
     return;
   }
   QComboBox* combo = addCombo(QStringLiteral("command"), QStringLiteral("Select Command"), help);

@@ -23,6 +23,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 namespace {
@@ -346,7 +347,7 @@ QWidget* LayoutKitCatalogPage::kitRow(const LayoutKitIndexEntry& e, const QSet<Q
   if (e.source == QStringLiteral("local")) {
     auto* more = new QToolButton(row);
     more->setObjectName(QStringLiteral("kitRowMenu"));
-    more->setText(QStringLiteral("⋮"));
+    more->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
     more->setAutoRaise(true);
     more->setPopupMode(QToolButton::InstantPopup);
     // The dots already say "menu": no drop-down arrow beside them.

@@ -22,6 +22,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/icons.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -214,7 +215,11 @@ QCheckBox* CustomCommandPage::addTriState(QVBoxLayout* into, const QString& labe
 QVBoxLayout* CustomCommandPage::addGroup(QVBoxLayout* into, const QString& title, const QString& subtitle,
                                          bool* expanded) {
   auto* header = new QToolButton;
-  header->setText((*expanded ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + title);
+  // An expand arrow before the title: down while open, right while shut.
+  header->setText(title);
+  header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  header->setIcon(glyphIcon(*expanded ? kIconArrowDropDown : kIconArrowRight, theme::kOnSurface, 20));
+  header->setIconSize(QSize(20, 20));
   header->setAutoRaise(true);
   header->setAccessibleName(title);
   into->addWidget(header);

@@ -12,6 +12,7 @@
 #include "feature/devices/kx709/page_logic.h"
 #include "feature/devices/kx709/record_fields.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx709 {
 
@@ -39,7 +40,10 @@ EditGroupAlertDialog::EditGroupAlertDialog(DevicePtr device, int groupId, QPoint
   m_color->setCurrentIndex(std::max(0, static_cast<int>(m_color->findData(textAt(group, keys::kColor)))));
   col->addWidget(m_color);
   m_icon = new QComboBox(this);
-  for (const QString& i : Device::groupIcons()) m_icon->addItem(style::groupIconGlyph(i) + QStringLiteral("  ") + i, i);
+  // Each kind: its icon, a small gap and its name.
+  for (const QString& i : Device::groupIcons())
+    m_icon->addItem(glyphIcon(style::groupIconGlyph(i), theme::kOnSurface, style::kIconSize), i, i);
+  m_icon->setIconSize(QSize(style::kIconSize, style::kIconSize));
   m_icon->setCurrentIndex(std::max(0, static_cast<int>(m_icon->findData(textAt(group, keys::kIcon)))));
   col->addWidget(m_icon);
   // A choice redraws the pages; the record changes only on "Save".

@@ -1,6 +1,7 @@
 #include "feature/devices/kx709/ui/widgets/group_id_display_chip.h"
 
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
+#include "widgets/icon_font.h"
 
 namespace brelo::kx709 {
 
@@ -11,8 +12,8 @@ GroupIdDisplayChip::GroupIdDisplayChip(Device& device, const Json& unit, const Q
   setFont(theme::font(theme::kLabelLarge, true));
   switch (m_view.kind) {
     case ChipKind::brokenLink:
-      setText(QString::fromUtf8(style::kLinkOffGlyph));
-      setStyleSheet(QStringLiteral("color:%1;").arg(theme::kOnSurface.name()));
+      // The broken-link icon and nothing else.
+      setPixmap(glyphIcon(style::kLinkOffGlyph, theme::kOnSurface, style::kIconSize).pixmap(style::kIconSize, style::kIconSize));
       break;
     case ChipKind::pill: {
       const QColor fill = m_view.conflict ? theme::kError : style::kPillBlue;

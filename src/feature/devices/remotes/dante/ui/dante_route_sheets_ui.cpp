@@ -18,6 +18,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::remotes::dante {
 
@@ -82,8 +83,13 @@ QDialog* sheetShell(QWidget* parent, const char* objectName, QVBoxLayout** colum
   return d;
 }
 
-QPushButton* sheetRow(QWidget* parent, const QString& glyph, const QString& text, const char* name) {
-  auto* b = new QPushButton(glyph.isEmpty() ? text : glyph + QStringLiteral("  ") + text, parent);
+// A row of a sheet: its text after the icon `glyph` (none when 0).
+QPushButton* sheetRow(QWidget* parent, ushort glyph, const QString& text, const char* name) {
+  auto* b = new QPushButton(text, parent);
+  if (glyph) {
+    b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
+    b->setIconSize(QSize(22, 22));
+  }
   b->setObjectName(QLatin1String(name));
   b->setFlat(true);
   b->setStyleSheet(QStringLiteral("text-align:left;padding:10px;"));
@@ -143,12 +149,12 @@ QDialog* buildExportFormatSheet(QWidget* parent) {
   d->setWindowTitle(t(texts::kExportHeader));
   col->addWidget(label(t(texts::kExportHeader), theme::kTitleSmall, d, true));
   const struct {
-    const char* glyph;
+    ushort glyph;
     const char* text;
     const char* value;
-  } rows[] = {{"{ }", "JSON", "json"}, {"\u25a6", "CSV", "csv"}};
+  } rows[] = {{kIconDataObject, "JSON", "json"}, {kIconTableChart, "CSV", "csv"}};  // a data-object icon, a table icon
   for (const auto& r : rows) {
-    QPushButton* b = sheetRow(d, t(r.glyph), t(r.text), r.value);
+    QPushButton* b = sheetRow(d, r.glyph, t(r.text), r.value);
     QObject::connect(b, &QPushButton::clicked, d, [d, v = QString::fromLatin1(r.value)] {
       d->setProperty("danteResult", v);
       d->accept();
@@ -183,7 +189,7 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
     const qsizetype n = p.routes.size();
     QString sub = QStringLiteral("%1 route%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
     if (p.savedAt) sub += QStringLiteral(" \u00b7 ") + *p.savedAt;
-    auto* pick = sheetRow(row, QString(), p.name + QLatin1Char('\n') + sub, "dantePresetApply");
+    auto* pick = sheetRow(row, 0, p.name + QLatin1Char('\n') + sub, "dantePresetApply");
     h->addWidget(pick, 1);
     auto* del = new QToolButton(row);
     del->setObjectName(QStringLiteral("dantePresetDelete"));

@@ -24,6 +24,7 @@
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::remotes::dante {
 
@@ -141,7 +142,8 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_actions->addAction(m_stop);
   m_add = new QToolButton(m_actions);
   m_add->setObjectName(QStringLiteral("danteAdd"));
-  m_add->setText(QStringLiteral("+"));
+  m_add->setIcon(glyphIcon(kIconAdd, theme::kOnSurface, 24));
+  m_add->setIconSize(QSize(24, 24));
   m_add->setToolTip(danteText(texts::kAddTooltip));
   m_actions->addActionAfterMenu(m_add);
   setTopBarActions(m_actions);
@@ -220,8 +222,15 @@ void MainPage::rebuild() {
   setWindowTitle(c->title());
   const bool running = c->phase() == DanteDiscoveryPhase::starting || c->phase() == DanteDiscoveryPhase::scanning;
   const bool error = c->phase() == DanteDiscoveryPhase::error;
-  m_bannerIcon->setText(running ? QStringLiteral("\u2026") : error ? QStringLiteral("\u26A0") : QStringLiteral("i"));
-  m_bannerIcon->setStyleSheet(colourCss(error ? theme::kError : style::kAccent));
+  // While discovery runs "…"; otherwise an error outline in the error colour
+  // or an information outline in the accent colour.
+  if (running) {
+    m_bannerIcon->setText(QStringLiteral("\u2026"));
+    m_bannerIcon->setStyleSheet(colourCss(style::kAccent));
+  } else {
+    m_bannerIcon->setPixmap(glyphIcon(error ? kIconErrorOutline : kIconInfoOutline, error ? theme::kError : style::kAccent, 18)
+                                .pixmap(18, 18));
+  }
   m_bannerLine->setText(c->bannerLine());
   m_bannerButton->setText(danteText(running ? texts::kStop : texts::kScan));
   m_stop->setVisible(c->bulkLabel().has_value());
@@ -262,7 +271,8 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   const bool fav = m_controller->favorites().contains(d.name);
   auto* star = new QToolButton(card);
   star->setObjectName(QStringLiteral("danteStar"));
-  star->setText(fav ? QStringLiteral("\u2605") : QStringLiteral("\u2606"));
+  star->setIcon(glyphIcon(fav ? kIconStar : kIconStarBorder, style::kAccent, 22));
+  star->setIconSize(QSize(22, 22));
   star->setToolTip(danteText(fav ? texts::kUnfavorite : texts::kFavorite));
   star->setStyleSheet(colourCss(style::kAccent));
   connect(star, &QToolButton::clicked, this, [this, name = d.name] { run(m_controller->toggleFavorite(name), "Dante favourite"); });
@@ -280,7 +290,8 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   auto* expand = new QToolButton(card);
   expand->setObjectName(QStringLiteral("danteExpand"));
   const bool open = m_expanded.contains(d.name);
-  expand->setText(open ? QStringLiteral("\u25B4") : QStringLiteral("\u25BE"));
+  expand->setIcon(glyphIcon(open ? kIconExpandLess : kIconExpandMore, theme::kOnSurface, 22));
+  expand->setIconSize(QSize(22, 22));
   connect(expand, &QToolButton::clicked, this, [this, name = d.name] {
     if (!m_expanded.remove(name)) m_expanded.insert(name);
     rebuildDevices();

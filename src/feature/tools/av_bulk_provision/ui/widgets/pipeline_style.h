@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "widgets/icon_names.h"
+
 class QLabel;
 class QObject;
 class QWidget;
@@ -55,7 +57,8 @@ inline constexpr ushort kGlyphArrowForward = 0xe5c8;
 inline constexpr ushort kGlyphOpenInNew = 0xe89e;
 inline constexpr ushort kGlyphSummarize = 0xf071;
 inline constexpr ushort kGlyphLan = 0xeb2f;
-inline constexpr ushort kGlyphHdmiInput = 0xe8bf;
+// The HDMI-input chip takes the HDMI glyph (settings_input_hdmi), as the tools hub does.
+inline constexpr ushort kGlyphHdmiInput = kIconSettingsInputHdmi;
 inline constexpr ushort kGlyphRouter = 0xe328;
 
 // Type of the views (points), beside the theme's scale.

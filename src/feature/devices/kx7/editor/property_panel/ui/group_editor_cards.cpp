@@ -27,6 +27,8 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
 #include "feature/devices/kx7/models/layout_variable.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -175,7 +177,8 @@ QWidget* buildGroupDefaultStyleCard(const GroupCardContext& ctx) {
   swatch->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid white; border-radius: 2px; padding: 0;"
                                        " background: transparent; }"));
   auto* clear = new QToolButton(c);
-  clear->setText(QStringLiteral("\u2715"));
+  clear->setIcon(glyphIcon(kIconClose, theme::kOnSurface, 18));
+  clear->setIconSize(QSize(18, 18));
   clear->setToolTip(text(group_editor_text::kClearGroupBackground));
   clear->setAccessibleName(clear->toolTip());
   clear->setObjectName(clear->toolTip());

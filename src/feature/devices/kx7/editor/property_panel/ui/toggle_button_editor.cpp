@@ -4,6 +4,8 @@
 #include <QtMath>
 
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -185,7 +187,8 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         h->addWidget(swatch);
         if (overridden) {
           auto* clear = new QToolButton(row);
-          clear->setText(QStringLiteral("\u2715"));
+          clear->setIcon(glyphIcon(kIconClose, theme::kOnSurface, 18));
+          clear->setIconSize(QSize(18, 18));
           clear->setToolTip(panel_ui::text(clearTip));
           clear->setAutoRaise(true);
           clear->setFocusPolicy(Qt::NoFocus);

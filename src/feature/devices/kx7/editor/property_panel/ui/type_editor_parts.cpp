@@ -12,6 +12,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx7/editor/property_panel/ui/field_help.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -200,7 +201,8 @@ ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
   swatch->setFixedSize(40, 40);
   swatch->setFocusPolicy(Qt::NoFocus);
   auto* clear = new QToolButton(row);
-  clear->setText(QStringLiteral("\u2715"));
+  clear->setIcon(glyphIcon(kIconClose, theme::kOnSurface, 18));
+  clear->setIconSize(QSize(18, 18));
   clear->setToolTip(text(property_panel_text::kClearColor));
   clear->setAutoRaise(true);
   clear->setFocusPolicy(Qt::NoFocus);

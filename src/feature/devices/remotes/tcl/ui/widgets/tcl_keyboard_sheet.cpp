@@ -11,6 +11,8 @@
 #include "feature/devices/remotes/tcl/tcl_remote_controller.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -27,10 +29,12 @@ TclKeyboardSheet::TclKeyboardSheet(TclRemoteController* controller, TclSheetErro
   title->setFont(theme::font(15, true));
   top->addWidget(title, 1);
   m_backspace = new QToolButton(this);
-  m_backspace->setText(QStringLiteral("\u232B"));
+  m_backspace->setIcon(glyphIcon(kIconBackspace, theme::kOnSurface, 24));
+  m_backspace->setIconSize(QSize(24, 24));
   m_backspace->setToolTip(QString::fromLatin1(tw::kBackspaceTip));
   m_enter = new QToolButton(this);
-  m_enter->setText(QStringLiteral("\u21B5"));
+  m_enter->setIcon(glyphIcon(kIconKeyboardReturn, theme::kOnSurface, 24));
+  m_enter->setIconSize(QSize(24, 24));
   m_enter->setToolTip(QString::fromLatin1(tw::kEnterTip));
   top->addWidget(m_backspace);
   top->addWidget(m_enter);
@@ -44,8 +48,9 @@ TclKeyboardSheet::TclKeyboardSheet(TclRemoteController* controller, TclSheetErro
   m_field->setStyleSheet(QStringLiteral("QLineEdit { padding-left: %1px; padding-right: %1px; }").arg(theme::kSpacing));
   row->addWidget(m_field, 1);
   m_send = new QToolButton(this);
-  m_send->setText(QStringLiteral("\u27A4"));
-  m_send->setStyleSheet(QStringLiteral("color: %1;").arg(accent.name()));
+  // The send icon in the accent colour.
+  m_send->setIcon(glyphIcon(kIconSend, accent, 24));
+  m_send->setIconSize(QSize(24, 24));
   row->addWidget(m_send);
   m_spinner = new CircularSpinner(this, 20, 2);
   m_spinner->setColor(accent);

@@ -1,0 +1,110 @@
+#pragma once
+// Code points of the icon font (Material Icons, widgets/icon_font.h) by the
+// name Material gives the glyph (`tv` is kIconTv). Draw them with glyphIcon,
+// glyphIconLabel or glyphToolButton; a character of the text font never
+// stands in for an icon (scripts/check-icon-text).
+#include <QtGlobal>
+
+namespace brelo {
+
+// Actions.
+inline constexpr ushort kIconAdd = 0xe145;                  // add
+inline constexpr ushort kIconAddBox = 0xe146;               // add_box
+inline constexpr ushort kIconAddCircleOutline = 0xe148;     // add_circle_outline
+inline constexpr ushort kIconBackspace = 0xe14a;            // backspace
+inline constexpr ushort kIconBuild = 0xe869;                // build
+inline constexpr ushort kIconCheck = 0xe5ca;                // check
+inline constexpr ushort kIconCheckBox = 0xe834;             // check_box
+inline constexpr ushort kIconCheckBoxOutlineBlank = 0xe835; // check_box_outline_blank
+inline constexpr ushort kIconCheckCircle = 0xe86c;          // check_circle
+inline constexpr ushort kIconCheckCircleOutline = 0xe92d;   // check_circle_outline
+inline constexpr ushort kIconClose = 0xe5cd;                // close
+inline constexpr ushort kIconDelete = 0xe872;               // delete
+inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
+inline constexpr ushort kIconEditNote = 0xe745;             // edit_note
+inline constexpr ushort kIconFilterList = 0xe152;           // filter_list
+inline constexpr ushort kIconKeyboardReturn = 0xe31b;       // keyboard_return
+inline constexpr ushort kIconLinkOff = 0xe16f;              // link_off
+inline constexpr ushort kIconMoreHoriz = 0xe5d3;            // more_horiz
+inline constexpr ushort kIconMoreVert = 0xe5d4;             // more_vert
+inline constexpr ushort kIconPlayArrow = 0xe037;            // play_arrow
+inline constexpr ushort kIconRefresh = 0xe5d5;              // refresh
+inline constexpr ushort kIconRemove = 0xe15b;               // remove
+inline constexpr ushort kIconRotate90DegreesCw = 0xeaab;    // rotate_90_degrees_cw
+inline constexpr ushort kIconSelectAll = 0xe162;            // select_all
+inline constexpr ushort kIconSave = 0xe161;                 // save
+inline constexpr ushort kIconSend = 0xe163;                 // send
+inline constexpr ushort kIconStar = 0xe838;                 // star
+inline constexpr ushort kIconStarBorder = 0xe83a;           // star_border
+inline constexpr ushort kIconZoomIn = 0xe8ff;               // zoom_in
+inline constexpr ushort kIconZoomOutMap = 0xe56b;           // zoom_out_map
+inline constexpr ushort kIconCenterFocusStrong = 0xe3b4;    // center_focus_strong
+inline constexpr ushort kIconRemoveCircleOutline = 0xe15d;  // remove_circle_outline
+inline constexpr ushort kIconCancel = 0xe5c9;               // cancel
+
+// Arrows and chevrons.
+inline constexpr ushort kIconArrowBack = 0xe5c4;                // arrow_back
+inline constexpr ushort kIconArrowForward = 0xe5c8;             // arrow_forward
+inline constexpr ushort kIconArrowUpward = 0xe5d8;              // arrow_upward
+inline constexpr ushort kIconArrowDownward = 0xe5db;            // arrow_downward
+inline constexpr ushort kIconArrowDropDown = 0xe5c5;            // arrow_drop_down
+inline constexpr ushort kIconArrowLeft = 0xe5de;                // arrow_left
+inline constexpr ushort kIconArrowRight = 0xe5df;               // arrow_right
+inline constexpr ushort kIconChevronLeft = 0xe5cb;              // chevron_left
+inline constexpr ushort kIconChevronRight = 0xe5cc;             // chevron_right
+inline constexpr ushort kIconExpandLess = 0xe5ce;               // expand_less
+inline constexpr ushort kIconExpandMore = 0xe5cf;               // expand_more
+inline constexpr ushort kIconKeyboardDoubleArrowLeft = 0xeac3;  // keyboard_double_arrow_left
+inline constexpr ushort kIconKeyboardDoubleArrowRight = 0xeac9; // keyboard_double_arrow_right
+inline constexpr ushort kIconSwapHoriz = 0xe8d4;                // swap_horiz
+
+// Status.
+inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
+inline constexpr ushort kIconInfo = 0xe88e;          // info
+inline constexpr ushort kIconInfoOutline = 0xe88f;   // info_outline
+inline constexpr ushort kIconWarning = 0xe002;       // warning
+inline constexpr ushort kIconWarningAmber = 0xf083;  // warning_amber
+inline constexpr ushort kIconAllInclusive = 0xeb3d;  // all_inclusive
+inline constexpr ushort kIconBlock = 0xe14b;         // block
+inline constexpr ushort kIconMerge = 0xeb98;         // merge
+inline constexpr ushort kIconCallSplit = 0xe0b6;     // call_split
+
+// Devices, ports and signals.
+inline constexpr ushort kIconDashboard = 0xe871;          // dashboard
+inline constexpr ushort kIconDataObject = 0xead3;         // data_object
+inline constexpr ushort kIconDesktopWindows = 0xe30c;     // desktop_windows
+inline constexpr ushort kIconGridOn = 0xe3ec;             // grid_on
+inline constexpr ushort kIconInput = 0xe890;              // input
+inline constexpr ushort kIconKeyboard = 0xe312;           // keyboard
+inline constexpr ushort kIconLan = 0xeb2f;                // lan
+inline constexpr ushort kIconLibraryMusic = 0xe030;       // library_music
+inline constexpr ushort kIconMusicVideo = 0xe063;         // music_video
+inline constexpr ushort kIconNotes = 0xe26c;              // notes
+inline constexpr ushort kIconOutput = 0xebbe;             // output
+inline constexpr ushort kIconPowerSettingsNew = 0xe8ac;   // power_settings_new
+inline constexpr ushort kIconSettings = 0xe8b8;           // settings
+inline constexpr ushort kIconSettingsEthernet = 0xe8be;   // settings_ethernet
+inline constexpr ushort kIconSettingsInputAntenna = 0xe8bf; // settings_input_antenna
+inline constexpr ushort kIconSensors = 0xe51e;            // sensors
+inline constexpr ushort kIconSettingsInputHdmi = 0xe8c2;  // settings_input_hdmi
+inline constexpr ushort kIconTableChart = 0xe265;         // table_chart
+inline constexpr ushort kIconTv = 0xe333;                 // tv
+inline constexpr ushort kIconVideoSettings = 0xea75;      // video_settings
+inline constexpr ushort kIconViewModule = 0xe8f0;         // view_module
+
+// Rooms and things (the KX-709 group kinds).
+inline constexpr ushort kIconBed = 0xefdf;                   // bed
+inline constexpr ushort kIconBusinessCenter = 0xeb3f;        // business_center
+inline constexpr ushort kIconDoorSliding = 0xeffe;           // door_sliding
+inline constexpr ushort kIconGarage = 0xf011;                // garage
+inline constexpr ushort kIconHome = 0xe88a;                  // home
+inline constexpr ushort kIconKitchen = 0xeb47;               // kitchen (a refrigerator)
+inline constexpr ushort kIconLightbulb = 0xe0f0;             // lightbulb
+inline constexpr ushort kIconLocalBar = 0xe540;              // local_bar
+inline constexpr ushort kIconOutdoorGrill = 0xea47;          // outdoor_grill
+inline constexpr ushort kIconRadioButtonUnchecked = 0xe836;  // radio_button_unchecked (a circle)
+inline constexpr ushort kIconWc = 0xe63d;                    // wc (a toilet sign)
+inline constexpr ushort kIconWeekend = 0xe16b;               // weekend (a sofa)
+inline constexpr ushort kIconWindow = 0xf088;                // window
+
+}  // namespace brelo
