@@ -1,5 +1,6 @@
 #include "widgets/field_frame.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,6 +36,9 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
     plain->viewport()->setAutoFillBackground(false);
     plain->document()->setDocumentMargin(0);
     connect(plain, &QPlainTextEdit::textChanged, this, &FieldFrame::refresh);
+  } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    // A drop-down always shows a value: its label floats.
+    combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0; }"));
   }
   editor->installEventFilter(this);
   refresh();

@@ -26,7 +26,7 @@ FieldLook fieldLook(FieldStyle style) {
     case FieldStyle::outlinedDense:
       look.borderRadius = 4;
       look.focusedRadius = 4;
-      look.padding = QMargins(12, 10, 12, 10);
+      look.padding = QMargins(12, 8, 12, 8);
       look.labelGap = 4;
       look.focusedWidth = 2;
       break;

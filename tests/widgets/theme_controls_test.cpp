@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@ namespace brelo {
 namespace {
 
 QImage grab(QWidget& w) {
+  if (w.layout()) w.layout()->activate();
   QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::black);
   w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -50,12 +54,12 @@ TEST(ToggleSwitch, DrawsTrackAndThumbOnInTheAccentAndOffToTheLeft) {
 
   sw.setChecked(true);
   QImage on = grab(sw);
-  EXPECT_TRUE(near(on.pixelColor(between), theme::kPrimary)) << on.pixelColor(between).name().toStdString();
+  EXPECT_TRUE(near(on.pixelColor(left), theme::kPrimary)) << on.pixelColor(left).name().toStdString();
   EXPECT_TRUE(near(on.pixelColor(right), look.thumbOn)) << on.pixelColor(right).name().toStdString();
-  EXPECT_TRUE(near(on.pixelColor(left), theme::kPrimary));
+  EXPECT_TRUE(near(on.pixelColor(between), look.thumbOn));  // the larger thumb
 
   sw.setAccent(QColor(0xE9, 0x1E, 0x63));
-  EXPECT_TRUE(near(grab(sw).pixelColor(between), QColor(0xE9, 0x1E, 0x63)));
+  EXPECT_TRUE(near(grab(sw).pixelColor(left), QColor(0xE9, 0x1E, 0x63)));
 }
 
 TEST(ToggleSwitch, TogglesByClickAndSpaceAndSpeaksAsACheckBox) {
@@ -80,12 +84,20 @@ TEST(ToggleSwitch, TogglesByClickAndSpaceAndSpeaksAsACheckBox) {
 }
 
 TEST(FieldFrame, TheLabelRestsInsideAnEmptyFieldAndFloatsOntoTheOutline) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* other = new QLineEdit(&window);
+  column->addWidget(other);
   auto* edit = new QLineEdit;
   edit->setPlaceholderText(QStringLiteral("Type or paste, then Send"));
-  FieldFrame frame(theme::FieldStyle::outlined, QStringLiteral("Input 1"), edit);
-  frame.resize(300, frame.sizeHint().height());
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* framePtr = new FieldFrame(theme::FieldStyle::outlined, QStringLiteral("Input 1"), edit, &window);
+  FieldFrame& frame = *framePtr;
+  column->addWidget(framePtr);
+  window.resize(320, window.sizeHint().height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  other->setFocus();
+  ASSERT_TRUE(other->hasFocus());
   // Empty and unfocused: the label sits on the text line, the hint is held back.
   EXPECT_FALSE(frame.labelFloats());
   EXPECT_TRUE(edit->placeholderText().isEmpty());
@@ -96,7 +108,9 @@ TEST(FieldFrame, TheLabelRestsInsideAnEmptyFieldAndFloatsOntoTheOutline) {
   EXPECT_NEAR(frame.labelRect().center().y(), frame.outlineRect().top(), 1.0);
   EXPECT_EQ(int(frame.labelRect().left()), theme::fieldLook(theme::FieldStyle::outlined).padding.left());
   edit->clear();
+  EXPECT_FALSE(frame.labelFloats());
   edit->setFocus();
+  ASSERT_TRUE(edit->hasFocus());
   EXPECT_TRUE(frame.labelFloats());
   EXPECT_EQ(edit->placeholderText(), "Type or paste, then Send");
 
@@ -165,18 +179,20 @@ TEST(BoxShadow, TheSelectedButtonGlowsOutsideItsBox) {
     kx7::paintButtonSurface(p, box, look);
   }
   auto amber = [&](int x, int y) { return image.pixelColor(x, y); };
-  // Just outside the box: clearly amber; fading with distance; gone past the extent.
-  const QColor close = amber(int(box.left()) - 3, int(box.center().y()));
-  const QColor farther = amber(int(box.left()) - 10, int(box.center().y()));
-  const QColor gone = amber(int(box.left() - extent) - 2, int(box.center().y()));
-  EXPECT_GT(close.red(), 110) << close.name().toStdString();
-  EXPECT_GT(close.red(), close.blue() + 60);
-  EXPECT_GT(close.red(), farther.red());
-  EXPECT_GT(farther.red(), 10);
-  EXPECT_LT(gone.red(), 4);
-  // Above and below as well as at the sides.
-  EXPECT_GT(amber(int(box.center().x()), int(box.top()) - 3).red(), 110);
-  EXPECT_GT(amber(int(box.center().x()), int(box.bottom()) + 3).red(), 110);
+  // Outside the box the glow falls off as a Gaussian from the spread edge, 1
+  // past the box: 60 % of amber times the normal tail at that distance.
+  const double sigma = theme::shadowSigma(glow.blurRadius);
+  auto expectedRed = [&](double d) { return 255 * 0.6 * 0.5 * std::erfc((d - glow.spreadRadius) / (sigma * std::sqrt(2.0))); };
+  for (int d : {1, 3, 6, 10}) {
+    // Pixel centres: the pixel d to the left of the box's edge sits d - 0.5 away.
+    const QColor c = amber(int(box.left()) - d, int(box.center().y()));
+    EXPECT_NEAR(c.red(), expectedRed(d - 0.5), 10) << d;
+    EXPECT_LT(c.blue(), c.red() / 3 + 2) << d;  // amber, not grey
+    // The same above and below the box.
+    EXPECT_NEAR(amber(int(box.center().x()), int(box.top()) - d).red(), c.red(), 3) << d;
+    EXPECT_NEAR(amber(int(box.center().x()), int(box.bottom()) + d - 1).red(), c.red(), 3) << d;
+  }
+  EXPECT_LT(amber(int(box.left() - extent) - 1, int(box.center().y())).red(), 3);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ PortNameEntry::PortNameEntry(const QString& label, const QString& text, QWidget*
     : NameField(parent), m_edit(new WrappingLineEdit(text)) {
   m_edit->setFont(theme::font(theme::kBodyMedium));
   m_frame = styledField(theme::FieldStyle::outlined, label, m_edit);
+  // The error line starts where the field's text starts.
+  m_error->setContentsMargins(theme::fieldLook(theme::FieldStyle::outlined).padding.left(), 0, 0, 0);
   m_grid->addWidget(m_frame, 0, 0);
   m_grid->addWidget(m_error, 1, 0);
   connect(m_edit, &WrappingLineEdit::textEdited, this, &NameField::edited);
