@@ -1,5 +1,6 @@
 #include "widgets/field_frame.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -25,12 +26,15 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
 
   // The frame draws the outline: the editor keeps only its text.
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    m_hint = line->placeholderText();
+    // A line edit keeps a small margin of its own before the text: the text
+    // starts at the padding, level with the label.
+    constexpr int kLineEditMargin = 2;
+    layout->setContentsMargins(pad.left() - kLineEditMargin, labelBand() + pad.top(), pad.right() - kLineEditMargin,
+                               pad.bottom());
     line->setFrame(false);
     line->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
     connect(line, &QLineEdit::textChanged, this, &FieldFrame::refresh);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
-    m_hint = plain->placeholderText();
     plain->setFrameShape(QFrame::NoFrame);
     plain->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
     plain->viewport()->setAutoFillBackground(false);
@@ -50,7 +54,8 @@ void FieldFrame::setLabel(const QString& label) {
 }
 
 void FieldFrame::setHint(const QString& hint) {
-  m_hint = hint;
+  if (auto* line = qobject_cast<QLineEdit*>(m_editor)) line->setPlaceholderText(hint);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_editor)) plain->setPlaceholderText(hint);
   refresh();
 }
 
@@ -73,12 +78,14 @@ bool FieldFrame::labelFloats() const {
 }
 
 void FieldFrame::refresh() {
-  // The hint shows only once the label has moved out of its way.
-  const QString shown = labelFloats() ? m_hint : QString();
-  if (auto* line = qobject_cast<QLineEdit*>(m_editor)) {
-    if (line->placeholderText() != shown) line->setPlaceholderText(shown);
-  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_editor)) {
-    if (plain->placeholderText() != shown) plain->setPlaceholderText(shown);
+  // The hint shows only once the label has moved out of its way: it stays
+  // the editor's, drawn clear while the label rests on it.
+  QPalette palette = m_editor->palette();
+  const QColor hint = labelFloats() ? QApplication::palette().color(QPalette::PlaceholderText) : QColor(Qt::transparent);
+  if (palette.color(QPalette::PlaceholderText) != hint) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      palette.setColor(group, QPalette::PlaceholderText, hint);
+    m_editor->setPalette(palette);
   }
   update();
 }
