@@ -1,6 +1,5 @@
 #include "widgets/field_frame.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -12,6 +11,24 @@
 #include "widgets/theme.h"
 
 namespace brelo {
+
+namespace {
+
+QString placeholderOf(const QWidget* editor) {
+  if (auto* line = qobject_cast<const QLineEdit*>(editor)) return line->placeholderText();
+  if (auto* plain = qobject_cast<const QPlainTextEdit*>(editor)) return plain->placeholderText();
+  return {};
+}
+
+void setPlaceholderOf(QWidget* editor, const QString& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    if (line->placeholderText() != text) line->setPlaceholderText(text);
+  } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
+    if (plain->placeholderText() != text) plain->setPlaceholderText(text);
+  }
+}
+
+}  // namespace
 
 FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent)
     : QWidget(parent), m_style(style), m_look(theme::fieldLook(style)), m_label(label), m_editor(editor) {
@@ -54,8 +71,8 @@ void FieldFrame::setLabel(const QString& label) {
 }
 
 void FieldFrame::setHint(const QString& hint) {
-  if (auto* line = qobject_cast<QLineEdit*>(m_editor)) line->setPlaceholderText(hint);
-  else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_editor)) plain->setPlaceholderText(hint);
+  m_hint = hint;
+  setPlaceholderOf(m_editor, QString());
   refresh();
 }
 
@@ -78,15 +95,11 @@ bool FieldFrame::labelFloats() const {
 }
 
 void FieldFrame::refresh() {
-  // The hint shows only once the label has moved out of its way: it stays
-  // the editor's, drawn clear while the label rests on it.
-  QPalette palette = m_editor->palette();
-  const QColor hint = labelFloats() ? QApplication::palette().color(QPalette::PlaceholderText) : QColor(Qt::transparent);
-  if (palette.color(QPalette::PlaceholderText) != hint) {
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-      palette.setColor(group, QPalette::PlaceholderText, hint);
-    m_editor->setPalette(palette);
-  }
+  // A hint the page gave the editor itself since becomes the field's hint.
+  const QString given = placeholderOf(m_editor);
+  if (!given.isEmpty()) m_hint = given;
+  // The hint shows only once the label has moved out of its way.
+  setPlaceholderOf(m_editor, labelFloats() ? m_hint : QString());
   update();
 }
 

@@ -6,8 +6,8 @@
 //
 // In the outlined styles the label rests inside the empty field and floats
 // onto the outline, small and at the start, when the field has focus or
-// text; the outline leaves a gap for it. The editor's hint (placeholder)
-// shows only while the label floats. In the compact style the label stands above the field.
+// text; the outline leaves a gap for it. The field's hint shows (as the
+// editor's placeholder) only while the label floats. In the compact style the label stands above the field.
 #include <QString>
 #include <QWidget>
 
@@ -26,8 +26,10 @@ class FieldFrame : public QWidget {
   theme::FieldStyle fieldStyle() const { return m_style; }
   QString label() const { return m_label; }
   void setLabel(const QString& label);
-  // The editor's hint (its placeholder), shown while the label floats.
+  // The field's hint: the editor shows it (as its placeholder) only while
+  // the label floats. The editor's placeholder when framed is the first hint.
   void setHint(const QString& hint);
+  QString hint() const { return m_hint; }
   // The outline (and a floating label) in the error colour.
   void setError(bool error);
   bool hasError() const { return m_error; }
@@ -52,6 +54,7 @@ class FieldFrame : public QWidget {
   theme::FieldStyle m_style;
   theme::FieldLook m_look;
   QString m_label;
+  QString m_hint;
   QWidget* m_editor;
   bool m_error = false;
 };

@@ -100,8 +100,8 @@ TEST(FieldFrame, TheLabelRestsInsideAnEmptyFieldAndFloatsOntoTheOutline) {
   ASSERT_TRUE(other->hasFocus());
   // Empty and unfocused: the label sits on the text line, the hint is held back.
   EXPECT_FALSE(frame.labelFloats());
-  EXPECT_EQ(edit->palette().color(QPalette::PlaceholderText).alpha(), 0);
-  EXPECT_EQ(edit->placeholderText(), "Type or paste, then Send");  // still the editor's hint
+  EXPECT_TRUE(edit->placeholderText().isEmpty());
+  EXPECT_EQ(frame.hint(), "Type or paste, then Send");
   EXPECT_GT(frame.labelRect().top(), frame.outlineRect().top());
   // Text: the label floats, centred on the outline's top line, at the start.
   edit->setText(QStringLiteral("Lectern"));
@@ -113,7 +113,7 @@ TEST(FieldFrame, TheLabelRestsInsideAnEmptyFieldAndFloatsOntoTheOutline) {
   edit->setFocus();
   ASSERT_TRUE(edit->hasFocus());
   EXPECT_TRUE(frame.labelFloats());
-  EXPECT_GT(edit->palette().color(QPalette::PlaceholderText).alpha(), 0);
+  EXPECT_EQ(edit->placeholderText(), "Type or paste, then Send");
 
   // The outline runs along the top but leaves a gap where the label floats.
   const QImage image = grab(frame);

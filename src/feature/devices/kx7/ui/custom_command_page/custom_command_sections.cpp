@@ -266,7 +266,8 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
   port->setInputMethodHints(Qt::ImhDigitsOnly);
   // The default port shows in the field itself while it is empty (once the
   // label has floated out of its way).
-  m_refreshers.push_back([this, port] { port->setPlaceholderText(m_form->defaultPortHint()); });
+  auto* portFrame = qobject_cast<FieldFrame*>(port->parentWidget());
+  m_refreshers.push_back([this, portFrame] { portFrame->setHint(m_form->defaultPortHint()); });
   portCol->addStretch(1);
   row->addLayout(portCol, 1);
   auto* slotCol = new QVBoxLayout;
