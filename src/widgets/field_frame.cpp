@@ -1,5 +1,7 @@
 #include "widgets/field_frame.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -138,9 +140,11 @@ QRectF FieldFrame::labelRect() const {
   if (m_label.isEmpty()) return {};
   const bool floating = labelFloats();
   const QFontMetricsF fm(labelFont(floating && m_look.floatingLabel));
-  const double w = fm.horizontalAdvance(m_label);
   const double h = fm.height();
   const double x = m_look.padding.left();
+  // A label longer than the field is cut short of the outline's far corner.
+  const double room = std::max(0.0, width() - x - m_look.labelGap - std::min(m_look.borderRadius, 8));
+  const double w = std::min(fm.horizontalAdvance(m_label), room);
   if (!m_look.floatingLabel) return QRectF(0, 0, std::min(w, double(width())), h);
   if (floating) return QRectF(x, outlineRect().top() - h / 2, w, h);
   // Resting: on the first line of text.
@@ -202,7 +206,7 @@ void FieldFrame::paintEvent(QPaintEvent*) {
     p.setFont(labelFont(floating && m_look.floatingLabel));
     p.setPen(labelColour);
     p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetricsF(p.font()).elidedText(m_label, Qt::ElideRight, std::max(0.0, this->width() - label.left())));
+               QFontMetricsF(p.font()).elidedText(m_label, Qt::ElideRight, label.width() + 0.5));
   }
 }
 
