@@ -210,6 +210,11 @@ void FieldFrame::paintEvent(QPaintEvent*) {
   }
 }
 
+void FieldFrame::mousePressEvent(QMouseEvent* event) {
+  if (m_editor->isEnabled()) m_editor->setFocus(Qt::MouseFocusReason);
+  QWidget::mousePressEvent(event);
+}
+
 FieldFrame* styledField(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent) {
   return new FieldFrame(style, label, editor, parent);
 }

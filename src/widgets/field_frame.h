@@ -42,6 +42,8 @@ class FieldFrame : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A press anywhere in the field, padding and label too, focuses the editor.
+  void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
