@@ -36,6 +36,12 @@ void ToggleSwitch::setCompact(bool compact) {
   update();
 }
 
+void ToggleSwitch::setTrackAtEnd(bool atEnd) {
+  m_trackAtEnd = atEnd;
+  setSizePolicy(atEnd ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+  update();
+}
+
 QColor ToggleSwitch::accent() const { return m_accent.isValid() ? m_accent : theme::switchLook().trackOn; }
 
 namespace {
@@ -71,7 +77,8 @@ QRect ToggleSwitch::trackRect() const {
   const theme::SwitchLook look = scaled(scale());
   const int halo = (look.stateLayer - look.track.height()) / 2;
   const int y = (height() - look.track.height()) / 2;
-  return {halo, y, look.track.width(), look.track.height()};
+  const int x = m_trackAtEnd ? width() - halo - look.track.width() : halo;
+  return {x, y, look.track.width(), look.track.height()};
 }
 
 bool ToggleSwitch::hitButton(const QPoint& pos) const { return rect().contains(pos); }
@@ -131,7 +138,8 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.setOpacity(1.0);
     const int halo = (look.stateLayer - look.track.height()) / 2;
     QRect textRect = rect();
-    textRect.setLeft(int(track.right()) + halo + look.labelGap);
+    if (m_trackAtEnd) textRect.setRight(int(track.left()) - halo - look.labelGap);
+    else textRect.setLeft(int(track.right()) + halo + look.labelGap);
     p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));

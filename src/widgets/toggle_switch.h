@@ -21,6 +21,8 @@ class ToggleSwitch : public QCheckBox {
   // The thumb's colour when on (the theme's on-primary colour unless set);
   // the track then takes this colour at half strength.
   void setOnThumbColour(const QColor& colour);
+  // The text first and the track at the far end, as a switch row shows them.
+  void setTrackAtEnd(bool atEnd);
   // Three quarters of the theme's size, for a switch inside a small card.
   void setCompact(bool compact);
   bool isCompact() const { return m_compact; }
@@ -41,6 +43,7 @@ class ToggleSwitch : public QCheckBox {
   QColor m_accent;
   QColor m_onThumb;
   bool m_compact = false;
+  bool m_trackAtEnd = false;
   bool m_hovered = false;
 };
 
