@@ -12,6 +12,7 @@
 #include "data/device_data.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
 #include "gallery/gallery.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::test::gallery {
 namespace gallery_kx7_command_editor {
@@ -118,8 +119,8 @@ QWidget* tcpAdvanced() {
 }
 
 bool advancedShown(QWidget* w) {
-  for (QLabel* l : w->findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("TCP transport profile (JSON v1)") && l->isVisibleTo(w)) return true;
+  for (FieldFrame* f : w->findChildren<FieldFrame*>())
+    if (f->label() == QStringLiteral("TCP transport profile (JSON v1)") && f->isVisibleTo(w)) return true;
   return false;
 }
 

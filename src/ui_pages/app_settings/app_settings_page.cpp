@@ -24,6 +24,7 @@
 #include "widgets/icons.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo {
 
@@ -80,7 +81,7 @@ QCheckBox* switchRow(QVBoxLayout* col, QWidget* parent, const char* title, QLabe
   *subtitle = subtitleLabel(row, {});
   texts->addWidget(*subtitle);
   h->addLayout(texts, 1);
-  auto* box = new QCheckBox(row);
+  auto* box = new ToggleSwitch(row);
   box->setAccessibleName(QString::fromUtf8(title));
   h->addWidget(box, 0, Qt::AlignVCenter);
   col->addWidget(row);

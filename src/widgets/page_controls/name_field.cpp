@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/field_frame.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/theme.h"
 #include "widgets/wrapping_line_edit.h"
@@ -26,16 +27,11 @@ NameField::NameField(QWidget* parent) : QWidget(parent), m_grid(new QGridLayout(
 PortNameEntry::PortNameEntry(const QString& label, const QString& text, QWidget* parent)
     : NameField(parent), m_edit(new WrappingLineEdit(text)) {
   m_edit->setFont(theme::font(theme::kBodyMedium));
-  m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: 1px solid %1; border-radius: 14px;"
-                                       " padding: 1px 8px; }"
-                                       "QPlainTextEdit:focus { border-color: %2; }")
-                            .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb), theme::kPrimary.name()));
-  auto* caption = new QLabel(label);
-  caption->setFont(theme::font(theme::kBodySmall));
-  caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
-  m_grid->addWidget(caption, 0, 0);
-  m_grid->addWidget(m_edit, 1, 0);
-  m_grid->addWidget(m_error, 2, 0);
+  m_frame = styledField(theme::FieldStyle::outlined, label, m_edit);
+  // The error line starts where the field's text starts.
+  m_error->setContentsMargins(theme::fieldLook(theme::FieldStyle::outlined).padding.left(), 0, 0, 0);
+  m_grid->addWidget(m_frame, 0, 0);
+  m_grid->addWidget(m_error, 1, 0);
   connect(m_edit, &WrappingLineEdit::textEdited, this, &NameField::edited);
 }
 
@@ -64,6 +60,7 @@ QString NameField::errorText() const { return m_error->isHidden() ? QString() : 
 void NameField::setError(const QString& error) {
   m_error->setText(error);
   m_error->setVisible(!error.isEmpty());
+  if (m_frame) m_frame->setError(!error.isEmpty());
 }
 
 QString controlIndicatorStyle() {

@@ -12,6 +12,8 @@ class QDialog;
 
 namespace brelo {
 
+class FieldFrame;
+
 // What every name field of the editors has: its error line below the text,
 // and `edited` for the user's own changes.
 class NameField : public QWidget {
@@ -27,15 +29,17 @@ class NameField : public QWidget {
   explicit NameField(QWidget* parent);
   QGridLayout* m_grid;
   QLabel* m_error;
+  FieldFrame* m_frame = nullptr;  // takes the error colour with the error line
 };
 
-// A port name: the label floating above a field of one or two lines (a long
-// name wraps onto the second line).
+// A port name: an outlined field of one or two lines (a long name wraps onto
+// the second line) whose label floats onto the outline once it has focus or text.
 class PortNameEntry : public NameField {
   Q_OBJECT
  public:
   PortNameEntry(const QString& label, const QString& text, QWidget* parent = nullptr);
   WrappingLineEdit* edit() const { return m_edit; }
+  FieldFrame* frame() const { return m_frame; }
 
  private:
   WrappingLineEdit* m_edit;

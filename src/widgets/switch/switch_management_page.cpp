@@ -22,6 +22,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::multi_switch {
 
@@ -40,41 +41,6 @@ QLineEdit* labelledField(const QString& label, const QString& text, QWidget* par
   field->setToolTip(label);
   field->setAccessibleName(label);
   return field;
-}
-
-// The outlined look of every field of the page: a 1-pixel border with radius 4
-// and 12 by 8 of inner spacing; the label sits in a gap of the top border.
-constexpr int kFieldRadius = 4;
-constexpr int kFieldPaddingAcross = 12;
-constexpr int kFieldPaddingDown = 8;
-
-QString outlinedFieldStyle(const char* type) {
-  const QString border = theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb);
-  return QStringLiteral("%1 { border: 1px solid %2; border-radius: %3px; padding: %4px %5px; background: transparent; }"
-                        " %1:focus { border: 1px solid %6; }")
-      .arg(QLatin1String(type), border)
-      .arg(kFieldRadius)
-      .arg(kFieldPaddingDown)
-      .arg(kFieldPaddingAcross)
-      .arg(theme::kPrimary.name());
-}
-
-// `field` inside a holder that draws its label over the top border, on the
-// card's colour.
-QWidget* outlinedField(QWidget* field, const QString& label, const QColor& background, QWidget* parent) {
-  auto* holder = new QWidget(parent);
-  auto* name = new QLabel(label, holder);
-  name->setFont(theme::font(theme::kLabelSmall));
-  name->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 0 4px; }")
-                          .arg(background.name(), theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
-  name->adjustSize();
-  auto* col = new QVBoxLayout(holder);
-  col->setContentsMargins(0, name->height() / 2, 0, 0);
-  field->setParent(holder);
-  col->addWidget(field);
-  name->move(kFieldPaddingAcross - 4, 0);
-  name->raise();
-  return holder;
 }
 
 QToolButton* barButton(ushort glyph, const QString& tip, const QString& name, QWidget* parent) {
@@ -234,10 +200,9 @@ void SwitchManagementPage::rebuild() {
     c.error->setFont(theme::font(theme::kBodySmall));
     c.error->setTextFormat(Qt::RichText);
     c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
-    for (QLineEdit* field : {c.alias, c.address, c.id}) field->setStyleSheet(outlinedFieldStyle("QLineEdit"));
-    c.model->setStyleSheet(outlinedFieldStyle("QComboBox"));
     auto place = [&](QWidget* field, const char* label, int line, int column) {
-      grid->addWidget(outlinedField(field, QString::fromLatin1(label), theme::kPrimaryContainer, card), line * 2, column);
+      // The theme's dense outlined field, its label floating in the top border.
+      grid->addWidget(styledField(theme::FieldStyle::outlinedDense, QString::fromLatin1(label), field, card), line * 2, column);
     };
     place(c.alias, kAliasLabel, 1, 0);
     place(c.address, kAddressLabel, 1, 1);

@@ -17,6 +17,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::sx_matrix {
 
@@ -137,7 +138,7 @@ QComboBox* ListPage::choice(const QList<QPair<QString, QVariant>>& items, std::o
 }
 
 QCheckBox* ListPage::toggle(bool on, std::function<void(bool)> switched) {
-  auto* box = new QCheckBox;
+  auto* box = new ToggleSwitch;
   box->setChecked(on);
   connect(box, &QCheckBox::toggled, this, [switched](bool checked) { switched(checked); });
   return box;

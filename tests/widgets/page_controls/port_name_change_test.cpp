@@ -12,6 +12,7 @@
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/controls_fixture.h"
 #include "widgets/theme.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::test {
 namespace port_name_change_test {
@@ -271,10 +272,13 @@ TEST_F(PortNameChange, ANameFieldTakesOneOrTwoLines) {
     QCoreApplication::processEvents();
     EXPECT_LT(field->height(), one + 2 * line) << screen.width();
     EXPECT_EQ(field->shownLines(), 2);
-    // The label floats above the field, not beside it.
-    auto* caption = dialog.fields()[1]->findChild<QLabel*>();
-    ASSERT_TRUE(caption);
-    EXPECT_LE(caption->geometry().bottom(), field->geometry().top());
+    // The label floats onto the outline, above the text, not beside it.
+    FieldFrame* frame = dialog.fields()[1]->frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->label(), "Output 2");
+    EXPECT_TRUE(frame->labelFloats());
+    EXPECT_LE(frame->labelRect().bottom(), field->geometry().top());
+    EXPECT_NEAR(frame->labelRect().center().y(), frame->outlineRect().top(), 1.0);
     // The typed text reaches the form as any edit does.
     Q_EMIT field->textEdited(QString());
     EXPECT_EQ(dialog.fields()[1]->errorText(), "Missing name");

@@ -43,6 +43,7 @@
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo {
 
@@ -546,7 +547,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
     QLineEdit* macEdit = addField(col, inner, kMacField, QString::fromLatin1(kMacLabel), &c->mac);
     macEdit->setPlaceholderText(QString::fromLatin1(kMacHint));
     col->addWidget(wrapped(QString::fromLatin1(kMacNote), inner));
-    auto* wol = new QCheckBox(QString::fromLatin1(kWolSwitch), inner);
+    auto* wol = new ToggleSwitch(QString::fromLatin1(kWolSwitch), inner);
     wol->setObjectName(QStringLiteral("wolSwitch"));
     wol->setChecked(c->wolEnabled);
     connect(wol, &QCheckBox::toggled, this, [c](bool on) { c->wolEnabled = on; });

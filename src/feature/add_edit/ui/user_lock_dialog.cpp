@@ -16,6 +16,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo {
 
@@ -40,7 +41,7 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
 
   auto* switchRow = new QHBoxLayout;
   switchRow->addWidget(new QLabel(QString::fromLatin1(kSwitch), this), 1);
-  m_switch = new QCheckBox(this);
+  m_switch = new ToggleSwitch(this);
   switchRow->addWidget(m_switch);
   col->addLayout(switchRow);
 

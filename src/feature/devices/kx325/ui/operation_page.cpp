@@ -21,6 +21,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx325 {
 
@@ -42,14 +43,13 @@ QToolButton* star(bool favourite, QWidget* parent) {
 }
 
 QCheckBox* poeSwitch(const Json& r, QWidget* parent) {
-  auto* c = new QCheckBox(parent);
+  auto* c = new ToggleSwitch(parent);
   c->setObjectName(QStringLiteral("kx325PoeSwitch"));
   c->setChecked((r.contains(keys::kPoeEnabled) && r[keys::kPoeEnabled] == true));
+  c->setCompact(true);
   // The thumb: green while the port draws power.
   const QColor thumb = r.contains(keys::kPowerDraw) && r[keys::kPowerDraw] == true ? theme::kOnline : theme::kPrimary;
-  c->setStyleSheet(QStringLiteral("QCheckBox::indicator{width:34px;height:18px;border-radius:9px;border:2px solid %1;}"
-                                  "QCheckBox::indicator:checked{background:%1;}")
-                       .arg(thumb.name()));
+  c->setOnThumbColour(thumb);
   return c;
 }
 

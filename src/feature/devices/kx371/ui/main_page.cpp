@@ -30,6 +30,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx371 {
 
@@ -56,7 +57,7 @@ CmdSetModal::CmdSetModal(std::shared_ptr<Device> device, QWidget* parent) : QDia
   column->addWidget(title);
   auto* row = new QHBoxLayout;
   row->addWidget(new QLabel(QStringLiteral("RS232"), this));
-  m_switch = new QCheckBox(this);
+  m_switch = new ToggleSwitch(this);
   m_switch->setChecked(commandSet(m_device->settings()) == QLatin1String(cmd::kTcp));
   row->addWidget(m_switch);
   row->addWidget(new QLabel(QStringLiteral("TCP"), this));

@@ -16,6 +16,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx655 {
 
@@ -56,15 +57,13 @@ StreamSettingsPage::StreamSettingsPage(std::shared_ptr<Device> device, PageConte
     auto* heading = new QLabel(QStringLiteral("Input %1").arg(k + 1), card);
     heading->setFont(theme::font(theme::kTitleSmall, true));
     c->addWidget(heading);
-    auto* label = new QLabel(QString::fromLatin1(kStreamUrlLabel), card);
-    label->setFont(theme::font(theme::kLabelMedium));
-    c->addWidget(label);
     auto* field = new QLineEdit(m_form.texts[k], card);
     field->setObjectName(QStringLiteral("kx655StreamUrl%1").arg(k));
     field->setPlaceholderText(QString::fromLatin1(kStreamUrlHint));
     field->setToolTip(QString::fromLatin1(kStreamUrlLabel));
     field->setClearButtonEnabled(true);
-    c->addWidget(field);
+    // The theme's outlined field, "Stream URL" floating in its outline.
+    c->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(kStreamUrlLabel), field, card));
     auto* error = new QLabel(card);
     error->setObjectName(QStringLiteral("kx655StreamError%1").arg(k));
     QPalette p = error->palette();

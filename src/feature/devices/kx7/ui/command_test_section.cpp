@@ -20,6 +20,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
 
@@ -179,7 +180,7 @@ void CommandTestSection::build() {
   auto* options = new QHBoxLayout;
   m_clear = new QCheckBox(ctsText(ctsTexts::kClearOption));
   m_verbose = new QCheckBox(ctsText(ctsTexts::kVerboseOption));
-  m_connect = new QCheckBox(ctsText(ctsTexts::kConnect));
+  m_connect = new ToggleSwitch(ctsText(ctsTexts::kConnect));
   m_connect->setObjectName(QStringLiteral("connectSwitch"));
   options->addWidget(m_clear);
   options->addWidget(m_verbose);

@@ -23,6 +23,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
 
@@ -175,7 +176,7 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   lb->setContentsMargins(0, 0, 0, 0);
   m_topLabel = new QLineEdit(QString::fromUtf8(it::kDefaultTopLabel), m_labelBlock);
   lb->addWidget(insertField(it::kTopLabel, m_topLabel, nullptr, it::kTopLabelHelp, m_labelBlock));
-  m_startAtOne = new QCheckBox(m_labelBlock);
+  m_startAtOne = new ToggleSwitch(m_labelBlock);
   lb->addWidget(dialog_blocks::switchRow(m_startAtOne, QString::fromUtf8(it::kStartAtOne),
                                          QString::fromUtf8(it::kStartAtOneSub)));
   d->addWidget(m_labelBlock);
@@ -195,7 +196,7 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   m_groupedBlock = new QWidget(form);
   auto* g = new QVBoxLayout(m_groupedBlock);
   g->setContentsMargins(0, 0, 0, 0);
-  m_grouped = new QCheckBox(m_groupedBlock);
+  m_grouped = new ToggleSwitch(m_groupedBlock);
   m_grouped->setChecked(true);
   g->addWidget(dialog_blocks::switchRow(m_grouped, QString::fromUtf8(it::kGrouped), QString::fromUtf8(it::kGroupedSub)));
   f->addWidget(m_groupedBlock);

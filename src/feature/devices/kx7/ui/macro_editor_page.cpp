@@ -22,6 +22,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
 
@@ -49,7 +50,7 @@ QLabel* editorHeading(const QString& value, QWidget* parent) {
 }
 
 QCheckBox* editorSwitchRow(const QString& title, const QString& subtitle, QVBoxLayout* into, QWidget* parent) {
-  auto* box = new QCheckBox(title, parent);
+  auto* box = new ToggleSwitch(title, parent);
   box->setFont(theme::font(theme::kBodyLarge));
   into->addWidget(box);
   if (!subtitle.isEmpty()) {

@@ -15,6 +15,7 @@
 #include "widgets/discovery_bind_nic_selector.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx709 {
 
@@ -48,7 +49,7 @@ SettingsPage::SettingsPage(DevicePtr device, QWidget* parent) : Page(parent), m_
   QVBoxLayout* col = scrolled.column;
 
   QHBoxLayout* pollingRow = labelled(texts::kPolling, body);
-  m_polling = new QCheckBox(body);
+  m_polling = new ToggleSwitch(body);
   pollingRow->addWidget(m_polling);
   col->addLayout(pollingRow);
 
@@ -66,7 +67,7 @@ SettingsPage::SettingsPage(DevicePtr device, QWidget* parent) : Page(parent), m_
   pr->addWidget(m_intervalText);
   pr->addWidget(new DividerLightGrey(m_pollingRows));
   QHBoxLayout* discoveryRow = labelled(texts::kUdpDiscovery, m_pollingRows);
-  m_discovery = new QCheckBox(m_pollingRows);
+  m_discovery = new ToggleSwitch(m_pollingRows);
   discoveryRow->addWidget(m_discovery);
   pr->addLayout(discoveryRow);
   QPointer<SettingsPage> self(this);

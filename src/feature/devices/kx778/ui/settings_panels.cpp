@@ -9,6 +9,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx778/device.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx778 {
 
@@ -51,7 +52,7 @@ QWidget* panel(TabPage* tab, const PanelSpec& spec, PanelControls& controls, con
     if (port > 0) col->addWidget(ui_style::divider(Qt::Horizontal, w));
     auto* row = new QHBoxLayout;
     row->addWidget(ui_style::portName(spec.name(*tab->device(), port), w), 1);
-    auto* sw = new QCheckBox(w);
+    auto* sw = new ToggleSwitch(w);
     sw->setObjectName(QStringLiteral("%1Switch%2").arg(QLatin1String(objectPrefix)).arg(port + 1));
     sw->setChecked(spec.on(port));
     auto* swCell = new QHBoxLayout;

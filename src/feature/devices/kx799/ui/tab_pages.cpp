@@ -16,6 +16,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx799/device.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx799 {
 
@@ -152,7 +153,7 @@ void TabPage::addOnOff(RowControls& rc, QHBoxLayout* row, bool all, bool on, std
     row->addWidget(onOff, 1);
     return;
   }
-  auto* sw = new QCheckBox;
+  auto* sw = new ToggleSwitch;
   sw->setChecked(on);
   connect(sw, &QCheckBox::clicked, this, set);
   rc.switches << sw;
@@ -247,7 +248,7 @@ RowControls AudioPage::buildRow(int i, QHBoxLayout* row) {
       rc.allOnOff << onOff;
       cell->addWidget(onOff);
     } else {
-      auto* sw = new QCheckBox;
+      auto* sw = new ToggleSwitch;
       sw->setChecked(m_state.rowSwitch(w, i));
       connect(sw, &QCheckBox::clicked, this,
               [this, w, i](bool on) { startDetached(m_state.setSwitch(w, i, on), QStringLiteral("KX799 audio switch")); });

@@ -19,6 +19,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::network_scanner {
 
@@ -144,7 +145,7 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   titles->addWidget(title);
   titles->addWidget(subtitle);
   switchRow->addLayout(titles, 1);
-  m_managed = new QCheckBox(m_managedBox);
+  m_managed = new ToggleSwitch(m_managedBox);
   m_managed->setAccessibleName(QString::fromLatin1(tile_text::kManagedTitle));
   switchRow->addWidget(m_managed, 0, Qt::AlignVCenter);
   managedColumn->addLayout(switchRow);

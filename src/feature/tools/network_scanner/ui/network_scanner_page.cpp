@@ -35,6 +35,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::network_scanner {
 
@@ -300,7 +301,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_enrichLabel = new QLabel(u(kEnrichLabel), card);
   m_enrichLabel->setFont(theme::font(theme::kBodyMedium));
   m_sweepRow->addWidget(m_enrichLabel);
-  m_autoEnrich = new QCheckBox(card);
+  m_autoEnrich = new ToggleSwitch(card);
   m_autoEnrich->setAccessibleName(u(kEnrichLabel));
   connect(m_autoEnrich, &QCheckBox::clicked, this, [this](bool on) { m_controller->setAutoEnrich(on); });
   m_sweepRow->addWidget(m_autoEnrich);

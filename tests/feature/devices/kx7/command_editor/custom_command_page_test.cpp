@@ -15,6 +15,7 @@
 #include "widgets/shell/navigator.h"
 #include "command_form_test_support.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx7 {
 namespace custom_command_page_test {
@@ -129,8 +130,10 @@ TEST_F(CustomCommandPageTest, SectionsFollowTheProtocol) {
   QComboBox* strategy = page->findChild<QComboBox*>(QStringLiteral("strategyCombo"));
   ASSERT_TRUE(strategy);
   EXPECT_EQ(strategy->currentText(), QStringLiteral("HTTP Managed"));
-  EXPECT_EQ(named<QPlainTextEdit>(page, QStringLiteral("payloadEdit"))->placeholderText(),
-            QStringLiteral("Optional: request body or URL path segment; leave empty if unused"));
+  // The hint is the outlined field's: it shows once the label floats.
+  auto* payloadFrame = qobject_cast<FieldFrame*>(named<QPlainTextEdit>(page, QStringLiteral("payloadEdit"))->parentWidget());
+  ASSERT_TRUE(payloadFrame);
+  EXPECT_EQ(payloadFrame->hint(), QStringLiteral("Optional: request body or URL path segment; leave empty if unused"));
 
   named<QCheckBox>(page, QStringLiteral("advancedHttpCheck"))->click();
   ASSERT_TRUE(brelo::test::waitUntil([&] { return page->findChild<QPlainTextEdit*>(QStringLiteral("httpRequestEdit")); }));

@@ -209,6 +209,28 @@ TEST_F(PoolCardTest, RangeFieldsTakeTheScannersOutlinedLook) {
   }
 }
 
+// A field narrower than its address opens on the address's start; a bound
+// from outside keeps it there, but the field being typed in keeps the caret
+// at the end.
+TEST_F(PoolCardTest, NarrowRangeFieldsShowTheStartOfTheirAddresses) {
+  const QString start = QStringLiteral("127.100.100.101");
+  const QString end = QStringLiteral("127.100.100.199");
+  RangeRow row(QStringLiteral("Encoders"), start, end, [](const QString&) {}, [](const QString&) {}, true);
+  row.show();
+  row.resize(344, 80);
+  QCoreApplication::processEvents();
+  for (QLineEdit* field : {row.startField(), row.endField()}) EXPECT_EQ(field->cursorPosition(), 0);
+  row.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&row));
+  row.endField()->setFocus();
+  ASSERT_TRUE(row.endField()->hasFocus());
+  // A new start (a reset, a suggestion) while the end is being typed in.
+  row.setBounds(QStringLiteral("127.100.100.102"), end);
+  EXPECT_EQ(row.startField()->cursorPosition(), 0);
+  row.setBounds(QStringLiteral("127.100.100.102"), QStringLiteral("127.100.100.150"));
+  EXPECT_EQ(row.endField()->cursorPosition(), row.endField()->text().size());
+}
+
 TEST_F(PoolCardTest, RangeFieldsSideBySideFrom344UnitsElseStacked) {
   RangeRow row(QStringLiteral("Encoders"), benchIp(1), benchIp(10), [](const QString&) {}, [](const QString&) {}, true);
   row.show();

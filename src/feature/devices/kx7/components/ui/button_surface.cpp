@@ -7,14 +7,13 @@
 #include <string>
 
 #include "feature/devices/kx7/components/label_color.h"
+#include "widgets/box_shadow.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
 namespace {
-
-const QColor kSelectedGlow(0xFF, 0xCA, 0x28);  // amber 400
 
 Argb toArgb(const QColor& c) { return c.rgba(); }
 
@@ -133,12 +132,8 @@ void paintButtonSurface(QPainter& painter, const QRectF& rect, const ButtonSurfa
       break;
   }
   if (look.selected) {
-    // The amber glow: a few widening strokes fading out, inside the item's box.
-    QColor glow = kSelectedGlow;
-    for (int i = 3; i >= 1; --i) {
-      glow.setAlphaF(0.6 / (i + 1));
-      painter.strokePath(shape, QPen(glow, 2.0 * i + 3));
-    }
+    // The amber glow around the box, under the fill (the item keeps room for it).
+    paintBoxShadow(painter, shape, theme::selectedButtonGlow());
   }
   painter.fillPath(shape, fill);
   if (look.pressed) painter.fillPath(shape, QColor(255, 255, 255, 40));

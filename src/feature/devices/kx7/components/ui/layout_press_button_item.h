@@ -19,6 +19,11 @@ class LayoutPressButtonItem : public RuntimeControlItem {
 
   // The surface as it is drawn now.
   virtual ButtonSurfaceLook look() const = 0;
+  // The box and room around it for the selected look's glow, which is drawn
+  // outside the button.
+  QRectF boundingRect() const override;
+  // Taps and collisions keep to the box.
+  QPainterPath shape() const override;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  Q_SIGNALS:

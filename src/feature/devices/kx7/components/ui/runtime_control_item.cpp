@@ -50,7 +50,7 @@ QRectF RuntimeControlItem::windowRect() const {
   const auto views = scene()->views();
   if (views.isEmpty() || !views.first()) return {};
   QGraphicsView* view = views.first();
-  const QRectF box = view->viewportTransform().mapRect(sceneBoundingRect());
+  const QRectF box = view->viewportTransform().mapRect(mapRectToScene(this->box()));
   const QPointF origin = view->viewport()->mapTo(view->window(), QPoint(0, 0));
   return box.translated(origin);
 }
@@ -136,7 +136,7 @@ void RuntimeControlItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
   const bool wasPressed = m_pressed;
   m_pressed = false;
   update();
-  if (wasPressed && event->button() == Qt::LeftButton && boundingRect().contains(event->pos())) tap();
+  if (wasPressed && event->button() == Qt::LeftButton && box().contains(event->pos())) tap();
 }
 
 }  // namespace brelo::kx7

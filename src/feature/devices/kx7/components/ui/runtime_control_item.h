@@ -39,6 +39,10 @@ class RuntimeControlItem : public QGraphicsObject {
   ~RuntimeControlItem() override;
 
   QRectF boundingRect() const override;
+  // The component's box (0, 0, width, height); a control that paints past
+  // it (a glow) has a larger bounding rectangle, but taps and menus keep to
+  // the box.
+  QRectF box() const { return QRectF(QPointF(0, 0), m_size); }
   QSizeF size() const { return m_size; }
   void setSize(QSizeF size);
 

@@ -16,6 +16,7 @@
 #include "feature/devices/kx7/layout_kits/ui/layout_kit_dialogs.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
 namespace {
@@ -286,7 +287,7 @@ void LayoutKitManagePage::rebuildList() {
       for (const QString& id : c.shownInFlatList(b)) m_listColumn->addWidget(commandRow(id, m_list));
     }
   } else {
-    auto* flat = new QCheckBox(managePageText(mpt::kFlatList), m_list);
+    auto* flat = new ToggleSwitch(managePageText(mpt::kFlatList), m_list);
     flat->setObjectName(QStringLiteral("kitFlatListSwitch"));
     connect(flat, &QCheckBox::toggled, this, [this](bool on) { m_controller->setFlatList(on); });
     m_listColumn->addWidget(flat);

@@ -23,6 +23,7 @@
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx7 {
 
@@ -113,6 +114,16 @@ QLabel* ccsFieldLabel(const QString& text) {
   return l;
 }
 
+// Every field and drop-down of the form: one outlined look, small corners and
+// little padding so the narrow port column keeps its digits, the label
+// floating in the outline, the outline in the error colour while the field
+// shows an error.
+FieldFrame* ccsOutlined(const QString& label, QWidget* editor, bool error) {
+  FieldFrame* frame = styledField(theme::FieldStyle::outlinedDense, label, editor);
+  frame->setError(error);
+  return frame;
+}
+
 QLabel* ccsHelperLabel(const QString& text) {
   auto* l = new QLabel(text);
   l->setWordWrap(true);
@@ -140,12 +151,11 @@ QLabel* ccsErrorLabel(const QString& text) {
 
 QLineEdit* CustomCommandPage::addLine(QVBoxLayout* into, Field field, const QString& label, const QString& helper,
                                       const QString& placeholder) {
-  into->addWidget(ccsFieldLabel(label));
   auto* edit = new QLineEdit(m_form->text(field));
   edit->setCursorPosition(0);  // a long text shows its start
   edit->setAccessibleName(label);
   edit->setPlaceholderText(placeholder);
-  into->addWidget(edit);
+  into->addWidget(ccsOutlined(label, edit, m_errors.contains(field)));
   if (!helper.isEmpty()) into->addWidget(ccsHelperLabel(helper));
   if (m_errors.contains(field)) into->addWidget(ccsErrorLabel(m_errors.value(field)));
   connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { m_form->setText(field, text); });
@@ -158,12 +168,11 @@ QLineEdit* CustomCommandPage::addLine(QVBoxLayout* into, Field field, const QStr
 
 QPlainTextEdit* CustomCommandPage::addText(QVBoxLayout* into, Field field, const QString& label, int lines,
                                            const QString& helper, const QString& placeholder) {
-  into->addWidget(ccsFieldLabel(label));
   auto* edit = new QPlainTextEdit(m_form->text(field));
   edit->setAccessibleName(label);
   edit->setPlaceholderText(placeholder);
-  edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 12);
-  into->addWidget(edit);
+  edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 4);
+  into->addWidget(ccsOutlined(label, edit, m_errors.contains(field)));
   if (!helper.isEmpty()) into->addWidget(ccsHelperLabel(helper));
   if (m_errors.contains(field)) into->addWidget(ccsErrorLabel(m_errors.value(field)));
   QPointer<QPlainTextEdit> guard(edit);
@@ -186,13 +195,12 @@ QLabel* CustomCommandPage::addNote(QVBoxLayout* into, const QString& text, bool 
 }
 
 QComboBox* CustomCommandPage::addCombo(QVBoxLayout* into, const QString& label) {
-  into->addWidget(ccsFieldLabel(label));
   auto* box = new QComboBox;
   box->setAccessibleName(label);
   // Long entries are cut rather than widening the column.
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   box->setMinimumContentsLength(4);
-  into->addWidget(box);
+  into->addWidget(ccsOutlined(label, box, false));
   return box;
 }
 
@@ -261,10 +269,10 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
   QLineEdit* port = addLine(portCol, Field::port, ccsTr8(cmdform_texts::kPort));
   port->setObjectName(QStringLiteral("portEdit"));
   port->setInputMethodHints(Qt::ImhDigitsOnly);
-  // The narrow column keeps room for five digits.
-  port->setStyleSheet(QStringLiteral("QLineEdit { padding-left: %1px; padding-right: %1px; }").arg(theme::kSpacingSmall));
-  // The default port shows in the field itself while it is empty.
-  m_refreshers.push_back([this, port] { port->setPlaceholderText(m_form->defaultPortHint()); });
+  // The default port shows in the field itself while it is empty (once the
+  // label has floated out of its way).
+  auto* portFrame = qobject_cast<FieldFrame*>(port->parentWidget());
+  m_refreshers.push_back([this, portFrame] { portFrame->setHint(m_form->defaultPortHint()); });
   portCol->addStretch(1);
   row->addLayout(portCol, 1);
   auto* slotCol = new QVBoxLayout;

@@ -21,6 +21,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
 
@@ -126,7 +127,7 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
   v->addLayout(ends);
   connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int value) { m_form.setDefaultZoom(value / 100.0); });
 
-  m_freeZoom = new QCheckBox;
+  m_freeZoom = new ToggleSwitch;
   m_freeZoom->setChecked(m_form.zoom().wheelZoomEnabled());
   v->addWidget(dialog_blocks::switchRow(m_freeZoom, text(cst::kFreeZoom), text(cst::kFreeZoomSubtitle)));
   connect(m_freeZoom, &QCheckBox::toggled, this, [this](bool on) { m_form.setWheelZoomEnabled(on); });
@@ -157,7 +158,7 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
   v->addWidget(dialog_blocks::heading(text(cst::kCanvasMode)));
   m_modeDescription = dialog_blocks::hint(QString());
   v->addWidget(m_modeDescription);
-  m_mode = new QCheckBox;
+  m_mode = new ToggleSwitch;
   m_mode->setChecked(m_form.infiniteCanvasMode());
   v->addWidget(dialog_blocks::switchRow(m_mode, m_form.canvasModeSwitchTitle(), m_form.canvasModeSwitchSubtitle(),
                                        &m_modeTitle, &m_modeSubtitle));
@@ -199,7 +200,7 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
   // Guides
   v->addSpacing(theme::kSpacingSmall);
   v->addWidget(dialog_blocks::heading(text(cst::kGuides)));
-  m_ruler = new QCheckBox;
+  m_ruler = new ToggleSwitch;
   m_ruler->setChecked(m_form.guides().showRuler());
   v->addWidget(dialog_blocks::switchRow(m_ruler, text(cst::kPixelRuler), QString()));
   connect(m_ruler, &QCheckBox::toggled, this, [this](bool on) { m_form.setShowRuler(on); });

@@ -15,6 +15,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
 
@@ -28,7 +29,7 @@ constexpr double kFeedbackDialogMaxHeightShare = 0.7;
 FeedbackSettingsDialog::FeedbackSettingsDialog(LayoutModel& layout, QWidget* parent)
     : SaveDialog(parent),
       m_form(layout),
-      m_switch(new QCheckBox),
+      m_switch(new ToggleSwitch),
       m_cancel(new QPushButton(QString::fromLatin1(fst::kCancel))),
       m_save(new QPushButton(QString::fromLatin1(fst::kSave))) {
   setModal(true);

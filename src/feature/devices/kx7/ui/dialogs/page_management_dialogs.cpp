@@ -19,6 +19,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx7 {
 
@@ -140,15 +141,10 @@ void ConfigurePagesDialog::rebuild() {
 
     auto* fieldBox = new QVBoxLayout;
     fieldBox->setSpacing(2);
-    auto* label = new QLabel(m_state.rowLabel(i));
-    label->setFont(theme::font(theme::kLabelSmall));
-    fieldBox->addWidget(label);
     auto* field = new QLineEdit(m_state.nameText(id));
     field->setObjectName(latin(kNameField));
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 2px 6px; }")
-                             .arg(theme::withOpacity(s.onSurface, 0.5).name(QColor::HexArgb)));
     connect(field, &QLineEdit::textEdited, this, [this, id](const QString& t) { m_state.setNameText(id, t); });
-    fieldBox->addWidget(field);
+    fieldBox->addWidget(styledField(theme::FieldStyle::outlinedDense, m_state.rowLabel(i), field));
     auto* subtitle = new QLabel(m_state.rowSubtitle(i));
     subtitle->setObjectName(latin(kSubtitle));
     subtitle->setFont(theme::font(theme::kLabelSmall));

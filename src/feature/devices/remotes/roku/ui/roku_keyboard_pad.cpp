@@ -14,6 +14,7 @@
 #include "feature/devices/remotes/roku/constants.h"
 #include "feature/devices/remotes/roku/ui/roku_bottom_sheet.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -33,12 +34,13 @@ void RokuKeyCap::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(2, 0, -2, 0);
-  QColor bg = m_fill.value_or(theme::kPrimaryContainer);
+  QColor bg = m_fill.value_or(theme::kSurfaceContainerHighest);
   if (isDown()) bg = bg.lighter(150);
   p.setPen(Qt::NoPen);
   p.setBrush(bg);
   p.drawRoundedRect(r, 8, 8);
-  QFont f = theme::font(theme::kLabelLarge, true);
+  QFont f = theme::font(theme::kLabelLarge);
+  f.setWeight(QFont::DemiBold);  // 600
   // Scaled down to fit.
   const int room = int(r.width()) - 4;
   while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(text()) > room) f.setPointSize(f.pointSize() - 1);
@@ -71,19 +73,13 @@ RokuKeyboardPad::RokuKeyboardPad(RokuRemoteController* controller, QColor accent
   m_field->setToolTip(QString::fromLatin1(w::kPasteLabel));
   m_field->setAccessibleName(QString::fromLatin1(w::kPasteLabel));
   connect(m_field, &QLineEdit::returnPressed, this, [this] { sendPasted(); });
-  auto* fieldBox = new QVBoxLayout;
-  fieldBox->setSpacing(2);
-  auto* label = new QLabel(QString::fromLatin1(w::kPasteLabel), this);
-  label->setFont(theme::font(theme::kLabelSmall));
-  fieldBox->addWidget(label);
-  fieldBox->addWidget(m_field);
-  fieldRow->addLayout(fieldBox, 1);
+  fieldRow->addWidget(styledField(theme::FieldStyle::outlinedDense, QString::fromLatin1(w::kPasteLabel), m_field, this), 1);
   m_send = new QPushButton(QString::fromLatin1(w::kSend), this);
   m_send->setObjectName(QStringLiteral("rokuPasteSend"));
   m_send->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 8px; padding: 6px 16px; }")
                             .arg(accent.name(), remoteContrastOn(accent).name()));
   connect(m_send, &QPushButton::clicked, this, [this] { sendPasted(); });
-  fieldRow->addWidget(m_send, 0, Qt::AlignBottom);
+  fieldRow->addWidget(m_send, 0, Qt::AlignBottom);  // level with the field's outline
   col->addLayout(fieldRow);
   col->addSpacing(10);
 

@@ -20,6 +20,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/switch_capability_banner.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::avbp {
 
@@ -38,7 +39,7 @@ QCheckBox* setupSwitchRow(QVBoxLayout* column, QWidget* parent, const char* titl
   texts->addWidget(t);
   texts->addWidget(step_ui::mutedText(step_ui::stepUiText(subtitle), row));
   h->addLayout(texts, 1);
-  auto* box = new QCheckBox(row);
+  auto* box = new ToggleSwitch(row);
   box->setAccessibleName(step_ui::stepUiText(title));
   h->addWidget(box, 0, Qt::AlignVCenter);
   column->addWidget(row);

@@ -85,6 +85,9 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
   connect(m_end, &QLineEdit::textEdited, this, [cb = std::move(onEndChanged)](const QString& t) { cb(t); });
   setFieldsEnabled(enabled);
   arrange(true);
+  // A field narrower than its address opens on the address's start.
+  m_start->setCursorPosition(0);
+  m_end->setCursorPosition(0);
 }
 
 void RangeRow::arrange(bool sideBySide) {
@@ -113,8 +116,13 @@ void RangeRow::resizeEvent(QResizeEvent* event) {
 }
 
 void RangeRow::setBounds(const QString& start, const QString& end) {
-  if (m_start->text().trimmed() != start) m_start->setText(start);
-  if (m_end->text().trimmed() != end) m_end->setText(end);
+  // A new address puts the caret at its end in the field being typed in;
+  // a field without focus shows the address from its start.
+  for (auto [field, text] : {std::pair{m_start, &start}, std::pair{m_end, &end}}) {
+    if (field->text().trimmed() == *text) continue;
+    field->setText(*text);
+    if (!field->hasFocus()) field->setCursorPosition(0);
+  }
 }
 
 void RangeRow::setFieldsEnabled(bool enabled) {

@@ -127,7 +127,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   QSlider* opacity = slider(property_panel_text::kOpacity, patchSetter(update, &ImagePatch::opacity));
   textField(v, card, text(property_panel_text::kBorderRadiusLower), state->controller(QStringLiteral("img_borderRadius")),
             nonNegativeDecimalSetter(update, &ImagePatch::borderRadius));
-  auto* grayscale = panel_ui::checkBox(text(property_panel_text::kGrayscale), card);
+  auto* grayscale = panel_ui::switchBox(text(property_panel_text::kGrayscale), card);
   grayscale->setObjectName(text(property_panel_text::kGrayscale));
   QObject::connect(grayscale, &QCheckBox::clicked, card, patchSetter(update, &ImagePatch::grayscale));
   v->addWidget(grayscale);

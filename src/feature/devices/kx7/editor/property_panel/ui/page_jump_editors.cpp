@@ -133,7 +133,7 @@ QWidget* buildPageJumpDropdownProperties(const EditorContext& ctx) {
                                 patchChooser(update, &PageJumpDropdownPatch::macroId));
   QList<OperationPagePtr> pages;
   if (in.layoutModel && in.layoutModel->pages) pages = *in.layoutModel->pages;
-  auto* all = panel_ui::checkBox(text(property_panel_text::kIncludeAllPages), card);
+  auto* all = panel_ui::switchBox(text(property_panel_text::kIncludeAllPages), card);
   all->setObjectName(text(property_panel_text::kIncludeAllPages));
   all->setEnabled(!pages.isEmpty());
   QLabel* subtitle = note(QString(), card);

@@ -29,6 +29,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 namespace brelo::kx7::panel_ui {
 
@@ -187,6 +188,12 @@ class WrappingCheckBox : public QCheckBox {
 }  // namespace
 
 QCheckBox* checkBox(const QString& text, QWidget* parent) { return new WrappingCheckBox(text, parent); }
+
+QCheckBox* switchBox(const QString& text, QWidget* parent) {
+  auto* s = new ToggleSwitch(text, parent);
+  s->setTrackAtEnd(true);
+  return s;
+}
 
 QLabel* caption(const QString& text, QWidget* parent) {
   QLabel* l = wrappedLabel(text, parent);

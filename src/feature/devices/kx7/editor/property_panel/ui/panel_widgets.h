@@ -54,6 +54,8 @@ QWidget* card(const QString& heading, QWidget* parent);
 QVBoxLayout* column(QWidget* card);
 // A check box whose text wraps at the column's width.
 QCheckBox* checkBox(const QString& text, QWidget* parent);
+// An on/off switch titled `text`: the title first, the switch at the row's end.
+QCheckBox* switchBox(const QString& text, QWidget* parent);
 // A bold card or section title; a long one wraps.
 QLabel* heading(const QString& text, QWidget* parent);
 QLabel* caption(const QString& text, QWidget* parent);

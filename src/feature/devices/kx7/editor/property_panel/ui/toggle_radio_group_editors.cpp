@@ -164,7 +164,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   textField(lv, look, text(property_panel_text::kBorderRadius),
             state->ensureController(QStringLiteral("radio_borderRadius_") + id, panel_format::fixed(rg->borderRadius, 1)),
             nonNegativeDecimalSetter(update, &RadioGroupPatch::borderRadius));
-  auto* horizontal = panel_ui::checkBox(text(property_panel_text::kHorizontalLayout), look);
+  auto* horizontal = panel_ui::switchBox(text(property_panel_text::kHorizontalLayout), look);
   horizontal->setObjectName(text(property_panel_text::kHorizontalLayout));
   QObject::connect(horizontal, &QCheckBox::clicked, look, patchSetter(update, &RadioGroupPatch::horizontal));
   lv->addWidget(horizontal);

@@ -350,7 +350,7 @@ void addLabelTypography(const EditorContext& ctx, QVBoxLayout* into, QWidget* pa
     underline->setChecked(l->underline);
   });
   if (showOutline) {
-    auto* outline = panel_ui::checkBox(text(property_panel_text::kTextOutline), parent);
+    auto* outline = panel_ui::switchBox(text(property_panel_text::kTextOutline), parent);
     outline->setObjectName(text(property_panel_text::kTextOutline));
     into->addWidget(outline);
     into->addWidget(note(text(property_panel_text::kTextOutlineSubtitle), parent));

@@ -1,0 +1,78 @@
+#pragma once
+// The theme's looks for the controls pages share beside the style sheet: the
+// text-field styles, the on/off switch and the shadows drawn outside a
+// control. Colours come from the scheme in theme.h.
+#include <QColor>
+#include <QMargins>
+#include <QPointF>
+#include <QSize>
+
+namespace brelo::theme {
+
+// The field styles pages ask for.
+enum class FieldStyle {
+  // The application's field: rounded outline, the label resting inside the
+  // field and floating onto the outline when the field is focused or filled.
+  outlined,
+  // The same outline with small corners and little padding, for a field in a
+  // row of controls.
+  outlinedDense,
+  // The compact labelled field of the switch pages: the label always above,
+  // an underline while enabled, a faint outline when focused.
+  compact,
+};
+
+struct FieldLook {
+  int borderRadius = 28;
+  QMargins padding{42, 20, 42, 20};  // around the text, inside the outline
+  int labelGap = 10;                 // room each side of the floating label in the outline
+  bool floatingLabel = true;         // else the label stands above the field
+  bool underline = false;            // enabled border: only a bottom line
+  int borderWidth = 1;
+  int focusedWidth = 1;
+  int focusedRadius = 28;
+  int restingLabelPoints = 14;  // the label inside an empty field
+  int floatingLabelPoints = 12;
+  QColor label;          // on surface at 60 %
+  QColor border;         // enabled
+  QColor focusedBorder;  // focused (also the floating label's colour then)
+  QColor errorBorder;
+  QColor disabledBorder;  // transparent for no line
+};
+FieldLook fieldLook(FieldStyle style);
+
+// The on/off switch: a rounded track with a round thumb, the track in the
+// accent when on.
+struct SwitchLook {
+  QSize track{52, 32};
+  int onThumb = 24;   // diameter
+  int offThumb = 16;  // diameter
+  int outlineWidth = 2;
+  int stateLayer = 40;  // the halo around the thumb while hovered or focused
+  int labelGap = 10;    // between the track and a text beside it
+  QColor trackOn;       // the accent
+  QColor thumbOn;
+  QColor trackOff;
+  QColor outlineOff;
+  QColor thumbOff;
+  double disabledOpacity = 0.38;
+};
+SwitchLook switchLook();
+
+// A shadow or glow around a shape: offset, blur radius (the toolkit's
+// measure: the Gaussian's sigma is blur × 0.57735 + 0.5) and spread (the
+// shape grown by it before blurring).
+struct BoxShadow {
+  QColor color;
+  double blurRadius = 0;
+  double spreadRadius = 0;
+  QPointF offset;
+};
+// The Gaussian's sigma for a blur radius.
+double shadowSigma(double blurRadius);
+// How far the shadow can reach outside the shape, every side.
+double shadowExtent(const BoxShadow& shadow);
+// The glow of a selected control-panel button: amber 400 at 60 %, blur 8, spread 1.
+BoxShadow selectedButtonGlow();
+
+}  // namespace brelo::theme

@@ -1,0 +1,200 @@
+// The theme's shared controls: the on/off switch, the field styles with
+// their floating label, and shadows drawn outside the control.
+#include <QAccessible>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "feature/devices/kx7/components/ui/button_surface.h"
+#include "widgets/box_shadow.h"
+#include "widgets/field_frame.h"
+#include "widgets/theme.h"
+#include "widgets/theme_looks.h"
+#include "widgets/toggle_switch.h"
+
+namespace brelo {
+namespace {
+
+QImage grab(QWidget& w) {
+  if (w.layout()) w.layout()->activate();
+  QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+bool near(QColor a, QColor b, int tol = 16) {
+  return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+         std::abs(a.blue() - b.blue()) <= tol;
+}
+
+TEST(ToggleSwitch, DrawsTrackAndThumbOnInTheAccentAndOffToTheLeft) {
+  ToggleSwitch sw;
+  sw.resize(sw.sizeHint());
+  const theme::SwitchLook look = theme::switchLook();
+  EXPECT_EQ(sw.trackRect().size(), look.track);
+  const QRect track = sw.trackRect();
+  const QPoint left(track.left() + track.height() / 2, track.center().y());
+  const QPoint right(track.right() - track.height() / 2, track.center().y());
+  const QPoint between(track.center().x(), track.center().y());
+
+  QImage off = grab(sw);
+  EXPECT_TRUE(near(off.pixelColor(between), look.trackOff)) << off.pixelColor(between).name().toStdString();
+  EXPECT_FALSE(near(off.pixelColor(left), look.trackOff));  // the small thumb
+  EXPECT_TRUE(near(off.pixelColor(right), look.trackOff));
+
+  sw.setChecked(true);
+  QImage on = grab(sw);
+  EXPECT_TRUE(near(on.pixelColor(left), theme::kPrimary)) << on.pixelColor(left).name().toStdString();
+  EXPECT_TRUE(near(on.pixelColor(right), look.thumbOn)) << on.pixelColor(right).name().toStdString();
+  EXPECT_TRUE(near(on.pixelColor(between), look.thumbOn));  // the larger thumb
+
+  sw.setAccent(QColor(0xE9, 0x1E, 0x63));
+  EXPECT_TRUE(near(grab(sw).pixelColor(left), QColor(0xE9, 0x1E, 0x63)));
+}
+
+TEST(ToggleSwitch, TogglesByClickAndSpaceAndSpeaksAsACheckBox) {
+  ToggleSwitch sw(QStringLiteral("Polling"));
+  sw.resize(sw.sizeHint());
+  sw.show();
+  QSignalSpy toggled(&sw, &QAbstractButton::toggled);
+  // Anywhere on the control, not only on an indicator.
+  QTest::mouseClick(&sw, Qt::LeftButton, {}, QPoint(sw.width() - 3, sw.height() / 2));
+  EXPECT_TRUE(sw.isChecked());
+  sw.setFocus();
+  QTest::keyClick(&sw, Qt::Key_Space);
+  EXPECT_FALSE(sw.isChecked());
+  EXPECT_EQ(toggled.count(), 2);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&sw);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::CheckBox);
+  EXPECT_EQ(a->text(QAccessible::Name), "Polling");
+  sw.setEnabled(false);
+  QTest::mouseClick(&sw, Qt::LeftButton, {}, QPoint(5, sw.height() / 2));
+  EXPECT_FALSE(sw.isChecked());
+}
+
+TEST(FieldFrame, TheLabelRestsInsideAnEmptyFieldAndFloatsOntoTheOutline) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* other = new QLineEdit(&window);
+  column->addWidget(other);
+  auto* edit = new QLineEdit;
+  edit->setPlaceholderText(QStringLiteral("Type or paste, then Send"));
+  auto* framePtr = new FieldFrame(theme::FieldStyle::outlined, QStringLiteral("Input 1"), edit, &window);
+  FieldFrame& frame = *framePtr;
+  column->addWidget(framePtr);
+  window.resize(320, window.sizeHint().height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  other->setFocus();
+  ASSERT_TRUE(other->hasFocus());
+  // Empty and unfocused: the label sits on the text line, the hint is held back.
+  EXPECT_FALSE(frame.labelFloats());
+  EXPECT_TRUE(edit->placeholderText().isEmpty());
+  EXPECT_EQ(frame.hint(), "Type or paste, then Send");
+  EXPECT_GT(frame.labelRect().top(), frame.outlineRect().top());
+  // Text: the label floats, centred on the outline's top line, at the start.
+  edit->setText(QStringLiteral("Lectern"));
+  EXPECT_TRUE(frame.labelFloats());
+  EXPECT_NEAR(frame.labelRect().center().y(), frame.outlineRect().top(), 1.0);
+  EXPECT_EQ(int(frame.labelRect().left()), theme::fieldLook(theme::FieldStyle::outlined).padding.left());
+  edit->clear();
+  EXPECT_FALSE(frame.labelFloats());
+  edit->setFocus();
+  ASSERT_TRUE(edit->hasFocus());
+  EXPECT_TRUE(frame.labelFloats());
+  EXPECT_EQ(edit->placeholderText(), "Type or paste, then Send");
+
+  // The outline runs along the top but leaves a gap where the label floats.
+  const QImage image = grab(frame);
+  const int top = int(frame.outlineRect().top());
+  const QColor border = theme::kPrimary;  // focused
+  auto lineAt = [&](int x) {
+    for (int y = top - 1; y <= top + 1; ++y)
+      if (near(image.pixelColor(x, y), border, 40)) return true;
+    return false;
+  };
+  EXPECT_TRUE(lineAt(frame.width() - 60));
+  EXPECT_FALSE(lineAt(int(frame.labelRect().left()) - 3));
+}
+
+TEST(FieldFrame, StylesDifferInCornersAndTheErrorColoursTheOutline) {
+  const theme::FieldLook outlined = theme::fieldLook(theme::FieldStyle::outlined);
+  const theme::FieldLook dense = theme::fieldLook(theme::FieldStyle::outlinedDense);
+  const theme::FieldLook compact = theme::fieldLook(theme::FieldStyle::compact);
+  EXPECT_EQ(outlined.borderRadius, 28);
+  EXPECT_EQ(outlined.labelGap, 10);
+  EXPECT_LT(dense.borderRadius, outlined.borderRadius);
+  EXPECT_LT(dense.padding.top() + dense.padding.bottom(), outlined.padding.top() + outlined.padding.bottom());
+  EXPECT_FALSE(compact.floatingLabel);
+
+  auto* denseEdit = new QLineEdit;
+  FieldFrame denseFrame(theme::FieldStyle::outlinedDense, QStringLiteral("Paste & send"), denseEdit);
+  auto* tallEdit = new QLineEdit;
+  FieldFrame tallFrame(theme::FieldStyle::outlined, QStringLiteral("Paste & send"), tallEdit);
+  EXPECT_LT(denseFrame.sizeHint().height(), tallFrame.sizeHint().height());
+
+  auto* plain = new QPlainTextEdit;
+  FieldFrame frame(theme::FieldStyle::outlined, QStringLiteral("Output 1"), plain);
+  frame.resize(300, 90);
+  frame.setError(true);
+  const QImage image = grab(frame);
+  const QRectF box = frame.outlineRect();
+  const QColor mid = image.pixelColor(int(box.center().x()), int(box.bottom()));
+  EXPECT_TRUE(near(mid, theme::kError, 40)) << mid.name().toStdString();
+
+  // Compact: the label always above the field, never inside it.
+  auto* compactEdit = new QLineEdit;
+  FieldFrame compactFrame(theme::FieldStyle::compact, QStringLiteral("Alias"), compactEdit);
+  compactFrame.resize(200, compactFrame.sizeHint().height());
+  EXPECT_TRUE(compactFrame.labelFloats());
+  EXPECT_LE(compactFrame.labelRect().bottom(), compactFrame.outlineRect().top());
+}
+
+TEST(BoxShadow, TheSelectedButtonGlowsOutsideItsBox) {
+  const theme::BoxShadow glow = theme::selectedButtonGlow();
+  EXPECT_NEAR(glow.color.alphaF(), 0.6, 0.01);
+  EXPECT_EQ(glow.blurRadius, 8);
+  EXPECT_EQ(glow.spreadRadius, 1);
+  const double extent = theme::shadowExtent(glow);
+  EXPECT_GE(extent, 16);
+
+  QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  const QRectF box(50, 30, 100, 60);
+  {
+    QPainter p(&image);
+    kx7::ButtonSurfaceLook look;
+    look.selected = true;
+    look.backgroundColor = QColor(0x21, 0x96, 0xF3);
+    kx7::paintButtonSurface(p, box, look);
+  }
+  auto amber = [&](int x, int y) { return image.pixelColor(x, y); };
+  // Outside the box the glow falls off as a Gaussian from the spread edge, 1
+  // past the box: 60 % of amber times the normal tail at that distance.
+  const double sigma = theme::shadowSigma(glow.blurRadius);
+  auto expectedRed = [&](double d) { return 255 * 0.6 * 0.5 * std::erfc((d - glow.spreadRadius) / (sigma * std::sqrt(2.0))); };
+  for (int d : {1, 3, 6, 10}) {
+    // Pixel centres: the pixel d to the left of the box's edge sits d - 0.5 away.
+    const QColor c = amber(int(box.left()) - d, int(box.center().y()));
+    EXPECT_NEAR(c.red(), expectedRed(d - 0.5), 10) << d;
+    EXPECT_LT(c.blue(), c.red() / 3 + 2) << d;  // amber, not grey
+    // The same above and below the box.
+    EXPECT_NEAR(amber(int(box.center().x()), int(box.top()) - d).red(), c.red(), 3) << d;
+    EXPECT_NEAR(amber(int(box.center().x()), int(box.bottom()) + d - 1).red(), c.red(), 3) << d;
+  }
+  EXPECT_LT(amber(int(box.left() - extent) - 1, int(box.center().y())).red(), 3);
+}
+
+}  // namespace
+}  // namespace brelo
