@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::macro_ui {
@@ -66,38 +68,26 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
 }
 
 QPixmap buttonIcon(ButtonIcon icon, int size, const QColor& colour) {
-  return drawnStepPixmap(size, colour, [icon](QPainter& p) {
+  const ushort glyph = [icon] {
     switch (icon) {
       case ButtonIcon::copy:
-        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
-        p.drawPolyline(QPolygonF({QPointF(5, 16), QPointF(5, 4), QPointF(15, 4)}));
-        break;
+        return kIconContentCopy;
       case ButtonIcon::pencil:
-        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8), QPointF(9, 19)}));
-        p.drawLine(QPointF(13.5, 6.5), QPointF(17.5, 10.5));
-        break;
+        return kIconEdit;
       case ButtonIcon::bin:
-        p.drawLine(QPointF(4, 6), QPointF(20, 6));
-        p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6)}));
-        p.drawPolygon(QPolygonF({QPointF(6, 6), QPointF(7, 21), QPointF(17, 21), QPointF(18, 6)}));
-        p.drawLine(QPointF(10, 10), QPointF(10, 17));
-        p.drawLine(QPointF(14, 10), QPointF(14, 17));
-        break;
+        return kIconDelete;
       case ButtonIcon::chevronDown:
-        p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)}));
-        break;
+        return kIconExpandMore;
       case ButtonIcon::chevronUp:
-        p.drawPolyline(QPolygonF({QPointF(6, 15), QPointF(12, 9), QPointF(18, 15)}));
-        break;
+        return kIconExpandLess;
       case ButtonIcon::plus:
-        p.drawLine(QPointF(12, 5), QPointF(12, 19));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-        break;
+        return kIconAdd;
       case ButtonIcon::handle:
-        for (double y : {8.0, 12.0, 16.0}) p.drawLine(QPointF(5, y), QPointF(19, y));
-        break;
+        return kIconDragHandle;
     }
-  });
+    return kIconAdd;
+  }();
+  return glyphIcon(glyph, colour, size).pixmap(QSize(size, size), 2.0);
 }
 
 QPushButton* iconButton(ButtonIcon icon, const QString& tooltip, const QColor& colour, QWidget* parent) {
