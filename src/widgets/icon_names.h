@@ -19,9 +19,13 @@ inline constexpr ushort kIconCheckBoxOutlineBlank = 0xe835; // check_box_outline
 inline constexpr ushort kIconCheckCircle = 0xe86c;          // check_circle
 inline constexpr ushort kIconCheckCircleOutline = 0xe92d;   // check_circle_outline
 inline constexpr ushort kIconClose = 0xe5cd;                // close
+inline constexpr ushort kIconContentCopy = 0xe14d;          // content_copy
+inline constexpr ushort kIconContentPaste = 0xe14f;         // content_paste
 inline constexpr ushort kIconDelete = 0xe872;               // delete
+inline constexpr ushort kIconDragHandle = 0xe25d;           // drag_handle
 inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
 inline constexpr ushort kIconEditNote = 0xe745;             // edit_note
+inline constexpr ushort kIconOpenInNew = 0xe89e;            // open_in_new
 inline constexpr ushort kIconFilterList = 0xe152;           // filter_list
 inline constexpr ushort kIconKeyboardReturn = 0xe31b;       // keyboard_return
 inline constexpr ushort kIconLinkOff = 0xe16f;              // link_off
@@ -57,6 +61,8 @@ inline constexpr ushort kIconExpandMore = 0xe5cf;               // expand_more
 inline constexpr ushort kIconKeyboardDoubleArrowLeft = 0xeac3;  // keyboard_double_arrow_left
 inline constexpr ushort kIconKeyboardDoubleArrowRight = 0xeac9; // keyboard_double_arrow_right
 inline constexpr ushort kIconSwapHoriz = 0xe8d4;                // swap_horiz
+inline constexpr ushort kIconLoop = 0xe028;                     // loop
+inline constexpr ushort kIconAccountTree = 0xe97a;              // account_tree
 
 // Status.
 inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
@@ -68,6 +74,10 @@ inline constexpr ushort kIconAllInclusive = 0xeb3d;  // all_inclusive
 inline constexpr ushort kIconBlock = 0xe14b;         // block
 inline constexpr ushort kIconMerge = 0xeb98;         // merge
 inline constexpr ushort kIconCallSplit = 0xe0b6;     // call_split
+inline constexpr ushort kIconTimer = 0xe425;         // timer
+inline constexpr ushort kIconHourglassEmpty = 0xe88b; // hourglass_empty
+inline constexpr ushort kIconTune = 0xe429;          // tune
+inline constexpr ushort kIconTerminal = 0xeb8e;      // terminal
 
 // Devices, ports and signals.
 inline constexpr ushort kIconDashboard = 0xe871;          // dashboard

@@ -19,6 +19,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
@@ -372,12 +373,37 @@ QCoro::Task<void> MacroEditorPage::editMacroVariable(int index) {
   dialog->setWindowTitle(editorText(macro_editor_page_text::kEditVariableTitle));
   auto* col = new QVBoxLayout(dialog);
   col->addWidget(macro_ui::label(editorText(macro_editor_page_text::kEditVariableTitle), theme::kTitleLarge, theme::kOnSurface, false, dialog));
+  // The three fields in the application's outlined style, each note below
+  // its field, in a column that scrolls when the dialog is short.
+  auto* scroll = new QScrollArea(dialog);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the first field takes the focus
+  auto* content = new QWidget(scroll);
+  content->setObjectName(QStringLiteral("macroVariableFields"));
+  auto* fields = new QVBoxLayout(content);
+  fields->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
+  fields->setSpacing(theme::kSpacingSmall);
+  const theme::FieldLook look = theme::fieldLook(theme::FieldStyle::outlined);
+  auto addField = [&](const char* label, QLineEdit* editor, const char* note) {
+    fields->addWidget(styledField(theme::FieldStyle::outlined, editorText(label), editor, content));
+    if (!note) return;
+    QLabel* n = macro_ui::label(editorText(note), theme::kLabelSmall, look.label, false, content);
+    n->setObjectName(QStringLiteral("fieldNote"));
+    n->setWordWrap(true);
+    n->setContentsMargins(look.padding.left() / 2, 0, look.padding.right() / 2, 0);
+    fields->addWidget(n);
+  };
   auto* name = new QLineEdit(old->name);
-  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kVariableName), name, {}, dialog));
+  addField(macro_editor_page_text::kVariableName, name, nullptr);
   auto* initial = new QLineEdit(old->initialValue && !old->initialValue->is_null() ? jsonValueText(*old->initialValue) : QString());
-  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kInitialValue), initial, editorText(macro_editor_page_text::kInitialValueNote), dialog));
+  addField(macro_editor_page_text::kInitialValue, initial, macro_editor_page_text::kInitialValueNote);
   auto* placeholder = new QLineEdit(old->placeholderName.value_or(QString()));
-  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kPlaceholder), placeholder, editorText(macro_editor_page_text::kPlaceholderNote), dialog));
+  addField(macro_editor_page_text::kPlaceholder, placeholder, macro_editor_page_text::kPlaceholderNote);
+  fields->addStretch(1);
+  scroll->setWidget(content);
+  col->addWidget(scroll, 1);
   auto* cancel = new QPushButton(editorText(macro_step_text::kCancel), dialog);
   auto* saveButton = new QPushButton(editorText(macro_step_text::kSave), dialog);
   saveButton->setFlat(true);

@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -40,27 +38,8 @@ const QColor kMacroBlue{0x21, 0x96, 0xF3};
 const QColor kDisabledOrange{0xFF, 0x98, 0x00};
 const QColor kMutedGrey{0x9E, 0x9E, 0x9E};
 
-// Three linked boxes: the macro's step tree.
-QPixmap treeIcon(int size, const QColor& colour) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 24.0, size / 24.0);
-  p.setPen(QPen(colour, 1.8));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(2.5, 3, 7, 6), 1, 1);
-  p.drawRoundedRect(QRectF(14.5, 3, 7, 6), 1, 1);
-  p.drawRoundedRect(QRectF(14.5, 15, 7, 6), 1, 1);
-  QPainterPath link;
-  link.moveTo(9.5, 6);
-  link.lineTo(14.5, 6);
-  link.moveTo(12, 6);
-  link.lineTo(12, 18);
-  link.lineTo(14.5, 18);
-  p.drawPath(link);
-  return pm;
-}
+// The macro's step tree.
+QPixmap treeIcon(int size, const QColor& colour) { return glyphIcon(kIconAccountTree, colour, size).pixmap(QSize(size, size), 2.0); }
 
 QLabel* styledLabel(const QString& text, QWidget* parent, int points, const QColor& colour, bool bold = false,
                     bool italic = false) {

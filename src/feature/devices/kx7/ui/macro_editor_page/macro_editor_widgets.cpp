@@ -9,28 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::macro_ui {
-
-namespace {
-
-// Draws on a 24 x 24 grid scaled to `size`.
-template <typename Draw>
-QPixmap drawnStepPixmap(int size, const QColor& colour, Draw draw) {
-  QPixmap pm(size * 2, size * 2);
-  pm.setDevicePixelRatio(2.0);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 24.0, size / 24.0);
-  p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  draw(p);
-  return pm;
-}
-
-}  // namespace
 
 QLabel* label(const QString& text, int points, const QColor& colour, bool bold, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -66,38 +49,26 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
 }
 
 QPixmap buttonIcon(ButtonIcon icon, int size, const QColor& colour) {
-  return drawnStepPixmap(size, colour, [icon](QPainter& p) {
+  const ushort glyph = [icon] {
     switch (icon) {
       case ButtonIcon::copy:
-        p.drawRoundedRect(QRectF(8, 8, 12, 13), 2, 2);
-        p.drawPolyline(QPolygonF({QPointF(5, 16), QPointF(5, 4), QPointF(15, 4)}));
-        break;
+        return kIconContentCopy;
       case ButtonIcon::pencil:
-        p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(5, 15), QPointF(16, 4), QPointF(20, 8), QPointF(9, 19)}));
-        p.drawLine(QPointF(13.5, 6.5), QPointF(17.5, 10.5));
-        break;
+        return kIconEdit;
       case ButtonIcon::bin:
-        p.drawLine(QPointF(4, 6), QPointF(20, 6));
-        p.drawPolyline(QPolygonF({QPointF(9, 6), QPointF(9, 3.5), QPointF(15, 3.5), QPointF(15, 6)}));
-        p.drawPolygon(QPolygonF({QPointF(6, 6), QPointF(7, 21), QPointF(17, 21), QPointF(18, 6)}));
-        p.drawLine(QPointF(10, 10), QPointF(10, 17));
-        p.drawLine(QPointF(14, 10), QPointF(14, 17));
-        break;
+        return kIconDelete;
       case ButtonIcon::chevronDown:
-        p.drawPolyline(QPolygonF({QPointF(6, 9), QPointF(12, 15), QPointF(18, 9)}));
-        break;
+        return kIconExpandMore;
       case ButtonIcon::chevronUp:
-        p.drawPolyline(QPolygonF({QPointF(6, 15), QPointF(12, 9), QPointF(18, 15)}));
-        break;
+        return kIconExpandLess;
       case ButtonIcon::plus:
-        p.drawLine(QPointF(12, 5), QPointF(12, 19));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-        break;
+        return kIconAdd;
       case ButtonIcon::handle:
-        for (double y : {8.0, 12.0, 16.0}) p.drawLine(QPointF(5, y), QPointF(19, y));
-        break;
+        return kIconDragHandle;
     }
-  });
+    return kIconAdd;
+  }();
+  return glyphIcon(glyph, colour, size).pixmap(QSize(size, size), 2.0);
 }
 
 QPushButton* iconButton(ButtonIcon icon, const QString& tooltip, const QColor& colour, QWidget* parent) {
@@ -112,64 +83,32 @@ QPushButton* iconButton(ButtonIcon icon, const QString& tooltip, const QColor& c
 }
 
 QPixmap stepIcon(StepIcon icon, int size, const QColor& colour) {
-  return drawnStepPixmap(size, colour, [icon](QPainter& p) {
+  const ushort glyph = [icon] {
     switch (icon) {
       case StepIcon::terminal:
-        p.drawRoundedRect(QRectF(3, 4, 18, 16), 2, 2);
-        p.drawPolyline(QPolygonF({QPointF(7, 9), QPointF(10, 12), QPointF(7, 15)}));
-        p.drawLine(QPointF(12, 15), QPointF(17, 15));
-        break;
+        return kIconTerminal;
       case StepIcon::send:
-        p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 12), QPointF(3, 20), QPointF(6, 12)}));
-        p.drawLine(QPointF(6, 12), QPointF(13, 12));
-        break;
+        return kIconSend;
       case StepIcon::clipboard:
-        p.drawRoundedRect(QRectF(5, 5, 14, 16), 2, 2);
-        p.drawRoundedRect(QRectF(9, 3, 6, 4), 1, 1);
-        break;
+        return kIconContentPaste;
       case StepIcon::hourglass:
-        p.drawLine(QPointF(6, 3), QPointF(18, 3));
-        p.drawLine(QPointF(6, 21), QPointF(18, 21));
-        p.drawPolyline(QPolygonF({QPointF(7, 3), QPointF(7, 7), QPointF(12, 12), QPointF(7, 17), QPointF(7, 21)}));
-        p.drawPolyline(QPolygonF({QPointF(17, 3), QPointF(17, 7), QPointF(12, 12), QPointF(17, 17), QPointF(17, 21)}));
-        break;
+        return kIconHourglassEmpty;
       case StepIcon::sliders:
-        for (double y : {6.0, 12.0, 18.0}) p.drawLine(QPointF(3, y), QPointF(21, y));
-        p.setBrush(p.pen().color());
-        p.drawEllipse(QPointF(8, 6), 2, 2);
-        p.drawEllipse(QPointF(16, 12), 2, 2);
-        p.drawEllipse(QPointF(10, 18), 2, 2);
-        break;
+        return kIconTune;
       case StepIcon::openInNew:
-        p.drawPolyline(QPolygonF({QPointF(11, 4), QPointF(4, 4), QPointF(4, 20), QPointF(20, 20), QPointF(20, 13)}));
-        p.drawPolyline(QPolygonF({QPointF(14, 4), QPointF(20, 4), QPointF(20, 10)}));
-        p.drawLine(QPointF(20, 4), QPointF(11, 13));
-        break;
+        return kIconOpenInNew;
       case StepIcon::timer:
-        p.drawEllipse(QPointF(12, 13), 8, 8);
-        p.drawLine(QPointF(12, 13), QPointF(12, 8));
-        p.drawLine(QPointF(10, 2.5), QPointF(14, 2.5));
-        break;
+        return kIconTimer;
       case StepIcon::play:
-        p.drawPolygon(QPolygonF({QPointF(7, 4), QPointF(19, 12), QPointF(7, 20)}));
-        break;
+        return kIconPlayArrow;
       case StepIcon::tree:
-        p.drawRoundedRect(QRectF(2.5, 3, 7, 6), 1, 1);
-        p.drawRoundedRect(QRectF(14.5, 3, 7, 6), 1, 1);
-        p.drawRoundedRect(QRectF(14.5, 15, 7, 6), 1, 1);
-        p.drawPolyline(QPolygonF({QPointF(9.5, 6), QPointF(14.5, 6)}));
-        p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(12, 18), QPointF(14.5, 18)}));
-        break;
-      case StepIcon::loop: {
-        QPainterPath path;
-        path.arcMoveTo(QRectF(4, 5, 16, 14), 30);
-        path.arcTo(QRectF(4, 5, 16, 14), 30, 300);
-        p.drawPath(path);
-        p.drawPolyline(QPolygonF({QPointF(19, 4), QPointF(19, 8.5), QPointF(14.5, 8.5)}));
-        break;
-      }
+        return kIconAccountTree;
+      case StepIcon::loop:
+        return kIconLoop;
     }
-  });
+    return kIconPlayArrow;
+  }();
+  return glyphIcon(glyph, colour, size).pixmap(QSize(size, size), 2.0);
 }
 
 // ---- the reorderable column ----

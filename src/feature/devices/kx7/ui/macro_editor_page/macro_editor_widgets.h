@@ -26,6 +26,8 @@ QWidget* labelled(const QString& label, QWidget* field, const QString& help, QWi
                   QLabel** labelOut = nullptr);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
 
+// The buttons' icons, glyphs of the icon font: content_copy, edit, delete,
+// expand_more, expand_less, add, drag_handle.
 enum class ButtonIcon { copy, pencil, bin, chevronDown, chevronUp, plus, handle };
 QPixmap buttonIcon(ButtonIcon icon, int size, const QColor& colour);
 QPushButton* iconButton(ButtonIcon icon, const QString& tooltip, const QColor& colour, QWidget* parent);

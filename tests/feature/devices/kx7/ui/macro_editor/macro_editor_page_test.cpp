@@ -26,6 +26,7 @@
 #include "feature/devices/kx7/ui/main_page.h"
 #include "feature/devices/kx7/ui/main_page/main_page_fixture.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx7::main_page_test {
@@ -368,6 +369,12 @@ TEST_F(MacroEditorWalk, TheSettingsCardsFollowTheirControlsAndBackDropsTheEdits)
   ASSERT_TRUE(waitUntil([&] { return (dialog = editor->openDialog()) != nullptr; }));
   const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
   ASSERT_EQ(fields.size(), 3);
+  QStringList framed;
+  for (FieldFrame* f : dialog->findChildren<FieldFrame*>()) {
+    EXPECT_EQ(f->fieldStyle(), theme::FieldStyle::outlined) << f->label().toStdString();
+    framed << f->label();
+  }
+  EXPECT_EQ(framed, (QStringList{"Name", "Initial value", "Maps to placeholder (optional)"}));
   typeInto(fields[0], "  ");
   typeInto(fields[1], " 42 ");
   typeInto(fields[2], "rowIndex");
