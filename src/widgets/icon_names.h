@@ -59,6 +59,7 @@ inline constexpr ushort kIconKeyboardDoubleArrowRight = 0xeac9; // keyboard_doub
 inline constexpr ushort kIconSwapHoriz = 0xe8d4;                // swap_horiz
 
 // Status.
+inline constexpr ushort kIconError = 0xe000;         // error
 inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
 inline constexpr ushort kIconInfo = 0xe88e;          // info
 inline constexpr ushort kIconInfoOutline = 0xe88f;   // info_outline
@@ -74,6 +75,7 @@ inline constexpr ushort kIconDashboard = 0xe871;          // dashboard
 inline constexpr ushort kIconDataObject = 0xead3;         // data_object
 inline constexpr ushort kIconDesktopWindows = 0xe30c;     // desktop_windows
 inline constexpr ushort kIconGridOn = 0xe3ec;             // grid_on
+inline constexpr ushort kIconGridView = 0xe9b0;           // grid_view
 inline constexpr ushort kIconInput = 0xe890;              // input
 inline constexpr ushort kIconKeyboard = 0xe312;           // keyboard
 inline constexpr ushort kIconLan = 0xeb2f;                // lan
