@@ -18,6 +18,7 @@ inline constexpr ushort kIconCheckBox = 0xe834;             // check_box
 inline constexpr ushort kIconCheckBoxOutlineBlank = 0xe835; // check_box_outline_blank
 inline constexpr ushort kIconCheckCircle = 0xe86c;          // check_circle
 inline constexpr ushort kIconCheckCircleOutline = 0xe92d;   // check_circle_outline
+inline constexpr ushort kIconApps = 0xe5c3;                 // apps
 inline constexpr ushort kIconClose = 0xe5cd;                // close
 inline constexpr ushort kIconDelete = 0xe872;               // delete
 inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
