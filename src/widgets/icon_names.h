@@ -18,6 +18,7 @@ inline constexpr ushort kIconCheckBox = 0xe834;             // check_box
 inline constexpr ushort kIconCheckBoxOutlineBlank = 0xe835; // check_box_outline_blank
 inline constexpr ushort kIconCheckCircle = 0xe86c;          // check_circle
 inline constexpr ushort kIconCheckCircleOutline = 0xe92d;   // check_circle_outline
+inline constexpr ushort kIconApps = 0xe5c3;                 // apps
 inline constexpr ushort kIconClose = 0xe5cd;                // close
 inline constexpr ushort kIconContentCopy = 0xe14d;          // content_copy
 inline constexpr ushort kIconContentPaste = 0xe14f;         // content_paste
@@ -65,6 +66,7 @@ inline constexpr ushort kIconLoop = 0xe028;                     // loop
 inline constexpr ushort kIconAccountTree = 0xe97a;              // account_tree
 
 // Status.
+inline constexpr ushort kIconError = 0xe000;         // error
 inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
 inline constexpr ushort kIconInfo = 0xe88e;          // info
 inline constexpr ushort kIconInfoOutline = 0xe88f;   // info_outline
@@ -84,6 +86,7 @@ inline constexpr ushort kIconDashboard = 0xe871;          // dashboard
 inline constexpr ushort kIconDataObject = 0xead3;         // data_object
 inline constexpr ushort kIconDesktopWindows = 0xe30c;     // desktop_windows
 inline constexpr ushort kIconGridOn = 0xe3ec;             // grid_on
+inline constexpr ushort kIconGridView = 0xe9b0;           // grid_view
 inline constexpr ushort kIconInput = 0xe890;              // input
 inline constexpr ushort kIconKeyboard = 0xe312;           // keyboard
 inline constexpr ushort kIconLan = 0xeb2f;                // lan

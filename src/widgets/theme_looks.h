@@ -75,4 +75,9 @@ double shadowExtent(const BoxShadow& shadow);
 // The glow of a selected control-panel button: amber 400 at 60 %, blur 8, spread 1.
 BoxShadow selectedButtonGlow();
 
+// Surface roles beside the scheme's: the container one step below the
+// highest, and the faint outline of tiles and canvases.
+inline const QColor kSurfaceContainerHigh{0x2B, 0x2B, 0x2B};
+inline const QColor kOutlineVariant{0xFF, 0xFF, 0xFF, 0x4D};
+
 }  // namespace brelo::theme

@@ -63,7 +63,9 @@ Registrar awaitingPin({"appletv_awaiting_pin", QSize(420, 860), [] { return appl
 Registrar ready({"appletv_ready", QSize(420, 860), [] { return appleTvPage(Tv::paired, "127.0.116.22"); },
                  [](QWidget* w) {
                    auto* page = static_cast<MainPage*>(w);
-                   return controllerOf(w)->connectionState() == State::ready && page->pad() && page->pad()->padEnabled();
+                   // Wait out the fade to full opacity, so the picture shows the enabled colours.
+                   return controllerOf(w)->connectionState() == State::ready && page->pad() && page->pad()->padEnabled() &&
+                          qFuzzyCompare(page->pad()->opacity(), page->pad()->targetOpacity());
                  }});
 Registrar refused({"appletv_refused", QSize(420, 860), [] { return appleTvPage(Tv::busy, "127.0.116.23"); },
                    [](QWidget* w) { return controllerOf(w)->connectionState() == State::failed; }});

@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo {
 
@@ -16,20 +19,13 @@ namespace {
 constexpr double kTilePadding = 4;
 constexpr double kTileRadius = 6;
 
-QColor surfaceHigh() { return theme::kPrimaryContainer.lighter(130); }
-QColor surfaceHighest() { return theme::kPrimaryContainer.lighter(160); }
-QColor outlineVariant() { return theme::withOpacity(theme::kOnSurface, 0.3); }
+QColor surfaceHigh() { return theme::kSurfaceContainerHigh; }
+QColor surfaceHighest() { return theme::kSurfaceContainerHighest; }
+QColor outlineVariant() { return theme::kOutlineVariant; }
 
 void drawCheckCircle(QPainter& p, QPointF topLeft, double size) {
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawEllipse(QRectF(topLeft, QSizeF(size, size)));
-  p.setPen(QPen(QColor(0x15, 0x65, 0xC0), std::max(1.5, size * 0.14), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const QPointF o = topLeft;
-  p.drawPolyline(QPolygonF({o + QPointF(size * 0.27, size * 0.52), o + QPointF(size * 0.44, size * 0.68),
-                            o + QPointF(size * 0.74, size * 0.34)}));
-  p.restore();
+  const int px = static_cast<int>(std::lround(size));
+  p.drawPixmap(topLeft, glyphIcon(kIconCheckCircle, Qt::white, px).pixmap(px, px));
 }
 
 }  // namespace

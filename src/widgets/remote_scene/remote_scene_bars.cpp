@@ -27,19 +27,10 @@ constexpr char kApply[] = "Apply";
 constexpr char kApplyAgainTip[] = "Apply current layout again";
 constexpr char kLongPressTip[] = "Long-press to apply again";
 
-QPixmap gridIcon(int size, const QColor& colour, bool filled) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 1.5));
-  p.setBrush(filled ? QBrush(colour) : Qt::NoBrush);
-  const double c = size / 2.0, g = size * 0.08;
-  for (int i = 0; i < 4; ++i) {
-    const double x = (i % 2) ? c + g : 1.5, y = (i / 2) ? c + g : 1.5;
-    p.drawRoundedRect(QRectF(x, y, c - g - 1.5, c - g - 1.5), 1.5, 1.5);
-  }
-  return pm;
+// The grid-view glyph. The icon font carries one grid view (its squares
+// outlined), so selection shows in the chip's fill and the glyph's colour.
+QPixmap gridIcon(int size, const QColor& colour) {
+  return glyphIcon(kIconGridView, colour, size).pixmap(size, size);
 }
 
 }  // namespace
@@ -83,7 +74,7 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
       chip->setChecked(selected);
       chip->setEnabled(m_config.enabled);
       const int iconSize = compact ? 14 : 18;
-      chip->setIcon(QIcon(gridIcon(iconSize, selected ? QColor(Qt::white) : m_config.accent, selected)));
+      chip->setIcon(QIcon(gridIcon(iconSize, selected ? QColor(Qt::white) : m_config.accent)));
       chip->setIconSize(QSize(iconSize, iconSize));
       QFont f = theme::font(compact ? 12 : theme::kLabelLarge);
       f.setWeight(QFont::DemiBold);

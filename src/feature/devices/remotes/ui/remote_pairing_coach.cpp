@@ -11,7 +11,8 @@
 
 #include "feature/devices/remotes/remote_scaffold_texts.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
-#include "widgets/icons.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -31,15 +32,10 @@ QPixmap badge(const QColor& accent, bool failed) {
   p.setPen(Qt::NoPen);
   p.setBrush(accent);
   p.drawEllipse(0, 0, kSize, kSize);
-  if (failed) {
-    p.drawPixmap(8, 8, icons::error(24, remoteContrastOn(accent)));
-  } else {
-    // A small television.
-    p.setPen(QPen(remoteContrastOn(accent), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(9, 11, 22, 15), 2, 2);
-    p.drawLine(QPointF(15, 30), QPointF(25, 30));
-  }
+  // The TV or error glyph of the icon font, centred in the badge.
+  constexpr int kGlyph = 24;
+  const QIcon glyph = glyphIcon(failed ? kIconError : kIconTv, remoteContrastOn(accent), kGlyph);
+  p.drawPixmap((kSize - kGlyph) / 2, (kSize - kGlyph) / 2, glyph.pixmap(kGlyph, kGlyph));
   return pm;
 }
 

@@ -1,5 +1,8 @@
 #include "feature/devices/remotes/appletv/ui/apple_tv_graphic_pad.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +12,8 @@
 
 #include "feature/devices/remotes/remote_haptics.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -25,8 +30,31 @@ const QColor kOnGreen = QColor::fromRgba(0xFF34C759);
 const QColor kSleepRed = QColor::fromRgba(0xFFFF453A);
 const QColor kSubtleFill = QColor(255, 255, 255, 15);
 
+// The body's keys draw glyphs of the icon font, by the names their keys carry.
+ushort bodyGlyph(const QString& icon) {
+  if (icon == QLatin1String("power")) return kIconPowerSettingsNew;
+  if (icon == QLatin1String("left")) return kIconChevronLeft;
+  if (icon == QLatin1String("tv")) return kIconTv;
+  if (icon == QLatin1String("play")) return kIconPlayArrow;
+  if (icon == QLatin1String("plus")) return kIconAdd;
+  if (icon == QLatin1String("minus")) return kIconRemove;
+  return 0;
+}
+
+void paintBodyIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour) {
+  const ushort glyph = bodyGlyph(icon);
+  if (!glyph) {
+    paintRemoteIcon(p, box, icon, colour);
+    return;
+  }
+  const int px = std::max(1, static_cast<int>(std::lround(std::min(box.width(), box.height()))));
+  const QRectF at(box.center().x() - px / 2.0, box.center().y() - px / 2.0, px, px);
+  p.drawPixmap(at, glyphIcon(glyph, colour, px).pixmap(px, px), QRectF(0, 0, px, px));
+}
+
 class Body : public QWidget {
  public:
+  static constexpr int kShadowSide = 4, kShadowTop = 2, kShadowBottom = 8;
   Body(std::function<double()> opacity, QWidget* parent) : QWidget(parent), m_opacity(std::move(opacity)) {}
 
  protected:
@@ -34,7 +62,8 @@ class Body : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity());
-    const QRectF r = QRectF(rect()).adjusted(4, 2, -4, -8);
+    // The shadow margins lie outside the body; the 1 px border sits on whole pixels.
+    const QRectF r = QRectF(rect()).adjusted(kShadowSide + 0.5, kShadowTop + 0.5, -kShadowSide - 0.5, -kShadowBottom - 0.5);
     // A soft shadow below the body.
     for (int i = 1; i <= 4; ++i) {
       p.setPen(Qt::NoPen);
@@ -124,7 +153,7 @@ class RoundKey : public PadButton {
     p.setBrush(isDown() ? m_fill.lighter(160) : m_fill);
     p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     const qreal is = width() * 0.42;
-    paintRemoteIcon(p, QRectF((width() - is) / 2, (height() - is) / 2, is, is), m_icon, m_colour);
+    paintBodyIcon(p, QRectF((width() - is) / 2, (height() - is) / 2, is, is), m_icon, m_colour);
   }
 
  private:
@@ -175,7 +204,7 @@ void AppleTvRockerHalf::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 28, 28);
   }
   const QRectF box(width() / 2.0 - 13, height() / 2.0 - 13, 26, 26);
-  paintRemoteIcon(p, box, m_icon, kLightGrey);
+  paintBodyIcon(p, box, m_icon, kLightGrey);
 }
 
 AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool enabled,
@@ -192,9 +221,17 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
   centre->setContentsMargins(12, 12, 12, 12);
   centre->addStretch(1);
   auto* body = new Body(opacity, area);
-  body->setMaximumWidth(kMaxBodyWidth);
-  body->setMinimumWidth(232);
-  centre->addWidget(body, 0, Qt::AlignHCenter);
+  body->setMaximumWidth(kMaxBodyWidth + 2 * Body::kShadowSide);
+  body->setMinimumWidth(232 + 2 * Body::kShadowSide);
+  // The body takes the full 268 where there is room (its power keys sit at
+  // either end) and is centred between equal margins.
+  body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* across = new QHBoxLayout;
+  across->setContentsMargins(0, 0, 0, 0);
+  across->addStretch(1);
+  across->addWidget(body, 1000);
+  across->addStretch(1);
+  centre->addLayout(across);
   centre->addStretch(1);
 
   auto* col = new QVBoxLayout(body);

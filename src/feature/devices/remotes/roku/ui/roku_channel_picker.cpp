@@ -56,7 +56,7 @@ RokuChannelPickerSheet::RokuChannelPickerSheet(RokuChannelPickerModel* model, QW
   auto* help = new QLabel(QString::fromLatin1(w::kPickerHelp), this);
   help->setWordWrap(true);
   help->setFont(theme::font(theme::kBodySmall));
-  help->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+  help->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kOnSurfaceVariant.name()));
   col->addWidget(help);
   col->addSpacing(8);
   auto* bodyHolder = new QWidget(this);
@@ -135,7 +135,7 @@ void RokuChannelPickerSheet::rebuild() {
     if (app.type) {
       auto* sub = new QLabel(*app.type, row);
       sub->setFont(theme::font(theme::kBodySmall));
-      sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+      sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kOnSurfaceVariant.name()));
       texts->addWidget(sub);
     }
     rl->addLayout(texts, 1);

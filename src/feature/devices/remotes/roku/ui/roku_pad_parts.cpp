@@ -14,6 +14,8 @@
 #include <QVariantAnimation>
 
 #include "common/app_paths.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -108,11 +110,7 @@ void paintRokuIcon(QPainter& p, const QRectF& box, const QString& icon, const QC
 }
 
 QPixmap rokuAppsIcon(int size, const QColor& colour) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  paintRokuIcon(p, QRectF(0, 0, size, size), QStringLiteral("apps"), colour);
-  return pm;
+  return glyphIcon(kIconApps, colour, size).pixmap(size, size);
 }
 
 QPixmap rokuFallbackChannelIcon(int box, int glyph) {

@@ -10,7 +10,10 @@
 
 #include "feature/devices/remotes/roku/constants.h"
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo {
 
@@ -36,19 +39,13 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
   QFont hf = theme::font(theme::kLabelSmall, true);
   hf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
   heading->setFont(hf);
-  heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+  heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kOnSurfaceVariant.name()));
   header->addWidget(heading);
   header->addStretch(1);
   m_edit = new QPushButton(QString::fromLatin1(w::kEdit), this);
   m_edit->setObjectName(QStringLiteral("rokuStripEdit"));
   m_edit->setFlat(true);
-  m_edit->setIcon(QIcon([] {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paintRokuIcon(p, QRectF(0, 0, 16, 16), QStringLiteral("edit"), theme::kPrimary);
-    return pm;
-  }()));
+  m_edit->setIcon(glyphIcon(kIconEdit, theme::kPrimary, 16));
   m_edit->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; } "
                                        "QPushButton:disabled { color: %2; }")
                             .arg(theme::kPrimary.name(), theme::withOpacity(theme::kPrimary, kRokuDisabledOpacity).name(QColor::HexArgb)));
@@ -76,7 +73,7 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     m_empty->setFixedHeight(kRokuStripHeight);
     m_empty->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 12px; background: transparent; "
                                           "color: %2; padding: 8px; }")
-                               .arg(theme::withOpacity(theme::kOnSurface, 0.8 * 0.3).name(QColor::HexArgb),
+                               .arg(theme::withOpacity(theme::kOutlineVariant, 0.8 * theme::kOutlineVariant.alphaF()).name(QColor::HexArgb),
                                     theme::withOpacity(theme::kOnSurface, 0.75).name(QColor::HexArgb)));
     connect(m_empty, &QPushButton::clicked, this, [this] {
       if (m_config.onEdit) m_config.onEdit();
@@ -109,8 +106,8 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
     tile->setText(fm.elidedText(app.name, Qt::ElideRight, kRokuTileWidth - 8));
     tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; color: %2; padding-top: 6px; } "
                                        "QToolButton:disabled { background: %3; color: %4; }")
-                            .arg(theme::kPrimaryContainer.name(), theme::kOnSurface.name(),
-                                 theme::withOpacity(theme::kPrimaryContainer, kRokuDisabledOpacity).name(QColor::HexArgb),
+                            .arg(theme::kSurfaceContainerHighest.name(), theme::kOnSurface.name(),
+                                 theme::withOpacity(theme::kSurfaceContainerHighest, kRokuDisabledOpacity).name(QColor::HexArgb),
                                  theme::withOpacity(theme::kOnSurface, kRokuDisabledOpacity).name(QColor::HexArgb)));
     QPointer<QToolButton> guard(tile);
     if (!m_config.iconBase.isEmpty())
