@@ -48,6 +48,8 @@ Json controlsRoom() {
     "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":560,"components":[
       {"type":"toggleButton","id":"tb","x":40,"y":40,"width":160,"height":56,"stateLabels":["Muted","Live"],
        "stateValues":["0","1"]},
+      {"type":"toggleButton","id":"hold","x":660,"y":190,"width":160,"height":48,"stateLabels":["Idle","Moving"],
+       "stateValues":["0","1"],"pressAndHold":true,"backgroundColor":4283215696},
       {"type":"toggleGroup","id":"tg","x":220,"y":40,"width":300,"height":56,"labels":["A","B","C"],
        "stateValues":["A","B","C"],"variableId":"scene"},
       {"type":"dropdownWithLabel","id":"dwl","x":540,"y":40,"width":160,"height":56,"label":"Input",
@@ -103,6 +105,8 @@ struct PageSample : QWidget {
 const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
 const Registrar runControls({QStringLiteral("layout_page_run_controls"), QSize(960, 400),
                              [] { return new PageSample(false, false, true); }, {}});
+const Registrar editControls({QStringLiteral("layout_page_edit_controls"), QSize(960, 400),
+                              [] { return new PageSample(true, false, true); }, {}});
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
 const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSize(960, 660),
                                [] { return new PageSample(true, true); }, {}});
