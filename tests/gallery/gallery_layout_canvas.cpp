@@ -1,9 +1,12 @@
 // Samples of a control-panel layout page: run mode with its controls, and
 // edit mode with the grid, the rulers, a device frame and the bottom bar.
+#include <QGraphicsView>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "common/json.h"
+#include "feature/devices/kx7/components/ui/control_menu_popup.h"
+#include "feature/devices/kx7/components/ui/layout_dropdown_item.h"
 #include "feature/devices/kx7/editor/edit_mode_controller.h"
 #include "feature/devices/kx7/editor/selection_toolbar_logic.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
@@ -105,6 +108,23 @@ struct PageSample : QWidget {
 const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
 const Registrar runControls({QStringLiteral("layout_page_run_controls"), QSize(960, 400),
                              [] { return new PageSample(false, false, true); }, {}});
+// The labelled dropdown's value menu, opened by a tap on the control.
+bool valueMenuOpen(QWidget* page) {
+  if (openControlMenuIn(page->window())) return true;
+  if (page->property("menuTapped").toBool()) return false;
+  for (auto* view : page->findChildren<QGraphicsView*>()) {
+    for (QGraphicsItem* item : view->scene()->items()) {
+      if (auto* dropdown = dynamic_cast<LayoutDropdownWithLabelItem*>(item)) {
+        page->setProperty("menuTapped", true);
+        dropdown->tap();
+        return openControlMenuIn(page->window()) != nullptr;
+      }
+    }
+  }
+  return false;
+}
+const Registrar valueMenu({QStringLiteral("layout_page_run_value_menu"), QSize(960, 400),
+                           [] { return new PageSample(false, false, true); }, valueMenuOpen});
 const Registrar editControls({QStringLiteral("layout_page_edit_controls"), QSize(960, 400),
                               [] { return new PageSample(true, false, true); }, {}});
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
