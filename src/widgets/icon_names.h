@@ -19,7 +19,10 @@ inline constexpr ushort kIconCheckBoxOutlineBlank = 0xe835; // check_box_outline
 inline constexpr ushort kIconCheckCircle = 0xe86c;          // check_circle
 inline constexpr ushort kIconCheckCircleOutline = 0xe92d;   // check_circle_outline
 inline constexpr ushort kIconClose = 0xe5cd;                // close
+inline constexpr ushort kIconContentCopy = 0xe14d;          // content_copy
+inline constexpr ushort kIconContentPaste = 0xe14f;         // content_paste
 inline constexpr ushort kIconDelete = 0xe872;               // delete
+inline constexpr ushort kIconDeleteOutline = 0xe92e;        // delete_outline
 inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
 inline constexpr ushort kIconEditNote = 0xe745;             // edit_note
 inline constexpr ushort kIconFilterList = 0xe152;           // filter_list
@@ -60,6 +63,9 @@ inline constexpr ushort kIconSwapHoriz = 0xe8d4;                // swap_horiz
 
 // Status.
 inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
+inline constexpr ushort kIconImage = 0xe3f4;         // image
+inline constexpr ushort kIconLock = 0xe897;          // lock
+inline constexpr ushort kIconLockOpen = 0xe898;      // lock_open
 inline constexpr ushort kIconInfo = 0xe88e;          // info
 inline constexpr ushort kIconInfoOutline = 0xe88f;   // info_outline
 inline constexpr ushort kIconWarning = 0xe002;       // warning

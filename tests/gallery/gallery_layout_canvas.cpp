@@ -62,7 +62,7 @@ Json controlsRoom() {
       {"type":"pageJumpDropdown","id":"pjd","x":440,"y":120,"width":200,"height":48,"label":"Rooms"},
       {"type":"popupMenu","id":"pm","x":660,"y":120,"width":140,"height":48,"label":"Scenes"},
       {"type":"devicePanelButton","id":"dp","x":40,"y":190,"width":160,"height":48,"text":"Amplifier"},
-      {"type":"image","id":"img","x":220,"y":190,"width":200,"height":120,"imagePath":""},
+      {"type":"image","id":"img","x":220,"y":190,"width":200,"height":120,"imagePath":"","locked":true},
       {"type":"text","id":"t","text":"Centred bold","x":440,"y":190,"width":200,"height":48,"alignment":"center",
        "bold":true,"fontSize":18}
     ]},{"id":"p2","name":"Audio","components":[]}]})");
