@@ -8,6 +8,9 @@
 #include "feature/devices/kx7/components/ui/control_menu_popup.h"
 #include "feature/devices/kx7/components/ui/layout_dropdown_item.h"
 #include "feature/devices/kx7/editor/edit_mode_controller.h"
+#include "feature/devices/kx7/editor/layout_clipboard.h"
+#include "feature/devices/kx7/editor/layout_editor_toast.h"
+#include "feature/devices/kx7/editor/ui/layout_editor_toast_overlay.h"
 #include "feature/devices/kx7/editor/selection_toolbar_logic.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/editor/ui/layout_selection_toolbar.h"
@@ -87,7 +90,10 @@ struct PageSample : QWidget {
     if (withSelection) {
       selection = new EditModeController(this);
       selection->setEditMode(true);
-      selection->selectMultiple({QStringLiteral("pwr"), QStringLiteral("mute")});
+      // The meeting room shows two controls selected; the other controls one
+      // locked picture with its lock chip.
+      if (otherControls) selection->selectMultiple({QStringLiteral("img")});
+      else selection->selectMultiple({QStringLiteral("pwr"), QStringLiteral("mute")});
       in.editController = selection;
       auto* toolbar = new LayoutSelectionToolbar;
       toolbar->setInputs(
@@ -127,6 +133,17 @@ const Registrar valueMenu({QStringLiteral("layout_page_run_value_menu"), QSize(9
                            [] { return new PageSample(false, false, true); }, valueMenuOpen});
 const Registrar editControls({QStringLiteral("layout_page_edit_controls"), QSize(960, 400),
                               [] { return new PageSample(true, false, true); }, {}});
+const Registrar editLockedImage({QStringLiteral("layout_page_edit_locked_image"), QSize(960, 400),
+                                 [] { return new PageSample(true, true, true); }, {}});
+// The editor's notice after a copy, over the canvas in edit mode.
+QWidget* toastSample() {
+  auto* page = new PageSample(true);
+  auto* toast = new LayoutEditorToast(std::chrono::hours(1), page);
+  new LayoutEditorToastOverlay(page, toast);
+  toast->show(clipboardCopiedText(2));
+  return page;
+}
+const Registrar editToast({QStringLiteral("layout_page_edit_toast"), QSize(960, 660), toastSample, {}});
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
 const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSize(960, 660),
                                [] { return new PageSample(true, true); }, {}});
