@@ -42,6 +42,15 @@ QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
   return QIcon(pm);
 }
 
+void paintGlyph(QPainter& painter, ushort glyph, const QRectF& box, int size, const QColor& colour) {
+  if (iconFontFamily().isEmpty()) return;
+  painter.save();
+  painter.setFont(iconFont(size));
+  painter.setPen(colour);
+  painter.drawText(box, Qt::AlignCenter, QString(QChar(glyph)));
+  painter.restore();
+}
+
 QLabel* glyphIconLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setPixmap(glyphIcon(glyph, colour, size).pixmap(size, size));

@@ -7,6 +7,8 @@
 #include <QString>
 
 class QLabel;
+class QPainter;
+class QRectF;
 class QToolButton;
 class QWidget;
 
@@ -21,6 +23,9 @@ QString iconFontFamily();
 QFont iconFont(int pixelSize);
 // One glyph in `colour`, `size` logical pixels square.
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
+// The glyph drawn by `painter` centred in `box`, `size` logical pixels high
+// (a canvas item or a custom control that paints its own icons).
+void paintGlyph(QPainter& painter, ushort glyph, const QRectF& box, int size, const QColor& colour);
 // A fixed-size label drawing that glyph.
 QLabel* glyphIconLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
 // A flat (auto-raised) button showing that glyph, named by its tool tip.

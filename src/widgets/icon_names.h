@@ -24,6 +24,7 @@ inline constexpr ushort kIconContentCopy = 0xe14d;          // content_copy
 inline constexpr ushort kIconContentPaste = 0xe14f;         // content_paste
 inline constexpr ushort kIconDelete = 0xe872;               // delete
 inline constexpr ushort kIconDragHandle = 0xe25d;           // drag_handle
+inline constexpr ushort kIconDeleteOutline = 0xe92e;        // delete_outline
 inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
 inline constexpr ushort kIconEditNote = 0xe745;             // edit_note
 inline constexpr ushort kIconOpenInNew = 0xe89e;            // open_in_new
@@ -68,6 +69,9 @@ inline constexpr ushort kIconAccountTree = 0xe97a;              // account_tree
 // Status.
 inline constexpr ushort kIconError = 0xe000;         // error
 inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
+inline constexpr ushort kIconImage = 0xe3f4;         // image
+inline constexpr ushort kIconLock = 0xe897;          // lock
+inline constexpr ushort kIconLockOpen = 0xe898;      // lock_open
 inline constexpr ushort kIconInfo = 0xe88e;          // info
 inline constexpr ushort kIconInfoOutline = 0xe88f;   // info_outline
 inline constexpr ushort kIconWarning = 0xe002;       // warning

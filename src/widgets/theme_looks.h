@@ -9,6 +9,12 @@
 
 namespace brelo::theme {
 
+// The outline of an outlined button and of other bordered controls: the
+// text colour at half strength.
+inline const QColor kOutline{0xFF, 0xFF, 0xFF, 0x80};
+// The light grey a missing picture is shown on (grey 300).
+inline const QColor kGrey300{0xE0, 0xE0, 0xE0};
+
 // The field styles pages ask for.
 enum class FieldStyle {
   // The application's field: rounded outline, the label resting inside the

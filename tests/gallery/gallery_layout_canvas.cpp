@@ -1,10 +1,16 @@
 // Samples of a control-panel layout page: run mode with its controls, and
 // edit mode with the grid, the rulers, a device frame and the bottom bar.
+#include <QGraphicsView>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "common/json.h"
+#include "feature/devices/kx7/components/ui/control_menu_popup.h"
+#include "feature/devices/kx7/components/ui/layout_dropdown_item.h"
 #include "feature/devices/kx7/editor/edit_mode_controller.h"
+#include "feature/devices/kx7/editor/layout_clipboard.h"
+#include "feature/devices/kx7/editor/layout_editor_toast.h"
+#include "feature/devices/kx7/editor/ui/layout_editor_toast_overlay.h"
 #include "feature/devices/kx7/editor/selection_toolbar_logic.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/editor/ui/layout_selection_toolbar.h"
@@ -48,6 +54,8 @@ Json controlsRoom() {
     "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":560,"components":[
       {"type":"toggleButton","id":"tb","x":40,"y":40,"width":160,"height":56,"stateLabels":["Muted","Live"],
        "stateValues":["0","1"]},
+      {"type":"toggleButton","id":"hold","x":660,"y":190,"width":160,"height":48,"stateLabels":["Idle","Moving"],
+       "stateValues":["0","1"],"pressAndHold":true,"backgroundColor":4283215696},
       {"type":"toggleGroup","id":"tg","x":220,"y":40,"width":300,"height":56,"labels":["A","B","C"],
        "stateValues":["A","B","C"],"variableId":"scene"},
       {"type":"dropdownWithLabel","id":"dwl","x":540,"y":40,"width":160,"height":56,"label":"Input",
@@ -57,7 +65,7 @@ Json controlsRoom() {
       {"type":"pageJumpDropdown","id":"pjd","x":440,"y":120,"width":200,"height":48,"label":"Rooms"},
       {"type":"popupMenu","id":"pm","x":660,"y":120,"width":140,"height":48,"label":"Scenes"},
       {"type":"devicePanelButton","id":"dp","x":40,"y":190,"width":160,"height":48,"text":"Amplifier"},
-      {"type":"image","id":"img","x":220,"y":190,"width":200,"height":120,"imagePath":""},
+      {"type":"image","id":"img","x":220,"y":190,"width":200,"height":120,"imagePath":"","locked":true},
       {"type":"text","id":"t","text":"Centred bold","x":440,"y":190,"width":200,"height":48,"alignment":"center",
        "bold":true,"fontSize":18}
     ]},{"id":"p2","name":"Audio","components":[]}]})");
@@ -82,7 +90,10 @@ struct PageSample : QWidget {
     if (withSelection) {
       selection = new EditModeController(this);
       selection->setEditMode(true);
-      selection->selectMultiple({QStringLiteral("pwr"), QStringLiteral("mute")});
+      // The meeting room shows two controls selected; the other controls one
+      // locked picture with its lock chip.
+      if (otherControls) selection->selectMultiple({QStringLiteral("img")});
+      else selection->selectMultiple({QStringLiteral("pwr"), QStringLiteral("mute")});
       in.editController = selection;
       auto* toolbar = new LayoutSelectionToolbar;
       toolbar->setInputs(
@@ -103,6 +114,36 @@ struct PageSample : QWidget {
 const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
 const Registrar runControls({QStringLiteral("layout_page_run_controls"), QSize(960, 400),
                              [] { return new PageSample(false, false, true); }, {}});
+// The labelled dropdown's value menu, opened by a tap on the control.
+bool valueMenuOpen(QWidget* page) {
+  if (openControlMenuIn(page->window())) return true;
+  if (page->property("menuTapped").toBool()) return false;
+  for (auto* view : page->findChildren<QGraphicsView*>()) {
+    for (QGraphicsItem* item : view->scene()->items()) {
+      if (auto* dropdown = dynamic_cast<LayoutDropdownWithLabelItem*>(item)) {
+        page->setProperty("menuTapped", true);
+        dropdown->tap();
+        return openControlMenuIn(page->window()) != nullptr;
+      }
+    }
+  }
+  return false;
+}
+const Registrar valueMenu({QStringLiteral("layout_page_run_value_menu"), QSize(960, 400),
+                           [] { return new PageSample(false, false, true); }, valueMenuOpen});
+const Registrar editControls({QStringLiteral("layout_page_edit_controls"), QSize(960, 400),
+                              [] { return new PageSample(true, false, true); }, {}});
+const Registrar editLockedImage({QStringLiteral("layout_page_edit_locked_image"), QSize(960, 400),
+                                 [] { return new PageSample(true, true, true); }, {}});
+// The editor's notice after a copy, over the canvas in edit mode.
+QWidget* toastSample() {
+  auto* page = new PageSample(true);
+  auto* toast = new LayoutEditorToast(std::chrono::hours(1), page);
+  new LayoutEditorToastOverlay(page, toast);
+  toast->show(clipboardCopiedText(2));
+  return page;
+}
+const Registrar editToast({QStringLiteral("layout_page_edit_toast"), QSize(960, 660), toastSample, {}});
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
 const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSize(960, 660),
                                [] { return new PageSample(true, true); }, {}});

@@ -57,7 +57,7 @@ QList<SelectionToolbarButton> selectionToolbarButtons(const SelectionToolbarInpu
 
 // The named colours of the toolbar.
 inline constexpr Argb kToolbarLightBlueAccent = 0xFF40C4FF;
-inline constexpr Argb kToolbarLightGreenAccent = 0xFF69F0AE;
+inline constexpr Argb kToolbarLightGreenAccent = 0xFFB2FF59;
 inline constexpr Argb kToolbarRedAccent = 0xFFFF5252;
 inline constexpr Argb kToolbarWhite = 0xFFFFFFFF;
 inline constexpr int kToolbarIconSize = 18;

@@ -7,13 +7,12 @@
 
 #include "common/async/precise_timer.h"
 #include "feature/devices/kx7/runtime/button_feedback.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx7 {
 
 namespace {
 
-const QColor kSuccessBorder(0x4C, 0xAF, 0x50);  // green 500
-const QColor kFailureBorder(0x9E, 0x9E, 0x9E);  // grey 500
 constexpr double kBorderWidth = 4.0;
 constexpr double kOuterRadius = 6.0;
 
@@ -34,7 +33,7 @@ class ResponseBubble : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(m_success ? kSuccessBorder : kFailureBorder, kBorderWidth);
+    QPen pen(m_success ? theme::kGreen : theme::kGrey, kBorderWidth);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     // The stroke lies inside the box, so its centre line is half a border in

@@ -10,15 +10,16 @@
 #include <QTextLayout>
 
 #include "common/debug_log.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7 {
 
 namespace {
 
 // The placeholder's own colours and sizes.
-const QColor kPlaceholderFill(0xE0, 0xE0, 0xE0);  // grey 300
-const QColor kPlaceholderIcon(0x9E, 0x9E, 0x9E);  // grey
 constexpr double kPlaceholderIconSize = 24.0;
 constexpr double kPlaceholderGap = 4.0;
 constexpr double kPlaceholderTextPixels = 10.0;
@@ -49,47 +50,6 @@ QImage grayscaleOf(const QImage& source) {
     }
   }
   return out;
-}
-
-void paintImageOutlineIcon(QPainter& p, const QRectF& r, const QColor& color) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const double u = r.width() / 24.0;
-  QPen pen(color, 2 * u);
-  pen.setJoinStyle(Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(r.left() + 4 * u, r.top() + 4 * u, 16 * u, 16 * u), 2 * u, 2 * u);
-  QPainterPath hills;
-  hills.moveTo(r.left() + 7 * u, r.top() + 16 * u);
-  hills.lineTo(r.left() + 10.5 * u, r.top() + 11.5 * u);
-  hills.lineTo(r.left() + 13 * u, r.top() + 14.5 * u);
-  hills.lineTo(r.left() + 14.5 * u, r.top() + 12.5 * u);
-  hills.lineTo(r.left() + 17 * u, r.top() + 16 * u);
-  hills.closeSubpath();
-  p.setPen(Qt::NoPen);
-  p.setBrush(color);
-  p.drawPath(hills);
-  p.restore();
-}
-
-void paintLockIcon(QPainter& p, const QRectF& r, const QColor& color) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const double u = r.width() / 24.0;
-  QPen pen(color, 2 * u);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  QPainterPath shackle;
-  shackle.moveTo(r.left() + 8 * u, r.top() + 10 * u);
-  shackle.lineTo(r.left() + 8 * u, r.top() + 7 * u);
-  shackle.arcTo(QRectF(r.left() + 8 * u, r.top() + 3 * u, 8 * u, 8 * u), 180, -180);
-  shackle.lineTo(r.left() + 16 * u, r.top() + 10 * u);
-  p.drawPath(shackle);
-  p.setPen(Qt::NoPen);
-  p.setBrush(color);
-  p.drawRoundedRect(QRectF(r.left() + 5 * u, r.top() + 10 * u, 14 * u, 11 * u), 2 * u, 2 * u);
-  p.restore();
 }
 
 // Up to `maxLines` lines wrapped at `width`, the last one elided when more
@@ -319,7 +279,7 @@ void LayoutImageContent::paintInner(QPainter& p, QSizeF box) const {
 
 void LayoutImageContent::paintPlaceholder(QPainter& p, QSizeF box, bool spinner) const {
   const QRectF rect(QPointF(0, 0), box);
-  p.fillRect(rect, kPlaceholderFill);
+  p.fillRect(rect, theme::kGrey300);
   if (spinner) {
     const QRectF r(rect.center().x() - kSpinnerSize / 2, rect.center().y() - kSpinnerSize / 2, kSpinnerSize,
                    kSpinnerSize);
@@ -340,9 +300,9 @@ void LayoutImageContent::paintPlaceholder(QPainter& p, QSizeF box, bool spinner)
   const double textHeight = lines.isEmpty() ? 0.0 : metrics.height() * double(lines.size());
   const double total = kPlaceholderIconSize + (lines.isEmpty() ? 0.0 : kPlaceholderGap + textHeight);
   double top = rect.center().y() - total / 2;
-  paintImageOutlineIcon(p, QRectF(rect.center().x() - kPlaceholderIconSize / 2, top, kPlaceholderIconSize,
-                                  kPlaceholderIconSize),
-                        kPlaceholderIcon);
+  paintGlyph(p, kIconImage,
+             QRectF(rect.center().x() - kPlaceholderIconSize / 2, top, kPlaceholderIconSize, kPlaceholderIconSize),
+             int(kPlaceholderIconSize), theme::kGrey);
   top += kPlaceholderIconSize + kPlaceholderGap;
   p.save();
   p.setFont(font);
@@ -379,8 +339,8 @@ void LayoutImageItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, 
   painter->setPen(Qt::NoPen);
   painter->setBrush(theme::withOpacity(QColor(Qt::black), kBadgeFillOpacity));
   painter->drawEllipse(badge);
-  paintLockIcon(*painter, badge.adjusted(kBadgePadding, kBadgePadding, -kBadgePadding, -kBadgePadding),
-                theme::withOpacity(QColor(Qt::white), kBadgeIconOpacity));
+  paintGlyph(*painter, kIconLock, badge.adjusted(kBadgePadding, kBadgePadding, -kBadgePadding, -kBadgePadding),
+             int(kBadgeIconSize), theme::withOpacity(QColor(Qt::white), kBadgeIconOpacity));
   painter->restore();
 }
 

@@ -11,7 +11,6 @@ namespace brelo::kx7 {
 
 namespace {
 
-const QColor kTextBorderGrey(0x9E, 0x9E, 0x9E);  // grey 500
 constexpr double kTextBorderOpacity = 0.9;
 constexpr double kTextBorderWidth = 1.0;
 constexpr double kTextEditFillOpacity = 0.15;
@@ -52,7 +51,7 @@ void LayoutTextItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, Q
   painter->save();
   if (c.backgroundColor) painter->fillRect(box, toQColor(*c.backgroundColor));
   else if (isEditMode()) painter->fillRect(box, theme::withOpacity(Qt::black, kTextEditFillOpacity));
-  const QColor border = c.borderColor ? toQColor(*c.borderColor) : theme::withOpacity(kTextBorderGrey, kTextBorderOpacity);
+  const QColor border = c.borderColor ? toQColor(*c.borderColor) : theme::withOpacity(theme::kGrey, kTextBorderOpacity);
   painter->setPen(QPen(border, kTextBorderWidth));
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));

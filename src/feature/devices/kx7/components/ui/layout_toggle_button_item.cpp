@@ -10,6 +10,7 @@
 #include "feature/devices/kx7/components/label_color.h"
 #include "feature/devices/kx7/components/ui/button_surface.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7 {
 
@@ -110,7 +111,7 @@ void LayoutToggleButtonItem::paint(QPainter* painter, const QStyleOptionGraphics
   if (isEditMode()) {
     const double r = natural.height() / 2;
     shape.addRoundedRect(natural.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
-    painter->setPen(QPen(theme::withOpacity(theme::kOnSurface, 0.5), 1));
+    painter->setPen(QPen(theme::kOutline, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(shape);
   } else {

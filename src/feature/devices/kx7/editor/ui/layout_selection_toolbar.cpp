@@ -2,55 +2,29 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "feature/devices/kx7/components/ui/button_surface.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
 namespace {
 // A disabled icon is drawn at this opacity of its colour.
 constexpr double kToolbarDisabledOpacity = 0.38;
-constexpr double kToolbarStroke = 1.6;
 
-// The glyphs, drawn in an 18 by 18 box.
-void toolbarPaintIcon(QPainter& p, SelectionToolbarIcon icon, const QRectF& box, const QColor& colour) {
-  const double u = box.width() / 18.0;
-  auto r = [&](double x, double y, double w, double h) { return QRectF(box.x() + x * u, box.y() + y * u, w * u, h * u); };
-  QPen pen(colour, kToolbarStroke * u);
-  pen.setJoinStyle(Qt::RoundJoin);
-  pen.setCapStyle(Qt::RoundCap);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
+// The icon font's glyph for each of the toolbar's icons. The font has one
+// paste glyph, so the filled and the outlined paste share it; the paste
+// button's colours tell a stored clipboard apart.
+ushort toolbarGlyph(SelectionToolbarIcon icon) {
   switch (icon) {
-    case SelectionToolbarIcon::copyOutlined:
-      p.drawRoundedRect(r(6, 5, 9, 11), 1.2 * u, 1.2 * u);
-      p.drawPolyline(QPolygonF{r(3, 12.5, 0, 0).topLeft(), r(3, 2.5, 0, 0).topLeft(), r(11, 2.5, 0, 0).topLeft()});
-      break;
+    case SelectionToolbarIcon::copyOutlined: return kIconContentCopy;
     case SelectionToolbarIcon::pasteOutlined:
-    case SelectionToolbarIcon::pasteFilled: {
-      const QRectF board = r(3.5, 3.5, 11, 12.5);
-      if (icon == SelectionToolbarIcon::pasteFilled) p.setBrush(colour);
-      p.drawRoundedRect(board, 1.4 * u, 1.4 * u);
-      // The clip on top keeps the background colour visible in the filled form.
-      p.setBrush(icon == SelectionToolbarIcon::pasteFilled ? QBrush(colour) : QBrush(Qt::NoBrush));
-      p.drawRoundedRect(r(6.5, 1.8, 5, 3.2), 1 * u, 1 * u);
-      break;
-    }
-    case SelectionToolbarIcon::close:
-      p.drawLine(r(4.5, 4.5, 0, 0).topLeft(), r(13.5, 13.5, 0, 0).topLeft());
-      p.drawLine(r(13.5, 4.5, 0, 0).topLeft(), r(4.5, 13.5, 0, 0).topLeft());
-      break;
-    case SelectionToolbarIcon::deleteOutlined:
-      p.drawLine(r(3, 4.5, 0, 0).topLeft(), r(15, 4.5, 0, 0).topLeft());
-      p.drawPolyline(QPolygonF{r(7, 4.5, 0, 0).topLeft(), r(7, 2.5, 0, 0).topLeft(), r(11, 2.5, 0, 0).topLeft(),
-                               r(11, 4.5, 0, 0).topLeft()});
-      p.drawPolyline(QPolygonF{r(4.5, 4.5, 0, 0).topLeft(), r(5.3, 15.5, 0, 0).topLeft(),
-                               r(12.7, 15.5, 0, 0).topLeft(), r(13.5, 4.5, 0, 0).topLeft()});
-      p.drawLine(r(7.6, 7.5, 0, 0).topLeft(), r(7.6, 12.5, 0, 0).topLeft());
-      p.drawLine(r(10.4, 7.5, 0, 0).topLeft(), r(10.4, 12.5, 0, 0).topLeft());
-      break;
+    case SelectionToolbarIcon::pasteFilled: return kIconContentPaste;
+    case SelectionToolbarIcon::close: return kIconClose;
+    case SelectionToolbarIcon::deleteOutlined: return kIconDeleteOutline;
   }
+  return kIconClose;
 }
 }  // namespace
 
@@ -82,7 +56,7 @@ void LayoutToolbarIconButton::paintEvent(QPaintEvent*) {
   if (isDown()) colour = colour.lighter(130);
   const double size = kToolbarIconSize;
   const QRectF box(area.center().x() - size / 2.0, area.center().y() - size / 2.0, size, size);
-  toolbarPaintIcon(p, m_look.icon, box, colour);
+  paintGlyph(p, toolbarGlyph(m_look.icon), box, kToolbarIconSize, colour);
 }
 
 LayoutSelectionToolbar::LayoutSelectionToolbar(QWidget* parent) : QWidget(parent) {

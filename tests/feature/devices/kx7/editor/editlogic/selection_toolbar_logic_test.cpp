@@ -87,15 +87,15 @@ TEST(SelectionToolbarButtons, PasteCountsAndColours) {
   EXPECT_TRUE(b[1].enabled);
   EXPECT_EQ(b[0].iconColor(), kToolbarLightBlueAccent);
   EXPECT_EQ(b[0].background(), 0x3840C4FFu);  // 22 %
-  EXPECT_EQ(b[1].iconColor(), 0xE669F0AEu);    // active, 90 %
-  EXPECT_EQ(b[1].background(), 0x2469F0AEu);   // 14 %
+  EXPECT_EQ(b[1].iconColor(), 0xE6B2FF59u);    // active, 90 %
+  EXPECT_EQ(b[1].background(), 0x24B2FF59u);   // 14 %
   EXPECT_EQ(b[3].iconColor(), kToolbarRedAccent);
 
   SelectionToolbarInputs many{LayoutSelectionFlash::paste, false, true, 3, true, false};
   b = selectionToolbarButtons(many);
   EXPECT_EQ(b[1].tooltip, QStringLiteral("Paste 3 controls (Ctrl+V)"));
   EXPECT_EQ(b[1].iconColor(), kToolbarLightGreenAccent);  // the flash wins
-  EXPECT_EQ(b[1].background(), 0x3869F0AEu);
+  EXPECT_EQ(b[1].background(), 0x38B2FF59u);
   EXPECT_FALSE(b[0].flashColor);
   EXPECT_FALSE(b[3].enabled);
   EXPECT_EQ(b[3].iconColor(), kToolbarWhite);
