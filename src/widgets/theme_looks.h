@@ -75,4 +75,11 @@ double shadowExtent(const BoxShadow& shadow);
 // The glow of a selected control-panel button: amber 400 at 60 %, blur 8, spread 1.
 BoxShadow selectedButtonGlow();
 
+// A translucent dark grey panel laid over a page (a thin grey border, round
+// corners), such as the input chips' panel of a routing page.
+inline const QColor kTranslucentPanel{0x30, 0x30, 0x30, 0x99};
+inline constexpr int kTranslucentPanelRadius = 12;
+// The outline of a card in a grid of cards (dark grey on the dark surface).
+inline const QColor kCardOutline{0x42, 0x42, 0x42};
+
 }  // namespace brelo::theme

@@ -20,6 +20,7 @@
 #include "widgets/spinner.h"
 #include "widgets/menu_button.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 
@@ -187,7 +188,7 @@ void PortNameChangePage::rebuild() {
     const PortRow& row = m_editor.rows[i];
     auto* card = new QFrame(m_gridHost);
     card->setObjectName(QStringLiteral("kx655PortCard"));
-    card->setStyleSheet(QStringLiteral("#kx655PortCard{border:1px solid #424242;border-radius:8px;}"));
+    card->setStyleSheet(QStringLiteral("#kx655PortCard{border:1px solid %1;border-radius:8px;}").arg(theme::kCardOutline.name()));
     auto* c = new QVBoxLayout(card);
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(row.title(), card);
