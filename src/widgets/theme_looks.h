@@ -85,5 +85,11 @@ BoxShadow selectedButtonGlow();
 // highest, and the faint outline of tiles and canvases.
 inline const QColor kSurfaceContainerHigh{0x2B, 0x2B, 0x2B};
 inline const QColor kOutlineVariant{0xFF, 0xFF, 0xFF, 0x4D};
+// A translucent dark grey panel laid over a page (a thin grey border, round
+// corners), such as the input chips' panel of a routing page.
+inline const QColor kTranslucentPanel{0x30, 0x30, 0x30, 0x99};
+inline constexpr int kTranslucentPanelRadius = 12;
+// The outline of a card in a grid of cards (dark grey on the dark surface).
+inline const QColor kCardOutline{0x42, 0x42, 0x42};
 
 }  // namespace brelo::theme

@@ -132,6 +132,16 @@ std::shared_ptr<Device> kx655SampleMatrix(int switches) {
 }
 
 Registrar kx655Operation({"kx655_operation", QSize(900, 640), [] { return kx655MainPageSample(2, 0); }, {}});
+// One switch: the modes row sits under the chips; one output picked, so the
+// unlink button shows.
+Registrar kx655OperationSingle({"kx655_operation_single", QSize(900, 640), [] {
+  QWidget* w = kx655MainPageSample(1, 0);
+  auto* page = w->findChild<MainPage*>();
+  const auto d = page->controller()->device();
+  d->selectedOutputs().push_back(d->ports()[std::to_string(d->outputList.value(1))]);
+  d->refresh.increment();
+  return w;
+}, {}});
 Registrar kx655Inputs({"kx655_inputs", QSize(900, 640), [] { return kx655MainPageSample(2, 1); }, {}});
 Registrar kx655InputsPortrait({"kx655_inputs_portrait", QSize(600, 900), [] { return kx655MainPageSample(1, 1); }, {}});
 Registrar kx655Outputs({"kx655_outputs", QSize(900, 640), [] { return kx655MainPageSample(2, 2); }, {}});

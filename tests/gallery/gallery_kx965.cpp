@@ -54,6 +54,19 @@ QWidget* kx965MainPageSample(int tab, QSize size) {
 }
 
 Registrar kx965Wall({"kx965_wall", QSize(900, 640), [] { return kx965MainPageSample(0, QSize(900, 640)); }, {}});
+// The second unit of a 4 x 3 cascade: the first unit's nine cells are
+// inactive tiles, this unit's positions 1 to 3 fill the last row.
+Registrar kx965WallCascade({"kx965_wall_cascade", QSize(900, 640), [] {
+  QWidget* nav = kx965MainPageSample(0, QSize(900, 640));
+  Device& d = *nav->findChild<MainPage*>()->controller()->device();
+  for (int g = 1; g <= 4; ++g) {
+    d.settings()[pages::kSplicing]["s_x" + std::to_string(g)] = "3";
+    d.settings()[pages::kSplicing]["s_y" + std::to_string(g)] = "2";
+    d.settings()[pages::kSplicing]["s_g" + std::to_string(g)] = "1";
+  }
+  d.refresh.increment();
+  return nav;
+}, {}});
 Registrar kx965Video({"kx965_video", QSize(900, 640), [] { return kx965MainPageSample(1, QSize(900, 640)); }, {}});
 Registrar kx965Settings({"kx965_settings", QSize(900, 640), [] { return kx965MainPageSample(3, QSize(900, 640)); }, {}});
 Registrar kx965WallTall({"kx965_wall_tall", QSize(480, 800), [] { return kx965MainPageSample(0, QSize(480, 800)); }, {}});

@@ -31,7 +31,7 @@ QPushButton* selectButton(const char* label, QWidget* parent) {
   // A compact text button, not a filled one.
   b->setFlat(true);
   b->setFont(theme::font(theme::kLabelSmall));
-  b->setStyleSheet(QStringLiteral("QPushButton{padding:2px 6px;min-height:0;}"));
+  b->setStyleSheet(QStringLiteral("QPushButton{padding:2px 6px;min-height:0;min-width:0;}"));
   b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
   return b;
 }
@@ -104,6 +104,7 @@ QWidget* KX305FilterDialog::buildPortColumn(int g) {
   auto* col = new QVBoxLayout(column);
   col->setContentsMargins(0, 0, 4, 0);
   auto* header = new QHBoxLayout;
+  header->setSpacing(0);  // the select buttons stand 4 apart
   auto* name = new QLabel(filterGroupHeader(group), column);
   name->setFont(theme::font(theme::kTitleSmall, true));
   header->addWidget(name);

@@ -16,6 +16,7 @@ namespace brelo::kx305 {
 
 namespace input_card_detail {
 constexpr int kInputRadius = 10;
+constexpr int kBandRadius = 8;
 constexpr int kFrame = 4;
 constexpr int kBadge = 22;
 constexpr ushort kTvGlyph = 0xe333;       // tv
@@ -40,12 +41,10 @@ InputCard::InputCard(DevicePtr305 device, Json* tile, Json input, Json* selectio
   m_name->setObjectName(QStringLiteral("kx305InputName"));
   m_name->setFont(theme::font(theme::kBodyLarge));
   m_name->setAlignment(Qt::AlignCenter);
-  QPalette np = m_name->palette();
-  np.setColor(QPalette::WindowText, Qt::white);
-  m_name->setPalette(np);
-  m_name->setAutoFillBackground(true);
-  np.setColor(QPalette::Window, QColor(0, 0, 0, 140));
-  m_name->setPalette(np);
+  // White on a half-transparent black band with rounded corners.
+  m_name->setStyleSheet(QStringLiteral("#kx305InputName{color:white;background:%1;border-radius:%2px;}")
+                            .arg(QColor(0, 0, 0, 140).name(QColor::HexArgb))
+                            .arg(kBandRadius));
   connect(m_name, &LongPressLabel::clicked, this, &InputCard::tap);
   const auto badge = [this](ushort glyph, const QColor& colour, const char* name) {
     auto* b = new QLabel(this);

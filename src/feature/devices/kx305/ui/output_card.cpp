@@ -44,6 +44,22 @@ class WallOutline : public QWidget {
   QList<int> m_cells;
 };
 
+// The card's rounded outline, drawn over its layers so that the preview
+// and the bands, which fill the card to its corners, do not hide its arcs.
+class OutputCardOutline : public QWidget {
+ public:
+  explicit OutputCardOutline(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme::kPrimary, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCardRadius, kCardRadius);
+  }
+};
+
 QLabel* bandLabel(QWidget* parent, const QColor& colour) {
   auto* l = new QLabel(parent);
   l->setFont(theme::font(theme::kBodySmall, true));
@@ -96,6 +112,7 @@ OutputCard::OutputCard(DevicePtr305 device, Json tile, QWidget* parent, StreamVi
   m_video->setText(m_view.videoLine);
   col->addWidget(m_audio);
   col->addWidget(m_video);
+  m_frame = new OutputCardOutline(this);
   layoutChildren();
 }
 
@@ -115,6 +132,8 @@ void OutputCard::layoutChildren() {
   m_bottom->setGeometry(inner.x(), inner.bottom() - h + 1, inner.width(), h);
   m_video->setText(vm.elidedText(m_view.videoLine, Qt::ElideRight, inner.width() - 16));
   m_audio->setText(vm.elidedText(m_view.audioLine, Qt::ElideRight, inner.width() - 16));
+  m_frame->setGeometry(rect());
+  m_frame->raise();
   // The rounded shape clips every layer.
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
@@ -127,9 +146,6 @@ void OutputCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), theme::kPrimaryContainer);
-  p.setPen(QPen(theme::kPrimary, 2));
-  p.setBrush(Qt::NoBrush);
-  p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kCardRadius, kCardRadius);
 }
 
 void OutputCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -43,6 +43,7 @@ class OutputCard : public QWidget {
   OutputCardView m_view;
   QWidget* m_preview = nullptr;
   QWidget* m_outline = nullptr;
+  QWidget* m_frame = nullptr;  // the outline, over every layer
   LongPressLabel* m_name;
   QWidget* m_bottom;
   QLabel* m_audio;

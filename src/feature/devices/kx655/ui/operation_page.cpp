@@ -34,7 +34,7 @@
 #include "widgets/page_controls/control_style.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/theme.h"
-#include "widgets/icon_font.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
 
 namespace brelo::kx655 {
@@ -50,8 +50,6 @@ constexpr int kBadgeInset = 4;
 // An output chip's box; its preview is as wide.
 constexpr int kOutputChipWidth = 160;
 constexpr int kChipIcon = 16;
-constexpr ushort kTvGlyph = 0xe333;
-constexpr ushort kHollowCircleGlyph = 0xe836;  // radio_button_unchecked
 constexpr int kWideScreen = 600;
 constexpr int kChipGap = 4;
 constexpr int kPanelWidth = 240;
@@ -221,8 +219,10 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
     : TabPage(std::move(device), parent), m_cache(cache) {
   setObjectName(QStringLiteral("kx655OperationPage"));
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
+  // The modes row runs across the full width; the rest keeps the page margin.
+  col->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
   auto* header = new QHBoxLayout;
+  header->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, 0);
   auto* title = new QLabel(QStringLiteral("Select Output"), this);
   title->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(title);
@@ -238,7 +238,7 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
   connect(m_unlink, &QPushButton::clicked, this,
           [this] { startDetached(unlink(this, this->device()), QStringLiteral("KX655 unlink")); });
   m_selectAll = new QPushButton(this);
-  m_selectAll->setIcon(glyphIcon(kIconSelectAll, QColor(0x9E, 0x9E, 0x9E), kHeaderIconSize));
+  m_selectAll->setIcon(glyphIcon(kIconSelectAll, theme::kGrey, kHeaderIconSize));
   m_selectAll->setIconSize(QSize(kHeaderIconSize, kHeaderIconSize));
   m_selectAll->setObjectName(QStringLiteral("kx655SelectAll"));
   m_selectAll->setToolTip(QStringLiteral("Select all"));
@@ -249,12 +249,14 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
   header->addWidget(m_selectAll);
   col->addLayout(header);
   auto* row = new QHBoxLayout;
+  row->setContentsMargins(theme::kSpacingSmall, 0, theme::kSpacingSmall, 0);
   row->setSpacing(theme::kSpacingSmall);
   row->addWidget(chipArea(this, &m_outputHost, true), 1);
   m_inputPanel = new QFrame(this);
   m_inputPanel->setObjectName(QStringLiteral("kx655InputPanel"));
-  m_inputPanel->setStyleSheet(QStringLiteral("#kx655InputPanel{background:rgba(48,48,48,0.6);border:1px solid grey;"
-                                             "border-radius:12px;}"));
+  m_inputPanel->setStyleSheet(QStringLiteral("#kx655InputPanel{background:%1;border:1px solid %2;border-radius:%3px;}")
+                                  .arg(theme::kTranslucentPanel.name(QColor::HexArgb), theme::kGrey.name())
+                                  .arg(theme::kTranslucentPanelRadius));
   auto* panel = new QVBoxLayout(m_inputPanel);
   panel->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
   // The input column is one chip wide: its chips keep their own widths.
@@ -262,6 +264,11 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
   row->addWidget(m_inputPanel, 0, Qt::AlignTop);
   col->addLayout(row, 1);
   m_modes = new ModesRow(this->device(), this);
+  // The row sits on the primary container colour.
+  m_modes->setAttribute(Qt::WA_StyledBackground);
+  m_modes->setStyleSheet(QStringLiteral("#kx655ModesRow, #kx655ModesRow > QScrollArea, #kx655ModesRow > QScrollArea > QWidget,"
+                                        " #kx655ModesRow > QScrollArea > QWidget > QWidget {background:%1;}")
+                             .arg(theme::kPrimaryContainer.name()));
   col->addWidget(m_modes);
   begin();
 }
@@ -350,7 +357,7 @@ void OperationPage::redraw() {
     auto onSelected = [this, key](bool, int, const QString&, const DriverPtr&) {
       tapOutput(*device(), device()->ports()[std::to_string(key)]);
     };
-    auto* chip = new SwitchChip(key, glyphIcon(kTvGlyph, theme::kPrimary, kChipIcon), theme::kPrimary,
+    auto* chip = new SwitchChip(key, glyphIcon(kIconTv, theme::kPrimary, kChipIcon), theme::kPrimary,
                                 d->getPortName(entry), connected, picked(*d, entry), onSelected,
                                 QString::fromLatin1(keys::kOutPort), driver, m_outputHost);
     chip->setObjectName(QStringLiteral("kx655OutChip%1").arg(key));
@@ -371,7 +378,7 @@ void OperationPage::redraw() {
     auto onSelected = [this, key](bool, int, const QString&, const DriverPtr&) {
       startDetached(routeTo(this, device(), device()->ports()[std::to_string(key)]), QStringLiteral("KX655 route"));
     };
-    auto* chip = new SwitchChip(key, glyphIcon(kHollowCircleGlyph, theme::kWarning, kChipIcon), theme::kWarning,
+    auto* chip = new SwitchChip(key, glyphIcon(kIconRadioButtonUnchecked, theme::kWarning, kChipIcon), theme::kWarning,
                                 d->getPortName(entry), QString(), false, onSelected, QString::fromLatin1(keys::kInPort),
                                 driver, m_inputHost);
     chip->setObjectName(QStringLiteral("kx655InChip%1").arg(key));

@@ -19,7 +19,9 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
 #include "widgets/menu_button.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 
@@ -187,7 +189,7 @@ void PortNameChangePage::rebuild() {
     const PortRow& row = m_editor.rows[i];
     auto* card = new QFrame(m_gridHost);
     card->setObjectName(QStringLiteral("kx655PortCard"));
-    card->setStyleSheet(QStringLiteral("#kx655PortCard{border:1px solid #424242;border-radius:8px;}"));
+    card->setStyleSheet(QStringLiteral("#kx655PortCard{border:1px solid %1;border-radius:8px;}").arg(theme::kCardOutline.name()));
     auto* c = new QVBoxLayout(card);
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(row.title(), card);
@@ -201,15 +203,15 @@ void PortNameChangePage::rebuild() {
     type->setLayoutDirection(Qt::RightToLeft);
     type->setIcon(glyphIcon(kIconArrowDropDown, Qt::black, 18));
     type->setIconSize(QSize(18, 18));
-    type->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:black;border-radius:10px;padding:2px 10px;}")
-                            .arg(portTypeColour(row.label).name()));
+    // A pill: its corners are half its height round.
+    const QString tagStyle = QStringLiteral("QToolButton{background:%1;color:black;border-radius:%2px;padding:2px 10px;}");
+    type->setStyleSheet(tagStyle.arg(portTypeColour(row.label).name()).arg(0));
+    type->setFixedHeight(type->sizeHint().height());
+    type->setStyleSheet(tagStyle.arg(portTypeColour(row.label).name()).arg(type->height() / 2));
     connect(type, &QToolButton::clicked, this,
             [this, i] { startDetached(chooseType(i), QStringLiteral("KX655 port type")); });
     head->addWidget(type);
     c->addLayout(head);
-    auto* nameLabel = new QLabel(QString::fromLatin1(kNameLabel), card);
-    nameLabel->setFont(theme::font(theme::kLabelMedium));
-    c->addWidget(nameLabel);
     auto* name = new QLineEdit(row.name, card);
     name->setObjectName(QStringLiteral("kx655PortName%1").arg(i));
     // A long name shows from its start, not scrolled to its tail.
@@ -219,7 +221,11 @@ void PortNameChangePage::rebuild() {
       m_editor.validate();
       rebuild();
     });
-    c->addWidget(name);
+    // The theme's outlined field, labelled "Name", its outline red while the
+    // name is too long.
+    FieldFrame* field = styledField(theme::FieldStyle::outlined, QString::fromLatin1(kNameLabel), name, card);
+    field->setError(row.tooLong);
+    c->addWidget(field);
     if (row.tooLong) {
       auto* error = new QLabel(QString::fromLatin1(kTooLong), card);
       QPalette p = error->palette();

@@ -1,5 +1,6 @@
 #include "feature/devices/kx655/ui/status_page.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,6 @@ constexpr FilterEntry kFilterEntries[] = {{"All", filter_modes::kAll},
                                           {"Outputs", filter_modes::kOutput},
                                           {"Management", filter_modes::kMgmt}};
 constexpr int kBadgeHeight = 80;
-const QColor kMgmtGrey{0x9E, 0x9E, 0x9E};
 
 QString filterModeOf(const Device& d) {
   const Json& options = d.settings().contains(keys::kOptions) ? d.settings()[keys::kOptions] : Json();
@@ -49,7 +49,7 @@ constexpr int kArrowIconSize = 20;
 QWidget* roleBadge(const QString& role, QWidget* parent) {
   const bool in = role == QLatin1String(kinds::kInput);
   const bool out = role == QLatin1String(kinds::kOutput);
-  const QColor colour = in ? theme::kWarning : out ? theme::kPrimary : kMgmtGrey;
+  const QColor colour = in ? theme::kWarning : out ? theme::kPrimary : theme::kGrey;
   auto* badge = new QWidget(parent);
   badge->setObjectName(QStringLiteral("kx655RoleBadge"));
   badge->setFixedSize(72, kBadgeHeight);
@@ -134,7 +134,9 @@ void StatusPage::redraw() {
     line->addWidget(roleBadge(role, row));
     auto* text = new QVBoxLayout;
     auto* name = new QLabel(d->getPortName(entry), row);
-    name->setFont(theme::font(theme::kBodyLarge, true));
+    QFont nameFont = theme::font(theme::kBodyLarge);
+    nameFont.setWeight(QFont::Medium);
+    name->setFont(nameFont);
     text->addWidget(name);
     // A double arrow pointing right for an input, left for any other role.
     auto* second = new QHBoxLayout;

@@ -22,8 +22,8 @@ namespace brelo::kx799 {
 
 namespace kx799_tab_ui_detail {
 
-inline const QColor kRule{0x9E, 0x9E, 0x9E};
-inline const QColor kSourceText = kRule;
+inline const QColor& kRule = theme::kGrey;
+inline const QColor& kSourceText = theme::kGrey;
 inline const QColor kCecOnColour = theme::kOnline;
 inline const QColor kCecOffColour = theme::kError;
 inline constexpr int kRowCount = kPortCount + 1;
@@ -240,7 +240,8 @@ RowControls AudioPage::buildRow(int i, QHBoxLayout* row) {
     if (all) {
       QComboBox* onOff = combo(onOffItems(), -1);
       onOff->setMinimumContentsLength(1);
-      onOff->setStyleSheet(QStringLiteral("QComboBox{padding:4px 4px;}"));
+      // A small arrow: the theme's drop-down arrow at 18 of its 24 units.
+      onOff->setStyleSheet(QStringLiteral("QComboBox{padding:4px 4px;} QComboBox::down-arrow{width:8px;height:5px;}"));
       connect(onOff, &QComboBox::activated, this, [this, onOff, w](int index) {
         startDetached(m_state.setSwitch(w, audio::kAllOutputs, onOff->itemData(index).toInt() == 1),
                       QStringLiteral("KX799 audio all"));
@@ -248,7 +249,9 @@ RowControls AudioPage::buildRow(int i, QHBoxLayout* row) {
       rc.allOnOff << onOff;
       cell->addWidget(onOff);
     } else {
+      // Three switches side by side: three quarters of their normal size.
       auto* sw = new ToggleSwitch;
+      sw->setCompact(true);
       sw->setChecked(m_state.rowSwitch(w, i));
       connect(sw, &QCheckBox::clicked, this,
               [this, w, i](bool on) { startDetached(m_state.setSwitch(w, i, on), QStringLiteral("KX799 audio switch")); });

@@ -38,6 +38,7 @@
 #include "services/stream/fake_media_backend.h"
 #include "services/stream/stream_test_images.h"
 #include "support/fake_app_shell.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
@@ -355,6 +356,13 @@ TEST(Kx655Pages, PortManagementSavesANameAndRebuildsTheTable) {
   startDetached(editor->save(), QStringLiteral("save"));
   ASSERT_TRUE(test::waitUntil([&] { return last->has_value(); }));
   EXPECT_EQ(**last, PortEditor::SaveResult::Outcome::tooLong);
+  // Only the name that is too long has its field's outline in the error colour.
+  for (int i : {2, 3}) {
+    auto* frame = qobject_cast<FieldFrame*>(editor->nameFields()[i]->parentWidget());
+    ASSERT_NE(frame, nullptr) << i;
+    EXPECT_EQ(frame->label(), "Name");
+    EXPECT_EQ(frame->hasError(), i == 3) << i;
+  }
   editor->nameFields()[3]->setText("  Lectern  ");
   last->reset();
   startDetached(editor->save(), QStringLiteral("save"));

@@ -27,6 +27,8 @@
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/preset_modal.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 using namespace brelo;
 using namespace brelo::kx799;
@@ -111,11 +113,21 @@ TEST(Kx799Pages, EveryTabSendsItsLinesOverHttpAndThenOverTcp) {
   ASSERT_TRUE(b.afterRedraw(video, [&] { Q_EMIT video->rows()[2].first->activated(4); }));
   EXPECT_EQ(video->rows()[2].first->currentText(), "Input5");
   EXPECT_EQ(video->rows()[8].first->currentIndex(), -1) << "the All row shows no value";
+  // The opened list marks the current input white on blue, the others not.
+  QComboBox* route = video->rows()[2].first;
+  for (int k = 0; k < route->count(); ++k) {
+    const bool current = k == route->currentIndex();
+    EXPECT_EQ(route->itemData(k, Qt::BackgroundRole).value<QColor>(), current ? theme::kPrimary : QColor()) << k;
+    if (current) EXPECT_EQ(route->itemData(k, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+  }
   ASSERT_TRUE(b.fake.waitForRequests(1));
 
   auto* audio = b.tab<AudioPage>(1);
   ASSERT_TRUE(audio);
   QCheckBox* arc4 = audio->rows()[3].switches[2];
+  // Three switches share the fourth column at three quarters of their size.
+  ASSERT_EQ(audio->rows()[3].switches.size(), 3);
+  for (QCheckBox* sw : audio->rows()[3].switches) EXPECT_TRUE(qobject_cast<ToggleSwitch*>(sw)->isCompact());
   EXPECT_FALSE(arc4->isChecked());
   arc4->click();
   ASSERT_TRUE(b.fake.waitForRequests(2));

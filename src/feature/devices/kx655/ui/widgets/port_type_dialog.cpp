@@ -15,7 +15,6 @@ namespace brelo::kx655 {
 namespace {
 
 constexpr int kMarkSize = 20;
-const QColor kMgmtGrey{0x9E, 0x9E, 0x9E};
 
 QIcon circleMark(const QColor& colour) {
   const qreal ratio = 2.0;
@@ -35,7 +34,7 @@ QIcon circleMark(const QColor& colour) {
 QColor portTypeColour(const QString& label) {
   if (label == QLatin1String("Input")) return theme::kWarning;
   if (label == QLatin1String("Output")) return theme::kPrimary;
-  return kMgmtGrey;
+  return theme::kGrey;
 }
 
 PortTypeDialog::PortTypeDialog(int portNumber, QWidget* parent) : QDialog(parent) {
