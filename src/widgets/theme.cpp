@@ -55,6 +55,33 @@ QString dropDownArrowFile(const QColor& colour, const QString& name) {
   }
   return path;
 }
+
+// The tick inside a ticked check box, drawn once into the same folder: a style
+// sheet that fills the box must draw its mark too.
+QString checkMarkFile(const QColor& colour) {
+  static QTemporaryDir dir;
+  if (!dir.isValid()) return {};
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("check-mark.png"));
+  if (QFile::exists(path)) return path;
+  for (const int scale : {1, 2}) {
+    QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    QPainterPath tick;
+    tick.moveTo(3.5, 8.5);
+    tick.lineTo(6.5, 11.5);
+    tick.lineTo(12.5, 4.5);
+    p.drawPath(tick);
+    p.end();
+    const QString file = scale == 1 ? path : QDir(dir.path()).filePath(QStringLiteral("check-mark@2x.png"));
+    if (!image.save(file)) return {};
+  }
+  return path;
+}
 }  // namespace
 
 double textScaleCompensation(double systemScale) {
@@ -245,6 +272,8 @@ QString styleSheet() {
                       "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
                       " fx:0.5, fy:0.5, stop:0 %1, stop:0.55 %1, stop:0.6 transparent); border-color: %1; }\n")
            .arg(cssColour(s.primary));
+  const QString tick = checkMarkFile(s.onPrimary);
+  if (!tick.isEmpty()) q += QStringLiteral("QCheckBox::indicator:checked { image: url(\"%1\"); }\n").arg(tick);
   q += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n")
            .arg(cssColour(withOpacity(s.primary, 0.3)));
   q += QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }\n").arg(cssColour(s.primary));
