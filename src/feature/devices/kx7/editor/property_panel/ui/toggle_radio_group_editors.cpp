@@ -36,10 +36,8 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
     p.stateValues = Patch<QStringList>::set(parseStateLines(vg->text()));
     s->updateToggleGroup(p);
   };
-  v->addWidget(caption(text(property_panel_text::kSegmentLabels), card));
-  growingTextArea(v, card, QStringLiteral("tg_labels"), labels, 2, 8, write);
-  v->addWidget(caption(text(property_panel_text::kSegmentValues), card));
-  growingTextArea(v, card, QStringLiteral("tg_values"), values, 2, 8, write);
+  framePanelField(v, growingTextArea(v, card, QStringLiteral("tg_labels"), labels, 2, 8, write), text(property_panel_text::kSegmentLabels));
+  framePanelField(v, growingTextArea(v, card, QStringLiteral("tg_values"), values, 2, 8, write), text(property_panel_text::kSegmentValues));
   VariablePickerField* variable =
       variablePicker(v, card, in, property_panel_text::kBoundVariableSelection, property_panel_text::kBoundVariableNote, true, true, tg->variableId,
                      [s, read](const std::optional<QString>& value) {
