@@ -25,7 +25,7 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   QWidget* card = editorCard(text(property_panel_text::kImage), ctx.parent);
   addHeadingHelp(card, help::kImageTitle, help::kImageMessage);
   QVBoxLayout* v = column(card);
-  framePanelField(v, textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
+  framePanelField(v, textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 2,
            [s, update](const QString& text) {
              if (s) s->forgetProbedImageSize();
              ImagePatch p;
