@@ -119,6 +119,7 @@ inline constexpr ushort kIconKitchen = 0xeb47;               // kitchen (a refri
 inline constexpr ushort kIconLightbulb = 0xe0f0;             // lightbulb
 inline constexpr ushort kIconLocalBar = 0xe540;              // local_bar
 inline constexpr ushort kIconOutdoorGrill = 0xea47;          // outdoor_grill
+inline constexpr ushort kIconRadioButtonChecked = 0xe837;    // radio_button_checked (a dot in a circle)
 inline constexpr ushort kIconRadioButtonUnchecked = 0xe836;  // radio_button_unchecked (a circle)
 inline constexpr ushort kIconWc = 0xe63d;                    // wc (a toilet sign)
 inline constexpr ushort kIconWeekend = 0xe16b;               // weekend (a sofa)

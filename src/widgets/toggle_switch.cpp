@@ -38,7 +38,10 @@ void ToggleSwitch::setCompact(bool compact) {
 
 void ToggleSwitch::setTrackAtEnd(bool atEnd) {
   m_trackAtEnd = atEnd;
-  setSizePolicy(atEnd ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QSizePolicy policy(atEnd ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(wrapsText());
+  setSizePolicy(policy);
+  updateGeometry();
   update();
 }
 
@@ -71,7 +74,28 @@ QSize ToggleSwitch::sizeHint() const {
   return size;
 }
 
-QSize ToggleSwitch::minimumSizeHint() const { return sizeHint(); }
+QSize ToggleSwitch::minimumSizeHint() const {
+  if (!wrapsText()) return sizeHint();
+  // Room for the track and a few characters; the title wraps below that.
+  const int least = trackSpan() + fontMetrics().averageCharWidth() * 6;
+  return {least, heightForWidth(least)};
+}
+
+int ToggleSwitch::trackSpan() const {
+  const theme::SwitchLook look = scaled(scale());
+  const int halo = (look.stateLayer - look.track.height()) / 2;
+  return look.track.width() + 2 * halo + look.labelGap;
+}
+
+bool ToggleSwitch::hasHeightForWidth() const { return wrapsText(); }
+
+int ToggleSwitch::heightForWidth(int width) const {
+  const theme::SwitchLook look = scaled(scale());
+  if (!wrapsText()) return sizeHint().height();
+  const int textWidth = std::max(1, width - trackSpan());
+  const QRect text = fontMetrics().boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, this->text());
+  return std::max(look.stateLayer, text.height());
+}
 
 QRect ToggleSwitch::trackRect() const {
   const theme::SwitchLook look = scaled(scale());
@@ -141,8 +165,11 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     if (m_trackAtEnd) textRect.setRight(int(track.left()) - halo - look.labelGap);
     else textRect.setLeft(int(track.right()) + halo + look.labelGap);
     p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+    if (m_trackAtEnd)
+      p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
+    else
+      p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                 fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
   }
 }
 

@@ -29,6 +29,9 @@ class ToggleSwitch : public QCheckBox {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // A title before the track wraps at the row's width rather than being cut.
+  bool hasHeightForWidth() const override;
+  int heightForWidth(int width) const override;
   // Where the track is drawn, in the widget's coordinates.
   QRect trackRect() const;
 
@@ -40,6 +43,9 @@ class ToggleSwitch : public QCheckBox {
 
  private:
   double scale() const { return m_compact ? 0.75 : 1.0; }
+  bool wrapsText() const { return m_trackAtEnd && !text().isEmpty(); }
+  // The room of the track and its halo, with the gap to the text.
+  int trackSpan() const;
   QColor m_accent;
   QColor m_onThumb;
   bool m_compact = false;

@@ -14,6 +14,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/panel_confirm_dialog.h"
 #include "feature/devices/kx7/models/components/button_component.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx7 {
 namespace property_panel_widget_test {
@@ -210,6 +211,26 @@ TEST_F(ButtonCard, TypedTextIsNeverUndoneByTheRoundTrip) {
   QTest::keyClicks(size, "0.5");
   EXPECT_EQ(size->text(), "0.5");
   EXPECT_EQ(current->fontSize, 0.5);
+}
+
+// Each field carries its name on its own dense outline, with no caption of
+// the same text left above it.
+TEST_F(ButtonCard, FieldsAreDenseOutlinedWithTheirLabelOnTheOutline) {
+  QStringList captions;
+  for (QLabel* l : panel.findChildren<QLabel*>())
+    if (l->isVisible()) captions << l->text();
+  for (const char* name : {"X", "Y", "Width", "Height", "Text", "Border Radius"}) {
+    SCOPED_TRACE(name);
+    QLineEdit* edit = field(name);
+    ASSERT_TRUE(edit);
+    auto* frame = qobject_cast<FieldFrame*>(edit->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense);
+    EXPECT_EQ(frame->label(), QString::fromLatin1(name));
+    // On the outline over a value; resting inside an empty field (the text).
+    EXPECT_EQ(frame->labelFloats(), !edit->text().isEmpty());
+    EXPECT_FALSE(captions.contains(QString::fromLatin1(name)));
+  }
 }
 
 TEST_F(ButtonCard, BorderRadiusIsWrittenOnSubmitAndOnlyWhenUsable) {

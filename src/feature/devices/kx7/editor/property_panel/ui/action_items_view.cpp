@@ -233,14 +233,13 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   v->addLayout(header);
   connect(remove, &QToolButton::clicked, this, [e, i] { e->removeItem(i); });
 
-  v->addWidget(caption(text(action_items_text::kMenuLabel), frame));
   auto* label = new QLineEdit(frame);
   label->setObjectName(text(action_items_text::kMenuLabel));
   label->setAccessibleName(text(action_items_text::kMenuLabel));
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   bindField(label, state.controller(actionItemLabelKey(e->componentId(), i)));
   connect(label, &QLineEdit::textEdited, this, [e, i](const QString& t) { e->editLabel(i, t); });
-  v->addWidget(label);
+  v->addWidget(panelField(text(action_items_text::kMenuLabel), label, frame));
 
   v->addWidget(caption(text(action_items_text::kActionType), frame));
   QList<ActionChoice> kinds;
@@ -270,14 +269,13 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
         v->addWidget(card.warning);
       }
       const QString fieldLabel = choices ? text(action_items_text::kOrTypeAValue) : e->options().variableValueFieldLabel;
-      v->addWidget(caption(fieldLabel, frame));
       auto* value = new QLineEdit(frame);
       value->setObjectName(QStringLiteral("actionItemValue"));
       value->setAccessibleName(fieldLabel);
       value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       bindField(value, state.controller(actionItemValueKey(e->componentId(), i)));
       connect(value, &QLineEdit::textEdited, this, [e, i](const QString& t) { e->typeValue(i, t); });
-      v->addWidget(value);
+      v->addWidget(panelField(fieldLabel, value, frame));
       break;
     }
     case ActionItemKind::command: {

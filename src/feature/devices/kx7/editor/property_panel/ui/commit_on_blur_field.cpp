@@ -59,22 +59,14 @@ void CommitOnBlurLineEdit::focusOutEvent(QFocusEvent* event) {
 
 QWidget* commitOnBlurNumberField(FieldController* controller, const QString& label, std::function<void()> onCommit,
                                  std::function<void()> onFocusGained, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* v = new QVBoxLayout(box);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(2);
-  auto* caption = new QLabel(label, box);
-  caption->setFont(theme::font(theme::kLabelSmall));
-  auto* edit = new CommitOnBlurLineEdit(std::move(onCommit), std::move(onFocusGained), box);
+  auto* edit = new CommitOnBlurLineEdit(std::move(onCommit), std::move(onFocusGained), parent);
   edit->setObjectName(label);
   edit->setAccessibleName(label);
   edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   edit->setMinimumWidth(0);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   bindField(edit, controller);
-  v->addWidget(caption);
-  v->addWidget(edit);
-  return box;
+  return panel_ui::panelField(label, edit, parent);
 }
 
 }  // namespace brelo::kx7

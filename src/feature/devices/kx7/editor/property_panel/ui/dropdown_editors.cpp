@@ -14,23 +14,21 @@ namespace {
 void addListFields(const EditorContext& ctx, QVBoxLayout* v, QWidget* card, const QString& prefix, const QString& id,
                    const QStringList& options, const std::optional<QStringList>& labels,
                    std::function<void(const DropdownPatch&)> update) {
-  v->addWidget(caption(text(property_panel_text::kOptionsPipe), card));
-  textArea(v, card, prefix + QStringLiteral("_options_") + id,
+  framePanelField(v, textArea(v, card, prefix + QStringLiteral("_options_") + id,
            ctx.state->ensureController(prefix + QStringLiteral("_options_") + id, options.join(QLatin1Char('|'))), 2,
            [update](const QString& text) {
              DropdownPatch p;
              p.options = Patch<QStringList>::set(parsePipeSeparatedValues(text));
              update(p);
-           });
-  v->addWidget(caption(text(property_panel_text::kDisplayLabelsPipe), card));
-  textArea(v, card, prefix + QStringLiteral("_displayLabels_") + id,
+           }), text(property_panel_text::kOptionsPipe));
+  framePanelField(v, textArea(v, card, prefix + QStringLiteral("_displayLabels_") + id,
            ctx.state->ensureController(prefix + QStringLiteral("_displayLabels_") + id,
                                        labels ? labels->join(QLatin1Char('|')) : QString()),
            2, [update](const QString& text) {
              DropdownPatch p;
              p.displayLabels = displayLabelsFromText(text);
              update(p);
-           });
+           }), text(property_panel_text::kDisplayLabelsPipe));
 }
 
 }  // namespace

@@ -294,7 +294,6 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
   }
 
   v->addWidget(filterField(state->macroFilter(), kMacroFilterHint, c));
-  v->addWidget(caption(text(group_editor_text::kMacro), c));
   auto* macro = new QComboBox(c);
   macro->setObjectName(text(group_editor_text::kMacro));
   macro->setAccessibleName(macro->objectName());
@@ -309,7 +308,7 @@ QWidget* buildGroupCommandCard(const GroupCardContext& ctx) {
     if (s) GroupSettingsForm(*s).chooseMacro(group, value.isValid() ? std::optional<QString>(value.toString())
                                                                     : std::nullopt);
   });
-  v->addWidget(macro);
+  v->addWidget(panelField(text(group_editor_text::kMacro), macro, c));
   return c;
 }
 

@@ -25,15 +25,14 @@ QWidget* buildImageProperties(const EditorContext& ctx) {
   QWidget* card = editorCard(text(property_panel_text::kImage), ctx.parent);
   addHeadingHelp(card, help::kImageTitle, help::kImageMessage);
   QVBoxLayout* v = column(card);
-  v->addWidget(caption(text(property_panel_text::kImageUrl), card));
-  textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 3,
+  framePanelField(v, textArea(v, card, QStringLiteral("img_url"), state->controller(QStringLiteral("img_url")), 2,
            [s, update](const QString& text) {
              if (s) s->forgetProbedImageSize();
              ImagePatch p;
              p.imagePath = Patch<QString>::set(text.trimmed());
              p.imageSource = Patch<ImageSource>::set(ImageSource::online);
              update(p);
-           });
+           }), text(property_panel_text::kImageUrl));
   QLabel* source = note(QString(), card);
   v->addWidget(source);
   QLabel* previewCaption = caption(text(kImagePreviewCaption), card);

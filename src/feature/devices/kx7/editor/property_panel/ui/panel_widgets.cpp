@@ -27,6 +27,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
 #include "widgets/elided_label.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
@@ -201,6 +202,21 @@ QLabel* caption(const QString& text, QWidget* parent) {
   return l;
 }
 
+FieldFrame* panelField(const QString& label, QWidget* editor, QWidget* parent) {
+  FieldFrame* frame = styledField(theme::FieldStyle::outlinedDense, label, editor, parent);
+  frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  return frame;
+}
+
+FieldFrame* framePanelField(QVBoxLayout* into, QWidget* editor, const QString& label) {
+  const int at = into->indexOf(editor);
+  QWidget* parent = editor->parentWidget();
+  into->removeWidget(editor);
+  FieldFrame* frame = panelField(label, editor, parent);
+  into->insertWidget(at < 0 ? into->count() : at, frame);
+  return frame;
+}
+
 QWidget* labelledCell(const QString& label, QWidget* field, QWidget* parent) {
   auto* cell = new QWidget(parent);
   cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -293,7 +309,6 @@ QLabel* note(const QString& text, QWidget* parent, int maxLines) {
 
 QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
                      std::function<void()> onEdited) {
-  into->addWidget(caption(label, parent));
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(label);
   edit->setAccessibleName(label);
@@ -301,13 +316,12 @@ QLineEdit* lineField(QVBoxLayout* into, QWidget* parent, const QString& label, F
   bindField(edit, field);
   edit->setCursorPosition(0);  // a long text shows its start
   if (onEdited) QObject::connect(edit, &QLineEdit::textEdited, edit, [onEdited](const QString&) { onEdited(); });
-  into->addWidget(edit);
+  into->addWidget(panelField(label, edit, parent));
   return edit;
 }
 
 QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* field,
                                int lines, std::function<void()> onEdited) {
-  into->addWidget(caption(label, parent));
   auto* edit = new QPlainTextEdit(parent);
   edit->setObjectName(label);
   edit->setAccessibleName(label);
@@ -327,7 +341,7 @@ QPlainTextEdit* multiLineField(QVBoxLayout* into, QWidget* parent, const QString
       if (edit->toPlainText() != t) edit->setPlainText(t);
     });
   }
-  into->addWidget(edit);
+  into->addWidget(panelField(label, edit, parent));
   return edit;
 }
 
@@ -384,9 +398,11 @@ QComboBox* makeCombo(QWidget* parent, const QString& label, const std::vector<En
 
 QComboBox* comboField(QVBoxLayout* into, QWidget* parent, const QString& label, const std::vector<Entry>& entries,
                       const std::optional<QString>& current, std::function<void(const std::optional<QString>&)> onChoose) {
-  if (!label.isEmpty()) into->addWidget(caption(label, parent));
   QComboBox* combo = makeCombo(parent, label, entries, current, std::move(onChoose));
-  into->addWidget(combo);
+  if (label.isEmpty())
+    into->addWidget(combo);
+  else
+    into->addWidget(panelField(label, combo, parent));
   return combo;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "feature/devices/kx7/editor/property_panel/variable_picker_scope.h"
+#include "widgets/field_frame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -59,6 +60,11 @@ QCheckBox* switchBox(const QString& text, QWidget* parent);
 // A bold card or section title; a long one wraps.
 QLabel* heading(const QString& text, QWidget* parent);
 QLabel* caption(const QString& text, QWidget* parent);
+// `editor` (a line, a text area or a list) in the panel's field look: the
+// dense outline with the label resting in it and floating onto the outline.
+FieldFrame* panelField(const QString& label, QWidget* editor, QWidget* parent);
+// Puts `editor`, already in `into`, into that frame at its place.
+FieldFrame* framePanelField(QVBoxLayout* into, QWidget* editor, const QString& label);
 // `field` under its label as one cell of a row of fields.
 QWidget* labelledCell(const QString& label, QWidget* field, QWidget* parent);
 // The bin that removes one entry, in `colour`, with its tooltip.

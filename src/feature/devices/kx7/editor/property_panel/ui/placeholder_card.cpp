@@ -30,7 +30,7 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
   if (ph->placeholderParseError && !ph->placeholderParseError->isEmpty()) {
     auto* error = note(*ph->placeholderParseError, card);
     QPalette p = error->palette();
-    p.setColor(QPalette::WindowText, theme::kWarning);
+    p.setColor(QPalette::WindowText, kAmber);
     error->setPalette(p);
     error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(error);

@@ -497,8 +497,6 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   // Group Info: the name writes on Enter as typed; "Save changes" trims it.
   QWidget* info = card(text(property_panel_text::kGroupInfo), parent);
   auto* infoColumn = static_cast<QVBoxLayout*>(info->layout());
-  auto* nameCaption = new QLabel(text(property_panel_text::kGroupName), info);
-  nameCaption->setFont(theme::font(theme::kLabelSmall));
   auto* name = new QLineEdit(info);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   name->setObjectName(text(property_panel_text::kGroupName));
@@ -507,8 +505,7 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
   connect(name, &QLineEdit::returnPressed, info, [s, nameField = QPointer<FieldController>(nameField)] {
     if (s) s->updateGroupName(nameField ? nameField->text() : QString());
   });
-  infoColumn->addWidget(nameCaption);
-  infoColumn->addWidget(name);
+  infoColumn->addWidget(panelField(text(property_panel_text::kGroupName), name, info));
   const double cellW = members.isEmpty() ? 100.0 : members.first()->width;
   const double cellH = members.isEmpty() ? 50.0 : members.first()->height;
   const qsizetype cells = group->componentIds ? group->componentIds->size() : 0;

@@ -141,18 +141,15 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
 
   // Player tuning: a preset, or options of the player's allow-list only.
   v->addWidget(helpLabel(property_panel_text::kStreamTuning, help::kStreamTuningTitle, help::kStreamTuningMessage, card));
-  v->addWidget(caption(text(property_panel_text::kMode), card));
   auto* mode = new QComboBox(card);
   mode->setObjectName(text(property_panel_text::kMode));
   mode->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  v->addWidget(mode);
+  v->addWidget(panelField(text(property_panel_text::kMode), mode, card));
   QLabel* modeNote = note(QString(), card);
   v->addWidget(modeNote);
   auto* optionsBox = new QWidget(card);
   auto* optionsColumn = new QVBoxLayout(optionsBox);
   optionsColumn->setContentsMargins(0, 0, 0, 0);
-  QLabel* optionsCaption = caption(text(property_panel_text::kOptions), optionsBox);
-  optionsColumn->addWidget(optionsCaption);
   QLabel* refusal = note(QString(), optionsBox);
   refusal->setObjectName(QStringLiteral("rtspOptionsRefused"));
   {
@@ -174,6 +171,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
                                        update(p);
                                      });
   refusal->hide();
+  FieldFrame* optionsFrame = framePanelField(optionsColumn, options, text(property_panel_text::kOptions));
   optionsColumn->addWidget(refusal);
   v->addWidget(optionsBox);
   QObject::connect(mode, &QComboBox::activated, card, [mode, update, optionsField = QPointer<FieldController>(optionsField)](int index) {
@@ -283,7 +281,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
     const auto preset = streamMpvPresetForMode(m);
     modeNote->setText(m == StreamMpvModeId::autoMode ? text(property_panel_text::kAutoNote) : preset ? preset->description : QString());
     modeNote->setVisible(m != StreamMpvModeId::custom);
-    optionsCaption->setText(text(m == StreamMpvModeId::custom ? property_panel_text::kCustomOptions : property_panel_text::kOptions));
+    optionsFrame->setLabel(text(m == StreamMpvModeId::custom ? property_panel_text::kCustomOptions : property_panel_text::kOptions));
     // Kept while it is being typed in, even when emptied.
     optionsBox->setVisible(m != StreamMpvModeId::autoMode || options->hasFocus());
     const bool known = x->sourceWidth && x->sourceHeight && *x->sourceWidth > 0 && *x->sourceHeight > 0;

@@ -54,13 +54,12 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
     auto* bv = new QVBoxLayout(box);
     bv->setContentsMargins(0, 0, 0, 0);
     bv->setSpacing(2);
-    bv->addWidget(caption(text(label), box));
     auto* edit = new CommitOnBlurLineEdit([s, k] { if (s) s->syncSliderField(k); }, {}, box);
     edit->setObjectName(text(label));
     edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bindField(edit, state->controller(k));
     QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onText));
-    bv->addWidget(edit);
+    bv->addWidget(panelField(text(label), edit, box));
     into->addWidget(box);
     return box;
   };
@@ -139,7 +138,6 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   auto* levelsColumn = new QVBoxLayout(levels);
   levelsColumn->setContentsMargins(0, 0, 0, 0);
   levelsColumn->setSpacing(2);
-  levelsColumn->addWidget(caption(text(property_panel_text::kLevels), levels));
   QPlainTextEdit* levelsEdit = wrappingTextArea(
       levelsColumn, levels, text(property_panel_text::kLevels), state->controller(QStringLiteral("slider_levels")),
       kLevelsMaxLines, [update](const QString& text) {
@@ -149,6 +147,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
         p.levels = Patch<QStringList>::set(parsed);
         update(p, QStringLiteral("slider_levels"));
       });
+  framePanelField(levelsColumn, levelsEdit, text(property_panel_text::kLevels));
   new FocusLeaveWatcher(levelsEdit, [s] {
     if (s) s->syncSliderField(QStringLiteral("slider_levels"));
   });

@@ -77,13 +77,11 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   auto leave = [s] {
     if (s) s->syncToggleStateLines();
   };
-  v->addWidget(caption(text(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels), card));
-  new LeaveWatcher(growingTextArea(v, card, QStringLiteral("tb_cyclic_labels"),
-                                   state->controller(QStringLiteral("tb_cyclic_labels")), 2, hold ? 2 : 8, lines),
+  new LeaveWatcher(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_labels"),
+                                   state->controller(QStringLiteral("tb_cyclic_labels")), 2, hold ? 2 : 8, lines), text(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels))->editor(),
                    leave);
-  v->addWidget(caption(text(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues), card));
-  new LeaveWatcher(growingTextArea(v, card, QStringLiteral("tb_cyclic_values"),
-                                   state->controller(QStringLiteral("tb_cyclic_values")), 2, hold ? 2 : 8, lines),
+  new LeaveWatcher(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_values"),
+                                   state->controller(QStringLiteral("tb_cyclic_values")), 2, hold ? 2 : 8, lines), text(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues))->editor(),
                    leave);
   VariablePickerField* variable = variablePicker(
       v, card, in, property_panel_text::kStateVariable, hold ? property_panel_text::kHoldVariableNote : property_panel_text::kCycleVariableNote, true, true, tb->variableId,

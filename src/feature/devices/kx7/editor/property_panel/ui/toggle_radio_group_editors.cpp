@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -36,10 +38,8 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
     p.stateValues = Patch<QStringList>::set(parseStateLines(vg->text()));
     s->updateToggleGroup(p);
   };
-  v->addWidget(caption(text(property_panel_text::kSegmentLabels), card));
-  growingTextArea(v, card, QStringLiteral("tg_labels"), labels, 2, 8, write);
-  v->addWidget(caption(text(property_panel_text::kSegmentValues), card));
-  growingTextArea(v, card, QStringLiteral("tg_values"), values, 2, 8, write);
+  framePanelField(v, growingTextArea(v, card, QStringLiteral("tg_labels"), labels, 2, 8, write), text(property_panel_text::kSegmentLabels));
+  framePanelField(v, growingTextArea(v, card, QStringLiteral("tg_values"), values, 2, 8, write), text(property_panel_text::kSegmentValues));
   VariablePickerField* variable =
       variablePicker(v, card, in, property_panel_text::kBoundVariableSelection, property_panel_text::kBoundVariableNote, true, true, tg->variableId,
                      [s, read](const std::optional<QString>& value) {
@@ -122,8 +122,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   // again (they may have been edited one by one); text that already reads
   // as them stays as typed.
   if (parsePipeSeparatedValues(optionsField->text()) != rg->options) optionsField->sync(rg->options.join(QLatin1Char('|')));
-  column(labelsCard)->addWidget(caption(text(property_panel_text::kOptions), labelsCard));
-  textArea(column(labelsCard), labelsCard, QStringLiteral("radio_options_") + id, optionsField, 2,
+  QPlainTextEdit* optionsEdit = textArea(column(labelsCard), labelsCard, QStringLiteral("radio_options_") + id, optionsField, 2,
            [update](const QString& text) {
              const QStringList options = parsePipeSeparatedValues(text);
              if (options.isEmpty()) return;
@@ -131,6 +130,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
              p.options = Patch<QStringList>::set(options);
              update(p);
            });
+  framePanelField(column(labelsCard), optionsEdit, text(property_panel_text::kOptions));
   outer->addWidget(labelsCard);
 
   QWidget* commandCard = editorCard(text(property_panel_text::kCommand), box);
@@ -200,11 +200,17 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
   header->setStyleSheet(QStringLiteral("QFrame#radioOptionBanner { background: %1; border-radius: 6px; }")
                             .arg(theme::withOpacity(theme::colorScheme().primary, 0.2).name(QColor::HexArgb)));
   auto* hr = new QHBoxLayout(header);
+  hr->setContentsMargins(10, 8, 4, 8);
+  hr->setSpacing(6);
+  constexpr int kRadioIconSize = 20;
+  hr->addWidget(glyphIconLabel(kIconRadioButtonChecked, theme::colorScheme().primary, kRadioIconSize, header));
   auto* title = new QLabel(text(property_panel_text::kEditingOptionPrefix) + QString::number(i + 1), header);
   title->setWordWrap(true);
   auto* back = new QPushButton(text(property_panel_text::kBackToGroup), header);
   back->setFlat(true);
   back->setFocusPolicy(Qt::NoFocus);
+  // Tight padding, so the title beside it keeps to two lines in the panel.
+  back->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 6px; }"));
   QPointer<EditModeController> edit = state->inputs().editController;
   QObject::connect(back, &QPushButton::clicked, header, [edit] {
     if (edit) edit->clearSingleSelectionInRadio();
@@ -227,9 +233,8 @@ QWidget* buildRadioSingleOptionProperties(const EditorContext& ctx) {
               p.options = Patch<QStringList>::set(options);
               s->updateRadioGroup(p);
             });
-  auto* valueHeading = new QLabel(text(property_panel_text::kOptionValue), card);
-  valueHeading->setFont(theme::font(theme::kTitleSmall, true));
-  v->addWidget(valueHeading);
+  // A long heading wraps rather than running past the card.
+  v->addWidget(heading(text(property_panel_text::kOptionValue), card));
   v->addWidget(note(text(property_panel_text::kOptionValueNote), card));
   textField(v, card, text(property_panel_text::kOptionValue),
             state->ensureController(QStringLiteral("radio_option_value_") + suffix, rg->optionValues.value(i)),

@@ -38,14 +38,13 @@ void addHeadingHelp(QWidget* card, const char* title, const char* message) {
 
 QLineEdit* textField(QVBoxLayout* into, QWidget* parent, const QString& label, FieldController* controller,
                      std::function<void(const QString&)> onChange) {
-  into->addWidget(caption(label, parent));
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(label);
   edit->setAccessibleName(label);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   bindField(edit, controller);
   if (onChange) QObject::connect(edit, &QLineEdit::textEdited, edit, std::move(onChange));
-  into->addWidget(edit);
+  into->addWidget(panelField(label, edit, parent));
   return edit;
 }
 
