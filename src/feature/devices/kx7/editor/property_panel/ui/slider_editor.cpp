@@ -231,7 +231,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
   QComboBox* macro = macroPicker(v, card, text(property_panel_text::kMacroOnChange), *state, sl->macroId,
                                 patchChooser(update, &SliderPatch::macroId));
   auto flag = [&](const char* text, Patch<bool> SliderPatch::*patch) {
-    auto* box = panel_ui::checkBox(panel_ui::text(text), card);
+    auto* box = panel_ui::switchBox(panel_ui::text(text), card);
     box->setObjectName(panel_ui::text(text));
     QObject::connect(box, &QCheckBox::clicked, card, patchSetter(update, patch));
     v->addWidget(box);

@@ -331,7 +331,7 @@ LockToggle addLockOnCanvas(QVBoxLayout* v, QWidget* card, Update update) {
   lock.icon->setObjectName(text(property_panel_text::kLockOnCanvas) + QStringLiteral(" icon"));
   showLockIcon(lock.icon, false);
   row->addWidget(lock.icon);
-  lock.box = panel_ui::checkBox(text(property_panel_text::kLockOnCanvas), card);
+  lock.box = panel_ui::switchBox(text(property_panel_text::kLockOnCanvas), card);
   lock.box->setObjectName(text(property_panel_text::kLockOnCanvas));
   lock.note = note(QString(), card);
   QObject::connect(lock.box, &QCheckBox::clicked, card, patchSetter(update, &P::locked));
