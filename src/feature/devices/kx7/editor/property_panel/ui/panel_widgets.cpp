@@ -554,4 +554,24 @@ void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebui
   }
 }
 
+namespace {
+
+class FocusLeaveWatcher : public QObject {
+ public:
+  FocusLeaveWatcher(QWidget* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut && m_onLeave) m_onLeave();
+    return QObject::eventFilter(object, event);
+  }
+
+ private:
+  std::function<void()> m_onLeave;
+};
+
+}  // namespace
+
+void onFocusLeave(QWidget* watched, std::function<void()> onLeave) { new FocusLeaveWatcher(watched, std::move(onLeave)); }
+
 }  // namespace brelo::kx7::panel_ui

@@ -127,5 +127,9 @@ void rebuildKeepingFocus(QScrollArea* scroll, const std::function<void()>& rebui
 // Whether `widget` lies in content that is being replaced.
 bool isRetired(const QWidget* widget);
 
+// Runs `onLeave` each time `watched` loses the keyboard focus, for as long as
+// `watched` lives.
+void onFocusLeave(QWidget* watched, std::function<void()> onLeave);
+
 }  // namespace panel_ui
 }  // namespace brelo::kx7

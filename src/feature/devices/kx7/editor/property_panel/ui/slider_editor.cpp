@@ -15,21 +15,6 @@ namespace {
 
 constexpr int kLevelsMaxLines = 3;
 
-// Runs `onLeave` when the watched field loses the focus.
-class FocusLeaveWatcher : public QObject {
- public:
-  FocusLeaveWatcher(QWidget* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
-    watched->installEventFilter(this);
-  }
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut && m_onLeave) m_onLeave();
-    return QObject::eventFilter(object, event);
-  }
-
- private:
-  std::function<void()> m_onLeave;
-};
-
 }  // namespace
 
 QWidget* buildSliderProperties(const EditorContext& ctx) {
@@ -148,7 +133,7 @@ QWidget* buildSliderProperties(const EditorContext& ctx) {
         update(p, QStringLiteral("slider_levels"));
       });
   framePanelField(levelsColumn, levelsEdit, text(property_panel_text::kLevels));
-  new FocusLeaveWatcher(levelsEdit, [s] {
+  onFocusLeave(levelsEdit, [s] {
     if (s) s->syncSliderField(QStringLiteral("slider_levels"));
   });
   v->addWidget(levels);

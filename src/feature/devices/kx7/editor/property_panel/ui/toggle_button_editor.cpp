@@ -14,21 +14,6 @@ using namespace type_editor_parts;
 
 namespace {
 
-// Runs a callback when the watched widget loses the keyboard focus.
-class LeaveWatcher : public QObject {
- public:
-  LeaveWatcher(QWidget* watched, std::function<void()> onLeave) : QObject(watched), m_onLeave(std::move(onLeave)) {
-    watched->installEventFilter(this);
-  }
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::FocusOut && m_onLeave) m_onLeave();
-    return QObject::eventFilter(object, event);
-  }
-
- private:
-  std::function<void()> m_onLeave;
-};
-
 // Light or dark by the relative luminance of the colour.
 bool looksLight(Argb argb) {
   auto channel = [](int c) {
@@ -77,10 +62,10 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   auto leave = [s] {
     if (s) s->syncToggleStateLines();
   };
-  new LeaveWatcher(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_labels"),
+  onFocusLeave(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_labels"),
                                    state->controller(QStringLiteral("tb_cyclic_labels")), 2, hold ? 2 : 8, lines), text(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels))->editor(),
                    leave);
-  new LeaveWatcher(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_values"),
+  onFocusLeave(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_values"),
                                    state->controller(QStringLiteral("tb_cyclic_values")), 2, hold ? 2 : 8, lines), text(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues))->editor(),
                    leave);
   VariablePickerField* variable = variablePicker(
