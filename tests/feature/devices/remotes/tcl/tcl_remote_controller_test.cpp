@@ -304,7 +304,6 @@ TEST_F(TclController, LostLinksComeBackByThemselvesWithoutAPrompt) {
   // Google TV paired earlier; it goes silent, then answers again.
   ASSERT_TRUE(atv.listen(kTv));
   atv.setPingEvery(40);
-  tuning.atvDeadPeer = 250ms;
   {
     auto first = make();
     QObject::connect(first.get(), &TclRemoteController::atvPinRequestedChanged, first.get(), [&](bool on) {
@@ -315,6 +314,9 @@ TEST_F(TclController, LostLinksComeBackByThemselvesWithoutAPrompt) {
     run(first->dispose());
   }
   tv = stored();
+  // Short enough to notice the silence quickly, long enough (25 pings) that a
+  // busy test machine does not starve a live link into it.
+  tuning.atvDeadPeer = 1000ms;
   auto c = make();
   c->autoReconnect().firstPause = 50ms;
   c->autoReconnect().pauseCeiling = 100ms;
@@ -325,16 +327,20 @@ TEST_F(TclController, LostLinksComeBackByThemselvesWithoutAPrompt) {
   const int pairings = atv.pairingConnections;
   statuses.clear();
   atv.goSilent();
-  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::failed; }, 3s));
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::failed; }, 5s));
   EXPECT_TRUE(statuses.contains(QStringLiteral("Connecting Google TV Remote\u2026")));
   atv.comeBack();
-  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::ready && c->atv()->isConnected(); }, 3s));
+  ASSERT_TRUE(test::waitUntil([&] { return c->connectionState() == State::ready && c->atv()->isConnected(); }, 5s));
   EXPECT_EQ(c->statusText(), QStringLiteral("Connected via Google TV Remote"));
   EXPECT_EQ(atv.pairingConnections, pairings);
   EXPECT_EQ(pinRequests, 0);
+  // Ping answers keep arriving after the key, so look for it among them.
+  const qsizetype before = atv.events.size();
   run(c->send(RemoteKey::home));
   ASSERT_TRUE(test::waitUntil([&] {
-    return !atv.events.isEmpty() && atv.events.last().field == 10 && atv.events.last().value == 3;
+    for (qsizetype i = before; i < atv.events.size(); ++i)
+      if (atv.events[i].field == 10 && atv.events[i].value == 3) return true;
+    return false;
   }));
   run(c->dispose());
   atv.goSilent();
