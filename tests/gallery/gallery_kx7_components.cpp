@@ -147,8 +147,9 @@ Json everyComponent() {
 
 // The values the first page leaves out: the six layout icons, the other
 // fits and alignments, zoom and opacity, a toggle's fallback colours,
-// typography on a labelled dropdown, round radio options, a slider's
-// decimals without a caption, and the stream frame's bounds and readings.
+// typography on a labelled dropdown and a menu, round radio options, a slider's
+// decimals without a caption, and the stream frame's bounds and readings
+// (and a tap trigger of another text, which shows no corner button).
 Json variants() {
   Json j = Json::parse(R"({"version":"1.0.0","name":"Variants","canvasWidth":1000,"canvasHeight":480,
     "variables":[{"id":"tog0","name":"Toggle 0","type":"string","value":"0"},
@@ -189,7 +190,11 @@ Json variants() {
        "style":{"rtspBoundaryWidth":20,"rtspBoundaryColor":"4281236786"}},
       {"type":"rtsp","id":"r_text","x":240,"y":330,"width":200,"height":120,
        "style":{"rtspShowBoundary":"no","rtspBoundaryWidth":"3","rtspBoundaryColor":"green"}},
-      {"type":"rtsp","id":"r_zero","x":460,"y":330,"width":200,"height":120,"style":{"rtspBoundaryWidth":0}}
+      {"type":"rtsp","id":"r_zero","x":460,"y":330,"width":200,"height":120,"style":{"rtspBoundaryWidth":0},
+       "tapTrigger":"edge","tapActions":[{"label":"Open"}]},
+      {"type":"popupMenu","id":"pm_styled","x":680,"y":330,"width":200,"height":56,"label":"Presets",
+       "items":[{"label":"One"},{"label":"Two"}],"fontSize":18,"underline":true,"labelOutline":true,
+       "labelOutlineColor":4291176488}
     ]}]})");
   for (auto& c : j["pages"][0]["components"]) {
     if (c["type"] == "image") c["imagePath"] = c["id"] == "f_down" ? kSmallPicture : kPicture;
