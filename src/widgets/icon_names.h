@@ -125,4 +125,8 @@ inline constexpr ushort kIconWc = 0xe63d;                    // wc (a toilet sig
 inline constexpr ushort kIconWeekend = 0xe16b;               // weekend (a sofa)
 inline constexpr ushort kIconWindow = 0xf088;                // window
 
+// Connections and sessions.
+inline constexpr ushort kIconHttp = 0xe902;    // http
+inline constexpr ushort kIconLogout = 0xe9ba;  // logout
+
 }  // namespace brelo
