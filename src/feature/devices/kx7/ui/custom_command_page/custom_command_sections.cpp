@@ -24,6 +24,7 @@
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 #include "widgets/field_frame.h"
+#include "widgets/text_lines.h"
 
 namespace brelo::kx7 {
 
@@ -171,8 +172,10 @@ QPlainTextEdit* CustomCommandPage::addText(QVBoxLayout* into, Field field, const
   auto* edit = new QPlainTextEdit(m_form->text(field));
   edit->setAccessibleName(label);
   edit->setPlaceholderText(placeholder);
-  edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 4);
+  // Exactly `lines` whole lines: the frame gives the padding and clears
+  // the document's margin.
   into->addWidget(ccsOutlined(label, edit, m_errors.contains(field)));
+  edit->setFixedHeight(plainTextLinesHeight(edit, lines) + 2 * int(edit->document()->documentMargin()));
   if (!helper.isEmpty()) into->addWidget(ccsHelperLabel(helper));
   if (m_errors.contains(field)) into->addWidget(ccsErrorLabel(m_errors.value(field)));
   QPointer<QPlainTextEdit> guard(edit);

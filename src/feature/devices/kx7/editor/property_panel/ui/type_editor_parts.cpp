@@ -1,7 +1,6 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/field_help.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/text_lines.h"
 
 namespace brelo::kx7 {
 
@@ -112,22 +112,6 @@ int shownLines(const QPlainTextEdit* edit) {
   return std::max(1, lines);
 }
 
-// The height `lines` lines take in `edit`: its text layout rounds each line
-// up to whole pixels, so lines are taller than the font's line spacing.
-int linesHeight(const QPlainTextEdit* edit, int lines) {
-  QTextLayout layout(QStringLiteral("Xg"), edit->document()->defaultFont());
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  double height = 0;
-  if (line.isValid()) {
-    line.setLeadingIncluded(true);
-    line.setLineWidth(1e4);
-    height = line.height();
-  }
-  layout.endLayout();
-  return std::max(edit->fontMetrics().lineSpacing(), int(std::ceil(height))) * lines;
-}
-
 // Refits a wrapping area when its width changes.
 class RefitOnResize : public QObject {
  public:
@@ -154,7 +138,7 @@ QPlainTextEdit* wrappingTextArea(QVBoxLayout* into, QWidget* parent, const QStri
   auto frame = std::make_shared<int>(2 * (8 + 1));
   const auto fit = [edit, maxLines, frame] {
     const int lines = std::clamp(shownLines(edit), 1, std::max(1, maxLines));
-    const int height = linesHeight(edit, lines) + *frame + 2 * int(edit->document()->documentMargin());
+    const int height = plainTextLinesHeight(edit, lines) + *frame + 2 * int(edit->document()->documentMargin());
     if (edit->height() != height) edit->setFixedHeight(height);
   };
   fit();
