@@ -135,6 +135,7 @@ inline constexpr ushort kIconChecklist = 0xe6b1;     // checklist
 inline constexpr ushort kIconDensitySmall = 0xeba8;  // density_small
 inline constexpr ushort kIconFolder = 0xe2c7;        // folder
 inline constexpr ushort kIconFolderOff = 0xeb83;     // folder_off
+inline constexpr ushort kIconLabel = 0xe892;         // label
 inline constexpr ushort kIconSearch = 0xe8b6;        // search
 
 }  // namespace brelo

@@ -20,7 +20,6 @@
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
 #include "widgets/icon_font.h"
-#include "widgets/icons.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 #include "widgets/field_frame.h"
@@ -642,12 +641,7 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(10, 8, 10, 8);
     bannerRow->setSpacing(10);
-    auto* icon = new QLabel;
-    icon->setPixmap(icons::drawIcon(kCcsBannerIconSize, [](QPainter& p) {
-      p.setPen(QPen(theme::kWarning, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      icons::paintWarning(p);
-    }));
-    icon->setFixedSize(kCcsBannerIconSize, kCcsBannerIconSize);
+    QLabel* icon = glyphIconLabel(kIconWarning, theme::kWarning, kCcsBannerIconSize, nullptr);
     bannerRow->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
