@@ -125,4 +125,17 @@ inline constexpr ushort kIconWc = 0xe63d;                    // wc (a toilet sig
 inline constexpr ushort kIconWeekend = 0xe16b;               // weekend (a sofa)
 inline constexpr ushort kIconWindow = 0xf088;                // window
 
+// Connections and sessions.
+inline constexpr ushort kIconHttp = 0xe902;    // http
+inline constexpr ushort kIconLogout = 0xe9ba;  // logout
+
+// Libraries and lists.
+inline constexpr ushort kIconArticle = 0xef42;       // article
+inline constexpr ushort kIconChecklist = 0xe6b1;     // checklist
+inline constexpr ushort kIconDensitySmall = 0xeba8;  // density_small
+inline constexpr ushort kIconFolder = 0xe2c7;        // folder
+inline constexpr ushort kIconFolderOff = 0xeb83;     // folder_off
+inline constexpr ushort kIconLabel = 0xe892;         // label
+inline constexpr ushort kIconSearch = 0xe8b6;        // search
+
 }  // namespace brelo

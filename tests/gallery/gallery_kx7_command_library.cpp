@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include "common/json.h"
@@ -122,6 +123,20 @@ Registrar libraryFilterSample({"kx7_command_library_filter", QSize(960, 520),
                           return page;
                         },
                         galleryLibraryShown});
+
+// The "View" menu as it opens over the Summary layout: the current layout
+// ticked, the detail-block entries disabled with their reason.
+QWidget* galleryViewMenu() {
+  CommandLibraryPage* page = galleryLibraryPage(CommandListViewMode::summary, false);
+  QMenu* menu = page->buildViewMenu();
+  menu->setParent(nullptr, menu->windowFlags());
+  // The page stays alive (hidden) as long as the menu that acts on it.
+  page->setParent(menu);
+  page->hide();
+  return menu;
+}
+
+Registrar libraryViewMenuSample({"kx7_command_library_view_menu", QSize(), galleryViewMenu, {}});
 
 struct GalleryLibraryDialogHolder : QObject {
   std::shared_ptr<LayoutModel> layout = librarySampleLayout();

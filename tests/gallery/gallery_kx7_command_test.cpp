@@ -134,6 +134,35 @@ Registrar sessionsFilled({"kx7_http_sessions", QSize(600, 500), [] { return sess
 Registrar sessionsEmpty({"kx7_http_sessions_empty", QSize(600, 500), [] { return sessionsDialog(false); },
                          [](QWidget* w) { return !static_cast<HttpSessionsDialog*>(w)->controller().loading(); }});
 
+// A small dialog of the sessions dialog, shown on its own: the sessions
+// dialog stays alive (hidden) beneath it, as the one it acts on.
+template <typename Open>
+QWidget* sessionsSubDialog(Open open) {
+  auto* sessions = static_cast<HttpSessionsDialog*>(sessionsDialog(true));
+  QDialog* d = open(sessions);
+  d->setParent(nullptr, d->windowFlags());
+  d->setWindowModality(Qt::NonModal);
+  sessions->setParent(d, sessions->windowFlags());
+  sessions->hide();
+  return d;
+}
+
+Registrar sessionsAdd({"kx7_http_sessions_add", QSize(),
+                       [] { return sessionsSubDialog([](HttpSessionsDialog* s) { return s->showAddConnectionDialog(); }); },
+                       {}});
+Registrar sessionsBasicAuth({"kx7_http_sessions_basic_auth", QSize(), [] {
+                               return sessionsSubDialog([](HttpSessionsDialog* s) {
+                                 return s->showBasicAuthDialog(QStringLiteral("127.0.0.5"), 80);
+                               });
+                             },
+                             {}});
+Registrar sessionsReauth({"kx7_http_sessions_reauth_macro", QSize(), [] {
+                            return sessionsSubDialog([](HttpSessionsDialog* s) {
+                              return s->showReauthMacroDialog(QStringLiteral("127.0.0.5"), 80);
+                            });
+                          },
+                          {}});
+
 Registrar connectionsFilled({"kx7_connection_manager", QSize(500, 450),
                              [] {
                                auto* dialog = new ConnectionManagerDialog;

@@ -84,6 +84,23 @@ const Registrar groupMappings({QStringLiteral("kx7_property_panel_group_mappings
                                  return panel;
                                },
                                {}});
+// A command template long enough to fill the preview's three lines and more.
+const Registrar groupLongTemplate({QStringLiteral("kx7_property_panel_group_long_template"), QSize(300, 2800), [] {
+                                     PanelSample s = sampleData();
+                                     s.group = ButtonGroup::fromJson(Json::parse(R"({"id":"grp_inputs","name":"Inputs",
+                                       "componentIds":["btn_0","btn_1","btn_2"],
+                                       "commandTemplate":"ROUTE IN{{input}} TO ZONE{{zone}} GAIN -12 FADE 250 QUEUE yes RETRY 3 THEN REPORT STATUS AND LOG every reply quietly",
+                                       "indexMappings":[{"placeholderName":"input","indexName":"index","indexValue":1}],
+                                       "customValueMappings":{"zone":"2"}})"));
+                                     PropertyPanelInputs in;
+                                     in.pageComponents = s.page;
+                                     in.layoutModel = s.layout;
+                                     in.group = s.group;
+                                     auto* panel = new PropertyPanel;
+                                     panel->setInputs(in);
+                                     return panel;
+                                   },
+                                   {}});
 const Registrar dialog({QStringLiteral("kx7_property_panel_delete_group"), QSize(440, 330), [] {
                           return new PanelConfirmDialog(QString::fromUtf8(property_panel_text::kDeleteGroupTitle),
                                                         deleteGroupDialogMessage(QStringLiteral("Inputs"), 3),

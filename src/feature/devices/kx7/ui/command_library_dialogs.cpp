@@ -49,7 +49,7 @@ QHBoxLayout* libraryActionRow(QVBoxLayout* col) {
 
 void makeLibraryDestructive(QPushButton* b) {
   b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
-                       .arg(theme::kError.name(), theme::kOnError.name()));
+                       .arg(theme::kRed.name(), theme::colorScheme().onSurface.name()));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The line icons of the command library, drawn here at any size.
+// The icons of the command library: Material Icons glyphs at any size.
 #include <QColor>
 #include <QIcon>
 

@@ -220,8 +220,8 @@ void setLibraryLazyMenu(QToolButton* button, std::function<void(QMenu*)> fill) {
 
 void makeLibraryRed(QPushButton* b) {
   b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; } QPushButton:disabled { background: %3; }")
-                       .arg(theme::kError.name(), theme::kOnError.name(),
-                            theme::withOpacity(theme::kError, 0.3).name(QColor::HexArgb)));
+                       .arg(theme::kRed.name(), theme::colorScheme().onSurface.name(),
+                            theme::withOpacity(theme::kRed, 0.3).name(QColor::HexArgb)));
 }
 
 }  // namespace
@@ -652,7 +652,7 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
     auto* edit = libraryRowButton(LibraryIcon::pencil, theme::kOnSurface, QString::fromUtf8(command_library_texts::kEdit), buttonSize, rowWidget);
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setEnabled(editable && static_cast<bool>(m_args.openCommandEditor));
-    auto* del = libraryRowButton(LibraryIcon::bin, theme::kError, QString::fromUtf8(command_library_texts::kDelete), buttonSize, rowWidget);
+    auto* del = libraryRowButton(LibraryIcon::bin, theme::kRed, QString::fromUtf8(command_library_texts::kDelete), buttonSize, rowWidget);
     del->setObjectName(QStringLiteral("deleteButton"));
     del->setEnabled(editable);
     connect(edit, &QToolButton::clicked, this, [this, command] { start(showEditCommandPage(command), "edit command"); });

@@ -3,98 +3,52 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "widgets/dialog_button_row.h"
-#include "widgets/icons.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::connection_dialog_parts {
 
 namespace {
 
-void paintGlyph(QPainter& p, Glyph glyph, const QColor& c) {
-  p.setPen(QPen(c, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
+// The Material Icons glyph of each icon the two dialogs show.
+ushort codePoint(Glyph glyph) {
   switch (glyph) {
     case Glyph::lockClosed:
-    case Glyph::lockOpen: {
-      p.setBrush(c);
-      p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
-      p.setBrush(Qt::NoBrush);
-      QPainterPath shackle;
-      shackle.moveTo(8, 11);
-      shackle.lineTo(8, 7.5);
-      shackle.arcTo(QRectF(8, 3, 8, 8), 180, -180);
-      if (glyph == Glyph::lockClosed) {
-        shackle.lineTo(16, 11);
-      } else {
-        shackle.lineTo(16, 6.5);
-      }
-      p.drawPath(shackle);
-      break;
-    }
+      return kIconLock;
+    case Glyph::lockOpen:
+      return kIconLockOpen;
     case Glyph::add:
-      p.drawLine(QPointF(12, 5), QPointF(12, 19));
-      p.drawLine(QPointF(5, 12), QPointF(19, 12));
-      break;
+      return kIconAdd;
     case Glyph::close:
-      p.drawLine(QPointF(6, 6), QPointF(18, 18));
-      p.drawLine(QPointF(18, 6), QPointF(6, 18));
-      break;
+      return kIconClose;
     case Glyph::check:
-      p.drawEllipse(QPointF(12, 12), 9, 9);
-      p.drawPolyline(QPolygonF({QPointF(7.5, 12.5), QPointF(10.5, 15.5), QPointF(16.5, 9)}));
-      break;
-    case Glyph::refresh: {
-      p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 280 * 16);
-      p.setBrush(c);
-      p.setPen(Qt::NoPen);
-      p.drawPolygon(QPolygonF({QPointF(14, 2.5), QPointF(19.5, 6), QPointF(14, 9.5)}));
-      break;
-    }
+      return kIconCheckCircle;
+    case Glyph::refresh:
+      return kIconRefresh;
     case Glyph::remove:
-      p.drawLine(QPointF(5, 7), QPointF(19, 7));
-      p.drawLine(QPointF(10, 4), QPointF(14, 4));
-      p.drawRect(QRectF(7, 7, 10, 13));
-      p.drawLine(QPointF(10.5, 10), QPointF(10.5, 17));
-      p.drawLine(QPointF(13.5, 10), QPointF(13.5, 17));
-      break;
+      return kIconDelete;
     case Glyph::logout:
-      p.drawPolyline(QPolygonF({QPointF(10, 4), QPointF(4, 4), QPointF(4, 20), QPointF(10, 20)}));
-      p.drawLine(QPointF(9, 12), QPointF(20, 12));
-      p.drawPolyline(QPolygonF({QPointF(16, 8), QPointF(20, 12), QPointF(16, 16)}));
-      break;
+      return kIconLogout;
     case Glyph::linkOff:
-      p.drawRoundedRect(QRectF(2.5, 8.5, 9, 7), 3.5, 3.5);
-      p.drawRoundedRect(QRectF(12.5, 8.5, 9, 7), 3.5, 3.5);
-      p.drawLine(QPointF(4, 3), QPointF(20, 21));
-      break;
-    case Glyph::web:
-      p.drawEllipse(QPointF(12, 12), 9, 9);
-      p.drawEllipse(QRectF(8, 3, 8, 18));
-      p.drawLine(QPointF(3, 12), QPointF(21, 12));
-      break;
+      return kIconLinkOff;
+    case Glyph::http:
+      return kIconHttp;
   }
-}
-
-QPixmap draw(Glyph glyph, const QColor& c, int size) {
-  return icons::drawIcon(size, [&](QPainter& p) { paintGlyph(p, glyph, c); });
+  return kIconClose;
 }
 
 }  // namespace
 
-QIcon icon(Glyph glyph, const QColor& colour, int size) { return QIcon(draw(glyph, colour, size)); }
+QIcon icon(Glyph glyph, const QColor& colour, int size) { return glyphIcon(codePoint(glyph), colour, size); }
 
 QLabel* iconLabel(Glyph glyph, const QColor& colour, int size) {
-  auto* l = new QLabel;
-  l->setPixmap(draw(glyph, colour, size));
-  l->setFixedSize(size, size);
-  return l;
+  return glyphIconLabel(codePoint(glyph), colour, size, nullptr);
 }
 
 QLabel* chip(const QString& text, const QColor& colour) {
@@ -124,11 +78,11 @@ QHBoxLayout* titleRow(const QString& title, std::initializer_list<QWidget*> trai
   return row;
 }
 
-QPushButton* dangerButton(const QString& text, QWidget* parent) {
+QPushButton* dangerButton(const QString& text, QWidget* parent, const QColor& colour) {
   auto* b = new QPushButton(text, parent);
   b->setFlat(true);
   b->setAutoDefault(false);
-  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(theme::kError.name()));
+  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(colour.name()));
   return b;
 }
 
@@ -149,7 +103,7 @@ QDialog* askDanger(QWidget* parent, const QString& title, const QString& message
   auto* no = new QPushButton(cancel);
   no->setFlat(true);
   no->setAutoDefault(false);
-  QPushButton* yes = dangerButton(confirm);
+  QPushButton* yes = dangerButton(confirm, nullptr, theme::kRed);
   yes->setObjectName(QStringLiteral("confirmButton"));
   addDialogButtonRow(root, no, yes);
   QObject::connect(no, &QPushButton::clicked, d, &QDialog::reject);

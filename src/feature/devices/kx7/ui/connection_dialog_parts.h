@@ -1,11 +1,13 @@
 #pragma once
 // Pieces the HTTP sessions and TCP / Telnet connections dialogs share: their
-// line icons, status chips, the title row and a question with a red answer.
+// Material icons, status chips, the title row and a question with a red answer.
 #include <functional>
 
 #include <QColor>
 #include <QIcon>
 #include <QString>
+
+#include "widgets/theme.h"
 
 class QDialog;
 class QHBoxLayout;
@@ -16,7 +18,7 @@ class QWidget;
 
 namespace brelo::kx7::connection_dialog_parts {
 
-enum class Glyph { lockClosed, lockOpen, add, close, check, refresh, remove, logout, linkOff, web };
+enum class Glyph { lockClosed, lockOpen, add, close, check, refresh, remove, logout, linkOff, http };
 QIcon icon(Glyph glyph, const QColor& colour, int size = 20);
 QLabel* iconLabel(Glyph glyph, const QColor& colour, int size = 24);
 // A small rounded label in `colour`.
@@ -24,8 +26,9 @@ QLabel* chip(const QString& text, const QColor& colour);
 QToolButton* iconButton(Glyph glyph, const QString& tooltip);
 // A bold large title, then the given buttons on the right.
 QHBoxLayout* titleRow(const QString& title, std::initializer_list<QWidget*> trailing);
-// A flat button in the error colour.
-QPushButton* dangerButton(const QString& text, QWidget* parent = nullptr);
+// A flat button in the error colour (or in `colour`, red where a removal
+// asks for it).
+QPushButton* dangerButton(const QString& text, QWidget* parent = nullptr, const QColor& colour = theme::kError);
 // A window-modal question with "Cancel" and `confirm` (red); `onConfirm`
 // runs on the red answer. The dialog deletes itself when closed.
 QDialog* askDanger(QWidget* parent, const QString& title, const QString& message, const QString& cancel,

@@ -170,7 +170,7 @@ void HttpSessionsDialog::rebuild() {
     auto* empty = new QWidget;
     empty->setObjectName(QStringLiteral("sessionsEmpty"));
     auto* l = new QVBoxLayout(empty);
-    l->addWidget(hsParts::iconLabel(Glyph::web, kHsGrey, 48), 0, Qt::AlignCenter);
+    l->addWidget(hsParts::iconLabel(Glyph::http, kHsGrey, 48), 0, Qt::AlignCenter);
     auto* title = new QLabel(hsText(hsTexts::kEmptyTitle));
     title->setFont(theme::font(theme::kBodyLarge));
     l->addWidget(title, 0, Qt::AlignCenter);
@@ -254,8 +254,8 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
   macro->setToolTip(macroLine);
   d->addWidget(row(macro, {editReauth}));
   d->addWidget(hsDivider());
-  QPushButton* remove = hsParts::dangerButton(hsText(hsTexts::kRemove));
-  remove->setIcon(hsParts::icon(Glyph::remove, theme::kError));
+  QPushButton* remove = hsParts::dangerButton(hsText(hsTexts::kRemove), nullptr, theme::kRed);
+  remove->setIcon(hsParts::icon(Glyph::remove, theme::kRed));
   auto* removeRow = new QHBoxLayout;
   removeRow->addStretch();
   removeRow->addWidget(remove);

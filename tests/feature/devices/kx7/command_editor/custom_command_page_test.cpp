@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -6,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
@@ -16,6 +18,7 @@
 #include "command_form_test_support.h"
 #include "support/test_support.h"
 #include "widgets/field_frame.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx7 {
 namespace custom_command_page_test {
@@ -187,6 +190,41 @@ TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
   choose(scope, QStringLiteral("All members"));
   EXPECT_TRUE(brelo::test::waitUntil([&] { return !page->findChild<QComboBox*>(QStringLiteral("remoteMemberCombo")); }));
   EXPECT_EQ(page->form().remoteScope(), RemoteSendScope::all);
+}
+
+// In the application's own look (its fonts have fractional line spacing), the
+// profile field shows its twelve lines whole and scrolls the rest.
+TEST_F(CustomCommandPageTest, TheProfileFieldShowsTwelveWholeLines) {
+  const QPalette savedPalette = QApplication::palette();
+  const QFont savedFont = QApplication::font();
+  const QString savedSheet = qApp->styleSheet();
+  theme::applyTheme(*qApp);
+  struct Restore {
+    QPalette palette;
+    QFont font;
+    QString sheet;
+    ~Restore() {
+      qApp->setStyleSheet(sheet);
+      QApplication::setFont(font);
+      QApplication::setPalette(palette);
+    }
+  } restore{savedPalette, savedFont, savedSheet};
+
+  CustomCommandPageArgs args;
+  args.model = layout;
+  args.deviceItem = panelRecord(50);
+  CustomCommandPage* page = push(std::move(args));
+  named<QCheckBox>(page, QStringLiteral("advancedTcpCheck"))->click();
+  QPlainTextEdit* profile = nullptr;
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
+    profile = labelled<QPlainTextEdit>(page, QStringLiteral("TCP transport profile (JSON v1)"));
+    return profile && profile->isVisible() && profile->document()->blockCount() > 12;
+  }));
+  QTextCursor line(profile->document()->findBlockByNumber(11));
+  profile->setTextCursor(QTextCursor(profile->document()->firstBlock()));
+  EXPECT_LE(profile->cursorRect(line).bottom() + 1, profile->viewport()->height());
+  line = QTextCursor(profile->document()->findBlockByNumber(12));
+  EXPECT_GT(profile->cursorRect(line).bottom() + 1, profile->viewport()->height());
 }
 
 TEST_F(CustomCommandPageTest, OnlyAShownStrategyDropdownCorrectsTheStrategy) {

@@ -24,6 +24,7 @@
 #include "feature/devices/kx7/ui/connection_manager_dialog.h"
 #include "feature/devices/kx7/ui/http_sessions_dialog.h"
 #include "support/test_support.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx7 {
 namespace connection_dialogs_test {
@@ -233,7 +234,15 @@ TEST_F(HttpSessionsDialogTest, RemoveAndClearAll) {
   QDialog* ask = dialog->confirmRemoveConnection(QStringLiteral("127.0.0.5"), 80);
   EXPECT_TRUE(hasLabel(ask, QStringLiteral("Remove all data for 127.0.0.5:80? This will clear cookies, auth, and reauth "
                                            "configuration.")));
-  ask->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+  // The removing answer is red; the list's "Clear All HTTP Sessions" keeps the error colour.
+  QPushButton* confirm = ask->findChild<QPushButton*>(QStringLiteral("confirmButton"));
+  confirm->ensurePolished();
+  EXPECT_EQ(confirm->palette().color(QPalette::ButtonText), theme::kRed);
+  auto* clearAll = dialog->findChild<QPushButton*>(QStringLiteral("clearAllSessions"));
+  ASSERT_TRUE(clearAll);
+  clearAll->ensurePolished();
+  EXPECT_EQ(clearAll->palette().color(QPalette::ButtonText), theme::kError);
+  confirm->click();
   ASSERT_TRUE(settled(1));
   EXPECT_FALSE(connections().contains("127.0.0.5:80"));
 

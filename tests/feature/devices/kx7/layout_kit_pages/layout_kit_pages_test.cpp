@@ -15,6 +15,7 @@
 #include "feature/devices/kx7/layout_kits/ui/layout_kit_manage_page.h"
 #include "feature/devices/kx7/models/components/button_component.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::kx7 {
@@ -197,6 +198,13 @@ TEST_F(KitPages, DiscardKeepsTheCatalogueAndItsFilters) {
   EXPECT_EQ(catalogue()->searchField()->text(), QStringLiteral("matrix"));
   EXPECT_EQ(catalogue()->countLabel()->text(), QStringLiteral("1 of 3"));
   EXPECT_TRUE(layout->commands->isEmpty());
+  // The family filter is a narrow field labelled "Family" on its outline.
+  auto* family = catalogue()->findChild<QLineEdit*>(QStringLiteral("kitFamily"));
+  ASSERT_TRUE(family);
+  auto* familyFrame = qobject_cast<FieldFrame*>(family->parentWidget());
+  ASSERT_TRUE(familyFrame);
+  EXPECT_EQ(familyFrame->label(), QStringLiteral("Family"));
+  EXPECT_EQ(familyFrame->fieldStyle(), theme::FieldStyle::outlinedDense);
   // "Clear" empties the search field too.
   catalogue()->findChild<QPushButton*>(QStringLiteral("kitClearFilters"))->click();
   EXPECT_TRUE(catalogue()->searchField()->text().isEmpty());

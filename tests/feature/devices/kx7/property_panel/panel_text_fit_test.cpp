@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "common/json.h"
 #include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
@@ -204,6 +207,27 @@ TEST_P(PanelTextFit, AGroupReadsWhole) {
   panel.setInputs(in);
   QApplication::processEvents();
   expectWhole(panel.body());
+}
+
+// Long discrete levels: their field shows three whole lines, descenders and
+// all, and scrolls the rest.
+TEST_P(PanelTextFit, TheLevelsFieldShowsThreeWholeLinesThenScrolls) {
+  showPanel();
+  auto sl = std::make_shared<SliderComponent>("zone", 40, 250, 440, 56);
+  sl->valueMode = SliderValueMode::discrete;
+  sl->levels = {"Off",  "Quiet", "Low",       "Medium low", "Medium",  "Medium high",
+                "High", "Loud",  "Very loud", "Party",      "Maximum", "Stage"};
+  panel.setInputs(selecting(sl));
+  auto lines = [&]() -> QTextLayout* {
+    auto* edit = panel.findChild<QPlainTextEdit*>(QStringLiteral("Levels (pipe-separated)"));
+    return edit && edit->isVisible() ? edit->document()->firstBlock().layout() : nullptr;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return lines() && lines()->lineCount() > 3; }));
+  auto* edit = panel.findChild<QPlainTextEdit*>(QStringLiteral("Levels (pipe-separated)"));
+  const QTextLine third = lines()->lineAt(2);
+  EXPECT_LE(third.y() + third.height(), edit->viewport()->height());
+  const QTextLine fourth = lines()->lineAt(3);
+  EXPECT_GT(fourth.y() + fourth.height(), edit->viewport()->height());
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, PanelTextFit, ::testing::Values(1900, 600));

@@ -19,6 +19,7 @@
 #include "feature/devices/kx7/layout_kits/ui/layout_kit_dialogs.h"
 #include "feature/devices/kx7/layout_kits/ui/layout_kit_manage_page.h"
 #include "feature/devices/kx7/ui/command_json_sheet.h"
+#include "widgets/field_frame.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/icon_font.h"
@@ -127,13 +128,15 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   catalogFillCombo<LayoutKitCatalogSort>(m_sort, {{catalogPageText(cpt::kSortTitle), LayoutKitCatalogSort::title},
                                            {catalogPageText(cpt::kSortDesc), LayoutKitCatalogSort::commandsDesc},
                                            {catalogPageText(cpt::kSortAsc), LayoutKitCatalogSort::commandsAsc}});
-  m_family = new QLineEdit(filters);
+  m_family = new QLineEdit;
   m_family->setObjectName(QStringLiteral("kitFamily"));
-  m_family->setPlaceholderText(catalogPageText(cpt::kFamily));
-  m_family->setFixedWidth(180);
+  m_family->setAccessibleName(catalogPageText(cpt::kFamily));
+  // A narrow field labelled "Family", in the theme's dense outline.
+  FieldFrame* family = styledField(theme::FieldStyle::outlinedDense, catalogPageText(cpt::kFamily), m_family, filters);
+  family->setFixedWidth(180);
   auto* clear = new QPushButton(catalogPageText(cpt::kClear), filters);
   clear->setObjectName(QStringLiteral("kitClearFilters"));
-  for (QWidget* w : std::initializer_list<QWidget*>{m_inLayout, m_vendor, m_source, m_size, m_sort, m_family, clear}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{m_inLayout, m_vendor, m_source, m_size, m_sort, static_cast<QWidget*>(family), clear}) {
     filterRow->addWidget(w);
   }
   column->addWidget(filters);

@@ -20,10 +20,10 @@
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
 #include "widgets/icon_font.h"
-#include "widgets/icons.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 #include "widgets/field_frame.h"
+#include "widgets/text_lines.h"
 
 namespace brelo::kx7 {
 
@@ -171,8 +171,10 @@ QPlainTextEdit* CustomCommandPage::addText(QVBoxLayout* into, Field field, const
   auto* edit = new QPlainTextEdit(m_form->text(field));
   edit->setAccessibleName(label);
   edit->setPlaceholderText(placeholder);
-  edit->setFixedHeight(edit->fontMetrics().lineSpacing() * lines + 4);
+  // Exactly `lines` whole lines: the frame gives the padding and clears
+  // the document's margin.
   into->addWidget(ccsOutlined(label, edit, m_errors.contains(field)));
+  edit->setFixedHeight(plainTextLinesHeight(edit, lines) + 2 * int(edit->document()->documentMargin()));
   if (!helper.isEmpty()) into->addWidget(ccsHelperLabel(helper));
   if (m_errors.contains(field)) into->addWidget(ccsErrorLabel(m_errors.value(field)));
   QPointer<QPlainTextEdit> guard(edit);
@@ -639,12 +641,7 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(10, 8, 10, 8);
     bannerRow->setSpacing(10);
-    auto* icon = new QLabel;
-    icon->setPixmap(icons::drawIcon(kCcsBannerIconSize, [](QPainter& p) {
-      p.setPen(QPen(theme::kWarning, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      icons::paintWarning(p);
-    }));
-    icon->setFixedSize(kCcsBannerIconSize, kCcsBannerIconSize);
+    QLabel* icon = glyphIconLabel(kIconWarning, theme::kWarning, kCcsBannerIconSize, nullptr);
     bannerRow->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

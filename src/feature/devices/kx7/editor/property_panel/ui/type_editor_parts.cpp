@@ -13,6 +13,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/field_help.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/text_lines.h"
 
 namespace brelo::kx7 {
 
@@ -137,7 +138,7 @@ QPlainTextEdit* wrappingTextArea(QVBoxLayout* into, QWidget* parent, const QStri
   auto frame = std::make_shared<int>(2 * (8 + 1));
   const auto fit = [edit, maxLines, frame] {
     const int lines = std::clamp(shownLines(edit), 1, std::max(1, maxLines));
-    const int height = edit->fontMetrics().lineSpacing() * lines + *frame + 2 * int(edit->document()->documentMargin());
+    const int height = plainTextLinesHeight(edit, lines) + *frame + 2 * int(edit->document()->documentMargin());
     if (edit->height() != height) edit->setFixedHeight(height);
   };
   fit();

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -26,56 +26,27 @@ constexpr char kRoleNone[] = "\x01none";
 
 enum class Glyph { search, arrow, close, block, check, tag };
 
-// Small line icons drawn here, so they look the same on every machine.
-QPixmap glyph(Glyph g, const QColor& colour, int size = kIconSize) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, size / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  const double s = size;
+// The Material Icons glyph of each icon the field and its sheet show.
+ushort codePoint(Glyph g) {
   switch (g) {
     case Glyph::search:
-      p.drawEllipse(QRectF(s * 0.15, s * 0.15, s * 0.5, s * 0.5));
-      p.drawLine(QPointF(s * 0.58, s * 0.58), QPointF(s * 0.85, s * 0.85));
-      break;
-    case Glyph::arrow: {
-      QPainterPath path;
-      path.moveTo(s * 0.25, s * 0.4);
-      path.lineTo(s * 0.75, s * 0.4);
-      path.lineTo(s * 0.5, s * 0.68);
-      path.closeSubpath();
-      p.fillPath(path, colour);
-      break;
-    }
+      return kIconSearch;
+    case Glyph::arrow:
+      return kIconArrowDropDown;
     case Glyph::close:
-      p.drawLine(QPointF(s * 0.25, s * 0.25), QPointF(s * 0.75, s * 0.75));
-      p.drawLine(QPointF(s * 0.75, s * 0.25), QPointF(s * 0.25, s * 0.75));
-      break;
+      return kIconClose;
     case Glyph::block:
-      p.drawEllipse(QRectF(s * 0.15, s * 0.15, s * 0.7, s * 0.7));
-      p.drawLine(QPointF(s * 0.27, s * 0.73), QPointF(s * 0.73, s * 0.27));
-      break;
-    case Glyph::check: {
-      p.setBrush(colour);
-      p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-      p.setPen(QPen(theme::colorScheme().onPrimary, s / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      p.drawPolyline(QPolygonF({QPointF(s * 0.3, s * 0.5), QPointF(s * 0.45, s * 0.65), QPointF(s * 0.72, s * 0.36)}));
-      break;
-    }
-    case Glyph::tag: {
-      QPainterPath path;
-      path.moveTo(s * 0.15, s * 0.3);
-      path.lineTo(s * 0.62, s * 0.3);
-      path.lineTo(s * 0.85, s * 0.5);
-      path.lineTo(s * 0.62, s * 0.7);
-      path.lineTo(s * 0.15, s * 0.7);
-      path.closeSubpath();
-      p.drawPath(path);
-      break;
-    }
+      return kIconBlock;
+    case Glyph::check:
+      return kIconCheckCircle;
+    case Glyph::tag:
+      return kIconLabel;
   }
-  return pixmap;
+  return kIconClose;
+}
+
+QPixmap glyph(Glyph g, const QColor& colour, int size = kIconSize) {
+  return glyphIcon(codePoint(g), colour, size).pixmap(size, size);
 }
 
 QLabel* iconLabel(Glyph g, const QColor& colour, QWidget* parent) {
