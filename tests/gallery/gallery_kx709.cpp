@@ -66,8 +66,14 @@ std::shared_ptr<Device> kx709SampleDevice() {
   return d;
 }
 
-QWidget* kx709MainPageSample(int tab, bool editing, bool picked) {
+QWidget* kx709MainPageSample(int tab, bool editing, bool picked, bool empty = false) {
   auto d = kx709SampleDevice();
+  if (empty) {
+    // No units yet: both halves offer their large add buttons.
+    d->settings()["rx"] = Json::array();
+    d->settings()["tx"] = Json::array();
+    d->item.savemodelist = jsonEncode(d->settings());
+  }
   d->discoveredUnits = Json::array({kx709Unit(5, "IPRX", "10.20.0.31", "rx", 0)});
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
@@ -85,6 +91,7 @@ QWidget* kx709MainPageSample(int tab, bool editing, bool picked) {
 
 Registrar kx709Devices({"kx709_devices", QSize(900, 640), [] { return kx709MainPageSample(0, false, false); }, {}});
 Registrar kx709DevicesPicked({"kx709_devices_picked", QSize(900, 640), [] { return kx709MainPageSample(0, false, true); }, {}});
+Registrar kx709DevicesEmpty({"kx709_devices_empty", QSize(900, 640), [] { return kx709MainPageSample(0, false, false, true); }, {}});
 Registrar kx709Groups({"kx709_groups", QSize(900, 640), [] { return kx709MainPageSample(1, true, false); }, {}});
 
 Registrar kx709Menu({"kx709_menu", QSize(280, 260), [] {
