@@ -24,6 +24,7 @@
 #include "feature/devices/kx579/device.h"
 #include "widgets/clear_layout.h"
 #include "widgets/elided_label.h"
+#include "widgets/item_colour_list.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
@@ -156,6 +157,7 @@ QWidget* VideoPage::buildIoList() {
       combo->addItem(inputs[i], i + 1);
       combo->setItemData(i, QString::number(i) == in ? theme::kPrimary : theme::kOnSurface, Qt::ForegroundRole);
     }
+    showItemColours(combo);
     const std::optional<int> routed = routedIndex(d->settings(), n);
     combo->setCurrentIndex(routed && *routed >= 0 && *routed < combo->count() ? *routed : -1);
     connect(combo, qOverload<int>(&QComboBox::activated), this, [this, n, combo](int index) {
