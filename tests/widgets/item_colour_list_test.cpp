@@ -53,5 +53,28 @@ TEST(ItemColourList, TheOpenedListDrawsEachItemInItsOwnColours) {
   combo.hidePopup();
 }
 
+// The list's selected item (the current one as it opens) keeps its own text
+// colour: the routed input stays blue.
+TEST(ItemColourList, TheSelectedItemKeepsItsTextColour) {
+  theme::applyTheme(*qApp);
+  QComboBox combo;
+  combo.addItems({QStringLiteral("Lectern PC"), QStringLiteral("Camera")});
+  combo.setItemData(0, theme::kPrimary, Qt::ForegroundRole);
+  combo.setItemData(1, theme::kOnSurface, Qt::ForegroundRole);
+  combo.setCurrentIndex(0);
+  showItemColours(&combo);
+  combo.resize(240, 40);
+  combo.show();
+  combo.showPopup();
+  ASSERT_TRUE(test::waitUntil([&] { return combo.view()->isVisible(); }));
+  QAbstractItemView* view = combo.view();
+  ASSERT_TRUE(view->selectionModel()->isSelected(combo.model()->index(0, 0)));
+  const QImage image = view->viewport()->grab().toImage();
+  const QRect first = view->visualRect(combo.model()->index(0, 0)).intersected(image.rect());
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_GT(shareOf(image, first, theme::kPrimary, 24), 0.02) << "the text is blue";
+  combo.hidePopup();
+}
+
 }  // namespace
 }  // namespace brelo
