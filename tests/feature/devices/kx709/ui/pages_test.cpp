@@ -125,6 +125,11 @@ TEST(Kx709Pages, DiscoveryAddAllRoutingEditDeleteAndReboot) {
   auto* sheet = qobject_cast<DiscoveredUnitsSheet*>(b.page->openSheet());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->chips().size(), 4);
+  // A chip's "+" is its action icon, not a character of its text.
+  for (QPushButton* chip : sheet->chips()) {
+    EXPECT_FALSE(chip->text().contains(QLatin1Char('+')));
+    EXPECT_TRUE(chip->accessibleName().startsWith(QStringLiteral("Unit "))) << chip->accessibleName().toStdString();
+  }
   b.click(sheet->addAllButton());
   EXPECT_EQ(b.device().units("rx").size(), 2u);
   EXPECT_EQ(b.device().units("tx").size(), 2u);
