@@ -106,6 +106,22 @@ Registrar kx709Menu({"kx709_menu", QSize(280, 260), [] {
   return static_cast<QWidget*>(menu);
 }, {}});
 
+// A receiver's route menu: its current transmitter in blue, each with its
+// group id in a pill.
+Registrar kx709RouteMenu({"kx709_route_menu", QSize(), [] {
+  auto* page = new GroupsPage(kx709SampleDevice(), nullptr);
+  QMenu* menu = page->receiverMenu(UnitRef{QStringLiteral("rx"), 2});
+  menu->setParent(nullptr);
+  return static_cast<QWidget*>(menu);
+}, {}});
+// A group's route menu: the plain group ids, nothing marked.
+Registrar kx709GroupRouteMenu({"kx709_group_route_menu", QSize(), [] {
+  auto* page = new GroupsPage(kx709SampleDevice(), nullptr);
+  QMenu* menu = page->groupMenu(0);
+  menu->setParent(nullptr);
+  return static_cast<QWidget*>(menu);
+}, {}});
+
 Registrar kx709Discovered({"kx709_discovered", QSize(540, 260), [] {
   auto* controller = new MainPageController;
   controller->device()->settings() = kx709SampleSettings();
