@@ -96,6 +96,8 @@ struct Bench {
     auto* presets = dialog<PresetsModal>();
     if (!presets) return nullptr;
     presets->setConfirm([](QString) -> QCoro::Task<bool> { co_return true; });
+    // A preset's name is a borderless field on its row.
+    if (!presets->nameField(0) || !presets->nameField(0)->styleSheet().contains(QLatin1String("border: none"))) return nullptr;
     presets->saveButton(0)->click();
     if (!test::waitUntil([&] { return sx_binary::presetHasData(*page->device(), 8) &&
                                       page->device()->modes()["9"]["data"].is_string(); }))
