@@ -92,4 +92,8 @@ inline constexpr int kTranslucentPanelRadius = 12;
 // The outline of a card in a grid of cards (dark grey on the dark surface).
 inline const QColor kCardOutline{0x42, 0x42, 0x42};
 
+// A borderless text field: the text reads as text on its row, without the
+// application's outlined field around it (a preset's name in its row).
+inline constexpr const char* kBorderlessFieldSheet = "QLineEdit { background: transparent; border: none; padding: 2px; }";
+
 }  // namespace brelo::theme

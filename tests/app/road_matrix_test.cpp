@@ -19,6 +19,7 @@
 #include "feature/devices/kx435/device.h"
 #include "feature/devices/kx435/ui/main_page.h"
 #include "feature/devices/kx435/ui/routing_page.h"
+#include "widgets/theme.h"
 #include "feature/devices/kx503/ui/main_page.h"
 #include "feature/devices/kx586/ui/main_page.h"
 #include "feature/devices/kx702/ui/main_page.h"
@@ -187,6 +188,14 @@ TEST_F(MatrixRoad, AFourByEightMatrixRoutesSwitchesPocAndNamesItsPortsAndPresets
   auto* routing = tabOf<kx435::RoutingPage>(page);
   ASSERT_TRUE(routing);
   ASSERT_EQ(routing->rowCount(), 4);
+  // "On" outlined green, "Off" red; the inputs centred in the source list.
+  auto* poc = qobject_cast<kx435::POCControls*>(routing->row(0).value(1));
+  ASSERT_TRUE(poc);
+  EXPECT_TRUE(poc->onButton()->styleSheet().contains(theme::kOnline.name()));
+  EXPECT_TRUE(poc->offButton()->styleSheet().contains(theme::kRed.name()));
+  auto* source = qobject_cast<QComboBox*>(routing->row(0).value(2));
+  ASSERT_TRUE(source && source->count() > 0);
+  EXPECT_EQ(source->itemData(0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
   Q_EMIT qobject_cast<QComboBox*>(routing->row(0).value(2))->activated(1);
   ASSERT_TRUE(waitUntil([&] { return fake.routing[0] == 2; }));
   click(qobject_cast<kx435::POCControls*>(routing->row(2).value(1))->onButton());

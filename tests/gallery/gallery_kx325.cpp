@@ -2,6 +2,9 @@
 // page (PoE wide and narrow, routing, status), the menu, the four wizard
 // steps and the port-name dialog, on a demo router of two switches with
 // names, routes, favourites and some ports off.
+#include <algorithm>
+
+#include <QFrame>
 #include <QMenu>
 
 #include "common/async/start_detached.h"
@@ -10,6 +13,7 @@
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/routing_wizard.h"
 #include "feature/devices/kx325/ui/main_page.h"
+#include "feature/devices/kx325/ui/operation_page.h"
 #include "feature/devices/kx325/ui/port_name_change_modal_325.h"
 #include "feature/devices/kx325/ui/routing_wizard_page.h"
 #include "gallery/gallery.h"
@@ -155,9 +159,19 @@ QWidget* kx325WizardSample(int step) {
   return inNavigator(page);
 }
 
-Registrar kx325Poe({"kx325_poe", QSize(1000, 640), [] { return kx325MainPageSample(0); }, {}});
-Registrar kx325PoeNarrow({"kx325_poe_narrow", QSize(600, 900), [] { return kx325MainPageSample(0); }, {}});
-Registrar kx325PoeSingle({"kx325_poe_one_switch", QSize(1000, 640), [] { return kx325MainPageSample(0, false); }, {}});
+// The PoE tab is drawn once its cards are laid out for the window's final
+// size: the page first builds them before the window has its size, and
+// rebuilds them (shown only on the next pass of the event loop) after it.
+bool poeCardsShown(QWidget* w) {
+  const auto* page = w->findChild<OperationPage*>();
+  if (!page || page->redrawPending() || page->drawnWide() != (page->width() > page->height())) return false;
+  const auto cards = page->findChildren<QFrame*>(QStringLiteral("kx325PortCard"));
+  return std::any_of(cards.begin(), cards.end(), [](const QFrame* c) { return c->isVisible(); });
+}
+
+Registrar kx325Poe({"kx325_poe", QSize(1000, 640), [] { return kx325MainPageSample(0); }, poeCardsShown});
+Registrar kx325PoeNarrow({"kx325_poe_narrow", QSize(600, 900), [] { return kx325MainPageSample(0); }, poeCardsShown});
+Registrar kx325PoeSingle({"kx325_poe_one_switch", QSize(1000, 640), [] { return kx325MainPageSample(0, false); }, poeCardsShown});
 Registrar kx325Routing({"kx325_routing", QSize(1000, 640), [] { return kx325MainPageSample(1); }, {}});
 Registrar kx325Status({"kx325_status", QSize(700, 700), [] { return kx325MainPageSample(2); }, {}});
 

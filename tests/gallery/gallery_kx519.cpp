@@ -73,7 +73,7 @@ std::shared_ptr<Device> kx519SampleSwitch(bool large) {
 
 // The main page on a navigator, started with the sample switch, on tab `tab`
 // (the status list filtered to `filter` when given).
-QWidget* kx519MainPageSample(bool large, int tab, const char* filter = nullptr) {
+QWidget* kx519MainPageSample(bool large, int tab, const char* filter = nullptr, bool picked = false) {
   auto d = kx519BareSwitch(large);
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
@@ -86,10 +86,16 @@ QWidget* kx519MainPageSample(bool large, int tab, const char* filter = nullptr) 
   kx519ApplySample(d);
   if (filter) d->settings()[keys::kOptions][keys::kFilterMode] = filter;
   page->controller()->selectTab(tab);
+  if (picked) {
+    // Two outputs picked: their chips filled, the disconnect button shown.
+    if (d->outputList.size() > 2) d->selectedOutputs = {d->outputList.at(0), d->outputList.at(2)};
+    d->refresh.increment();
+  }
   return nav;
 }
 
 Registrar kx519Operation({"kx519_operation", QSize(900, 640), [] { return kx519MainPageSample(false, 0); }, {}});
+Registrar kx519OperationPicked({"kx519_operation_picked", QSize(900, 640), [] { return kx519MainPageSample(false, 0, nullptr, true); }, {}});
 Registrar kx519Inputs({"kx519_inputs", QSize(900, 640), [] { return kx519MainPageSample(false, 1); }, {}});
 Registrar kx519Outputs({"kx519_outputs", QSize(900, 640), [] { return kx519MainPageSample(false, 2); }, {}});
 Registrar kx519Status({"kx519_status", QSize(900, 640), [] { return kx519MainPageSample(false, 3); }, {}});

@@ -1,5 +1,8 @@
 // Samples of the KX-579 pages: the video page wide (user presets) and tall,
 // a wall preset chosen with its details, the menu, on a demo KX-579.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 
 #include "common/address_markers.h"
@@ -9,6 +12,7 @@
 #include "feature/devices/kx579/ui/main_page.h"
 #include "feature/devices/kx579/ui/video_page.h"
 #include "gallery/gallery.h"
+#include "support/test_support.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx579_samples {
@@ -70,6 +74,24 @@ Registrar kx579Wall({"kx579_wall_preset", QSize(1000, 640), [] {
     v->logic()->tapRow(7);
     v->logic()->chooseWallInput(3);
   });
+}, {}});
+
+// The second output's input list as it opens: the routed input blue, the
+// others white. The popup is a window of its own, so its picture is shown.
+Registrar kx579Routes({"kx579_route_list", QSize(), [] {
+  auto* label = new QLabel;
+  auto page = std::make_unique<VideoPage>(kx579SampleDevice());
+  page->resize(1000, 600);
+  page->show();
+  test::waitUntil([&] { return page->routeChoosers().size() > 1; }, std::chrono::seconds(5));
+  if (page->routeChoosers().size() > 1) {
+    QComboBox* combo = page->routeChoosers()[1];
+    combo->showPopup();
+    test::waitUntil([&] { return combo->view()->isVisible(); }, std::chrono::seconds(5));
+    label->setPixmap(combo->view()->window()->grab());
+    combo->hidePopup();
+  }
+  return static_cast<QWidget*>(label);
 }, {}});
 
 Registrar kx579Menu({"kx579_menu", QSize(280, 300), [] {

@@ -66,8 +66,14 @@ std::shared_ptr<Device> kx709SampleDevice() {
   return d;
 }
 
-QWidget* kx709MainPageSample(int tab, bool editing, bool picked) {
+QWidget* kx709MainPageSample(int tab, bool editing, bool picked, bool empty = false) {
   auto d = kx709SampleDevice();
+  if (empty) {
+    // No units yet: both halves offer their large add buttons.
+    d->settings()["rx"] = Json::array();
+    d->settings()["tx"] = Json::array();
+    d->item.savemodelist = jsonEncode(d->settings());
+  }
   d->discoveredUnits = Json::array({kx709Unit(5, "IPRX", "10.20.0.31", "rx", 0)});
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
@@ -85,6 +91,7 @@ QWidget* kx709MainPageSample(int tab, bool editing, bool picked) {
 
 Registrar kx709Devices({"kx709_devices", QSize(900, 640), [] { return kx709MainPageSample(0, false, false); }, {}});
 Registrar kx709DevicesPicked({"kx709_devices_picked", QSize(900, 640), [] { return kx709MainPageSample(0, false, true); }, {}});
+Registrar kx709DevicesEmpty({"kx709_devices_empty", QSize(900, 640), [] { return kx709MainPageSample(0, false, false, true); }, {}});
 Registrar kx709Groups({"kx709_groups", QSize(900, 640), [] { return kx709MainPageSample(1, true, false); }, {}});
 
 Registrar kx709Menu({"kx709_menu", QSize(280, 260), [] {
@@ -95,6 +102,22 @@ Registrar kx709Menu({"kx709_menu", QSize(280, 260), [] {
   args.deviceItem = d->item;
   page->start(args);
   QMenu* menu = page->buildMenu();
+  menu->setParent(nullptr);
+  return static_cast<QWidget*>(menu);
+}, {}});
+
+// A receiver's route menu: its current transmitter in blue, each with its
+// group id in a pill.
+Registrar kx709RouteMenu({"kx709_route_menu", QSize(), [] {
+  auto* page = new GroupsPage(kx709SampleDevice(), nullptr);
+  QMenu* menu = page->receiverMenu(UnitRef{QStringLiteral("rx"), 2});
+  menu->setParent(nullptr);
+  return static_cast<QWidget*>(menu);
+}, {}});
+// A group's route menu: the plain group ids, nothing marked.
+Registrar kx709GroupRouteMenu({"kx709_group_route_menu", QSize(), [] {
+  auto* page = new GroupsPage(kx709SampleDevice(), nullptr);
+  QMenu* menu = page->groupMenu(0);
   menu->setParent(nullptr);
   return static_cast<QWidget*>(menu);
 }, {}});

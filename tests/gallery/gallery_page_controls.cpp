@@ -80,6 +80,13 @@ Registrar controlsFilterDialog({"controls_filter_dialog", QSize(620, 460), [] {
   d->ports()["outputs"]["6"]["name"] = "";
   return new FilterDialog(d, "name", "name", nullptr, QSize(640, 600));
 }, {}});
+// A window under 450 wide: the columns stacked, a rule between them.
+Registrar controlsFilterDialogNarrow({"controls_filter_dialog_narrow", QSize(400, 520), [] {
+  auto d = galleryMatrixDriver();
+  addOrUpdateShowProperty(d->ports());
+  d->ports()["inputs"]["7"]["show"] = false;
+  return new FilterDialog(d, "name", "name", nullptr, QSize(420, 760));
+}, {}});
 
 Registrar controlsSwitchChips({"controls_switch_chips", QSize(560, 150), [] {
   auto* w = controlsPanel(new QWidget);

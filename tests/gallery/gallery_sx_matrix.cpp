@@ -3,6 +3,7 @@
 // loading overlay part-way, the KX-435 routing tab and the KX-702 page, on
 // demo matrices with names and routes.
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "feature/devices/kx702/device.h"
 #include "feature/devices/kx702/ui/main_page.h"
 #include "gallery/gallery.h"
+#include "support/test_support.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/sx_matrix/loading_dialog.h"
 #include "widgets/sx_matrix/pages.h"
@@ -91,6 +93,29 @@ Registrar kx586Video({"kx586_video", QSize(720, 800), [] { return binarySample(f
 Registrar kx586Audio({"kx586_audio", QSize(720, 800), [] { return binarySample(false, 1); }, {}});
 Registrar kx586Input({"kx586_input", QSize(720, 800), [] { return binarySample(false, 2); }, {}});
 Registrar kx503Audio({"kx503_audio", QSize(720, 800), [] { return binarySample(true, 1); }, {}});
+// Tall enough for every output and the "All" row below them.
+Registrar kx586VideoAll({"kx586_video_all", QSize(720, 1040), [] { return binarySample(false, 0); }, {}});
+Registrar kx586InputAll({"kx586_input_all", QSize(720, 1040), [] { return binarySample(false, 2); }, {}});
+// The list of the drop-down in `column` of `row` as it opens. The popup is a
+// window of its own, so its picture is what the sample shows.
+QWidget* openedList(std::unique_ptr<ListPage> page, int row, int column) {
+  auto* label = new QLabel;
+  page->resize(720, 400);
+  page->show();
+  test::waitUntil([&] { return page->rowCount() > row; }, std::chrono::seconds(5));
+  if (auto* combo = qobject_cast<QComboBox*>(page->row(row).value(column))) {
+    combo->showPopup();
+    test::waitUntil([&] { return combo->view()->isVisible(); }, std::chrono::seconds(5));
+    label->setPixmap(combo->view()->window()->grab());
+    combo->hidePopup();
+  }
+  return label;
+}
+
+// The first output's source list: its source white on blue, the others grey.
+Registrar kx586VideoSources({"kx586_video_sources", QSize(), [] { return openedList(std::make_unique<VideoPage>(sampleMatrix()), 0, 1); }, {}});
+// The first input's EDID list: kind and number, the name below in small type.
+Registrar kx586InputEdids({"kx586_input_edids", QSize(), [] { return openedList(std::make_unique<InputPage>(sampleMatrix(), nullptr), 0, 2); }, {}});
 // The "All" row's EDID list as it opens: each item over a thin grey line.
 Registrar kx586InputAllEdids({"kx586_input_all_edids", QSize(320, 640), [] {
   auto* w = new QWidget;

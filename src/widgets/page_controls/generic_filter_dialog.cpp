@@ -80,14 +80,14 @@ FilterDialog::FilterDialog(DriverPtr device, QString inputLabelKey, QString outp
 QPushButton* FilterDialog::buildSelectButton(const QString& label, QWidget* parent) {
   auto* b = new QPushButton(label, parent);
   b->setFlat(true);
-  b->setFont(theme::font(theme::kLabelMedium));
+  b->setFont(theme::font(theme::kLabelSmall));
   b->setMinimumSize(0, 0);
   b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   b->setCursor(Qt::PointingHandCursor);
   // The size goes in the sheet: the application's sheet sizes every button's text.
   b->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; font-size: %2pt; }")
                        .arg(theme::kSecondary.name())
-                       .arg(theme::points(theme::kLabelMedium)));
+                       .arg(theme::points(theme::kLabelSmall)));
   return b;
 }
 
@@ -97,6 +97,8 @@ QWidget* FilterDialog::buildPortColumn(const QString& kind) {
   auto* layout = new QVBoxLayout(column);
   layout->setContentsMargins(8, 0, 8, 0);
   auto* header = new QHBoxLayout;
+  // "All" and "None" stand 4 apart: the gap between them is the only spacing.
+  header->setSpacing(0);
   auto* title = new QLabel(QString::fromLatin1(in ? FilterTexts::kInputsTitle : FilterTexts::kOutputsTitle));
   title->setFont(theme::font(theme::kTitleSmall, true));
   header->addWidget(title);

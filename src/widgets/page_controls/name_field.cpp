@@ -11,6 +11,7 @@
 #include "widgets/field_frame.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/wrapping_line_edit.h"
 
 namespace brelo {
@@ -48,7 +49,7 @@ PresetNameEntry::PresetNameEntry(const QString& label, const QString& text, int 
   caption->setFixedWidth(leadingWidth);
   // Dense and without a border: the name reads as text on the dialog.
   m_edit->setFrame(false);
-  m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 2px; }"));
+  m_edit->setStyleSheet(QLatin1String(theme::kBorderlessFieldSheet));
   m_grid->addWidget(caption, 0, 0);
   m_grid->addWidget(m_edit, 0, 1);
   m_grid->addWidget(m_error, 1, 1);

@@ -14,6 +14,8 @@
 
 #include "common/app_paths.h"
 #include "common/json.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/theme.h"
 
@@ -22,6 +24,7 @@ namespace brelo {
 namespace {
 
 constexpr int kLinkCell = 40;
+constexpr int kLinkArrowIcon = 28;
 constexpr int kLinkScrollMs = 200;
 
 // The port picture, tinted; a drawn port when the picture is not shipped.
@@ -75,12 +78,17 @@ class LinkCell : public QWidget {
 
 QToolButton* linkArrow(Qt::ArrowType arrow) {
   auto* b = new QToolButton;
-  b->setText(arrow == Qt::LeftArrow ? QStringLiteral("\u2039") : QStringLiteral("\u203A"));
-  b->setFont(theme::font(theme::kTitleLarge * 3 / 2, true));
+  // The icon font's chevron, white, and dimmed while it cannot scroll.
+  const ushort glyph = arrow == Qt::LeftArrow ? kIconChevronLeft : kIconChevronRight;
+  QIcon icon;
+  icon.addPixmap(glyphIcon(glyph, Qt::white, kLinkArrowIcon).pixmap(kLinkArrowIcon, kLinkArrowIcon), QIcon::Normal);
+  icon.addPixmap(glyphIcon(glyph, theme::withOpacity(theme::kOnSurface, 0.25), kLinkArrowIcon).pixmap(kLinkArrowIcon, kLinkArrowIcon),
+                 QIcon::Disabled);
+  b->setIcon(icon);
+  b->setIconSize(QSize(kLinkArrowIcon, kLinkArrowIcon));
   b->setAutoRaise(true);
   b->setCursor(Qt::PointingHandCursor);
-  b->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; } QToolButton:disabled { color: %1; }")
-                       .arg(theme::withOpacity(theme::kOnSurface, 0.25).name(QColor::HexArgb)));
+  b->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
   b->setFixedSize(28, 2 * kLinkCell);
   return b;
 }

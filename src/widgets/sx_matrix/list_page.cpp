@@ -15,6 +15,7 @@
 #include "common/refresh_timer.h"
 #include "feature/devices/local_model/sx_binary_matrix_pages.h"
 #include "widgets/clear_layout.h"
+#include "widgets/item_colour_list.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
@@ -116,22 +117,26 @@ QWidget* ListPage::nameCell(const QString& text) {
 }
 
 QComboBox* ListPage::choice(const QList<QPair<QString, QVariant>>& items, std::optional<QVariant> current,
-                            const QString& hint, std::function<void(QVariant)> chosen) {
+                            const QString& hint, std::function<void(QVariant)> chosen, std::optional<QVariant> marked) {
   auto* combo = new QComboBox;
   combo->setPlaceholderText(hint);
   int index = -1;
+  int mark = -1;
+  const std::optional<QVariant> markedValue = marked ? marked : current;
   for (int i = 0; i < items.size(); ++i) {
     combo->addItem(items[i].first, items[i].second);
     if (current && items[i].second == *current) index = i;
+    if (markedValue && items[i].second == *markedValue) mark = i;
   }
   combo->setCurrentIndex(index);
-  // In the opened list the current item is white on blue, every other grey
+  // In the opened list the marked item is white on blue, every other grey
   // on no background.
-  for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, i == index ? QColor(Qt::white) : kOtherItem, Qt::ForegroundRole);
-  if (index >= 0) combo->setItemData(index, theme::kPrimary, Qt::BackgroundRole);
+  for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, i == mark ? QColor(Qt::white) : kOtherItem, Qt::ForegroundRole);
+  if (mark >= 0) combo->setItemData(mark, theme::kPrimary, Qt::BackgroundRole);
   // The current source stands out in the opened list.
   combo->setStyleSheet(QStringLiteral("QComboBox QAbstractItemView::item:selected{background:%1;color:white;}")
                            .arg(theme::kPrimary.name()));
+  showItemColours(combo);
   connect(combo, qOverload<int>(&QComboBox::activated), this,
           [combo, chosen](int i) { chosen(combo->itemData(i)); });
   return combo;

@@ -45,9 +45,11 @@ class ListPage : public QWidget {
 
   // Cells the pages share.
   QWidget* nameCell(const QString& text);
-  // Items (text, value); the current one drawn white on blue in the list.
+  // Items (text, value); the current one drawn white on blue in the list,
+  // or the item of `marked` where that is given (a list without a current value
+  // can still mark one).
   QComboBox* choice(const QList<QPair<QString, QVariant>>& items, std::optional<QVariant> current, const QString& hint,
-                    std::function<void(QVariant)> chosen);
+                    std::function<void(QVariant)> chosen, std::optional<QVariant> marked = std::nullopt);
   QCheckBox* toggle(bool on, std::function<void(bool)> switched);
   QComboBox* onOffChoice(const QString& hint, std::function<void(bool)> chosen);
 

@@ -64,8 +64,10 @@ QList<QWidget*> VideoPage::buildRow(int row) {
   }
   const std::optional<QString> in = sx_binary::outputSource(*d, row);
   const std::optional<QVariant> current = in ? std::optional<QVariant>(in->toInt()) : std::nullopt;
-  QComboBox* source = choice(items, current, QString(),
-                             [d, row](const QVariant& v) { sx_binary::chooseOutputSource(d, row, v.toInt()); });
+  // An output without a source shows an empty box; its list marks input 1.
+  const QVariant marked = in ? in->toInt() : 1;
+  QComboBox* source = choice(
+      items, current, QString(), [d, row](const QVariant& v) { sx_binary::chooseOutputSource(d, row, v.toInt()); }, marked);
   QCheckBox* hdmi = toggle(sx_binary::outputOn(*d, row), [d, row](bool on) { sx_binary::switchOutput(d, row, on); });
   return {nameCell(sx_binary::outputNames(*d).value(row)), source, hdmi};
 }

@@ -12,6 +12,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
 
 namespace brelo::sx_matrix {
@@ -80,6 +81,7 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
     auto* line = new QHBoxLayout;
     auto* name = new QLineEdit(sx_binary::presetName(*m_device, p), body);
     name->setFrame(false);
+    name->setStyleSheet(QLatin1String(theme::kBorderlessFieldSheet));
     name->setObjectName(QStringLiteral("sxPresetName%1").arg(r));
     connect(name, &QLineEdit::editingFinished, this, [this, r] { startDetached(rename(r), QStringLiteral("preset name")); });
     line->addWidget(name, 1);

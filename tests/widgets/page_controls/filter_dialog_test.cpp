@@ -8,6 +8,8 @@
 #include "common/port_map_controls.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
 #include "widgets/page_controls/controls_fixture.h"
+#include "support/test_support.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace filter_dialog_test {
@@ -39,6 +41,14 @@ TEST(FilterDialog, NoneAndAllWorkOnOneColumn) {
   for (QCheckBox* box : dialog.boxes(kIn)) EXPECT_FALSE(box->isChecked());
   dialog.selectButton(kIn, true)->click();
   for (const auto& port : d->ports()["inputs"]) EXPECT_EQ(port["show"], true);
+  // The two small buttons: 11 pt, 4 apart.
+  dialog.resize(640, 400);
+  dialog.show();
+  ASSERT_TRUE(waitUntil([&] { return dialog.selectButton(kIn, true)->isVisible(); }));
+  QPushButton* all = dialog.selectButton(kIn, true);
+  QPushButton* none = dialog.selectButton(kIn, false);
+  EXPECT_DOUBLE_EQ(all->font().pointSizeF(), theme::points(theme::kLabelSmall));
+  EXPECT_EQ(none->geometry().left() - all->geometry().right() - 1, 4);
 }
 
 TEST(FilterDialog, UnnamedPortsAreListedByIndexAndListsWork) {

@@ -159,6 +159,11 @@ TEST(SwitchLinkGraphic, ArrowsFollowTheScrollPosition) {
   ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
   EXPECT_FALSE(wide.leftButton()->isEnabled());
   EXPECT_TRUE(wide.rightButton()->isEnabled());
+  // The arrows are icon-font glyphs, not characters of the text font.
+  for (QToolButton* arrow : {wide.leftButton(), wide.rightButton()}) {
+    EXPECT_TRUE(arrow->text().isEmpty());
+    EXPECT_FALSE(arrow->icon().isNull());
+  }
   for (int step = 0; step < 20 && wide.rightButton()->isEnabled(); ++step) {
     const int target = std::min(bar->value() + wide.panel()->viewport()->width(), bar->maximum());
     wide.rightButton()->click();

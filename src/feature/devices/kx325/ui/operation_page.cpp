@@ -160,7 +160,12 @@ void OperationPage::redraw() {
   // Favourites of the shown switch.
   QWidget* favouriteList = nullptr;
   if (favourites) {
-    favouriteList = new QWidget;
+    // A list: it scrolls rather than stretching the page past its window.
+    auto* favouriteScroll = new QScrollArea;
+    favouriteScroll->setObjectName(QStringLiteral("kx325FavouriteScroll"));
+    favouriteScroll->setWidgetResizable(true);
+    favouriteScroll->setFrameShape(QFrame::NoFrame);
+    favouriteList = new QWidget(favouriteScroll);
     favouriteList->setObjectName(QStringLiteral("kx325Favourites"));
     auto* list = new QVBoxLayout(favouriteList);
     list->setContentsMargins(0, 0, 0, 0);
@@ -193,6 +198,8 @@ void OperationPage::redraw() {
       });
     }
     list->addStretch(1);
+    favouriteScroll->setWidget(favouriteList);
+    favouriteList = favouriteScroll;
   }
 
   // All ports: the two bulk buttons above the grid of cards.
@@ -237,6 +244,8 @@ void OperationPage::redraw() {
     name->setFont(theme::font(12));
     // Long names are cut with an ellipsis, so narrow windows keep their columns.
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The 12 between the number and the name is the whole gap.
+    top->setSpacing(0);
     top->addWidget(number);
     top->addSpacing(12);
     top->addWidget(name, 1);

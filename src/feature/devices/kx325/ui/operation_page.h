@@ -36,6 +36,8 @@ class OperationPage : public TabPage {
   QPushButton* allOffButton() const { return m_allOff; }
   SwitchPoeStatusGraphic* picture() const { return m_picture; }
   int gridColumnCount() const { return m_columns; }
+  // Whether the cards shown were laid out for a window wider than high.
+  bool drawnWide() const { return m_drawnWide; }
 
  Q_SIGNALS:
   // A PoE request or a store a control started has ended.

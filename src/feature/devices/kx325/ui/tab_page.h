@@ -20,6 +20,7 @@ class TabPage : public QWidget {
   DevicePtr device() const { return m_device; }
   PageContext* context() { return &m_context; }
   int redraws() const { return m_redraws; }
+  bool redrawPending() const { return m_pending; }
   // Draws now (tests and the gallery).
   void redrawNow();
 

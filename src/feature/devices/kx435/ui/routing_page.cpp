@@ -36,7 +36,7 @@ POCControls::POCControls(DevicePtr device, int output, QWidget* parent) : QWidge
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   m_on = pocButton("On", theme::kOnline, this);
-  m_off = pocButton("Off", theme::kError, this);
+  m_off = pocButton("Off", theme::kRed, this);
   connect(m_on, &QPushButton::clicked, this, [device, output] { switchPoc(device, output, true); });
   connect(m_off, &QPushButton::clicked, this, [device, output] { switchPoc(device, output, false); });
   row->addWidget(m_on);
@@ -62,6 +62,8 @@ QList<QWidget*> RoutingPage::buildRow(int row) {
   QComboBox* source = choice(items, current, QString(), [d, row](const QVariant& v) {
     startDetached(chooseSource(d, row, v.toInt()), QStringLiteral("KX435 route"));
   });
+  // The inputs' names stand centred in the list.
+  for (int k = 0; k < source->count(); ++k) source->setItemData(k, int(Qt::AlignCenter), Qt::TextAlignmentRole);
   return {nameCell(nameAt(ports, "outputs", row + 1)), new POCControls(d, row), source};
 }
 

@@ -64,7 +64,7 @@ void CECPage::build(QVBoxLayout* column) {
     QList<QToolButton*> pair;
     for (const bool on : {true, false}) {
       auto* b = new QToolButton(this);
-      b->setIcon(powerIcon(on ? theme::kOnline : theme::kError));
+      b->setIcon(powerIcon(on ? theme::kOnline : theme::kRed));
       b->setIconSize(QSize(kIconSize, kIconSize));
       b->setToolTip(QLatin1String(on ? pageTexts::kTurnOn : pageTexts::kTurnOff));
       b->setAutoRaise(true);

@@ -24,6 +24,7 @@
 #include "feature/devices/kx579/device.h"
 #include "widgets/clear_layout.h"
 #include "widgets/elided_label.h"
+#include "widgets/item_colour_list.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
@@ -156,6 +157,7 @@ QWidget* VideoPage::buildIoList() {
       combo->addItem(inputs[i], i + 1);
       combo->setItemData(i, QString::number(i) == in ? theme::kPrimary : theme::kOnSurface, Qt::ForegroundRole);
     }
+    showItemColours(combo);
     const std::optional<int> routed = routedIndex(d->settings(), n);
     combo->setCurrentIndex(routed && *routed >= 0 && *routed < combo->count() ? *routed : -1);
     connect(combo, qOverload<int>(&QComboBox::activated), this, [this, n, combo](int index) {
@@ -233,13 +235,27 @@ QWidget* VideoPage::buildPresets() {
     for (int k : categoryRows(category)) {
       const Json& e = catalogue[category][std::to_string(k)];
       const bool on = sel.preset == QString::number(k);
+      // The number stands before the box; only the title is in it.
+      const QString number = jsonValueText(e["preset"]) + QStringLiteral(". ");
+      const QString title = jsonValueText(e["title"]);
       auto* row = new QPushButton(list);
-      row->setText(jsonValueText(e["preset"]) + QStringLiteral(". ") + jsonValueText(e["title"]));
+      row->setAccessibleName(number + title);
       row->setToolTip(jsonValueText(e["desc"]));
-      row->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:4px 10px;border-radius:8px;"
-                                        "background:%1;color:%2;}")
-                             .arg(on ? theme::kPrimary.name() : QStringLiteral("transparent"),
-                                  (on ? theme::kOnPrimaryContainer : theme::kOnSurface).name()));
+      row->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;}"));
+      auto* line = new QHBoxLayout(row);
+      line->setContentsMargins(6, 0, 0, 0);
+      line->setSpacing(0);
+      auto* numberLabel = new QLabel(number, row);
+      auto* titleLabel = new QLabel(title, row);
+      titleLabel->setObjectName(QStringLiteral("kx579PresetTitle"));
+      titleLabel->setStyleSheet(QStringLiteral("QLabel{padding:4px 8px;border-radius:8px;background:%1;color:%2;}")
+                                    .arg(on ? theme::kPrimary.name() : QStringLiteral("transparent"),
+                                         (on ? theme::kOnPrimaryContainer : theme::kOnSurface).name()));
+      for (QLabel* l : {numberLabel, titleLabel}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+      line->addWidget(numberLabel);
+      line->addWidget(titleLabel);
+      line->addStretch(1);
+      row->setMinimumHeight(titleLabel->sizeHint().height() + 2);
       connect(row, &QPushButton::clicked, this, [this, k] { m_logic->tapRow(k); });
       rows->addWidget(row);
       m_rows << row;

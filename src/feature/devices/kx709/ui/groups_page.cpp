@@ -1,5 +1,7 @@
 #include "feature/devices/kx709/ui/groups_page.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -7,12 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "common/async/start_detached.h"
 #include "common/json.h"
@@ -28,6 +33,61 @@ namespace groups_page_detail {
 
 using device_detail::intAt;
 using device_detail::textAt;
+
+// One row of a route menu: the unit's icon, its name and its group id in a
+// pill. A click on the row chooses it (a widget row does not trigger by itself).
+class RouteMenuRow : public QWidget {
+ public:
+  RouteMenuRow(QWidgetAction* action, QMenu* menu, ushort icon, const QString& name, const QString& pill, bool current,
+               bool twoLines)
+      : QWidget(menu), m_action(action), m_menu(menu) {
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_StyledBackground);
+    setObjectName(QStringLiteral("kx709RouteRow"));
+    // The current route in blue, every other row in white.
+    const QColor colour = current ? theme::kPrimary : QColor(Qt::white);
+    setStyleSheet(QStringLiteral("#kx709RouteRow{background:transparent;}#kx709RouteRow:hover{background:%1;}")
+                      .arg(theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb)));
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(12, 6, 12, 6);
+    line->setSpacing(10);
+    line->addWidget(glyphIconLabel(icon, colour, style::kIconSize, this));
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("kx709RouteName"));
+    label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(colour.name()));
+    const QFontMetrics fm(label->font());
+    constexpr int kNameWidth = 220;
+    if (twoLines) {
+      // At most two lines: what is beyond them ends in an ellipsis.
+      label->setWordWrap(true);
+      label->setText(fm.elidedText(name, Qt::ElideRight, 2 * kNameWidth - fm.averageCharWidth()));
+      label->setMaximumHeight(2 * fm.lineSpacing() + 2);
+      // A name that fits one line keeps to one.
+      label->setMinimumWidth(std::min(fm.horizontalAdvance(name) + 2, kNameWidth));
+    } else {
+      label->setText(fm.elidedText(name, Qt::ElideRight, kNameWidth));
+    }
+    label->setMaximumWidth(kNameWidth);
+    line->addWidget(label, 1);
+    auto* chip = new QLabel(pill, this);
+    chip->setObjectName(QStringLiteral("kx709RoutePill"));
+    chip->setAlignment(Qt::AlignCenter);
+    chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    chip->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:10px;padding:1px 8px;}")
+                            .arg(theme::kOnPrimary.name(), colour.name()));
+    line->addWidget(chip);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent*) override {
+    if (m_menu) m_menu->close();
+    if (m_action) m_action->trigger();
+  }
+
+ private:
+  QPointer<QWidgetAction> m_action;
+  QPointer<QMenu> m_menu;
+};
 
 QString cardStyle(bool on) {
   // The card's two labels take its text colour.
@@ -299,12 +359,16 @@ QMenu* GroupsPage::transmitterMenu(const std::function<void(UnitRef)>& choose, i
   for (const Json& tx : m_device->units(keys::kTx)) {
     const bool isTx = textAt(tx, keys::kType) == QLatin1String(keys::kTx);
     const int gid = intAt(tx, keys::kGroupId, -1);
-    const QString pill = highlightGroupId == -2 ? QString::number(gid) : QLatin1String(texts::kChipPrefix) + QString::number(gid);
-    QAction* a = m_menu->addAction(textAt(tx, keys::kName) + QStringLiteral("   [") + pill + QLatin1Char(']'));
-    a->setIcon(glyphIcon(isTx ? style::kInputGlyph : style::kTvGlyph, theme::kOnSurface, style::kIconSize));
-    const bool current = highlightGroupId != -2 && gid == highlightGroupId;
-    a->setCheckable(current);
-    a->setChecked(current);
+    // A receiver's menu: the pill "G" and the id, the name on up to two lines,
+    // its current route in blue; a group's: the plain id, the name on one line.
+    const bool receiverRows = highlightGroupId != -2;
+    const QString pill = receiverRows ? QLatin1String(texts::kChipPrefix) + QString::number(gid) : QString::number(gid);
+    const bool current = receiverRows && gid == highlightGroupId;
+    auto* a = new QWidgetAction(m_menu);
+    a->setText(textAt(tx, keys::kName));
+    a->setDefaultWidget(new RouteMenuRow(a, m_menu, isTx ? style::kInputGlyph : style::kTvGlyph, textAt(tx, keys::kName),
+                                         pill, current, receiverRows));
+    m_menu->addAction(a);
     const UnitRef ref = m_device->refOf(tx, keys::kTx);
     connect(a, &QAction::triggered, this, [choose, ref] { choose(ref); });
   }

@@ -52,10 +52,22 @@ DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidg
   for (const Json& u : found) {
     const bool tx = textAt(u, keys::kType) == QLatin1String(keys::kTx);
     // An input icon for a transmitter, a television for a receiver; "+" is the chip's action.
-    auto* chip = new QPushButton(textAt(u, keys::kName) + QLatin1Char('\n') + textAt(u, keys::kIp) + QStringLiteral("   +"), chips);
-    chip->setIcon(glyphIcon(tx ? style::kInputGlyph : style::kTvGlyph, theme::kOnPrimary, style::kIconSize));
-    chip->setIconSize(QSize(style::kIconSize, style::kIconSize));
-    chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid grey;border-radius:12px;padding:6px 12px;text-align:left;}"));
+    auto* chip = new QPushButton(chips);
+    chip->setAccessibleName(textAt(u, keys::kName) + QLatin1Char('\n') + textAt(u, keys::kIp));
+    chip->setStyleSheet(QStringLiteral("QPushButton{border:1px solid grey;border-radius:12px;}"));
+    auto* line = new QHBoxLayout(chip);
+    line->setContentsMargins(12, 6, 12, 6);
+    auto* kind = glyphIconLabel(tx ? style::kInputGlyph : style::kTvGlyph, theme::kOnPrimary, style::kIconSize, chip);
+    auto* text = new QLabel(chip->accessibleName(), chip);
+    text->setStyleSheet(QStringLiteral("QLabel{color:%1;background:transparent;}").arg(theme::kOnPrimary.name()));
+    auto* action = glyphIconLabel(style::kAddGlyph, theme::kOnPrimary, style::kIconSize, chip);
+    for (QWidget* w : {static_cast<QWidget*>(kind), static_cast<QWidget*>(text), static_cast<QWidget*>(action)})
+      w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    line->addWidget(kind);
+    line->addWidget(text, 1);
+    line->addSpacing(8);
+    line->addWidget(action);
+    chip->setMinimumSize(line->sizeHint());
     connect(chip, &QPushButton::clicked, this, [this, &controller, i] {
       controller.addDiscovered(i);
       accept();

@@ -209,6 +209,23 @@ TEST(Kx325Pages, PoeCardsAndAllOnSwitchTheShownSwitch) {
   EXPECT_EQ(b.fake.unit(0).poeState, QList<int>(24, 1));
 }
 
+// Many favourites scroll inside their list; the page keeps to its window.
+TEST(Kx325Pages, ALongFavouritesListScrollsInsideThePage) {
+  PageBench b(true);
+  auto* poe = b.tab<brelo::kx325::OperationPage>();
+  ASSERT_NE(poe, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return b.device->time != nullptr; }));
+  for (auto& record : b.device->ports()) record["isFavorite"] = true;
+  const int before = poe->redraws();
+  b.device->refresh.increment();
+  ASSERT_TRUE(waitUntil([&] { return poe->redraws() > before && poe->favoriteSwitches().size() == 24; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(b.nav->height(), 700) << "the window kept its height";
+  auto* list = poe->findChild<QScrollArea*>(QStringLiteral("kx325FavouriteScroll"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isAncestorOf(poe->favoriteSwitches().first()));
+}
+
 TEST(Kx325Pages, APollThatChangesNothingLeavesThePoeCardsInPlace) {
   PageBench b(true);
   auto* poe = b.tab<brelo::kx325::OperationPage>();

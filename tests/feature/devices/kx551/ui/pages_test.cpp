@@ -3,12 +3,16 @@
 // tabs, the presets and names of the menu, the lifecycle and the demo.
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QToolButton>
+
+#include <QImage>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -32,6 +36,7 @@
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/preset_modal.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
 
 using namespace brelo;
 using namespace brelo::kx551;
@@ -241,6 +246,16 @@ TEST(Kx551Pages, AudioAndCecTabsSendTheirLines) {
   ASSERT_TRUE(cec);
   EXPECT_EQ(cec->buttons(0)[0]->toolTip(), "Turn On");
   EXPECT_EQ(cec->buttons(1)[1]->toolTip(), "Turn Off");
+  // The power icons: green to turn on, red to turn off.
+  auto holds = [](QToolButton* b, const QColor& colour) {
+    const QImage image = b->icon().pixmap(b->iconSize()).toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y).alpha() == 255 && image.pixelColor(x, y).rgb() == colour.rgb()) return true;
+    return false;
+  };
+  EXPECT_TRUE(holds(cec->buttons(0)[0], theme::kOnline));
+  EXPECT_TRUE(holds(cec->buttons(0)[1], theme::kRed));
   cec->buttons(0)[0]->click();
   ASSERT_TRUE(b.sentReach("cec.set", 1));
   cec->buttons(1)[1]->click();

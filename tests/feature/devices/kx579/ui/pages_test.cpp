@@ -220,7 +220,7 @@ TEST(Kx579Pages, UserPresetsRecallAndTheCatalogueApplies) {
   // Matrix "2" without an input: every output to input 2.
   ASSERT_TRUE(b.afterRedraw([&] { b.video->tabButtons()[1]->click(); }));
   ASSERT_EQ(b.video->presetRows().size(), 5);
-  EXPECT_EQ(b.video->presetRows()[2]->text(), "2. All > Input 2");
+  EXPECT_EQ(b.video->presetRows()[2]->accessibleName(), "2. All > Input 2");
   ASSERT_TRUE(b.afterRedraw([&] { b.video->presetRows()[2]->click(); }));
   ASSERT_TRUE(b.video->applyButton());
   EXPECT_FALSE(b.video->wallInput()) << "the input choice is the walls' only";
@@ -238,8 +238,13 @@ TEST(Kx579Pages, UserPresetsRecallAndTheCatalogueApplies) {
   ASSERT_TRUE(b.afterRedraw([&] { b.video->tabButtons()[2]->click(); }));
   ASSERT_EQ(b.video->presetRows().size(), 20);
   ASSERT_TRUE(b.afterRedraw([&] { b.video->presetRows()[2]->click(); }));
-  EXPECT_TRUE(b.video->presetRows()[2]->styleSheet().contains(theme::kPrimary.name()));
-  EXPECT_FALSE(b.video->presetRows()[7]->styleSheet().contains(theme::kPrimary.name()));
+  // Only the title's box turns blue; the number before it stays on the page.
+  auto titleBox = [&](int i) { return b.video->presetRows()[i]->findChild<QLabel*>(QStringLiteral("kx579PresetTitle")); };
+  ASSERT_TRUE(titleBox(2) && titleBox(7));
+  EXPECT_EQ(titleBox(2)->text(), "2x1");
+  EXPECT_TRUE(titleBox(2)->styleSheet().contains(theme::kPrimary.name()));
+  EXPECT_FALSE(titleBox(7)->styleSheet().contains(theme::kPrimary.name()));
+  EXPECT_FALSE(b.video->presetRows()[2]->styleSheet().contains(theme::kPrimary.name()));
   ASSERT_TRUE(b.video->wallInput());
   EXPECT_EQ(b.video->wallInput()->placeholderText(), "Default");
   ASSERT_TRUE(b.afterRedraw([&] { Q_EMIT b.video->wallInput()->activated(2); }));

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "fakes/sx_matrix_fake.h"
 #include "feature/devices/kx503/ui/main_page.h"
+#include "feature/devices/kx586/device.h"
 #include "feature/devices/kx586/ui/main_page.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
@@ -94,6 +96,8 @@ struct Bench {
     auto* presets = dialog<PresetsModal>();
     if (!presets) return nullptr;
     presets->setConfirm([](QString) -> QCoro::Task<bool> { co_return true; });
+    // A preset's name is a borderless field on its row.
+    if (!presets->nameField(0) || !presets->nameField(0)->styleSheet().contains(QLatin1String("border: none"))) return nullptr;
     presets->saveButton(0)->click();
     if (!test::waitUntil([&] { return sx_binary::presetHasData(*page->device(), 8) &&
                                       page->device()->modes()["9"]["data"].is_string(); }))
@@ -191,6 +195,25 @@ TEST(Kx586Pages, TheAllRowsEdidItemsAreUnderlined) {
   const int bottom = image.height() - 1;
   EXPECT_EQ(QColor(image.pixel(image.width() / 2, bottom)), UnderlinedItemDelegate::kLineColor);
   EXPECT_EQ(QColor(image.pixel(image.width() - 2, bottom - 1)), QColor(Qt::black));
+}
+
+// An output whose source is not known shows an empty box, and its opened
+// list still marks input 1 white on blue.
+TEST(Kx586Pages, AnOutputWithoutASourceMarksInputOne) {
+  auto d = std::make_shared<kx586::Device>();
+  d->item.ipaddr = QString::fromLatin1(kDemoAddress);
+  d->settings() = sx_binary::defaultStatus(kx586::model());
+  d->parsePorts(d->settings());
+  d->ports()["outputs"]["2"].erase("in");
+  VideoPage page(d);
+  ASSERT_TRUE(test::waitUntil([&] { return page.rowCount() == 17; }));
+  auto* source = qobject_cast<QComboBox*>(page.row(1).value(1));
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->currentIndex(), -1);
+  EXPECT_EQ(source->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+  EXPECT_EQ(source->itemData(0, Qt::BackgroundRole).value<QColor>(), theme::kPrimary);
+  EXPECT_EQ(source->itemData(1, Qt::ForegroundRole).value<QColor>(), QColor(0x9E, 0x9E, 0x9E));
+  EXPECT_FALSE(source->itemData(1, Qt::BackgroundRole).isValid());
 }
 
 TEST(Kx586Pages, TheMenuInItsOrder) {

@@ -3,12 +3,14 @@
 // replies through the listener, edit, delete and reboot.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include "widgets/icon_font.h"
 #include "support/fake_app_shell.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
 
 using namespace kx709_test;
 using namespace brelo::kx709;
@@ -125,6 +128,11 @@ TEST(Kx709Pages, DiscoveryAddAllRoutingEditDeleteAndReboot) {
   auto* sheet = qobject_cast<DiscoveredUnitsSheet*>(b.page->openSheet());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->chips().size(), 4);
+  // A chip's "+" is its action icon, not a character of its text.
+  for (QPushButton* chip : sheet->chips()) {
+    EXPECT_FALSE(chip->text().contains(QLatin1Char('+')));
+    EXPECT_TRUE(chip->accessibleName().startsWith(QStringLiteral("Unit "))) << chip->accessibleName().toStdString();
+  }
   b.click(sheet->addAllButton());
   EXPECT_EQ(b.device().units("rx").size(), 2u);
   EXPECT_EQ(b.device().units("tx").size(), 2u);
@@ -155,6 +163,20 @@ TEST(Kx709Pages, DiscoveryAddAllRoutingEditDeleteAndReboot) {
   menu->actions()[b.position("tx", tx2)]->trigger();
   ASSERT_TRUE(waitUntil([&] { return b.units.fake.unit(0).groupId == 13 && b.units.fake.unit(1).groupId == 13; }, 5s));
   EXPECT_TRUE(b.units.fake.unit(1).frameCommands.contains(5));
+  // A receiver's route menu marks the transmitter it plays in blue, with the
+  // group id in a "G" pill; the group's menu marks none.
+  QMenu* rxMenu = groups->receiverMenu(b.device().refOf(b.record("rx", rx1), "rx"));
+  ASSERT_EQ(rxMenu->actions().size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    auto* row = qobject_cast<QWidgetAction*>(rxMenu->actions()[i]);
+    ASSERT_TRUE(row && row->defaultWidget());
+    auto* name = row->defaultWidget()->findChild<QLabel*>(QStringLiteral("kx709RouteName"));
+    auto* pill = row->defaultWidget()->findChild<QLabel*>(QStringLiteral("kx709RoutePill"));
+    ASSERT_TRUE(name && pill);
+    const bool current = i == b.position("tx", tx2);
+    EXPECT_EQ(name->styleSheet().contains(brelo::theme::kPrimary.name()), current) << i;
+    EXPECT_EQ(pill->text(), QStringLiteral("G%1").arg(b.record("tx", i == b.position("tx", tx2) ? tx2 : tx1)["groupId"].get<int>()));
+  }
 
   // Replies through the listener: the units' own group ids come back.
   b.units.fake.unit(3).groupId = 44;

@@ -1,0 +1,31 @@
+#include "widgets/item_colour_list.h"
+
+#include <QBrush>
+#include <QComboBox>
+#include <QStyledItemDelegate>
+
+namespace brelo {
+
+namespace item_colour_list_detail {
+
+// An item keeps its own text colour while it is the list's selected one too.
+class ItemColourDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.canConvert<QBrush>()) option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
+  }
+};
+
+}  // namespace item_colour_list_detail
+
+void showItemColours(QComboBox* combo) {
+  if (!combo || qobject_cast<QStyledItemDelegate*>(combo->itemDelegate())) return;
+  combo->setItemDelegate(new item_colour_list_detail::ItemColourDelegate(combo));
+}
+
+}  // namespace brelo
