@@ -27,6 +27,7 @@ inline constexpr ushort kIconDragHandle = 0xe25d;           // drag_handle
 inline constexpr ushort kIconDeleteOutline = 0xe92e;        // delete_outline
 inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
 inline constexpr ushort kIconEditNote = 0xe745;             // edit_note
+inline constexpr ushort kIconModeEditOutline = 0xf035;      // mode_edit_outline (an outlined pencil)
 inline constexpr ushort kIconOpenInNew = 0xe89e;            // open_in_new
 inline constexpr ushort kIconFilterList = 0xe152;           // filter_list
 inline constexpr ushort kIconKeyboardReturn = 0xe31b;       // keyboard_return

@@ -92,6 +92,10 @@ inline constexpr int kTranslucentPanelRadius = 12;
 // The outline of a card in a grid of cards (dark grey on the dark surface).
 inline const QColor kCardOutline{0x42, 0x42, 0x42};
 
+// The corners of a card (widgets/card_frame.h), filled with
+// kSurfaceContainerHigh and outlined with kCardOutline.
+inline constexpr int kCardRadius = 12;
+
 // A disabled control's content (text, glyph) at this share of its colour.
 inline constexpr double kDisabledContentOpacity = 0.38;
 
