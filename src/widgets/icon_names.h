@@ -68,6 +68,7 @@ inline constexpr ushort kIconLoop = 0xe028;                     // loop
 inline constexpr ushort kIconAccountTree = 0xe97a;              // account_tree
 
 // Status.
+inline constexpr ushort kIconCloudOff = 0xe2c1;      // cloud_off
 inline constexpr ushort kIconError = 0xe000;         // error
 inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
 inline constexpr ushort kIconImage = 0xe3f4;         // image

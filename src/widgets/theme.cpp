@@ -189,6 +189,8 @@ QString styleSheet() {
            .arg(cssColour(menu.background), cssColour(menu.text), cssColour(withOpacity(s.onSurface, 0.12)));
   q += QStringLiteral("QMenu::item { padding: 8px 24px; }\n");
   q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.3)));
+  // A disabled entry fades (the menu's text colour above would keep it bright).
+  q += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
   // Drop-down menus.
   q += QStringLiteral("QComboBox { color: %1; background-color: %2; border: 1px solid %3; border-radius: 6px;"
                       " padding: 6px 12px; }\n")

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -243,6 +244,23 @@ TEST(DisabledLook, GlyphsTextButtonsAndChipsFadeWhenDisabled) {
       for (int x = box.left(); x <= box.right(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
     EXPECT_NEAR(brightest, fadedOnBlack.red(), 24) << faded.name(QColor::HexArgb).toStdString();
   }
+
+  // A menu's disabled entry against an enabled one.
+  QMenu menu;
+  QAction* on = menu.addAction(QStringLiteral("WWWW"));
+  QAction* off = menu.addAction(QStringLiteral("WWWW"));
+  off->setEnabled(false);
+  menu.ensurePolished();
+  menu.adjustSize();
+  const QImage image = menu.grab().toImage();
+  auto brightestIn = [&](const QRect& box) {
+    int most = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) most = std::max(most, qGray(image.pixel(x, y)));
+    return most;
+  };
+  EXPECT_GT(brightestIn(menu.actionGeometry(on)), 240);
+  EXPECT_LT(brightestIn(menu.actionGeometry(off)), 140);
 }
 
 }  // namespace

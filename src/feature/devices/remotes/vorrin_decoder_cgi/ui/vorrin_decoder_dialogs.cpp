@@ -22,21 +22,23 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes {
 
 namespace {
 
 constexpr int kSourceIconSize = 20;
-constexpr ushort kSourceAddGlyph = 0xe145;     // add
-constexpr ushort kSourceEditGlyph = 0xe3c9;    // edit
-constexpr ushort kSourceRemoveGlyph = 0xe92e;  // delete_outline
+constexpr ushort kSourceAddGlyph = kIconAdd;
+constexpr ushort kSourceEditGlyph = kIconEdit;
+constexpr ushort kSourceRemoveGlyph = kIconDeleteOutline;
 
 QLabel* secondary(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setFont(theme::font(theme::kBodySmall));
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().onSurfaceVariant.name()));
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
   return l;
 }
 

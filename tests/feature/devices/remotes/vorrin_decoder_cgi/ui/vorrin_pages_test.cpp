@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes {
 namespace vorrin_pages_test {
@@ -70,6 +72,11 @@ TEST(VorrinPages, TheMenuFollowsTheUserLockTheSourcesAndTheStagedPreset) {
                                                 "Presets", "Add to favorites", "--", "Check status", "Status polling…",
                                                 "Load sample URIs"}));
   EXPECT_FALSE(menu->actions()[4]->isEnabled());  // no preset staged
+  // The header line is in the secondary text colour.
+  auto* header = menu->findChild<QLabel*>(QStringLiteral("vorrinMenuHeader"));
+  ASSERT_TRUE(header);
+  header->ensurePolished();
+  EXPECT_EQ(header->palette().color(QPalette::WindowText), theme::kSecondaryText);
 
   page->state()->addSampleUris();
   page->state()->stagePresetById(QStringLiteral("builtin_2x2"));
