@@ -92,11 +92,17 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
 
   auto* banner = new QFrame(this);
   banner->setObjectName(QStringLiteral("danteBanner"));
-  banner->setStyleSheet(QStringLiteral("#danteBanner{background:%1;}").arg(theme::kPrimaryContainer.name()));
+  banner->setStyleSheet(QStringLiteral("#danteBanner{background:%1;}").arg(theme::kSurfaceContainerHighest.name()));
   auto* bannerRow = new QHBoxLayout(banner);
   m_bannerIcon = new QLabel(banner);
   m_bannerIcon->setFixedSize(18, 18);
   bannerRow->addWidget(m_bannerIcon);
+  // While discovery runs the icon gives way to a small spinner.
+  m_bannerSpinner = new CircularSpinner(banner, 18, 2.0);
+  m_bannerSpinner->setObjectName(QStringLiteral("danteBannerSpinner"));
+  m_bannerSpinner->setColor(style::kAccent);
+  m_bannerSpinner->hide();
+  bannerRow->addWidget(m_bannerSpinner);
   auto* lines = new QVBoxLayout;
   lines->addWidget(danteLabel(danteText(texts::kBannerTitle), theme::kBodySmall, banner, true));
   m_bannerLine = danteLabel(QString(), theme::kBodySmall, banner);
@@ -222,12 +228,11 @@ void MainPage::rebuild() {
   setWindowTitle(c->title());
   const bool running = c->phase() == DanteDiscoveryPhase::starting || c->phase() == DanteDiscoveryPhase::scanning;
   const bool error = c->phase() == DanteDiscoveryPhase::error;
-  // While discovery runs "…"; otherwise an error outline in the error colour
-  // or an information outline in the accent colour.
-  if (running) {
-    m_bannerIcon->setText(QStringLiteral("\u2026"));
-    m_bannerIcon->setStyleSheet(colourCss(style::kAccent));
-  } else {
+  // While discovery runs a spinner; otherwise an error outline in the error
+  // colour or an information outline in the accent colour.
+  m_bannerSpinner->setVisible(running);
+  m_bannerIcon->setVisible(!running);
+  if (!running) {
     m_bannerIcon->setPixmap(glyphIcon(error ? kIconErrorOutline : kIconInfoOutline, error ? theme::kError : style::kAccent, 18)
                                 .pixmap(18, 18));
   }
