@@ -1,6 +1,6 @@
 #include "widgets/card_frame.h"
 
-#include <QFrame>
+#include <QPainter>
 
 #include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
@@ -8,13 +8,17 @@
 
 namespace brelo {
 
-void styleCard(QFrame* card) {
-  if (card->objectName().isEmpty()) card->setObjectName(QStringLiteral("card"));
-  card->setFrameShape(QFrame::NoFrame);
-  card->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; border-radius: %4px; }")
-                          .arg(card->objectName(), theme::kSurfaceContainerHigh.name(), theme::kCardOutline.name())
-                          .arg(theme::kCardRadius));
-  keepOwnFill(card);
+CardFrame::CardFrame(QWidget* parent) : QFrame(parent) {
+  setFrameShape(QFrame::NoFrame);
+  keepOwnFill(this);
+}
+
+void CardFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(theme::kCardOutline, 1));
+  p.setBrush(theme::kSurfaceContainerHigh);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme::kCardRadius, theme::kCardRadius);
 }
 
 }  // namespace brelo

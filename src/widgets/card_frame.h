@@ -1,13 +1,18 @@
 #pragma once
 // A card: a panel that holds one group of related controls on a page or in a
-// dialog, raised from what it sits on by its fill, a faint outline and round
-// corners (theme::kCardRadius).
-class QFrame;
+// dialog, raised from what it sits on by its fill (kSurfaceContainerHigh), a
+// faint outline (kCardOutline) and round corners (kCardRadius). It paints
+// itself, so a page that rebuilds many cards pays no style sheet for them.
+#include <QFrame>
 
 namespace brelo {
 
-// Gives `card` the card's look. It needs an object name (the look is scoped
-// to it, so the controls inside keep theirs); one is set when it has none.
-void styleCard(QFrame* card);
+class CardFrame : public QFrame {
+ public:
+  explicit CardFrame(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 }  // namespace brelo

@@ -256,9 +256,8 @@ void HubVi794ScenePanel::rebuild() {
   auto* col = qobject_cast<QVBoxLayout*>(layout());
   clearLayout(col);
   const auto& scheme = theme::colorScheme();
-  auto* card = new QFrame(this);
+  auto* card = new CardFrame(this);
   card->setObjectName(QStringLiteral("hubVi794Card"));
-  styleCard(card);
   auto* c = new QVBoxLayout(card);
   c->addWidget(textLine(QStringLiteral("KX-VI794TR / KX-204"), card, scheme.primary, theme::kLabelSmall, true));
   c->addWidget(textLine(QString::number(vi794Count()) + QStringLiteral(" selected · copy sources here before applying layouts"),

@@ -172,9 +172,8 @@ void VorrinPresetEditorPage::rebuild() {
   const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
   const QRegularExpression kAudioBit(QStringLiteral("[01]?"));
   for (int w = 0; w < m_model.wndnum; ++w) {
-    auto* card = new QFrame(body);
+    auto* card = new CardFrame(body);
     card->setObjectName(QStringLiteral("vorrinPresetWindow") + QString::number(w));
-    styleCard(card);
     auto* c = new QVBoxLayout(card);
     auto* title = new QLabel(QStringLiteral("Window ") + QString::number(w + 1), card);
     title->setFont(theme::font(theme::kTitleSmall, true));
