@@ -92,6 +92,7 @@ inline constexpr ushort kIconTerminal = 0xeb8e;      // terminal
 inline constexpr ushort kIconDashboard = 0xe871;          // dashboard
 inline constexpr ushort kIconDataObject = 0xead3;         // data_object
 inline constexpr ushort kIconDesktopWindows = 0xe30c;     // desktop_windows
+inline constexpr ushort kIconDevices = 0xe1b1;            // devices
 inline constexpr ushort kIconGridOn = 0xe3ec;             // grid_on
 inline constexpr ushort kIconGridView = 0xe9b0;           // grid_view
 inline constexpr ushort kIconInput = 0xe890;              // input
