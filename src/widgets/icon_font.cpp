@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "widgets/theme_looks.h"
+
 namespace brelo {
 
 namespace {
@@ -29,7 +31,9 @@ QFont iconFont(int pixelSize) {
   return f;
 }
 
-QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
+namespace {
+
+QPixmap glyphPixmap(ushort glyph, const QColor& colour, int size) {
   QPixmap pm(size * 2, size * 2);
   pm.setDevicePixelRatio(2.0);
   pm.fill(Qt::transparent);
@@ -39,7 +43,19 @@ QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
     p.setPen(colour);
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(glyph)));
   }
-  return QIcon(pm);
+  return pm;
+}
+
+}  // namespace
+
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
+  QIcon icon(glyphPixmap(glyph, colour, size));
+  // A disabled control's glyph fades as its text does; the toolkit's own
+  // disabled rendering of a light glyph stays nearly as bright.
+  QColor faded = colour;
+  faded.setAlphaF(colour.alphaF() * theme::kDisabledContentOpacity);
+  icon.addPixmap(glyphPixmap(glyph, faded, size), QIcon::Disabled);
+  return icon;
 }
 
 void paintGlyph(QPainter& painter, ushort glyph, const QRectF& box, int size, const QColor& colour) {

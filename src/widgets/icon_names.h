@@ -27,8 +27,10 @@ inline constexpr ushort kIconDragHandle = 0xe25d;           // drag_handle
 inline constexpr ushort kIconDeleteOutline = 0xe92e;        // delete_outline
 inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
 inline constexpr ushort kIconEditNote = 0xe745;             // edit_note
+inline constexpr ushort kIconModeEditOutline = 0xf035;      // mode_edit_outline (an outlined pencil)
 inline constexpr ushort kIconOpenInNew = 0xe89e;            // open_in_new
 inline constexpr ushort kIconFilterList = 0xe152;           // filter_list
+inline constexpr ushort kIconFileUpload = 0xe2c6;           // file_upload
 inline constexpr ushort kIconKeyboardReturn = 0xe31b;       // keyboard_return
 inline constexpr ushort kIconLinkOff = 0xe16f;              // link_off
 inline constexpr ushort kIconMoreHoriz = 0xe5d3;            // more_horiz
@@ -67,6 +69,7 @@ inline constexpr ushort kIconLoop = 0xe028;                     // loop
 inline constexpr ushort kIconAccountTree = 0xe97a;              // account_tree
 
 // Status.
+inline constexpr ushort kIconCloudOff = 0xe2c1;      // cloud_off
 inline constexpr ushort kIconError = 0xe000;         // error
 inline constexpr ushort kIconErrorOutline = 0xe001;  // error_outline
 inline constexpr ushort kIconImage = 0xe3f4;         // image
@@ -89,6 +92,7 @@ inline constexpr ushort kIconTerminal = 0xeb8e;      // terminal
 inline constexpr ushort kIconDashboard = 0xe871;          // dashboard
 inline constexpr ushort kIconDataObject = 0xead3;         // data_object
 inline constexpr ushort kIconDesktopWindows = 0xe30c;     // desktop_windows
+inline constexpr ushort kIconDevices = 0xe1b1;            // devices
 inline constexpr ushort kIconGridOn = 0xe3ec;             // grid_on
 inline constexpr ushort kIconGridView = 0xe9b0;           // grid_view
 inline constexpr ushort kIconInput = 0xe890;              // input

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include "widgets/dialog_surface.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::theme {
 
@@ -188,6 +189,8 @@ QString styleSheet() {
            .arg(cssColour(menu.background), cssColour(menu.text), cssColour(withOpacity(s.onSurface, 0.12)));
   q += QStringLiteral("QMenu::item { padding: 8px 24px; }\n");
   q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.3)));
+  // A disabled entry fades (the menu's text colour above would keep it bright).
+  q += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
   // Drop-down menus.
   q += QStringLiteral("QComboBox { color: %1; background-color: %2; border: 1px solid %3; border-radius: 6px;"
                       " padding: 6px 12px; }\n")
@@ -235,6 +238,9 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton[flat=\"true\"] { color: %1; background: transparent; padding: 8px 12px; }\n")
            .arg(cssColour(s.primary));
   q += QStringLiteral("QPushButton[flat=\"true\"]:hover { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.12)));
+  // A disabled text button fades like the others (the rule above would keep it in the accent).
+  q += QStringLiteral("QPushButton[flat=\"true\"]:disabled { color: %1; background: transparent; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
   // Outlined buttons (secondary actions beside a filled one).
   q += QStringLiteral("QPushButton[outlined=\"true\"] { color: %1; background: transparent; border: 1px solid %2; }\n")
            .arg(cssColour(s.primary), cssColour(withOpacity(s.onSurface, 0.45)));
@@ -255,6 +261,9 @@ QString styleSheet() {
            .arg(cssColour(s.onSurface), cssColour(input.border));
   q += QStringLiteral("QPushButton[chip=\"true\"]:checked { color: %1; background-color: %2; border-color: %2; }\n")
            .arg(cssColour(s.onPrimary), cssColour(s.secondary));
+  q += QStringLiteral("QPushButton[chip=\"true\"]:disabled { color: %1; border-color: %2; }\n"
+                      "QPushButton[chip=\"true\"]:checked:disabled { color: %1; background-color: %2; border-color: %2; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)), cssColour(withOpacity(s.onSurface, 0.12)));
   // A two-part switch: chips joined edge to edge ("segment" is "first" or "last").
   q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"first\"] { border-top-right-radius: 0;"
                       " border-bottom-right-radius: 0; }\n"

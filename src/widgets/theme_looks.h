@@ -96,4 +96,15 @@ inline const QColor kCardOutline{0x42, 0x42, 0x42};
 // application's outlined field around it (a preset's name in its row).
 inline constexpr const char* kBorderlessFieldSheet = "QLineEdit { background: transparent; border: none; padding: 2px; }";
 
+// The corners of a card (widgets/card_frame.h), filled with
+// kSurfaceContainerHigh and outlined with kCardOutline.
+inline constexpr int kCardRadius = 12;
+
+// Secondary text (a menu's header line, a hint beside a value): the text
+// colour at 70 %.
+inline const QColor kSecondaryText{0xFF, 0xFF, 0xFF, 0xB3};
+
+// A disabled control's content (text, glyph) at this share of its colour.
+inline constexpr double kDisabledContentOpacity = 0.38;
+
 }  // namespace brelo::theme

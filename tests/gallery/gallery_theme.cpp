@@ -1,10 +1,14 @@
 // A sample of the theme itself, so the gallery is never empty.
 #include <QLabel>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "gallery/gallery.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::test::gallery {
@@ -30,6 +34,50 @@ Registrar themeSample({"theme_swatches", QSize(360, 240), [] {
     layout->addWidget(swatch);
   }
   layout->addWidget(new QPushButton(QStringLiteral("Continue")));
+  return w;
+}, {}});
+
+// Each kind of button enabled (left) and disabled (right): a disabled one
+// reads as unavailable, its text and glyph faded.
+Registrar themeDisabled({"theme_disabled_controls", QSize(360, 330), [] {
+  auto* w = new QWidget;
+  auto* grid = new QGridLayout(w);
+  auto pair = [grid](int row, const std::function<QWidget*()>& make) {
+    for (int column = 0; column < 2; ++column) {
+      QWidget* b = make();
+      b->setEnabled(column == 0);
+      grid->addWidget(b, row, column);
+    }
+  };
+  pair(0, [] { return new QPushButton(QStringLiteral("Filled")); });
+  pair(1, [] {
+    auto* b = new QPushButton(QStringLiteral("Text"));
+    b->setFlat(true);
+    return b;
+  });
+  pair(2, [] {
+    auto* b = new QPushButton(QStringLiteral("Outlined"));
+    b->setProperty("outlined", true);
+    return b;
+  });
+  pair(3, [] {
+    auto* b = new QPushButton(QStringLiteral("Tonal"));
+    b->setProperty("tonal", true);
+    return b;
+  });
+  pair(4, [] {
+    auto* b = new QPushButton(QStringLiteral("Chip"));
+    b->setProperty("chip", true);
+    return b;
+  });
+  pair(5, [] {
+    auto* b = new QPushButton(QStringLiteral("Chosen"));
+    b->setProperty("chip", true);
+    b->setCheckable(true);
+    b->setChecked(true);
+    return b;
+  });
+  pair(6, [] { return glyphToolButton(kIconAdd, theme::kOnSurface, 24, QStringLiteral("Add"), nullptr); });
   return w;
 }, {}});
 

@@ -2,7 +2,7 @@
 // scene page wide, narrow and embedded with staged changes, the page before
 // anything is loaded (banner), the "More" menu, the "Status polling" dialog,
 // the "Sources" sheet, the source dialog, the visibility dialog, the presets
-// page and the preset editor.
+// page with its delete and name questions, and the preset editor.
 #include <QMenu>
 
 #include "common/async/start_detached.h"
@@ -141,6 +141,23 @@ Registrar vorrinPresets({"vorrin_presets", QSize(520, 560), [] {
   return static_cast<QWidget*>(new VorrinPresetsPage(scene->state()->slotsForSave(),
                                                      scene->state()->captureVoposForPresets(), item, sampleSources()));
 }, {}});
+
+// The presets page's two questions: one opened on the page, shown alone; the
+// page goes when the sample's dialog does.
+QWidget* presetsQuestion(bool deleting) {
+  auto item = std::make_shared<DeviceItem>(record(true));
+  VorrinDecoderMainPage* scene = loadedScene();
+  auto* page = new VorrinPresetsPage(scene->state()->slotsForSave(), scene->state()->captureVoposForPresets(), item,
+                                     sampleSources());
+  if (deleting) startDetached(page->remove(page->customPresets().first()), QStringLiteral("gallery delete preset"));
+  else startDetached(page->addFromCapture(), QStringLiteral("gallery add preset"));
+  QWidget* dialog = page->openDialog();
+  QObject::connect(dialog, &QObject::destroyed, page, &QObject::deleteLater);
+  return dialog;
+}
+
+Registrar vorrinPresetDelete({"vorrin_preset_delete_dialog", QSize(), [] { return presetsQuestion(true); }, {}});
+Registrar vorrinPresetName({"vorrin_preset_name_dialog", QSize(360, 0), [] { return presetsQuestion(false); }, {}});
 
 Registrar vorrinPresetEditor({"vorrin_preset_editor", QSize(560, 900), [] {
   const DeviceItem r = record(true);

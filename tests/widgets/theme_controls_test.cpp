@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -17,6 +19,8 @@
 #include "feature/devices/kx7/components/ui/button_surface.h"
 #include "widgets/box_shadow.h"
 #include "widgets/field_frame.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
@@ -194,6 +198,69 @@ TEST(BoxShadow, TheSelectedButtonGlowsOutsideItsBox) {
     EXPECT_NEAR(amber(int(box.center().x()), int(box.bottom()) + d - 1).red(), c.red(), 3) << d;
   }
   EXPECT_LT(amber(int(box.left() - extent) - 1, int(box.center().y())).red(), 3);
+}
+
+// A disabled control reads as unavailable: its glyph, and a text button's or
+// chip's label, fade to the disabled share of their colour, as the filled
+// and outlined buttons' labels do.
+TEST(DisabledLook, GlyphsTextButtonsAndChipsFadeWhenDisabled) {
+  theme::applyTheme(*qApp);
+  auto strongest = [](const QImage& image) {
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
+    return most;
+  };
+  const QIcon icon = glyphIcon(kIconAdd, theme::kOnSurface, 24);
+  EXPECT_EQ(strongest(icon.pixmap(24, QIcon::Normal).toImage()), 255);
+  EXPECT_NEAR(strongest(icon.pixmap(24, QIcon::Disabled).toImage()), 255 * theme::kDisabledContentOpacity, 3);
+
+  const QColor faded = theme::withOpacity(theme::kOnSurface, theme::kDisabledContentOpacity);
+  const QColor fadedOnBlack(int(255 * theme::kDisabledContentOpacity), int(255 * theme::kDisabledContentOpacity),
+                            int(255 * theme::kDisabledContentOpacity));
+  struct Case {
+    const char* kind;
+    const char* property;
+    bool checked;
+  };
+  for (const Case& c : {Case{"text", "flat", false}, Case{"chip", "chip", false}, Case{"chosen chip", "chip", true}}) {
+    SCOPED_TRACE(c.kind);
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+    auto* layout = new QVBoxLayout(&host);
+    auto* button = new QPushButton(QStringLiteral("WWWW"), &host);
+    button->setProperty(c.property, true);
+    button->setCheckable(c.checked);
+    button->setChecked(c.checked);
+    button->setEnabled(false);
+    layout->addWidget(button);
+    host.resize(200, 60);
+    host.show();
+    const QImage image = grab(host);
+    // The label's brightest pixel is the faded white, nothing brighter.
+    int brightest = 0;
+    const QRect box = button->geometry();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    EXPECT_NEAR(brightest, fadedOnBlack.red(), 24) << faded.name(QColor::HexArgb).toStdString();
+  }
+
+  // A menu's disabled entry against an enabled one.
+  QMenu menu;
+  QAction* on = menu.addAction(QStringLiteral("WWWW"));
+  QAction* off = menu.addAction(QStringLiteral("WWWW"));
+  off->setEnabled(false);
+  menu.ensurePolished();
+  menu.adjustSize();
+  const QImage image = menu.grab().toImage();
+  auto brightestIn = [&](const QRect& box) {
+    int most = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) most = std::max(most, qGray(image.pixel(x, y)));
+    return most;
+  };
+  EXPECT_GT(brightestIn(menu.actionGeometry(on)), 240);
+  EXPECT_LT(brightestIn(menu.actionGeometry(off)), 140);
 }
 
 }  // namespace

@@ -17,11 +17,17 @@
 #include "feature/devices/kx204/main_page_controller.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/kx204/ui/source_editor_sheet.h"
+#include "widgets/card_frame.h"
+#include "widgets/dialog_surface.h"
+#include "widgets/divider_line.h"
 #include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
+#include "widgets/labelled_field.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/page_controls/wrapping_push_button.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/clear_layout.h"
 
 namespace brelo::kx204 {
@@ -57,7 +63,7 @@ QWidget* sourceRow(qsizetype position, const Vi794Source& source, QWidget* paren
     auto* subtitle = new ElidedLabel(sub, row);
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     subtitle->setFont(theme::font(theme::kBodySmall));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
     texts->addWidget(subtitle);
   }
   h->addLayout(texts, 1);
@@ -68,7 +74,7 @@ QLabel* textLine(const QString& text, QWidget* parent, const QColor& colour, int
   auto* l = new QLabel(text, parent);
   l->setWordWrap(true);
   l->setFont(theme::font(size, bold));
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
   return l;
 }
 
@@ -250,13 +256,12 @@ void HubVi794ScenePanel::rebuild() {
   auto* col = qobject_cast<QVBoxLayout*>(layout());
   clearLayout(col);
   const auto& scheme = theme::colorScheme();
-  auto* card = new QFrame(this);
+  auto* card = new CardFrame(this);
   card->setObjectName(QStringLiteral("hubVi794Card"));
-  card->setFrameShape(QFrame::StyledPanel);
   auto* c = new QVBoxLayout(card);
   c->addWidget(textLine(QStringLiteral("KX-VI794TR / KX-204"), card, scheme.primary, theme::kLabelSmall, true));
   c->addWidget(textLine(QString::number(vi794Count()) + QStringLiteral(" selected · copy sources here before applying layouts"),
-                        card, scheme.onSurfaceVariant));
+                        card, theme::kSecondaryText));
   if (const int missing = missingChannelCount())
     c->addWidget(textLine(QString::number(missing) + QStringLiteral(" missing decoder channel — Find units or open the pad"), card,
                           scheme.error));
@@ -266,7 +271,7 @@ void HubVi794ScenePanel::rebuild() {
   auto* headRow = new QWidget(card);
   auto* head = new ChipFlowLayout(headRow);
   head->addWidget(textLine(QStringLiteral("Source library"), headRow, scheme.onSurface, theme::kTitleSmall, true));
-  auto* edit = new QPushButton(glyphIcon(0xe3c9 /* edit */, scheme.primary, 18),
+  auto* edit = new QPushButton(glyphIcon(kIconEdit, scheme.primary, 18),
                                m_sources.isEmpty() ? QStringLiteral("Add sources") : QStringLiteral("Edit sources"), card);
   edit->setObjectName(QStringLiteral("hubVi794EditSources"));
   edit->setFlat(true);
@@ -275,7 +280,7 @@ void HubVi794ScenePanel::rebuild() {
   head->addWidget(edit);
   c->addWidget(headRow);
   if (m_sources.isEmpty()) {
-    c->addWidget(textLine(QStringLiteral("Add encoders or streams, then copy to the selection"), card, scheme.onSurfaceVariant));
+    c->addWidget(textLine(QStringLiteral("Add encoders or streams, then copy to the selection"), card, theme::kSecondaryText));
   } else {
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
@@ -286,6 +291,7 @@ void HubVi794ScenePanel::rebuild() {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    onDialogSurface(scroll);  // the card's fill shows through the list
     // As tall as its rows up to a bound; a longer library scrolls.
     scroll->setFixedHeight(std::min(kLibraryMaxHeight, list->sizeHint().height()));
     c->addWidget(scroll);
@@ -304,7 +310,7 @@ void HubVi794ScenePanel::rebuild() {
   const bool on = actionsEnabled();
   auto* copy = new WrappingPushButton(QStringLiteral("Copy sources to selection"), card);
   copy->setObjectName(QStringLiteral("hubVi794Copy"));
-  copy->setIcon(glyphIcon(0xe2c6 /* file_upload */, scheme.primary, 18));
+  copy->setIcon(glyphIcon(kIconFileUpload, scheme.primary, 18));
   copy->setProperty("outlined", true);
   copy->setEnabled(on && !m_sources.isEmpty());
   connect(copy, &QPushButton::clicked, this,
@@ -313,17 +319,18 @@ void HubVi794ScenePanel::rebuild() {
 
   const std::optional<LayoutTemplate> chosen = Vi794LayoutCatalog::byId(m_templateId);
   const LayoutTemplate shown = chosen.value_or(Vi794LayoutCatalog::grid2x2());
+  c->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, card));
   c->addWidget(textLine(QStringLiteral("Layout"), card, scheme.onSurface, theme::kTitleSmall, true));
   c->addWidget(textLine(shown.name + QStringLiteral(": assigns sources in order (need at least ") +
                             QString::number(shown.cells.size()) + QStringLiteral(" for a full layout)"),
-                        card, scheme.onSurfaceVariant));
+                        card, theme::kSecondaryText));
   auto* tpl = new QComboBox(card);
   tpl->setObjectName(QStringLiteral("hubVi794Template"));
   for (const LayoutTemplate& t : Vi794LayoutCatalog::all()) tpl->addItem(t.name, t.id);
   tpl->setCurrentIndex(tpl->findData(shown.id));
   tpl->setEnabled(on);
   connect(tpl, &QComboBox::activated, this, [this, tpl](int i) { chooseTemplate(tpl->itemData(i).toString()); });
-  c->addWidget(tpl);
+  c->addWidget(labelledField(QStringLiteral("Template"), tpl, card));
 
   auto* chips = new QWidget(card);
   auto* flow = new ChipFlowLayout(chips);

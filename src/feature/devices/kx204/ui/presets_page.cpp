@@ -18,8 +18,13 @@
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/remote_scene/remote_pane_canvas.h"
+#include "widgets/card_frame.h"
+#include "widgets/divider_line.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
 
@@ -49,23 +54,26 @@ PresetEditorSheet::PresetEditorSheet(const Vi794Canvas& canvas, QList<Vi794Sourc
   if (parent) resize(pageWindowSize(parent, kEditorWindowMost, size()));
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
+  // The app bar: back (leaving stores nothing), the title, the text action Save.
+  QToolButton* back = glyphToolButton(kIconArrowBack, theme::kOnSurface, 24, QStringLiteral("Back"), this);
+  back->setObjectName(QStringLiteral("kx204PresetBack"));
+  connect(back, &QToolButton::clicked, this, &QDialog::reject);
+  bar->addWidget(back);
   auto* title = new QLabel(windowTitle(), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   bar->addWidget(title, 1);
   auto* saveButton = new QPushButton(QStringLiteral("Save"), this);
   saveButton->setObjectName(QStringLiteral("kx204PresetSave"));
   connect(saveButton, &QPushButton::clicked, this, &PresetEditorSheet::save);
-  // The bar's actions are text buttons, as an app bar's are.
+  // The bar's action is a text button, as an app bar's are.
   saveButton->setFlat(true);
-  addCancelButton(this, bar)->setFlat(true);
+  saveButton->setAutoDefault(false);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* name = new QLineEdit(m_model.name, this);
   name->setObjectName(QStringLiteral("kx204PresetName"));
-  name->setPlaceholderText(QStringLiteral("Name"));
   connect(name, &QLineEdit::textChanged, this, [this](const QString& t) { m_model.name = t; });
-  col->addWidget(new QLabel(QStringLiteral("Name"), this));
-  col->addWidget(name);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Name"), name, this));
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -126,6 +134,9 @@ void PresetEditorSheet::rebuild() {
     auto* note = new QLabel(QString::fromUtf8(preset_text::kFreeformNote), m_body);
     note->setObjectName(QStringLiteral("kx204FreeformNote"));
     note->setWordWrap(true);
+    // A tinted note: the accent's light fill behind it.
+    note->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 8px; }")
+                            .arg(theme::withOpacity(theme::kPrimary, 0.16).name(QColor::HexArgb)));
     col->addWidget(note);
   }
   RemotePaneCanvas::Config preview;
@@ -150,8 +161,7 @@ void PresetEditorSheet::rebuild() {
   col->addLayout(panesHead);
 
   for (const LayoutCell& cell : m_model.cells()) {
-    auto* card = new QFrame(m_body);
-    card->setFrameShape(QFrame::StyledPanel);
+    auto* card = new CardFrame(m_body);
     auto* c = new QVBoxLayout(card);
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("Pane ") + QString::number(cell.index), card), 1);
@@ -265,10 +275,23 @@ void Vi794PresetsPage::reload() {
     col->addStretch(1);
     return;
   }
+  bool first = true;
   for (const Vi794ScenePreset& p : m_presets) {
+    // Rows separated by thin dividers; each the label over a muted subtitle.
+    if (!first) col->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, m_body));
+    first = false;
     auto* row = new QWidget(m_body);
     auto* r = new QHBoxLayout(row);
-    r->addWidget(new QLabel(p.label + QStringLiteral("\n") + vi794PresetSubtitle(p), row), 1);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* title = new QLabel(p.label, row);
+    title->setFont(theme::font(theme::kBodyLarge));
+    texts->addWidget(title);
+    auto* subtitle = new QLabel(vi794PresetSubtitle(p), row);
+    subtitle->setFont(theme::font(theme::kBodySmall));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+    texts->addWidget(subtitle);
+    r->addLayout(texts, 1);
     auto* editButton = presetIconButton(0xe3c9 /* edit */, theme::kOnSurface, QStringLiteral("Edit"), row);
     connect(editButton, &QToolButton::clicked, this, [this, p] { startDetached(edit(p), QStringLiteral("kx204 edit preset")); });
     r->addWidget(editButton);

@@ -28,6 +28,9 @@
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
+#include "widgets/divider_line.h"
+#include "widgets/elided_label.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx204 {
 
@@ -86,11 +89,11 @@ QString Vi794SourceKindBadge::text() const {
 }
 
 QColor Vi794SourceKindBadge::background() const {
-  return m_kind == Vi794SourceKind::tx ? theme::colorScheme().primaryContainer : theme::colorScheme().secondary;
+  return m_kind == Vi794SourceKind::tx ? theme::colorScheme().primaryContainer : theme::colorScheme().secondaryContainer;
 }
 
 QColor Vi794SourceKindBadge::foreground() const {
-  return m_kind == Vi794SourceKind::tx ? theme::colorScheme().onPrimaryContainer : theme::colorScheme().onSecondary;
+  return m_kind == Vi794SourceKind::tx ? theme::colorScheme().onPrimaryContainer : theme::colorScheme().onSecondaryContainer;
 }
 
 QSize Vi794SourceKindBadge::sizeHint() const {
@@ -392,15 +395,32 @@ void SourceEditorSheet::rebuild() {
   col->addWidget(m_chipBar);
   auto* list = new QWidget;
   auto* rows = new QVBoxLayout(list);
+  bool first = true;
   for (const Vi794Source& s : m_model.listed()) {
+    // Rows separated by thin dividers.
+    if (!first) rows->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, list));
+    first = false;
     auto* row = new QWidget(list);
     auto* r = new QHBoxLayout(row);
     r->setContentsMargins(0, 2, 0, 2);
     auto* badge = new Vi794SourceKindBadge(s.kind, row);
     badge->setObjectName(QStringLiteral("kx204KindBadge_") + s.id);
     r->addWidget(badge, 0, Qt::AlignVCenter);
-    auto* text = new QLabel(s.label + QStringLiteral("\n") + vi794SourceSubtitle(s), row);
-    r->addWidget(text, 1);
+    // The label over its subtitle, one line each, cut with an ellipsis.
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* title = new ElidedLabel(s.label, row);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(title);
+    const QString subtitle = vi794SourceSubtitle(s);
+    if (!subtitle.isEmpty()) {
+      auto* sub = new ElidedLabel(subtitle, row);
+      sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      sub->setFont(theme::font(theme::kBodySmall));
+      sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+      texts->addWidget(sub);
+    }
+    r->addLayout(texts, 1);
     auto* edit = rowIconButton(0xe3c9 /* edit */, QStringLiteral("Edit"), row);
     edit->setObjectName(QStringLiteral("kx204Edit_") + s.id);
     const Vi794Source copy = s;

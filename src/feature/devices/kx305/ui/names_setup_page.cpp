@@ -11,6 +11,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx305/kxy_protocol.h"
+#include "widgets/field_frame.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -136,15 +137,13 @@ void NamesSetupPage::rebuildRows() {
       if (!m_controller->hasRow(key)) m_controller->setText(key, currentUnitName(unit));
       QString label = unit.contains("trueName") ? textOf(unit["trueName"]) : QString();
       if (label.isEmpty()) label = QString::fromUtf8(encoders ? texts::kEncLabel : texts::kDecLabel);
-      col->addWidget(small(label, m_rowsHost));
       auto* field = new QLineEdit(m_controller->text(key), m_rowsHost);
       field->setObjectName(QStringLiteral("kx305Name_") + key);
-      // Outlined and compact: a name row, not the tall form field.
-      field->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 8px; border-radius: 4px; }"));
       connect(field, &QLineEdit::textEdited, this, [this, key](const QString& t) { m_controller->setText(key, t); });
       if (previous) connect(previous, &QLineEdit::returnPressed, field, [field] { field->setFocus(); });
       previous = field;
-      col->addWidget(field);
+      // Outlined and compact: a name row, not the tall form field.
+      col->addWidget(styledField(theme::FieldStyle::outlinedDense, label, field, m_rowsHost));
       const std::optional<QString> id = resolveUnitId(unit, encoders);
       col->addWidget(small(QLatin1String(texts::kIdPrefix) + id.value_or(QString()) + QString::fromUtf8(texts::kIdSuffix),
                            m_rowsHost, &kHint));

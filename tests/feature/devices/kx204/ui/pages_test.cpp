@@ -183,6 +183,9 @@ TEST(Kx204Pages, TheSourceEditorAddsByHandAndByFindTxAndDoneSavesTheLibrary) {
   QSet<QString> kinds;
   for (Vi794SourceKindBadge* badge : sheet->findChildren<Vi794SourceKindBadge*>()) kinds.insert(badge->text());
   EXPECT_EQ(kinds, (QSet<QString>{QStringLiteral("TX"), QStringLiteral("Stream")}));
+  // A stream's tag on the secondary container, an encoder's on the primary one.
+  for (Vi794SourceKindBadge* badge : sheet->findChildren<Vi794SourceKindBadge*>())
+    EXPECT_EQ(badge->background(), badge->text() == QLatin1String("TX") ? theme::kPrimaryContainer : theme::kSecondaryContainer);
   auto pickAll = [](QList<Vi794FoundEncoder> found) -> QCoro::Task<std::optional<QSet<QString>>> {
     QSet<QString> all;
     for (const auto& f : found) all.insert(f.channelId);

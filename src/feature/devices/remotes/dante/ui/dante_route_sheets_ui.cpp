@@ -16,6 +16,9 @@
 #include "feature/devices/remotes/dante/ui/dante_ui_style.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
+#include "widgets/theme_looks.h"
+#include "widgets/field_frame.h"
+#include "widgets/divider_line.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
@@ -92,7 +95,8 @@ QPushButton* sheetRow(QWidget* parent, ushort glyph, const QString& text, const 
   }
   b->setObjectName(QLatin1String(name));
   b->setFlat(true);
-  b->setStyleSheet(QStringLiteral("text-align:left;padding:10px;"));
+  // A list row: its text in the text colour, not a text button's accent.
+  b->setStyleSheet(QStringLiteral("QPushButton { text-align:left; padding:10px; color:%1; }").arg(theme::kOnSurface.name()));
   return b;
 }
 
@@ -177,9 +181,7 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
   d->setWindowTitle(t(texts::kApplyPresetHeader));
   col->addWidget(label(t(texts::kApplyPresetHeader), theme::kTitleSmall, d, true));
   col->addWidget(label(t(texts::kApplyPresetSub), theme::kBodySmall, d));
-  auto* line = new QFrame(d);
-  line->setFrameShape(QFrame::HLine);
-  col->addWidget(line);
+  col->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, d));
   for (int i = 0; i < presets.size(); ++i) {
     const DanteRoutePreset& p = presets[i];
     auto* row = new QWidget(d);
@@ -189,12 +191,26 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
     const qsizetype n = p.routes.size();
     QString sub = QStringLiteral("%1 route%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
     if (p.savedAt) sub += QStringLiteral(" \u00b7 ") + *p.savedAt;
-    auto* pick = sheetRow(row, 0, p.name + QLatin1Char('\n') + sub, "dantePresetApply");
+    // The row's title over its subtitle in the secondary text colour.
+    auto* pick = sheetRow(row, 0, QString(), "dantePresetApply");
+    pick->setAccessibleName(p.name + QLatin1Char('\n') + sub);
+    auto* texts = new QVBoxLayout(pick);
+    texts->setContentsMargins(10, 6, 10, 6);
+    texts->setSpacing(0);
+    QLabel* title = label(p.name, theme::kBodyLarge, pick);
+    QLabel* subtitle = label(sub, theme::kBodySmall, pick);
+    subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+    for (QLabel* l : {title, subtitle}) {
+      l->setAttribute(Qt::WA_TransparentForMouseEvents);
+      texts->addWidget(l);
+    }
+    pick->setMinimumHeight(texts->sizeHint().height());
     h->addWidget(pick, 1);
     auto* del = new QToolButton(row);
     del->setObjectName(QStringLiteral("dantePresetDelete"));
-    del->setIcon(glyphIcon(0xe92e /* delete_outline */, theme::kOnSurface, 20));
+    del->setIcon(glyphIcon(kIconDeleteOutline, theme::kOnSurface, 20));
     del->setIconSize(QSize(20, 20));
+    del->setAutoRaise(true);
     del->setToolTip(t(texts::kDeletePreset));
     h->addWidget(del);
     QObject::connect(pick, &QPushButton::clicked, d, [d, i] {
@@ -230,10 +246,9 @@ QCoro::Task<std::optional<DantePresetChoice>> pickDantePreset(QPointer<QWidget> 
 QDialog* buildPresetNameDialog(QWidget* parent) {
   QVBoxLayout* col = nullptr;
   QDialog* d = dialogShell(parent, t(texts::kSavePresetTitle), "dantePresetNameDialog", &col);
-  col->addWidget(label(t(texts::kPresetNameLabel), theme::kBodySmall, d));
   auto* field = new QLineEdit(d);
   field->setObjectName(QStringLiteral("dantePresetName"));
-  col->addWidget(field);
+  col->addWidget(styledField(theme::FieldStyle::outlined, t(texts::kPresetNameLabel), field, d));
   col->addWidget(label(t(texts::kPresetNameHelp), theme::kBodySmall, d));
   QPushButton* save = button(d, texts::kSave, "danteSave");
   save->setDefault(true);
@@ -271,6 +286,9 @@ QDialog* buildRouteDiffDialog(QWidget* parent, const DanteRouteDiff& diff) {
     list->setTextElideMode(Qt::ElideNone);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setResizeMode(QListView::Adjust);
+    // Rows to read, not to choose: no row is highlighted.
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
     for (const auto& r : diff.rows) {
       const QString base = r.baseline ? r.baseline->label() : r.key;
       const QString cur = r.current ? r.current->label() : r.key;

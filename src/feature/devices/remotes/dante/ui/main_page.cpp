@@ -21,6 +21,9 @@
 #include "feature/devices/remotes/dante/ui/dante_ui_style.h"
 #include "widgets/icon_font.h"
 #include "widgets/spinner.h"
+#include "widgets/theme_looks.h"
+#include "widgets/labelled_field.h"
+#include "widgets/card_frame.h"
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
@@ -92,11 +95,17 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
 
   auto* banner = new QFrame(this);
   banner->setObjectName(QStringLiteral("danteBanner"));
-  banner->setStyleSheet(QStringLiteral("#danteBanner{background:%1;}").arg(theme::kPrimaryContainer.name()));
+  banner->setStyleSheet(QStringLiteral("#danteBanner{background:%1;}").arg(theme::kSurfaceContainerHighest.name()));
   auto* bannerRow = new QHBoxLayout(banner);
   m_bannerIcon = new QLabel(banner);
   m_bannerIcon->setFixedSize(18, 18);
   bannerRow->addWidget(m_bannerIcon);
+  // While discovery runs the icon gives way to a small spinner.
+  m_bannerSpinner = new CircularSpinner(banner, 18, 2.0);
+  m_bannerSpinner->setObjectName(QStringLiteral("danteBannerSpinner"));
+  m_bannerSpinner->setColor(style::kAccent);
+  m_bannerSpinner->hide();
+  bannerRow->addWidget(m_bannerSpinner);
   auto* lines = new QVBoxLayout;
   lines->addWidget(danteLabel(danteText(texts::kBannerTitle), theme::kBodySmall, banner, true));
   m_bannerLine = danteLabel(QString(), theme::kBodySmall, banner);
@@ -222,12 +231,11 @@ void MainPage::rebuild() {
   setWindowTitle(c->title());
   const bool running = c->phase() == DanteDiscoveryPhase::starting || c->phase() == DanteDiscoveryPhase::scanning;
   const bool error = c->phase() == DanteDiscoveryPhase::error;
-  // While discovery runs "…"; otherwise an error outline in the error colour
-  // or an information outline in the accent colour.
-  if (running) {
-    m_bannerIcon->setText(QStringLiteral("\u2026"));
-    m_bannerIcon->setStyleSheet(colourCss(style::kAccent));
-  } else {
+  // While discovery runs a spinner; otherwise an error outline in the error
+  // colour or an information outline in the accent colour.
+  m_bannerSpinner->setVisible(running);
+  m_bannerIcon->setVisible(!running);
+  if (!running) {
     m_bannerIcon->setPixmap(glyphIcon(error ? kIconErrorOutline : kIconInfoOutline, error ? theme::kError : style::kAccent, 18)
                                 .pixmap(18, 18));
   }
@@ -258,9 +266,8 @@ void MainPage::rebuildDevices() {
 }
 
 QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
-  auto* card = new QFrame(parent);
+  auto* card = new CardFrame(parent);
   card->setObjectName(QStringLiteral("danteDevice:") + d.name);
-  card->setFrameShape(QFrame::StyledPanel);
   auto* col = new QVBoxLayout(card);
   auto* row = new QHBoxLayout;
   row->addWidget(glyphIconLabel(d.manual ? kManualGlyph : kDiscoveredGlyph, d.hasIp() ? style::kAccent : style::kMuted, 22, card));
@@ -273,6 +280,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   star->setObjectName(QStringLiteral("danteStar"));
   star->setIcon(glyphIcon(fav ? kIconStar : kIconStarBorder, style::kAccent, 22));
   star->setIconSize(QSize(22, 22));
+  star->setAutoRaise(true);
   star->setToolTip(danteText(fav ? texts::kUnfavorite : texts::kFavorite));
   star->setStyleSheet(colourCss(style::kAccent));
   connect(star, &QToolButton::clicked, this, [this, name = d.name] { run(m_controller->toggleFavorite(name), "Dante favourite"); });
@@ -282,6 +290,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
     del->setObjectName(QStringLiteral("danteRemove"));
     del->setIcon(glyphIcon(kDeleteOutlineGlyph, theme::kError, 20));
     del->setIconSize(QSize(20, 20));
+    del->setAutoRaise(true);
     del->setToolTip(danteText(texts::kRemoveManual));
     del->setStyleSheet(colourCss(theme::kError));
     connect(del, &QToolButton::clicked, this, [this, d] { run(m_controller->removeDevice(d), "Dante remove"); });
@@ -292,6 +301,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   const bool open = m_expanded.contains(d.name);
   expand->setIcon(glyphIcon(open ? kIconExpandLess : kIconExpandMore, theme::kOnSurface, 22));
   expand->setIconSize(QSize(22, 22));
+  expand->setAutoRaise(true);
   connect(expand, &QToolButton::clicked, this, [this, name = d.name] {
     if (!m_expanded.remove(name)) m_expanded.insert(name);
     rebuildDevices();
@@ -338,9 +348,8 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   const bool busy = c->actionBusy() && c->busyKey() == key;
   const std::optional<DanteSubscription> sub =
       c->optimisticSubs().contains(key) ? std::optional(c->optimisticSubs().value(key)) : std::nullopt;
-  auto* card = new QFrame(parent);
+  auto* card = new CardFrame(parent);
   card->setObjectName(QStringLiteral("danteRx:") + key);
-  card->setFrameShape(QFrame::StyledPanel);
   auto* col = new QVBoxLayout(card);
   auto* head = new QHBoxLayout;
   head->addWidget(danteLabel(rx.title(), theme::kTitleSmall, card, true), 1);
@@ -358,6 +367,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
     recheck->setObjectName(QStringLiteral("danteRecheck"));
     recheck->setIcon(glyphIcon(kRecheckGlyph, theme::kOnSurface, 20));
     recheck->setIconSize(QSize(20, 20));
+    recheck->setAutoRaise(true);
     recheck->setToolTip(danteText(texts::kRecheckTooltip));
     recheck->setEnabled(!busy);
     connect(recheck, &QToolButton::clicked, this, [this, rx] { run(m_controller->reverifyRow(rx), "Dante recheck"); });
@@ -387,24 +397,27 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   connect(pick, &QComboBox::activated, this, [this, rx, tx](int i) {
     if (i >= 0 && i < tx.size()) run(m_controller->subscribeRow(rx, tx[i]), "Dante subscribe");
   });
-  last->addWidget(pick, 1);
+  last->addWidget(labelledField(danteText(texts::kTxSource), pick, card), 1);
   auto* clear = new QToolButton(card);
   clear->setObjectName(QStringLiteral("danteClearRow"));
   clear->setToolTip(danteText(texts::kClearTooltip));
   clear->setEnabled(!busy);
+  // An outlined icon button: a round outline around the glyph.
+  clear->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 17px; padding: 6px; background: transparent; }")
+                           .arg(theme::kOutline.name(QColor::HexArgb)));
+  clear->setFixedSize(34, 34);
   if (busy) {
     // The row's action is under way: a small spinner stands in the button.
     auto* spin = new CircularSpinner(clear, 18, 2);
     auto* inside = new QHBoxLayout(clear);
     inside->setContentsMargins(0, 0, 0, 0);
     inside->addWidget(spin, 0, Qt::AlignCenter);
-    clear->setMinimumSize(30, 30);
   } else {
     clear->setIcon(glyphIcon(kClearRouteGlyph, theme::kOnSurface, 20));
     clear->setIconSize(QSize(20, 20));
   }
   connect(clear, &QToolButton::clicked, this, [this, rx] { run(m_controller->clearRow(rx), "Dante clear"); });
-  last->addWidget(clear);
+  last->addWidget(clear, 0, Qt::AlignBottom);
   col->addLayout(last);
   return card;
 }

@@ -21,6 +21,7 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace brelo {
+class CircularSpinner;
 class FamilyTopBarActions;
 }
 
@@ -71,6 +72,7 @@ class MainPage : public Page, public DantePageDialogs {
   QPushButton* m_stop = nullptr;
   QToolButton* m_add = nullptr;
   QLabel* m_bannerIcon = nullptr;
+  CircularSpinner* m_bannerSpinner = nullptr;
   QLabel* m_bannerLine = nullptr;
   QPushButton* m_bannerButton = nullptr;
   QTabWidget* m_tabs = nullptr;

@@ -22,6 +22,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
@@ -177,13 +178,12 @@ BatchAddDialog::BatchAddDialog(QWidget* parent) : QDialog(parent) {
   m_brand->setCurrentIndex(m_brand->findData(QStringLiteral("-14")));
   form->addRow(QStringLiteral("Brand"), m_brand);
   col->addLayout(form);
-  col->addWidget(new QLabel(QStringLiteral("IP addresses"), this));
   m_text = new QPlainTextEdit(this);
   m_text->setPlaceholderText(QStringLiteral("One per line, or comma-separated"));
   const int line = m_text->fontMetrics().lineSpacing();
   m_text->setMinimumHeight(line * 3 + 12);
   m_text->setMaximumHeight(line * 8 + 12);
-  col->addWidget(m_text);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("IP addresses"), m_text, this));
   m_help = new QLabel(this);
   m_help->setObjectName(QStringLiteral("hubBatchHelp"));
   m_help->setFont(theme::font(theme::kBodySmall));
@@ -251,10 +251,9 @@ HubTuningDialog::HubTuningDialog(QWidget* parent) : QDialog(parent) {
   auto* col = new QVBoxLayout(inner);
   col->addWidget(titleLabel(QStringLiteral("Hub tuning"), inner));
   auto field = [&](const QString& label, const QString& help) {
-    col->addWidget(new QLabel(label, inner));
     auto* edit = new QLineEdit(inner);
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
-    col->addWidget(edit);
+    col->addWidget(styledField(theme::FieldStyle::outlined, label, edit, inner));
     col->addWidget(noteLabel(help, inner));
     return edit;
   };

@@ -18,6 +18,7 @@
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
@@ -92,11 +93,10 @@ EditGroupDialog::EditGroupDialog(QList<DeviceItem> members, std::optional<Remote
   auto* t = new QLabel(title, this);
   t->setFont(theme::font(theme::kTitleMedium, true));
   col->addWidget(t);
-  col->addWidget(new QLabel(QStringLiteral("Name"), this));
   m_name = new QLineEdit(this);
   m_name->setPlaceholderText(QStringLiteral("Lobby wall"));
   if (existing) m_name->setText(existing->name);
-  col->addWidget(m_name);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Name"), m_name, this));
   if (!existing) m_name->setFocus();
   col->addWidget(new QLabel(QStringLiteral("Members"), this));
   auto* scroll = new QScrollArea(this);
@@ -160,10 +160,9 @@ SaveSelectionDialog::SaveSelectionDialog(QWidget* parent) : QDialog(parent) {
   auto* t = new QLabel(QStringLiteral("Save as group"), this);
   t->setFont(theme::font(theme::kTitleMedium, true));
   col->addWidget(t);
-  col->addWidget(new QLabel(QStringLiteral("Name"), this));
   m_name = new QLineEdit(this);
   m_name->setPlaceholderText(QStringLiteral("Lobby wall"));
-  col->addWidget(m_name);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Name"), m_name, this));
   m_name->setFocus();
   connect(m_name, &QLineEdit::returnPressed, this, &QDialog::accept);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);

@@ -14,9 +14,12 @@
 
 #include "common/async/precise_timer.h"
 #include "feature/devices/remotes/remote_key_support.h"
+#include "widgets/divider_line.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes::hub {
 
@@ -252,7 +255,7 @@ HubMemberRail::HubMemberRail(HubMemberRailInput input, QWidget* parent) : QFrame
   int k = 0;
   for (const DeviceItem& m : m_input.members) k += m_input.selected.contains(m.id);
   auto* header = new QHBoxLayout();
-  QLabel* icon = glyphIconLabel(0xe326 /* devices */, theme::colorScheme().primary, kRailIconSize, this);
+  QLabel* icon = glyphIconLabel(kIconDevices, theme::colorScheme().primary, kRailIconSize, this);
   auto* summary = new QLabel(hubRailSummary(n, k, m_input.compact), this);
   summary->setObjectName(QStringLiteral("hubRailSummary"));
   summary->setFont(theme::font(theme::kLabelLarge, true));
@@ -270,9 +273,7 @@ HubMemberRail::HubMemberRail(HubMemberRailInput input, QWidget* parent) : QFrame
                                m_input.enabled, buttons, m_input.manageGroups));
     col->addWidget(buttons);
   }
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  col->addWidget(line);
+  col->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, this));
   if (n == 0) {
     auto* empty = new QLabel(QStringLiteral("Add remotes with +"), this);
     empty->setWordWrap(true);

@@ -22,8 +22,10 @@
 #include "feature/devices/remotes/hub/ui/hub_panels.h"
 #include "widgets/clear_layout.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/divider_line.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes::hub {
 
@@ -101,9 +103,12 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_subtitle = new QLabel(this);
   m_subtitle->setObjectName(QStringLiteral("hubSubtitle"));
   m_subtitle->setFont(theme::font(theme::kLabelMedium));
-  m_subtitle->setContentsMargins(theme::kSpacing, 4, theme::kSpacing, 4);
-  m_subtitle->setStyleSheet(
-      QStringLiteral("color: %1;").arg(theme::withOpacity(theme::colorScheme().onSurface, 0.7).name(QColor::HexArgb)));
+  // The title's second line: centred under it, on the bar's fill, small at 70 %.
+  m_subtitle->setContentsMargins(theme::kSpacing, 0, theme::kSpacing, 4);
+  m_subtitle->setAlignment(Qt::AlignHCenter);
+  m_subtitle->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
+                                .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.7).name(QColor::HexArgb),
+                                     theme::kPrimaryContainer.name()));
   col->addWidget(m_subtitle);
   auto* accent = new QFrame(this);
   accent->setFixedHeight(3);
@@ -219,7 +224,7 @@ void MainPage::rebuild() {
   m_lastRailWidth = railW;
   const bool compact = railW < 160;
   setWindowTitle(c.hub().tag.isEmpty() ? QString::fromUtf8(text::kHubPlaceholder) : c.hub().tag);
-  m_subtitle->setText(windowTitle() + QStringLiteral(" \u2014 ") + c.subtitle());
+  m_subtitle->setText(c.subtitle());
   m_removeSelected->setVisible(!targets.isEmpty());
   m_removeSelected->setEnabled(!busy);
   m_addButton->setEnabled(!busy);
@@ -278,9 +283,7 @@ void MainPage::rebuild() {
   railScroll->setFrameShape(QFrame::NoFrame);
   railScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_body->addWidget(railScroll);
-  auto* divider = new QFrame(this);
-  divider->setFrameShape(QFrame::VLine);
-  divider->setFixedWidth(1);
+  QWidget* divider = dividerLine(Qt::Vertical, theme::kOutlineVariant, this);
   m_body->addWidget(divider);
 
   auto* main = new QWidget(this);

@@ -21,22 +21,25 @@
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes {
 
 namespace {
 
 constexpr int kSourceIconSize = 20;
-constexpr ushort kSourceAddGlyph = 0xe145;     // add
-constexpr ushort kSourceEditGlyph = 0xe3c9;    // edit
-constexpr ushort kSourceRemoveGlyph = 0xe92e;  // delete_outline
+constexpr ushort kSourceAddGlyph = kIconAdd;
+constexpr ushort kSourceEditGlyph = kIconEdit;
+constexpr ushort kSourceRemoveGlyph = kIconDeleteOutline;
 
 QLabel* secondary(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setFont(theme::font(theme::kBodySmall));
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().onSurfaceVariant.name()));
+  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
   return l;
 }
 
@@ -152,19 +155,17 @@ VorrinSourceDialog::VorrinSourceDialog(const std::optional<VorrinSourceDraft>& e
   auto* heading = new QLabel(title, this);
   heading->setFont(theme::font(theme::kTitleMedium, true));
   col->addWidget(heading);
-  col->addWidget(new QLabel(QStringLiteral("Alias"), this));
   m_alias = new QLineEdit(existing ? existing->alias() : QString(), this);
   m_alias->setObjectName(QStringLiteral("vorrinSourceAlias"));
   m_alias->setPlaceholderText(QStringLiteral("Friendly name"));
-  col->addWidget(m_alias);
-  col->addWidget(new QLabel(QStringLiteral("URI"), this));
+  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Alias"), m_alias, this));
   m_uri = new QLineEdit(existing ? existing->uri() : QString(), this);
   m_uri->setObjectName(QStringLiteral("vorrinSourceUri"));
   m_uri->setPlaceholderText(QStringLiteral("Any URL the decoder accepts"));
   m_uri->setMinimumWidth(320);
   // A long address reads from its scheme, not from its tail.
   m_uri->setCursorPosition(0);
-  col->addWidget(m_uri);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("URI"), m_uri, this));
   connect(m_alias, &QLineEdit::returnPressed, m_uri, [this] { m_uri->setFocus(); });
   connect(m_uri, &QLineEdit::returnPressed, this, &VorrinSourceDialog::confirm);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);

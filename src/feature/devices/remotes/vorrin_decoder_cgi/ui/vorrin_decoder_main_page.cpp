@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
@@ -18,12 +19,14 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_dialogs.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_presets_page.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes {
 
@@ -33,8 +36,10 @@ namespace mv = vorrin_menu_value;
 
 // The page's one accent colour.
 const QColor kAccent(0x15, 0x65, 0xC0);
-constexpr ushort kMoreGlyph = 0xe5d4;     // more_vert
-constexpr ushort kRefreshGlyph = 0xe5d5;  // refresh
+constexpr ushort kMoreGlyph = kIconMoreVert;
+constexpr ushort kRefreshGlyph = kIconRefresh;
+// As the menu's entries are padded.
+constexpr QMargins kMenuHeaderMargins{24, 8, 24, 8};
 
 inline constexpr char kBannerCompact[] = "Decoder not loaded yet";
 inline constexpr char kBannerWide[] = "Decoder not loaded — refresh to pull live windows & sources";
@@ -183,7 +188,17 @@ QList<QWidget*> VorrinDecoderMainPage::buildToolbar(QWidget* parent, bool compac
 QMenu* VorrinDecoderMainPage::buildMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("vorrinMenuPopup"));
-  menu->addAction(menuHeader())->setEnabled(false);
+  // The header names the decoder in the secondary text colour, not as a faded entry.
+  auto* header = new QWidgetAction(menu);
+  header->setText(menuHeader());
+  auto* headerLabel = new QLabel(menuHeader());
+  headerLabel->setObjectName(QStringLiteral("vorrinMenuHeader"));
+  headerLabel->setContentsMargins(kMenuHeaderMargins);
+  headerLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; background: transparent; }")
+                                 .arg(theme::kSecondaryText.name(QColor::HexArgb)));
+  header->setDefaultWidget(headerLabel);
+  header->setEnabled(false);
+  menu->addAction(header);
   menu->addSeparator();
   auto entry = [&](const char* value, const QString& text) {
     QAction* a = menu->addAction(text);
@@ -245,7 +260,7 @@ QWidget* VorrinDecoderMainPage::buildBanner(QWidget* parent, bool compact) {
   } else {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
-    row->addWidget(glyphIconLabel(0xe2c1 /* cloud_off */, kAccent, 20, box));
+    row->addWidget(glyphIconLabel(kIconCloudOff, kAccent, 20, box));
     auto* text = new QLabel(QString::fromUtf8(kBannerWide), box);
     text->setWordWrap(true);
     row->addWidget(text, 1);

@@ -19,11 +19,16 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/constants.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/layout_preset_store.h"
+#include "widgets/card_frame.h"
 #include "widgets/clear_layout.h"
+#include "widgets/divider_line.h"
+#include "widgets/field_frame.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes {
 
@@ -33,14 +38,24 @@ namespace {
 
 constexpr int kBarIconSize = 24;
 constexpr int kRowIconSize = 20;
-// A dense text field: one line high, not the tall form field.
-constexpr char kDenseField[] = "QLineEdit { padding: 4px 8px; border-radius: 8px; }";
-constexpr ushort kBackGlyph = 0xe5c4;         // arrow_back
-constexpr ushort kAddGlyph = 0xe145;          // add
-constexpr ushort kStarGlyph = 0xe838;         // star
-constexpr ushort kStarOutlineGlyph = 0xe83a;  // star_border
-constexpr ushort kEditGlyph = 0xe3c9;         // edit
-constexpr ushort kDeleteGlyph = 0xe92e;       // delete_outline
+constexpr ushort kBackGlyph = kIconArrowBack;
+constexpr ushort kAddGlyph = kIconAdd;
+constexpr ushort kStarGlyph = kIconStar;
+constexpr ushort kStarOutlineGlyph = kIconStarBorder;
+constexpr ushort kEditGlyph = kIconModeEditOutline;
+constexpr ushort kDeleteGlyph = kIconDeleteOutline;
+
+// The app bar's way back, as on the presets page.
+QToolButton* backButton(QDialog* page, const char* name) {
+  auto* back = new QToolButton(page);
+  back->setObjectName(QLatin1String(name));
+  back->setIcon(glyphIcon(kBackGlyph, theme::kOnSurface, kBarIconSize));
+  back->setIconSize(QSize(kBarIconSize, kBarIconSize));
+  back->setToolTip(QString::fromUtf8(vorrin_presets_text::kBack));
+  back->setAutoRaise(true);
+  QObject::connect(back, &QToolButton::clicked, page, &QDialog::reject);
+  return back;
+}
 
 QLabel* heading(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -93,14 +108,14 @@ VorrinPresetEditorPage::VorrinPresetEditorPage(const VorrinLayoutPreset& preset,
   resize(pageWindowSize(parent, kEditorWindowMost, QSize(480, 640)));
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
+  // The bar holds one action, the text button Save; leaving by Back saves nothing.
+  bar->addWidget(backButton(this, "vorrinPresetEditorBack"));
   bar->addWidget(heading(QString::fromUtf8(t::kEditPreset), this), 1);
   auto* saveButton = new QPushButton(QStringLiteral("Save"), this);
   saveButton->setObjectName(QStringLiteral("vorrinPresetSave"));
   saveButton->setFlat(true);
+  saveButton->setAutoDefault(false);
   connect(saveButton, &QPushButton::clicked, this, &VorrinPresetEditorPage::save);
-  // Both are text buttons of the bar; a filled Cancel beside a text Save
-  // would read as the main action.
-  addCancelButton(this, bar)->setFlat(true);
   bar->addWidget(saveButton);
   col->addLayout(bar);
   auto* body = new QWidget;
@@ -127,12 +142,10 @@ void VorrinPresetEditorPage::save() {
 void VorrinPresetEditorPage::rebuild() {
   clearLayout(m_body);
   QWidget* body = m_body->parentWidget();
-  m_body->addWidget(new QLabel(QStringLiteral("Name"), body));
   auto* name = new QLineEdit(m_model.label, body);
   name->setObjectName(QStringLiteral("vorrinPresetName"));
-  name->setStyleSheet(QString::fromLatin1(kDenseField));
   connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { m_model.label = text; });
-  m_body->addWidget(name);
+  m_body->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Name"), name, body));
 
   auto* layoutHeading = new QLabel(QStringLiteral("Layout"), body);
   layoutHeading->setFont(theme::font(theme::kTitleSmall, true));
@@ -141,11 +154,11 @@ void VorrinPresetEditorPage::rebuild() {
   for (const VorrinLayoutPreset* builtIn : {&VorrinLayoutPreset::builtin1x1(), &VorrinLayoutPreset::builtin2x2()}) {
     auto* chip = new QPushButton(builtIn->label(), body);
     chip->setObjectName(QStringLiteral("vorrinPresetLayout_") + builtIn->id());
+    chip->setProperty("chip", true);
     chip->setCheckable(true);
+    chip->setAutoDefault(false);
     const bool selected = m_model.selectedLayout().id() == builtIn->id();
     chip->setChecked(selected);
-    if (selected) chip->setFont(theme::font(theme::kLabelLarge, true));
-    else chip->setFlat(true);
     connect(chip, &QPushButton::clicked, this, [this, builtIn, selected] {
       if (!selected) m_model.setLayout(*builtIn);
       // Deferred: this button goes with the rebuild.
@@ -159,9 +172,8 @@ void VorrinPresetEditorPage::rebuild() {
   const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
   const QRegularExpression kAudioBit(QStringLiteral("[01]?"));
   for (int w = 0; w < m_model.wndnum; ++w) {
-    auto* card = new QFrame(body);
+    auto* card = new CardFrame(body);
     card->setObjectName(QStringLiteral("vorrinPresetWindow") + QString::number(w));
-    card->setFrameShape(QFrame::StyledPanel);
     auto* c = new QVBoxLayout(card);
     auto* title = new QLabel(QStringLiteral("Window ") + QString::number(w + 1), card);
     title->setFont(theme::font(theme::kTitleSmall, true));
@@ -183,11 +195,9 @@ void VorrinPresetEditorPage::rebuild() {
             [this, w, source](int i) { m_model.slotDrafts[w].uri = source->itemData(i).toString(); });
     c->addWidget(source);
     auto* settings = new QHBoxLayout;
+    // Side by side and equally wide, each in the application's field.
     auto add = [&](const char* label, QLineEdit* field) {
-      auto* box = new QVBoxLayout;
-      box->addWidget(new QLabel(QLatin1String(label), card));
-      box->addWidget(field);
-      settings->addLayout(box, 1);
+      settings->addWidget(styledField(theme::FieldStyle::outlined, QLatin1String(label), field, card), 1);
     };
     VorrinSlotDraft& d = m_model.slotDrafts[w];
     auto* cache = settingField(d.cache, "vorrinPresetCache", new QRegularExpressionValidator(kDigits, card), card);
@@ -234,14 +244,7 @@ VorrinPresetsPage::VorrinPresetsPage(QList<VorrinPlaylistUri> slotList, VorrinVo
   auto* col = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   // The app bar's way back to the decoder page.
-  auto* back = new QToolButton(this);
-  back->setObjectName(QStringLiteral("vorrinPresetsBack"));
-  back->setIcon(glyphIcon(kBackGlyph, theme::kOnSurface, kBarIconSize));
-  back->setIconSize(QSize(kBarIconSize, kBarIconSize));
-  back->setToolTip(QString::fromUtf8(t::kBack));
-  back->setAutoRaise(true);
-  connect(back, &QToolButton::clicked, this, &QDialog::reject);
-  bar->addWidget(back);
+  bar->addWidget(backButton(this, "vorrinPresetsBack"));
   bar->addWidget(heading(QString::fromUtf8(t::kPresets), this), 1);
   auto* add = new QToolButton(this);
   add->setObjectName(QStringLiteral("vorrinPresetsAdd"));
@@ -320,10 +323,7 @@ void VorrinPresetsPage::rebuild() {
           new RowTap([this, p] { startDetached(edit(p), QStringLiteral("vorrin edit preset")); }, row));
     }
     m_list->addWidget(row);
-    auto* line = new QFrame(body);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    m_list->addWidget(line);
+    m_list->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, body));
   }
   m_list->addStretch(1);
 }
@@ -404,11 +404,9 @@ QCoro::Task<std::optional<QString>> VorrinPresetsPage::promptName() {
   auto* title = new QLabel(QString::fromUtf8(t::kPresetName), dialog);
   title->setFont(theme::font(theme::kTitleMedium, true));
   col->addWidget(title);
-  col->addWidget(new QLabel(QStringLiteral("Name"), dialog));
   auto* field = new QLineEdit(QString::fromUtf8(t::kDefaultName), dialog);
   field->setObjectName(QStringLiteral("vorrinPresetNameField"));
-  field->setStyleSheet(QString::fromLatin1(kDenseField));
-  col->addWidget(field);
+  col->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Name"), field, dialog));
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
   cancel->setObjectName(QStringLiteral("vorrinPresetNameCancel"));
   cancel->setAutoDefault(false);

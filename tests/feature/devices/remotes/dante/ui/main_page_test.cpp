@@ -23,6 +23,7 @@
 #include "services/mdns/memory_browser.h"
 #include "support/test_support.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/spinner.h"
 
 using namespace brelo;
 using namespace brelo::remotes::dante;
@@ -117,6 +118,25 @@ class DantePageTest : public ::testing::Test {
 };
 
 }  // namespace
+
+// While discovery runs the banner shows a small spinner (18 across, stroke 2)
+// in the icon's place; once stopped, the information icon again.
+TEST_F(DantePageTest, TheBannerSpinsWhileScanningAndShowsItsIconOnceStopped) {
+  auto* spinner = page->findChild<CircularSpinner*>(QStringLiteral("danteBannerSpinner"));
+  ASSERT_TRUE(spinner);
+  ASSERT_TRUE(waitUntil([&] { return spinner->isVisible(); }));
+  EXPECT_TRUE(spinner->spinning());
+  EXPECT_EQ(spinner->sizeHint(), QSize(18, 18));
+  EXPECT_EQ(spinner->strokeWidth(), 2.0);
+  auto* icon = qobject_cast<QLabel*>(spinner->parentWidget()->layout()->itemAt(0)->widget());
+  ASSERT_TRUE(icon);
+  EXPECT_FALSE(icon->isVisible());
+  run(c()->stopDiscovery());
+  ASSERT_TRUE(waitUntil([&] { return !spinner->isVisible(); }));
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_TRUE(icon->text().isEmpty());
+  EXPECT_FALSE(icon->pixmap().isNull());
+}
 
 TEST_F(DantePageTest, RoutesClearsAndRechecksSingleRowsInEachDevicesDialect) {
   EXPECT_EQ(page->windowTitle(), QStringLiteral("Hall"));

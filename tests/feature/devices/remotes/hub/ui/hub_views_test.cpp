@@ -19,6 +19,7 @@
 #include "feature/devices/remotes/hub/ui/hub_groups.h"
 #include "feature/devices/remotes/hub/ui/hub_panels.h"
 #include "feature/devices/remotes/hub/ui/main_page.h"
+#include "widgets/card_frame.h"
 #include "widgets/theme.h"
 #include "../hub_fixture.h"
 
@@ -315,6 +316,10 @@ TEST_F(HubViewsTest, TheNarrowPageFitsItsColumnWithoutScrollingSideways) {
       EXPECT_EQ(column->horizontalScrollBar()->maximum(), 0);
       EXPECT_FALSE(column->horizontalScrollBar()->isVisible());
       EXPECT_EQ(copy->text(), QStringLiteral("Copy sources to selection"));
+      // The title's second line is the count alone (the tag is the first);
+      // the scene panel is a card.
+      EXPECT_EQ(page.subtitleLabel()->text(), QStringLiteral("2 remotes \u00b7 all"));
+      EXPECT_TRUE(dynamic_cast<CardFrame*>(page.scenePanel()->findChild<QFrame*>(QStringLiteral("hubVi794Card"))));
       int checked = 0;
       for (QAbstractButton* b : column->widget()->findChildren<QAbstractButton*>()) {
         if (!b->isVisible()) continue;

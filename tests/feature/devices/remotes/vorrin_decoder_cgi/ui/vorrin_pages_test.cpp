@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -23,11 +24,13 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_main_page.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_presets_page.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::remotes {
 namespace vorrin_pages_test {
@@ -69,6 +72,11 @@ TEST(VorrinPages, TheMenuFollowsTheUserLockTheSourcesAndTheStagedPreset) {
                                                 "Presets", "Add to favorites", "--", "Check status", "Status polling…",
                                                 "Load sample URIs"}));
   EXPECT_FALSE(menu->actions()[4]->isEnabled());  // no preset staged
+  // The header line is in the secondary text colour.
+  auto* header = menu->findChild<QLabel*>(QStringLiteral("vorrinMenuHeader"));
+  ASSERT_TRUE(header);
+  header->ensurePolished();
+  EXPECT_EQ(header->palette().color(QPalette::WindowText), theme::kSecondaryText);
 
   page->state()->addSampleUris();
   page->state()->stagePresetById(QStringLiteral("builtin_2x2"));
@@ -201,6 +209,11 @@ TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
   startDetached(page.addFromCapture(), QStringLiteral("test add"));
   auto* name = qobject_cast<QDialog*>(page.openDialog());
   ASSERT_TRUE(name);
+  // One dense field "Name", then Cancel and the filled Add.
+  auto* nameFrame = qobject_cast<FieldFrame*>(name->findChild<QLineEdit*>(QStringLiteral("vorrinPresetNameField"))->parentWidget());
+  ASSERT_TRUE(nameFrame);
+  EXPECT_EQ(nameFrame->fieldStyle(), theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(nameFrame->label(), "Name");
   name->findChild<QLineEdit*>(QStringLiteral("vorrinPresetNameField"))->setText(QStringLiteral(" Foyer "));
   name->findChild<QPushButton*>(QStringLiteral("vorrinPresetNameAdd"))->click();
   ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<VorrinPresetEditorPage*>(page.openDialog()) != nullptr; }));
@@ -215,6 +228,23 @@ TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
   // The editor: hidden sources are not offered; a cleared cache saves "500";
   // 1×1 shows one card and still stores four slots.
   auto* editor = qobject_cast<VorrinPresetEditorPage*>(page.openDialog());
+  // Its bar holds Back and the one text button Save; the name is a dense
+  // field; the layouts are the theme's chips, the selected one checked.
+  QStringList barButtons;
+  for (QPushButton* b : editor->findChildren<QPushButton*>())
+    if (!b->property("chip").toBool()) barButtons << b->text();
+  EXPECT_EQ(barButtons, QStringList{"Save"});
+  EXPECT_TRUE(editor->findChild<QPushButton*>(QStringLiteral("vorrinPresetSave"))->isFlat());
+  EXPECT_TRUE(editor->findChild<QToolButton*>(QStringLiteral("vorrinPresetEditorBack")));
+  auto* editorName = qobject_cast<FieldFrame*>(editor->findChild<QLineEdit*>(QStringLiteral("vorrinPresetName"))->parentWidget());
+  ASSERT_TRUE(editorName);
+  EXPECT_EQ(editorName->fieldStyle(), theme::FieldStyle::outlinedDense);
+  for (const char* id : {"builtin_1x1", "builtin_2x2"}) {
+    auto* chip = editor->findChild<QPushButton*>(QStringLiteral("vorrinPresetLayout_") + QLatin1String(id));
+    ASSERT_TRUE(chip) << id;
+    EXPECT_TRUE(chip->property("chip").toBool()) << id;
+    EXPECT_EQ(chip->isChecked(), QLatin1String(id) == QLatin1String("builtin_2x2")) << id;
+  }
   auto* source = editor->findChildren<QComboBox*>(QStringLiteral("vorrinPresetSource")).first();
   QStringList items;
   for (int i = 0; i < source->count(); ++i) items << source->itemText(i);
