@@ -17,6 +17,7 @@
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/roku_channel_picker.h"
+#include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/samsung/device.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
@@ -57,9 +58,10 @@ MainPage* rokuPage(RokuPadLayout layout, QList<RokuApp> favourites, const char* 
   return page;
 }
 
+// Connected, and the pad has faded in from the dimmed one it replaced.
 bool ready(QWidget* w) {
   auto* page = static_cast<MainPage*>(w);
-  return page->controller()->connectionState() == State::ready && page->pad();
+  return page->controller()->connectionState() == State::ready && page->pad() && rokuPadOpacity(page->pad()) == 1.0;
 }
 
 Registrar graphic({"remotes_roku_graphic", QSize(420, 860),

@@ -33,6 +33,7 @@ constexpr int kBarHeight = 56;
 constexpr int kEmbeddedBarHeight = 40;
 constexpr int kAccentLine = 3;
 constexpr int kBannerRadius = 12;
+constexpr int kMenuEntryHeight = 48;
 
 QColor tone(RemoteTone tone) {
   switch (tone) {
@@ -159,7 +160,11 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
   m_menuButton->setAutoRaise(true);
   m_menuButton->setStyleSheet(QStringLiteral("QToolButton { padding: 0 6px; } "
                                              "QToolButton::menu-indicator { image: none; width: 0; }"));
-  m_menuButton->setMenu(new QMenu(m_menuButton));
+  auto* menu = new QMenu(m_menuButton);
+  menu->setObjectName(QStringLiteral("padOptionsMenu"));
+  // Each entry is 48 high, as touch targets on a remote.
+  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding-top: 0; padding-bottom: 0; }").arg(kMenuEntryHeight));
+  m_menuButton->setMenu(menu);
   bar->addWidget(m_menuButton);
   col->addWidget(m_appBar);
   if (!m_look.embedded) {

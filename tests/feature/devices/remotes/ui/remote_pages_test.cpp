@@ -27,6 +27,8 @@
 #include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 namespace remote_pages_test {
@@ -103,6 +105,11 @@ TEST_F(RemotePages, ScaffoldFollowsAPairingTvThroughItsStates) {
   EXPECT_TRUE(page->coach()->retryButton()->isVisibleTo(page->coach()));
   EXPECT_TRUE(page->coach()->rePairButton()->isVisibleTo(page->coach()));
   EXPECT_TRUE(page->menuTexts().contains(QStringLiteral("Re-pair this TV")));
+  // Every entry of the menu is 48 high.
+  QMenu* menu = page->menuButton()->menu();
+  menu->ensurePolished();
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) EXPECT_EQ(menu->actionGeometry(a).height(), 48) << a->text().toStdString();
   // Try again: this time it connects and the live pad comes back.
   controller->holdConnect.reset();
   page->coach()->retryButton()->click();
@@ -255,6 +262,55 @@ TEST(RemotePad, ThePowerOnSymbolIsNotThePowerSymbol) {
   QImage blank(48, 48, QImage::Format_ARGB32);
   blank.fill(Qt::transparent);
   EXPECT_NE(on, blank);
+}
+
+// Each key shows the icon font's glyph of its meaning, on a circle as wide
+// as its size.
+TEST(RemotePad, EveryKeyShowsTheIconFontGlyphOfItsMeaning) {
+  const QHash<QString, ushort> glyphs{
+      {QStringLiteral("On"), kIconPowerSettingsNew}, {QStringLiteral("Off"), kIconPowerOff},
+      {QStringLiteral("Home"), kIconHome},           {QStringLiteral("Back"), kIconArrowBack},
+      {QStringLiteral("Up"), kIconExpandLess},       {QStringLiteral("Down"), kIconExpandMore},
+      {QStringLiteral("Left"), kIconChevronLeft},    {QStringLiteral("Right"), kIconChevronRight},
+      {QStringLiteral("OK"), kIconCircle},           {QStringLiteral("Play/Pause"), kIconPlayArrow},
+      {QStringLiteral("Play"), kIconPlayArrow},      {QStringLiteral("Rev"), kIconFastRewind},
+      {QStringLiteral("Fwd"), kIconFastForward},     {QStringLiteral("Vol \u2212"), kIconVolumeDown},
+      {QStringLiteral("Mute"), kIconVolumeOff},      {QStringLiteral("Vol +"), kIconVolumeUp},
+      {QStringLiteral("Info"), kIconInfoOutline},    {QStringLiteral("Replay"), kIconReplay10},
+  };
+  for (RemotePadLayout layout : {RemotePadLayout::graphic, RemotePadLayout::grid}) {
+    QWidget host;
+    RemotePad* pad = padIn(host, RemotePadZoom::full, layout, {400, 700});
+    for (RemotePadKey* k : pad->keys()) {
+      ASSERT_TRUE(glyphs.contains(k->label())) << k->label().toStdString();
+      EXPECT_EQ(remoteIconGlyph(k->icon()), glyphs.value(k->label())) << k->label().toStdString();
+    }
+  }
+  // The picture is that glyph, not a drawing of its own.
+  QImage drawn(48, 48, QImage::Format_ARGB32), glyph(48, 48, QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  glyph.fill(Qt::transparent);
+  {
+    QPainter p(&drawn);
+    paintRemoteIcon(p, QRectF(0, 0, 48, 48), QStringLiteral("rev"), Qt::white);
+    QPainter q(&glyph);
+    paintGlyph(q, kIconFastRewind, QRectF(0, 0, 48, 48), 48, Qt::white);
+  }
+  EXPECT_EQ(drawn, glyph);
+  // At 100% the Home key's circle is the full 56 across.
+  QWidget host;
+  RemotePad* pad = padIn(host, RemotePadZoom::full, RemotePadLayout::graphic, {400, 900});
+  RemotePadKey* home = pad->key(QStringLiteral("Home"));
+  ASSERT_EQ(home->diameter(), 56);
+  const QImage key = home->grab().toImage();
+  int first = -1, last = -1;
+  for (int x = 0; x < key.width(); ++x) {
+    const QColor c = key.pixelColor(x, 28);
+    if (c.alpha() < 250 || std::abs(c.red() - 0x21) > 2 || c.green() != c.red() || c.blue() != c.red()) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  EXPECT_GE(last - first + 1, 54) << "the circle is its size across, not inset";
 }
 
 TEST(RemotePad, GraphicFitScalesOnlyWhenItKeepsMostOfItsSize) {

@@ -20,6 +20,7 @@ const QColor kPowerOnTint{0x2E, 0x7D, 0x32};
 const QColor kPowerOffTint{0xD3, 0x2F, 0x2F};
 constexpr int kDpad = 184;
 constexpr int kDpadCentre = 58;
+constexpr int kDpadDot = 12;
 constexpr int kPartGap = 14;
 
 // The round direction pad: its ring is painted, its keys sit on it.
@@ -33,7 +34,7 @@ class RokuDpad : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(rokuPadOpacity(this));
     p.setPen(QPen(theme::withOpacity(m_accent, 0.35), 2));
-    p.setBrush(theme::kPrimaryContainer);
+    p.setBrush(theme::kSurfaceContainerHighest);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
 
@@ -135,6 +136,8 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
   ok->setToolTip(QStringLiteral("OK"));
   ok->setDiameter(kDpadCentre);
   ok->setFill(m_in.accent);
+  // A small dot, not a full-size glyph.
+  ok->setIconSize(kDpadDot);
   ok->setGeometry((kDpad - kDpadCentre) / 2, (kDpad - kDpadCentre) / 2, kDpadCentre, kDpadCentre);
   connect(ok, &RemotePadKey::fired, this, [this] {
     if (m_in.onSend) m_in.onSend(RemoteKey::select);

@@ -28,6 +28,8 @@
 #include "feature/devices/remotes/roku/ui/roku_keyboard_pad.h"
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+#include "widgets/icon_names.h"
+#include "widgets/theme.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "support/test_support.h"
 #include "widgets/shell/navigator_support.h"
@@ -158,6 +160,16 @@ TEST_F(RokuPages, TheGridSendsEveryCatalogueKeyByItsEcpName) {
   EXPECT_EQ(AppData::getNow("remote_roku_pad_layout"), QStringLiteral("grid"));
   auto* grid = padAs<RokuGridPad>();
   EXPECT_EQ(grid->headings().first(), QStringLiteral("POWER"));
+  // Each chip shows a glyph of the icon font; the arrows are arrows here,
+  // where the framework pad draws chevrons.
+  for (const RokuEcpKeySpec& s : rokuEcpCatalog()) EXPECT_NE(remoteIconGlyph(grid->chip(s.label)->iconName()), 0) << s.ecpKey.toStdString();
+  EXPECT_EQ(remoteIconGlyph(grid->chip(QStringLiteral("Up"))->iconName()), kIconArrowUpward);
+  EXPECT_EQ(remoteIconGlyph(grid->chip(QStringLiteral("OK"))->iconName()), kIconRadioButtonChecked);
+  EXPECT_EQ(remoteIconGlyph(grid->chip(QStringLiteral("Keyboard"))->iconName()), kIconKeyboard);
+  // A plain chip sits on the highest surface-container colour.
+  ASSERT_TRUE(test::waitUntil([&] { return rokuPadOpacity(grid) == 1.0; }));
+  RokuKey* toggle = grid->chip(QStringLiteral("Toggle"));
+  EXPECT_EQ(toggle->grab().toImage().pixelColor(toggle->width() - 4, toggle->height() / 2), theme::kSurfaceContainerHighest);
   QStringList expected;
   for (const RokuEcpKeySpec& s : rokuEcpCatalog()) {
     click(grid->chip(s.label));
