@@ -55,7 +55,8 @@ class RemotePages : public test::StoreTest {
     RemotePadSettings::layout = RemotePadLayout::graphic;
     StoreTest::TearDown();
   }
-  void make(bool pairing, QList<RemotePadAction> extras = {}, bool embedded = false) {
+  void make(bool pairing, QList<RemotePadAction> extras = {}, bool embedded = false,
+            QString tag = QStringLiteral("Lounge TV")) {
     auto c = std::make_unique<ScriptedRemoteController>(QStringLiteral("Samsung TV Remote"));
     controller = c.get();
     RemoteScaffoldConfig config;
@@ -65,7 +66,7 @@ class RemotePages : public test::StoreTest {
     config.approvalTimeout = 30s;
     config.extras = std::move(extras);
     DeviceItem d;
-    d.tag = QStringLiteral("Lounge TV");
+    d.tag = tag;
     d.ipaddr = QStringLiteral("192.168.1.20");
     auto model = std::make_unique<RemoteMainScaffoldModel>(std::move(c), config, d);
     RemoteScaffoldLook look;
@@ -108,8 +109,11 @@ TEST_F(RemotePages, ScaffoldFollowsAPairingTvThroughItsStates) {
   // Every entry of the menu is 48 high.
   QMenu* menu = page->menuButton()->menu();
   menu->ensurePolished();
-  for (QAction* a : menu->actions())
-    if (!a->isSeparator()) EXPECT_EQ(menu->actionGeometry(a).height(), 48) << a->text().toStdString();
+  for (QAction* a : menu->actions()) {
+    if (!a->isSeparator()) {
+      EXPECT_EQ(menu->actionGeometry(a).height(), 48) << a->text().toStdString();
+    }
+  }
   // Try again: this time it connects and the live pad comes back.
   controller->holdConnect.reset();
   page->coach()->retryButton()->click();
@@ -245,6 +249,18 @@ RemotePad* padIn(QWidget& host, RemotePadZoom zoom, RemotePadLayout layout, QSiz
   host.show();
   QApplication::processEvents();
   return pad;
+}
+
+TEST_F(RemotePages, ALongNameIsCutToTheBarAndDoesNotWidenThePage) {
+  const QString name = QStringLiteral("Upstairs Living Room Television Beside The Window");
+  make(false, {}, false, name);
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return page->titleLabel()->width() > 0; }));
+  EXPECT_LE(page->minimumSizeHint().width(), 420);
+  EXPECT_EQ(page->width(), 420);
+  EXPECT_TRUE(page->titleLabel()->text().endsWith(QString::fromUtf8("\u2026")));
+  EXPECT_EQ(page->titleLabel()->toolTip(), name);
+  EXPECT_LE(page->chip()->geometry().right(), page->menuButton()->geometry().left());
 }
 
 TEST(RemotePad, ThePowerOnSymbolIsNotThePowerSymbol) {
