@@ -149,4 +149,11 @@ inline constexpr ushort kIconVolumeDown = 0xe04d;              // volume_down
 inline constexpr ushort kIconVolumeOff = 0xe04f;               // volume_off
 inline constexpr ushort kIconVolumeUp = 0xe050;                // volume_up
 
+// Shell and settings pages.
+inline constexpr ushort kIconHelp = 0xe887;                                      // help
+inline constexpr ushort kIconShare = 0xe80d;                                     // share
+inline constexpr ushort kIconSignalWifiStatusbarConnectedNoInternet4 = 0xf066;  // signal_wifi_statusbar_connected_no_internet_4
+inline constexpr ushort kIconVisibility = 0xe8f4;                                // visibility (an open eye)
+inline constexpr ushort kIconVisibilityOff = 0xe8f5;                             // visibility_off (a crossed eye)
+
 }  // namespace brelo
