@@ -90,8 +90,8 @@ TEST_F(RemotePages, ScaffoldFollowsAPairingTvThroughItsStates) {
   page->show();  // the connect starts after the first frame
   ASSERT_TRUE(test::waitUntil([&] { return controller->connectionState() == State::awaitingTvApproval; }));
   ASSERT_TRUE(test::waitUntil([&] { return page->coach() != nullptr; }));
-  EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Lounge TV"));
-  EXPECT_EQ(page->addressLabel()->text(), QStringLiteral("192.168.1.20"));
+  EXPECT_EQ(page->titleLabel()->fullText(), QStringLiteral("Lounge TV"));
+  EXPECT_EQ(page->addressLabel()->fullText(), QStringLiteral("192.168.1.20"));
   EXPECT_EQ(page->chip()->text(), QStringLiteral("Pairing"));
   EXPECT_EQ(page->pad(), nullptr);
   EXPECT_EQ(page->coach()->headline(), QStringLiteral("Look at your TV"));

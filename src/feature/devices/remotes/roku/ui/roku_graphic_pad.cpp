@@ -52,6 +52,21 @@ QLabel* rockerHeading(const QString& text, QWidget* parent) {
   return l;
 }
 
+// The keys' circles spaced evenly: equal room before, between and after them.
+// Each key is wider than its circle (for its caption), so the ends get that
+// margin as fixed space and the stretches between are all equal.
+void spaceRokuKeysEvenly(QHBoxLayout* row, const QList<RokuKey*>& keys) {
+  row->setSpacing(0);
+  const int inset = keys.isEmpty() ? 0 : (keys.first()->sizeHint().width() - keys.first()->diameter()) / 2;
+  row->addSpacing(inset);
+  row->addStretch(1);
+  for (RokuKey* k : keys) {
+    row->addWidget(k, 0, Qt::AlignTop);
+    row->addStretch(1);
+  }
+  row->addSpacing(inset);
+}
+
 }  // namespace
 
 RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(parent), m_in(std::move(inputs)) {
@@ -93,7 +108,7 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
   RokuKey* back = addKey(column, QStringLiteral("back"), QStringLiteral("Back"), 48, send(RemoteKey::back));
   back->setTint(m_in.accent);
   RokuKey* mute = addKey(column, QStringLiteral("mute"), QStringLiteral("Mute"), 48, send(RemoteKey::mute));
-  for (RokuKey* k : {on, off, home, back, mute}) row1->addWidget(k, 1, Qt::AlignCenter);
+  spaceRokuKeysEvenly(row1, {on, off, home, back, mute});
   col->addLayout(row1);
 
   // Row 2: the rockers around the direction pad.
@@ -160,10 +175,10 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
 
   // Row 3.
   auto* row3 = new QHBoxLayout;
-  row3->addWidget(addKey(column, QStringLiteral("info"), QStringLiteral("Info"), 44, send(RemoteKey::info)), 1, Qt::AlignCenter);
-  row3->addWidget(addKey(column, QStringLiteral("replay"), QStringLiteral("Replay"), 44, send(RemoteKey::instantReplay)), 1, Qt::AlignCenter);
-  row3->addWidget(addKey(column, QStringLiteral("search"), QStringLiteral("Search"), 44, byName("Search")), 1, Qt::AlignCenter);
-  row3->addWidget(addKey(column, QStringLiteral("find"), QStringLiteral("Find"), 44, byName("FindRemote")), 1, Qt::AlignCenter);
+  RokuKey* info = addKey(column, QStringLiteral("info"), QStringLiteral("Info"), 44, send(RemoteKey::info));
+  RokuKey* replay = addKey(column, QStringLiteral("replay"), QStringLiteral("Replay"), 44, send(RemoteKey::instantReplay));
+  RokuKey* search = addKey(column, QStringLiteral("search"), QStringLiteral("Search"), 44, byName("Search"));
+  RokuKey* find = addKey(column, QStringLiteral("find"), QStringLiteral("Find"), 44, byName("FindRemote"));
   // "Type" opens the keyboard directly, without the tap haptic.
   auto* type = new RokuKey(RokuKey::Look::round, QStringLiteral("keyboard"), QStringLiteral("Type"), column);
   type->setDiameter(44);
@@ -172,7 +187,7 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
     if (m_in.onKeyboard) m_in.onKeyboard();
   });
   m_keys << type;
-  row3->addWidget(type, 1, Qt::AlignCenter);
+  spaceRokuKeysEvenly(row3, {info, replay, search, find, type});
   col->addLayout(row3);
 
   // Row 4.

@@ -2,6 +2,8 @@
 // player: the frame's readiness check, keys pressed on both pads arriving
 // by their ECP names and in order, the layout menu, the keyboard sheet, the
 // channel picker and strip, and the friendly bar of a failed key.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -95,7 +97,7 @@ TEST_F(RokuPages, OpensOverTheDeviceAndSendsGraphicPadKeysInOrder) {
   openPage();
   EXPECT_EQ(page->client(), device->client);
   EXPECT_EQ(fake.deviceInfoReads, 1);
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Den Roku"));
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), QStringLiteral("Den Roku"));
   auto* pad = padAs<RokuGraphicPad>();
   ASSERT_NE(pad, nullptr);
   EXPECT_TRUE(pad->isEnabled());
@@ -105,6 +107,23 @@ TEST_F(RokuPages, OpensOverTheDeviceAndSendsGraphicPadKeysInOrder) {
                                     "PowerOn"}));
   EXPECT_EQ(pad->key(QStringLiteral("On"))->toolTip(),
             QStringLiteral("Power on requires the Roku to be reachable on the network (standby networking)."));
+  // The circles of the top and bottom rows are spaced evenly: the same room
+  // before, between and after them.
+  for (const QStringList& row : {QStringList{"On", "Off", "Home", "Back", "Mute"},
+                                 QStringList{"Info", "Replay", "Search", "Find", "Type"}}) {
+    QList<int> gaps;
+    int edge = 0;
+    QWidget* column = pad->key(row.first())->parentWidget();
+    for (const QString& label : row) {
+      RokuKey* k = pad->key(label);
+      const int left = k->x() + (k->width() - k->diameter()) / 2;
+      gaps << left - edge;
+      edge = left + k->diameter();
+    }
+    gaps << column->width() - edge;
+    const auto [low, high] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_LE(*high - *low, 2) << row.join(QLatin1Char(' ')).toStdString();
+  }
 }
 
 TEST_F(RokuPages, EmbeddedHidesTheTitleAndAnIdlePadIgnoresInput) {

@@ -116,7 +116,7 @@ TEST_F(TclPages, LanPageReusesTheLoginClientAndSendsExtrasAndInputs) {
   ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::ready; }, 10s));
   EXPECT_EQ(page->controller()->transport(), TclTransport::lan);
   EXPECT_TRUE(lan.commands.first().contains(device->lanClient->phoneId()));
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Den TCL"));
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), QStringLiteral("Den TCL"));
 
   runExtra(QStringLiteral("digit_5"));
   ASSERT_TRUE(test::waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>5"); }));
