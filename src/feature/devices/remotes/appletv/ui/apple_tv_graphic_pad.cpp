@@ -5,15 +5,12 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "feature/devices/remotes/remote_haptics.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
-#include "widgets/icon_font.h"
-#include "widgets/icon_names.h"
 
 namespace brelo {
 
