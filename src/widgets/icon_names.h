@@ -142,4 +142,34 @@ inline constexpr ushort kIconFolderOff = 0xeb83;     // folder_off
 inline constexpr ushort kIconLabel = 0xe892;         // label
 inline constexpr ushort kIconSearch = 0xe8b6;        // search
 
+// Remote pads, their shortcuts and sheets.
+inline constexpr ushort kIconCastle = 0xeab1;                  // castle
+inline constexpr ushort kIconCircle = 0xef4a;                  // circle (filled)
+inline constexpr ushort kIconDialpad = 0xe0bc;                 // dialpad
+inline constexpr ushort kIconFastForward = 0xe01f;             // fast_forward
+inline constexpr ushort kIconFastRewind = 0xe020;              // fast_rewind
+inline constexpr ushort kIconLiveTv = 0xe639;                  // live_tv
+inline constexpr ushort kIconMenu = 0xe5d2;                    // menu
+inline constexpr ushort kIconMovie = 0xe02c;                   // movie
+inline constexpr ushort kIconMusicNote = 0xe405;               // music_note
+inline constexpr ushort kIconPlayCircleOutline = 0xe039;       // play_circle_outline
+inline constexpr ushort kIconPower = 0xe63c;                   // power
+inline constexpr ushort kIconPowerOff = 0xe646;                // power_off
+inline constexpr ushort kIconReplay10 = 0xe059;                // replay_10
+inline constexpr ushort kIconSettingsInputComposite = 0xe8c1;  // settings_input_composite
+inline constexpr ushort kIconSportsEsports = 0xea28;           // sports_esports
+inline constexpr ushort kIconStream = 0xe9e9;                  // stream
+inline constexpr ushort kIconTouchApp = 0xe913;                // touch_app
+inline constexpr ushort kIconVideoLibrary = 0xe04a;            // video_library
+inline constexpr ushort kIconVolumeDown = 0xe04d;              // volume_down
+inline constexpr ushort kIconVolumeOff = 0xe04f;               // volume_off
+inline constexpr ushort kIconVolumeUp = 0xe050;                // volume_up
+
+// Shell and settings pages.
+inline constexpr ushort kIconHelp = 0xe887;                                      // help
+inline constexpr ushort kIconShare = 0xe80d;                                     // share
+inline constexpr ushort kIconSignalWifiStatusbarConnectedNoInternet4 = 0xf066;  // signal_wifi_statusbar_connected_no_internet_4
+inline constexpr ushort kIconVisibility = 0xe8f4;                                // visibility (an open eye)
+inline constexpr ushort kIconVisibilityOff = 0xe8f5;                             // visibility_off (a crossed eye)
+
 }  // namespace brelo

@@ -1,5 +1,6 @@
 #pragma once
-// The few line icons the shell draws itself (no icon theme on every desktop).
+// Drawing helpers for the few pictures that are not glyphs of the icon font
+// (widgets/icon_font.h): a pixmap painted on a 24-unit grid and the warning mark.
 #include <functional>
 
 #include <QColor>
@@ -15,17 +16,5 @@ namespace brelo::icons {
 QPixmap drawIcon(int size, const std::function<void(QPainter&)>& draw);
 // The warning triangle with its mark on the 24-unit grid, in the painter's pen.
 void paintWarning(QPainter& p);
-
-QPixmap share(int size, const QColor& colour);
-QPixmap help(int size, const QColor& colour);
-QPixmap error(int size, const QColor& colour);
-QPixmap back(int size, const QColor& colour);
-// Wi-Fi arcs with an exclamation mark: connected, but no network access.
-QPixmap wifiOff(int size, const QColor& colour);
-// A closed padlock.
-QPixmap lock(int size, const QColor& colour);
-// An open eye (show the password) and a crossed one (hide it).
-QPixmap eye(int size, const QColor& colour);
-QPixmap eyeOff(int size, const QColor& colour);
 
 }  // namespace brelo::icons

@@ -723,7 +723,7 @@ TEST_F(FamilyRoad, AStoredRokuOpensFromItsTileAndItsPadReachesThePlayer) {
   auto* page = qobject_cast<remotes::roku::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteRoku")));
   ASSERT_TRUE(page);
   ASSERT_TRUE(page->scaffold());
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), d.tag);
   ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
   auto* pad = qobject_cast<RokuGraphicPad*>(page->pad());
   ASSERT_TRUE(pad);
@@ -740,7 +740,7 @@ TEST_F(FamilyRoad, AStoredSamsungTvOpensFromItsTilePairsAndKeepsItsToken) {
   auto* page = qobject_cast<remotes::samsung::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteSamsung")));
   ASSERT_TRUE(page);
   ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), d.tag);
   ASSERT_TRUE(page->scaffold()->pad());
   click(page->scaffold()->pad()->key(QStringLiteral("Home")));
   ASSERT_TRUE(waitUntil([&] { return fake.keyCodes() == QStringList{"KEY_HOME"}; }));
@@ -756,7 +756,7 @@ TEST_F(FamilyRoad, AStoredLgTvOpensFromItsTileRegistersAndSendsArrowsOverThePoin
   auto* page = qobject_cast<remotes::lg::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteLg")));
   ASSERT_TRUE(page);
   ASSERT_TRUE(waitUntil([&] { return page->controller()->connectionState() == RemoteConnectionState::ready; }));
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), d.tag);
   EXPECT_EQ(fake.prompts, 1);
   ASSERT_TRUE(waitUntil([&] { return page->controller()->client()->pointerOpen(); }));
   ASSERT_TRUE(page->scaffold()->pad());
@@ -881,7 +881,7 @@ TEST_F(FamilyRoad, AStoredTclTvWaitsForAdbApprovalSkipsPowerAndOpensItsThreeShee
   openWindow();
   auto* page = qobject_cast<remotes::tcl::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteTcl")));
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), d.tag);
   // No Android TV answers, so the ADB approval is awaited with the coach up.
   ASSERT_TRUE(waitUntil([&] { return adb.prompts == 1; }, std::chrono::seconds(10)));
   EXPECT_EQ(page->controller()->connectionState(), RemoteConnectionState::awaitingTvApproval);
@@ -1058,7 +1058,7 @@ TEST_F(FamilyRoad, AStoredAppleTvTakesTheAdvertisedPortPairsThroughThePinAndReco
   auto* page =
       qobject_cast<remotes::appletv::MainPage*>(tapHomeTile(window(), d.tag, QStringLiteral("/MainPageRemoteAppleTv")));
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), d.tag);
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), d.tag);
   ASSERT_TRUE(waitUntil([&] { return page->pinDialog() != nullptr; }));
   EXPECT_EQ(RemotePairStore::readAppleTvPort(reloaded(d.id)), int(tv.port()));
   QTest::keyClicks(page->pinDialog()->field(), QStringLiteral("1234"));

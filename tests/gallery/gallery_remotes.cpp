@@ -1,6 +1,9 @@
 // Samples of the remote framework's pages: the page frame in each connection
 // state, the pairing coach, both pads in the three zooms and the shortcuts
 // sheet, over a controller that holds one state and sends nothing.
+#include <QMenu>
+#include <QToolButton>
+
 #include "feature/devices/remotes/remote_pad_settings.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "feature/devices/remotes/ui/remote_pairing_coach.h"
@@ -37,8 +40,8 @@ class StillRemoteController : public RemoteController {
 QList<RemotePadAction> sampleExtras() {
   auto none = []() -> QCoro::Task<void> { co_return; };
   return {{QStringLiteral("menu"), QStringLiteral("Menu"), QStringLiteral("menu"), none},
-          {QStringLiteral("source"), QStringLiteral("Source"), QStringLiteral("source"), none},
-          {QStringLiteral("guide"), QStringLiteral("Guide"), QStringLiteral("guide"), none}};
+          {QStringLiteral("source"), QStringLiteral("Source"), QStringLiteral("input"), none},
+          {QStringLiteral("guide"), QStringLiteral("Guide"), QStringLiteral("tv"), none}};
 }
 
 QWidget* scaffold(State state, std::optional<QString> status, bool pairing = true,
@@ -126,6 +129,23 @@ Registrar shortcuts({"remotes_shortcuts", QSize(420, 820), [] {
                        return page;
                      },
                      [](QWidget* w) { return static_cast<RemoteMainScaffold*>(w)->shortcutsSheet() != nullptr; }});
+
+// The pad options menu as it drops from its button (a popup window is not
+// part of the page's picture, so the same entries are drawn inside the page).
+Registrar padOptions({"remotes_pad_options_menu", QSize(420, 820), [] {
+                        auto* page = static_cast<RemoteMainScaffold*>(scaffold(State::ready, std::nullopt));
+                        QMenu* source = page->menuButton()->menu();
+                        auto* shown = new QMenu(page);
+                        shown->setObjectName(source->objectName());
+                        shown->setStyleSheet(source->styleSheet());
+                        shown->setWindowFlags(Qt::Widget);
+                        shown->addActions(source->actions());
+                        shown->adjustSize();
+                        shown->move(420 - shown->width() - 8, 48);
+                        shown->raise();
+                        return page;
+                      },
+                      {}});
 
 }  // namespace
 }  // namespace gallery_remotes

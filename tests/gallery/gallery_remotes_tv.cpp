@@ -3,6 +3,8 @@
 // loopback ECP player, the Samsung page prompting, paired and denied, and
 // the LG page prompting, paired, refused and with navigation limited, over
 // loopback TLS TVs; each fake lives as long as its sample.
+#include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 #include "common/address_markers.h"
@@ -17,9 +19,11 @@
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/roku_channel_picker.h"
+#include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/samsung/device.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
 #include "feature/devices/remotes/samsung/ui/main_page.h"
+#include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "gallery/gallery.h"
 #include "support/test_support.h"
 
@@ -57,9 +61,10 @@ MainPage* rokuPage(RokuPadLayout layout, QList<RokuApp> favourites, const char* 
   return page;
 }
 
+// Connected, and the pad has faded in from the dimmed one it replaced.
 bool ready(QWidget* w) {
   auto* page = static_cast<MainPage*>(w);
-  return page->controller()->connectionState() == State::ready && page->pad();
+  return page->controller()->connectionState() == State::ready && page->pad() && rokuPadOpacity(page->pad()) == 1.0;
 }
 
 Registrar graphic({"remotes_roku_graphic", QSize(420, 860),
@@ -68,6 +73,22 @@ Registrar graphicEmpty({"remotes_roku_graphic_no_channels", QSize(420, 860),
                         [] { return rokuPage(RokuPadLayout::graphic, {}, "127.0.43.12"); }, ready});
 Registrar grid({"remotes_roku_grid", QSize(420, 860),
                 [] { return rokuPage(RokuPadLayout::grid, sampleFavourites(), "127.0.43.13"); }, ready});
+// The pad options menu with the Roku layout entries, drawn inside the page
+// (a popup window is not part of the page's picture).
+Registrar menu({"remotes_roku_menu", QSize(420, 860),
+                [] {
+                  MainPage* page = rokuPage(RokuPadLayout::grid, sampleFavourites(), "127.0.43.17");
+                  QMenu* source = page->scaffold()->menuButton()->menu();
+                  auto* shown = new QMenu(page);
+                  shown->setStyleSheet(source->styleSheet());
+                  shown->setWindowFlags(Qt::Widget);
+                  shown->addActions(source->actions());
+                  shown->adjustSize();
+                  shown->move(420 - shown->width() - 8, 48);
+                  shown->raise();
+                  return page;
+                },
+                ready});
 Registrar keyboard({"remotes_roku_keyboard", QSize(420, 860),
                     [] {
                       MainPage* page = rokuPage(RokuPadLayout::graphic, sampleFavourites(), "127.0.43.14");

@@ -12,6 +12,7 @@
 #include "feature/devices/remotes/tcl/tcl_remote_controller.h"
 #include "feature/devices/remotes/tcl/ui/main_page.h"
 #include "feature/devices/remotes/tcl/ui/tcl_sheets.h"
+#include "feature/devices/remotes/tcl/ui/widgets/tcl_pin_dialog.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "gallery/gallery.h"
 #include "support/test_support.h"
@@ -93,6 +94,9 @@ Registrar apps({"tcl_apps_sheet", QSize(420, 860), [] { return tclPage("127.0.12
                 [](QWidget* w) { return stateOf(w) == State::ready; }});
 Registrar keyboard({"tcl_keyboard_sheet", QSize(420, 860), [] { return tclPage("127.0.126.45", true, Sheet::keyboard); },
                     [](QWidget* w) { return stateOf(w) == State::ready; }});
+// The Google TV pairing-code dialog before a character is typed: its hint shows.
+Registrar pinDialog({"tcl_pin_dialog", QSize(360, 180), [] { return static_cast<QWidget*>(new TclPinDialog([](const QString&) {})); },
+                     {}});
 
 }  // namespace
 }  // namespace gallery_tcl

@@ -21,7 +21,8 @@
 #include "feature/mcp/mcp_listen_section.h"
 #include "routes/device_route_guard_state.h"
 #include "ui_pages/app_settings/settings_lock_dialogs.h"
-#include "widgets/icons.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
@@ -166,7 +167,7 @@ QWidget* AppSettingsPage::buildGate() {
   box->setMaximumWidth(360);
   auto* col = new QVBoxLayout(box);
   auto* lock = new QLabel(box);
-  lock->setPixmap(icons::lock(48, theme::kOnSurface));
+  lock->setPixmap(glyphIcon(kIconLock, theme::kOnSurface, 48).pixmap(48, 48));
   lock->setAlignment(Qt::AlignCenter);
   col->addWidget(lock);
   auto* title = new QLabel(QString::fromLatin1(app_settings_text::kLockedTitle), box);
@@ -350,11 +351,11 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   m_mcpPasswordHint->setWordWrap(true);
   body->addWidget(m_mcpPasswordHint);
   // An open eye while the password is hidden, a crossed one while it shows.
-  auto* eye = m_mcpPassword->addAction(QIcon(icons::eye(20, theme::kOnSurface)), QLineEdit::TrailingPosition);
+  auto* eye = m_mcpPassword->addAction(glyphIcon(kIconVisibility, theme::kOnSurface, 20), QLineEdit::TrailingPosition);
   connect(eye, &QAction::triggered, this, [this, eye] {
     m_mcp->passwordVisible = !m_mcp->passwordVisible;
     m_mcpPassword->setEchoMode(m_mcp->passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
-    eye->setIcon(QIcon(m_mcp->passwordVisible ? icons::eyeOff(20, theme::kOnSurface) : icons::eye(20, theme::kOnSurface)));
+    eye->setIcon(glyphIcon(m_mcp->passwordVisible ? kIconVisibilityOff : kIconVisibility, theme::kOnSurface, 20));
   });
   auto* buttons = new QHBoxLayout;
   // "&" would mark a shortcut key.

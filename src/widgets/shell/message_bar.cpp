@@ -18,7 +18,8 @@
 
 #include "common/async/precise_timer.h"
 #include "common/device_driver.h"
-#include "widgets/icons.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/escape_layer.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -187,7 +188,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
   // The bar: title and text, an optional action on the right.
   auto* row = new QHBoxLayout(m_barBox);
   row->setContentsMargins(theme::kSpacing, 14, theme::kSpacing, 14);
-  m_icon->setPixmap(icons::wifiOff(28, s.onPrimaryContainer));
+  m_icon->setPixmap(glyphIcon(kIconSignalWifiStatusbarConnectedNoInternet4, s.onPrimaryContainer, 28).pixmap(28, 28));
   m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(m_icon, 0, Qt::AlignVCenter);
   row->addSpacing(12);

@@ -17,6 +17,7 @@
 #include "feature/devices/remotes/ui/remote_pairing_coach.h"
 #include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/elided_label.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
@@ -33,6 +34,7 @@ constexpr int kBarHeight = 56;
 constexpr int kEmbeddedBarHeight = 40;
 constexpr int kAccentLine = 3;
 constexpr int kBannerRadius = 12;
+constexpr int kMenuEntryHeight = 48;
 
 QColor tone(RemoteTone tone) {
   switch (tone) {
@@ -130,12 +132,13 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
     bar->addWidget(m_back, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_title = new QLabel(m_model->titleLine(), m_appBar);
+    // A long name is cut to the bar rather than widen the page past its window.
+    m_title = new ElidedLabel(m_model->titleLine(), m_appBar);
     m_title->setFont(theme::font(theme::kTitleLarge, true));
     titles->addStretch(1);
     titles->addWidget(m_title);
     if (const std::optional<QString> ip = m_model->addressLine()) {
-      m_address = new QLabel(*ip, m_appBar);
+      m_address = new ElidedLabel(*ip, m_appBar);
       m_address->setFont(theme::font(theme::kBodySmall));
       m_address->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
       titles->addWidget(m_address);
@@ -159,7 +162,11 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
   m_menuButton->setAutoRaise(true);
   m_menuButton->setStyleSheet(QStringLiteral("QToolButton { padding: 0 6px; } "
                                              "QToolButton::menu-indicator { image: none; width: 0; }"));
-  m_menuButton->setMenu(new QMenu(m_menuButton));
+  auto* menu = new QMenu(m_menuButton);
+  menu->setObjectName(QStringLiteral("padOptionsMenu"));
+  // Each entry is 48 high, as touch targets on a remote.
+  menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding-top: 0; padding-bottom: 0; }").arg(kMenuEntryHeight));
+  m_menuButton->setMenu(menu);
   bar->addWidget(m_menuButton);
   col->addWidget(m_appBar);
   if (!m_look.embedded) {

@@ -13,6 +13,7 @@
 #include "feature/devices/remotes/remote_device_args.h"
 #include "feature/devices/remotes/remote_main_scaffold_model.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
+#include "widgets/elided_label.h"
 #include "widgets/shell/page.h"
 
 class QLabel;
@@ -63,8 +64,9 @@ class RemoteMainScaffold : public Page {
 
   // What is on screen (for tests and the gallery).
   QLabel* chip() const { return m_chip; }
-  QLabel* titleLabel() const { return m_title; }
-  QLabel* addressLabel() const { return m_address; }
+  // Cut to the bar's room; fullText() is the whole line.
+  ElidedLabel* titleLabel() const { return m_title; }
+  ElidedLabel* addressLabel() const { return m_address; }
   QToolButton* menuButton() const { return m_menuButton; }
   // Back in the app bar (none when embedded); shown when the page can go back.
   QToolButton* backButton() const { return m_back; }
@@ -92,8 +94,8 @@ class RemoteMainScaffold : public Page {
   std::unique_ptr<RemoteMainScaffoldModel> m_model;
   RemoteScaffoldLook m_look;
   QWidget* m_appBar;
-  QLabel* m_title = nullptr;
-  QLabel* m_address = nullptr;
+  ElidedLabel* m_title = nullptr;
+  ElidedLabel* m_address = nullptr;
   QLabel* m_chip;
   QToolButton* m_menuButton;
   QToolButton* m_back = nullptr;

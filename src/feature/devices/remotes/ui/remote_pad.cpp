@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -15,6 +15,8 @@
 #include <QVariantAnimation>
 
 #include "feature/devices/remotes/remote_haptics.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -51,86 +53,58 @@ QColor remoteContrastOn(const QColor& fill) {
   return luminance > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal s = std::min(box.width(), box.height());
-  const QPointF c = box.center();
-  QPen pen(colour, std::max<qreal>(1.5, s * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  const qreal r = s * 0.38;
-  auto pt = [&](qreal x, qreal y) { return QPointF(c.x() + x * s, c.y() + y * s); };
-  auto tri = [&](QPointF a, QPointF b, QPointF d) {
-    p.setBrush(colour);
-    p.drawPolygon(QPolygonF({a, b, d}));
-    p.setBrush(Qt::NoBrush);
+ushort remoteIconGlyph(const QString& icon) {
+  static const QHash<QString, ushort> glyphs{
+      {QStringLiteral("power"), kIconPowerSettingsNew},
+      {QStringLiteral("powerOn"), kIconPower},
+      {QStringLiteral("powerOff"), kIconPowerOff},
+      {QStringLiteral("home"), kIconHome},
+      {QStringLiteral("back"), kIconArrowBack},
+      {QStringLiteral("up"), kIconExpandLess},
+      {QStringLiteral("down"), kIconExpandMore},
+      {QStringLiteral("left"), kIconChevronLeft},
+      {QStringLiteral("right"), kIconChevronRight},
+      {QStringLiteral("arrowUp"), kIconArrowUpward},
+      {QStringLiteral("arrowDown"), kIconArrowDownward},
+      {QStringLiteral("arrowLeft"), kIconArrowBack},
+      {QStringLiteral("arrowRight"), kIconArrowForward},
+      {QStringLiteral("ok"), kIconCircle},
+      {QStringLiteral("select"), kIconRadioButtonChecked},
+      {QStringLiteral("play"), kIconPlayArrow},
+      {QStringLiteral("rev"), kIconFastRewind},
+      {QStringLiteral("fwd"), kIconFastForward},
+      {QStringLiteral("volDown"), kIconVolumeDown},
+      {QStringLiteral("volUp"), kIconVolumeUp},
+      {QStringLiteral("mute"), kIconVolumeOff},
+      {QStringLiteral("info"), kIconInfo},
+      {QStringLiteral("infoOutline"), kIconInfoOutline},
+      {QStringLiteral("replay"), kIconReplay10},
+      {QStringLiteral("search"), kIconSearch},
+      {QStringLiteral("find"), kIconSensors},
+      {QStringLiteral("keyboard"), kIconKeyboard},
+      {QStringLiteral("tuner"), kIconSettingsInputAntenna},
+      {QStringLiteral("hdmi"), kIconSettingsInputHdmi},
+      {QStringLiteral("av"), kIconSettingsInputComposite},
+      {QStringLiteral("backspace"), kIconBackspace},
+      {QStringLiteral("enter"), kIconKeyboardReturn},
+      {QStringLiteral("game"), kIconSportsEsports},
+      {QStringLiteral("edit"), kIconEdit},
+      {QStringLiteral("apps"), kIconApps},
+      {QStringLiteral("tv"), kIconTv},
+      {QStringLiteral("plus"), kIconAdd},
+      {QStringLiteral("minus"), kIconRemove},
+      {QStringLiteral("menu"), kIconMenu},
+      {QStringLiteral("dialpad"), kIconDialpad},
+      {QStringLiteral("input"), kIconInput},
   };
-  if (icon == QLatin1String("powerOn")) {
-    // The power-on symbol: the bar alone, without the broken ring.
-    p.drawLine(pt(0, -0.4), pt(0, 0.4));
-  } else if (icon == QLatin1String("power") || icon == QLatin1String("powerOff")) {
-    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 120 * 16, 300 * 16);
-    p.drawLine(pt(0, -0.45), pt(0, -0.05));
-    if (icon == QLatin1String("powerOff")) p.drawLine(pt(-0.42, 0.42), pt(0.42, -0.42));
-  } else if (icon == QLatin1String("home")) {
-    p.drawPolyline(QPolygonF({pt(-0.4, 0.0), pt(0, -0.38), pt(0.4, 0.0)}));
-    p.drawPolyline(QPolygonF({pt(-0.28, -0.08), pt(-0.28, 0.36), pt(0.28, 0.36), pt(0.28, -0.08)}));
-  } else if (icon == QLatin1String("back")) {
-    p.drawLine(pt(-0.36, 0), pt(0.36, 0));
-    p.drawPolyline(QPolygonF({pt(-0.08, -0.28), pt(-0.36, 0), pt(-0.08, 0.28)}));
-  } else if (icon == QLatin1String("up") || icon == QLatin1String("down") || icon == QLatin1String("left") ||
-             icon == QLatin1String("right")) {
-    const qreal a = icon == QLatin1String("up") ? 0 : icon == QLatin1String("right") ? 90 : icon == QLatin1String("down") ? 180 : 270;
-    p.translate(c);
-    p.rotate(a);
-    p.drawPolyline(QPolygonF({QPointF(-0.3 * s, 0.15 * s), QPointF(0, -0.15 * s), QPointF(0.3 * s, 0.15 * s)}));
-  } else if (icon == QLatin1String("ok")) {
-    p.setBrush(colour);
-    p.drawEllipse(c, s * 0.2, s * 0.2);
-  } else if (icon == QLatin1String("play")) {
-    tri(pt(-0.22, -0.34), pt(-0.22, 0.34), pt(0.34, 0));
-  } else if (icon == QLatin1String("rev") || icon == QLatin1String("fwd")) {
-    const qreal d = icon == QLatin1String("fwd") ? 1 : -1;
-    tri(pt(-0.36 * d, -0.26), pt(-0.36 * d, 0.26), pt(0, 0));
-    tri(pt(0, -0.26), pt(0, 0.26), pt(0.36 * d, 0));
-  } else if (icon == QLatin1String("volDown") || icon == QLatin1String("volUp") || icon == QLatin1String("mute")) {
-    p.setBrush(colour);
-    p.drawPolygon(QPolygonF({pt(-0.4, -0.12), pt(-0.22, -0.12), pt(0.0, -0.34), pt(0.0, 0.34), pt(-0.22, 0.12), pt(-0.4, 0.12)}));
-    p.setBrush(Qt::NoBrush);
-    if (icon == QLatin1String("mute")) {
-      p.drawLine(pt(0.12, -0.16), pt(0.4, 0.16));
-      p.drawLine(pt(0.12, 0.16), pt(0.4, -0.16));
-    } else {
-      p.drawLine(pt(0.12, 0), pt(0.4, 0));
-      if (icon == QLatin1String("volUp")) p.drawLine(pt(0.26, -0.14), pt(0.26, 0.14));
-    }
-  } else if (icon == QLatin1String("tv")) {
-    p.drawRoundedRect(QRectF(pt(-0.42, -0.3), pt(0.42, 0.22)), s * 0.05, s * 0.05);
-    p.drawLine(pt(-0.2, 0.36), pt(0.2, 0.36));
-  } else if (icon == QLatin1String("plus") || icon == QLatin1String("minus")) {
-    p.drawLine(pt(-0.32, 0), pt(0.32, 0));
-    if (icon == QLatin1String("plus")) p.drawLine(pt(0, -0.32), pt(0, 0.32));
-  } else if (icon == QLatin1String("info")) {
-    p.drawEllipse(c, r, r);
-    p.drawLine(pt(0, -0.04), pt(0, 0.2));
-    p.drawPoint(pt(0, -0.18));
-  } else if (icon == QLatin1String("replay")) {
-    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 90 * 16, 300 * 16);
-    tri(pt(-0.02, -0.5), pt(-0.02, -0.26), pt(-0.2, -0.38));
-    QFont f = theme::font(1, true);
-    f.setPixelSize(std::max(6, int(s * 0.3)));
-    p.setFont(f);
-    p.drawText(box, Qt::AlignCenter, QStringLiteral("10"));
-  } else {
-    // A brand's own action: its initial in a ring.
-    p.drawEllipse(c, r, r);
-    QFont f = theme::font(1, true);
-    f.setPixelSize(std::max(6, int(s * 0.4)));
-    p.setFont(f);
-    p.drawText(box, Qt::AlignCenter, icon.left(1).toUpper());
-  }
-  p.restore();
+  return glyphs.value(icon, 0);
+}
+
+void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour) {
+  // A brand action with an icon of its own name shows a plain "tap" glyph.
+  const ushort glyph = remoteIconGlyph(icon);
+  const int px = std::max(1, int(std::lround(std::min(box.width(), box.height()))));
+  paintGlyph(p, glyph ? glyph : kIconTouchApp, box, px, colour);
 }
 
 // ---- one key ----
@@ -239,7 +213,8 @@ void RemotePadKey::paintEvent(QPaintEvent*) {
     QColor bg = m_filled ? m_fill : neutralSurface();
     if (isDown()) bg = bg.lighter(140);
     p.setBrush(bg);
-    p.drawEllipse(circle.adjusted(1, 1, -1, -1));
+    // A ring is drawn inside the circle's diameter.
+    p.drawEllipse(m_ring ? circle.adjusted(1, 1, -1, -1) : circle);
     const QColor iconColour = m_filled ? remoteContrastOn(bg) : text;
     const qreal is = d * 0.46;
     paintRemoteIcon(p, QRectF(circle.center().x() - is / 2, circle.center().y() - is / 2, is, is), m_icon, iconColour);
@@ -376,7 +351,7 @@ void RemotePad::buildGraphic() {
   circle("Vol \u2212", RemoteKey::volDown, "volDown", std::nullopt, false, m.buttonSize, true);
   circle("Mute", RemoteKey::mute, "mute", std::nullopt, false, m.buttonSize);
   circle("Vol +", RemoteKey::volUp, "volUp", std::nullopt, false, m.buttonSize, true);
-  circle("Info", RemoteKey::info, "info", std::nullopt, false, m.smallButtonSize);
+  circle("Info", RemoteKey::info, "infoOutline", std::nullopt, false, m.smallButtonSize);
   circle("Replay", RemoteKey::instantReplay, "replay", std::nullopt, false, m.smallButtonSize);
   if (m.showLabels) {
     for (const char* text : {"PLAYBACK", "VOLUME"}) {
@@ -407,7 +382,7 @@ void RemotePad::buildGrid() {
       {"OK", RemoteKey::select, "ok", accent, false},               {"Play", RemoteKey::playPause, "play", accent, false},
       {"Rev", RemoteKey::rev, "rev", std::nullopt, false},          {"Fwd", RemoteKey::fwd, "fwd", std::nullopt, false},
       {"Vol \u2212", RemoteKey::volDown, "volDown", std::nullopt, true}, {"Vol +", RemoteKey::volUp, "volUp", std::nullopt, true},
-      {"Mute", RemoteKey::mute, "mute", std::nullopt, false},       {"Info", RemoteKey::info, "info", std::nullopt, false},
+      {"Mute", RemoteKey::mute, "mute", std::nullopt, false},       {"Info", RemoteKey::info, "infoOutline", std::nullopt, false},
       {"Replay", RemoteKey::instantReplay, "replay", std::nullopt, false},
   };
   for (const Tile& t : tiles) {
@@ -512,7 +487,8 @@ void RemotePad::placeGraphic() {
     disc->lower();
   }
   const int arrow = int(dd * 0.26);
-  const int iconBox = std::max(8, int(dd * 0.18 / 0.6));
+  // Each arrow glyph is 0.18 of the pad across.
+  const int iconBox = std::max(8, int(std::lround(dd * 0.18)));
   const QList<QPoint> centres = {{dx + dd / 2, y + arrow / 2 + 2}, {dx + dd / 2, y + dd - arrow / 2 - 2},
                                  {dx + arrow / 2 + 2, y + dd / 2}, {dx + dd - arrow / 2 - 2, y + dd / 2}};
   for (int i = 0; i < 4; ++i) {

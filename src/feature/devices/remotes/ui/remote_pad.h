@@ -32,7 +32,10 @@ struct RemotePadMetrics {
 // Black or white, whichever reads on `fill` (brand accents run from pale to dark).
 QColor remoteContrastOn(const QColor& fill);
 
-// Draws the pad's line icons by name ("power", "home", "volUp", ...).
+// The icon font's glyph for a pad icon name ("power", "home", "volUp", ...);
+// 0 for a name the pads do not know.
+ushort remoteIconGlyph(const QString& icon);
+// That glyph, as high as the smaller side of `box`, centred in it.
 void paintRemoteIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour);
 
 // A frameless scroll view filling `pad` edge to edge that scrolls only
@@ -86,6 +89,8 @@ class RemotePadKey : public RemoteHoldKey {
   void setRepeats(bool repeats) { m_repeats = repeats; }
   bool repeats() const { return m_repeats; }
   QString label() const { return m_label; }
+  // The name of the icon it draws (remoteIconGlyph gives the glyph).
+  QString icon() const { return m_icon; }
   // The circle's diameter (circle keys) or the icon box (plain keys).
   void setDiameter(int d) { m_diameter = d; }
   // The opacity the key paints at, the pad's while it fades.

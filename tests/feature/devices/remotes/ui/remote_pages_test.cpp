@@ -27,6 +27,8 @@
 #include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 namespace remote_pages_test {
@@ -53,7 +55,8 @@ class RemotePages : public test::StoreTest {
     RemotePadSettings::layout = RemotePadLayout::graphic;
     StoreTest::TearDown();
   }
-  void make(bool pairing, QList<RemotePadAction> extras = {}, bool embedded = false) {
+  void make(bool pairing, QList<RemotePadAction> extras = {}, bool embedded = false,
+            QString tag = QStringLiteral("Lounge TV")) {
     auto c = std::make_unique<ScriptedRemoteController>(QStringLiteral("Samsung TV Remote"));
     controller = c.get();
     RemoteScaffoldConfig config;
@@ -63,7 +66,7 @@ class RemotePages : public test::StoreTest {
     config.approvalTimeout = 30s;
     config.extras = std::move(extras);
     DeviceItem d;
-    d.tag = QStringLiteral("Lounge TV");
+    d.tag = tag;
     d.ipaddr = QStringLiteral("192.168.1.20");
     auto model = std::make_unique<RemoteMainScaffoldModel>(std::move(c), config, d);
     RemoteScaffoldLook look;
@@ -87,8 +90,8 @@ TEST_F(RemotePages, ScaffoldFollowsAPairingTvThroughItsStates) {
   page->show();  // the connect starts after the first frame
   ASSERT_TRUE(test::waitUntil([&] { return controller->connectionState() == State::awaitingTvApproval; }));
   ASSERT_TRUE(test::waitUntil([&] { return page->coach() != nullptr; }));
-  EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("Lounge TV"));
-  EXPECT_EQ(page->addressLabel()->text(), QStringLiteral("192.168.1.20"));
+  EXPECT_EQ(page->titleLabel()->fullText(), QStringLiteral("Lounge TV"));
+  EXPECT_EQ(page->addressLabel()->fullText(), QStringLiteral("192.168.1.20"));
   EXPECT_EQ(page->chip()->text(), QStringLiteral("Pairing"));
   EXPECT_EQ(page->pad(), nullptr);
   EXPECT_EQ(page->coach()->headline(), QStringLiteral("Look at your TV"));
@@ -103,6 +106,14 @@ TEST_F(RemotePages, ScaffoldFollowsAPairingTvThroughItsStates) {
   EXPECT_TRUE(page->coach()->retryButton()->isVisibleTo(page->coach()));
   EXPECT_TRUE(page->coach()->rePairButton()->isVisibleTo(page->coach()));
   EXPECT_TRUE(page->menuTexts().contains(QStringLiteral("Re-pair this TV")));
+  // Every entry of the menu is 48 high.
+  QMenu* menu = page->menuButton()->menu();
+  menu->ensurePolished();
+  for (QAction* a : menu->actions()) {
+    if (!a->isSeparator()) {
+      EXPECT_EQ(menu->actionGeometry(a).height(), 48) << a->text().toStdString();
+    }
+  }
   // Try again: this time it connects and the live pad comes back.
   controller->holdConnect.reset();
   page->coach()->retryButton()->click();
@@ -240,6 +251,18 @@ RemotePad* padIn(QWidget& host, RemotePadZoom zoom, RemotePadLayout layout, QSiz
   return pad;
 }
 
+TEST_F(RemotePages, ALongNameIsCutToTheBarAndDoesNotWidenThePage) {
+  const QString name = QStringLiteral("Upstairs Living Room Television Beside The Window");
+  make(false, {}, false, name);
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return page->titleLabel()->width() > 0; }));
+  EXPECT_LE(page->minimumSizeHint().width(), 420);
+  EXPECT_EQ(page->width(), 420);
+  EXPECT_TRUE(page->titleLabel()->text().endsWith(QString::fromUtf8("\u2026")));
+  EXPECT_EQ(page->titleLabel()->toolTip(), name);
+  EXPECT_LE(page->chip()->geometry().right(), page->menuButton()->geometry().left());
+}
+
 TEST(RemotePad, ThePowerOnSymbolIsNotThePowerSymbol) {
   auto draw = [](const char* icon) {
     QImage image(48, 48, QImage::Format_ARGB32);
@@ -255,6 +278,55 @@ TEST(RemotePad, ThePowerOnSymbolIsNotThePowerSymbol) {
   QImage blank(48, 48, QImage::Format_ARGB32);
   blank.fill(Qt::transparent);
   EXPECT_NE(on, blank);
+}
+
+// Each key shows the icon font's glyph of its meaning, on a circle as wide
+// as its size.
+TEST(RemotePad, EveryKeyShowsTheIconFontGlyphOfItsMeaning) {
+  const QHash<QString, ushort> glyphs{
+      {QStringLiteral("On"), kIconPowerSettingsNew}, {QStringLiteral("Off"), kIconPowerOff},
+      {QStringLiteral("Home"), kIconHome},           {QStringLiteral("Back"), kIconArrowBack},
+      {QStringLiteral("Up"), kIconExpandLess},       {QStringLiteral("Down"), kIconExpandMore},
+      {QStringLiteral("Left"), kIconChevronLeft},    {QStringLiteral("Right"), kIconChevronRight},
+      {QStringLiteral("OK"), kIconCircle},           {QStringLiteral("Play/Pause"), kIconPlayArrow},
+      {QStringLiteral("Play"), kIconPlayArrow},      {QStringLiteral("Rev"), kIconFastRewind},
+      {QStringLiteral("Fwd"), kIconFastForward},     {QStringLiteral("Vol \u2212"), kIconVolumeDown},
+      {QStringLiteral("Mute"), kIconVolumeOff},      {QStringLiteral("Vol +"), kIconVolumeUp},
+      {QStringLiteral("Info"), kIconInfoOutline},    {QStringLiteral("Replay"), kIconReplay10},
+  };
+  for (RemotePadLayout layout : {RemotePadLayout::graphic, RemotePadLayout::grid}) {
+    QWidget host;
+    RemotePad* pad = padIn(host, RemotePadZoom::full, layout, {400, 700});
+    for (RemotePadKey* k : pad->keys()) {
+      ASSERT_TRUE(glyphs.contains(k->label())) << k->label().toStdString();
+      EXPECT_EQ(remoteIconGlyph(k->icon()), glyphs.value(k->label())) << k->label().toStdString();
+    }
+  }
+  // The picture is that glyph, not a drawing of its own.
+  QImage drawn(48, 48, QImage::Format_ARGB32), glyph(48, 48, QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  glyph.fill(Qt::transparent);
+  {
+    QPainter p(&drawn);
+    paintRemoteIcon(p, QRectF(0, 0, 48, 48), QStringLiteral("rev"), Qt::white);
+    QPainter q(&glyph);
+    paintGlyph(q, kIconFastRewind, QRectF(0, 0, 48, 48), 48, Qt::white);
+  }
+  EXPECT_EQ(drawn, glyph);
+  // At 100% the Home key's circle is the full 56 across.
+  QWidget host;
+  RemotePad* pad = padIn(host, RemotePadZoom::full, RemotePadLayout::graphic, {400, 900});
+  RemotePadKey* home = pad->key(QStringLiteral("Home"));
+  ASSERT_EQ(home->diameter(), 56);
+  const QImage key = home->grab().toImage();
+  int first = -1, last = -1;
+  for (int x = 0; x < key.width(); ++x) {
+    const QColor c = key.pixelColor(x, 28);
+    if (c.alpha() < 250 || std::abs(c.red() - 0x21) > 2 || c.green() != c.red() || c.blue() != c.red()) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  EXPECT_GE(last - first + 1, 54) << "the circle is its size across, not inset";
 }
 
 TEST(RemotePad, GraphicFitScalesOnlyWhenItKeepsMostOfItsSize) {

@@ -10,7 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "widgets/icons.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7::dialog_blocks {
@@ -64,7 +65,7 @@ QHBoxLayout* headerRow(const QString& title, const QString& backTooltip, QToolBu
   row->setSpacing(theme::kSpacingSmall);
   auto* button = new QToolButton;
   button->setAutoRaise(true);
-  button->setIcon(QIcon(icons::back(24, theme::colorScheme().onSurface)));
+  button->setIcon(brelo::glyphIcon(kIconArrowBack, theme::colorScheme().onSurface, 24));
   button->setIconSize(QSize(24, 24));
   button->setToolTip(backTooltip);
   row->addWidget(button);

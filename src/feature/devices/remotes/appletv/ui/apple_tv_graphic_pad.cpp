@@ -5,15 +5,12 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include "feature/devices/remotes/remote_haptics.h"
 #include "feature/devices/remotes/ui/remote_pad.h"
-#include "widgets/icon_font.h"
-#include "widgets/icon_names.h"
 
 namespace brelo {
 
@@ -31,25 +28,8 @@ const QColor kSleepRed = QColor::fromRgba(0xFFFF453A);
 const QColor kSubtleFill = QColor(255, 255, 255, 15);
 
 // The body's keys draw glyphs of the icon font, by the names their keys carry.
-ushort bodyGlyph(const QString& icon) {
-  if (icon == QLatin1String("power")) return kIconPowerSettingsNew;
-  if (icon == QLatin1String("left")) return kIconChevronLeft;
-  if (icon == QLatin1String("tv")) return kIconTv;
-  if (icon == QLatin1String("play")) return kIconPlayArrow;
-  if (icon == QLatin1String("plus")) return kIconAdd;
-  if (icon == QLatin1String("minus")) return kIconRemove;
-  return 0;
-}
-
 void paintBodyIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour) {
-  const ushort glyph = bodyGlyph(icon);
-  if (!glyph) {
-    paintRemoteIcon(p, box, icon, colour);
-    return;
-  }
-  const int px = std::max(1, static_cast<int>(std::lround(std::min(box.width(), box.height()))));
-  const QRectF at(box.center().x() - px / 2.0, box.center().y() - px / 2.0, px, px);
-  p.drawPixmap(at, glyphIcon(glyph, colour, px).pixmap(px, px), QRectF(0, 0, px, px));
+  paintRemoteIcon(p, box, icon, colour);
 }
 
 class Body : public QWidget {

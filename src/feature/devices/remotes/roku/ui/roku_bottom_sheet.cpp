@@ -23,7 +23,7 @@ RokuBottomSheet::RokuBottomSheet(QWidget* host, QWidget* content, double maxHeig
   // Lists in the sheet show its surface, as in a dialog.
   markDialogSurface(m_panel);
   auto* col = new QVBoxLayout(m_panel);
-  col->setContentsMargins(12, 8, 12, 12);
+  col->setContentsMargins(kPanelMargin, 8, kPanelMargin, kPanelMargin);
   auto* handle = new QWidget(m_panel);
   handle->setFixedSize(36, 4);
   handle->setAttribute(Qt::WA_StyledBackground);

@@ -9,6 +9,8 @@ namespace brelo {
 class RokuBottomSheet : public QWidget {
   Q_OBJECT
  public:
+  // The panel's own margin at the sides and the bottom, around the content.
+  static constexpr int kPanelMargin = 12;
   // `fill`: the panel takes the whole share; otherwise as much as its content needs.
   RokuBottomSheet(QWidget* host, QWidget* content, double maxHeightShare, bool fill = false);
   QWidget* content() const { return m_content; }

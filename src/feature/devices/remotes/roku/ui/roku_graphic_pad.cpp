@@ -20,6 +20,7 @@ const QColor kPowerOnTint{0x2E, 0x7D, 0x32};
 const QColor kPowerOffTint{0xD3, 0x2F, 0x2F};
 constexpr int kDpad = 184;
 constexpr int kDpadCentre = 58;
+constexpr int kDpadDot = 12;
 constexpr int kPartGap = 14;
 
 // The round direction pad: its ring is painted, its keys sit on it.
@@ -33,7 +34,7 @@ class RokuDpad : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(rokuPadOpacity(this));
     p.setPen(QPen(theme::withOpacity(m_accent, 0.35), 2));
-    p.setBrush(theme::kPrimaryContainer);
+    p.setBrush(theme::kSurfaceContainerHighest);
     p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
 
@@ -49,6 +50,21 @@ QLabel* rockerHeading(const QString& text, QWidget* parent) {
   l->setAlignment(Qt::AlignCenter);
   l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
   return l;
+}
+
+// The keys' circles spaced evenly: equal room before, between and after them.
+// Each key is wider than its circle (for its caption), so the ends get that
+// margin as fixed space and the stretches between are all equal.
+void spaceRokuKeysEvenly(QHBoxLayout* row, const QList<RokuKey*>& keys) {
+  row->setSpacing(0);
+  const int inset = keys.isEmpty() ? 0 : (keys.first()->sizeHint().width() - keys.first()->diameter()) / 2;
+  row->addSpacing(inset);
+  row->addStretch(1);
+  for (RokuKey* k : keys) {
+    row->addWidget(k, 0, Qt::AlignTop);
+    row->addStretch(1);
+  }
+  row->addSpacing(inset);
 }
 
 }  // namespace
@@ -92,7 +108,7 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
   RokuKey* back = addKey(column, QStringLiteral("back"), QStringLiteral("Back"), 48, send(RemoteKey::back));
   back->setTint(m_in.accent);
   RokuKey* mute = addKey(column, QStringLiteral("mute"), QStringLiteral("Mute"), 48, send(RemoteKey::mute));
-  for (RokuKey* k : {on, off, home, back, mute}) row1->addWidget(k, 1, Qt::AlignCenter);
+  spaceRokuKeysEvenly(row1, {on, off, home, back, mute});
   col->addLayout(row1);
 
   // Row 2: the rockers around the direction pad.
@@ -135,6 +151,8 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
   ok->setToolTip(QStringLiteral("OK"));
   ok->setDiameter(kDpadCentre);
   ok->setFill(m_in.accent);
+  // A small dot, not a full-size glyph.
+  ok->setIconSize(kDpadDot);
   ok->setGeometry((kDpad - kDpadCentre) / 2, (kDpad - kDpadCentre) / 2, kDpadCentre, kDpadCentre);
   connect(ok, &RemotePadKey::fired, this, [this] {
     if (m_in.onSend) m_in.onSend(RemoteKey::select);
@@ -157,10 +175,10 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
 
   // Row 3.
   auto* row3 = new QHBoxLayout;
-  row3->addWidget(addKey(column, QStringLiteral("info"), QStringLiteral("Info"), 44, send(RemoteKey::info)), 1, Qt::AlignCenter);
-  row3->addWidget(addKey(column, QStringLiteral("replay"), QStringLiteral("Replay"), 44, send(RemoteKey::instantReplay)), 1, Qt::AlignCenter);
-  row3->addWidget(addKey(column, QStringLiteral("search"), QStringLiteral("Search"), 44, byName("Search")), 1, Qt::AlignCenter);
-  row3->addWidget(addKey(column, QStringLiteral("find"), QStringLiteral("Find"), 44, byName("FindRemote")), 1, Qt::AlignCenter);
+  RokuKey* info = addKey(column, QStringLiteral("info"), QStringLiteral("Info"), 44, send(RemoteKey::info));
+  RokuKey* replay = addKey(column, QStringLiteral("replay"), QStringLiteral("Replay"), 44, send(RemoteKey::instantReplay));
+  RokuKey* search = addKey(column, QStringLiteral("search"), QStringLiteral("Search"), 44, byName("Search"));
+  RokuKey* find = addKey(column, QStringLiteral("find"), QStringLiteral("Find"), 44, byName("FindRemote"));
   // "Type" opens the keyboard directly, without the tap haptic.
   auto* type = new RokuKey(RokuKey::Look::round, QStringLiteral("keyboard"), QStringLiteral("Type"), column);
   type->setDiameter(44);
@@ -169,7 +187,7 @@ RokuGraphicPad::RokuGraphicPad(RokuPadInputs inputs, QWidget* parent) : QWidget(
     if (m_in.onKeyboard) m_in.onKeyboard();
   });
   m_keys << type;
-  row3->addWidget(type, 1, Qt::AlignCenter);
+  spaceRokuKeysEvenly(row3, {info, replay, search, find, type});
   col->addLayout(row3);
 
   // Row 4.

@@ -26,10 +26,11 @@ RokuGridPad::RokuGridPad(RokuPadInputs inputs, QWidget* parent) : QWidget(parent
   for (RokuEcpGroup group : allRokuEcpGroups()) {
     const QString heading = rokuEcpGroupLabel(group).toUpper();
     auto* h = new QLabel(heading, list);
-    QFont f = theme::font(theme::kLabelSmall, true);
+    QFont f = theme::font(theme::kLabelSmall);
+    f.setWeight(QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     h->setFont(f);
-    h->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+    h->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kOnSurfaceVariant.name()));
     col->addWidget(h);
     m_headings << heading;
     col->addSpacing(6);

@@ -27,87 +27,16 @@ constexpr int kRokuChipIcon = 16;
 constexpr int kRokuChipRadius = 10;
 constexpr int kRokuRoundLabel = 16;
 
-QColor rokuSurfaceHighest() { return theme::kPrimaryContainer; }
+QColor rokuSurfaceHighest() { return theme::kSurfaceContainerHighest; }
+
+// The chip's label: the medium label style at weight 600.
+QFont rokuChipFont() {
+  QFont f = theme::font(theme::kLabelMedium);
+  f.setWeight(QFont::DemiBold);
+  return f;
+}
 
 }  // namespace
-
-void paintRokuIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour) {
-  const qreal s = std::min(box.width(), box.height());
-  const QPointF c = box.center();
-  auto pt = [&](qreal x, qreal y) { return QPointF(c.x() + x * s, c.y() + y * s); };
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  QPen pen(colour, std::max<qreal>(1.4, s * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  const QString& n = icon;
-  if (n == QLatin1String("search")) {
-    p.drawEllipse(pt(-0.08, -0.08), s * 0.24, s * 0.24);
-    p.drawLine(pt(0.1, 0.1), pt(0.34, 0.34));
-  } else if (n == QLatin1String("find")) {
-    p.drawEllipse(c, s * 0.08, s * 0.08);
-    p.drawArc(QRectF(pt(-0.26, -0.26), pt(0.26, 0.26)), 120 * 16, 120 * 16);
-    p.drawArc(QRectF(pt(-0.26, -0.26), pt(0.26, 0.26)), -60 * 16, 120 * 16);
-    p.drawArc(QRectF(pt(-0.42, -0.42), pt(0.42, 0.42)), 125 * 16, 110 * 16);
-    p.drawArc(QRectF(pt(-0.42, -0.42), pt(0.42, 0.42)), -55 * 16, 110 * 16);
-  } else if (n == QLatin1String("keyboard")) {
-    p.drawRoundedRect(QRectF(pt(-0.42, -0.26), pt(0.42, 0.26)), s * 0.06, s * 0.06);
-    for (int row = 0; row < 2; ++row)
-      for (int i = 0; i < 4; ++i) p.drawPoint(pt(-0.24 + i * 0.16, -0.1 + row * 0.14));
-    p.drawLine(pt(-0.16, 0.15), pt(0.16, 0.15));
-  } else if (n == QLatin1String("hdmi")) {
-    QPainterPath path;
-    path.moveTo(pt(-0.38, -0.16));
-    path.lineTo(pt(0.38, -0.16));
-    path.lineTo(pt(0.38, 0.02));
-    path.lineTo(pt(0.22, 0.18));
-    path.lineTo(pt(-0.22, 0.18));
-    path.lineTo(pt(-0.38, 0.02));
-    path.closeSubpath();
-    p.drawPath(path);
-  } else if (n == QLatin1String("tuner")) {
-    p.drawRoundedRect(QRectF(pt(-0.4, -0.2), pt(0.4, 0.32)), s * 0.05, s * 0.05);
-    p.drawLine(pt(-0.18, -0.42), pt(0, -0.2));
-    p.drawLine(pt(0.18, -0.42), pt(0, -0.2));
-  } else if (n == QLatin1String("av")) {
-    p.drawEllipse(c, s * 0.34, s * 0.34);
-    p.setBrush(colour);
-    p.drawEllipse(c, s * 0.1, s * 0.1);
-  } else if (n == QLatin1String("backspace")) {
-    QPainterPath path;
-    path.moveTo(pt(-0.42, 0));
-    path.lineTo(pt(-0.18, -0.26));
-    path.lineTo(pt(0.42, -0.26));
-    path.lineTo(pt(0.42, 0.26));
-    path.lineTo(pt(-0.18, 0.26));
-    path.closeSubpath();
-    p.drawPath(path);
-    p.drawLine(pt(0.0, -0.1), pt(0.2, 0.1));
-    p.drawLine(pt(0.2, -0.1), pt(0.0, 0.1));
-  } else if (n == QLatin1String("enter")) {
-    p.drawLine(pt(0.34, -0.3), pt(0.34, 0.1));
-    p.drawLine(pt(0.34, 0.1), pt(-0.3, 0.1));
-    p.drawLine(pt(-0.3, 0.1), pt(-0.12, -0.08));
-    p.drawLine(pt(-0.3, 0.1), pt(-0.12, 0.28));
-  } else if (n == QLatin1String("game")) {
-    p.drawRoundedRect(QRectF(pt(-0.42, -0.2), pt(0.42, 0.24)), s * 0.18, s * 0.18);
-    p.drawLine(pt(-0.26, 0.02), pt(-0.1, 0.02));
-    p.drawLine(pt(-0.18, -0.06), pt(-0.18, 0.1));
-    p.drawPoint(pt(0.14, 0.0));
-    p.drawPoint(pt(0.26, 0.08));
-  } else if (n == QLatin1String("edit")) {
-    p.drawLine(pt(-0.3, 0.3), pt(0.24, -0.24));
-    p.drawLine(pt(-0.3, 0.3), pt(-0.34, 0.34));
-    p.drawLine(pt(0.16, -0.32), pt(0.32, -0.16));
-  } else if (n == QLatin1String("apps")) {
-    const qreal q = 0.16;
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j) p.drawRoundedRect(QRectF(pt(-0.34 + i * 0.4, -0.34 + j * 0.4), QSizeF(s * 0.28, s * 0.28)), s * q * 0.3, s * q * 0.3);
-  } else {
-    paintRemoteIcon(p, box, icon, colour);
-  }
-  p.restore();
-}
 
 QPixmap rokuAppsIcon(int size, const QColor& colour) {
   return glyphIcon(kIconApps, colour, size).pixmap(size, size);
@@ -142,7 +71,7 @@ RokuKey::RokuKey(Look look, QString icon, QString label, QWidget* parent)
 QSize RokuKey::sizeHint() const {
   if (m_look == Look::round) return {std::max(diameter(), 56), diameter() + (m_text.isEmpty() ? 0 : kRokuRoundLabel)};
   if (m_look == Look::plain) return {40, 40};
-  const QFontMetrics fm(theme::font(theme::kLabelMedium, true));
+  const QFontMetrics fm(rokuChipFont());
   return {12 + kRokuChipIcon + 5 + fm.horizontalAdvance(m_text) + 14, kRokuChipHeight};
 }
 
@@ -155,7 +84,7 @@ void RokuKey::paintEvent(QPaintEvent*) {
   const QColor shown = isDown() ? bg.lighter(150) : bg;
   if (m_look == Look::plain) {
     const qreal is = 32;
-    paintRokuIcon(p, QRectF((width() - is) / 2, (height() - is) / 2, is, is), m_iconName, isDown() ? fg.lighter(140) : fg);
+    paintRemoteIcon(p, QRectF((width() - is) / 2, (height() - is) / 2, is, is), m_iconName, isDown() ? fg.lighter(140) : fg);
     return;
   }
   if (m_look == Look::chip) {
@@ -163,9 +92,9 @@ void RokuKey::paintEvent(QPaintEvent*) {
     p.setBrush(shown);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRokuChipRadius, kRokuChipRadius);
     const QRectF iconBox(12, (height() - kRokuChipIcon) / 2.0, kRokuChipIcon, kRokuChipIcon);
-    paintRokuIcon(p, iconBox, m_iconName, fg);
+    paintRemoteIcon(p, iconBox, m_iconName, fg);
     p.setPen(m_fillColour ? fg : theme::kOnSurface);
-    p.setFont(theme::font(theme::kLabelMedium, true));
+    p.setFont(rokuChipFont());
     p.drawText(QRectF(iconBox.right() + 5, 0, width() - iconBox.right() - 5 - 8, height()),
                Qt::AlignVCenter | Qt::AlignLeft, m_text);
     return;
@@ -174,9 +103,9 @@ void RokuKey::paintEvent(QPaintEvent*) {
   const QRectF circle((width() - d) / 2.0, 0, d, d);
   p.setPen(Qt::NoPen);
   p.setBrush(shown);
-  p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-  const qreal is = d > 44 ? 24 : 20;
-  paintRokuIcon(p, QRectF(circle.center().x() - is / 2, circle.center().y() - is / 2, is, is), m_iconName, fg);
+  p.drawEllipse(circle);
+  const qreal is = m_iconSize.value_or(d > 44 ? 24 : 20);
+  paintRemoteIcon(p, QRectF(circle.center().x() - is / 2, circle.center().y() - is / 2, is, is), m_iconName, fg);
   if (m_text.isEmpty()) return;
   p.setPen(theme::withOpacity(theme::kOnSurface, 0.8));
   p.setFont(theme::font(theme::kLabelSmall));

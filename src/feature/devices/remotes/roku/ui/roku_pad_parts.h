@@ -1,7 +1,7 @@
 #pragma once
 // Pieces both Roku pads share: the keys (round buttons and grid chips, with
-// the framework key's tap, hold and 140 ms repeat), the Roku-only icons,
-// and channel icons loaded over the network with a disk cache.
+// the framework key's tap, hold and 140 ms repeat) and channel icons loaded
+// over the network with a disk cache.
 #include <functional>
 #include <optional>
 
@@ -20,9 +20,6 @@ namespace brelo {
 
 inline constexpr double kRokuDisabledOpacity = 0.42;
 
-// The Roku icons ("search", "find", "keyboard", "hdmi", ...), else the
-// framework's pad icons.
-void paintRokuIcon(QPainter& p, const QRectF& box, const QString& icon, const QColor& colour);
 // The generic apps icon a channel shows while its own cannot be loaded.
 QPixmap rokuAppsIcon(int size, const QColor& colour);
 // That icon at `glyph` in the middle of a transparent `box` square, where a
@@ -39,6 +36,8 @@ class RokuKey : public RemotePadKey {
   RokuKey(Look look, QString icon, QString label, QWidget* parent = nullptr);
   void setTint(std::optional<QColor> tint) { m_tint = tint; update(); }
   void setFill(std::optional<QColor> fill) { m_fillColour = fill; update(); }
+  // A round key's glyph size in place of the one its diameter gives.
+  void setIconSize(int size) { m_iconSize = size; update(); }
   QString iconName() const { return m_iconName; }
   QSize sizeHint() const override;
 
@@ -50,6 +49,7 @@ class RokuKey : public RemotePadKey {
   QString m_iconName;
   QString m_text;
   std::optional<QColor> m_tint, m_fillColour;
+  std::optional<int> m_iconSize;
 };
 
 // Dims a pad and makes it ignore input while the remote is not enabled. The

@@ -14,6 +14,7 @@
 #include "feature/devices/remotes/tcl/tcl_remote_controller.h"
 #include "feature/devices/remotes/tcl/ui/widgets/tcl_keyboard_sheet.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -32,20 +33,20 @@ struct SheetRow {
 // The icon font's picture for an entry's icon name.
 ushort sheetGlyph(const QString& icon) {
   static const QHash<QString, ushort> glyphs{
-      {QStringLiteral("hdmi"), 0xe8be},      // settings_input_hdmi
-      {QStringLiteral("composite"), 0xe8c1}, // settings_input_composite
-      {QStringLiteral("input"), 0xe890},     // input
-      {QStringLiteral("play"), 0xe039},      // play_circle_outline
-      {QStringLiteral("movie"), 0xe02c},     // movie
-      {QStringLiteral("castle"), 0xeab1},    // castle
-      {QStringLiteral("live_tv"), 0xe639},   // live_tv
-      {QStringLiteral("tv"), 0xe333},        // tv
-      {QStringLiteral("stream"), 0xe9e9},    // stream
-      {QStringLiteral("video"), 0xe04a},     // video_library
-      {QStringLiteral("music"), 0xe405},     // music_note
-      {QStringLiteral("settings"), 0xe8b8},  // settings
+      {QStringLiteral("hdmi"), kIconSettingsInputHdmi},
+      {QStringLiteral("composite"), kIconSettingsInputComposite},
+      {QStringLiteral("input"), kIconInput},
+      {QStringLiteral("play"), kIconPlayCircleOutline},
+      {QStringLiteral("movie"), kIconMovie},
+      {QStringLiteral("castle"), kIconCastle},
+      {QStringLiteral("live_tv"), kIconLiveTv},
+      {QStringLiteral("tv"), kIconTv},
+      {QStringLiteral("stream"), kIconStream},
+      {QStringLiteral("video"), kIconVideoLibrary},
+      {QStringLiteral("music"), kIconMusicNote},
+      {QStringLiteral("settings"), kIconSettings},
   };
-  return glyphs.value(icon, 0xe890);
+  return glyphs.value(icon, kIconInput);
 }
 
 // A title and one row per entry, its icon in the accent; a tap closes the

@@ -85,7 +85,7 @@ TEST_F(LgPages, PairsOnThePromptAndSendsPadKeys) {
   click("Mute");
   ASSERT_TRUE(test::waitUntil([&] { return fake.requestUris().contains(QStringLiteral("ssap://audio/setMute")); }));
   EXPECT_EQ(fake.mute, false);
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Den TV"));
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), QStringLiteral("Den TV"));
   EXPECT_EQ(page->title(), QStringLiteral("Den TV"));
 }
 

@@ -2,6 +2,8 @@
 // player: the frame's readiness check, keys pressed on both pads arriving
 // by their ECP names and in order, the layout menu, the keyboard sheet, the
 // channel picker and strip, and the friendly bar of a failed key.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,6 +30,8 @@
 #include "feature/devices/remotes/roku/ui/roku_keyboard_pad.h"
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/roku/ui/roku_services_strip.h"
+#include "widgets/icon_names.h"
+#include "widgets/theme.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "support/test_support.h"
 #include "widgets/shell/navigator_support.h"
@@ -93,7 +97,7 @@ TEST_F(RokuPages, OpensOverTheDeviceAndSendsGraphicPadKeysInOrder) {
   openPage();
   EXPECT_EQ(page->client(), device->client);
   EXPECT_EQ(fake.deviceInfoReads, 1);
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Den Roku"));
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), QStringLiteral("Den Roku"));
   auto* pad = padAs<RokuGraphicPad>();
   ASSERT_NE(pad, nullptr);
   EXPECT_TRUE(pad->isEnabled());
@@ -103,6 +107,23 @@ TEST_F(RokuPages, OpensOverTheDeviceAndSendsGraphicPadKeysInOrder) {
                                     "PowerOn"}));
   EXPECT_EQ(pad->key(QStringLiteral("On"))->toolTip(),
             QStringLiteral("Power on requires the Roku to be reachable on the network (standby networking)."));
+  // The circles of the top and bottom rows are spaced evenly: the same room
+  // before, between and after them.
+  for (const QStringList& row : {QStringList{"On", "Off", "Home", "Back", "Mute"},
+                                 QStringList{"Info", "Replay", "Search", "Find", "Type"}}) {
+    QList<int> gaps;
+    int edge = 0;
+    QWidget* column = pad->key(row.first())->parentWidget();
+    for (const QString& label : row) {
+      RokuKey* k = pad->key(label);
+      const int left = k->x() + (k->width() - k->diameter()) / 2;
+      gaps << left - edge;
+      edge = left + k->diameter();
+    }
+    gaps << column->width() - edge;
+    const auto [low, high] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_LE(*high - *low, 2) << row.join(QLatin1Char(' ')).toStdString();
+  }
 }
 
 TEST_F(RokuPages, EmbeddedHidesTheTitleAndAnIdlePadIgnoresInput) {
@@ -158,6 +179,16 @@ TEST_F(RokuPages, TheGridSendsEveryCatalogueKeyByItsEcpName) {
   EXPECT_EQ(AppData::getNow("remote_roku_pad_layout"), QStringLiteral("grid"));
   auto* grid = padAs<RokuGridPad>();
   EXPECT_EQ(grid->headings().first(), QStringLiteral("POWER"));
+  // Each chip shows a glyph of the icon font; the arrows are arrows here,
+  // where the framework pad draws chevrons.
+  for (const RokuEcpKeySpec& s : rokuEcpCatalog()) EXPECT_NE(remoteIconGlyph(grid->chip(s.label)->iconName()), 0) << s.ecpKey.toStdString();
+  EXPECT_EQ(remoteIconGlyph(grid->chip(QStringLiteral("Up"))->iconName()), kIconArrowUpward);
+  EXPECT_EQ(remoteIconGlyph(grid->chip(QStringLiteral("OK"))->iconName()), kIconRadioButtonChecked);
+  EXPECT_EQ(remoteIconGlyph(grid->chip(QStringLiteral("Keyboard"))->iconName()), kIconKeyboard);
+  // A plain chip sits on the highest surface-container colour.
+  ASSERT_TRUE(test::waitUntil([&] { return rokuPadOpacity(grid) == 1.0; }));
+  RokuKey* toggle = grid->chip(QStringLiteral("Toggle"));
+  EXPECT_EQ(toggle->grab().toImage().pixelColor(toggle->width() - 4, toggle->height() / 2), theme::kSurfaceContainerHighest);
   QStringList expected;
   for (const RokuEcpKeySpec& s : rokuEcpCatalog()) {
     click(grid->chip(s.label));

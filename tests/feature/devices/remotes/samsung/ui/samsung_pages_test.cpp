@@ -74,7 +74,7 @@ TEST_F(SamsungPages, PairsOnThePromptAndSendsPadKeys) {
   ASSERT_NE(home, nullptr);
   QTest::mouseClick(home, Qt::LeftButton, {}, home->rect().center());
   ASSERT_TRUE(test::waitUntil([&] { return fake.keyCodes() == QStringList{"KEY_HOME"}; }));
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Lounge TV"));
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), QStringLiteral("Lounge TV"));
 }
 
 TEST_F(SamsungPages, EmbeddedHidesTheTitle) {

@@ -25,6 +25,8 @@
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
 #include "feature/devices/remotes/ui/remote_pairing_coach.h"
 #include "support/test_support.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo {
 namespace tcl_pages_test {
@@ -114,7 +116,7 @@ TEST_F(TclPages, LanPageReusesTheLoginClientAndSendsExtrasAndInputs) {
   ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::ready; }, 10s));
   EXPECT_EQ(page->controller()->transport(), TclTransport::lan);
   EXPECT_TRUE(lan.commands.first().contains(device->lanClient->phoneId()));
-  EXPECT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Den TCL"));
+  EXPECT_EQ(page->scaffold()->titleLabel()->fullText(), QStringLiteral("Den TCL"));
 
   runExtra(QStringLiteral("digit_5"));
   ASSERT_TRUE(test::waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>5"); }));
@@ -123,6 +125,9 @@ TEST_F(TclPages, LanPageReusesTheLoginClientAndSendsExtrasAndInputs) {
   ASSERT_TRUE(test::waitUntil([&] { return page->sheet() != nullptr; }));
   auto* hdmi1 = page->sheet()->findChild<QPushButton*>(QStringLiteral("HDMI 1"));
   ASSERT_NE(hdmi1, nullptr);
+  // The HDMI input glyph, in the page's accent.
+  EXPECT_EQ(hdmi1->icon().pixmap(22, 22).toImage(),
+            glyphIcon(kIconSettingsInputHdmi, QColor::fromRgba(0xFFE65300), 22).pixmap(22, 22).toImage());
   hdmi1->click();
   ASSERT_TRUE(test::waitUntil([&] { return lan.commands.last() == QStringLiteral("149>>31"); }));
   ASSERT_TRUE(test::waitUntil([&] { return !page->sheet() || !page->sheet()->isVisible(); }));  // closed first

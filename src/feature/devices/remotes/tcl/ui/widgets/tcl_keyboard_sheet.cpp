@@ -1,5 +1,6 @@
 #include "feature/devices/remotes/tcl/ui/widgets/tcl_keyboard_sheet.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "feature/devices/remotes/roku/ui/roku_bottom_sheet.h"
 #include "feature/devices/remotes/tcl/constants.h"
 #include "feature/devices/remotes/tcl/tcl_remote_controller.h"
 #include "widgets/spinner.h"
@@ -18,48 +20,49 @@ namespace brelo {
 
 namespace tw = tcl_words;
 
+namespace {
+// Room the field keeps at its right for its send button.
+constexpr int kTclSendRoom = 44;
+}  // namespace
+
 TclKeyboardSheet::TclKeyboardSheet(TclRemoteController* controller, TclSheetError onError, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_onError(std::move(onError)) {
   setObjectName(QStringLiteral("tclKeyboardSheet"));
   const QColor accent = QColor::fromRgba(tw::kAccentArgb);
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacing, 0, theme::kSpacing, theme::kSpacing);
+  // 16 at the sides and below, the sheet's own margin included.
+  const int inset = theme::kSpacing - RokuBottomSheet::kPanelMargin;
+  col->setContentsMargins(inset, 0, inset, inset);
   auto* top = new QHBoxLayout();
   auto* title = new QLabel(QString::fromLatin1(tw::kKeyboardTitle), this);
-  title->setFont(theme::font(15, true));
+  title->setFont(theme::font(theme::kTitleMedium, true));
   top->addWidget(title, 1);
-  m_backspace = new QToolButton(this);
-  m_backspace->setIcon(glyphIcon(kIconBackspace, theme::kOnSurface, 24));
-  m_backspace->setIconSize(QSize(24, 24));
-  m_backspace->setToolTip(QString::fromLatin1(tw::kBackspaceTip));
-  m_enter = new QToolButton(this);
-  m_enter->setIcon(glyphIcon(kIconKeyboardReturn, theme::kOnSurface, 24));
-  m_enter->setIconSize(QSize(24, 24));
-  m_enter->setToolTip(QString::fromLatin1(tw::kEnterTip));
+  // Plain icon buttons, as in an app bar.
+  m_backspace = glyphToolButton(kIconBackspace, theme::kOnSurface, 24, QString::fromLatin1(tw::kBackspaceTip), this);
+  m_enter = glyphToolButton(kIconKeyboardReturn, theme::kOnSurface, 24, QString::fromLatin1(tw::kEnterTip), this);
   top->addWidget(m_backspace);
   top->addWidget(m_enter);
   col->addLayout(top);
 
-  auto* row = new QHBoxLayout();
   m_field = new QLineEdit(this);
   m_field->setPlaceholderText(QString::fromUtf8(tw::kKeyboardHint));
   // The theme's wide side padding leaves too little room for the whole hint
-  // beside the send button in a narrow sheet.
-  m_field->setStyleSheet(QStringLiteral("QLineEdit { padding-left: %1px; padding-right: %1px; }").arg(theme::kSpacing));
-  row->addWidget(m_field, 1);
-  m_send = new QToolButton(this);
-  // The send icon in the accent colour.
-  m_send->setIcon(glyphIcon(kIconSend, accent, 24));
-  m_send->setIconSize(QSize(24, 24));
-  row->addWidget(m_send);
-  m_spinner = new CircularSpinner(this, 20, 2);
+  // in a narrow sheet; the right side keeps room for the trailing button.
+  m_field->setStyleSheet(QStringLiteral("QLineEdit { padding-left: %1px; padding-right: %2px; }")
+                             .arg(theme::kSpacing)
+                             .arg(kTclSendRoom));
+  col->addWidget(m_field);
+  // The field's trailing button: the send icon in the accent colour, and a
+  // small progress circle in its place while busy.
+  m_send = glyphToolButton(kIconSend, accent, 24, QString(), m_field);
+  m_send->setCursor(Qt::ArrowCursor);
+  m_spinner = new CircularSpinner(m_field, 20, 2);
   m_spinner->setColor(accent);
   m_spinner->hide();
-  row->addWidget(m_spinner);
-  col->addLayout(row);
+  m_field->installEventFilter(this);
 
   auto* note = new QLabel(QString::fromLatin1(tw::kKeyboardNote), this);
-  note->setFont(theme::font(10));
+  note->setFont(theme::font(theme::kBodySmall));
   note->setWordWrap(true);
   col->addWidget(note);
 
@@ -69,6 +72,17 @@ TclKeyboardSheet::TclKeyboardSheet(TclRemoteController* controller, TclSheetErro
   connect(m_backspace, &QToolButton::clicked, this,
           [this] { startDetached(sendBackspace(), QStringLiteral("TCL backspace")); });
   m_field->setFocus();
+}
+
+bool TclKeyboardSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_field && event->type() == QEvent::Resize) {
+    // Both sit at the field's trailing end, centred on one spot.
+    const QSize button = m_send->sizeHint();
+    const QPoint centre(m_field->width() - kTclSendRoom / 2 - 2, m_field->height() / 2);
+    m_send->setGeometry(QRect(QPoint(0, 0), button).translated(centre - QRect(QPoint(0, 0), button).center()));
+    m_spinner->move(centre - QPoint(m_spinner->width() / 2, m_spinner->height() / 2));
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TclKeyboardSheet::setBusy(bool busy) {

@@ -25,6 +25,9 @@ class TclKeyboardSheet : public QWidget {
   QCoro::Task<void> sendEnter();
   QCoro::Task<void> sendBackspace();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void setBusy(bool busy);
   QCoro::Task<void> extra(int androidCode, int lanCode);
