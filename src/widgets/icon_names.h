@@ -125,4 +125,22 @@ inline constexpr ushort kIconWc = 0xe63d;                    // wc (a toilet sig
 inline constexpr ushort kIconWeekend = 0xe16b;               // weekend (a sofa)
 inline constexpr ushort kIconWindow = 0xf088;                // window
 
+// The layout editor's palette and the stream previews.
+inline constexpr ushort kIconTextFields = 0xe262;      // text_fields
+inline constexpr ushort kIconSmartButton = 0xf1c1;     // smart_button
+inline constexpr ushort kIconViewDay = 0xe8ed;         // view_day
+inline constexpr ushort kIconVideocam = 0xe04b;        // videocam
+inline constexpr ushort kIconVideocamOff = 0xe04c;     // videocam_off
+inline constexpr ushort kIconMenu = 0xe5d2;            // menu
+inline constexpr ushort kIconDevices = 0xe1b1;         // devices
+inline constexpr ushort kIconViewList = 0xe8ef;        // view_list
+inline constexpr ushort kIconInventory2 = 0xe1a1;      // inventory_2 (a box)
+inline constexpr ushort kIconControlCamera = 0xe074;   // control_camera (a four-way pad)
+inline constexpr ushort kIconGamepad = 0xe30f;         // gamepad
+inline constexpr ushort kIconDialpad = 0xe0bc;         // dialpad
+inline constexpr ushort kIconPin = 0xf045;             // pin (a masked-code box)
+inline constexpr ushort kIconFastForward = 0xe01f;     // fast_forward
+inline constexpr ushort kIconVolumeUp = 0xe050;        // volume_up
+inline constexpr ushort kIconGrid3x3 = 0xf015;         // grid_3x3
+
 }  // namespace brelo

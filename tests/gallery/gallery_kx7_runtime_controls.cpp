@@ -4,6 +4,7 @@
 // of the device panel over a page (a device it cannot show, a failed login).
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include "common/login_switch.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/devices/kx305/ui/previews.h"
 #include "feature/devices/kx7/device_panel/device_panel_host.h"
 #include "feature/devices/kx7/device_panel/ui/device_panel_host_scope.h"
 #include "feature/devices/kx7/device_panel/ui/device_panel_overlay.h"
@@ -191,6 +193,39 @@ struct StreamStatesSample : QGraphicsView {
 const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(700, 220),
                               [] { return new StreamStatesSample; },
                               [](QWidget* w) { return static_cast<StreamStatesSample*>(w)->settled(); }});
+
+// The player's own chrome, as the matrix routing page shows a stream: one
+// whose video engine cannot start (the error view) and one still opening
+// (the waiting overlay).
+struct PlayerStatesSample : QWidget {
+  PlayerStatesSample() {
+    auto* row = new QHBoxLayout(this);
+    broken->script.failCreate = true;
+    slow->script.openDelay = std::chrono::minutes(10);
+    for (const auto& [log, name] : {std::pair{broken, "broken"}, std::pair{slow, "slow"}}) {
+      kx305::previewPlayerDeps().backendFactory = stream_test::fakeFactory(log);
+      auto* view = new kx305::StreamView(QStringLiteral("rtsp://127.0.0.1:8554/") + QLatin1String(name),
+                                  QLatin1String(name), this);
+      view->setFixedSize(320, 180);
+      row->addWidget(view);
+      views.push_back(view);
+    }
+    kx305::previewPlayerDeps() = {};
+  }
+  bool settled() const {
+    const StreamPreviewView error = views[0]->player()->view();
+    const StreamPreviewView waiting = views[1]->player()->view();
+    return error.mode == StreamPreviewView::Mode::error &&
+           (waiting.mode == StreamPreviewView::Mode::waiting || waiting.overlay);
+  }
+  std::shared_ptr<stream_test::FakeMediaLog> broken = std::make_shared<stream_test::FakeMediaLog>();
+  std::shared_ptr<stream_test::FakeMediaLog> slow = std::make_shared<stream_test::FakeMediaLog>();
+  std::vector<kx305::StreamView*> views;
+};
+
+const Registrar playerStates({QStringLiteral("stream_preview_player_states"), QSize(700, 220),
+                              [] { return new PlayerStatesSample; },
+                              [](QWidget* w) { return static_cast<PlayerStatesSample*>(w)->settled(); }});
 
 // Edit-mode placeholders at one to one: with and without a URL, in the
 // sizes whose message does not fit whole (150 x 110, 100 x 100).

@@ -71,10 +71,30 @@ Json controlsRoom() {
     ]},{"id":"p2","name":"Audio","components":[]}]})");
 }
 
+// Components that get no control of their own: an unreadable one, a radio
+// group without options and a type name the app does not know.
+Json noticesRoom() {
+  return Json::parse(R"({"version":"1.0.0","name":"Notices","canvasWidth":900,"canvasHeight":200,
+    "variables":[{"id":"mode","name":"Mode","type":"string","value":"Video"}],
+    "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":200,"components":[
+      {"type":"placeholder","id":"bad","x":40,"y":40,"width":200,"height":60,"placeholderOriginalType":"image"},
+      {"type":"placeholder","id":"bad2","x":260,"y":40,"width":200,"height":60},
+      {"type":"radioGroup","id":"empty","x":480,"y":40,"width":200,"height":60,"options":[],
+       "variableId":"mode"}
+    ]}]})");
+}
+
+class OddTypeComponent : public UIComponent {
+ public:
+  OddTypeComponent() : UIComponent(QStringLiteral("Button"), QStringLiteral("caps"), 700, 40, 180, 60) {}
+  Json toJson() const override { return Json::object(); }
+};
+
 struct PageSample : QWidget {
-  explicit PageSample(bool editMode, bool withSelection = false, bool otherControls = false) {
+  explicit PageSample(bool editMode, bool withSelection = false, bool otherControls = false, bool notices = false) {
     model = std::shared_ptr<LayoutModel>(
-        LayoutModel::fromJson(otherControls ? controlsRoom() : meetingRoom()).release());
+        LayoutModel::fromJson(notices ? noticesRoom() : otherControls ? controlsRoom() : meetingRoom()).release());
+    if (notices) model->pages->first()->components.append(std::make_shared<OddTypeComponent>());
     auto env = ControlEnvironment::forLayout(model);
     env->isEditMode = editMode;
     env->variableManager = std::make_shared<VariableManager>();
@@ -112,6 +132,8 @@ struct PageSample : QWidget {
 };
 
 const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
+const Registrar runNotices({QStringLiteral("layout_page_run_notices"), QSize(960, 200),
+                            [] { return new PageSample(false, false, false, true); }, {}});
 const Registrar runControls({QStringLiteral("layout_page_run_controls"), QSize(960, 400),
                              [] { return new PageSample(false, false, true); }, {}});
 // The labelled dropdown's value menu, opened by a tap on the control.

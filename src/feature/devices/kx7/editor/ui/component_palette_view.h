@@ -80,7 +80,9 @@ class ComponentPaletteView : public QScrollArea {
   QWidget* m_presetsHeader = nullptr;
 };
 
-// Paints one palette icon (white line art) into `rect`.
+// The icon font's glyph for a palette icon.
+ushort paletteIconGlyph(PaletteIcon icon);
+// Paints one palette icon (its glyph) centred in `rect`.
 void paintPaletteIcon(class QPainter& painter, const QRectF& rect, PaletteIcon icon, const QColor& colour);
 
 }  // namespace brelo::kx7
