@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/editor/ui/generator_dialogs.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -17,6 +19,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -25,8 +28,12 @@ namespace brelo::kx7 {
 
 namespace {
 
+constexpr int kMultilineMaxLines = 8;
+
 // The orange of the "no commands" notice.
 const QColor kNoticeOrange{0xFF, 0x98, 0x00};
+// The command preview's box: black at 26 % over the dialog.
+const QColor kCommandBoxFill{0x00, 0x00, 0x00, 0x42};
 
 void setTextColour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
@@ -99,13 +106,15 @@ QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& lab
   auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(key);
   edit->setAccessibleName(label);
-  // Fields under their own heading carry no caption of their own.
+  // The application's outlined field, its label floating on the outline;
+  // fields under their own heading carry no label of their own.
   if (!label.isEmpty()) {
-    auto* caption = new QLabel(label, parent);
-    caption->setFont(theme::font(theme::kLabelMedium));
-    target->addWidget(caption);
+    FieldFrame* frame = styledField(theme::FieldStyle::outlined, label, edit, parent);
+    m_frames.insert(key, frame);
+    target->addWidget(frame);
+  } else {
+    target->addWidget(edit);
   }
-  target->addWidget(edit);
   if (!help.isEmpty()) target->addWidget(greyLine(help, parent));
   auto* error = new QLabel(parent);
   error->setFont(theme::font(theme::kBodySmall));
@@ -138,25 +147,27 @@ QWidget* GeneratorDialogFrame::pair(QWidget* left, QWidget* right) {
 
 QPlainTextEdit* GeneratorDialogFrame::addMultiline(const QString& key, const QString& label, const QString& text,
                                                    int lines) {
-  auto* caption = new QLabel(label, this);
-  caption->setFont(theme::font(theme::kLabelMedium));
   auto* edit = new QPlainTextEdit(text, this);
   edit->setObjectName(key);
+  edit->setAccessibleName(label);
+  // Two to eight lines show: the field grows with its text up to eight.
   const int line = QFontMetrics(edit->font()).lineSpacing();
-  edit->setFixedHeight(line * lines + 12);
-  m_column->addWidget(caption);
-  m_column->addWidget(edit);
+  const auto fit = [edit, line, lines] {
+    const int shown = std::clamp(int(edit->document()->blockCount()), lines, kMultilineMaxLines);
+    edit->setFixedHeight(line * shown + 4);
+  };
+  fit();
+  connect(edit, &QPlainTextEdit::textChanged, edit, fit);
+  m_column->addWidget(styledField(theme::FieldStyle::outlined, label, edit, this));
   m_multiline.insert(key, edit);
   return edit;
 }
 
 QComboBox* GeneratorDialogFrame::addCombo(const QString& key, const QString& label, const QString& help) {
-  auto* caption = new QLabel(label, this);
-  caption->setFont(theme::font(theme::kLabelMedium));
   auto* combo = new QComboBox(this);
   combo->setObjectName(key);
-  m_column->addWidget(caption);
-  m_column->addWidget(combo);
+  combo->setAccessibleName(label);
+  m_column->addWidget(styledField(theme::FieldStyle::outlined, label, combo, this));
   if (!help.isEmpty()) greyLine(help);
   m_combos.insert(key, combo);
   return combo;
@@ -176,6 +187,7 @@ void GeneratorDialogFrame::showErrors(const QMap<QString, QString>& errors) {
     const QString message = errors.value(it.key());
     it.value()->setText(message);
     it.value()->setVisible(!message.isEmpty());
+    if (FieldFrame* frame = m_frames.value(it.key())) frame->setError(!message.isEmpty());
   }
 }
 
@@ -200,9 +212,9 @@ void GeneratorDialogFrame::addCommandPicker(const QList<LayoutCommandPtr>& comma
   auto* box = new QWidget(this);
   box->setObjectName(QStringLiteral("commandBox"));
   box->setAttribute(Qt::WA_StyledBackground);
-  // A light tint over the dialog's own surface, so the preview reads as a box.
+  // A dark box sunk into the dialog's surface.
   box->setStyleSheet(QStringLiteral("#commandBox { background: %1; border-radius: 6px; }")
-                         .arg(theme::withOpacity(theme::kOnSurface, 0.08).name(QColor::HexArgb)));
+                         .arg(kCommandBoxFill.name(QColor::HexArgb)));
   auto* v = new QVBoxLayout(box);
   auto* templ = new QLabel(box);
   templ->setFont(QFont(QStringLiteral("monospace"), theme::kBodySmall));
@@ -244,8 +256,8 @@ ButtonGridDialog::ButtonGridDialog(QList<LayoutCommandPtr> commands, RowGridCell
                    &m_form.selectedCommand);
   if (cycle) {
     heading(QStringLiteral("Toggle States"));
-    addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 3);
-    addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 3);
+    addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 2);
+    addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 2);
     QCheckBox* seed = addCheck(QStringLiteral("seed"), QStringLiteral("Seed all cycle edges with selected command"),
                                QStringLiteral("When off, edge commands start as None"));
     seed->setChecked(m_form.seedCycleEdges);
@@ -388,9 +400,9 @@ ButtonRowDialog::ButtonRowDialog(QList<LayoutCommandPtr> commands, RowGridCellCo
   if (cycle) {
     heading(QStringLiteral("Toggle States"));
     QPlainTextEdit* labels =
-        addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 3);
+        addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 2);
     QPlainTextEdit* values =
-        addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 3);
+        addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 2);
     connect(labels, &QPlainTextEdit::textChanged, this, [this, labels] { m_form.stateLabelsText = labels->toPlainText(); });
     connect(values, &QPlainTextEdit::textChanged, this, [this, values] { m_form.stateValuesText = values->toPlainText(); });
     QCheckBox* seed = addCheck(QStringLiteral("seed"), QStringLiteral("Seed all cycle edges with selected command"),
@@ -597,12 +609,11 @@ RowGridDialog::RowGridDialog(QList<LayoutCommandPtr> commands, bool isGrid, QLis
   auto* heading = new QLabel(QString::fromLatin1(generator_text::kComponentType), content);
   heading->setFont(theme::font(theme::kTitleSmall, true));
   c->addWidget(heading);
-  auto* caption = new QLabel(QString::fromLatin1(generator_text::kTypeOfComponent), content);
-  caption->setFont(theme::font(theme::kLabelMedium));
-  c->addWidget(caption);
   m_type = new QComboBox(content);
   for (const auto& [type, label] : RowGridTypeForm::entries()) m_type->addItem(label, int(type));
-  c->addWidget(m_type);
+  m_type->setAccessibleName(QString::fromLatin1(generator_text::kTypeOfComponent));
+  c->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(generator_text::kTypeOfComponent), m_type,
+                           content));
   m_hint = new QLabel(m_form.hint(), content);
   m_hint->setWordWrap(true);
   m_hint->setFont(theme::font(theme::kBodySmall));

@@ -22,6 +22,10 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
+namespace brelo {
+class FieldFrame;
+}
+
 namespace brelo::kx7 {
 
 // Shared frame: title, a scrollable column of a fixed width, and the
@@ -66,6 +70,7 @@ class GeneratorDialogFrame : public QDialog {
   QMap<QString, QComboBox*> m_combos;
   QMap<QString, QCheckBox*> m_checks;
   QMap<QString, QLabel*> m_errors;
+  QMap<QString, FieldFrame*> m_frames;
 };
 
 class ButtonGridDialog : public GeneratorDialogFrame {

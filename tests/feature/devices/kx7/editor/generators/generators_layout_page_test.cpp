@@ -24,6 +24,7 @@
 #include "feature/devices/kx7/ui/layout_page_messages.h"
 #include "fakes/tcp_line_fake.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx7 {
 namespace generators_layout_page_test {
@@ -278,6 +279,12 @@ TEST_F(GeneratorsOnLayoutPage, TheMatrixPresetAsksFirstAndAnInvalidSizeKeepsTheD
   type(dialog->field(QStringLiteral("rows")), QStringLiteral("33"));
   QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
   EXPECT_EQ(dialog->errorText(QStringLiteral("rows")), QStringLiteral("Use 1–32"));
+  // The application's outlined field, labelled on its outline, turns to the error colour.
+  auto* rowsFrame = qobject_cast<FieldFrame*>(dialog->field(QStringLiteral("rows"))->parentWidget());
+  ASSERT_TRUE(rowsFrame);
+  EXPECT_EQ(rowsFrame->fieldStyle(), theme::FieldStyle::outlined);
+  EXPECT_FALSE(rowsFrame->label().isEmpty());
+  EXPECT_TRUE(rowsFrame->hasError());
   ASSERT_TRUE(dialog->isVisible());
   type(dialog->field(QStringLiteral("rows")), QStringLiteral("2"));
   type(dialog->field(QStringLiteral("columns")), QStringLiteral(" 3 "));
