@@ -108,13 +108,9 @@ QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& lab
   edit->setAccessibleName(label);
   // The application's outlined field, its label floating on the outline;
   // fields under their own heading carry no label of their own.
-  if (!label.isEmpty()) {
-    FieldFrame* frame = styledField(theme::FieldStyle::outlined, label, edit, parent);
-    m_frames.insert(key, frame);
-    target->addWidget(frame);
-  } else {
-    target->addWidget(edit);
-  }
+  FieldFrame* frame = styledField(theme::FieldStyle::outlined, label, edit, parent);
+  m_frames.insert(key, frame);
+  target->addWidget(frame);
   if (!help.isEmpty()) target->addWidget(greyLine(help, parent));
   auto* error = new QLabel(parent);
   error->setFont(theme::font(theme::kBodySmall));
