@@ -142,5 +142,7 @@ inline constexpr ushort kIconPin = 0xf045;             // pin (a masked-code box
 inline constexpr ushort kIconFastForward = 0xe01f;     // fast_forward
 inline constexpr ushort kIconVolumeUp = 0xe050;        // volume_up
 inline constexpr ushort kIconGrid3x3 = 0xf015;         // grid_3x3
+inline constexpr ushort kIconRoute = 0xeacd;           // route
+inline constexpr ushort kIconBook = 0xe865;            // book
 
 }  // namespace brelo
