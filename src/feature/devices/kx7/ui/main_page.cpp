@@ -222,6 +222,8 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_bannerText->setObjectName(QStringLiteral("recoveryBannerText"));
   m_bannerText->setFont(theme::font(theme::kBodyMedium));
   m_bannerText->setWordWrap(true);
+  // The application's style sheet colours labels white over any palette.
+  m_bannerText->setStyleSheet(QStringLiteral("color: %1;").arg(kOnAmber.name()));
   auto* review = new QPushButton(pageText(main_page_texts::kBannerReview), m_banner);
   review->setObjectName(QStringLiteral("recoveryBannerReview"));
   review->setFlat(true);
