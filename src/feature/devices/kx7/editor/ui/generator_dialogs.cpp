@@ -100,7 +100,8 @@ QLabel* GeneratorDialogFrame::greyLine(const QString& text, QWidget* into) {
 }
 
 QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& label, const QString& help,
-                                          const QString& text, QWidget* into, QVBoxLayout* layout) {
+                                          const QString& text, QWidget* into, QVBoxLayout* layout,
+                                          theme::FieldStyle style) {
   QWidget* parent = into ? into : this;
   QVBoxLayout* target = layout ? layout : m_column;
   auto* edit = new QLineEdit(text, parent);
@@ -108,7 +109,7 @@ QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& lab
   edit->setAccessibleName(label);
   // The application's outlined field, its label floating on the outline;
   // fields under their own heading carry no label of their own.
-  FieldFrame* frame = styledField(theme::FieldStyle::outlined, label, edit, parent);
+  FieldFrame* frame = styledField(style, label, edit, parent);
   m_frames.insert(key, frame);
   target->addWidget(frame);
   if (!help.isEmpty()) target->addWidget(greyLine(help, parent));
@@ -123,11 +124,11 @@ QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& lab
 }
 
 QWidget* GeneratorDialogFrame::fieldBox(const QString& key, const QString& label, const QString& help,
-                                        const QString& text) {
+                                        const QString& text, theme::FieldStyle style) {
   auto* box = new QWidget(this);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
-  addField(key, label, help, text, box, v);
+  addField(key, label, help, text, box, v, style);
   return box;
 }
 
@@ -440,8 +441,10 @@ MatrixPresetDialog::MatrixPresetDialog(QWidget* parent)
                            parent) {
   greyLine(QStringLiteral("Creates a grid of dropdown-with-label controls sharing the same option list (for "
                           "{{selectedValue}} in commands). Wire command and variables on the group afterward."));
-  pair(fieldBox(QStringLiteral("rows"), QStringLiteral("Rows"), {}, m_form.rowsText),
-       fieldBox(QStringLiteral("columns"), QStringLiteral("Columns"), {}, m_form.columnsText));
+  // Rows and columns in the dense form of the outline.
+  pair(fieldBox(QStringLiteral("rows"), QStringLiteral("Rows"), {}, m_form.rowsText, theme::FieldStyle::outlinedDense),
+       fieldBox(QStringLiteral("columns"), QStringLiteral("Columns"), {}, m_form.columnsText,
+                theme::FieldStyle::outlinedDense));
   pair(fieldBox(QStringLiteral("cellWidth"), QStringLiteral("Cell width"), {}, m_form.cellWidthText),
        fieldBox(QStringLiteral("cellHeight"), QStringLiteral("Cell height"), {}, m_form.cellHeightText));
   pair(fieldBox(QStringLiteral("horizontalGap"), QStringLiteral("Horizontal gap"), {}, m_form.horizontalGapText),
