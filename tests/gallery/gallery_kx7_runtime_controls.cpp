@@ -147,19 +147,21 @@ const Registrar unsupportedPanel({QStringLiteral("kx7_device_panel_unsupported")
 const Registrar failedPanel({QStringLiteral("kx7_device_panel_error"), QSize(920, 480),
                              [] { return new PanelSample(false); }, panelSettled});
 
-// Stream previews whose player failed to open and retries, and one still
-// connecting.
+// Stream previews whose player failed to open and retries, one still
+// connecting, and one whose video engine cannot start (the terminal look).
 struct StreamStatesSample : QGraphicsView {
   StreamStatesSample() {
     setScene(&scene);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(Qt::black);
-    scene.setSceneRect(0, 0, 700, 220);
+    scene.setSceneRect(0, 0, 1040, 220);
     auto env = std::make_shared<ControlEnvironment>();
     failing->script.openError = QStringLiteral("connection refused");
     waiting->script.openDelay = std::chrono::minutes(10);
     add(env, QStringLiteral("hall"), 20, failing);
     add(env, QStringLiteral("stage"), 360, waiting);
+    engineless->script.failCreate = true;
+    add(env, QStringLiteral("lobby"), 700, engineless);
   }
   void add(const ControlEnvironmentPtr& env, const QString& id, double x,
            const std::shared_ptr<stream_test::FakeMediaLog>& log) {
@@ -179,6 +181,7 @@ struct StreamStatesSample : QGraphicsView {
     for (LayoutRTSP* item : items) {
       if (!item->switcher() || !item->switcher()->livePlayer()) return false;
     }
+    if (!items[2]->switcher()->showsStatusChrome() || !items[2]->switcher()->chromeIsTerminal()) return false;
     // The failed one retries under its status line; the other still connects.
     return !failing->openedUrls.isEmpty() && items[0]->switcher()->showsStatusChrome() &&
            items[0]->switcher()->chromeText() != QString::fromUtf8(stream_text::kConnecting) &&
@@ -187,10 +190,11 @@ struct StreamStatesSample : QGraphicsView {
   QGraphicsScene scene;
   std::shared_ptr<stream_test::FakeMediaLog> failing = std::make_shared<stream_test::FakeMediaLog>();
   std::shared_ptr<stream_test::FakeMediaLog> waiting = std::make_shared<stream_test::FakeMediaLog>();
-  std::vector<LayoutRTSP*> items;
+  std::shared_ptr<stream_test::FakeMediaLog> engineless = std::make_shared<stream_test::FakeMediaLog>();
+  QList<LayoutRTSP*> items;
 };
 
-const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(700, 220),
+const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(1040, 220),
                               [] { return new StreamStatesSample; },
                               [](QWidget* w) { return static_cast<StreamStatesSample*>(w)->settled(); }});
 
