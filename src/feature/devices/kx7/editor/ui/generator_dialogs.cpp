@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,6 +35,7 @@ constexpr int kMultilineMaxLines = 8;
 const QColor kNoticeOrange{0xFF, 0x98, 0x00};
 // The command preview's box: black at 26 % over the dialog.
 const QColor kCommandBoxFill{0x00, 0x00, 0x00, 0x42};
+constexpr int kCommandBoxInset = 12;
 
 void setTextColour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
@@ -44,6 +46,30 @@ void setTextColour(QWidget* w, const QColor& c) {
 
 QString elided(const QString& text, int width, const QFont& font) {
   return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
+// `text` wrapped into at most `maxLines` lines of `width` (its line breaks
+// kept), the last one cut with an ellipsis when more would follow.
+QString elidedLines(const QString& text, int width, const QFont& font, int maxLines) {
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+  }
+  if (lines.size() > maxLines) {
+    QStringList restLines = lines.mid(maxLines - 1);
+    restLines.removeAll(QString());
+    const QString rest = restLines.join(QLatin1Char(' '));
+    lines = lines.mid(0, maxLines - 1);
+    // The ellipsis shows even when the rest would fit on the line.
+    lines.push_back(elided(rest + QStringLiteral("\u2026"), width, font));
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -64,6 +90,7 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget(scroll);
   content->setFixedWidth(width);
+  m_contentWidth = width;
   m_column = new QVBoxLayout(content);
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(theme::kSpacingSmall);
@@ -213,20 +240,22 @@ void GeneratorDialogFrame::addCommandPicker(const QList<LayoutCommandPtr>& comma
   box->setStyleSheet(QStringLiteral("#commandBox { background: %1; border-radius: 6px; }")
                          .arg(kCommandBoxFill.name(QColor::HexArgb)));
   auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(kCommandBoxInset, 8, kCommandBoxInset, 8);
   auto* templ = new QLabel(box);
   templ->setFont(QFont(QStringLiteral("monospace"), theme::kBodySmall));
-  templ->setWordWrap(true);
+  templ->setWordWrap(false);  // elidedLines breaks the lines itself
   auto* targetLine = new QLabel(box);
   targetLine->setFont(theme::font(theme::kBodySmall));
   v->addWidget(templ);
   v->addWidget(targetLine);
   box->hide();
   column()->addWidget(box);
-  connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [=](int index) {
+  connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [=, this](int index) {
     *target = index >= 1 && index <= commands.size() ? commands[index - 1] : nullptr;
     box->setVisible(*target != nullptr);
     if (*target) {
-      templ->setText(elided(commandTemplateLine(**target), 560, templ->font()));
+      // The box's own margins on both sides.
+      templ->setText(elidedLines(commandTemplateLine(**target), m_contentWidth - 2 * kCommandBoxInset, templ->font(), 2));
       targetLine->setText(commandTargetLine(**target));
     }
   });

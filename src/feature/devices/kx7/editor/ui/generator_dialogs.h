@@ -66,6 +66,7 @@ class GeneratorDialogFrame : public QDialog {
 
  private:
   QVBoxLayout* m_column;
+  int m_contentWidth = 0;
   QPushButton* m_cancel;
   QPushButton* m_confirm;
   QMap<QString, QLineEdit*> m_fields;
