@@ -172,4 +172,19 @@ inline constexpr ushort kIconSignalWifiStatusbarConnectedNoInternet4 = 0xf066;  
 inline constexpr ushort kIconVisibility = 0xe8f4;                                // visibility (an open eye)
 inline constexpr ushort kIconVisibilityOff = 0xe8f5;                             // visibility_off (a crossed eye)
 
+// The layout editor's palette and the stream previews.
+inline constexpr ushort kIconTextFields = 0xe262;      // text_fields
+inline constexpr ushort kIconSmartButton = 0xf1c1;     // smart_button
+inline constexpr ushort kIconViewDay = 0xe8ed;         // view_day
+inline constexpr ushort kIconVideocam = 0xe04b;        // videocam
+inline constexpr ushort kIconVideocamOff = 0xe04c;     // videocam_off
+inline constexpr ushort kIconViewList = 0xe8ef;        // view_list
+inline constexpr ushort kIconInventory2 = 0xe1a1;      // inventory_2 (a box)
+inline constexpr ushort kIconControlCamera = 0xe074;   // control_camera (a four-way pad)
+inline constexpr ushort kIconGamepad = 0xe30f;         // gamepad
+inline constexpr ushort kIconPin = 0xf045;             // pin (a masked-code box)
+inline constexpr ushort kIconGrid3x3 = 0xf015;         // grid_3x3
+inline constexpr ushort kIconRoute = 0xeacd;           // route
+inline constexpr ushort kIconBook = 0xe865;            // book
+
 }  // namespace brelo

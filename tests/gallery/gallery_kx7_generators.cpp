@@ -24,7 +24,9 @@ QList<LayoutCommandPtr> sampleCommands() {
   http->name = QStringLiteral("Recall preset");
   http->protocol = Protocol::http;
   http->httpMethod = HttpMethod::post;
-  http->httpAdvancedRequest = QStringLiteral("POST /api/preset/{{index}}");
+  http->httpAdvancedRequest = QStringLiteral(
+      "POST /api/preset/{{index}} HTTP/1.1\nContent-Type: application/json\n\n{\"recall\": {{index}}, \"fade\": 2, "
+      "\"zones\": [\"hall\", \"stage\", \"lobby\", \"foyer\", \"bar\", \"terrace\"]}");
   return {tcp, http};
 }
 
@@ -53,7 +55,12 @@ const Registrar toggleGrid({QStringLiteral("kx7_button_grid_dialog_cycle"), QSiz
                             {}});
 
 const Registrar buttonRow({QStringLiteral("kx7_button_row_dialog"), QSize(560, 640),
-                           [] { return new ButtonRowDialog(sampleCommands(), RowGridCellControlType::button); },
+                           [] {
+                             // A long request: its preview keeps to two lines.
+                             auto* d = new ButtonRowDialog(sampleCommands(), RowGridCellControlType::button);
+                             d->combo(QStringLiteral("command"))->setCurrentIndex(2);
+                             return d;
+                           },
                            {}});
 
 const Registrar matrix({QStringLiteral("kx7_matrix_preset_dialog"), QSize(480, 640),

@@ -38,8 +38,9 @@ Json livingRoom() {
 // Keeps the sample's layout, device and edit flag alive as long as the page.
 class PageHolder : public QObject {
  public:
-  explicit PageHolder(bool editing, bool beyondBounds = false) {
+  explicit PageHolder(bool editing, bool beyondBounds = false, bool blank = false) {
     Json doc = livingRoom();
+    if (blank) doc["pages"][0]["components"] = Json::array();
     if (beyondBounds) {
       // As stored by an outside writer: read (and bounded) as the page reads it.
       doc["pages"][0]["canvasHeight"] = 1e9;
@@ -58,8 +59,8 @@ class PageHolder : public QObject {
   GlobalEditModeController edit;
 };
 
-QWidget* layoutPage(bool editing, bool beyondBounds = false) {
-  auto* holder = new PageHolder(editing, beyondBounds);
+QWidget* layoutPage(bool editing, bool beyondBounds = false, bool blank = false) {
+  auto* holder = new PageHolder(editing, beyondBounds, blank);
   LayoutPageArgs args;
   args.device = holder->device;
   args.pageId = QStringLiteral("p1");
@@ -83,6 +84,9 @@ bool editAligned(QWidget* w) {
 
 const Registrar runSample({QStringLiteral("kx7_layout_page_run"), QSize(1100, 640), [] { return layoutPage(false); },
                            {}});
+// A page without components outside edit mode: the blank notice.
+const Registrar blankSample({QStringLiteral("kx7_layout_page_blank"), QSize(600, 300),
+                             [] { return layoutPage(false, false, true); }, {}});
 const Registrar editSample({QStringLiteral("kx7_layout_page_edit"), QSize(1200, 700), [] { return layoutPage(true); },
                             editAligned});
 const Registrar boundedSample({QStringLiteral("kx7_layout_page_edit_bounded"), QSize(1200, 700),

@@ -4,6 +4,7 @@
 // of the device panel over a page (a device it cannot show, a failed login).
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include "common/login_switch.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
+#include "feature/devices/kx305/ui/previews.h"
 #include "feature/devices/kx7/device_panel/device_panel_host.h"
 #include "feature/devices/kx7/device_panel/ui/device_panel_host_scope.h"
 #include "feature/devices/kx7/device_panel/ui/device_panel_overlay.h"
@@ -145,19 +147,21 @@ const Registrar unsupportedPanel({QStringLiteral("kx7_device_panel_unsupported")
 const Registrar failedPanel({QStringLiteral("kx7_device_panel_error"), QSize(920, 480),
                              [] { return new PanelSample(false); }, panelSettled});
 
-// Stream previews whose player failed to open and retries, and one still
-// connecting.
+// Stream previews whose player failed to open and retries, one still
+// connecting, and one whose video engine cannot start (the terminal look).
 struct StreamStatesSample : QGraphicsView {
   StreamStatesSample() {
     setScene(&scene);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(Qt::black);
-    scene.setSceneRect(0, 0, 700, 220);
+    scene.setSceneRect(0, 0, 1040, 220);
     auto env = std::make_shared<ControlEnvironment>();
     failing->script.openError = QStringLiteral("connection refused");
     waiting->script.openDelay = std::chrono::minutes(10);
     add(env, QStringLiteral("hall"), 20, failing);
     add(env, QStringLiteral("stage"), 360, waiting);
+    engineless->script.failCreate = true;
+    add(env, QStringLiteral("lobby"), 700, engineless);
   }
   void add(const ControlEnvironmentPtr& env, const QString& id, double x,
            const std::shared_ptr<stream_test::FakeMediaLog>& log) {
@@ -177,6 +181,7 @@ struct StreamStatesSample : QGraphicsView {
     for (LayoutRTSP* item : items) {
       if (!item->switcher() || !item->switcher()->livePlayer()) return false;
     }
+    if (!items[2]->switcher()->showsStatusChrome() || !items[2]->switcher()->chromeIsTerminal()) return false;
     // The failed one retries under its status line; the other still connects.
     return !failing->openedUrls.isEmpty() && items[0]->switcher()->showsStatusChrome() &&
            items[0]->switcher()->chromeText() != QString::fromUtf8(stream_text::kConnecting) &&
@@ -185,12 +190,46 @@ struct StreamStatesSample : QGraphicsView {
   QGraphicsScene scene;
   std::shared_ptr<stream_test::FakeMediaLog> failing = std::make_shared<stream_test::FakeMediaLog>();
   std::shared_ptr<stream_test::FakeMediaLog> waiting = std::make_shared<stream_test::FakeMediaLog>();
-  std::vector<LayoutRTSP*> items;
+  std::shared_ptr<stream_test::FakeMediaLog> engineless = std::make_shared<stream_test::FakeMediaLog>();
+  QList<LayoutRTSP*> items;
 };
 
-const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(700, 220),
+const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(1040, 220),
                               [] { return new StreamStatesSample; },
                               [](QWidget* w) { return static_cast<StreamStatesSample*>(w)->settled(); }});
+
+// The player's own chrome, as the matrix routing page shows a stream: one
+// whose video engine cannot start (the error view) and one still opening
+// (the waiting overlay).
+struct PlayerStatesSample : QWidget {
+  PlayerStatesSample() {
+    auto* row = new QHBoxLayout(this);
+    broken->script.failCreate = true;
+    slow->script.openDelay = std::chrono::minutes(10);
+    for (const auto& [log, name] : {std::pair{broken, "broken"}, std::pair{slow, "slow"}}) {
+      kx305::previewPlayerDeps().backendFactory = stream_test::fakeFactory(log);
+      auto* view = new kx305::StreamView(QStringLiteral("rtsp://127.0.0.1:8554/") + QLatin1String(name),
+                                  QLatin1String(name), this);
+      view->setFixedSize(320, 180);
+      row->addWidget(view);
+      views.push_back(view);
+    }
+    kx305::previewPlayerDeps() = {};
+  }
+  bool settled() const {
+    const StreamPreviewView error = views[0]->player()->view();
+    const StreamPreviewView waiting = views[1]->player()->view();
+    return error.mode == StreamPreviewView::Mode::error &&
+           (waiting.mode == StreamPreviewView::Mode::waiting || waiting.overlay);
+  }
+  std::shared_ptr<stream_test::FakeMediaLog> broken = std::make_shared<stream_test::FakeMediaLog>();
+  std::shared_ptr<stream_test::FakeMediaLog> slow = std::make_shared<stream_test::FakeMediaLog>();
+  std::vector<kx305::StreamView*> views;
+};
+
+const Registrar playerStates({QStringLiteral("stream_preview_player_states"), QSize(700, 220),
+                              [] { return new PlayerStatesSample; },
+                              [](QWidget* w) { return static_cast<PlayerStatesSample*>(w)->settled(); }});
 
 // Edit-mode placeholders at one to one: with and without a URL, in the
 // sizes whose message does not fit whole (150 x 110, 100 x 100).

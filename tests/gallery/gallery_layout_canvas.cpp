@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/components/ui/control_menu_popup.h"
 #include "feature/devices/kx7/components/ui/layout_dropdown_item.h"
+#include "feature/devices/kx7/editor/component_presets.h"
 #include "feature/devices/kx7/editor/edit_mode_controller.h"
 #include "feature/devices/kx7/editor/layout_clipboard.h"
 #include "feature/devices/kx7/editor/layout_editor_toast.h"
@@ -71,10 +72,53 @@ Json controlsRoom() {
     ]},{"id":"p2","name":"Audio","components":[]}]})");
 }
 
+// Components that get no control of their own: an unreadable one, a radio
+// group without options and a type name the app does not know.
+Json noticesRoom() {
+  return Json::parse(R"({"version":"1.0.0","name":"Notices","canvasWidth":900,"canvasHeight":200,
+    "variables":[{"id":"mode","name":"Mode","type":"string","value":"Video"}],
+    "pages":[{"id":"p1","name":"Main","canvasWidth":900,"canvasHeight":200,"components":[
+      {"type":"placeholder","id":"bad","x":40,"y":40,"width":200,"height":60,"placeholderOriginalType":"image"},
+      {"type":"placeholder","id":"bad2","x":260,"y":40,"width":200,"height":60},
+      {"type":"radioGroup","id":"empty","x":480,"y":40,"width":200,"height":60,"options":[],
+       "variableId":"mode"}
+    ]}]})");
+}
+
+class OddTypeComponent : public UIComponent {
+ public:
+  OddTypeComponent() : UIComponent(QStringLiteral("Button"), QStringLiteral("caps"), 700, 40, 180, 60) {}
+  Json toJson() const override { return Json::object(); }
+};
+
+// The ready-made presets side by side, as the palette places them.
+void addPresets(LayoutModel& model) {
+  int n = 0;
+  const PresetIdGenerator ids = [&n] { return QStringLiteral("preset_%1").arg(++n); };
+  const struct {
+    ComponentPresetResult (*build)(const PresetIdGenerator&);
+    double x, y;
+  } presets[] = {{&buildDpad5, 20, 20},     {&buildDpad4, 200, 20},  {&buildNumpad12, 380, 20},
+                 {&buildNumpad10, 560, 20}, {&buildTransport, 20, 260}, {&buildVolume, 320, 260}};
+  for (const auto& p : presets) {
+    for (const ComponentPtr& c : p.build(ids).components) {
+      c->x += p.x;
+      c->y += p.y;
+      model.pages->first()->components.append(c);
+    }
+  }
+}
+
 struct PageSample : QWidget {
-  explicit PageSample(bool editMode, bool withSelection = false, bool otherControls = false) {
-    model = std::shared_ptr<LayoutModel>(
-        LayoutModel::fromJson(otherControls ? controlsRoom() : meetingRoom()).release());
+  explicit PageSample(bool editMode, bool withSelection = false, bool otherControls = false, bool notices = false,
+                      bool presets = false) {
+    model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(notices || presets ? noticesRoom()
+                                                               : otherControls    ? controlsRoom()
+                                                                                  : meetingRoom())
+                                             .release());
+    if (presets) model->pages->first()->components.clear();
+    if (presets) addPresets(*model);
+    if (notices) model->pages->first()->components.append(std::make_shared<OddTypeComponent>());
     auto env = ControlEnvironment::forLayout(model);
     env->isEditMode = editMode;
     env->variableManager = std::make_shared<VariableManager>();
@@ -112,6 +156,10 @@ struct PageSample : QWidget {
 };
 
 const Registrar runPage({QStringLiteral("layout_page_run"), QSize(960, 620), [] { return new PageSample(false); }, {}});
+const Registrar runNotices({QStringLiteral("layout_page_run_notices"), QSize(960, 200),
+                            [] { return new PageSample(false, false, false, true); }, {}});
+const Registrar runPresets({QStringLiteral("layout_page_run_presets"), QSize(760, 420),
+                            [] { return new PageSample(false, false, false, false, true); }, {}});
 const Registrar runControls({QStringLiteral("layout_page_run_controls"), QSize(960, 400),
                              [] { return new PageSample(false, false, true); }, {}});
 // The labelled dropdown's value menu, opened by a tap on the control.

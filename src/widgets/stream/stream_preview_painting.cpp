@@ -7,9 +7,10 @@
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
 
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -58,48 +59,15 @@ void paintFittedFrame(QPainter& painter, const QRectF& box, const QImage& image,
 }
 
 void paintStreamIcon(QPainter& painter, const QRectF& rect, StreamIcon icon, QColor color) {
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  const double s = std::min(rect.width(), rect.height());
-  const QPointF c = rect.center();
-  const double u = s / 24.0;  // drawn on a 24-unit grid
-  const auto at = [&](double x, double y) { return QPointF(c.x() + (x - 12) * u, c.y() + (y - 12) * u); };
-  QPen pen(color, 2 * u);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
+  ushort glyph = kIconVideocam;
   switch (icon) {
-    case StreamIcon::camera:
-    case StreamIcon::cameraOff: {
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRoundedRect(QRectF(at(3, 7), at(15, 17)), 1.5 * u, 1.5 * u);
-      QPainterPath lens;
-      lens.moveTo(at(15, 10.5));
-      lens.lineTo(at(21, 7.5));
-      lens.lineTo(at(21, 16.5));
-      lens.lineTo(at(15, 13.5));
-      painter.drawPath(lens);
-      if (icon == StreamIcon::cameraOff) painter.drawLine(at(3, 3), at(21, 21));
-      break;
-    }
-    case StreamIcon::errorOutline: {
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      painter.drawEllipse(QRectF(at(3, 3), at(21, 21)));
-      painter.drawLine(at(12, 7.5), at(12, 13));
-      painter.setBrush(color);
-      painter.setPen(Qt::NoPen);
-      painter.drawEllipse(at(12, 16.5), 1.2 * u, 1.2 * u);
-      break;
-    }
-    case StreamIcon::more: {
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      for (double x : {6.0, 12.0, 18.0}) painter.drawEllipse(at(x, 12), 2 * u, 2 * u);
-      break;
-    }
+    case StreamIcon::camera: glyph = kIconVideocam; break;
+    case StreamIcon::cameraOff: glyph = kIconVideocamOff; break;
+    case StreamIcon::errorOutline: glyph = kIconErrorOutline; break;
+    case StreamIcon::more: glyph = kIconMoreHoriz; break;
   }
-  painter.restore();
+  const int size = int(std::lround(std::min(rect.width(), rect.height())));
+  paintGlyph(painter, glyph, rect, size, color);
 }
 
 double pulseOpacityAt(double cycle) {

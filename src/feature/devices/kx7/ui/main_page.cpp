@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -38,7 +37,7 @@
 #include "feature/devices/kx7/ui/variables_page.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
-#include "widgets/icons.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
@@ -66,76 +65,24 @@ constexpr char kNoticeClose[] = "Close";
 
 enum class Icon { lock, edit, save, menu, warning, close, route, book, tree, dataObject };
 
-QIcon mainPageIcon(Icon icon, const QColor& colour) {
-  // Braces typed in the text font read as brackets at this size: the icon font draws them.
-  if (icon == Icon::dataObject) return glyphIcon(0xead3 /* data_object */, colour, kAppBarIconSize);
-  QPixmap pixmap(kAppBarIconSize * 2, kAppBarIconSize * 2);
-  pixmap.setDevicePixelRatio(2.0);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
+ushort mainPageGlyph(Icon icon) {
   switch (icon) {
-    case Icon::lock:
-      p.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
-      p.drawArc(QRectF(8, 4, 8, 12), 0, 180 * 16);
-      p.drawLine(QPointF(8, 10), QPointF(8, 11));
-      p.drawLine(QPointF(16, 10), QPointF(16, 11));
-      break;
-    case Icon::edit: {
-      p.drawLine(QPointF(5, 19), QPointF(17, 7));
-      p.drawLine(QPointF(7, 21), QPointF(19, 9));
-      p.drawLine(QPointF(17, 7), QPointF(19, 9));
-      p.drawLine(QPointF(5, 19), QPointF(4, 22));
-      p.drawLine(QPointF(4, 22), QPointF(7, 21));
-      break;
-    }
-    case Icon::save:
-      p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
-      p.drawRect(QRectF(8, 4, 8, 5));
-      p.drawEllipse(QPointF(12, 15), 2.5, 2.5);
-      break;
-    case Icon::menu:
-      p.setBrush(colour);
-      for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(12, 6 + i * 6), 1.5, 1.5);
-      break;
-    case Icon::warning:
-      icons::paintWarning(p);
-      break;
-    case Icon::close:
-      p.drawLine(QPointF(6, 6), QPointF(18, 18));
-      p.drawLine(QPointF(18, 6), QPointF(6, 18));
-      break;
-    case Icon::route: {
-      p.drawEllipse(QPointF(6, 18), 2.5, 2.5);
-      p.drawEllipse(QPointF(18, 6), 2.5, 2.5);
-      QPainterPath path;
-      path.moveTo(8, 17);
-      path.cubicTo(20, 17, 4, 7, 16, 7);
-      p.drawPath(path);
-      break;
-    }
-    case Icon::book:
-      p.drawRoundedRect(QRectF(5, 3, 14, 18), 1.5, 1.5);
-      p.drawLine(QPointF(9, 3), QPointF(9, 21));
-      p.drawLine(QPointF(12, 8), QPointF(16, 8));
-      break;
-    case Icon::tree:
-      p.drawRect(QRectF(9, 3, 6, 5));
-      p.drawRect(QRectF(3, 16, 6, 5));
-      p.drawRect(QRectF(15, 16, 6, 5));
-      p.drawLine(QPointF(12, 8), QPointF(12, 12));
-      p.drawLine(QPointF(6, 12), QPointF(18, 12));
-      p.drawLine(QPointF(6, 12), QPointF(6, 16));
-      p.drawLine(QPointF(18, 12), QPointF(18, 16));
-      break;
-    case Icon::dataObject:
-      break;
+    case Icon::lock: return kIconLock;
+    case Icon::edit: return kIconEdit;
+    case Icon::save: return kIconSave;
+    case Icon::menu: return kIconMoreVert;
+    case Icon::warning: return kIconWarning;
+    case Icon::close: return kIconClose;
+    case Icon::route: return kIconRoute;
+    case Icon::book: return kIconBook;
+    case Icon::tree: return kIconAccountTree;
+    case Icon::dataObject: return kIconDataObject;
   }
-  p.end();
-  return QIcon(pixmap);
+  return kIconMoreVert;
+}
+
+QIcon mainPageIcon(Icon icon, const QColor& colour) {
+  return glyphIcon(mainPageGlyph(icon), colour, kAppBarIconSize);
 }
 
 QToolButton* appBarButton(Icon icon, const QColor& colour, const QString& tooltip, QWidget* parent) {
@@ -275,6 +222,8 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_bannerText->setObjectName(QStringLiteral("recoveryBannerText"));
   m_bannerText->setFont(theme::font(theme::kBodyMedium));
   m_bannerText->setWordWrap(true);
+  // The application's style sheet colours labels white over any palette.
+  m_bannerText->setStyleSheet(QStringLiteral("color: %1;").arg(kOnAmber.name()));
   auto* review = new QPushButton(pageText(main_page_texts::kBannerReview), m_banner);
   review->setObjectName(QStringLiteral("recoveryBannerReview"));
   review->setFlat(true);

@@ -1,18 +1,20 @@
 #include "feature/devices/kx7/editor/ui/component_palette_view.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "feature/devices/kx7/editor/canvas_drop_pointer.h"
+#include "widgets/dialog_surface.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -108,156 +110,38 @@ QWidget* divider(QWidget* parent) {
 
 // ---- icons ----
 
-void paintPaletteIcon(QPainter& p, const QRectF& rect, PaletteIcon icon, const QColor& colour) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const double s = std::min(rect.width(), rect.height());
-  const QRectF r(rect.center().x() - s / 2, rect.center().y() - s / 2, s, s);
-  const double u = s / 24.0;  // drawn on a 24-unit grid
-  const auto at = [&](double x, double y) { return QPointF(r.left() + x * u, r.top() + y * u); };
-  const auto box = [&](double x, double y, double w, double h) { return QRectF(at(x, y), QSizeF(w * u, h * u)); };
-  QPen pen(colour, 2 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
+ushort paletteIconGlyph(PaletteIcon icon) {
   switch (icon) {
-    case PaletteIcon::radioButtonChecked:
-      p.drawEllipse(box(3, 3, 18, 18));
-      p.setBrush(colour);
-      p.drawEllipse(box(8, 8, 8, 8));
-      break;
-    case PaletteIcon::textFields:
-      p.drawLine(at(3, 5), at(15, 5));
-      p.drawLine(at(9, 5), at(9, 19));
-      p.drawLine(at(13, 11), at(21, 11));
-      p.drawLine(at(17, 11), at(17, 19));
-      break;
-    case PaletteIcon::arrowDropDown: {
-      p.setBrush(colour);
-      p.setPen(Qt::NoPen);
-      QPolygonF tri{at(6, 9), at(18, 9), at(12, 16)};
-      p.drawPolygon(tri);
-      break;
-    }
-    case PaletteIcon::tune:
-      for (int i = 0; i < 3; ++i) {
-        const double y = 6 + i * 6;
-        p.drawLine(at(3, y), at(21, y));
-        const double knob = i == 1 ? 15 : 8;
-        p.setBrush(colour);
-        p.drawEllipse(at(knob, y), 2 * u, 2 * u);
-        p.setBrush(Qt::NoBrush);
-      }
-      break;
-    case PaletteIcon::smartButton:
-      p.drawRoundedRect(box(2, 7, 20, 10), 3 * u, 3 * u);
-      p.setBrush(colour);
-      p.drawEllipse(at(16, 12), 2 * u, 2 * u);
-      break;
-    case PaletteIcon::viewDay:
-      p.drawLine(at(3, 4), at(21, 4));
-      p.drawRect(box(3, 8, 18, 8));
-      p.drawLine(at(3, 20), at(21, 20));
-      break;
-    case PaletteIcon::image: {
-      p.drawRoundedRect(box(3, 3, 18, 18), 2 * u, 2 * u);
-      QPolygonF hills{at(5, 18), at(10, 11), at(14, 15), at(16, 13), at(19, 18)};
-      p.drawPolyline(hills);
-      break;
-    }
-    case PaletteIcon::videocam: {
-      p.drawRoundedRect(box(2, 6, 13, 12), 2 * u, 2 * u);
-      QPolygonF lens{at(15, 10), at(22, 6), at(22, 18), at(15, 14)};
-      p.drawPolygon(lens);
-      break;
-    }
-    case PaletteIcon::menu:
-      for (double y : {6.0, 12.0, 18.0}) p.drawLine(at(3, y), at(21, y));
-      break;
-    case PaletteIcon::openInNew:
-      p.drawPolyline(QPolygonF{at(11, 3), at(3, 3), at(3, 21), at(21, 21), at(21, 13)});
-      p.drawLine(at(14, 3), at(21, 3));
-      p.drawLine(at(21, 3), at(21, 10));
-      p.drawLine(at(21, 3), at(11, 13));
-      break;
-    case PaletteIcon::devices:
-      p.drawRect(box(2, 5, 14, 10));
-      p.drawLine(at(5, 19), at(13, 19));
-      p.drawRoundedRect(box(17, 8, 5, 11), u, u);
-      break;
-    case PaletteIcon::swapHoriz:
-      p.drawLine(at(3, 8), at(19, 8));
-      p.drawPolyline(QPolygonF{at(15, 4), at(19, 8), at(15, 12)});
-      p.drawLine(at(5, 16), at(21, 16));
-      p.drawPolyline(QPolygonF{at(9, 12), at(5, 16), at(9, 20)});
-      break;
-    case PaletteIcon::listView:
-      for (double y : {6.0, 12.0, 18.0}) {
-        p.drawLine(at(3, y), at(5, y));
-        p.drawLine(at(9, y), at(21, y));
-      }
-      break;
-    case PaletteIcon::gridOn:
-      p.drawRect(box(3, 3, 18, 18));
-      p.drawLine(at(9, 3), at(9, 21));
-      p.drawLine(at(15, 3), at(15, 21));
-      p.drawLine(at(3, 9), at(21, 9));
-      p.drawLine(at(3, 15), at(21, 15));
-      break;
-    case PaletteIcon::inventory:
-      p.drawRect(box(3, 8, 18, 13));
-      p.drawRect(box(2, 3, 20, 5));
-      p.drawLine(at(9, 12), at(15, 12));
-      break;
-    case PaletteIcon::controlPad:
-      // A cross of four arms around the centre.
-      p.drawPolygon(QPolygonF{at(9, 2), at(15, 2), at(15, 9), at(22, 9), at(22, 15), at(15, 15), at(15, 22),
-                              at(9, 22), at(9, 15), at(2, 15), at(2, 9), at(9, 9)});
-      break;
-    case PaletteIcon::gamePad:
-      p.drawRoundedRect(box(2, 7, 20, 11), 5 * u, 5 * u);
-      p.drawLine(at(5.5, 12.5), at(10.5, 12.5));
-      p.drawLine(at(8, 10), at(8, 15));
-      p.setBrush(colour);
-      p.drawEllipse(box(15, 10, 2, 2));
-      p.drawEllipse(box(18, 13, 2, 2));
-      break;
-    case PaletteIcon::dialPad:
-      p.setBrush(colour);
-      for (double y : {3.0, 9.0, 15.0})
-        for (double x : {4.0, 11.0, 18.0}) p.drawEllipse(box(x, y, 3, 3));
-      p.drawEllipse(box(11, 20, 3, 3));
-      break;
-    case PaletteIcon::codeBox:
-      p.drawRoundedRect(box(2, 6, 20, 12), 2 * u, 2 * u);
-      p.setBrush(colour);
-      for (double x : {6.0, 11.0, 16.0}) p.drawEllipse(box(x, 11, 2, 2));
-      break;
-    case PaletteIcon::fastForward:
-      p.setBrush(colour);
-      p.drawPolygon(QPolygonF{at(3, 6), at(12, 12), at(3, 18)});
-      p.drawPolygon(QPolygonF{at(12, 6), at(21, 12), at(12, 18)});
-      break;
-    case PaletteIcon::volumeUp:
-      p.setBrush(colour);
-      p.drawPolygon(QPolygonF{at(3, 9), at(7, 9), at(12, 4), at(12, 20), at(7, 15), at(3, 15)});
-      p.setBrush(Qt::NoBrush);
-      p.drawArc(box(10, 8, 6, 8), -60 * 16, 120 * 16);
-      p.drawArc(box(10, 4, 11, 16), -60 * 16, 120 * 16);
-      break;
-    case PaletteIcon::grid3x3:
-      p.drawLine(at(9, 3), at(9, 21));
-      p.drawLine(at(15, 3), at(15, 21));
-      p.drawLine(at(3, 9), at(21, 9));
-      p.drawLine(at(3, 15), at(21, 15));
-      break;
-    case PaletteIcon::television:
-      p.drawRoundedRect(box(2, 5, 20, 13), 2 * u, 2 * u);
-      p.drawLine(at(8, 21), at(16, 21));
-      p.drawLine(at(9, 2), at(12, 5));
-      p.drawLine(at(15, 2), at(12, 5));
-      break;
+    case PaletteIcon::radioButtonChecked: return kIconRadioButtonChecked;
+    case PaletteIcon::textFields: return kIconTextFields;
+    case PaletteIcon::arrowDropDown: return kIconArrowDropDown;
+    case PaletteIcon::tune: return kIconTune;
+    case PaletteIcon::smartButton: return kIconSmartButton;
+    case PaletteIcon::viewDay: return kIconViewDay;
+    case PaletteIcon::image: return kIconImage;
+    case PaletteIcon::videocam: return kIconVideocam;
+    case PaletteIcon::menu: return kIconMenu;
+    case PaletteIcon::openInNew: return kIconOpenInNew;
+    case PaletteIcon::devices: return kIconDevices;
+    case PaletteIcon::swapHoriz: return kIconSwapHoriz;
+    case PaletteIcon::listView: return kIconViewList;
+    case PaletteIcon::gridOn: return kIconGridOn;
+    case PaletteIcon::inventory: return kIconInventory2;
+    case PaletteIcon::controlPad: return kIconControlCamera;
+    case PaletteIcon::gamePad: return kIconGamepad;
+    case PaletteIcon::dialPad: return kIconDialpad;
+    case PaletteIcon::codeBox: return kIconPin;
+    case PaletteIcon::fastForward: return kIconFastForward;
+    case PaletteIcon::volumeUp: return kIconVolumeUp;
+    case PaletteIcon::grid3x3: return kIconGrid3x3;
+    case PaletteIcon::television: return kIconTv;
   }
-  p.restore();
+  return kIconRadioButtonChecked;
+}
+
+void paintPaletteIcon(QPainter& p, const QRectF& rect, PaletteIcon icon, const QColor& colour) {
+  const int size = int(std::lround(std::min(rect.width(), rect.height())));
+  paintGlyph(p, paletteIconGlyph(icon), rect, size, colour);
 }
 
 // ---- entries ----
@@ -397,10 +281,7 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
   setWidgetResizable(true);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The side panel's colour shows through.
-  viewport()->setAutoFillBackground(false);
   auto* content = new QWidget(this);
-  content->setAutoFillBackground(false);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(8, 8, 8, 8);
   column->setSpacing(6);
@@ -463,6 +344,8 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
   column->addWidget(section);
   column->addStretch(1);
   setWidget(content);
+  // The side panel's colour shows through (setWidget turned the page's fill on).
+  onDialogSurface(this);
   setPresetsExpanded(false);
 }
 

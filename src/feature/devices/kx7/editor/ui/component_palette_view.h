@@ -32,6 +32,7 @@ class PaletteEntryWidget : public QWidget {
   void setDropPlacement(std::function<ComponentPtr()> standIn, std::function<void(const QPointF&)> placeAt);
 
   const QString& label() const { return m_label; }
+  PaletteIcon icon() const { return m_icon; }
   bool isDragging() const { return m_drag && m_drag->isDragging(); }
   // Vertical moves scroll the list instead of dragging.
   void setVerticalScroll(std::function<void(double dy)> scrollBy) { m_scrollBy = std::move(scrollBy); }
@@ -80,7 +81,9 @@ class ComponentPaletteView : public QScrollArea {
   QWidget* m_presetsHeader = nullptr;
 };
 
-// Paints one palette icon (white line art) into `rect`.
+// The icon font's glyph for a palette icon.
+ushort paletteIconGlyph(PaletteIcon icon);
+// Paints one palette icon (its glyph) centred in `rect`.
 void paintPaletteIcon(class QPainter& painter, const QRectF& rect, PaletteIcon icon, const QColor& colour);
 
 }  // namespace brelo::kx7

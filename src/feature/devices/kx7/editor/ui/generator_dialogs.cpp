@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/editor/ui/generator_dialogs.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -8,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,6 +20,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -25,8 +29,13 @@ namespace brelo::kx7 {
 
 namespace {
 
+constexpr int kMultilineMaxLines = 8;
+
 // The orange of the "no commands" notice.
 const QColor kNoticeOrange{0xFF, 0x98, 0x00};
+// The command preview's box: black at 26 % over the dialog.
+const QColor kCommandBoxFill{0x00, 0x00, 0x00, 0x42};
+constexpr int kCommandBoxInset = 12;
 
 void setTextColour(QWidget* w, const QColor& c) {
   QPalette p = w->palette();
@@ -37,6 +46,30 @@ void setTextColour(QWidget* w, const QColor& c) {
 
 QString elided(const QString& text, int width, const QFont& font) {
   return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
+// `text` wrapped into at most `maxLines` lines of `width` (its line breaks
+// kept), the last one cut with an ellipsis when more would follow.
+QString elidedLines(const QString& text, int width, const QFont& font, int maxLines) {
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+  }
+  if (lines.size() > maxLines) {
+    QStringList restLines = lines.mid(maxLines - 1);
+    restLines.removeAll(QString());
+    const QString rest = restLines.join(QLatin1Char(' '));
+    lines = lines.mid(0, maxLines - 1);
+    // The ellipsis shows even when the rest would fit on the line.
+    lines.push_back(elided(rest + QStringLiteral("\u2026"), width, font));
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -57,6 +90,7 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget(scroll);
   content->setFixedWidth(width);
+  m_contentWidth = width;
   m_column = new QVBoxLayout(content);
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(theme::kSpacingSmall);
@@ -93,19 +127,18 @@ QLabel* GeneratorDialogFrame::greyLine(const QString& text, QWidget* into) {
 }
 
 QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& label, const QString& help,
-                                          const QString& text, QWidget* into, QVBoxLayout* layout) {
+                                          const QString& text, QWidget* into, QVBoxLayout* layout,
+                                          theme::FieldStyle style) {
   QWidget* parent = into ? into : this;
   QVBoxLayout* target = layout ? layout : m_column;
   auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(key);
   edit->setAccessibleName(label);
-  // Fields under their own heading carry no caption of their own.
-  if (!label.isEmpty()) {
-    auto* caption = new QLabel(label, parent);
-    caption->setFont(theme::font(theme::kLabelMedium));
-    target->addWidget(caption);
-  }
-  target->addWidget(edit);
+  // The application's outlined field, its label floating on the outline;
+  // fields under their own heading carry no label of their own.
+  FieldFrame* frame = styledField(style, label, edit, parent);
+  m_frames.insert(key, frame);
+  target->addWidget(frame);
   if (!help.isEmpty()) target->addWidget(greyLine(help, parent));
   auto* error = new QLabel(parent);
   error->setFont(theme::font(theme::kBodySmall));
@@ -118,11 +151,11 @@ QLineEdit* GeneratorDialogFrame::addField(const QString& key, const QString& lab
 }
 
 QWidget* GeneratorDialogFrame::fieldBox(const QString& key, const QString& label, const QString& help,
-                                        const QString& text) {
+                                        const QString& text, theme::FieldStyle style) {
   auto* box = new QWidget(this);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
-  addField(key, label, help, text, box, v);
+  addField(key, label, help, text, box, v, style);
   return box;
 }
 
@@ -138,25 +171,27 @@ QWidget* GeneratorDialogFrame::pair(QWidget* left, QWidget* right) {
 
 QPlainTextEdit* GeneratorDialogFrame::addMultiline(const QString& key, const QString& label, const QString& text,
                                                    int lines) {
-  auto* caption = new QLabel(label, this);
-  caption->setFont(theme::font(theme::kLabelMedium));
   auto* edit = new QPlainTextEdit(text, this);
   edit->setObjectName(key);
+  edit->setAccessibleName(label);
+  // Two to eight lines show: the field grows with its text up to eight.
   const int line = QFontMetrics(edit->font()).lineSpacing();
-  edit->setFixedHeight(line * lines + 12);
-  m_column->addWidget(caption);
-  m_column->addWidget(edit);
+  const auto fit = [edit, line, lines] {
+    const int shown = std::clamp(int(edit->document()->blockCount()), lines, kMultilineMaxLines);
+    edit->setFixedHeight(line * shown + 4);
+  };
+  fit();
+  connect(edit, &QPlainTextEdit::textChanged, edit, fit);
+  m_column->addWidget(styledField(theme::FieldStyle::outlined, label, edit, this));
   m_multiline.insert(key, edit);
   return edit;
 }
 
 QComboBox* GeneratorDialogFrame::addCombo(const QString& key, const QString& label, const QString& help) {
-  auto* caption = new QLabel(label, this);
-  caption->setFont(theme::font(theme::kLabelMedium));
   auto* combo = new QComboBox(this);
   combo->setObjectName(key);
-  m_column->addWidget(caption);
-  m_column->addWidget(combo);
+  combo->setAccessibleName(label);
+  m_column->addWidget(styledField(theme::FieldStyle::outlined, label, combo, this));
   if (!help.isEmpty()) greyLine(help);
   m_combos.insert(key, combo);
   return combo;
@@ -176,6 +211,7 @@ void GeneratorDialogFrame::showErrors(const QMap<QString, QString>& errors) {
     const QString message = errors.value(it.key());
     it.value()->setText(message);
     it.value()->setVisible(!message.isEmpty());
+    if (FieldFrame* frame = m_frames.value(it.key())) frame->setError(!message.isEmpty());
   }
 }
 
@@ -200,24 +236,26 @@ void GeneratorDialogFrame::addCommandPicker(const QList<LayoutCommandPtr>& comma
   auto* box = new QWidget(this);
   box->setObjectName(QStringLiteral("commandBox"));
   box->setAttribute(Qt::WA_StyledBackground);
-  // A light tint over the dialog's own surface, so the preview reads as a box.
+  // A dark box sunk into the dialog's surface.
   box->setStyleSheet(QStringLiteral("#commandBox { background: %1; border-radius: 6px; }")
-                         .arg(theme::withOpacity(theme::kOnSurface, 0.08).name(QColor::HexArgb)));
+                         .arg(kCommandBoxFill.name(QColor::HexArgb)));
   auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(kCommandBoxInset, 8, kCommandBoxInset, 8);
   auto* templ = new QLabel(box);
   templ->setFont(QFont(QStringLiteral("monospace"), theme::kBodySmall));
-  templ->setWordWrap(true);
+  templ->setWordWrap(false);  // elidedLines breaks the lines itself
   auto* targetLine = new QLabel(box);
   targetLine->setFont(theme::font(theme::kBodySmall));
   v->addWidget(templ);
   v->addWidget(targetLine);
   box->hide();
   column()->addWidget(box);
-  connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [=](int index) {
+  connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this, [=, this](int index) {
     *target = index >= 1 && index <= commands.size() ? commands[index - 1] : nullptr;
     box->setVisible(*target != nullptr);
     if (*target) {
-      templ->setText(elided(commandTemplateLine(**target), 560, templ->font()));
+      // The box's own margins on both sides.
+      templ->setText(elidedLines(commandTemplateLine(**target), m_contentWidth - 2 * kCommandBoxInset, templ->font(), 2));
       targetLine->setText(commandTargetLine(**target));
     }
   });
@@ -244,8 +282,8 @@ ButtonGridDialog::ButtonGridDialog(QList<LayoutCommandPtr> commands, RowGridCell
                    &m_form.selectedCommand);
   if (cycle) {
     heading(QStringLiteral("Toggle States"));
-    addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 3);
-    addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 3);
+    addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 2);
+    addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 2);
     QCheckBox* seed = addCheck(QStringLiteral("seed"), QStringLiteral("Seed all cycle edges with selected command"),
                                QStringLiteral("When off, edge commands start as None"));
     seed->setChecked(m_form.seedCycleEdges);
@@ -388,9 +426,9 @@ ButtonRowDialog::ButtonRowDialog(QList<LayoutCommandPtr> commands, RowGridCellCo
   if (cycle) {
     heading(QStringLiteral("Toggle States"));
     QPlainTextEdit* labels =
-        addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 3);
+        addMultiline(QStringLiteral("stateLabels"), QStringLiteral("State labels (one per line)"), m_form.stateLabelsText, 2);
     QPlainTextEdit* values =
-        addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 3);
+        addMultiline(QStringLiteral("stateValues"), QStringLiteral("State values (one per line)"), m_form.stateValuesText, 2);
     connect(labels, &QPlainTextEdit::textChanged, this, [this, labels] { m_form.stateLabelsText = labels->toPlainText(); });
     connect(values, &QPlainTextEdit::textChanged, this, [this, values] { m_form.stateValuesText = values->toPlainText(); });
     QCheckBox* seed = addCheck(QStringLiteral("seed"), QStringLiteral("Seed all cycle edges with selected command"),
@@ -432,8 +470,10 @@ MatrixPresetDialog::MatrixPresetDialog(QWidget* parent)
                            parent) {
   greyLine(QStringLiteral("Creates a grid of dropdown-with-label controls sharing the same option list (for "
                           "{{selectedValue}} in commands). Wire command and variables on the group afterward."));
-  pair(fieldBox(QStringLiteral("rows"), QStringLiteral("Rows"), {}, m_form.rowsText),
-       fieldBox(QStringLiteral("columns"), QStringLiteral("Columns"), {}, m_form.columnsText));
+  // Rows and columns in the dense form of the outline.
+  pair(fieldBox(QStringLiteral("rows"), QStringLiteral("Rows"), {}, m_form.rowsText, theme::FieldStyle::outlinedDense),
+       fieldBox(QStringLiteral("columns"), QStringLiteral("Columns"), {}, m_form.columnsText,
+                theme::FieldStyle::outlinedDense));
   pair(fieldBox(QStringLiteral("cellWidth"), QStringLiteral("Cell width"), {}, m_form.cellWidthText),
        fieldBox(QStringLiteral("cellHeight"), QStringLiteral("Cell height"), {}, m_form.cellHeightText));
   pair(fieldBox(QStringLiteral("horizontalGap"), QStringLiteral("Horizontal gap"), {}, m_form.horizontalGapText),
@@ -597,12 +637,11 @@ RowGridDialog::RowGridDialog(QList<LayoutCommandPtr> commands, bool isGrid, QLis
   auto* heading = new QLabel(QString::fromLatin1(generator_text::kComponentType), content);
   heading->setFont(theme::font(theme::kTitleSmall, true));
   c->addWidget(heading);
-  auto* caption = new QLabel(QString::fromLatin1(generator_text::kTypeOfComponent), content);
-  caption->setFont(theme::font(theme::kLabelMedium));
-  c->addWidget(caption);
   m_type = new QComboBox(content);
   for (const auto& [type, label] : RowGridTypeForm::entries()) m_type->addItem(label, int(type));
-  c->addWidget(m_type);
+  m_type->setAccessibleName(QString::fromLatin1(generator_text::kTypeOfComponent));
+  c->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(generator_text::kTypeOfComponent), m_type,
+                           content));
   m_hint = new QLabel(m_form.hint(), content);
   m_hint->setWordWrap(true);
   m_hint->setFont(theme::font(theme::kBodySmall));

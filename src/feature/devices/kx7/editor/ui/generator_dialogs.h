@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include "feature/devices/kx7/editor/generator_forms.h"
+#include "widgets/theme_looks.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+
+namespace brelo {
+class FieldFrame;
+}
 
 namespace brelo::kx7 {
 
@@ -45,13 +50,15 @@ class GeneratorDialogFrame : public QDialog {
   QLabel* greyLine(const QString& text, QWidget* into = nullptr);
   // A labelled single-line field with its help line and error line.
   QLineEdit* addField(const QString& key, const QString& label, const QString& help, const QString& text,
-                      QWidget* into = nullptr, QVBoxLayout* layout = nullptr);
+                      QWidget* into = nullptr, QVBoxLayout* layout = nullptr,
+                      theme::FieldStyle style = theme::FieldStyle::outlined);
   QPlainTextEdit* addMultiline(const QString& key, const QString& label, const QString& text, int lines);
   QComboBox* addCombo(const QString& key, const QString& label, const QString& help);
   QCheckBox* addCheck(const QString& key, const QString& label, const QString& subtitle);
   // Two widgets side by side.
   QWidget* pair(QWidget* left, QWidget* right);
-  QWidget* fieldBox(const QString& key, const QString& label, const QString& help, const QString& text);
+  QWidget* fieldBox(const QString& key, const QString& label, const QString& help, const QString& text,
+                    theme::FieldStyle style = theme::FieldStyle::outlined);
   void showErrors(const QMap<QString, QString>& errors);
   // The command picker with its "None" entry and the template/target box.
   void addCommandPicker(const QList<LayoutCommandPtr>& commands, const QString& help, const QString& noCommands,
@@ -59,6 +66,7 @@ class GeneratorDialogFrame : public QDialog {
 
  private:
   QVBoxLayout* m_column;
+  int m_contentWidth = 0;
   QPushButton* m_cancel;
   QPushButton* m_confirm;
   QMap<QString, QLineEdit*> m_fields;
@@ -66,6 +74,7 @@ class GeneratorDialogFrame : public QDialog {
   QMap<QString, QComboBox*> m_combos;
   QMap<QString, QCheckBox*> m_checks;
   QMap<QString, QLabel*> m_errors;
+  QMap<QString, FieldFrame*> m_frames;
 };
 
 class ButtonGridDialog : public GeneratorDialogFrame {

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -16,6 +18,9 @@ namespace {
 const QString kExpandPanel = QStringLiteral("Expand panel");
 const QString kCollapsePanel = QStringLiteral("Collapse panel");
 const char* const kSidebarProperty = "breloEditorSidebar";
+// The toggle's chevron: 20 pixels, white at 70 %.
+constexpr int kToggleGlyphSize = 20;
+const QColor kToggleColour{0xFF, 0xFF, 0xFF, 178};
 
 }  // namespace
 
@@ -52,7 +57,7 @@ LayoutEditorCollapsibleSidebar::LayoutEditorCollapsibleSidebar(Options options, 
   m_toggle = new QToolButton(this);
   m_toggle->setAutoRaise(true);
   m_toggle->setMinimumSize(32, 32);
-  m_toggle->setStyleSheet(QStringLiteral("QToolButton { color: rgba(255,255,255,178); font-size: 20px; }"));
+  m_toggle->setIconSize(QSize(kToggleGlyphSize, kToggleGlyphSize));
   connect(m_toggle, &QToolButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
   m_column->addWidget(m_header);
   if (m_options.child) {
@@ -72,7 +77,8 @@ void LayoutEditorCollapsibleSidebar::setCollapsed(bool collapsed) {
 void LayoutEditorCollapsibleSidebar::rebuild() {
   // The chevron points toward the panel's edge when expanded, away when collapsed.
   const bool pointLeft = m_options.dockedLeft != m_collapsed;
-  m_toggle->setText(pointLeft ? QStringLiteral("\u2039") : QStringLiteral("\u203A"));
+  m_toggleGlyph = pointLeft ? kIconChevronLeft : kIconChevronRight;
+  m_toggle->setIcon(glyphIcon(m_toggleGlyph, kToggleColour, kToggleGlyphSize));
   m_toggle->setToolTip(m_collapsed ? kExpandPanel : kCollapsePanel);
   while (m_headerRow->count()) m_headerRow->takeAt(0);
   const bool titled = m_collapsed || m_options.showHeader;

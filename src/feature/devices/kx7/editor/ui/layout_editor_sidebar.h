@@ -44,6 +44,8 @@ class LayoutEditorCollapsibleSidebar : public QWidget {
   bool isCollapsed() const { return m_collapsed; }
   void setCollapsed(bool collapsed);
   QToolButton* toggleButton() const { return m_toggle; }
+  // The icon font's chevron the toggle shows now.
+  ushort toggleGlyph() const { return m_toggleGlyph; }
   QWidget* content() const { return m_options.child; }
 
  protected:
@@ -54,6 +56,7 @@ class LayoutEditorCollapsibleSidebar : public QWidget {
 
   Options m_options;
   bool m_collapsed = false;
+  ushort m_toggleGlyph = 0;
   QWidget* m_header = nullptr;
   QLabel* m_title = nullptr;
   QToolButton* m_toggle = nullptr;

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "feature/devices/kx7/editor/ui/layout_editor_sidebar.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 namespace layout_editor_sidebar_test {
@@ -25,13 +26,15 @@ TEST(LayoutEditorSidebarTest, CollapsingShowsOnlyTheHeaderAndReportsEachRealChan
   EXPECT_FALSE(panel.isCollapsed());
   EXPECT_EQ(panel.width(), 200);
   EXPECT_EQ(panel.toggleButton()->toolTip(), "Collapse panel");
-  EXPECT_EQ(panel.toggleButton()->text(), QString(QChar(0x2039)));  // towards the left edge
+  // The icon font's chevron towards the left edge, no character of the text font.
+  EXPECT_EQ(panel.toggleGlyph(), kIconChevronLeft);
+  EXPECT_TRUE(panel.toggleButton()->text().isEmpty());
   QTest::mouseClick(panel.toggleButton(), Qt::LeftButton);
   EXPECT_TRUE(panel.isCollapsed());
   EXPECT_EQ(panel.height(), kSidebarHeaderHeight);
   EXPECT_FALSE(panel.content()->isVisible());
   EXPECT_EQ(panel.toggleButton()->toolTip(), "Expand panel");
-  EXPECT_EQ(panel.toggleButton()->text(), QString(QChar(0x203A)));
+  EXPECT_EQ(panel.toggleGlyph(), kIconChevronRight);
   panel.setCollapsed(true);  // no change: nothing reported
   EXPECT_EQ(reported, QList<bool>{true});
   QTest::mouseClick(panel.toggleButton(), Qt::LeftButton);
@@ -54,7 +57,7 @@ TEST(LayoutEditorSidebarTest, AHeaderlessPanelHandsItsButtonToTheContent) {
   QLabel stray(QStringLiteral("outside"));
   EXPECT_EQ(LayoutEditorSidebarScope::collapseButtonOf(&stray), nullptr);
   // Docked right, expanded: the chevron points right, towards the edge.
-  EXPECT_EQ(panel.toggleButton()->text(), QString(QChar(0x203A)));
+  EXPECT_EQ(panel.toggleGlyph(), kIconChevronRight);
 }
 
 }  // namespace

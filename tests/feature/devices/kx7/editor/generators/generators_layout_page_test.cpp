@@ -24,6 +24,7 @@
 #include "feature/devices/kx7/ui/layout_page_messages.h"
 #include "fakes/tcp_line_fake.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx7 {
 namespace generators_layout_page_test {
@@ -278,6 +279,17 @@ TEST_F(GeneratorsOnLayoutPage, TheMatrixPresetAsksFirstAndAnInvalidSizeKeepsTheD
   type(dialog->field(QStringLiteral("rows")), QStringLiteral("33"));
   QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
   EXPECT_EQ(dialog->errorText(QStringLiteral("rows")), QStringLiteral("Use 1–32"));
+  // Rows and columns are dense outlined fields, the rest the application's
+  // outlined ones, labelled on their outline; a refused one turns to the error colour.
+  const auto frameOf = [&](const char* key) {
+    return qobject_cast<FieldFrame*>(dialog->field(QString::fromLatin1(key))->parentWidget());
+  };
+  ASSERT_TRUE(frameOf("rows") && frameOf("cellWidth"));
+  EXPECT_EQ(frameOf("rows")->fieldStyle(), theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(frameOf("cellWidth")->fieldStyle(), theme::FieldStyle::outlined);
+  EXPECT_EQ(frameOf("rows")->label(), QStringLiteral("Rows"));
+  EXPECT_TRUE(frameOf("rows")->hasError());
+  EXPECT_FALSE(frameOf("cellWidth")->hasError());
   ASSERT_TRUE(dialog->isVisible());
   type(dialog->field(QStringLiteral("rows")), QStringLiteral("2"));
   type(dialog->field(QStringLiteral("columns")), QStringLiteral(" 3 "));

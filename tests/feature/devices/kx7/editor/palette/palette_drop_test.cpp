@@ -211,11 +211,24 @@ TEST_F(PaletteDropTest, AVerticalDragScrollsThePaletteAndATapDoesNothing) {
 
 TEST_F(PaletteDropTest, TheListAndItsPresetsSection) {
   QStringList labels;
-  for (auto* e : palette->widget()->findChildren<PaletteEntryWidget*>()) labels.push_back(e->label());
+  QList<ushort> glyphs;
+  for (auto* e : palette->widget()->findChildren<PaletteEntryWidget*>()) {
+    labels.push_back(e->label());
+    glyphs.push_back(paletteIconGlyph(e->icon()));
+  }
   EXPECT_EQ(labels.mid(0, 15),
             (QStringList{"Button", "Text", "Dropdown", "Dropdown Button", "Slider", "Cyclic toggle", "Toggle group",
                          "Image", "Stream preview", "Popup Menu", "Page Jump Button", "Device Panel Button",
                          "Page Jump Dropdown", "Row", "Grid"}));
+  // Each entry's icon is the icon font's glyph of that name (radio_button_checked,
+  // text_fields, arrow_drop_down twice, tune, smart_button, view_day, image,
+  // videocam, menu, open_in_new, devices, swap_horiz, view_list, grid_on); the
+  // kit entry shows a box (inventory_2).
+  EXPECT_EQ(glyphs.mid(0, 16), (QList<ushort>{0xe837, 0xe262, 0xe5c5, 0xe5c5, 0xe429, 0xf1c1, 0xe8ed, 0xe3f4, 0xe04b,
+                                              0xe5d2, 0xe89e, 0xe1b1, 0xe8d4, 0xe8ef, 0xe3ec, 0xe1a1}));
+  // The list leaves the side panel's colour showing: its page fills nothing.
+  EXPECT_FALSE(palette->widget()->autoFillBackground());
+  EXPECT_FALSE(palette->viewport()->autoFillBackground());
   EXPECT_EQ(palette->width(), kComponentPaletteWidth);
   auto* section = palette->widget()->findChild<QWidget*>(QStringLiteral("palette_presets_section"));
   ASSERT_NE(section, nullptr);
