@@ -125,4 +125,11 @@ inline constexpr ushort kIconWc = 0xe63d;                    // wc (a toilet sig
 inline constexpr ushort kIconWeekend = 0xe16b;               // weekend (a sofa)
 inline constexpr ushort kIconWindow = 0xf088;                // window
 
+// Add/edit and scanner glyphs.
+inline constexpr ushort kIconDeleteForever = 0xe92b;  // delete_forever
+inline constexpr ushort kIconDevices = 0xe1b1;        // devices
+inline constexpr ushort kIconRadar = 0xf04e;          // radar
+inline constexpr ushort kIconVisibility = 0xe8f4;     // visibility
+inline constexpr ushort kIconVisibilityOff = 0xe8f5;  // visibility_off
+
 }  // namespace brelo
