@@ -265,6 +265,8 @@ QString styleSheet() {
                       " border-bottom-right-radius: 0; }\n"
                       "QPushButton[chip=\"true\"][segment=\"last\"] { border-top-left-radius: 0;"
                       " border-bottom-left-radius: 0; border-left: none; }\n");
+  // A segment between two others in a row of more than two.
+  q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"middle\"] { border-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
   // Check boxes, radio buttons and sliders in primary.
   q += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 10px; }\n").arg(cssColour(s.onSurface));

@@ -37,6 +37,7 @@ class BarBalance : public QObject {
  public:
   BarBalance(QWidget* bar, QWidget* left, QWidget* right) : QObject(bar), m_left(left), m_right(right) {
     bar->installEventFilter(this);
+    balance();
   }
   void setRight(QWidget* right) {
     m_right = right;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -179,6 +180,7 @@ void VerifyStep::rebuild() {
   row->addWidget(main, 1);
 
   m_registry = nullptr;
+  m_builtSidePanelForm = sidePanelForm();
   if (AvWizardLayout::useWideSidePanel(this) && !c.job.registry.isEmpty()) {
     auto* divider = new QFrame(m_content);
     divider->setFrameShape(QFrame::VLine);
@@ -240,6 +242,18 @@ void VerifyStep::openFailed() {
 }
 
 // ---- Commit ----
+
+int VerifyStep::sidePanelForm() const {
+  if (!AvWizardLayout::useWideSidePanel(this)) return 0;
+  return AvWizardLayout::useEqualRunSplit(this) ? -1 : int(AvWizardLayout::sidePanelExtent(this));
+}
+
+// The registry panel follows the window: it comes, goes or changes width
+// when the window is resized across the layout rules.
+void VerifyStep::resizeEvent(QResizeEvent* event) {
+  RebuiltStep::resizeEvent(event);
+  if (m_controller && !m_controller->job.registry.isEmpty() && sidePanelForm() != m_builtSidePanelForm) scheduleRebuild();
+}
 
 CommitStep::CommitStep(AvBulkProvisionController* controller, QWidget* parent)
     : RebuiltStep("commitStep", controller, parent) {

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "widgets/icon_names.h"
+#include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 class QLabel;
 class QObject;
@@ -20,11 +22,11 @@ class AvBulkProvisionController;
 
 namespace pipeline_style {
 
-// Scheme roles the application theme does not carry.
-inline const QColor kOutline{0x93, 0x8F, 0x99};
-inline const QColor kOutlineVariant{0x49, 0x45, 0x4F};
-inline const QColor kSurfaceContainerHigh{0x2B, 0x29, 0x30};
-inline const QColor kSurfaceContainerHighest{0x36, 0x34, 0x3B};
+// The theme's outline and surface container roles, by the names the views use.
+inline const QColor kOutline = theme::kOutline;
+inline const QColor kOutlineVariant = theme::kOutlineVariant;
+inline const QColor kSurfaceContainerHigh = theme::kSurfaceContainerHigh;
+inline const QColor kSurfaceContainerHighest = theme::kSurfaceContainerHighest;
 
 // Material shades.
 inline const QColor kBlue{0x21, 0x96, 0xF3};
