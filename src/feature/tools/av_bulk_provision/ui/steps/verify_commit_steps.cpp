@@ -18,6 +18,8 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/theme_looks.h"
+#include "widgets/divider_line.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
@@ -182,16 +184,12 @@ void VerifyStep::rebuild() {
   m_registry = nullptr;
   m_builtSidePanelForm = sidePanelForm();
   if (AvWizardLayout::useWideSidePanel(this) && !c.job.registry.isEmpty()) {
-    auto* divider = new QFrame(m_content);
-    divider->setFrameShape(QFrame::VLine);
-    row->addWidget(divider);
+    row->addWidget(dividerLine(Qt::Vertical, theme::kOutlineVariant, m_content));
     auto* side = new QWidget(m_content);
     side->setObjectName(QStringLiteral("verifyRegistryPanel"));
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->addLayout(iconTitle(kGlyphList, provisionText(kRegistry), theme::kPrimary, side));
-    auto* line = new QFrame(side);
-    line->setFrameShape(QFrame::HLine);
-    sideColumn->addWidget(line);
+    sideColumn->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, side));
     QWidget* body = nullptr;
     if (!c.deviceJourneys().isEmpty()) {
       body = buildPipelinePanelBody(&c, false, side);

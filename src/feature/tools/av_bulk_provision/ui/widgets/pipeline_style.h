@@ -22,9 +22,17 @@ class AvBulkProvisionController;
 
 namespace pipeline_style {
 
-// The theme's outline and surface container roles, by the names the views use.
-inline const QColor kOutline = theme::kOutline;
-inline const QColor kOutlineVariant = theme::kOutlineVariant;
+// The theme's outline and surface container roles, by the names the views
+// use. The outlines are taken as they show on the surface, opaque, since the
+// views draw them at opacities of their own.
+inline QColor opaqueOnSurface(const QColor& c) {
+  const double a = c.alphaF();
+  const QColor& s = theme::kSurface;
+  return QColor::fromRgbF(float(c.redF() * a + s.redF() * (1 - a)), float(c.greenF() * a + s.greenF() * (1 - a)),
+                          float(c.blueF() * a + s.blueF() * (1 - a)));
+}
+inline const QColor kOutline = opaqueOnSurface(theme::kOutline);
+inline const QColor kOutlineVariant = opaqueOnSurface(theme::kOutlineVariant);
 inline const QColor kSurfaceContainerHigh = theme::kSurfaceContainerHigh;
 inline const QColor kSurfaceContainerHighest = theme::kSurfaceContainerHighest;
 
