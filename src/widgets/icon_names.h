@@ -131,5 +131,10 @@ inline constexpr ushort kIconDevices = 0xe1b1;        // devices
 inline constexpr ushort kIconRadar = 0xf04e;          // radar
 inline constexpr ushort kIconVisibility = 0xe8f4;     // visibility
 inline constexpr ushort kIconVisibilityOff = 0xe8f5;  // visibility_off
+inline constexpr ushort kIconArticle = 0xef42;            // article
+inline constexpr ushort kIconChromeReaderMode = 0xe86d;   // chrome_reader_mode
+inline constexpr ushort kIconDevicesOther = 0xe337;       // devices_other
+inline constexpr ushort kIconLink = 0xe157;               // link
+inline constexpr ushort kIconShare = 0xe80d;              // share
 
 }  // namespace brelo

@@ -183,10 +183,10 @@ QString styleSheet() {
   q += QStringLiteral("QToolBar QToolButton, QWidget#appBar QToolButton { color: %1; background: transparent;"
                       " border: none; padding: 6px; }\n")
            .arg(cssColour(bar.iconColor));
-  // The page bar the navigator draws is an app bar too: its Back and the
-  // page's own buttons stand on it without a frame.
-  q += QStringLiteral("QWidget#navigatorTopBar QToolButton { color: %1; background: transparent; border: none;"
-                      " padding: 4px 6px; }\n")
+  // The page bar the navigator draws and the home page's own bar are app
+  // bars too: their Back, logo and page buttons stand on them without a frame.
+  q += QStringLiteral("QWidget#navigatorTopBar QToolButton, QWidget#homeAppBar QToolButton { color: %1;"
+                      " background: transparent; border: none; padding: 4px 6px; }\n")
            .arg(cssColour(bar.iconColor));
   // Menus.
   q += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n")
