@@ -136,5 +136,7 @@ inline constexpr ushort kIconChromeReaderMode = 0xe86d;   // chrome_reader_mode
 inline constexpr ushort kIconDevicesOther = 0xe337;       // devices_other
 inline constexpr ushort kIconLink = 0xe157;               // link
 inline constexpr ushort kIconShare = 0xe80d;              // share
+inline constexpr ushort kIconSync = 0xe627;               // sync
+inline constexpr ushort kIconUploadFile = 0xe9fc;         // upload_file
 
 }  // namespace brelo
