@@ -137,6 +137,8 @@ inline constexpr ushort kIconDevicesOther = 0xe337;       // devices_other
 inline constexpr ushort kIconLink = 0xe157;               // link
 inline constexpr ushort kIconShare = 0xe80d;              // share
 inline constexpr ushort kIconSync = 0xe627;               // sync
+inline constexpr ushort kIconHelp = 0xe887;               // help
+inline constexpr ushort kIconSignalWifiConnectedNoInternet4 = 0xf064;  // signal_wifi_connected_no_internet_4
 inline constexpr ushort kIconUploadFile = 0xe9fc;         // upload_file
 
 }  // namespace brelo

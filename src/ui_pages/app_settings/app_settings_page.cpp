@@ -170,7 +170,7 @@ QWidget* AppSettingsPage::buildGate() {
   box->setMaximumWidth(360);
   auto* col = new QVBoxLayout(box);
   auto* lock = new QLabel(box);
-  lock->setPixmap(icons::lock(48, theme::kOnSurface));
+  lock->setPixmap(glyphIcon(kIconLock, theme::kOnSurface, 48).pixmap(48, 48));
   lock->setAlignment(Qt::AlignCenter);
   col->addWidget(lock);
   auto* title = new QLabel(QString::fromLatin1(app_settings_text::kLockedTitle), box);
@@ -361,11 +361,11 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   m_mcpPasswordHint->setWordWrap(true);
   body->addWidget(m_mcpPasswordHint);
   // An open eye while the password is hidden, a crossed one while it shows.
-  auto* eye = m_mcpPassword->addAction(QIcon(icons::eye(20, theme::kOnSurface)), QLineEdit::TrailingPosition);
+  auto* eye = m_mcpPassword->addAction(glyphIcon(kIconVisibility, theme::kOnSurface, 20), QLineEdit::TrailingPosition);
   connect(eye, &QAction::triggered, this, [this, eye] {
     m_mcp->passwordVisible = !m_mcp->passwordVisible;
     m_mcpPassword->setEchoMode(m_mcp->passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
-    eye->setIcon(QIcon(m_mcp->passwordVisible ? icons::eyeOff(20, theme::kOnSurface) : icons::eye(20, theme::kOnSurface)));
+    eye->setIcon(glyphIcon(m_mcp->passwordVisible ? kIconVisibilityOff : kIconVisibility, theme::kOnSurface, 20));
   });
   auto* buttons = new QHBoxLayout;
   // "&" would mark a shortcut key.

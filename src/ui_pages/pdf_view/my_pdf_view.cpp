@@ -19,6 +19,8 @@
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/share_sheet.h"
+#include "widgets/icon_names.h"
+#include "widgets/icon_font.h"
 #include "widgets/icons.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/shell/navigator.h"
@@ -80,7 +82,7 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
   row->addWidget(m_indicator);
   row->addSpacing(16);
   m_share = new QToolButton(bar);
-  m_share->setIcon(QIcon(icons::share(kPdfShareIconSize, s.onSurface)));
+  m_share->setIcon(glyphIcon(kIconShare, s.onSurface, kPdfShareIconSize));
   m_share->setIconSize(QSize(kPdfShareIconSize, kPdfShareIconSize));
   m_share->setToolTip(QString::fromLatin1(pdf_text::kShareText));
   m_share->setAutoFillBackground(false);
@@ -122,7 +124,7 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
 
   // The floating help button over the body.
   m_help = new QPushButton(this);
-  m_help->setIcon(QIcon(icons::help(24, s.onPrimary)));
+  m_help->setIcon(glyphIcon(kIconHelp, s.onPrimary, 24));
   m_help->setIconSize(QSize(24, 24));
   m_help->setFixedSize(kPdfHelpButtonSize, kPdfHelpButtonSize);
   m_help->setStyleSheet(QStringLiteral("QPushButton { border-radius: %1px; padding: 0; }").arg(kPdfHelpButtonSize / 2));
@@ -186,7 +188,8 @@ QWidget* MyPDFView::makeErrorView() {
   col->setContentsMargins(32, 32, 32, 32);
   col->addStretch();
   auto* icon = new QLabel(w);
-  icon->setPixmap(icons::error(64, s.error));
+  // The error mark in red.
+  icon->setPixmap(glyphIcon(kIconErrorOutline, theme::kRed, 64).pixmap(64, 64));
   icon->setAlignment(Qt::AlignCenter);
   col->addWidget(icon);
   col->addSpacing(theme::kSpacing);

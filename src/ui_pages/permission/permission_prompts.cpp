@@ -12,6 +12,8 @@
 #include "common/app_paths.h"
 #include "common/app_settings_opener.h"
 #include "common/app_shell.h"
+#include "widgets/icon_names.h"
+#include "widgets/icon_font.h"
 #include "widgets/icons.h"
 #include "widgets/theme.h"
 
@@ -69,7 +71,7 @@ PermissionDialog::PermissionDialog(QWidget* parent) : QDialog(parent), m_back(ne
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(8, 6, 16, 6);
   m_back->setParent(bar);
-  m_back->setIcon(QIcon(icons::back(22, Qt::white)));
+  m_back->setIcon(glyphIcon(kIconArrowBack, Qt::white, 22));
   m_back->setIconSize(QSize(22, 22));
   m_back->setFlat(true);
   m_back->setFixedSize(40, 40);

@@ -1,3 +1,5 @@
+#include "widgets/icon_names.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/message_bar.h"
 
 #include <algorithm>
@@ -187,7 +189,7 @@ GlobalMessageBar::GlobalMessageBar(QWidget* window)
   // The bar: title and text, an optional action on the right.
   auto* row = new QHBoxLayout(m_barBox);
   row->setContentsMargins(theme::kSpacing, 14, theme::kSpacing, 14);
-  m_icon->setPixmap(icons::wifiOff(28, s.onPrimaryContainer));
+  m_icon->setPixmap(glyphIcon(kIconSignalWifiConnectedNoInternet4, s.onPrimaryContainer, 28).pixmap(28, 28));
   m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(m_icon, 0, Qt::AlignVCenter);
   row->addSpacing(12);
