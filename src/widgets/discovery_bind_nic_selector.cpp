@@ -8,6 +8,7 @@
 
 #include "common/async/start_detached.h"
 #include "services/net/discovery_bind_preference.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -24,22 +25,26 @@ DiscoveryBindNicSelector::DiscoveryBindNicSelector(bool enabled, std::optional<Q
   setObjectName(QStringLiteral("discoveryBindNicSelector"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
-  // The label after an Ethernet-settings icon.
-  auto* captionRow = new QHBoxLayout;
-  captionRow->setSpacing(6);
-  captionRow->addWidget(glyphIconLabel(kIconSettingsEthernet, theme::kOnSurface, 18, this));
-  auto* caption = new QLabel(QLatin1String(kLabel), this);
-  caption->setFont(theme::font(theme::kBodySmall));
-  captionRow->addWidget(caption, 1);
-  col->addLayout(captionRow);
-  m_loadingLabel = new QLabel(QString::fromUtf8(kLoading), this);
-  col->addWidget(m_loadingLabel);
-  m_combo = new QComboBox(this);
+  // A dense outlined field labelled on its outline: the Ethernet-settings
+  // icon, then "Loading…" or the drop-down filling the rest.
+  auto* content = new QWidget(this);
+  auto* row = new QHBoxLayout(content);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kIconGap);
+  row->addWidget(glyphIconLabel(kIconSettingsEthernet, theme::kOnSurface, kIconSize, content));
+  m_loadingLabel = new QLabel(QString::fromUtf8(kLoading), content);
+  row->addWidget(m_loadingLabel, 1);
+  m_combo = new QComboBox(content);
   m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_combo->setMinimumContentsLength(12);
+  m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // No line of its own: the field's outline is the only one.
+  m_combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0; }"));
   m_combo->hide();
   m_combo->setEnabled(m_enabled);
-  col->addWidget(m_combo);
+  row->addWidget(m_combo, 1);
+  content->setFocusProxy(m_combo);
+  col->addWidget(new FieldFrame(theme::FieldStyle::outlinedDense, QLatin1String(kLabel), content, this));
   connect(m_combo, &QComboBox::activated, this, [this](int i) {
     startDetached(choose(m_combo->itemData(i).toString()), QStringLiteral("nic selector choice"));
   });

@@ -24,6 +24,8 @@ class DiscoveryBindNicSelector : public QWidget {
   static constexpr const char* kLabel = "Network interface";
   static constexpr const char* kAutomatic = "Automatic";
   static constexpr const char* kLoading = "Loading\u2026";
+  static constexpr int kIconSize = 18;
+  static constexpr int kIconGap = 8;
   using ChangeHandler = std::function<void(std::optional<QString>)>;
 
   DiscoveryBindNicSelector(bool enabled, std::optional<QString> value, bool usesSavedPreference, ChangeHandler onChanged,

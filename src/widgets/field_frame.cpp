@@ -36,20 +36,14 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
     : QWidget(parent), m_style(style), m_look(theme::fieldLook(style)), m_label(label), m_editor(editor) {
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(0);
-  const QMargins pad = m_look.padding;
-  layout->setContentsMargins(pad.left(), labelBand() + pad.top(), pad.right(), pad.bottom());
   editor->setParent(this);
   layout->addWidget(editor);
   setFocusProxy(editor);
   setSizePolicy(editor->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
 
   // The frame draws the outline: the editor keeps only its text.
+  applyPadding();
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-    // A line edit keeps a small margin of its own before the text: the text
-    // starts at the padding, level with the label.
-    constexpr int kLineEditMargin = 2;
-    layout->setContentsMargins(pad.left() - kLineEditMargin, labelBand() + pad.top(), pad.right() - kLineEditMargin,
-                               pad.bottom());
     line->setFrame(false);
     line->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
     connect(line, &QLineEdit::textChanged, this, &FieldFrame::refresh);
@@ -64,7 +58,23 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
     combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0; }"));
   }
   editor->installEventFilter(this);
+  // A composite editor (a drop-down beside an icon) takes focus through its proxy.
+  if (QWidget* proxy = editor->focusProxy()) proxy->installEventFilter(this);
   refresh();
+}
+
+void FieldFrame::applyPadding() {
+  const QMargins pad = m_look.padding;
+  // A line edit keeps a small margin of its own before the text: the text
+  // starts at the padding, level with the label.
+  const int own = qobject_cast<QLineEdit*>(m_editor) ? 2 : 0;
+  layout()->setContentsMargins(pad.left() - own, labelBand() + pad.top(), pad.right() - own, pad.bottom());
+}
+
+void FieldFrame::setContentPadding(const QMargins& padding) {
+  m_look.padding = padding;
+  applyPadding();
+  update();
 }
 
 void FieldFrame::setLabel(const QString& label) {
@@ -106,7 +116,7 @@ void FieldFrame::refresh() {
 }
 
 bool FieldFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_editor) {
+  if (watched == m_editor || (watched && watched == m_editor->focusProxy())) {
     switch (event->type()) {
       case QEvent::FocusIn:
       case QEvent::FocusOut:

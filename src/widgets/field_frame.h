@@ -30,6 +30,9 @@ class FieldFrame : public QWidget {
   // the label floats. The editor's placeholder when framed is the first hint.
   void setHint(const QString& hint);
   QString hint() const { return m_hint; }
+  // Room around the text inside the outline in place of the style's own
+  // (a form whose fields name their padding).
+  void setContentPadding(const QMargins& padding);
   // The outline (and a floating label) in the error colour.
   void setError(bool error);
   bool hasError() const { return m_error; }
@@ -50,6 +53,7 @@ class FieldFrame : public QWidget {
   bool hasText() const;
   bool editorFocused() const;
   void refresh();
+  void applyPadding();
   QFont labelFont(bool floating) const;
   int labelBand() const;  // the room above the field's box for the label
 

@@ -187,4 +187,13 @@ inline constexpr ushort kIconGrid3x3 = 0xf015;         // grid_3x3
 inline constexpr ushort kIconRoute = 0xeacd;           // route
 inline constexpr ushort kIconBook = 0xe865;            // book
 
+// Add/edit and scanner glyphs.
+inline constexpr ushort kIconDeleteForever = 0xe92b;  // delete_forever
+inline constexpr ushort kIconRadar = 0xf04e;          // radar
+inline constexpr ushort kIconChromeReaderMode = 0xe86d;   // chrome_reader_mode
+inline constexpr ushort kIconDevicesOther = 0xe337;       // devices_other
+inline constexpr ushort kIconLink = 0xe157;               // link
+inline constexpr ushort kIconSync = 0xe627;               // sync
+inline constexpr ushort kIconUploadFile = 0xe9fc;         // upload_file
+
 }  // namespace brelo

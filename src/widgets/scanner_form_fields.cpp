@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "widgets/labelled_field.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -39,20 +39,24 @@ QString ScannerFieldDecoration::styleSheet() const {
       .arg(theme::withOpacity(scheme.onSurface, 0.38).name(QColor::HexArgb));
 }
 
+// The dense outlined field with its label on the outline, at this form's
+// own padding.
 QWidget* ScannerFieldDecoration::wrap(QLineEdit* field, QWidget* parent) const {
   field->setFont(ScannerFormFields::fieldTextStyle().font);
-  field->setStyleSheet(styleSheet());
   field->setAccessibleName(label);
-  if (hintText) field->setPlaceholderText(*hintText);
-  return labelledField(label, field, parent);
+  auto* frame = new FieldFrame(theme::FieldStyle::outlinedDense, label, field, parent);
+  frame->setContentPadding(contentPadding);
+  if (hintText) frame->setHint(*hintText);
+  return frame;
 }
 
 QWidget* ScannerFieldDecoration::wrap(QComboBox* field, QWidget* parent) const {
   field->setFont(ScannerFormFields::fieldTextStyle().font);
-  field->setStyleSheet(styleSheet());
   field->setAccessibleName(label);
   if (hintText) field->setPlaceholderText(*hintText);
-  return labelledField(label, field, parent);
+  auto* frame = new FieldFrame(theme::FieldStyle::outlinedDense, label, field, parent);
+  frame->setContentPadding(contentPadding);
+  return frame;
 }
 
 }  // namespace brelo

@@ -26,10 +26,11 @@ struct ScannerFieldDecoration {
   QMargins contentPadding{10, 8, 10, 8};
   int borderRadius = 4;
 
-  // The outline style sheet for a QLineEdit or a QComboBox.
+  // The outline style sheet for a QLineEdit or a QComboBox drawn without a
+  // frame of its own.
   QString styleSheet() const;
-  // Decorates the field (style, hint as placeholder) and returns a small
-  // widget with the label above it.
+  // Frames the field (FieldFrame, dense outlined, the label on the outline,
+  // this padding, the hint once the label floats) and returns the frame.
   QWidget* wrap(QLineEdit* field, QWidget* parent = nullptr) const;
   QWidget* wrap(QComboBox* field, QWidget* parent = nullptr) const;
 };

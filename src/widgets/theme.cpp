@@ -184,6 +184,11 @@ QString styleSheet() {
   q += QStringLiteral("QToolBar QToolButton, QWidget#appBar QToolButton { color: %1; background: transparent;"
                       " border: none; padding: 6px; }\n")
            .arg(cssColour(bar.iconColor));
+  // The page bar the navigator draws and the home page's own bar are app
+  // bars too: their Back, logo and page buttons stand on them without a frame.
+  q += QStringLiteral("QWidget#navigatorTopBar QToolButton, QWidget#homeAppBar QToolButton { color: %1;"
+                      " background: transparent; border: none; padding: 4px 6px; }\n")
+           .arg(cssColour(bar.iconColor));
   // Menus.
   q += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n")
            .arg(cssColour(menu.background), cssColour(menu.text), cssColour(withOpacity(s.onSurface, 0.12)));
@@ -269,6 +274,8 @@ QString styleSheet() {
                       " border-bottom-right-radius: 0; }\n"
                       "QPushButton[chip=\"true\"][segment=\"last\"] { border-top-left-radius: 0;"
                       " border-bottom-left-radius: 0; border-left: none; }\n");
+  // A segment between two others in a row of more than two.
+  q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"middle\"] { border-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
   // Check boxes, radio buttons and sliders in primary.
   q += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 10px; }\n").arg(cssColour(s.onSurface));

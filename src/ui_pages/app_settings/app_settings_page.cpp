@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -21,6 +22,8 @@
 #include "feature/mcp/mcp_listen_section.h"
 #include "routes/device_route_guard_state.h"
 #include "ui_pages/app_settings/settings_lock_dialogs.h"
+#include "widgets/elided_label.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -33,6 +36,7 @@ namespace {
 
 constexpr int kMessageMs = 4000;
 constexpr int kMaxListWidth = 720;
+constexpr int kNavRowIcon = 24;
 
 QString mutedCss() {
   return QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb));
@@ -50,8 +54,9 @@ class NavRowButton : public QPushButton {
   QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
   bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
   int heightForWidth(int width) const override {
-    return layout() ? std::max(minimumHeight(), layout()->totalHeightForWidth(width)) : QPushButton::heightForWidth(width);
+    return layout() ? std::max(kRowMinHeight, layout()->totalHeightForWidth(width)) : QPushButton::heightForWidth(width);
   }
+  static constexpr int kRowMinHeight = 56;
 };
 
 QLabel* sectionHeader(QVBoxLayout* col, QWidget* parent, const char* text) {
@@ -89,14 +94,11 @@ QCheckBox* switchRow(QVBoxLayout* col, QWidget* parent, const char* title, QLabe
   return box;
 }
 
+// The theme's outlined field, its label floating onto the outline.
 QLineEdit* labelledField(QVBoxLayout* col, QWidget* parent, const char* label) {
-  auto* caption = new QLabel(QString::fromUtf8(label), parent);
-  caption->setFont(theme::font(theme::kBodySmall));
-  caption->setStyleSheet(mutedCss());
-  col->addWidget(caption);
   auto* field = new QLineEdit(parent);
   field->setAccessibleName(QString::fromUtf8(label));
-  col->addWidget(field);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromUtf8(label), field, parent));
   return field;
 }
 
@@ -223,12 +225,12 @@ QWidget* AppSettingsPage::buildList() {
     if (m_refreshing) return;
     startDetached(m_state->setSingleDevice(on), QStringLiteral("single device mode"));
   });
-  auto* choiceCaption = new QLabel(QString::fromLatin1(app_settings_text::kDeviceToOpen), body);
-  choiceCaption->setFont(theme::font(theme::kBodySmall));
-  col->addWidget(choiceCaption);
   m_deviceChoice = new QComboBox(body);
   m_deviceChoice->setAccessibleName(QString::fromLatin1(app_settings_text::kDeviceToOpen));
-  col->addWidget(m_deviceChoice);
+  // The drop-down in the theme's outlined field, its label on the outline.
+  QWidget* choiceCaption = styledField(theme::FieldStyle::outlined, QString::fromLatin1(app_settings_text::kDeviceToOpen),
+                                       m_deviceChoice, body);
+  col->addWidget(choiceCaption);
   connect(m_deviceChoice, &QComboBox::activated, this, [this](int index) {
     const QVariant id = m_deviceChoice->itemData(index);
     startDetached(m_state->chooseDevice(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt),
@@ -250,7 +252,7 @@ QWidget* AppSettingsPage::buildList() {
     context()->showMessage(QString::fromLatin1(app_settings_text::kDefaultPasswordSaved), kMessageMs);
   });
 
-  auto navRow = [this, col, body](const char* title, const char* subtitle, const char* route) {
+  auto navRow = [this, col, body](ushort icon, const char* title, const char* subtitle, const char* route) {
     auto* button = new NavRowButton(body);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -258,20 +260,27 @@ QWidget* AppSettingsPage::buildList() {
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 4px; border: none; }"));
     auto* h = new QHBoxLayout(button);
     h->setContentsMargins(4, 6, 4, 6);
+    h->setSpacing(theme::kSpacing);
+    // The row's leading symbol.
+    QLabel* lead = glyphIconLabel(icon, theme::kOnSurface, kNavRowIcon, button);
+    lead->setAttribute(Qt::WA_TransparentForMouseEvents);
+    h->addWidget(lead);
     auto* texts = new QVBoxLayout;
     auto* t = new QLabel(QString::fromLatin1(title), button);
     t->setFont(theme::font(theme::kBodyLarge));
     t->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(t);
-    auto* s = subtitleLabel(button, QString::fromLatin1(subtitle));
+    // One line beside the leading symbol, cut with an ellipsis when narrow.
+    auto* s = new ElidedLabel(QString::fromLatin1(subtitle), button);
+    s->setFont(theme::font(theme::kBodySmall));
+    s->setStyleSheet(mutedCss());
     s->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(s);
     h->addLayout(texts, 1);
-    auto* chevron = new QLabel(QStringLiteral("›"), button);
-    chevron->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    QLabel* chevron = glyphIconLabel(kIconChevronRight, theme::kOnSurface, kNavRowIcon, button);
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(chevron);
-    button->setMinimumHeight(56);
+    button->setMinimumHeight(NavRowButton::kRowMinHeight);
     col->addWidget(button);
     m_rows.insert(QString::fromLatin1(route), button);
     const QString name = QString::fromLatin1(route);
@@ -280,10 +289,10 @@ QWidget* AppSettingsPage::buildList() {
     });
   };
   sectionHeader(col, body, app_settings_text::kSyncSection);
-  navRow(app_settings_text::kSyncTitle, app_settings_text::kSyncSubtitle, app_settings_text::kRouteLocalSync);
+  navRow(kIconSync, app_settings_text::kSyncTitle, app_settings_text::kSyncSubtitle, app_settings_text::kRouteLocalSync);
   sectionHeader(col, body, app_settings_text::kConfigSection);
-  navRow(app_settings_text::kRawViewTitle, app_settings_text::kRawViewSubtitle, app_settings_text::kRouteRawConfig);
-  navRow(app_settings_text::kRawLoadTitle, app_settings_text::kRawLoadSubtitle, app_settings_text::kRouteLoadRawConfig);
+  navRow(kIconDataObject, app_settings_text::kRawViewTitle, app_settings_text::kRawViewSubtitle, app_settings_text::kRouteRawConfig);
+  navRow(kIconUploadFile, app_settings_text::kRawLoadTitle, app_settings_text::kRawLoadSubtitle, app_settings_text::kRouteLoadRawConfig);
 
   QLabel* lockSubtitle = nullptr;
   m_lockSwitch = switchRow(col, body, app_settings_text::kLockSwitchTitle, &lockSubtitle);

@@ -187,7 +187,8 @@ QWidget* MyPDFView::makeErrorView() {
   col->setContentsMargins(32, 32, 32, 32);
   col->addStretch();
   auto* icon = new QLabel(w);
-  icon->setPixmap(glyphIcon(kIconError, s.error, 64).pixmap(64, 64));
+  // The error mark in red.
+  icon->setPixmap(glyphIcon(kIconErrorOutline, theme::kRed, 64).pixmap(64, 64));
   icon->setAlignment(Qt::AlignCenter);
   col->addWidget(icon);
   col->addSpacing(theme::kSpacing);

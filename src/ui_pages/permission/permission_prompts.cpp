@@ -24,7 +24,7 @@ constexpr int kPermissionSideMargin = 32;
 constexpr int kPermissionPictureHeight = 100;
 
 // A title that cuts itself with an ellipsis when too long.
-class ElidedLabel : public QLabel {
+class CutTitle : public QLabel {
  public:
   using QLabel::QLabel;
   QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
@@ -76,7 +76,7 @@ PermissionDialog::PermissionDialog(QWidget* parent) : QDialog(parent), m_back(ne
   m_back->setFixedSize(40, 40);
   m_back->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border-radius: 20px; padding: 0; }"));
   barRow->addWidget(m_back);
-  auto* title = new ElidedLabel(QString::fromLatin1(permission_text::kDialogTitle), bar);
+  auto* title = new CutTitle(QString::fromLatin1(permission_text::kDialogTitle), bar);
   title->setFont(theme::font(theme::kTitleMedium, true));
   QPalette tp = title->palette();
   tp.setColor(QPalette::WindowText, Qt::white);

@@ -1,5 +1,8 @@
 #include "widgets/device_tile/tile_painter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +12,7 @@
 
 #include "common/app_paths.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::tile_paint {
@@ -98,76 +102,34 @@ QRect buttonRect(const QRect& tile) {
   return QRect(tile.right() - kButtonWidth + 1, tile.top(), kButtonWidth, tile.height());
 }
 
-void paintGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& colour) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal s = qMin(box.width(), box.height());
-  const QRectF r(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
-  QPen pen(colour, qMax<qreal>(1.5, s / 12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  p.setBrush(Qt::NoBrush);
-  const auto at = [&r](qreal fx, qreal fy) { return QPointF(r.left() + fx * r.width(), r.top() + fy * r.height()); };
+// The glyphs of the icon font the tiles and the home bar show.
+ushort glyphCode(Glyph glyph) {
   switch (glyph) {
     case Glyph::add:
-      p.drawLine(at(0.5, 0.2), at(0.5, 0.8));
-      p.drawLine(at(0.2, 0.5), at(0.8, 0.5));
-      break;
+      return kIconAdd;
     case Glyph::reader:
-      p.drawRoundedRect(QRectF(at(0.15, 0.2), at(0.85, 0.8)), s * 0.05, s * 0.05);
-      p.drawLine(at(0.5, 0.2), at(0.5, 0.8));
-      for (qreal y : {0.38, 0.52, 0.66}) {
-        p.drawLine(at(0.24, y), at(0.42, y));
-        p.drawLine(at(0.58, y), at(0.76, y));
-      }
-      break;
+      return kIconChromeReaderMode;
     case Glyph::menu:
-      p.setBrush(colour);
-      for (qreal y : {0.25, 0.5, 0.75}) p.drawEllipse(at(0.5, y), s * 0.06, s * 0.06);
-      break;
+      return kIconMoreVert;
     case Glyph::share:
-      p.drawEllipse(at(0.72, 0.25), s * 0.1, s * 0.1);
-      p.drawEllipse(at(0.28, 0.5), s * 0.1, s * 0.1);
-      p.drawEllipse(at(0.72, 0.75), s * 0.1, s * 0.1);
-      p.drawLine(at(0.37, 0.45), at(0.63, 0.3));
-      p.drawLine(at(0.37, 0.55), at(0.63, 0.7));
-      break;
-    case Glyph::edit: {
-      for (qreal y : {0.3, 0.45}) p.drawLine(at(0.15, y), at(0.55, y));
-      p.drawLine(at(0.15, 0.6), at(0.4, 0.6));
-      QPainterPath pencil;
-      pencil.moveTo(at(0.5, 0.85));
-      pencil.lineTo(at(0.52, 0.73));
-      pencil.lineTo(at(0.8, 0.45));
-      pencil.lineTo(at(0.9, 0.55));
-      pencil.lineTo(at(0.62, 0.83));
-      pencil.closeSubpath();
-      p.drawPath(pencil);
-      break;
-    }
+      return kIconShare;
+    case Glyph::edit:
+      return kIconEditNote;
     case Glyph::article:
-      p.drawRoundedRect(QRectF(at(0.2, 0.15), at(0.8, 0.85)), s * 0.06, s * 0.06);
-      for (qreal y : {0.35, 0.5, 0.65}) p.drawLine(at(0.32, y), at(0.68, y));
-      break;
+      return kIconArticle;
     case Glyph::link:
-      p.drawRoundedRect(QRectF(at(0.05, 0.32), at(0.55, 0.68)), s * 0.18, s * 0.18);
-      p.drawRoundedRect(QRectF(at(0.45, 0.32), at(0.95, 0.68)), s * 0.18, s * 0.18);
-      break;
+      return kIconLink;
     case Glyph::linkOff:
-      // The link, parted and struck through.
-      p.drawRoundedRect(QRectF(at(0.02, 0.32), at(0.46, 0.68)), s * 0.18, s * 0.18);
-      p.drawRoundedRect(QRectF(at(0.54, 0.32), at(0.98, 0.68)), s * 0.18, s * 0.18);
-      p.drawLine(at(0.15, 0.1), at(0.85, 0.9));
-      break;
-    case Glyph::device: {
-      p.drawRoundedRect(QRectF(at(0.08, 0.3), at(0.92, 0.7)), s * 0.06, s * 0.06);
-      p.setBrush(colour);
-      for (qreal x : {0.25, 0.4, 0.55}) p.drawEllipse(at(x, 0.5), s * 0.035, s * 0.035);
-      p.setBrush(Qt::NoBrush);
-      p.drawLine(at(0.68, 0.5), at(0.82, 0.5));
-      break;
-    }
+      return kIconLinkOff;
+    case Glyph::device:
+      return kIconDevicesOther;
   }
-  p.restore();
+  return kIconDevicesOther;
+}
+
+void paintGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& colour) {
+  const int size = int(std::lround(std::min(box.width(), box.height())));
+  brelo::paintGlyph(p, glyphCode(glyph), box, size, colour);
 }
 
 void paintDragHandle(QPainter& p, const QRect& handle) {

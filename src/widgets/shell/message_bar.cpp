@@ -1,3 +1,5 @@
+#include "widgets/icon_names.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/message_bar.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "widgets/shell/navigator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPointer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QShortcut>
@@ -28,23 +30,57 @@ namespace brelo {
 
 namespace {
 
+// Keeps the title centred on the whole bar: the widgets either side of it
+// (Back on the left, the page's buttons or a blank on the right) are held at
+// the same width, the wider one's, whenever the bar lays itself out again.
+class BarBalance : public QObject {
+ public:
+  BarBalance(QWidget* bar, QWidget* left, QWidget* right) : QObject(bar), m_left(left), m_right(right) {
+    bar->installEventFilter(this);
+    balance();
+  }
+  void setRight(QWidget* right) {
+    m_right = right;
+    balance();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::LayoutRequest) balance();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void balance() {
+    if (!m_left || !m_right) return;
+    const int w = std::max(m_left->sizeHint().width(), m_right->sizeHint().width());
+    for (QWidget* side : {m_left.data(), m_right.data()})
+      if (side->minimumWidth() != w) side->setMinimumWidth(w);
+  }
+  QPointer<QWidget> m_left;
+  QPointer<QWidget> m_right;
+};
+
 // The bar above a page: Back on the left, the title centred.
 struct NavTopBar {
   QWidget* bar;
   QToolButton* back;
   QLabel* title;
   QWidget* balance;
+  BarBalance* balancer;
 };
 
 // `backText` is the Back button's label; the starting view's bar, which
 // never shows Back, passes none (see the Navigator's constructor).
 NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
-  NavTopBar t{new QWidget(parent), nullptr, nullptr, nullptr};
+  NavTopBar t{new QWidget(parent), nullptr, nullptr, nullptr, nullptr};
   t.bar->setObjectName(QStringLiteral("navigatorTopBar"));
   t.bar->setAutoFillBackground(true);
+  // The app bar: on the surface, its icons and Back in the bar's icon colour.
+  const theme::AppBarTheme look = theme::appBarTheme();
   QPalette p = t.bar->palette();
-  p.setColor(QPalette::Window, theme::kPrimaryContainer);
-  p.setColor(QPalette::WindowText, theme::kOnPrimaryContainer);
+  p.setColor(QPalette::Window, look.background);
+  p.setColor(QPalette::WindowText, theme::kOnSurface);
   t.bar->setPalette(p);
   auto* row = new QHBoxLayout(t.bar);
   row->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
@@ -52,9 +88,10 @@ NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
   t.back->setObjectName(QStringLiteral("navigatorBack"));
   // The back arrow icon before "Back".
   t.back->setText(backText);
-  t.back->setIcon(glyphIcon(kIconArrowBack, theme::kOnPrimaryContainer, 20));
+  t.back->setIcon(glyphIcon(kIconArrowBack, look.iconColor, 20));
   t.back->setIconSize(QSize(20, 20));
   t.back->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  t.back->setAutoRaise(true);
   t.back->setFont(theme::font(theme::kLabelLarge));
   // Hidden on the root page, still holding its place so the title stays centred.
   QSizePolicy keep = t.back->sizePolicy();
@@ -66,11 +103,12 @@ NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
   t.title->setFont(theme::font(theme::kTitleLarge, true));
   // An invisible twin of Back on the right keeps the title centred.
   auto* balance = new QWidget(t.bar);
-  balance->setFixedWidth(t.back->sizeHint().width());
+  balance->setObjectName(QStringLiteral("navigatorBalance"));
   row->addWidget(t.back);
   row->addWidget(t.title, 1);
   row->addWidget(balance);
   t.balance = balance;
+  t.balancer = new BarBalance(t.bar, t.back, balance);
   t.bar->setFixedHeight(t.bar->sizeHint().height());
   return t;
 }
@@ -309,6 +347,7 @@ void Navigator::ensureTopBar(Entry& e) {
     e.top.balance->hide();
     actions->setParent(e.top.bar);
     actions->show();
+    e.top.balancer->setRight(actions);
   }
   connect(e.top.back, &QToolButton::clicked, this, [this] { startDetached(pop(), QStringLiteral("back")); });
 }

@@ -24,6 +24,7 @@
 #include "feature/product_list/ui/category_page.h"
 #include "feature/product_list/ui/catalogue_widgets.h"
 #include "feature/product_list/ui/product_list_page.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/message_bar.h"
 
@@ -211,10 +212,16 @@ TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
     SCOPED_TRACE(k.toStdString());
     EXPECT_FALSE(page->errorLabel(k)->text().isEmpty());
     EXPECT_TRUE(page->errorLabel(k)->isVisible());
+    // The theme's outlined field, its outline in the error colour with the message.
+    auto* frame = qobject_cast<FieldFrame*>(page->field(k)->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+    EXPECT_TRUE(frame->hasError());
   }
   EXPECT_EQ(places(), before);
   type(page->field(QStringLiteral("tag")), QStringLiteral("Rack"));
   EXPECT_TRUE(page->errorLabel(QStringLiteral("tag"))->text().isEmpty());
+  EXPECT_FALSE(qobject_cast<FieldFrame*>(page->field(QStringLiteral("tag"))->parentWidget())->hasError());
   type(page->field(QStringLiteral("ipaddr")), QStringLiteral("127.0.0"));
   EXPECT_EQ(page->errorLabel(QStringLiteral("ipaddr"))->text(), QString::fromLatin1(kInvalidIp));
   QTest::keyClicks(page->field(QStringLiteral("ipaddr")), QStringLiteral(".5"));

@@ -2,10 +2,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
@@ -14,6 +16,7 @@
 #include "support/test_support.h"
 #include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator_support.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace navigator_test {
@@ -322,6 +325,32 @@ TEST_F(NavigatorTest, TheStartingBarMatchesAPagesBar) {
       EXPECT_TRUE(waitUntil([&] { return push->done; }));
     }
   }
+}
+
+// The page bar is the app bar: on the surface, and its title centred on the
+// whole bar even when the page's own buttons are wider than Back.
+TEST_F(NavigatorTest, ThePageBarIsAnAppBarWithItsTitleCentred) {
+  auto* page = new Page;
+  page->setWindowTitle("Wide actions");
+  auto* actions = new QWidget;
+  auto* row = new QHBoxLayout(actions);
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new QToolButton(actions);
+    b->setFixedSize(40, 40);
+    row->addWidget(b);
+  }
+  page->setTopBarActions(actions);
+  startDetached(nav.pushPage(page), QStringLiteral("wide actions page"));
+  ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page; }));
+  QWidget* frame = page->parentWidget();
+  auto* bar = frame->findChild<QWidget*>("navigatorTopBar");
+  auto* title = frame->findChild<QLabel*>("navigatorTitle");
+  ASSERT_TRUE(bar && title);
+  ASSERT_TRUE(waitUntil([&] {
+    QApplication::processEvents();
+    return std::abs(title->geometry().center().x() - bar->rect().center().x()) <= 1;
+  })) << title->geometry().center().x() << " in a bar of " << bar->width();
+  EXPECT_EQ(bar->palette().color(QPalette::Window), theme::appBarTheme().background);
 }
 
 }  // namespace

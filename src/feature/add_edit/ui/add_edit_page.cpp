@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QPainterPath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,6 @@
 #include "feature/devices/kx204/vi794_channel_input.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
 #include "feature/devices/remotes/remote_pair_store.h"
-#include "feature/add_edit/ui/add_edit_icons.h"
 #include "feature/add_edit/ui/decoder_confirm_dialog.h"
 #include "feature/add_edit/ui/member_section.h"
 #include "feature/add_edit/ui/user_lock_dialog.h"
@@ -38,6 +38,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/discovery_bind_nic_selector.h"
 #include "widgets/elided_label.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -61,6 +62,7 @@ class HostTileButton : public QPushButton {
     QString title, subtitle;
     bool mutedTitle = false;
     QString trailText;  // empty: the chevron
+    bool trailChip = false;  // the trailing text as a chip
   };
   HostTileButton(const Look& look, QWidget* parent) : QPushButton(parent) {
     setAccessibleName(look.title);
@@ -92,7 +94,7 @@ class HostTileButton : public QPushButton {
     } else {
       trail = new QLabel(look.trailText, this);
       trail->setFont(theme::font(theme::kBodySmall));
-      trail->setStyleSheet(mutedStyle());
+      trail->setStyleSheet(look.trailChip ? chipStyle() : mutedStyle());
     }
     trail->setObjectName(QStringLiteral("hostTileTrail"));
     row->addWidget(trail, 0, Qt::AlignVCenter);
@@ -107,6 +109,10 @@ class HostTileButton : public QPushButton {
   static constexpr int kPadH = 12, kPadV = 6, kGap = 16, kChevron = 20, kSubtitlePoints = 12;
   static constexpr ushort kChevronGlyph = 0xe5cc;
   static inline const QColor kMuted = theme::withOpacity(theme::kOnSurface, 0.6);
+  static QString chipStyle() {
+    return QStringLiteral("color: %1; background: transparent; border: 1px solid %2; border-radius: 8px; padding: 2px 8px;")
+        .arg(theme::kOnSurface.name(), theme::kOutline.name(QColor::HexArgb));
+  }
   static QString mutedStyle() { return QStringLiteral("color: %1; background: transparent;").arg(kMuted.name(QColor::HexArgb)); }
 
   ElidedLabel* m_title = nullptr;
@@ -117,7 +123,6 @@ class HostTileButton : public QPushButton {
 constexpr ushort kInAppGlyph = 0xe86c;  // check_circle
 constexpr ushort kLanGlyph = 0xeb2f;
 
-constexpr ushort kRadarGlyph = 0xf04e;
 constexpr int kFindIcon = 18;
 constexpr int kFindIconGap = 8;
 
@@ -143,7 +148,28 @@ void showScanning(QPushButton* find) {
 }
 
 constexpr double kImageAspect = 1.50625;
+constexpr qreal kTitleOutline = 1.0;
+
+// The image card's model title: white letters inside a thin grey outline,
+// centred.
+class OutlinedTitle : public QLabel {
+ public:
+  OutlinedTitle(const QString& text, QWidget* parent) : QLabel(text, parent) { setAlignment(Qt::AlignCenter); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF fm(font());
+    const QPointF at((width() - fm.horizontalAdvance(text())) / 2, (height() - fm.height()) / 2 + fm.ascent());
+    QPainterPath path;
+    path.addText(at, font(), text());
+    p.strokePath(path, QPen(theme::kGrey, 2 * kTitleOutline));
+    p.fillPath(path, palette().color(QPalette::WindowText));
+  }
+};
 constexpr int kImageWidth = 200;
+constexpr int kPortraitTextTop = 16;
 constexpr int kAccentBarHeight = 3;
 constexpr const char* kMacField = "mac";
 constexpr const char* kMacLabel = "MAC Address (Optional, for Wake-on-LAN)";
@@ -166,6 +192,12 @@ QColor accentFor(const QString& kxId) {
   return colours.value(kxId, theme::kPrimary);
 }
 const QColor kDanteAccent{0x00, 0x69, 0x5C};
+
+// A framed field's hint shows only once its label has floated out of the way.
+void setFieldHint(QLineEdit* edit, const QString& hint) {
+  if (auto* frame = qobject_cast<FieldFrame*>(edit->parentWidget())) frame->setHint(hint);
+  else edit->setPlaceholderText(hint);
+}
 
 QLabel* wrapped(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -225,7 +257,7 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 0, 0);
   m_delete = new QToolButton(actions);
-  m_delete->setIcon(QIcon(add_edit_icons::deleteForever(24, theme::kError)));
+  m_delete->setIcon(glyphIcon(kIconDeleteForever, theme::kError, 24));
   m_delete->setIconSize(QSize(24, 24));
   m_delete->setToolTip(QString::fromLatin1(kDeleteDevice));
   m_delete->setMinimumSize(40, 40);
@@ -308,7 +340,6 @@ QPushButton* AddEditPage::addButton(const QString& text, QWidget* parent) {
 
 QLineEdit* AddEditPage::addField(QVBoxLayout* col, QWidget* parent, const QString& key, const QString& label,
                                  QString* value, const QString& lockKey) {
-  col->addWidget(wrapped(label, parent));
   auto* edit = new QLineEdit(*value, parent);
   edit->setObjectName(key);
   if (!lockKey.isEmpty()) edit->setEnabled(m_controller->fieldEditable(lockKey));
@@ -317,7 +348,9 @@ QLineEdit* AddEditPage::addField(QVBoxLayout* col, QWidget* parent, const QStrin
     *value = t;
     m_controller->recheckField(key);
   });
-  col->addWidget(edit);
+  auto* frame = styledField(theme::FieldStyle::outlined, label, edit, parent);
+  frame->setObjectName(key + QStringLiteral("Field"));
+  col->addWidget(frame);
   QLabel* error = errorLabelFor(parent);
   col->addWidget(error);
   m_fields.insert(key, edit);
@@ -329,6 +362,9 @@ void AddEditPage::showErrors() {
   const QMap<QString, QString> errors = m_controller->errors();
   for (auto it = m_errorLabels.begin(); it != m_errorLabels.end(); ++it) {
     static_cast<ErrorLine*>(it.value())->setMessage(errors.value(it.key()));
+    // The field's outline and label turn to the error colour with its message.
+    if (QLineEdit* edit = m_fields.value(it.key()))
+      if (auto* frame = qobject_cast<FieldFrame*>(edit->parentWidget())) frame->setError(!errors.value(it.key()).isEmpty());
   }
 }
 
@@ -371,8 +407,11 @@ void AddEditPage::rebuild() {
     if (m_landscape) {
       box->addWidget(card, 1);
       auto* line = new QFrame(area);
-      line->setFrameShape(QFrame::VLine);
       line->setFixedWidth(1);
+      line->setAutoFillBackground(true);
+      QPalette linePalette = line->palette();
+      linePalette.setColor(QPalette::Window, theme::kGrey);
+      line->setPalette(linePalette);
       box->addWidget(line);
       box->addWidget(form, 1);
     } else {
@@ -415,9 +454,8 @@ QWidget* AddEditPage::buildImageCard(QWidget* parent, bool landscape) {
     auto* col = new QVBoxLayout(card);
     col->addStretch(1);
     if (numeric && model > 0) {
-      auto* title = new QLabel(QStringLiteral("   KX-") + kx, card);
+      auto* title = new OutlinedTitle(QStringLiteral("   KX-") + kx, card);
       title->setFont(theme::font(theme::kTitleLarge, true));
-      title->setAlignment(Qt::AlignCenter);
       col->addWidget(title);
     }
     col->addWidget(image, 0, Qt::AlignHCenter);
@@ -425,12 +463,16 @@ QWidget* AddEditPage::buildImageCard(QWidget* parent, bool landscape) {
     col->addStretch(1);
   } else {
     auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(theme::kSpacing, 0, theme::kSpacing, 0);
     row->addWidget(image);
     auto* texts = new QVBoxLayout;
+    texts->addSpacing(kPortraitTextTop);
     auto* id = new QLabel(kx, card);
     id->setFont(theme::font(theme::kTitleLarge, true));
-    id->setAlignment(Qt::AlignCenter);
-    texts->addWidget(id);
+    // At the bottom centre of its box, the image's width.
+    id->setFixedWidth(kImageWidth);
+    id->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    texts->addWidget(id, 0, Qt::AlignHCenter);
     texts->addWidget(name);
     texts->addStretch(1);
     row->addLayout(texts, 1);
@@ -452,7 +494,6 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   const QString kx = c->product().kxId;
 
   if (m_kind == AddEditKind::remote && c->isDecoder() && !c->decoderProducts().isEmpty()) {
-    col->addWidget(wrapped(QString::fromLatin1(kDecoderModel), inner));
     auto* combo = new QComboBox(inner);
     combo->setObjectName(QStringLiteral("decoderModel"));
     const QList<ProductItem> products = c->decoderProducts();
@@ -463,7 +504,8 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
     connect(combo, &QComboBox::activated, this, [c, products](int i) {
       if (i >= 0 && i < products.size()) c->selectDecoderModel(products[i]);
     });
-    col->addWidget(combo);
+    col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(kDecoderModel), combo, inner));
+    col->addSpacing(theme::kSpacing);
   }
 
   QLineEdit* name = addField(col, inner, add_edit_field::kTag, QString::fromLatin1(kDisplayName), &c->tag, add_edit_field::kTag);
@@ -486,9 +528,9 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
       connect(helper->linkLocalButton(), &QPushButton::clicked, this, [c, ipEdit] { c->ip = ipEdit->text(); });
     } else {
       QLineEdit* ipEdit = addField(col, inner, add_edit_field::kIp, QString::fromLatin1(kIpAddress), &c->ip);
-      ipEdit->setPlaceholderText(QString::fromLatin1(kRemoteIpHint));
+      setFieldHint(ipEdit, QString::fromLatin1(kRemoteIpHint));
       if (c->supportsFind()) {
-        QAction* radar = ipEdit->addAction(QIcon(add_edit_icons::radar(24, theme::kPrimary)), QLineEdit::TrailingPosition);
+        QAction* radar = ipEdit->addAction(glyphIcon(kIconRadar, theme::kPrimary, 24), QLineEdit::TrailingPosition);
         radar->setObjectName(QStringLiteral("findRadar"));
         radar->setToolTip(QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx));
         radar->setEnabled(!c->scanning);
@@ -516,12 +558,13 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
     pass->setEchoMode(QLineEdit::Password);
     if (pass->isEnabled() && m_kind != AddEditKind::remote) {
       const QColor grey = theme::withOpacity(theme::kOnSurface, 0.6);
-      QAction* reveal = pass->addAction(QIcon(add_edit_icons::eye(24, grey, true)), QLineEdit::TrailingPosition);
+      // The font has no outlined eye: the struck-through eye stands for the shown password.
+      QAction* reveal = pass->addAction(glyphIcon(kIconVisibility, grey, 24), QLineEdit::TrailingPosition);
       reveal->setObjectName(QStringLiteral("revealPassword"));
       connect(reveal, &QAction::triggered, pass, [pass, reveal, grey] {
         const bool hidden = pass->echoMode() == QLineEdit::Password;
         pass->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        reveal->setIcon(QIcon(add_edit_icons::eye(24, grey, !hidden)));
+        reveal->setIcon(glyphIcon(hidden ? kIconVisibilityOff : kIconVisibility, grey, 24));
       });
     }
     connect(user, &QLineEdit::returnPressed, this, [this, pass] {
@@ -534,7 +577,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   }
   if (m_kind == AddEditKind::remote && c->isVi794()) {
     QLineEdit* channel = addField(col, inner, kMacField, QString::fromLatin1(kChannelLabel), &c->mac);
-    channel->setPlaceholderText(QString::fromLatin1(kChannelHint));
+    setFieldHint(channel, QString::fromLatin1(kChannelHint));
     // Every edit shows the hex digits in pairs.
     connect(channel, &QLineEdit::textEdited, this, [c, channel](const QString& t) {
       const QString shown = Vi794ChannelInput::formatChannelInput(t);
@@ -545,7 +588,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   }
   if (c->showsWakeOnLan()) {
     QLineEdit* macEdit = addField(col, inner, kMacField, QString::fromLatin1(kMacLabel), &c->mac);
-    macEdit->setPlaceholderText(QString::fromLatin1(kMacHint));
+    setFieldHint(macEdit, QString::fromLatin1(kMacHint));
     col->addWidget(wrapped(QString::fromLatin1(kMacNote), inner));
     auto* wol = new ToggleSwitch(QString::fromLatin1(kWolSwitch), inner);
     wol->setObjectName(QStringLiteral("wolSwitch"));
@@ -557,7 +600,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   if (c->supportsFind()) buildFindBlock(col, inner);
   if (m_kind == AddEditKind::webLink) {
     QLineEdit* url = addField(col, inner, add_edit_field::kWebUrl, QString::fromLatin1(kWebUrl), &c->webUrl);
-    url->setPlaceholderText(QString::fromLatin1(kWebUrlHint));
+    setFieldHint(url, QString::fromLatin1(kWebUrlHint));
     connect(name, &QLineEdit::returnPressed, url, qOverload<>(&QWidget::setFocus));
   }
 
@@ -652,7 +695,7 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     QPushButton* find = addButton(label, inner);
     if (c->isVi794()) {
       find->setProperty("outlined", true);
-      setGlyphWithGap(find, kRadarGlyph, theme::kPrimary);
+      setGlyphWithGap(find, kIconRadar, theme::kPrimary);
     }
     if (c->scanning) showScanning(find);
     find->setEnabled(!c->busy());
@@ -687,12 +730,14 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     HostTileButton::Look look;
     look.icon = host.isAlreadyAdded() ? glyphIcon(kInAppGlyph, iconColour, size).pixmap(size, size)
                 : c->isVi794()        ? glyphIcon(kLanGlyph, iconColour, size).pixmap(size, size)
-                                      : add_edit_icons::television(size, iconColour);
+                                      : glyphIcon(kIconTv, iconColour, size).pixmap(size, size);
     look.title = title;
     look.subtitle = sub;
-    // A unit that does not answer steps back; other kinds keep their title.
-    look.mutedTitle = silent && c->isVi794();
+    // A host that does not answer steps back.
+    look.mutedTitle = silent;
     look.trailText = trail;
+    // A stored unit's mark is small text; a stored remote's a chip.
+    look.trailChip = !c->isVi794();
     auto* tile = new HostTileButton(look, inner);
     tile->setObjectName(QStringLiteral("hostTile"));
     // A card, not a filled button: the accent icon must stay visible on it.

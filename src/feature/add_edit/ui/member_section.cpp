@@ -12,7 +12,6 @@
 
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
-#include "feature/add_edit/ui/add_edit_icons.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
@@ -168,8 +167,7 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
                               .arg(theme::kPrimary.name(), theme::withOpacity(theme::kPrimary, 0.12).name(QColor::HexArgb)));
     auto* h = new QHBoxLayout(card);
     auto* icon = new QLabel(card);
-    icon->setPixmap(RemoteHubStore::isRemote(d) ? add_edit_icons::television(24, theme::kPrimary)
-                                                : add_edit_icons::devices(24, theme::kPrimary));
+    icon->setPixmap(glyphIcon(RemoteHubStore::isRemote(d) ? kIconTv : kIconDevices, theme::kPrimary, 24).pixmap(24, 24));
     h->addWidget(icon);
     auto* texts = new QVBoxLayout;
     auto* name = new QLabel(member_selection::cardTitle(d), card);

@@ -240,7 +240,7 @@ QWidget* MyHomePage::buildAppBar() {
   // and every button on it once more before the first frame.
   m_appBar->setAutoFillBackground(true);
   QPalette fill = m_appBar->palette();
-  fill.setColor(QPalette::Window, theme::kPrimaryContainer);
+  fill.setColor(QPalette::Window, theme::appBarTheme().background);
   m_appBar->setPalette(fill);
   m_appBar->setFixedHeight(56);
   auto* bar = new QHBoxLayout(m_appBar);

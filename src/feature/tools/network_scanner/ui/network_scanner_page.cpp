@@ -28,6 +28,7 @@
 #include "feature/tools/network_scanner/scanner/scanner_page_texts.h"
 #include "feature/tools/network_scanner/ui/host_result_tile.h"
 #include "feature/tools/network_scanner/ui/scanner_dialogs.h"
+#include "widgets/field_frame.h"
 #include "widgets/scanner_form_fields.h"
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -134,6 +135,12 @@ QPushButton* segment(const QString& text, QWidget* parent) {
   b->setProperty("chip", true);
   b->setFocusPolicy(Qt::TabFocus);
   return b;
+}
+
+// Joins a row of segments edge to edge: rounded only at the row's two ends.
+void joinSegments(const QList<QPushButton*>& row) {
+  for (int i = 0; i < row.size(); ++i)
+    row[i]->setProperty("segment", i == 0 ? "first" : i == row.size() - 1 ? "last" : "middle");
 }
 
 }  // namespace
@@ -279,7 +286,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_targetBox->setMinimumContentsLength(14);
   for (const TargetSweepProfile& p : TargetSweepCatalog::profiles()) m_targetBox->addItem(p.label, p.id);
   QWidget* targetWrap = ScannerFormFields::decoration(u(kSweepProfileLabel), u(kCustomHint)).wrap(m_targetBox, card);
-  m_targetLabel = targetWrap->findChild<QLabel*>(QStringLiteral("fieldLabel"));
+  m_targetLabel = static_cast<FieldFrame*>(targetWrap);
   m_sweepRow->addWidget(targetWrap, 1);
   connect(m_targetBox, &QComboBox::activated, this, [this](int index) {
     const QString id = m_targetBox->itemData(index).toString();
@@ -295,6 +302,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   group->addButton(m_thoroughSegment, int(ScanTuningProfile::thorough));
   connect(group, &QButtonGroup::idClicked, this,
           [this](int id) { m_controller->setScanProfile(static_cast<ScanTuningProfile>(id)); });
+  joinSegments({m_fastSegment, m_thoroughSegment});
   segments->addWidget(m_fastSegment);
   segments->addWidget(m_thoroughSegment);
   m_sweepRow->addLayout(segments);
@@ -423,6 +431,9 @@ void NetworkScannerPage::buildToolbar() {
     segmentRow->addWidget(b);
     m_filterButtons.insert(int(f), b);
   }
+  QList<QPushButton*> filterRow;
+  for (QAbstractButton* b : group->buttons()) filterRow << static_cast<QPushButton*>(b);
+  joinSegments(filterRow);
   connect(group, &QButtonGroup::idClicked, this,
           [this](int id) { m_controller->setFilter(static_cast<ScanResultsFilter>(id)); });
   flow->addWidget(segments);
@@ -536,7 +547,7 @@ void NetworkScannerPage::updateConfig() {
 
 void NetworkScannerPage::applyCompact(bool compact) {
   m_compact = compact;
-  m_targetLabel->setText(u(compact ? kTargetLabel : kSweepProfileLabel));
+  m_targetLabel->setLabel(u(compact ? kTargetLabel : kSweepProfileLabel));
   m_sweepRow->setSpacing(compact ? kCompactGap : kWideGap);
   const struct {
     QPushButton* button;

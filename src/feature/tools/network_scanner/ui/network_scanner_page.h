@@ -25,6 +25,7 @@ class QHBoxLayout;
 namespace brelo {
 class ChipFlowLayout;
 class CircularSpinner;
+class FieldFrame;
 }
 
 namespace brelo::network_scanner {
@@ -50,7 +51,7 @@ class NetworkScannerPage : public Page {
   QLineEdit* startField() const { return m_startField; }
   QLineEdit* endField() const { return m_endField; }
   QComboBox* targetBox() const { return m_targetBox; }
-  QLabel* targetLabel() const { return m_targetLabel; }
+  FieldFrame* targetLabel() const { return m_targetLabel; }
   QPushButton* tuningSegment(ScanTuningProfile profile) const;
   QCheckBox* autoEnrichSwitch() const { return m_autoEnrich; }
   QPushButton* useWifiButton() const { return m_useWifi; }
@@ -119,7 +120,7 @@ class NetworkScannerPage : public Page {
   // configuration face
   QWidget* m_configCard = nullptr;
   QComboBox* m_targetBox = nullptr;
-  QLabel* m_targetLabel = nullptr;
+  FieldFrame* m_targetLabel = nullptr;
   QHBoxLayout* m_sweepRow = nullptr;
   QPushButton* m_fastSegment = nullptr;
   QPushButton* m_thoroughSegment = nullptr;

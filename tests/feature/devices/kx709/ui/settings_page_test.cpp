@@ -8,6 +8,7 @@
 #include "../kx709_fixture.h"
 #include "feature/devices/kx709/ui/settings_page.h"
 #include "widgets/discovery_bind_nic_selector.h"
+#include "widgets/field_frame.h"
 
 using namespace kx709_test;
 using namespace brelo::kx709;
@@ -54,6 +55,12 @@ TEST(Kx709SettingsPageUi, InterfaceSelectorShowsTheHostsAddressAndReportsChoices
   DiscoveryBindNicSelector selector(true, QStringLiteral(" 10.0.0.5 "), false,
                                     [&](std::optional<QString> a) { changes << a; });
   ASSERT_TRUE(waitUntil([&] { return !selector.loading(); }, 2s));
+  // A dense outlined field labelled on its outline, the drop-down inside it.
+  auto* field = selector.findChild<brelo::FieldFrame*>();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->fieldStyle(), brelo::theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(field->label(), "Network interface");
+  EXPECT_TRUE(field->isAncestorOf(selector.combo()));
   QComboBox* combo = selector.combo();
   ASSERT_EQ(combo->count(), 3);
   EXPECT_EQ(combo->itemText(0), "Automatic");

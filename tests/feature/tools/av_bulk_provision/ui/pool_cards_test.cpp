@@ -28,6 +28,7 @@
 #include "feature/tools/av_bulk_provision/wizard/wizard_clock.h"
 #include "support/test_support.h"
 #include "widgets/discovery_bind_nic_selector.h"
+#include "widgets/field_frame.h"
 #include "widgets/scanner_form_fields.h"
 
 namespace brelo::avbp {
@@ -199,10 +200,12 @@ TEST_F(PoolCardTest, AFailingEditIsShownAndDoesNotEscape) {
 // their accessible names.
 TEST_F(PoolCardTest, RangeFieldsTakeTheScannersOutlinedLook) {
   RangeRow row(QStringLiteral("Encoders"), benchIp(1), benchIp(10), [](const QString&) {}, [](const QString&) {}, true);
-  const QString outline = ScannerFormFields::decoration(QStringLiteral("Start")).styleSheet();
   for (auto [field, word] : {std::pair{row.startField(), "Start"}, std::pair{row.endField(), "End"}}) {
     SCOPED_TRACE(word);
-    EXPECT_EQ(field->styleSheet(), outline);
+    auto* frame = qobject_cast<FieldFrame*>(field->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense);
+    EXPECT_EQ(frame->label(), QLatin1String(word));
     EXPECT_EQ(field->font(), ScannerFormFields::fieldTextStyle().font);
     EXPECT_EQ(field->accessibleName(), QStringLiteral("Encoders ") + QLatin1String(word));
     EXPECT_EQ(field->placeholderText(), QLatin1String(word));

@@ -171,6 +171,13 @@ TEST_F(WizardWalkTest, APreviewSwitchJobIsClickedFromSetupToTheHomeList) {
   ASSERT_TRUE(waitUntil([&] { return (verify = shown<VerifyStep>()) && verify->verifyButton(); }));
   verify->verifyButton()->click();
   ASSERT_TRUE(waitUntil([&] { return c->job.verificationPassed && !c->running; }));
+  // The registry side panel follows the window across the wide rule.
+  const QSize wide = m_page->size();
+  ASSERT_TRUE(waitUntil([&] { return (verify = shown<VerifyStep>()) && verify->registryPanel(); }));
+  m_page->resize(800, wide.height());
+  EXPECT_TRUE(waitUntil([&] { return (verify = shown<VerifyStep>()) && verify->verifyButton() && !verify->registryPanel(); }));
+  m_page->resize(wide);
+  EXPECT_TRUE(waitUntil([&] { return (verify = shown<VerifyStep>()) && verify->registryPanel(); }));
   ASSERT_TRUE(waitUntil([&] { return m_page->continueButton()->isEnabled(); }));
   m_page->continueButton()->click();
   ASSERT_TRUE(answerDialog(QStringLiteral("Continue")));  // "Looks right?"

@@ -10,6 +10,7 @@
 
 #include "common/device_driver.h"
 #include "feature/tools/network_scanner/ui/scanned_host_browser.h"
+#include "widgets/field_frame.h"
 #include "widgets/scanner_form_fields.h"
 
 namespace brelo::network_scanner {
@@ -126,10 +127,17 @@ TEST(ScannerFormFieldsTest, DecorationCarriesLabelHintAndDenseOutline) {
   auto* combo = new QComboBox;
   std::unique_ptr<QWidget> box(d.wrap(combo));
   EXPECT_EQ(combo->placeholderText(), QStringLiteral("Custom"));
-  EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("fieldLabel"))->text(), QStringLiteral("Target"));
+  // The label stands on the dense outline, not above the field.
+  auto* frame = qobject_cast<FieldFrame*>(box.get());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(frame->label(), QStringLiteral("Target"));
+  EXPECT_TRUE(frame->labelFloats());
   auto* field = new QLineEdit;
   std::unique_ptr<QWidget> plain(ScannerFormFields::decoration(QStringLiteral("Start IP")).wrap(field));
   EXPECT_TRUE(field->placeholderText().isEmpty());
+  ASSERT_TRUE(qobject_cast<FieldFrame*>(plain.get()));
+  EXPECT_EQ(static_cast<FieldFrame*>(plain.get())->label(), QStringLiteral("Start IP"));
   EXPECT_EQ(field->font().pointSize(), ScannerFormFields::fieldTextStyle().font.pointSize());
 }
 

@@ -195,7 +195,7 @@ TEST_F(NetworkScannerPageTest, TargetsFillTheRangeAndTypingMakesItCustom) {
 TEST_F(NetworkScannerPageTest, TheSweepRowIsCompactBelow620Pixels) {
   open(net.env(), 500);
   ASSERT_TRUE(waitUntil([&] { return page->compactSweepRow(); }));
-  EXPECT_EQ(page->targetLabel()->text(), QStringLiteral("Target"));
+  EXPECT_EQ(page->targetLabel()->label(), QStringLiteral("Target"));
   EXPECT_TRUE(page->tuningSegment(ScanTuningProfile::fast)->text().isEmpty());
   EXPECT_EQ(page->tuningSegment(ScanTuningProfile::fast)->toolTip(),
             QStringLiteral("Speed — Faster sweep (HTTP port 80); enriches hosts as they are found"));
@@ -204,7 +204,7 @@ TEST_F(NetworkScannerPageTest, TheSweepRowIsCompactBelow620Pixels) {
   EXPECT_EQ(page->autoEnrichSwitch()->toolTip(), QStringLiteral("Enrich off — use Enrich button after scan"));
   page->resize(900, 900);
   ASSERT_TRUE(waitUntil([&] { return !page->compactSweepRow(); }));
-  EXPECT_EQ(page->targetLabel()->text(), QStringLiteral("Sweep profile"));
+  EXPECT_EQ(page->targetLabel()->label(), QStringLiteral("Sweep profile"));
   EXPECT_EQ(page->tuningSegment(ScanTuningProfile::thorough)->text(), QStringLiteral("Depth"));
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +18,8 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/theme_looks.h"
+#include "widgets/divider_line.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
@@ -179,17 +182,14 @@ void VerifyStep::rebuild() {
   row->addWidget(main, 1);
 
   m_registry = nullptr;
+  m_builtSidePanelForm = sidePanelForm();
   if (AvWizardLayout::useWideSidePanel(this) && !c.job.registry.isEmpty()) {
-    auto* divider = new QFrame(m_content);
-    divider->setFrameShape(QFrame::VLine);
-    row->addWidget(divider);
+    row->addWidget(dividerLine(Qt::Vertical, theme::kOutlineVariant, m_content));
     auto* side = new QWidget(m_content);
     side->setObjectName(QStringLiteral("verifyRegistryPanel"));
     auto* sideColumn = new QVBoxLayout(side);
     sideColumn->addLayout(iconTitle(kGlyphList, provisionText(kRegistry), theme::kPrimary, side));
-    auto* line = new QFrame(side);
-    line->setFrameShape(QFrame::HLine);
-    sideColumn->addWidget(line);
+    sideColumn->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, side));
     QWidget* body = nullptr;
     if (!c.deviceJourneys().isEmpty()) {
       body = buildPipelinePanelBody(&c, false, side);
@@ -240,6 +240,18 @@ void VerifyStep::openFailed() {
 }
 
 // ---- Commit ----
+
+int VerifyStep::sidePanelForm() const {
+  if (!AvWizardLayout::useWideSidePanel(this)) return 0;
+  return AvWizardLayout::useEqualRunSplit(this) ? -1 : int(AvWizardLayout::sidePanelExtent(this));
+}
+
+// The registry panel follows the window: it comes, goes or changes width
+// when the window is resized across the layout rules.
+void VerifyStep::resizeEvent(QResizeEvent* event) {
+  RebuiltStep::resizeEvent(event);
+  if (m_controller && !m_controller->job.registry.isEmpty() && sidePanelForm() != m_builtSidePanelForm) scheduleRebuild();
+}
 
 CommitStep::CommitStep(AvBulkProvisionController* controller, QWidget* parent)
     : RebuiltStep("commitStep", controller, parent) {

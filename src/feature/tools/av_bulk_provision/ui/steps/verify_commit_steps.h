@@ -83,10 +83,15 @@ class VerifyStep : public RebuiltStep {
 
  private:
   void rebuild() override;
+  void resizeEvent(QResizeEvent* event) override;
+  // The registry side panel's form for the window's size now: 0 none, -1 as
+  // wide as the main column, else its width.
+  int sidePanelForm() const;
   QPointer<QPushButton> m_verify;
   QPointer<QLabel> m_counts;
   QPointer<QLabel> m_guide;
   QPointer<QWidget> m_registry;
+  int m_builtSidePanelForm = 0;
 };
 
 class CommitStep : public RebuiltStep {

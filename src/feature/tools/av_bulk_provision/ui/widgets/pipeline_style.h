@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "widgets/icon_names.h"
+#include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 class QLabel;
 class QObject;
@@ -20,11 +22,19 @@ class AvBulkProvisionController;
 
 namespace pipeline_style {
 
-// Scheme roles the application theme does not carry.
-inline const QColor kOutline{0x93, 0x8F, 0x99};
-inline const QColor kOutlineVariant{0x49, 0x45, 0x4F};
-inline const QColor kSurfaceContainerHigh{0x2B, 0x29, 0x30};
-inline const QColor kSurfaceContainerHighest{0x36, 0x34, 0x3B};
+// The theme's outline and surface container roles, by the names the views
+// use. The outlines are taken as they show on the surface, opaque, since the
+// views draw them at opacities of their own.
+inline QColor opaqueOnSurface(const QColor& c) {
+  const double a = c.alphaF();
+  const QColor& s = theme::kSurface;
+  return QColor::fromRgbF(float(c.redF() * a + s.redF() * (1 - a)), float(c.greenF() * a + s.greenF() * (1 - a)),
+                          float(c.blueF() * a + s.blueF() * (1 - a)));
+}
+inline const QColor kOutline = opaqueOnSurface(theme::kOutline);
+inline const QColor kOutlineVariant = opaqueOnSurface(theme::kOutlineVariant);
+inline const QColor kSurfaceContainerHigh = theme::kSurfaceContainerHigh;
+inline const QColor kSurfaceContainerHighest = theme::kSurfaceContainerHighest;
 
 // Material shades.
 inline const QColor kBlue{0x21, 0x96, 0xF3};
