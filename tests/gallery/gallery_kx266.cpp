@@ -1,6 +1,7 @@
 // Samples of the fabric pages: the three tabs of the main page over a demo
 // fabric of two switches with names and routes and a selected output, the
 // menu, the outputs dialog of an input and the filter.
+#include <QComboBox>
 #include <QMenu>
 
 #include "common/async/start_detached.h"
@@ -71,7 +72,12 @@ std::shared_ptr<Device> kx266Sample() {
 
 Registrar kx266Operation({"kx266_operation", QSize(1000, 680), [] { return kx266MainPageSample(0); }, {}});
 Registrar kx266Inputs({"kx266_inputs", QSize(900, 640), [] { return kx266MainPageSample(1); }, {}});
-Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, {}});
+Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, [](QWidget* w) {
+  // As the KX-270's: the first row laid out on screen, not only shown.
+  auto* page = w->findChild<OutputsPage*>();
+  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible() &&
+         !page->choices()[0]->visibleRegion().isEmpty();
+}});
 Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};

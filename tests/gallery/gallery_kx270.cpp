@@ -82,8 +82,11 @@ Registrar kx270Operation({"kx270_operation", QSize(1000, 680), [] { return kx270
 Registrar kx270OperationPortrait({"kx270_operation_portrait", QSize(600, 900), [] { return kx270MainPageSample(0); }, {}});
 Registrar kx270Inputs({"kx270_inputs", QSize(900, 640), [] { return kx270MainPageSample(1); }, {}});
 Registrar kx270Outputs({"kx270_outputs", QSize(900, 640), [] { return kx270MainPageSample(2); }, [](QWidget* w) {
+  // The tab fills in on the first refresh: ready once its first row is laid
+  // out on screen, not only shown.
   auto* page = w->findChild<OutputsPage*>();
-  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible();
+  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible() &&
+         !page->choices()[0]->visibleRegion().isEmpty();
 }});
 Registrar kx270Menu({"kx270_menu", QSize(280, 400), [] {
   auto* page = new MainPage();

@@ -44,6 +44,7 @@ constexpr int kCheckCell = 40;
 constexpr int kPortCell = 72;
 constexpr int kNumberCell = 48;
 constexpr int kSearchTextSize = 13;
+constexpr int kCellTextSize = 13;  // the alias and input-ID fields, their "-" hint too
 constexpr ushort kSearchGlyph = 0xe8b6;  // the icon font's magnifier
 constexpr int kTypeCell = 100;  // the narrowest type cell; the widest type name widens it
 constexpr int kVlanCell = 64;
@@ -387,6 +388,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   m_summary = new QLabel(this);
   m_summary->setObjectName(m_look.prefix + QStringLiteral("PortEditSummary"));
   m_summary->setFont(theme::font(theme::kBodySmall));
+  m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kGrey.name()));
   col->addWidget(m_summary);
 
   auto* filters = new QHBoxLayout;
@@ -649,6 +651,7 @@ void PortTablePage::rebuildTable() {
       w.alias = new QLineEdit(w.host);
       w.alias->setObjectName(m_look.prefix + QStringLiteral("PortAlias%1").arg(index));
       w.alias->setPlaceholderText(QStringLiteral("-"));
+      w.alias->setFont(theme::font(kCellTextSize));
       connect(w.alias, &QLineEdit::textEdited, this, [this, index](const QString& text) {
         m_editor->editAlias(index, text);
         scheduleSync();
@@ -657,6 +660,7 @@ void PortTablePage::rebuildTable() {
       w.type = new QComboBox(w.host);
       w.type->setObjectName(m_look.prefix + QStringLiteral("PortType%1").arg(index));
       w.type->setFixedWidth(typeWidth);
+      w.type->setProperty("plain", true);  // no line under or around the value
       for (const QString& t : model.config().types) {
         w.type->addItem(t);
         w.type->setItemData(w.type->count() - 1, typeColour(t), Qt::ForegroundRole);
@@ -674,6 +678,7 @@ void PortTablePage::rebuildTable() {
       w.inputId->setObjectName(m_look.prefix + QStringLiteral("PortInputId%1").arg(index));
       w.inputId->setAlignment(Qt::AlignCenter);
       w.inputId->setPlaceholderText(QStringLiteral("-"));
+      w.inputId->setFont(theme::font(kCellTextSize));
       connect(w.inputId, &QLineEdit::textEdited, this, [this, index](const QString& text) {
         m_editor->editInputId(index, text);
         scheduleSync();
