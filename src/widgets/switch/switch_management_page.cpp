@@ -141,9 +141,9 @@ void SwitchManagementPage::rebuild() {
     card->setStyleSheet(QStringLiteral("#%1SwitchCard{background:%2;border-radius:8px;}").arg(prefix, theme::kPrimaryContainer.name()));
     auto* grid = new QGridLayout(card);
     Card c{};
-    c.title = new QLabel(m_model.cardTitle(i), card);
-    c.title->setFont(theme::font(theme::kTitleSmall, true));
     const SwitchListConfig config = m_adapter->switchListConfig();
+    c.title = new QLabel(m_model.cardTitle(i), card);
+    c.title->setFont(theme::font(config.largeTitle ? theme::kTitleLarge : theme::kTitleSmall, true));
     if (config.modelPortCount) {
       // The title and, small and grey, the port count of the row's model.
       auto* head = new QHBoxLayout;
@@ -224,8 +224,8 @@ void SwitchManagementPage::refreshCard(int index, bool marks) {
   const Card& c = m_cards[index];
   c.title->setText(m_model.cardTitle(index));
   if (!marks) return;
-  // A warning icon before the line, both in the error colour.
-  c.error->setText(glyphHtml(kIconWarningAmber, 14) + QStringLiteral("&nbsp;") + m_model.invalidLine(index).toHtmlEscaped());
+  // The error icon before the line, both in the error colour.
+  c.error->setText(glyphHtml(kIconError, 14) + QStringLiteral("&nbsp;") + m_model.invalidLine(index).toHtmlEscaped());
   c.error->setVisible(!m_model.rows()[static_cast<size_t>(index)].invalid.isEmpty());
 }
 

@@ -66,6 +66,8 @@ struct SwitchListConfig {
   QString addLabel;
   // The page's title; empty: "Switch Management".
   QString title;
+  // A card's title in large bold type; false: the smaller bold title.
+  bool largeTitle = false;
 };
 
 struct SwitchRow {
