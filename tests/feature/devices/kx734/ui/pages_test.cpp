@@ -27,6 +27,7 @@
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/theme.h"
 
 using namespace brelo;
 using namespace brelo::kx734;
@@ -371,6 +372,11 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   ASSERT_EQ(edit->sections().size(), 2U);
   EXPECT_TRUE(edit->sections()[1].title->text().startsWith(QStringLiteral("Switch 2 \u00B7 127.0.166.2  (48)")));
   EXPECT_EQ(edit->rowWidgets()[50].label->text(), "S2-P3");
+  // The summary in grey; a row's type drop-down drawn without a line, its fields in 13 pt.
+  edit->summaryLabel()->ensurePolished();
+  EXPECT_EQ(edit->summaryLabel()->palette().color(QPalette::WindowText), theme::kGrey);
+  EXPECT_TRUE(edit->rowWidgets()[50].type->property("plain").toBool());
+  EXPECT_EQ(edit->rowWidgets()[50].alias->font().pointSizeF(), theme::font(13).pointSizeF());
   EXPECT_FALSE(edit->batchButton()->isEnabled());
   for (int k = 0; k < 2; ++k) p.sw[k].writes.clear();
 
