@@ -2,6 +2,7 @@
 // fabric of two switches with names and routes and a selected output, the
 // menu, the outputs dialog of an input and the filter.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "common/async/start_detached.h"
@@ -114,6 +115,14 @@ Registrar kx266PortEdit({"kx266_port_edit", QSize(1000, 760), [] {
 }});
 Registrar kx266SwitchSetup({"kx266_switch_setup", QSize(700, 760), [] {
   return inNavigator(new SwitchManagementPage(kx266Sample()));
+}, {}});
+Registrar kx266SwitchSetupMarked({"kx266_switch_setup_marked", QSize(700, 760), [] {
+  // The second switch's address mistyped: its title line shows the error icon.
+  auto* page = new SwitchManagementPage(kx266Sample());
+  QLineEdit* address = page->cards()[1].address;
+  address->setText(QStringLiteral("10.20.0.300"));
+  Q_EMIT address->textEdited(address->text());
+  return inNavigator(page);
 }, {}});
 Registrar kx266SaveReport({"kx266_save_report", QSize(460, 180), [] {
   const multi_switch::SwitchListModel::Refusal report{QString::fromLatin1(editor_texts::kErrorsTitle),
