@@ -30,6 +30,7 @@
 #include "widgets/spinner.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/field_frame.h"
+#include "widgets/icon_names.h"
 
 using namespace brelo;
 using namespace brelo::kx266;
@@ -194,6 +195,12 @@ TEST(Kx266Pages, OutputsDropdownAndInputsDialogRouteAndUnroute) {
   EXPECT_TRUE(p.device->pauseTimer);
   QPushButton* out1 = named(dialog->outputButtons(), QStringLiteral("kx266DialogOutput1"));
   ASSERT_TRUE(out1 && out1->isChecked());
+  // The header's select-all drop-down shows its icon alone; the dialog's buttons wrap side by side.
+  EXPECT_EQ(inputs->selectAllMenu()->placeholderText(), QString(QChar(kIconSelectAll)));
+  QPushButton* out2 = named(dialog->outputButtons(), QStringLiteral("kx266DialogOutput2"));
+  ASSERT_TRUE(out2);
+  dialog->layout()->activate();
+  EXPECT_EQ(out1->y(), out2->y());
   out1->click();  // routed: the tap unroutes
   ASSERT_TRUE(test::waitUntil([&] { return p.fake.port(0, 13).pvid == 1; }));
   QPushButton* out14 = nullptr;
