@@ -14,6 +14,7 @@
 #include "feature/devices/kx266/ui/switch_management_page.h"
 #include "feature/devices/kx266/ui/routing_tabs.h"
 #include "gallery/gallery.h"
+#include "gallery/gallery_switch_ready.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/switch_management_page.h"
 
@@ -73,12 +74,7 @@ std::shared_ptr<Device> kx266Sample() {
 
 Registrar kx266Operation({"kx266_operation", QSize(1000, 680), [] { return kx266MainPageSample(0); }, {}});
 Registrar kx266Inputs({"kx266_inputs", QSize(900, 640), [] { return kx266MainPageSample(1); }, {}});
-Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, [](QWidget* w) {
-  // As the KX-270's: the first row laid out on screen, not only shown.
-  auto* page = w->findChild<OutputsPage*>();
-  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible() &&
-         !page->choices()[0]->visibleRegion().isEmpty();
-}});
+Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, outputsTabSettled<MainPage, OutputsPage>()});
 Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};
