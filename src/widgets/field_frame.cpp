@@ -93,7 +93,12 @@ bool FieldFrame::hasText() const {
 bool FieldFrame::editorFocused() const { return m_editor->hasFocus(); }
 
 bool FieldFrame::labelFloats() const {
-  return !m_look.floatingLabel || m_label.isEmpty() || hasText() || editorFocused();
+  return !m_look.floatingLabel || m_alwaysFloats || m_label.isEmpty() || hasText() || editorFocused();
+}
+
+void FieldFrame::setLabelAlwaysFloats(bool always) {
+  m_alwaysFloats = always;
+  refresh();
 }
 
 void FieldFrame::refresh() {

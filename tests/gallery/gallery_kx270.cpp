@@ -157,7 +157,7 @@ Registrar kx270PortEditNoMatch({"kx270_port_edit_no_match", QSize(800, 500), [] 
   auto* page = w->findChild<PortNameChangePage*>();
   return page && page->emptyLabel()->isVisible();
 }});
-Registrar kx270PortBatch({"kx270_port_batch", QSize(560, 520), [] {
+Registrar kx270PortBatch({"kx270_port_batch", QSize(), [] {
   auto* host = new QObject;
   PortEditor* editor = kx270PortEditor(host);
   auto* dialog = new multi_switch::PortBatchDialog(editor->model());

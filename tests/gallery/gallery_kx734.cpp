@@ -150,7 +150,7 @@ Registrar kx734PortEditNoMatch({"kx734_port_edit_no_match", QSize(800, 500), [] 
   auto* page = w->findChild<PortNameChangePage*>();
   return page && page->emptyLabel()->isVisible();
 }});
-Registrar kx734PortBatch({"kx734_port_batch", QSize(560, 520), [] {
+Registrar kx734PortBatch({"kx734_port_batch", QSize(), [] {
   auto* host = new QObject;
   PortEditor* editor = kx734PortEditor(host);
   auto* dialog = new multi_switch::PortBatchDialog(editor->model());

@@ -33,6 +33,7 @@
 #include "widgets/spinner.h"
 #include "widgets/switch/switch_management_page.h"
 #include "widgets/icon_font.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 
@@ -225,13 +226,23 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   col->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(m_content, 1);
 
-  col->addWidget(new QLabel(QString::fromLatin1(texts::kType), fields));
+  // The theme's dense outlined fields, their labels on the outline.
+  const auto framed = [fields](const char* label, QWidget* editor) {
+    return styledField(theme::FieldStyle::outlinedDense, QString::fromLatin1(label), editor, fields);
+  };
+  const auto besides = [](QWidget* first, QWidget* second) {
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(first, 1);
+    line->addWidget(second, 1);
+    return line;
+  };
   m_type = new QComboBox(fields);
   m_type->setObjectName(QStringLiteral("portBatchType"));
   m_type->addItem(QString::fromLatin1(texts::kKeepCurrent), QString());
   for (const QString& type : m_model.config().types) m_type->addItem(type, type);
   connect(m_type, &QComboBox::currentIndexChanged, this, [this] { sync(); });
-  col->addWidget(m_type);
+  col->addWidget(framed(texts::kType, m_type));
 
   m_vlanBlock = new QWidget(fields);
   auto* vlan = new QVBoxLayout(m_vlanBlock);
@@ -244,36 +255,35 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   auto* subtitle = new QLabel(QString::fromLatin1(texts::kAssignSubtitle), m_vlanBlock);
   subtitle->setFont(theme::font(theme::kBodySmall));
   vlan->addWidget(subtitle);
+  // VLAN start and its direction on one line.
   m_vlanLine = new QWidget(m_vlanBlock);
-  auto* vlanForm = new QFormLayout(m_vlanLine);
-  vlanForm->setContentsMargins(0, 0, 0, 0);
   m_vlanStart = digitsField(initial.vlanStart, m_vlanLine);
   m_vlanStart->setObjectName(QStringLiteral("portBatchVlanStart"));
   m_vlanDirection = new QComboBox(m_vlanLine);
   m_vlanDirection->setObjectName(QStringLiteral("portBatchVlanDirection"));
   m_vlanDirection->addItem(QString::fromLatin1(texts::kAscending), false);
   m_vlanDirection->addItem(QString::fromLatin1(texts::kDescending), true);
-  vlanForm->addRow(QString::fromLatin1(texts::kVlanStart), m_vlanStart);
-  vlanForm->addRow(QString::fromLatin1(texts::kDirection), m_vlanDirection);
+  m_vlanLine->setLayout(besides(framed(texts::kVlanStart, m_vlanStart), framed(texts::kDirection, m_vlanDirection)));
   vlan->addWidget(m_vlanLine);
   col->addWidget(m_vlanBlock);
 
-  auto* aliasForm = new QFormLayout;
+  // The alias fields keep their labels floating over the "Optional" hint.
   m_prefix = new QLineEdit(initial.aliasPrefix, fields);
   m_prefix->setObjectName(QStringLiteral("portBatchAliasPrefix"));
   m_prefix->setPlaceholderText(QString::fromLatin1(texts::kOptional));
+  FieldFrame* prefix = framed(texts::kAliasPrefix, m_prefix);
+  prefix->setLabelAlwaysFloats(true);
+  col->addWidget(prefix);
   m_index = digitsField(initial.aliasIndex, fields);
   m_index->setObjectName(QStringLiteral("portBatchAliasIndex"));
   m_index->setPlaceholderText(QString::fromLatin1(texts::kOptional));
+  FieldFrame* index = framed(texts::kAliasIndex, m_index);
+  index->setLabelAlwaysFloats(true);
   m_aliasDirection = new QComboBox(fields);
   m_aliasDirection->setObjectName(QStringLiteral("portBatchAliasDirection"));
   m_aliasDirection->addItem(QString::fromLatin1(texts::kAscending), false);
   m_aliasDirection->addItem(QString::fromLatin1(texts::kDescending), true);
-  aliasForm->addRow(QString::fromLatin1(texts::kAliasPrefix), m_prefix);
-  aliasForm->addRow(QString::fromLatin1(texts::kAliasIndex), m_index);
-  aliasForm->addRow(QString::fromLatin1(texts::kAliasDirection), m_aliasDirection);
-  alignFormLabels({vlanForm, aliasForm});
-  col->addLayout(aliasForm);
+  col->addLayout(besides(index, framed(texts::kAliasDirection, m_aliasDirection)));
   col->addStretch(1);
   m_content->setWidget(fields);
 

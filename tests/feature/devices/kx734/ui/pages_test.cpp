@@ -28,6 +28,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/theme.h"
+#include "widgets/field_frame.h"
 
 using namespace brelo;
 using namespace brelo::kx734;
@@ -422,6 +423,20 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   EXPECT_FALSE(batch->vlanBlockShown());
   batch->typeBox()->setCurrentIndex(batch->typeBox()->findText(QStringLiteral("Input")));
   EXPECT_TRUE(batch->vlanBlockShown());
+  {
+    // VLAN start beside its direction, Alias index beside its; the alias
+    // fields keep their labels floating over the "Optional" hint.
+    const auto frameOf = [](QWidget* field) { return qobject_cast<FieldFrame*>(field->parentWidget()); };
+    for (QWidget* field : {static_cast<QWidget*>(batch->vlanStartField()), static_cast<QWidget*>(batch->vlanDirectionBox()),
+                           static_cast<QWidget*>(batch->aliasIndexField()), static_cast<QWidget*>(batch->aliasDirectionBox())})
+      ASSERT_TRUE(frameOf(field));
+    batch->layout()->activate();
+    const auto top = [batch](QWidget* w) { return w->mapTo(batch, QPoint()).y(); };
+    EXPECT_EQ(top(frameOf(batch->vlanStartField())), top(frameOf(batch->vlanDirectionBox())));
+    EXPECT_EQ(top(frameOf(batch->aliasIndexField())), top(frameOf(batch->aliasDirectionBox())));
+    EXPECT_TRUE(frameOf(batch->aliasIndexField())->labelFloats());
+    EXPECT_EQ(batch->aliasIndexField()->placeholderText(), "Optional");
+  }
   batch->vlanStartField()->setText(QStringLiteral("300"));
   batch->aliasPrefixField()->setText(QStringLiteral("TX"));
   QSignalSpy handled(edit, &multi_switch::PortTablePage::dialogHandled);
