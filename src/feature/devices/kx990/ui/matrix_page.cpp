@@ -47,7 +47,8 @@ constexpr int kArrowSize = 24;
 // on-surface colour's disabled opacity.
 QToolButton* arrow(ushort glyph, const QString& name, QWidget* parent) {
   QToolButton* b = glyphToolButton(glyph, theme::kOnSurface, kArrowSize, QString(), parent);
-  QIcon icon = b->icon();
+  QIcon icon;
+  icon.addPixmap(glyphIcon(glyph, theme::kOnSurface, kArrowSize).pixmap(kArrowSize, kArrowSize), QIcon::Normal);
   icon.addPixmap(glyphIcon(glyph, theme::withOpacity(theme::kOnSurface, 0.38), kArrowSize).pixmap(kArrowSize, kArrowSize),
                  QIcon::Disabled);
   b->setIcon(icon);
