@@ -103,7 +103,12 @@ bool FieldFrame::hasText() const {
 bool FieldFrame::editorFocused() const { return m_editor->hasFocus(); }
 
 bool FieldFrame::labelFloats() const {
-  return !m_look.floatingLabel || m_label.isEmpty() || hasText() || editorFocused();
+  return !m_look.floatingLabel || m_alwaysFloats || m_label.isEmpty() || hasText() || editorFocused();
+}
+
+void FieldFrame::setLabelAlwaysFloats(bool always) {
+  m_alwaysFloats = always;
+  refresh();
 }
 
 void FieldFrame::refresh() {
@@ -136,6 +141,8 @@ QFont FieldFrame::labelFont(bool floating) const {
 
 int FieldFrame::labelBand() const {
   const int h = QFontMetrics(labelFont(true)).height();
+  // Underlined: the floating label takes its whole height above the text.
+  if (m_look.floatingLabel && m_look.underline) return m_label.isEmpty() ? 0 : h;
   // Outlined: the floating label sits across the top line, half above it.
   // Compact: the whole label above the field, then its gap.
   return m_look.floatingLabel ? h / 2 : (m_label.isEmpty() ? 0 : h + m_look.labelGap);
@@ -156,6 +163,7 @@ QRectF FieldFrame::labelRect() const {
   const double room = std::max(0.0, width() - x - m_look.labelGap - std::min(m_look.borderRadius, 8));
   const double w = std::min(fm.horizontalAdvance(m_label), room);
   if (!m_look.floatingLabel) return QRectF(0, 0, std::min(w, double(width())), h);
+  if (floating && m_look.underline) return QRectF(x, 0, w, h);
   if (floating) return QRectF(x, outlineRect().top() - h / 2, w, h);
   // Resting: on the first line of text.
   const QRect e = m_editor->geometry();
@@ -186,11 +194,12 @@ void FieldFrame::paintEvent(QPaintEvent*) {
   const bool floating = labelFloats();
 
   p.save();
-  if (m_look.underline && !(focused || m_error)) {
-    // Enabled compact field: only the bottom line (none when disabled).
+  if (m_look.underline && (m_look.floatingLabel || !(focused || m_error))) {
+    // Enabled compact field, and an underlined one in every state: only the
+    // bottom line (none when disabled); an underlined field's thickens when focused.
     const QRectF box = outlineRect();
     if (line.alpha() > 0) {
-      p.setPen(QPen(line, m_look.borderWidth));
+      p.setPen(QPen(line, m_look.floatingLabel ? width : m_look.borderWidth));
       p.drawLine(QPointF(box.left() - width / 2, box.bottom()), QPointF(box.right() + width / 2, box.bottom()));
     }
   } else if (line.alpha() > 0) {

@@ -39,6 +39,8 @@ class FieldFrame : public QWidget {
 
   // The label floats on the outline (always true in the compact style).
   bool labelFloats() const;
+  // Keep the label floating, and the hint showing, in an empty field too.
+  void setLabelAlwaysFloats(bool always);
   // Where the outline runs and where the label is drawn now.
   QRectF outlineRect() const;
   QRectF labelRect() const;
@@ -63,6 +65,7 @@ class FieldFrame : public QWidget {
   QString m_hint;
   QWidget* m_editor;
   bool m_error = false;
+  bool m_alwaysFloats = false;
 };
 
 // The editor in a frame of `style`, as one widget.

@@ -210,6 +210,8 @@ QString styleSheet() {
     q += QStringLiteral("QComboBox::down-arrow { image: url(\"%1\"); width: 10px; height: 6px; }\n").arg(arrow);
     q += QStringLiteral("QComboBox::down-arrow:disabled { image: url(\"%1\"); }\n").arg(arrowOff);
   }
+  // A drop-down drawn as its value and arrow alone: no outline, no fill.
+  q += QStringLiteral("QComboBox[plain=\"true\"], QComboBox[plain=\"true\"]:focus { border: none; background: transparent; }\n");
   q += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
                       " selection-background-color: %3; border: none; }\n")
            .arg(cssColour(drop.menuBackground), cssColour(drop.text), cssColour(withOpacity(s.primary, 0.3)));

@@ -41,6 +41,14 @@ FieldLook fieldLook(FieldStyle style) {
       look.focusedBorder = withOpacity(s.primary, 0.5);
       look.disabledBorder = Qt::transparent;
       break;
+    case FieldStyle::underlined:
+      look.borderRadius = 0;
+      look.focusedRadius = 0;
+      look.padding = QMargins(2, 4, 2, 8);
+      look.labelGap = 0;
+      look.underline = true;
+      look.focusedWidth = 2;
+      break;
   }
   return look;
 }

@@ -26,6 +26,9 @@ enum class FieldStyle {
   // The compact labelled field of the switch pages: the label always above,
   // an underline while enabled, a faint outline when focused.
   compact,
+  // A line under the text and no box; the label rests on the text line and
+  // floats above it once the field has focus or content.
+  underlined,
 };
 
 struct FieldLook {

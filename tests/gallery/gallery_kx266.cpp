@@ -1,6 +1,8 @@
 // Samples of the fabric pages: the three tabs of the main page over a demo
 // fabric of two switches with names and routes and a selected output, the
 // menu, the outputs dialog of an input and the filter.
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "common/async/start_detached.h"
@@ -12,6 +14,7 @@
 #include "feature/devices/kx266/ui/switch_management_page.h"
 #include "feature/devices/kx266/ui/routing_tabs.h"
 #include "gallery/gallery.h"
+#include "gallery/gallery_switch_ready.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/switch_management_page.h"
 
@@ -71,7 +74,7 @@ std::shared_ptr<Device> kx266Sample() {
 
 Registrar kx266Operation({"kx266_operation", QSize(1000, 680), [] { return kx266MainPageSample(0); }, {}});
 Registrar kx266Inputs({"kx266_inputs", QSize(900, 640), [] { return kx266MainPageSample(1); }, {}});
-Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, {}});
+Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, outputsTabSettled<MainPage, OutputsPage>()});
 Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};
@@ -108,6 +111,14 @@ Registrar kx266PortEdit({"kx266_port_edit", QSize(1000, 760), [] {
 }});
 Registrar kx266SwitchSetup({"kx266_switch_setup", QSize(700, 760), [] {
   return inNavigator(new SwitchManagementPage(kx266Sample()));
+}, {}});
+Registrar kx266SwitchSetupMarked({"kx266_switch_setup_marked", QSize(700, 760), [] {
+  // The second switch's address mistyped: its title line shows the error icon.
+  auto* page = new SwitchManagementPage(kx266Sample());
+  QLineEdit* address = page->cards()[1].address;
+  address->setText(QStringLiteral("10.20.0.300"));
+  Q_EMIT address->textEdited(address->text());
+  return inNavigator(page);
 }, {}});
 Registrar kx266SaveReport({"kx266_save_report", QSize(460, 180), [] {
   const multi_switch::SwitchListModel::Refusal report{QString::fromLatin1(editor_texts::kErrorsTitle),

@@ -17,6 +17,7 @@
 #include "feature/devices/kx270/ui/switch_management_page.h"
 #include "feature/devices/kx270/ui/port_name_change_page.h"
 #include "gallery/gallery.h"
+#include "gallery/gallery_switch_ready.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx270_samples {
@@ -81,10 +82,7 @@ std::shared_ptr<Device> kx270Sample() {
 Registrar kx270Operation({"kx270_operation", QSize(1000, 680), [] { return kx270MainPageSample(0); }, {}});
 Registrar kx270OperationPortrait({"kx270_operation_portrait", QSize(600, 900), [] { return kx270MainPageSample(0); }, {}});
 Registrar kx270Inputs({"kx270_inputs", QSize(900, 640), [] { return kx270MainPageSample(1); }, {}});
-Registrar kx270Outputs({"kx270_outputs", QSize(900, 640), [] { return kx270MainPageSample(2); }, [](QWidget* w) {
-  auto* page = w->findChild<OutputsPage*>();
-  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible();
-}});
+Registrar kx270Outputs({"kx270_outputs", QSize(900, 640), [] { return kx270MainPageSample(2); }, outputsTabSettled<MainPage, OutputsPage>()});
 Registrar kx270Menu({"kx270_menu", QSize(280, 400), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};
@@ -159,7 +157,7 @@ Registrar kx270PortEditNoMatch({"kx270_port_edit_no_match", QSize(800, 500), [] 
   auto* page = w->findChild<PortNameChangePage*>();
   return page && page->emptyLabel()->isVisible();
 }});
-Registrar kx270PortBatch({"kx270_port_batch", QSize(560, 520), [] {
+Registrar kx270PortBatch({"kx270_port_batch", QSize(), [] {
   auto* host = new QObject;
   PortEditor* editor = kx270PortEditor(host);
   auto* dialog = new multi_switch::PortBatchDialog(editor->model());

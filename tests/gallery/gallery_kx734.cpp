@@ -15,6 +15,7 @@
 #include "feature/devices/kx734/ui/switch_management_page.h"
 #include "feature/devices/kx734/ui/port_name_change_page.h"
 #include "gallery/gallery.h"
+#include "gallery/gallery_switch_ready.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test::gallery::kx734_samples {
@@ -74,13 +75,7 @@ std::shared_ptr<Device> kx734Sample() {
 Registrar kx734Operation({"kx734_operation", QSize(1000, 680), [] { return kx734MainPageSample(0); }, {}});
 Registrar kx734OperationPortrait({"kx734_operation_portrait", QSize(600, 900), [] { return kx734MainPageSample(0); }, {}});
 Registrar kx734Inputs({"kx734_inputs", QSize(900, 640), [] { return kx734MainPageSample(1); }, {}});
-Registrar kx734Outputs({"kx734_outputs", QSize(900, 640), [] { return kx734MainPageSample(2); }, [](QWidget* w) {
-  // The tab fills in on the first refresh: ready once its first row is laid
-  // out on screen, not only shown.
-  auto* page = w->findChild<OutputsPage*>();
-  return page && !page->choices().isEmpty() && page->choices()[0]->isVisible() &&
-         !page->choices()[0]->visibleRegion().isEmpty();
-}});
+Registrar kx734Outputs({"kx734_outputs", QSize(900, 640), [] { return kx734MainPageSample(2); }, outputsTabSettled<MainPage, OutputsPage>()});
 Registrar kx734Menu({"kx734_menu", QSize(280, 400), [] {
   auto* page = new MainPage();
   page->controller()->recordSaver = {};
@@ -155,7 +150,7 @@ Registrar kx734PortEditNoMatch({"kx734_port_edit_no_match", QSize(800, 500), [] 
   auto* page = w->findChild<PortNameChangePage*>();
   return page && page->emptyLabel()->isVisible();
 }});
-Registrar kx734PortBatch({"kx734_port_batch", QSize(560, 520), [] {
+Registrar kx734PortBatch({"kx734_port_batch", QSize(), [] {
   auto* host = new QObject;
   PortEditor* editor = kx734PortEditor(host);
   auto* dialog = new multi_switch::PortBatchDialog(editor->model());

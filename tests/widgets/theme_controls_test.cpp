@@ -165,6 +165,37 @@ TEST(FieldFrame, StylesDifferInCornersAndTheErrorColoursTheOutline) {
   EXPECT_LE(compactFrame.labelRect().bottom(), compactFrame.outlineRect().top());
 }
 
+TEST(FieldFrame, AnUnderlinedFieldDrawsOnlyItsBottomLineAndFloatsItsLabelAboveTheText) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* other = new QLineEdit(&window);
+  column->addWidget(other);
+  auto* edit = new QLineEdit;
+  auto* framePtr = new FieldFrame(theme::FieldStyle::underlined, QStringLiteral("Alias"), edit, &window);
+  FieldFrame& frame = *framePtr;
+  column->addWidget(framePtr);
+  window.resize(320, window.sizeHint().height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  other->setFocus();
+  // Empty: the label rests on the text line; with text it stands whole above it.
+  EXPECT_FALSE(frame.labelFloats());
+  EXPECT_GT(frame.labelRect().bottom(), edit->geometry().top());
+  edit->setText(QStringLiteral("Stage"));
+  EXPECT_TRUE(frame.labelFloats());
+  EXPECT_LE(frame.labelRect().bottom(), edit->geometry().top() + 1);
+  EXPECT_GE(frame.labelRect().top(), 0);
+  // A line along the bottom, none along the top or the sides.
+  const QImage image = grab(frame);
+  // The line's colour as drawn over the black the picture starts from.
+  const QColor border = theme::fieldLook(theme::FieldStyle::underlined).border;
+  const QColor line(int(border.red() * border.alphaF()), int(border.green() * border.alphaF()), int(border.blue() * border.alphaF()));
+  const QRectF box = frame.outlineRect();
+  EXPECT_TRUE(near(image.pixelColor(frame.width() / 2, int(box.bottom())), line, 40));
+  EXPECT_FALSE(near(image.pixelColor(frame.width() - 30, int(box.top())), line, 40));
+  EXPECT_FALSE(near(image.pixelColor(0, int(box.center().y())), line, 40));
+}
+
 TEST(BoxShadow, TheSelectedButtonGlowsOutsideItsBox) {
   const theme::BoxShadow glow = theme::selectedButtonGlow();
   EXPECT_NEAR(glow.color.alphaF(), 0.6, 0.01);

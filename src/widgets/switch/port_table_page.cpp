@@ -33,6 +33,7 @@
 #include "widgets/spinner.h"
 #include "widgets/switch/switch_management_page.h"
 #include "widgets/icon_font.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 
@@ -44,6 +45,7 @@ constexpr int kCheckCell = 40;
 constexpr int kPortCell = 72;
 constexpr int kNumberCell = 48;
 constexpr int kSearchTextSize = 13;
+constexpr int kCellTextSize = 13;  // the alias and input-ID fields, their "-" hint too
 constexpr ushort kSearchGlyph = 0xe8b6;  // the icon font's magnifier
 constexpr int kTypeCell = 100;  // the narrowest type cell; the widest type name widens it
 constexpr int kVlanCell = 64;
@@ -224,13 +226,23 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   col->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(m_content, 1);
 
-  col->addWidget(new QLabel(QString::fromLatin1(texts::kType), fields));
+  // The theme's dense outlined fields, their labels on the outline.
+  const auto framed = [fields](const char* label, QWidget* editor) {
+    return styledField(theme::FieldStyle::outlinedDense, QString::fromLatin1(label), editor, fields);
+  };
+  const auto besides = [](QWidget* first, QWidget* second) {
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(first, 1);
+    line->addWidget(second, 1);
+    return line;
+  };
   m_type = new QComboBox(fields);
   m_type->setObjectName(QStringLiteral("portBatchType"));
   m_type->addItem(QString::fromLatin1(texts::kKeepCurrent), QString());
   for (const QString& type : m_model.config().types) m_type->addItem(type, type);
   connect(m_type, &QComboBox::currentIndexChanged, this, [this] { sync(); });
-  col->addWidget(m_type);
+  col->addWidget(framed(texts::kType, m_type));
 
   m_vlanBlock = new QWidget(fields);
   auto* vlan = new QVBoxLayout(m_vlanBlock);
@@ -243,36 +255,35 @@ PortBatchDialog::PortBatchDialog(const PortTableModel& model, QWidget* parent) :
   auto* subtitle = new QLabel(QString::fromLatin1(texts::kAssignSubtitle), m_vlanBlock);
   subtitle->setFont(theme::font(theme::kBodySmall));
   vlan->addWidget(subtitle);
+  // VLAN start and its direction on one line.
   m_vlanLine = new QWidget(m_vlanBlock);
-  auto* vlanForm = new QFormLayout(m_vlanLine);
-  vlanForm->setContentsMargins(0, 0, 0, 0);
   m_vlanStart = digitsField(initial.vlanStart, m_vlanLine);
   m_vlanStart->setObjectName(QStringLiteral("portBatchVlanStart"));
   m_vlanDirection = new QComboBox(m_vlanLine);
   m_vlanDirection->setObjectName(QStringLiteral("portBatchVlanDirection"));
   m_vlanDirection->addItem(QString::fromLatin1(texts::kAscending), false);
   m_vlanDirection->addItem(QString::fromLatin1(texts::kDescending), true);
-  vlanForm->addRow(QString::fromLatin1(texts::kVlanStart), m_vlanStart);
-  vlanForm->addRow(QString::fromLatin1(texts::kDirection), m_vlanDirection);
+  m_vlanLine->setLayout(besides(framed(texts::kVlanStart, m_vlanStart), framed(texts::kDirection, m_vlanDirection)));
   vlan->addWidget(m_vlanLine);
   col->addWidget(m_vlanBlock);
 
-  auto* aliasForm = new QFormLayout;
+  // The alias fields keep their labels floating over the "Optional" hint.
   m_prefix = new QLineEdit(initial.aliasPrefix, fields);
   m_prefix->setObjectName(QStringLiteral("portBatchAliasPrefix"));
   m_prefix->setPlaceholderText(QString::fromLatin1(texts::kOptional));
+  FieldFrame* prefix = framed(texts::kAliasPrefix, m_prefix);
+  prefix->setLabelAlwaysFloats(true);
+  col->addWidget(prefix);
   m_index = digitsField(initial.aliasIndex, fields);
   m_index->setObjectName(QStringLiteral("portBatchAliasIndex"));
   m_index->setPlaceholderText(QString::fromLatin1(texts::kOptional));
+  FieldFrame* index = framed(texts::kAliasIndex, m_index);
+  index->setLabelAlwaysFloats(true);
   m_aliasDirection = new QComboBox(fields);
   m_aliasDirection->setObjectName(QStringLiteral("portBatchAliasDirection"));
   m_aliasDirection->addItem(QString::fromLatin1(texts::kAscending), false);
   m_aliasDirection->addItem(QString::fromLatin1(texts::kDescending), true);
-  aliasForm->addRow(QString::fromLatin1(texts::kAliasPrefix), m_prefix);
-  aliasForm->addRow(QString::fromLatin1(texts::kAliasIndex), m_index);
-  aliasForm->addRow(QString::fromLatin1(texts::kAliasDirection), m_aliasDirection);
-  alignFormLabels({vlanForm, aliasForm});
-  col->addLayout(aliasForm);
+  col->addLayout(besides(index, framed(texts::kAliasDirection, m_aliasDirection)));
   col->addStretch(1);
   m_content->setWidget(fields);
 
@@ -387,6 +398,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   m_summary = new QLabel(this);
   m_summary->setObjectName(m_look.prefix + QStringLiteral("PortEditSummary"));
   m_summary->setFont(theme::font(theme::kBodySmall));
+  m_summary->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kGrey.name()));
   col->addWidget(m_summary);
 
   auto* filters = new QHBoxLayout;
@@ -649,6 +661,7 @@ void PortTablePage::rebuildTable() {
       w.alias = new QLineEdit(w.host);
       w.alias->setObjectName(m_look.prefix + QStringLiteral("PortAlias%1").arg(index));
       w.alias->setPlaceholderText(QStringLiteral("-"));
+      w.alias->setFont(theme::font(kCellTextSize));
       connect(w.alias, &QLineEdit::textEdited, this, [this, index](const QString& text) {
         m_editor->editAlias(index, text);
         scheduleSync();
@@ -657,6 +670,7 @@ void PortTablePage::rebuildTable() {
       w.type = new QComboBox(w.host);
       w.type->setObjectName(m_look.prefix + QStringLiteral("PortType%1").arg(index));
       w.type->setFixedWidth(typeWidth);
+      w.type->setProperty("plain", true);  // no line under or around the value
       for (const QString& t : model.config().types) {
         w.type->addItem(t);
         w.type->setItemData(w.type->count() - 1, typeColour(t), Qt::ForegroundRole);
@@ -674,6 +688,7 @@ void PortTablePage::rebuildTable() {
       w.inputId->setObjectName(m_look.prefix + QStringLiteral("PortInputId%1").arg(index));
       w.inputId->setAlignment(Qt::AlignCenter);
       w.inputId->setPlaceholderText(QStringLiteral("-"));
+      w.inputId->setFont(theme::font(kCellTextSize));
       connect(w.inputId, &QLineEdit::textEdited, this, [this, index](const QString& text) {
         m_editor->editInputId(index, text);
         scheduleSync();

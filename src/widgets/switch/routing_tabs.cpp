@@ -93,7 +93,7 @@ OperationPage::OperationPage(RoutingPtr routing, QWidget* parent) : RoutingTabPa
   // Holds the header's height while the unlink button is hidden.
   m_unlinkSpace = new QWidget(this);
   m_unlinkSpace->setFixedSize(kTabsHeaderButton, kTabsHeaderButton);
-  m_selectAll = headerButton(kGlyphSelectAll, QStringLiteral("Select all"), QColor(Qt::gray), this);
+  m_selectAll = headerButton(kGlyphSelectAll, QStringLiteral("Select all"), theme::kGrey, this);
   m_selectAll->setObjectName(named(QStringLiteral("SelectAll")));
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAllOutputs(*this->routing()); });
   header->addWidget(m_unlink);
@@ -124,7 +124,7 @@ void OperationPage::redraw() {
   m_inputs.clear();
   m_outputs.clear();
   const DriverPtr driver = r->driver();
-  const auto colour = [&](int index, const QColor& linked) { return r->linkUp(index) ? linked : QColor(Qt::gray); };
+  const auto colour = [&](int index, const QColor& linked) { return r->linkUp(index) ? linked : theme::kGrey; };
   for (const Json& entry : r->shownOutputs()) {
     const int index = portIndexOf(entry);
     auto onSelected = [this, index](bool, int, const QString&, const DriverPtr&) { tapOutputChip(*routing(), index); };

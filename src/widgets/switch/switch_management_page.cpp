@@ -34,6 +34,7 @@ constexpr const char* kAddressLabel = "IP Address";
 constexpr const char* kIdLabel = "Switch ID";
 constexpr const char* kModelLabel = "Model";
 constexpr int kAddSize = 56;
+constexpr int kHeaderErrorIcon = 18;
 
 QLineEdit* labelledField(const QString& label, const QString& text, QWidget* parent) {
   // The label stands in the field's outline, so no placeholder repeats it.
@@ -141,17 +142,25 @@ void SwitchManagementPage::rebuild() {
     card->setStyleSheet(QStringLiteral("#%1SwitchCard{background:%2;border-radius:8px;}").arg(prefix, theme::kPrimaryContainer.name()));
     auto* grid = new QGridLayout(card);
     Card c{};
-    c.title = new QLabel(m_model.cardTitle(i), card);
-    c.title->setFont(theme::font(theme::kTitleSmall, true));
     const SwitchListConfig config = m_adapter->switchListConfig();
-    if (config.modelPortCount) {
-      // The title and, small and grey, the port count of the row's model.
+    c.title = new QLabel(m_model.cardTitle(i), card);
+    c.title->setFont(theme::font(config.largeTitle ? theme::kTitleLarge : theme::kTitleSmall, true));
+    if (config.modelPortCount || config.errorIconInHeader) {
+      // The title and, small and grey, the port count of the row's model;
+      // then the error icon while the row has marks.
       auto* head = new QHBoxLayout;
       head->addWidget(c.title);
-      c.ports = new QLabel(QStringLiteral("%1 ports").arg(config.modelPortCount(row.model)), card);
-      c.ports->setFont(theme::font(theme::kBodySmall));
-      c.ports->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kOnSurfaceVariant.name()));
-      head->addWidget(c.ports);
+      if (config.modelPortCount) {
+        c.ports = new QLabel(QStringLiteral("%1 ports").arg(config.modelPortCount(row.model)), card);
+        c.ports->setFont(theme::font(theme::kBodySmall));
+        c.ports->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kGrey.name()));
+        head->addWidget(c.ports);
+      }
+      if (config.errorIconInHeader) {
+        c.errorIcon = glyphIconLabel(kIconError, theme::kError, kHeaderErrorIcon, card);
+        c.errorIcon->setObjectName(prefix + QStringLiteral("SwitchError%1").arg(i));
+        head->addWidget(c.errorIcon);
+      }
       head->addStretch(1);
       grid->addLayout(head, 0, 0);
     } else {
@@ -171,7 +180,8 @@ void SwitchManagementPage::rebuild() {
       });
       grid->addWidget(c.remove, 0, 1, Qt::AlignRight);
     }
-    c.alias = labelledField(QString::fromLatin1(kAliasLabel), row.alias, card);
+    const QString aliasLabel = config.aliasLabel.isEmpty() ? QString::fromLatin1(kAliasLabel) : config.aliasLabel;
+    c.alias = labelledField(aliasLabel, row.alias, card);
     connect(c.alias, &QLineEdit::textEdited, this, [this, i](const QString& t) {
       m_model.setAliasText(i, t);
       refreshCard(i, m_adapter->switchListConfig().invalidLineFollowsTyping);
@@ -200,15 +210,30 @@ void SwitchManagementPage::rebuild() {
     c.error->setFont(theme::font(theme::kBodySmall));
     c.error->setTextFormat(Qt::RichText);
     c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
-    auto place = [&](QWidget* field, const char* label, int line, int column) {
-      // The theme's dense outlined field, its label floating in the top border.
-      grid->addWidget(styledField(theme::FieldStyle::outlinedDense, QString::fromLatin1(label), field, card), line * 2, column);
-    };
-    place(c.alias, kAliasLabel, 1, 0);
-    place(c.address, kAddressLabel, 1, 1);
-    place(c.id, kIdLabel, 2, 0);
-    place(c.model, kModelLabel, 2, 1);
-    grid->addWidget(c.error, 5, 0, 1, 2);
+    if (config.stackedCard) {
+      // Underlined fields, their labels floating above them: Alias and IP
+      // Address on a line each, then Model (its label never shown over its
+      // value) beside Switch ID.
+      const auto place = [&](QWidget* field, const QString& label, int line, int column, int span) {
+        // Fields side by side share their bottom line.
+        grid->addWidget(styledField(theme::FieldStyle::underlined, label, field, card), line, column, 1, span, Qt::AlignBottom);
+      };
+      grid->addWidget(c.error, 1, 0, 1, 2);
+      place(c.alias, aliasLabel, 2, 0, 2);
+      place(c.address, QString::fromLatin1(kAddressLabel), 3, 0, 2);
+      place(c.model, QString(), 4, 0, 1);
+      place(c.id, QString::fromLatin1(kIdLabel), 4, 1, 1);
+    } else {
+      const auto place = [&](QWidget* field, const QString& label, int line, int column) {
+        // The theme's dense outlined field, its label floating in the top border.
+        grid->addWidget(styledField(theme::FieldStyle::outlinedDense, label, field, card), line * 2, column);
+      };
+      place(c.alias, aliasLabel, 1, 0);
+      place(c.address, QString::fromLatin1(kAddressLabel), 1, 1);
+      place(c.id, QString::fromLatin1(kIdLabel), 2, 0);
+      place(c.model, QString::fromLatin1(kModelLabel), 2, 1);
+      grid->addWidget(c.error, 5, 0, 1, 2);
+    }
     m_rows->addWidget(card);
     m_rows->addSpacing(theme::kSpacingSmall);
     m_cards << c;
@@ -224,9 +249,16 @@ void SwitchManagementPage::refreshCard(int index, bool marks) {
   const Card& c = m_cards[index];
   c.title->setText(m_model.cardTitle(index));
   if (!marks) return;
-  // A warning icon before the line, both in the error colour.
-  c.error->setText(glyphHtml(kIconWarningAmber, 14) + QStringLiteral("&nbsp;") + m_model.invalidLine(index).toHtmlEscaped());
-  c.error->setVisible(!m_model.rows()[static_cast<size_t>(index)].invalid.isEmpty());
+  const bool marked = !m_model.rows()[static_cast<size_t>(index)].invalid.isEmpty();
+  if (c.errorIcon) {
+    // The icon stands in the title line: the line is the text alone.
+    c.errorIcon->setVisible(marked);
+    c.error->setText(m_model.invalidLine(index).toHtmlEscaped());
+  } else {
+    // The error icon before the line, both in the error colour.
+    c.error->setText(glyphHtml(kIconError, 14) + QStringLiteral("&nbsp;") + m_model.invalidLine(index).toHtmlEscaped());
+  }
+  c.error->setVisible(marked);
 }
 
 QCoro::Task<std::optional<SwitchListModel::Refusal>> SwitchManagementPage::save() {

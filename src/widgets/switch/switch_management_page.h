@@ -51,6 +51,7 @@ class SwitchManagementPage : public Page {
     QComboBox* model;
     QLabel* error;
     QPushButton* remove;  // none on a card that cannot be removed
+    QLabel* errorIcon;    // in the title line, where the driver puts it there
   };
   QList<Card> cards() const { return m_cards; }
   QPushButton* addButton() const { return m_add; }

@@ -143,6 +143,9 @@ multi_switch::SwitchListConfig Adapter::switchListConfig() const {
   config.anyRowRemovable = true;
   config.titleFollowsIdField = true;
   config.invalidLineFollowsTyping = true;
+  config.aliasLabel = QString::fromLatin1(editor_texts::kAliasLabel);
+  config.stackedCard = true;
+  config.errorIconInHeader = true;
   config.loadModel = [](const QString& name) { return Device::resolveFabricSwitchModel(name).model; };
   config.modelLabel = [](const QString& name) { return Device::resolveFabricSwitchModel(name).dropdownLabel(); };
   config.modelPortCount = [](const QString& name) { return Device::resolveFabricSwitchModel(name).portCount; };

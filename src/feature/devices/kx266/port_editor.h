@@ -39,6 +39,7 @@ inline constexpr const char* kErrorTitle = "Error";
 inline constexpr const char* kErrorText = "An error occurred while saving: ";
 inline constexpr const char* kSwitchSetup = "Switch Setup";
 inline constexpr const char* kAddSwitch = "Add Switch";
+inline constexpr const char* kAliasLabel = "Alias";
 inline constexpr const char* kCorrectSwitches = "Please correct the invalid inputs marked in red before saving.";
 inline constexpr const char* kNewSwitchAlias = "Switch";
 // Letters, digits, blanks, underscores and hyphens; empty is allowed.

@@ -49,6 +49,12 @@ Adapter::Adapter(Device& device)
                               kEditorPortCount, &kx270::switchIdFrom}),
       m_device(device) {}
 
+multi_switch::SwitchListConfig Adapter::switchListConfig() const {
+  multi_switch::SwitchListConfig config = PerEditAdapter::switchListConfig();
+  config.largeTitle = true;
+  return config;
+}
+
 void Adapter::rebuildPorts() { rebuildPortsAndLists(m_device); }
 
 void Adapter::describePort(multi_switch::PortRow& row, const Json& record, const multi_switch::SwitchPlace& place,

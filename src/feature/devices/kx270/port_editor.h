@@ -36,6 +36,7 @@ inline constexpr const char* kSaveFailed = "Failed to save configuration";
 class Adapter : public multi_switch::PerEditAdapter {
  public:
   explicit Adapter(Device& device);
+  multi_switch::SwitchListConfig switchListConfig() const override;
 
  protected:
   void describePort(multi_switch::PortRow& row, const Json& record, const multi_switch::SwitchPlace& place,

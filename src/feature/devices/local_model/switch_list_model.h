@@ -66,6 +66,17 @@ struct SwitchListConfig {
   QString addLabel;
   // The page's title; empty: "Switch Management".
   QString title;
+  // A card's title in large bold type; false: the smaller bold title.
+  bool largeTitle = false;
+  // The alias field's label; empty: "Switch Alias".
+  QString aliasLabel;
+  // A card lists Alias and IP Address on a line each, then Model beside
+  // Switch ID, as underlined fields (the Model one without a label); false:
+  // two lines of two outlined fields.
+  bool stackedCard = false;
+  // The error icon stands in the card's title line and the "Invalid: " line
+  // goes without; false: the icon leads the "Invalid: " line.
+  bool errorIconInHeader = false;
 };
 
 struct SwitchRow {

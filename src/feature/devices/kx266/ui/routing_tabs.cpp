@@ -1,6 +1,7 @@
 #include "feature/devices/kx266/ui/routing_tabs.h"
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include "feature/devices/kx266/protocol.h"
 #include "feature/devices/kx266/routing_pages.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/switch/routing_tabs.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx266 {
@@ -22,13 +25,22 @@ namespace routing_tabs_detail {
 
 int intOf(const Json& entry, const char* key) { return entry.contains(key) ? asInt(entry[key]).value_or(0) : 0; }
 
+constexpr int kDialogGap = 4;
+
+// The select-all icon alone: no value, no hint, no underline.
 QComboBox* selectAllBox(QWidget* parent, const QString& name, const Device& d) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(name);
-  box->setPlaceholderText(QStringLiteral("Select all"));
+  QComboBox* box = multi_switch::selectAllDropdown(parent, name);
   for (const Json& input : shownPorts(d, kGroupInputs)) box->addItem(inputLabel(input), intOf(input, "inputIndex"));
   box->setCurrentIndex(-1);
   return box;
+}
+
+// A port's name in its half of a row: centred.
+QLabel* rowName(const QString& text, QWidget* row) {
+  auto* name = new QLabel(text, row);
+  name->setFont(theme::font(theme::kBodyLarge));
+  name->setAlignment(Qt::AlignCenter);
+  return name;
 }
 
 QLabel* headerTitle(const char* text, QWidget* parent) {
@@ -40,11 +52,14 @@ QLabel* headerTitle(const char* text, QWidget* parent) {
 QVBoxLayout* pageSkeleton(QWidget* page, QLabel* title, QComboBox** selectAll, QLabel** empty, const QString& boxName, const Device& d) {
   auto* col = new QVBoxLayout(page);
   col->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
+  // The title in the left half, the select-all drop-down at the right of the other.
   auto* header = new QHBoxLayout;
-  header->addWidget(title);
-  header->addStretch(1);
+  header->addWidget(title, 1);
   *selectAll = selectAllBox(page, boxName, d);
-  header->addWidget(*selectAll);
+  auto* right = new QHBoxLayout;
+  right->addStretch(1);
+  right->addWidget(*selectAll);
+  header->addLayout(right, 1);
   col->addLayout(header);
   *empty = new QLabel(QString::fromLatin1(page_texts::kNoActivePorts), page);
   (*empty)->setAlignment(Qt::AlignCenter);
@@ -69,15 +84,23 @@ using namespace routing_tabs_detail;
 OutputsDialog::OutputsDialog(DevicePtr device, int inputKey, QWidget* parent) : QDialog(parent), m_device(std::move(device)), m_input(inputKey) {
   setObjectName(QStringLiteral("kx266OutputsDialog"));
   setWindowTitle(QString::fromLatin1(page_texts::kSelectOutputs));
+  setStyleSheet(QStringLiteral("#%1{background:%2;}").arg(objectName(), theme::kPrimaryContainer.name()));
   m_device->pauseTimer = true;
   auto* col = new QVBoxLayout(this);
   auto* title = new QLabel(QString::fromLatin1(page_texts::kSelectOutputs), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
+  // The output buttons wrap, 4 apart.
   QVBoxLayout* rows = nullptr;
   QWidget* list = multi_switch::scrollingColumn(this, &rows, theme::kSpacingSmall);
   col->addWidget(list, 1);
-  m_rows = rows;
+  auto* flowHost = new QWidget;
+  auto* flow = new ChipFlowLayout(flowHost);
+  flow->setContentsMargins(0, 0, 0, 0);
+  flow->setSpacings(kDialogGap, kDialogGap);
+  rows->addWidget(flowHost);
+  rows->addStretch(1);
+  m_rows = flow;
   auto* ok = new QPushButton(QString::fromLatin1(page_texts::kOk), this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   auto* actions = new QHBoxLayout;
@@ -102,7 +125,7 @@ void OutputsDialog::redraw() {
     const Json& output = map[kGroupOutputs][key];
     if (!output.is_object() || (output.contains("show") && output["show"] == false)) continue;
     const QString alias = output.contains("portAlias") && output["portAlias"].is_string() ? output["portAlias"].get<QString>() : QString();
-    auto* b = new QPushButton(alias.isEmpty() ? QStringLiteral("Output%1").arg(k) : alias);
+    auto* b = new QPushButton(alias.isEmpty() ? QStringLiteral("Output%1").arg(k) : alias, m_rows->parentWidget());
     b->setObjectName(QStringLiteral("kx266DialogOutput%1").arg(k));
     b->setCheckable(true);
     b->setChecked(outputShowsInput(*m_device, m_input, k));
@@ -118,7 +141,6 @@ void OutputsDialog::redraw() {
     m_rows->addWidget(b);
     m_buttons << b;
   }
-  m_rows->addStretch(1);
 }
 
 // --- Inputs tab.
@@ -140,19 +162,28 @@ void InputsPage::redraw() {
   clearLayout(m_rows);
   m_buttons.clear();
   m_empty->setVisible(!d->ports().contains(kGroupInputs) || d->ports()[kGroupInputs].empty());
+  bool first = true;
   for (const Json& input : shownPorts(*d, kGroupInputs)) {
     const int index = intOf(input, "inputIndex");
+    if (!first) {
+      // Rows are parted by a thin line in the primary container's colour.
+      auto* divider = new QFrame;
+      divider->setFixedHeight(1);
+      divider->setStyleSheet(QStringLiteral("background:%1;").arg(theme::kPrimaryContainer.name()));
+      m_rows->addWidget(divider);
+    }
+    first = false;
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* name = new QLabel(inputLabel(input), row);
-    name->setFont(theme::font(theme::kBodyMedium, true));
-    line->addWidget(name, 1);
+    line->addWidget(rowName(inputLabel(input), row), 1);
     const QStringList connected = d->parseConnectedPorts(input, *d);
     auto* button = new QPushButton(connected.isEmpty() ? QString::fromLatin1(page_texts::kNothingConnected) : connected.join(QStringLiteral(", ")), row);
     button->setObjectName(QStringLiteral("kx266InputRow%1").arg(index));
+    button->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:8px 12px;}")
+                              .arg(theme::kPrimaryContainer.name(), theme::kOnPrimaryContainer.name()));
     connect(button, &QPushButton::clicked, this, [this, index] { startDetached(runDialog(index), QStringLiteral("KX266 outputs dialog")); });
-    line->addWidget(button, 2);
+    line->addWidget(button, 1);
     m_rows->addWidget(row);
     m_buttons << button;
   }
@@ -197,10 +228,14 @@ void OutputsPage::redraw() {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* name = new QLabel(outputLabel(output), row);
-    name->setFont(theme::font(theme::kBodyMedium, true));
-    line->addWidget(name, 1);
-    auto* box = new QComboBox(row);
+    line->addWidget(rowName(outputLabel(output), row), 1);
+    // The drop-down sits in a box of the primary container's colour.
+    auto* frame = new QFrame(row);
+    frame->setObjectName(QStringLiteral("kx266OutputBox"));
+    frame->setStyleSheet(QStringLiteral("#kx266OutputBox{background:%1;border-radius:5px;}").arg(theme::kPrimaryContainer.name()));
+    auto* inFrame = new QHBoxLayout(frame);
+    inFrame->setContentsMargins(theme::kSpacingSmall, 2, theme::kSpacingSmall, 2);
+    auto* box = new QComboBox(frame);
     box->setObjectName(QStringLiteral("kx266OutputChoice%1").arg(index));
     box->addItem(QString::fromLatin1(page_texts::kNone), QVariant());
     for (const Json& input : inputs) box->addItem(inputLabel(input), intOf(input, "inputIndex"));
@@ -211,7 +246,8 @@ void OutputsPage::redraw() {
       const std::optional<int> input = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
       startDetached(chooseInputForOutput(device(), index, input), QStringLiteral("KX266 output choice"));
     });
-    line->addWidget(box, 2);
+    inFrame->addWidget(box);
+    line->addWidget(frame, 1);
     m_rows->addWidget(row);
     m_choices << box;
   }

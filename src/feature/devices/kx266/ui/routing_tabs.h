@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QLayout;
 class QVBoxLayout;
 
 namespace brelo::kx266 {
@@ -27,7 +28,7 @@ class OutputsDialog : public QDialog {
   void redraw();
   DevicePtr m_device;
   int m_input;
-  QVBoxLayout* m_rows;
+  QLayout* m_rows;  // the wrap of output buttons
   QList<QPushButton*> m_buttons;
 };
 

@@ -20,6 +20,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/icon_font.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx371 {
@@ -267,10 +268,10 @@ void GroupEditPage::rebuild() {
       column->addLayout(idRow);
       m_deletes << del;
     }
-    column->addWidget(new QLabel(QString::fromUtf8(kGroupName), card));
     auto* name = new QLineEdit(c.name, card);
     connect(name, &QLineEdit::textEdited, &m_controller, [this, i](const QString& text) { m_controller.nameEdited(i, text); });
-    column->addWidget(name);
+    // The theme's outlined field, its label floating onto the outline.
+    column->addWidget(styledField(theme::FieldStyle::outlined, QString::fromUtf8(kGroupName), name, card));
     m_nameFields << name;
     auto* error = new QLabel(card);
     error->setObjectName(QStringLiteral("error"));

@@ -1,6 +1,5 @@
 #include "feature/devices/kx371/ui/group_page.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -16,6 +15,7 @@
 #include "feature/devices/kx371/page_logic.h"
 #include "feature/devices/kx371/routing.h"
 #include "widgets/elided_label.h"
+#include "widgets/page_controls/chip_flow_layout.h"
 #include "feature/devices/kx371/ui/level_widgets.h"
 #include "widgets/theme.h"
 
@@ -25,6 +25,9 @@ namespace group_page_detail {
 
 constexpr int kBoxHeight = 125;
 constexpr int kGap = 8;
+constexpr int kNameWidth = 70;
+constexpr int kLevelBoxWidth = 80;
+constexpr int kSliderInset = 8;
 
 QString groupCardStyle(bool selected) {
   return QStringLiteral("QFrame#kx371OutputCard{border:%1px solid %2;border-radius:4px;}")
@@ -33,7 +36,7 @@ QString groupCardStyle(bool selected) {
 }
 
 QString buttonStyle(bool selected) {
-  const QColor bg = selected ? theme::kPrimary : theme::kPrimaryContainer.lighter(160);
+  const QColor bg = selected ? theme::kPrimary : theme::kPrimaryContainer;
   const QColor fg = selected ? theme::kOnPrimaryContainer : theme::kOnSurface;
   return QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:4px;padding:6px 12px;}")
       .arg(bg.name(), fg.name());
@@ -58,25 +61,30 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
     return;
   }
   auto* top = new QHBoxLayout;
-  // The name takes the room beside the box, cut to it.
+  // The name in its own narrow box, centred and cut to it; the level box at
+  // the other end.
   m_name = new ElidedLabel(this);
   m_name->setFont(theme::font(theme::kBodyMedium, true));
-  m_name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  m_name->setAlignment(Qt::AlignCenter);
+  m_name->setFixedWidth(kNameWidth);
   m_box = new LevelEdit(m_control, this);
-  m_box->setFixedWidth(80);
-  top->addWidget(m_name, 1);
+  m_box->setFixedWidth(kLevelBoxWidth);
+  top->addWidget(m_name);
+  top->addStretch(1);
   top->addWidget(m_box);
   column->addLayout(top);
   column->addSpacing(12);
   m_inLine = new QLabel(this);
   column->addWidget(m_inLine);
   m_slider = new LevelSlider(m_control, Qt::Horizontal, true, this);
-  m_slider->setContentsMargins(8, 8, 8, 0);
   // The track beyond the thumb is grey here, not the theme's faint primary.
   m_slider->setStyleSheet(
-      QStringLiteral("QSlider::groove:horizontal{background:%1;}").arg(QColor(Qt::gray).name()));
-  column->addWidget(m_slider, 1);
+      QStringLiteral("QSlider::groove:horizontal{background:%1;}").arg(theme::kGrey.name()));
+  // Inset from the card's sides and the line above.
+  auto* sliderRow = new QVBoxLayout;
+  sliderRow->setContentsMargins(kSliderInset, kSliderInset, kSliderInset, 0);
+  sliderRow->addWidget(m_slider);
+  column->addLayout(sliderRow, 1);
   setSelected(false);
   redraw();
 }
@@ -124,9 +132,11 @@ void GroupPage::build() {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   m_grid = new QWidget(scroll);
-  m_gridLayout = new QGridLayout(m_grid);
+  // One wrapping row of boxes, centred, padded at the sides.
+  m_gridLayout = new ChipFlowLayout(m_grid);
   m_gridLayout->setContentsMargins(kGap, kGap, kGap, kGap);
-  m_gridLayout->setSpacing(kGap);
+  m_gridLayout->setSpacings(kGap, kGap);
+  m_gridLayout->setRunAlignment(Qt::AlignHCenter);
   scroll->setWidget(m_grid);
   column->addWidget(scroll, 1);
   for (const PortEntry& e : groupPorts(m_device->ports(), keys::kOutputs, portList(m_group, keys::kOutputs))) {
@@ -148,7 +158,7 @@ void GroupPage::build() {
   column->addWidget(selectorScroll, 0);
   auto* divider = new QFrame(this);
   divider->setFixedHeight(1);
-  divider->setStyleSheet(QStringLiteral("background:%1;").arg(QColor(Qt::gray).name()));
+  divider->setStyleSheet(QStringLiteral("background:%1;").arg(theme::kGrey.name()));
   column->addWidget(divider);
   rebuildSelector();
   selectorScroll->setFixedHeight(m_inputButtons.isEmpty() ? 0 : m_selector->sizeHint().height() + 4);
@@ -158,13 +168,10 @@ void GroupPage::layoutOutputs() {
   if (!m_gridLayout) return;
   const int width = std::max(this->width(), 1);
   const int box = outputBoxWidth(width);
-  const int columns = std::max(1, (width - 2 * kGap + kGap) / (box + kGap));
-  for (VolumeSliderHorizontal* card : m_outputs) m_gridLayout->removeWidget(card);
-  for (int i = 0; i < m_outputs.size(); ++i) {
-    m_outputs[i]->setFixedSize(box, kBoxHeight);
-    m_gridLayout->addWidget(m_outputs[i], i / columns, i % columns, Qt::AlignCenter);
+  for (VolumeSliderHorizontal* card : m_outputs) {
+    if (m_gridLayout->indexOf(card) < 0) m_gridLayout->addWidget(card);
+    card->setFixedSize(box, kBoxHeight);
   }
-  m_gridLayout->setRowStretch(static_cast<int>((m_outputs.size() + columns - 1) / columns), 1);
 }
 
 void GroupPage::resizeEvent(QResizeEvent* event) {

@@ -13,12 +13,12 @@
 #include "common/device_driver.h"
 #include "common/json.h"
 
-class QGridLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 namespace brelo {
+class ChipFlowLayout;
 class ElidedLabel;
 }  // namespace brelo
 
@@ -94,7 +94,7 @@ class GroupPage : public QWidget {
   QList<VolumeSliderHorizontal*> m_outputs;
   QList<QPushButton*> m_inputButtons;
   QWidget* m_grid = nullptr;
-  QGridLayout* m_gridLayout = nullptr;
+  ChipFlowLayout* m_gridLayout = nullptr;
   QWidget* m_selector = nullptr;
   QVBoxLayout* m_selectorRows = nullptr;
 };

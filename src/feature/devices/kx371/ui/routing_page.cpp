@@ -28,6 +28,7 @@
 #include "feature/devices/kx371/ui/level_widgets.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx371 {
 
@@ -72,7 +73,9 @@ VolumeSliderVertical::VolumeSliderVertical(std::shared_ptr<Device> device, QStri
                                            QPointer<PageContext> context, QWidget* parent)
     : QFrame(parent), m_device(std::move(device)), m_key(std::move(key)) {
   setObjectName(QStringLiteral("kx371StripControl"));
-  setFrameShape(QFrame::StyledPanel);
+  // Framed in the cards' outline: the style's own panel does not show on the dark surface.
+  setProperty("stripControl", true);
+  setStyleSheet(QStringLiteral("QFrame[stripControl=\"true\"]{border:1px solid %1;border-radius:4px;}").arg(theme::kCardOutline.name()));
   const int index = m_key.toInt() - 1;
   m_control = new LevelControl(m_device, BoxKind::stripOutput, LevelTarget{QLatin1String(keys::kOutputs), m_key, index, false},
                                context, this);
@@ -222,6 +225,8 @@ RoutingPage::RoutingPage(std::shared_ptr<Device> device, QPointer<PageContext> c
   column->addWidget(tableScroll, 2);
   auto* stripScroll = new QScrollArea(this);
   stripScroll->setWidgetResizable(true);
+  // The strip's area is framed too.
+  stripScroll->setStyleSheet(QStringLiteral("QScrollArea{border:1px solid %1;border-radius:4px;}").arg(theme::kCardOutline.name()));
   auto* stripBody = new QWidget(stripScroll);
   m_stripRow = new QHBoxLayout(stripBody);
   m_stripRow->setSpacing(4);

@@ -17,6 +17,7 @@
 #include "feature/devices/kx655/ui/alert_dialog.h"
 #include "feature/devices/kx655/ui/tab_page.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
@@ -26,9 +27,10 @@ namespace brelo::kx655 {
 namespace switch_management_detail {
 
 QLineEdit* labelledField(const QString& label, const QString& text, QWidget* parent) {
+  // The label rests in the outline and floats onto it, so no placeholder repeats it.
   auto* field = new QLineEdit(text, parent);
-  field->setPlaceholderText(label);
   field->setToolTip(label);
+  field->setAccessibleName(label);
   return field;
 }
 
@@ -44,7 +46,8 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   actionRow->setContentsMargins(0, 0, 0, 0);
   auto* saveTop = new QToolButton(actions);
   saveTop->setObjectName(QStringLiteral("kx655SwitchesSave"));
-  saveTop->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 22));
+  saveTop->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 24));
+  saveTop->setIconSize(QSize(24, 24));
   saveTop->setToolTip(QStringLiteral("Save"));
   saveTop->setAutoRaise(true);
   connect(saveTop, &QToolButton::clicked, this, [this] { startDetached(save(), QStringLiteral("KX655 switches save")); });
@@ -55,8 +58,8 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   refreshTop->setToolTip(QStringLiteral("Refresh"));
   refreshTop->setAutoRaise(true);
   connect(refreshTop, &QToolButton::clicked, this, [this] { reload(); });
-  actionRow->addWidget(refreshTop);
   actionRow->addWidget(saveTop);
+  actionRow->addWidget(refreshTop);
   setTopBarActions(actions);
 
   auto* col = new QVBoxLayout(this);
@@ -107,12 +110,10 @@ void SwitchManagementPage::rebuild() {
     p.setColor(QPalette::WindowText, theme::kError);
     f.error->setPalette(p);
     f.error->setVisible(!row.errors.isEmpty());
-    // Each field with its label above it.
+    // Each field outlined, its label floating onto the outline once the
+    // field has focus or content.
     auto place = [&](QWidget* field, const char* label, int row, int column) {
-      auto* name = new QLabel(QString::fromLatin1(label), card);
-      name->setFont(theme::font(theme::kLabelMedium));
-      grid->addWidget(name, row * 2 - 1, column);
-      grid->addWidget(field, row * 2, column);
+      grid->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(label), field, card), row * 2, column);
     };
     place(f.alias, kSwitchAliasLabel, 1, 0);
     place(f.address, kIpAddressLabel, 1, 1);

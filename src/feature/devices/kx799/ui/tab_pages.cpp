@@ -5,8 +5,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -15,6 +13,8 @@
 
 #include "common/async/start_detached.h"
 #include "feature/devices/kx799/device.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
 
@@ -25,7 +25,7 @@ namespace kx799_tab_ui_detail {
 inline const QColor& kRule = theme::kGrey;
 inline const QColor& kSourceText = theme::kGrey;
 inline const QColor kCecOnColour = theme::kOnline;
-inline const QColor kCecOffColour = theme::kError;
+inline const QColor kCecOffColour = theme::kRed;
 inline constexpr int kRowCount = kPortCount + 1;
 inline constexpr int kRowGap = 10;
 inline constexpr int kIndent = 24;
@@ -40,18 +40,10 @@ QWidget* rule(QWidget* parent) {
   return line;
 }
 
-// The power symbol: a ring open at the top with a bar through the gap.
+// The power symbol of the icon font.
 QIcon powerIcon(const QColor& colour) {
   constexpr int kSide = 28;
-  QPixmap pm(kSide, kSide);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 2.6, Qt::SolidLine, Qt::RoundCap));
-  const QRectF ring(5, 6, kSide - 10, kSide - 10);
-  p.drawArc(ring, 120 * 16, 300 * 16);
-  p.drawLine(QPointF(kSide / 2.0, 3), QPointF(kSide / 2.0, kSide / 2.0));
-  return QIcon(pm);
+  return glyphIcon(kIconPowerSettingsNew, colour, kSide);
 }
 
 QList<std::pair<QString, int>> onOffItems() {

@@ -13,6 +13,8 @@
 #include "common/json.h"
 #include "feature/devices/kx990/device.h"
 #include "feature/devices/kx990/ui/name_cell_label.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx990 {
@@ -39,11 +41,18 @@ QString crosspointStyle(bool active) {
       .arg((active ? theme::kPrimary : theme::kSurface).name(), theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb));
 }
 
-QToolButton* arrow(Qt::ArrowType type, const QString& name, QWidget* parent) {
-  auto* b = new QToolButton(parent);
+constexpr int kArrowSize = 24;
+
+// The pager's arrows are the icon font's; a disabled one fades to the
+// on-surface colour's disabled opacity.
+QToolButton* arrow(ushort glyph, const QString& name, QWidget* parent) {
+  QToolButton* b = glyphToolButton(glyph, theme::kOnSurface, kArrowSize, QString(), parent);
+  QIcon icon;
+  icon.addPixmap(glyphIcon(glyph, theme::kOnSurface, kArrowSize).pixmap(kArrowSize, kArrowSize), QIcon::Normal);
+  icon.addPixmap(glyphIcon(glyph, theme::withOpacity(theme::kOnSurface, 0.38), kArrowSize).pixmap(kArrowSize, kArrowSize),
+                 QIcon::Disabled);
+  b->setIcon(icon);
   b->setObjectName(name);
-  b->setArrowType(type);
-  b->setAutoRaise(true);
   return b;
 }
 
@@ -119,7 +128,7 @@ void MatrixPage::build(QVBoxLayout* col) {
   col->addWidget(box, 1);
 
   auto* foot = new QHBoxLayout;
-  m_back = arrow(Qt::LeftArrow, QStringLiteral("kx990MatrixBack"), this);
+  m_back = arrow(kIconArrowBack, QStringLiteral("kx990MatrixBack"), this);
   m_back->setEnabled(m_grid.canGoBack());
   connect(m_back, &QToolButton::clicked, this, [this] {
     m_grid.back();
@@ -128,7 +137,7 @@ void MatrixPage::build(QVBoxLayout* col) {
   m_footer = new QLabel(m_grid.footerText(), this);
   m_footer->setObjectName(QStringLiteral("kx990MatrixFooter"));
   m_footer->setAlignment(Qt::AlignCenter);
-  m_forward = arrow(Qt::RightArrow, QStringLiteral("kx990MatrixForward"), this);
+  m_forward = arrow(kIconArrowForward, QStringLiteral("kx990MatrixForward"), this);
   m_forward->setEnabled(m_grid.canGoForward());
   connect(m_forward, &QToolButton::clicked, this, [this] {
     m_grid.forward();

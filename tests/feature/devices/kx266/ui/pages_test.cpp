@@ -29,6 +29,8 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/field_frame.h"
+#include "widgets/icon_names.h"
 
 using namespace brelo;
 using namespace brelo::kx266;
@@ -193,6 +195,12 @@ TEST(Kx266Pages, OutputsDropdownAndInputsDialogRouteAndUnroute) {
   EXPECT_TRUE(p.device->pauseTimer);
   QPushButton* out1 = named(dialog->outputButtons(), QStringLiteral("kx266DialogOutput1"));
   ASSERT_TRUE(out1 && out1->isChecked());
+  // The header's select-all drop-down shows its icon alone; the dialog's buttons wrap side by side.
+  EXPECT_EQ(inputs->selectAllMenu()->placeholderText(), QString(QChar(kIconSelectAll)));
+  QPushButton* out2 = named(dialog->outputButtons(), QStringLiteral("kx266DialogOutput2"));
+  ASSERT_TRUE(out2);
+  dialog->layout()->activate();
+  EXPECT_EQ(out1->y(), out2->y());
   out1->click();  // routed: the tap unroutes
   ASSERT_TRUE(test::waitUntil([&] { return p.fake.port(0, 13).pvid == 1; }));
   QPushButton* out14 = nullptr;
@@ -313,6 +321,26 @@ TEST(Kx266Pages, SwitchSetupAddsTheNextSwitchAndARefusedSaveShowsTheTrimmedAddre
   ASSERT_TRUE(test::waitUntil([&] { return (setup = qobject_cast<SwitchManagementPage*>(p.page->openDialog())) && setup->isVisible(); }));
   ASSERT_EQ(setup->cards().size(), 2);
   EXPECT_TRUE(setup->addButton()->text().endsWith(QStringLiteral("Add Switch")));
+  // Underlined fields: Alias and IP Address on a line each, then Model beside Switch ID.
+  {
+    const SwitchManagementPage::Card& card = setup->cards()[0];
+    const auto frameOf = [](QWidget* field) { return qobject_cast<FieldFrame*>(field->parentWidget()); };
+    for (QWidget* field : {static_cast<QWidget*>(card.alias), static_cast<QWidget*>(card.address),
+                           static_cast<QWidget*>(card.model), static_cast<QWidget*>(card.id)}) {
+      ASSERT_TRUE(frameOf(field));
+      EXPECT_EQ(frameOf(field)->fieldStyle(), theme::FieldStyle::underlined);
+    }
+    EXPECT_EQ(frameOf(card.alias)->label(), "Alias");
+    EXPECT_TRUE(frameOf(card.model)->label().isEmpty());
+    const QRect alias = frameOf(card.alias)->geometry();
+    const QRect address = frameOf(card.address)->geometry();
+    const QRect model = frameOf(card.model)->geometry();
+    const QRect id = frameOf(card.id)->geometry();
+    EXPECT_LT(alias.bottom(), address.top());
+    EXPECT_LT(address.bottom(), model.top());
+    EXPECT_LT(model.right(), id.left());
+    EXPECT_TRUE(card.errorIcon->isHidden());
+  }
 
   setup->addButton()->click();
   ASSERT_EQ(setup->cards().size(), 3);
@@ -346,6 +374,7 @@ TEST(Kx266Pages, SwitchSetupAddsTheNextSwitchAndARefusedSaveShowsTheTrimmedAddre
   EXPECT_FALSE(first->hasSelectedText());
   EXPECT_FALSE(setup->cards()[2].error->isHidden());  // the mark is shown now
   EXPECT_TRUE(setup->cards()[2].error->text().endsWith(QStringLiteral("Invalid: ipaddr")));
+  EXPECT_FALSE(setup->cards()[2].errorIcon->isHidden());  // in the title line
   refusal->accept();
   EXPECT_EQ(p.device->settings()["options"]["switches"].size(), 2U);
 }

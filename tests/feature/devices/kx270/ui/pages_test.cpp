@@ -29,6 +29,7 @@
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/theme.h"
 
 using namespace brelo;
 using namespace brelo::kx270;
@@ -357,6 +358,9 @@ TEST(Kx270Pages, SwitchManagementRenumbersWithEachSwitchsPageDataAndKeepsItsPort
   EXPECT_TRUE(p.device->pauseTimer);
   ASSERT_EQ(page->cards().size(), 2);
   EXPECT_EQ(page->cards()[0].remove, nullptr);
+  // A card's title is in large bold type.
+  EXPECT_EQ(page->cards()[0].title->font().pointSizeF(), theme::font(theme::kTitleLarge, true).pointSizeF());
+  EXPECT_TRUE(page->cards()[0].title->font().bold());
   page->addButton()->click();
   ASSERT_EQ(page->cards().size(), 3);
   EXPECT_EQ(page->cards()[2].title->text(), "Switch 3");

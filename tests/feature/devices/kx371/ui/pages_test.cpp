@@ -262,6 +262,10 @@ TEST(Kx371Pages, AGroupPageRoutesTheSelectedOutputAndItsSliderSetsTheLevel) {
   ASSERT_TRUE(bench.fake->waitForCommands(0, 1));
   EXPECT_EQ(bench.fake->mixer().commands.last(), "<HMmx no=\"103\"><In no=\"3\">0</In></HMmx>");
   ASSERT_TRUE(waitUntil([&] { return group->inputButtons().size() == 5 && group->inputButtons()[2]->property("routed").toBool(); }));
+  // A routed input's button on the primary colour, the others on the primary container.
+  const auto fill = [](QPushButton* b) { return b->grab().toImage().pixelColor(b->width() / 2, 3); };
+  EXPECT_EQ(fill(group->inputButtons()[2]), theme::kPrimary);
+  EXPECT_EQ(fill(group->inputButtons()[0]), theme::kPrimaryContainer);
   // The slider: dragged and released, sent at once and again after the wait.
   LevelSlider* slider = out4->slider();
   ASSERT_TRUE(slider);

@@ -302,6 +302,18 @@ TEST(Kx655Pages, SwitchManagementRefusesDuplicateIdsAndSavesTheList) {
   SwitchManagementPage* editor = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (editor = p.nav->findChild<SwitchManagementPage*>()) != nullptr; }));
   ASSERT_EQ(editor->rowFields().size(), 2);
+  // Save stands before Refresh; every field is outlined with its label floating.
+  auto* saveTop = p.nav->findChild<QToolButton*>(QStringLiteral("kx655SwitchesSave"));
+  auto* refreshTop = p.nav->findChild<QToolButton*>(QStringLiteral("kx655SwitchesRefresh"));
+  ASSERT_TRUE(saveTop && refreshTop);
+  EXPECT_LT(saveTop->mapTo(p.nav.get(), QPoint()).x(), refreshTop->mapTo(p.nav.get(), QPoint()).x());
+  const SwitchManagementPage::RowFields& first = editor->rowFields()[0];
+  for (QWidget* field : {static_cast<QWidget*>(first.alias), static_cast<QWidget*>(first.address),
+                         static_cast<QWidget*>(first.id), static_cast<QWidget*>(first.model)}) {
+    auto* frame = qobject_cast<FieldFrame*>(field->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+  }
   editor->rowFields()[1].id->setText("1");
   QPointer<AlertDialog> alert;
   auto outcome = std::make_shared<std::optional<SwitchListEditor::SaveOutcome>>();

@@ -27,6 +27,8 @@
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
+#include "widgets/theme.h"
+#include "widgets/field_frame.h"
 
 using namespace brelo;
 using namespace brelo::kx734;
@@ -371,6 +373,11 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   ASSERT_EQ(edit->sections().size(), 2U);
   EXPECT_TRUE(edit->sections()[1].title->text().startsWith(QStringLiteral("Switch 2 \u00B7 127.0.166.2  (48)")));
   EXPECT_EQ(edit->rowWidgets()[50].label->text(), "S2-P3");
+  // The summary in grey; a row's type drop-down drawn without a line, its fields in 13 pt.
+  edit->summaryLabel()->ensurePolished();
+  EXPECT_EQ(edit->summaryLabel()->palette().color(QPalette::WindowText), theme::kGrey);
+  EXPECT_TRUE(edit->rowWidgets()[50].type->property("plain").toBool());
+  EXPECT_EQ(edit->rowWidgets()[50].alias->font().pointSizeF(), theme::font(13).pointSizeF());
   EXPECT_FALSE(edit->batchButton()->isEnabled());
   for (int k = 0; k < 2; ++k) p.sw[k].writes.clear();
 
@@ -416,6 +423,20 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   EXPECT_FALSE(batch->vlanBlockShown());
   batch->typeBox()->setCurrentIndex(batch->typeBox()->findText(QStringLiteral("Input")));
   EXPECT_TRUE(batch->vlanBlockShown());
+  {
+    // VLAN start beside its direction, Alias index beside its; the alias
+    // fields keep their labels floating over the "Optional" hint.
+    const auto frameOf = [](QWidget* field) { return qobject_cast<FieldFrame*>(field->parentWidget()); };
+    for (QWidget* field : {static_cast<QWidget*>(batch->vlanStartField()), static_cast<QWidget*>(batch->vlanDirectionBox()),
+                           static_cast<QWidget*>(batch->aliasIndexField()), static_cast<QWidget*>(batch->aliasDirectionBox())})
+      ASSERT_TRUE(frameOf(field));
+    batch->layout()->activate();
+    const auto top = [batch](QWidget* w) { return w->mapTo(batch, QPoint()).y(); };
+    EXPECT_EQ(top(frameOf(batch->vlanStartField())), top(frameOf(batch->vlanDirectionBox())));
+    EXPECT_EQ(top(frameOf(batch->aliasIndexField())), top(frameOf(batch->aliasDirectionBox())));
+    EXPECT_TRUE(frameOf(batch->aliasIndexField())->labelFloats());
+    EXPECT_EQ(batch->aliasIndexField()->placeholderText(), "Optional");
+  }
   batch->vlanStartField()->setText(QStringLiteral("300"));
   batch->aliasPrefixField()->setText(QStringLiteral("TX"));
   QSignalSpy handled(edit, &multi_switch::PortTablePage::dialogHandled);

@@ -226,6 +226,11 @@ TEST(Kx990Pages, MatrixTabPagesInputsAndTapsRouteOrTakeOff) {
   EXPECT_EQ(matrix->footer()->text(), "Page 1 of 2");
   EXPECT_FALSE(matrix->backButton()->isEnabled());
   EXPECT_TRUE(matrix->forwardButton()->isEnabled());
+  // The pager's arrows are icon-font glyphs, not the style's drawn arrows.
+  for (QToolButton* arrow : {matrix->backButton(), matrix->forwardButton()}) {
+    EXPECT_EQ(arrow->arrowType(), Qt::NoArrow);
+    EXPECT_FALSE(arrow->icon().isNull());
+  }
   ASSERT_TRUE(matrix->crosspoint(0, 1));
   EXPECT_TRUE(matrix->crosspoint(0, 1)->isChecked()) << "output 1 shows input 2";
 
