@@ -14,8 +14,10 @@
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/user_lock_editor.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/divider_line.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo {
@@ -23,6 +25,10 @@ namespace brelo {
 namespace {
 
 constexpr int kRowIndent = 20;
+// A function row's tick box is 24 × 24 (its 2-px border included), 8 px
+// before the function's name.
+constexpr int kRowBoxInner = 20;
+constexpr int kRowGap = 8;
 
 QString colourCss(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name()); }
 
@@ -61,6 +67,7 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   note->setFont(theme::font(theme::kBodySmall));
   note->setStyleSheet(colourCss(theme::withOpacity(theme::kOnSurface, 0.6)));
   col->addWidget(note);
+  col->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, this));
 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
@@ -95,6 +102,8 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   m_save = new QPushButton(QString::fromLatin1(user_lock_text::kSave), this);
   m_reset->setFlat(true);
   m_cancel->setFlat(true);
+  // Both text actions read in the error colour; Save is the raised one.
+  m_reset->setStyleSheet(colourCss(theme::kError));
   m_cancel->setStyleSheet(colourCss(theme::kError));
   m_save->setDefault(true);
   // The editor's own order: Reset before the dismiss, Save last.
@@ -165,8 +174,11 @@ void UserLockDialog::refresh() {
       box->setFont(theme::font(theme::kTitleSmall, true));
       connect(box, &QCheckBox::clicked, this, [this, group] { m_editor->toggleGroup(group); });
     } else {
-      box->setContentsMargins(kRowIndent, 0, 0, 0);
-      box->setStyleSheet(QStringLiteral("margin-left: %1px;").arg(kRowIndent));
+      box->setStyleSheet(QStringLiteral("QCheckBox { margin-left: %1px; spacing: %2px; }"
+                                        " QCheckBox::indicator { width: %3px; height: %3px; }")
+                             .arg(kRowIndent)
+                             .arg(kRowGap)
+                             .arg(kRowBoxInner));
       connect(box, &QCheckBox::clicked, this, [this, group, key] { m_editor->toggleFunction(group, key); });
     }
     m_treeLayout->addWidget(box);
