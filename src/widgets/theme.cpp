@@ -235,6 +235,9 @@ QString styleSheet() {
   q += QStringLiteral("QPushButton[flat=\"true\"] { color: %1; background: transparent; padding: 8px 12px; }\n")
            .arg(cssColour(s.primary));
   q += QStringLiteral("QPushButton[flat=\"true\"]:hover { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.12)));
+  // A text button that is off reads as off (the flat rule above would keep it in primary).
+  q += QStringLiteral("QPushButton[flat=\"true\"]:disabled { color: %1; background: transparent; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.38)));
   // Outlined buttons (secondary actions beside a filled one).
   q += QStringLiteral("QPushButton[outlined=\"true\"] { color: %1; background: transparent; border: 1px solid %2; }\n")
            .arg(cssColour(s.primary), cssColour(withOpacity(s.onSurface, 0.45)));
