@@ -212,7 +212,7 @@ TEST(ButtonBusy, TheArcStandsInForTheLabelAtTheSameWidth) {
   EXPECT_FALSE(button->icon().isNull());
   EXPECT_GE(button->minimumWidth(), size.width());
   EXPECT_GE(button->minimumHeight(), size.height());
-  const QImage busy = grab(*button);
+  const QImage busy = grab(host);
   int arc = 0;
   for (int y = 0; y < busy.height(); ++y)
     for (int x = 0; x < busy.width(); ++x) arc += near(busy.pixelColor(x, y), theme::kPrimary, 40);
