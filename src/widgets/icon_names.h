@@ -125,4 +125,14 @@ inline constexpr ushort kIconWc = 0xe63d;                    // wc (a toilet sig
 inline constexpr ushort kIconWeekend = 0xe16b;               // weekend (a sofa)
 inline constexpr ushort kIconWindow = 0xf088;                // window
 
+// Home arrangements, journey stages, sweep findings and the web shortcut.
+inline constexpr ushort kIconCallToAction = 0xe06c;  // call_to_action (a bar along the bottom)
+inline constexpr ushort kIconDevices = 0xe1b1;       // devices
+inline constexpr ushort kIconHelpOutline = 0xe8fd;   // help_outline (a question mark)
+inline constexpr ushort kIconOpenInBrowser = 0xe89d; // open_in_browser
+inline constexpr ushort kIconSchedule = 0xe8b5;      // schedule (a clock)
+inline constexpr ushort kIconSync = 0xe627;          // sync
+inline constexpr ushort kIconVerified = 0xef76;      // verified (a badge)
+inline constexpr ushort kIconViewList = 0xe8ef;      // view_list
+
 }  // namespace brelo
