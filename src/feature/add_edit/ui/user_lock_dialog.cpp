@@ -103,8 +103,8 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   m_reset->setFlat(true);
   m_cancel->setFlat(true);
   // Both text actions read in the error colour; Save is the raised one.
-  m_reset->setStyleSheet(colourCss(theme::kError));
-  m_cancel->setStyleSheet(colourCss(theme::kError));
+  inErrorColour(m_reset);
+  inErrorColour(m_cancel);
   m_save->setDefault(true);
   // The editor's own order: Reset before the dismiss, Save last.
   addDialogButtonRow(col, nullptr, {m_reset, m_cancel}, m_save);
