@@ -186,6 +186,33 @@ Registrar changeDialogBusy({"app_settings_change_lock_busy", QSize(440, 420), []
   return static_cast<QWidget*>(dialog);
 }, {}});
 
+// Unlocked with the lock on: the switch on and "Change lock password" under it.
+Registrar settingsLockOn({"app_settings_lock_on", QSize(520, 1480), [] {
+  sampleStore(false);
+  run(SettingsLock::disable());
+  run(SettingsLock::enable(QStringLiteral("gallery")));
+  static ListeningSample listening;
+  auto* page = new AppSettingsPage(listening, nullptr);
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  startDetached(nav->pushPage(page, {}), QStringLiteral("gallery page"));
+  page->unlockField()->setText(QStringLiteral("gallery"));
+  return static_cast<QWidget*>(nav);
+}, [](QWidget* w) {
+  auto* page = w->findChild<AppSettingsPage*>();
+  if (!settingsReady(w)) return false;
+  if (page->gateShown()) {
+    if (!page->property("unlockPressed").toBool()) {
+      page->setProperty("unlockPressed", true);
+      page->unlockButton()->click();
+    }
+    return false;
+  }
+  const bool ready = page->lockSwitch()->isChecked() && page->changeLockButton()->isVisible();
+  if (ready) run(SettingsLock::disable());
+  return ready;
+}});
+
 }  // namespace app_settings_gallery
 }  // namespace gallery_app_settings
 }  // namespace brelo::test::gallery
