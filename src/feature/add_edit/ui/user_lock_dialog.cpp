@@ -15,6 +15,7 @@
 #include "feature/add_edit/user_lock_editor.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/divider_line.h"
+#include "widgets/password_character.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
@@ -53,6 +54,8 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
 
   col->addWidget(new QLabel(QString::fromLatin1(kPasswordLabel), this));
   m_password = new QLineEdit(this);
+  // The typed password shows as "*", one a character.
+  setPasswordCharacter(m_password, QLatin1Char('*'));
   m_password->setEchoMode(QLineEdit::Password);
   m_password->setPlaceholderText(QString::fromLatin1(kPasswordHint));
   m_password->setFont(theme::font(theme::kBodyMedium));
