@@ -31,7 +31,8 @@ constexpr int kRowIndent = 20;
 constexpr int kRowBoxInner = 20;
 constexpr int kRowGap = 8;
 
-QString colourCss(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name()); }
+// With its alpha: the note is the text colour at 60 %.
+QString colourCss(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)); }
 
 }  // namespace
 
