@@ -196,4 +196,11 @@ inline constexpr ushort kIconLink = 0xe157;               // link
 inline constexpr ushort kIconSync = 0xe627;               // sync
 inline constexpr ushort kIconUploadFile = 0xe9fc;         // upload_file
 
+// Home arrangements, journey stages, sweep findings and the web shortcut.
+inline constexpr ushort kIconCallToAction = 0xe06c;  // call_to_action (a bar along the bottom)
+inline constexpr ushort kIconHelpOutline = 0xe8fd;   // help_outline (a question mark)
+inline constexpr ushort kIconOpenInBrowser = 0xe89d; // open_in_browser
+inline constexpr ushort kIconSchedule = 0xe8b5;      // schedule (a clock)
+inline constexpr ushort kIconVerified = 0xef76;      // verified (a badge)
+
 }  // namespace brelo

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QVariant>
 #include <QVariantAnimation>
 
 #include "widgets/theme.h"
@@ -15,6 +17,11 @@ namespace brelo {
 namespace {
 constexpr int kTurnMs = 1400;
 constexpr int kButtonIconGap = 8;
+// The small progress arc a busy button shows for its label.
+constexpr int kBusyDiameter = 16;
+constexpr qreal kBusyStroke = 2.0;
+constexpr const char* kBusyProperty = "busy";
+constexpr const char* kBusyMinSize = "busyMinSize";  // the size floor it had before
 }  // namespace
 
 CircularSpinner::CircularSpinner(QWidget* parent, int diameter, qreal stroke)
@@ -70,11 +77,11 @@ void CircularSpinner::paintEvent(QPaintEvent*) {
   paintSpinnerArc(p, QRectF(rect()), m_color, m_stroke, m_phase);
 }
 
-ButtonSpinner::ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke, const QColor& color)
+ButtonSpinner::ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke, const QColor& color, bool beforeText)
     : QObject(button), m_button(button), m_animation(new QVariantAnimation(this)), m_color(color),
-      m_diameter(diameter), m_stroke(stroke) {
+      m_diameter(diameter), m_stroke(stroke), m_gap(beforeText ? kButtonIconGap : 0) {
   // The icon's box runs on past the arc: the gap before the button's text.
-  button->setIconSize(QSize(diameter + kButtonIconGap, diameter));
+  button->setIconSize(QSize(diameter + m_gap, diameter));
   m_animation->setStartValue(0.0);
   m_animation->setEndValue(1.0);
   m_animation->setDuration(kTurnMs);
@@ -86,7 +93,7 @@ ButtonSpinner::ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke
 
 void ButtonSpinner::draw(qreal phase) {
   constexpr qreal kRatio = 2.0;
-  QPixmap frame(QSize(m_diameter + kButtonIconGap, m_diameter) * kRatio);
+  QPixmap frame(QSize(m_diameter + m_gap, m_diameter) * kRatio);
   frame.setDevicePixelRatio(kRatio);
   frame.fill(Qt::transparent);
   {
@@ -97,6 +104,32 @@ void ButtonSpinner::draw(qreal phase) {
   QIcon icon(frame);
   icon.addPixmap(frame, QIcon::Disabled);
   m_button->setIcon(icon);
+}
+
+void showButtonBusy(QAbstractButton* button, bool busy, const QString& label, const QColor& color) {
+  ButtonSpinner* spinner = button->findChild<ButtonSpinner*>(QString(), Qt::FindDirectChildrenOnly);
+  // The theme draws a held button (busy) tonal rather than greyed out.
+  if (button->property(kBusyProperty).toBool() != busy) {
+    button->setProperty(kBusyProperty, busy);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+  }
+  if (busy) {
+    if (spinner) return;
+    // The button keeps the size its label gave it, so the row stays still
+    // (and its round ends stay round).
+    button->setProperty(kBusyMinSize, button->minimumSize());
+    button->setMinimumSize(button->minimumSize().expandedTo(button->sizeHint()));
+    button->setText(QString());
+    new ButtonSpinner(button, kBusyDiameter, kBusyStroke, color, false);
+    return;
+  }
+  if (spinner) {
+    delete spinner;
+    button->setIcon(QIcon());
+    button->setMinimumSize(button->property(kBusyMinSize).toSize());
+  }
+  button->setText(label);
 }
 
 }  // namespace brelo

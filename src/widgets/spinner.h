@@ -39,7 +39,9 @@ class CircularSpinner : public QWidget {
 class ButtonSpinner : public QObject {
   Q_OBJECT
  public:
-  ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke, const QColor& color);
+  // `beforeText` false: the arc alone, with no gap after it (a button whose
+  // label it stands in for).
+  ButtonSpinner(QAbstractButton* button, int diameter, qreal stroke, const QColor& color, bool beforeText = true);
 
  private:
   void draw(qreal phase);
@@ -48,7 +50,12 @@ class ButtonSpinner : public QObject {
   QColor m_color;
   int m_diameter;
   qreal m_stroke;
+  int m_gap;
 };
+
+// A busy button: while `busy`, a small turning arc in place of its label, at
+// the size the label gave it; otherwise `label` again.
+void showButtonBusy(QAbstractButton* button, bool busy, const QString& label, const QColor& color);
 
 // One frame of the spinner's arc in `box`: `phase` runs 0..1 over one turn.
 void paintSpinnerArc(QPainter& painter, const QRectF& box, const QColor& color, qreal stroke, qreal phase);

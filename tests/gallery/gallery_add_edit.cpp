@@ -315,6 +315,16 @@ Registrar userLockDialog({"addedit_user_lock_dialog", kDialog, [] {
   return static_cast<QWidget*>(dialog);
 }, {}});
 
+// A password typed in: shown as one "*" a character.
+Registrar userLockDialogTyped({"addedit_user_lock_dialog_typed", kDialog, [] {
+  SampleStore s;
+  static DeviceItem record;
+  record = storeRecord("709", "Encoder 1", "");
+  auto* dialog = new UserLockDialog(&record);
+  dialog->passwordField()->setText(QStringLiteral("secret"));
+  return static_cast<QWidget*>(dialog);
+}, {}});
+
 Registrar unlockDialog({"addedit_unlock_dialog", QSize(420, 220), [] {
   auto* dialog = new UnlockDialog([](const QString&) { return false; });
   dialog->field()->setText(QStringLiteral("wrong"));

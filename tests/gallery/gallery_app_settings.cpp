@@ -145,6 +145,74 @@ Registrar homeLayout({"home_layout_settings", QSize(480, 520), [] {
   return page && page->selected() == HomeLayoutMode::bottomBar;
 }});
 
+// The busy looks: a small spinner in the place of "Unlock", "Turn on" and
+// "Save" while their check runs, both actions off.
+Registrar settingsLockedBusy({"app_settings_locked_busy", QSize(520, 600), [] {
+  sampleStore(false);
+  run(SettingsLock::disable());
+  run(SettingsLock::enable(QStringLiteral("gallery")));
+  static ListeningSample listening;
+  auto* page = new AppSettingsPage(listening, nullptr);
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  startDetached(nav->pushPage(page, {}), QStringLiteral("gallery page"));
+  page->unlockField()->setText(QStringLiteral("gallery"));
+  return static_cast<QWidget*>(nav);
+}, [](QWidget* w) {
+  auto* page = w->findChild<AppSettingsPage*>();
+  if (!page || page->mcp()->loading || page->state()->singleDeviceLoading || !page->gateShown()) return false;
+  if (!page->state()->unlockBusy) {
+    page->state()->unlockBusy = true;
+    emit page->state()->changed();
+    run(SettingsLock::disable());
+  }
+  return !page->unlockButton()->isEnabled();
+}});
+
+Registrar enableDialogBusy({"app_settings_enable_lock_busy", QSize(440, 400), [] {
+  auto* dialog = new EnableSettingsLockDialog;
+  dialog->passwordField()->setText(QStringLiteral("one"));
+  dialog->confirmField()->setText(QStringLiteral("one"));
+  dialog->setBusy(true);
+  return static_cast<QWidget*>(dialog);
+}, {}});
+
+Registrar changeDialogBusy({"app_settings_change_lock_busy", QSize(440, 420), [] {
+  auto* dialog = new ChangeSettingsLockPasswordDialog;
+  dialog->currentField()->setText(QStringLiteral("one"));
+  dialog->newField()->setText(QStringLiteral("two"));
+  dialog->confirmField()->setText(QStringLiteral("two"));
+  dialog->setBusy(true);
+  return static_cast<QWidget*>(dialog);
+}, {}});
+
+// Unlocked with the lock on: the switch on and "Change lock password" under it.
+Registrar settingsLockOn({"app_settings_lock_on", QSize(520, 1480), [] {
+  sampleStore(false);
+  run(SettingsLock::disable());
+  run(SettingsLock::enable(QStringLiteral("gallery")));
+  static ListeningSample listening;
+  auto* page = new AppSettingsPage(listening, nullptr);
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  startDetached(nav->pushPage(page, {}), QStringLiteral("gallery page"));
+  page->unlockField()->setText(QStringLiteral("gallery"));
+  return static_cast<QWidget*>(nav);
+}, [](QWidget* w) {
+  auto* page = w->findChild<AppSettingsPage*>();
+  if (!settingsReady(w)) return false;
+  if (page->gateShown()) {
+    if (!page->property("unlockPressed").toBool()) {
+      page->setProperty("unlockPressed", true);
+      page->unlockButton()->click();
+    }
+    return false;
+  }
+  const bool ready = page->lockSwitch()->isChecked() && page->changeLockButton()->isVisible();
+  if (ready) run(SettingsLock::disable());
+  return ready;
+}});
+
 }  // namespace app_settings_gallery
 }  // namespace gallery_app_settings
 }  // namespace brelo::test::gallery

@@ -10,6 +10,7 @@
 
 #include "common/async/async_latch.h"
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
+#include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_troubleshooting_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/manual_provisioning_guide_card.h"
@@ -227,6 +228,16 @@ QWidget* emptyQueueDialog() {
   return dialog;
 }
 
+// The log as the wizard opens it: in its bottom sheet, whose surface the
+// text block's darker background sits on.
+QWidget* logSheet() {
+  QStringList lines;
+  for (int port = 1; port <= 12; ++port)
+    lines << QStringLiteral("2026-03-14T09:%1:00 Port %2: open, watching 192.168.168.55 / 192.168.168.56").arg(30 + port).arg(port);
+  return new AvWizardBottomSheet([lines](QWidget* parent) -> QWidget* { return new TechnicalLogPanelBody(lines, parent); },
+                                 QStringLiteral("Technical log"), nullptr);
+}
+
 struct Registrations {
   Registrations() {
     const std::pair<const char*, std::function<void(QWidget*, QList<QWidget*>&)>> groups[] = {
@@ -240,6 +251,7 @@ struct Registrations {
     }
     samples().push_back({QStringLiteral("av_wizard_cards_queue_dialog"), QSize(440, 420), queueDialog, {}});
     samples().push_back({QStringLiteral("av_wizard_cards_queue_dialog_empty"), QSize(440, 300), emptyQueueDialog, {}});
+    samples().push_back({QStringLiteral("av_wizard_cards_log_sheet"), QSize(700, 360), logSheet, {}});
   }
 };
 const Registrations registrations;

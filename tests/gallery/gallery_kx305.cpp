@@ -153,6 +153,11 @@ Registrar kx305UnitNames({"kx305_unit_names", QSize(600, 800), [] {
   return inNavigator(new NamesSetupPage(kx305Sample()));
 }, {}});
 
+// The unit tools' reboot question.
+Registrar kx305RebootQuestion({"kx305_reboot_confirm", QSize(), [] {
+  return static_cast<QWidget*>(new kx305::RebootConfirmDialog(QStringLiteral("Decoder")));
+}, {}});
+
 }  // namespace
 }  // namespace gallery_kx305
 }  // namespace brelo::test::gallery::kx305_samples

@@ -10,6 +10,8 @@
 #include "feature/devices/kx7/layout_kits/layout_kit_catalog_repository.h"
 #include "feature/devices/kx7/layout_kits/layout_kit_importer.h"
 #include "feature/devices/kx7/layout_kits/layout_kit_provenance.h"
+#include "feature/devices/kx7/layout_kits/layout_kit_page_texts.h"
+#include "feature/devices/kx7/layout_kits/ui/layout_kit_dialogs.h"
 #include "feature/devices/kx7/layout_kits/ui/layout_kit_catalog_dialog.h"
 #include "feature/devices/kx7/layout_kits/ui/layout_kit_manage_page.h"
 #include "gallery/gallery.h"
@@ -95,6 +97,19 @@ const Registrar kitCatalogSample({QStringLiteral("kx7_kit_catalog"), QSize(900, 
 const Registrar kitManageSample({QStringLiteral("kx7_kit_manage"), QSize(900, 1000), &ManageSample::make, {}});
 const Registrar kitManageSearchSample({QStringLiteral("kx7_kit_manage_search"), QSize(900, 1000),
                                        &ManageSample::makeSearching, {}});
+
+// The catalogue's questions: deleting one local kit, clearing them all.
+Registrar kitDeleteQuestion({"kx7_kit_delete_question", QSize(), [] {
+  namespace ct = kx7::kit_pages;
+  return static_cast<QWidget*>(new kx7::KitQuestionDialog(
+      QString::fromUtf8(ct::kDeleteTitle), QString::fromUtf8(ct::kDeleteText).arg(QStringLiteral("Boardroom AV"), QStringLiteral("boardroom-av")),
+      QString::fromUtf8(ct::kCancel), QString::fromUtf8(ct::kDelete)));
+}, {}});
+Registrar kitClearQuestion({"kx7_kit_clear_question", QSize(), [] {
+  namespace ct = kx7::kit_pages;
+  return static_cast<QWidget*>(new kx7::KitQuestionDialog(QString::fromUtf8(ct::kClearTitle), QString::fromUtf8(ct::kClearText),
+                                                          QString::fromUtf8(ct::kCancel), QString::fromUtf8(ct::kClearAll)));
+}, {}});
 
 }  // namespace kit_gallery
 }  // namespace gallery_kx7_kits

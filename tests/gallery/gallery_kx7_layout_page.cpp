@@ -6,7 +6,9 @@
 #include "common/json.h"
 #include "feature/devices/kx7/editor/global_edit_mode_controller.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+#include "feature/devices/kx7/pages/layout_group_operations.h"
 #include "feature/devices/kx7/ui/layout_page.h"
+#include "feature/devices/kx7/ui/layout_page_messages.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery::kx7_layout_page_samples {
@@ -91,6 +93,31 @@ const Registrar editSample({QStringLiteral("kx7_layout_page_edit"), QSize(1200, 
                             editAligned});
 const Registrar boundedSample({QStringLiteral("kx7_layout_page_edit_bounded"), QSize(1200, 700),
                                [] { return layoutPage(true, true); }, editAligned});
+
+// The editor's confirmations of component and group operations, with the
+// action's colour the layout page gives each.
+QWidget* groupQuestion(const char* title, const QString& text, const char* action) {
+  const QString actionText = QString::fromUtf8(action);
+  return new LayoutPageQuestionDialog(QString::fromUtf8(title), text, QString::fromUtf8(group_operation_text::kCancel),
+                                      actionText, layoutConfirmationActionColour(actionText));
+}
+
+const Registrar deleteComponentSample({QStringLiteral("kx7_layout_delete_component"), QSize(), [] {
+  return groupQuestion(group_operation_text::kDeleteComponentTitle, deleteComponentMessage(QStringLiteral("pwr")),
+                       group_operation_text::kDelete);
+}, {}});
+const Registrar deleteGroupSample({QStringLiteral("kx7_layout_delete_group"), QSize(), [] {
+  return groupQuestion(group_operation_text::kDeleteGroupTitle, deleteGroupMessage(QStringLiteral("Sources"), 3),
+                       group_operation_text::kDelete);
+}, {}});
+const Registrar ungroupSample({QStringLiteral("kx7_layout_ungroup"), QSize(), [] {
+  return groupQuestion(group_operation_text::kUngroupTitle, ungroupMessage(QStringLiteral("Sources"), 3),
+                       group_operation_text::kUngroup);
+}, {}});
+const Registrar resetGroupSample({QStringLiteral("kx7_layout_reset_group"), QSize(), [] {
+  return groupQuestion(group_operation_text::kResetGroupTitle, resetGroupMessage(QStringLiteral("Sources"), 1),
+                       group_operation_text::kReset);
+}, {}});
 
 }  // namespace
 }  // namespace gallery_kx7_layout_page

@@ -134,6 +134,22 @@ Registrar unsavedDialog({"kx7_unsaved_layout_dialog", QSize(460, 180), [] {
                          },
                          {}});
 
+// A record without stored layout text: a new empty layout with its one page.
+MainPage* openEmptySample() {
+  DeviceItem record;
+  record.id = kSampleDevice;
+  record.kxId = "-2";
+  record.tag = QStringLiteral("New panel");
+  record.ipaddr = QStringLiteral("127.0.0.1");
+  DeviceData::allDevices().push_back(record);
+  auto* page = new MainPage();
+  RouteArgs args;
+  args.deviceItem = record;
+  page->start(args);
+  return page;
+}
+Registrar emptyLayout({"kx7_main_page_empty", QSize(1024, 640), [] { return inNavigator(openEmptySample()); }, loaded});
+
 }  // namespace
 }  // namespace gallery_kx7_main_page
 }  // namespace brelo::test::gallery::kx7_main_page_samples

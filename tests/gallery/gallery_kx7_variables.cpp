@@ -78,6 +78,18 @@ Registrar kx7VariablesPageSample({"kx7_variables_page", QSize(960, 720),
 Registrar kx7VariablesFreeSample({"kx7_variables_free", QSize(720, 480),
                                   [] { return variablesPage(QStringLiteral("_ungrouped")); }, variablesShown});
 
+// The variables page's confirmations, for several variables.
+Registrar kx7VariablesClearConfirm({"kx7_variables_clear_confirm", QSize(), [] {
+  return static_cast<QWidget*>(kx7::DialogVariablesConfirmations::confirmationDialog(
+      nullptr, QString::fromUtf8(kx7::variables_page_text::kClearTitle), kx7::clearConfirmationText(3),
+      QString::fromUtf8(kx7::variables_page_text::kClear)));
+}, {}});
+Registrar kx7VariablesDeleteConfirm({"kx7_variables_delete_confirm", QSize(), [] {
+  return static_cast<QWidget*>(kx7::DialogVariablesConfirmations::confirmationDialog(
+      nullptr, QString::fromUtf8(kx7::variables_page_text::kDeleteTitle), kx7::deleteConfirmationText(1),
+      QString::fromUtf8(kx7::variables_page_text::kDelete)));
+}, {}});
+
 }  // namespace
 }  // namespace gallery_kx7_variables
 }  // namespace brelo::test::gallery

@@ -8,6 +8,7 @@
 #include "feature/devices/kx7/components/ui/control_menu_popup.h"
 #include "feature/devices/kx7/components/ui/layout_dropdown_item.h"
 #include "feature/devices/kx7/editor/component_presets.h"
+#include "feature/devices/kx7/components/ui/layout_popup_menu_item.h"
 #include "feature/devices/kx7/editor/edit_mode_controller.h"
 #include "feature/devices/kx7/editor/layout_clipboard.h"
 #include "feature/devices/kx7/editor/layout_editor_toast.h"
@@ -195,6 +196,49 @@ const Registrar editToast({QStringLiteral("layout_page_edit_toast"), QSize(960, 
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
 const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSize(960, 660),
                                [] { return new PageSample(true, true); }, {}});
+
+// A popup-menu control's action menu, opened by a tap: one entry per action,
+// a label too long for the menu's width cut with an ellipsis.
+QWidget* actionMenuPage() {
+  auto* page = new QWidget;
+  auto model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(Json::parse(R"({"version":"1.0.0","name":"Menu",
+    "canvasWidth":700,"canvasHeight":360,"commands":[{"id":"c","name":"Scene","type":"custom","protocol":"tcp",
+      "payloadString":"S","target":"127.0.0.1","port":23}],
+    "pages":[{"id":"p1","name":"Main","components":[
+      {"type":"popupMenu","id":"pm","x":60,"y":40,"width":200,"height":48,"label":"Scenes",
+       "items":[{"label":"Presentation","commandId":"c"},{"label":"Video call","commandId":"c"},
+                {"label":"All displays off and the projector screen raised","commandId":"c"}]}]}]})")).release());
+  auto env = ControlEnvironment::forLayout(model);
+  env->isEditMode = false;
+  env->variableManager = std::make_shared<VariableManager>();
+  auto* controller = new PanZoomController(page);
+  LayoutCanvasInputs in;
+  in.layout = model;
+  in.environment = env;
+  in.panZoomController = controller;
+  in.zoomSettings = CanvasZoomSettings::fromMetadata(model->metadata.get());
+  auto* col = new QVBoxLayout(page);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->addWidget(new LayoutCanvas(in, page), 1);
+  return page;
+}
+
+bool actionMenuOpen(QWidget* page) {
+  if (openControlMenuIn(page->window())) return true;
+  if (page->property("menuTapped").toBool()) return false;
+  for (auto* view : page->findChildren<QGraphicsView*>()) {
+    for (QGraphicsItem* item : view->scene()->items()) {
+      if (auto* menu = dynamic_cast<LayoutPopupMenuItem*>(item)) {
+        page->setProperty("menuTapped", true);
+        menu->tap();
+        return openControlMenuIn(page->window()) != nullptr;
+      }
+    }
+  }
+  return false;
+}
+const Registrar actionMenu({QStringLiteral("layout_page_run_action_menu"), QSize(700, 360), actionMenuPage,
+                            actionMenuOpen});
 
 }  // namespace
 }  // namespace gallery_layout_canvas

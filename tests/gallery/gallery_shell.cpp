@@ -121,6 +121,20 @@ Registrar shellWebLinkSample({"shell_web_link_page", QSize(640, 480),
                               },
                               {}});
 
+// A shortcut without an address: "No URL configured" and the open button off.
+Registrar shellWebLinkNoUrlSample({"shell_web_link_page_no_url", QSize(640, 480),
+                                   [] {
+                                     WebLinkLauncher::setOpener(&g_galleryOpener);
+                                     DeviceItem d;
+                                     d.kxId = "-3";
+                                     d.tag = QStringLiteral("Projector setup");
+                                     d.ipaddr = QStringLiteral("000.000.000.000");
+                                     RouteArgs args;
+                                     args.deviceItem = d;
+                                     return static_cast<QWidget*>(shellNavigatorWith("/MainPageWebShortcut", args));
+                                   },
+                                   {}});
+
 }  // namespace
 }  // namespace gallery_shell
 }  // namespace brelo::test::gallery

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "data/device_data.h"
+#include "feature/app_settings/raw_config/raw_config_constants.h"
 #include "feature/app_settings/raw_config/ui/load_raw_config_page.h"
 #include "feature/app_settings/raw_config/ui/raw_config_page.h"
 #include "feature/web_config/ui/web_config_page.h"
@@ -99,6 +100,12 @@ Registrar webConfigNoLan({"web_config_page_no_lan", QSize(900, 640), [] {
   page->start(RouteArgs{});
   return inNavigator(page);
 }, [](QWidget*) { return web_config::WebConfigServer::instance().isRunning(); }});
+
+// The question before copying a large scope.
+Registrar rawLargeCopy({"raw_config_large_copy", QSize(), [] {
+  const QString text = QString::fromUtf8(raw_config::kLargeCopyText).arg(512340).arg(48);
+  return static_cast<QWidget*>(raw_config::largeCopyDialog(nullptr, QString::fromUtf8(raw_config::kLargeCopyTitle), text));
+}, {}});
 
 }  // namespace
 }  // namespace gallery_web_config

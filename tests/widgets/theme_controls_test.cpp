@@ -21,6 +21,7 @@
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
@@ -292,6 +293,35 @@ TEST(DisabledLook, GlyphsTextButtonsAndChipsFadeWhenDisabled) {
   };
   EXPECT_GT(brightestIn(menu.actionGeometry(on)), 240);
   EXPECT_LT(brightestIn(menu.actionGeometry(off)), 140);
+}
+
+// A busy button shows a small arc in place of its label, keeps the size the
+// label gave it, and gets its label back, without the arc, when done.
+TEST(ButtonBusy, TheArcStandsInForTheLabelAtTheSameWidth) {
+  QWidget host;
+  auto* row = new QVBoxLayout(&host);
+  auto* button = new QPushButton(QStringLiteral("Turn on"), &host);
+  row->addWidget(button);
+  host.resize(240, 80);
+  const QSize size = button->sizeHint();
+  showButtonBusy(button, true, QStringLiteral("Turn on"), theme::kPrimary);
+  EXPECT_TRUE(button->text().isEmpty());
+  EXPECT_FALSE(button->icon().isNull());
+  EXPECT_GE(button->minimumWidth(), size.width());
+  EXPECT_GE(button->minimumHeight(), size.height());
+  const QImage busy = grab(host);
+  int arc = 0;
+  for (int y = 0; y < busy.height(); ++y)
+    for (int x = 0; x < busy.width(); ++x) arc += near(busy.pixelColor(x, y), theme::kPrimary, 40);
+  EXPECT_GT(arc, 10) << "the arc is drawn";
+  showButtonBusy(button, true, QStringLiteral("Turn on"), theme::kPrimary);
+  EXPECT_EQ(button->findChildren<ButtonSpinner*>().size(), 1) << "one arc, however often it is asked";
+
+  showButtonBusy(button, false, QStringLiteral("Turn on"), theme::kPrimary);
+  EXPECT_EQ(button->text(), QStringLiteral("Turn on"));
+  EXPECT_TRUE(button->icon().isNull());
+  EXPECT_EQ(button->minimumSize(), QSize(0, 0));
+  EXPECT_TRUE(button->findChildren<ButtonSpinner*>().isEmpty());
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
 
@@ -421,7 +422,7 @@ void AppSettingsPage::refresh() {
   const bool busy = m_state->unlockBusy;
   m_unlockButton->setEnabled(!busy);
   m_backButton->setEnabled(!busy);
-  m_unlockButton->setText(busy ? QStringLiteral("…") : QString::fromLatin1(app_settings_text::kUnlock));
+  showButtonBusy(m_unlockButton, busy, QString::fromLatin1(app_settings_text::kUnlock), theme::kPrimary);
   m_unlockError->setText(m_state->unlockError);
   m_unlockError->setVisible(!m_state->unlockError.isEmpty());
 

@@ -7,9 +7,31 @@
 
 #include "common/async/start_detached.h"
 #include "data/app_data.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo {
+
+namespace {
+
+constexpr int kSymbolSize = 24;
+// The description lines up under the title: the radio's box, its gap, the
+// symbol and its gap.
+constexpr int kDescriptionIndent = 26 + kSymbolSize + 4;
+
+// Each arrangement's symbol: the device list, a bar along the bottom, the
+// signal ports alone.
+ushort symbolFor(HomeLayoutMode mode) {
+  switch (mode) {
+    case HomeLayoutMode::default_: return kIconViewList;
+    case HomeLayoutMode::bottomBar: return kIconCallToAction;
+    case HomeLayoutMode::inputsOutputsOnly: return kIconInput;
+  }
+  return kIconViewList;
+}
+
+}  // namespace
 
 LayoutSettingsPage::LayoutSettingsPage(QWidget* parent) : Page(parent) {
   setWindowTitle(QString::fromLatin1(home_layout_text::kTitle));
@@ -21,12 +43,15 @@ LayoutSettingsPage::LayoutSettingsPage(QWidget* parent) : Page(parent) {
   for (const HomeLayoutOption& option : home_layout_text::kOptions) {
     auto* radio = new QRadioButton(QString::fromLatin1(option.title), this);
     radio->setFont(theme::font(theme::kBodyLarge, true));
+    radio->setIcon(glyphIcon(symbolFor(option.mode), theme::kOnSurface, kSymbolSize));
+    radio->setIconSize(QSize(kSymbolSize, kSymbolSize));
     col->addWidget(radio);
     auto* description = new QLabel(QString::fromLatin1(option.description), this);
     description->setWordWrap(true);
     description->setFont(theme::font(theme::kBodySmall));
-    description->setStyleSheet(QStringLiteral("color: %1; margin-left: 26px;")
-                                   .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+    description->setStyleSheet(QStringLiteral("color: %1; margin-left: %2px;")
+                                   .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb))
+                                   .arg(kDescriptionIndent));
     col->addWidget(description);
     const HomeLayoutMode mode = option.mode;
     connect(radio, &QRadioButton::clicked, this, [this, mode] { choose(mode); });

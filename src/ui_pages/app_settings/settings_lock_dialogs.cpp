@@ -12,6 +12,7 @@
 #include "feature/app_settings/settings_lock.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/spinner.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -98,7 +99,7 @@ void EnableSettingsLockDialog::setBusy(bool busy) {
   m_busy = busy;
   m_cancel->setEnabled(!busy);
   m_turnOn->setEnabled(!busy);
-  m_turnOn->setText(busy ? QStringLiteral("…") : QString::fromLatin1(app_settings_text::kTurnOn));
+  showButtonBusy(m_turnOn, busy, QString::fromLatin1(app_settings_text::kTurnOn), theme::kPrimary);
 }
 
 QCoro::Task<void> EnableSettingsLockDialog::submit() {
@@ -146,7 +147,7 @@ void ChangeSettingsLockPasswordDialog::setBusy(bool busy) {
   m_busy = busy;
   m_cancel->setEnabled(!busy);
   m_save->setEnabled(!busy);
-  m_save->setText(busy ? QStringLiteral("…") : QString::fromLatin1(app_settings_text::kSave));
+  showButtonBusy(m_save, busy, QString::fromLatin1(app_settings_text::kSave), theme::kPrimary);
 }
 
 QCoro::Task<void> ChangeSettingsLockPasswordDialog::submit() {

@@ -23,9 +23,10 @@ class EnableSettingsLockDialog : public QDialog {
   QPushButton* cancelButton() const { return m_cancel; }
   QLabel* errorLabel() const { return m_error; }
   QCoro::Task<void> submit();
+  // Both actions off and a small spinner in the go action's place.
+  void setBusy(bool busy);
 
  private:
-  void setBusy(bool busy);
   QLineEdit* m_password;
   QLineEdit* m_confirm;
   QLabel* m_error;
@@ -45,9 +46,10 @@ class ChangeSettingsLockPasswordDialog : public QDialog {
   QPushButton* cancelButton() const { return m_cancel; }
   QLabel* errorLabel() const { return m_error; }
   QCoro::Task<void> submit();
+  // Both actions off and a small spinner in the go action's place.
+  void setBusy(bool busy);
 
  private:
-  void setBusy(bool busy);
   QLineEdit* m_current;
   QLineEdit* m_new;
   QLineEdit* m_confirm;

@@ -1,5 +1,6 @@
 // The user-lock editor's widgets: Reset asks first and only its own button
 // goes on; Cancel answers nothing.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,6 +66,21 @@ TEST_F(UserLockDialogTest, ResetAsksFirstAndCancelAnswersNothing) {
   EXPECT_FALSE(out["installer"]["userLock"].get<bool>());
   EXPECT_EQ(out["installer"]["userLockPassword"], "");
   EXPECT_EQ(dataOf(*stored(record.id)), out);
+}
+// The typed password shows one "*" a character, also under the application's
+// style sheet (which drops a field's own password-character rule).
+TEST_F(UserLockDialogTest, TheTypedPasswordShowsAsStars) {
+  const QString appSheet = qApp->styleSheet();
+  qApp->setStyleSheet(QStringLiteral("QLineEdit { color: white; }"));
+  DeviceItem record = recordFor("709", "Tx");
+  {
+    UserLockDialog dialog(&record);
+    dialog.show();
+    dialog.passwordField()->setText(QStringLiteral("secret"));
+    EXPECT_EQ(dialog.passwordField()->displayText(), QStringLiteral("******"));
+    EXPECT_EQ(dialog.passwordField()->text(), QStringLiteral("secret"));
+  }
+  qApp->setStyleSheet(appSheet);
 }
 
 }  // namespace

@@ -14,8 +14,11 @@
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/user_lock_editor.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/divider_line.h"
+#include "widgets/password_character.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo {
@@ -23,8 +26,13 @@ namespace brelo {
 namespace {
 
 constexpr int kRowIndent = 20;
+// A function row's tick box is 24 × 24 (its 2-px border included), 8 px
+// before the function's name.
+constexpr int kRowBoxInner = 20;
+constexpr int kRowGap = 8;
 
-QString colourCss(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name()); }
+// With its alpha: the note is the text colour at 60 %.
+QString colourCss(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)); }
 
 }  // namespace
 
@@ -47,6 +55,8 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
 
   col->addWidget(new QLabel(QString::fromLatin1(kPasswordLabel), this));
   m_password = new QLineEdit(this);
+  // The typed password shows as "*", one a character.
+  setPasswordCharacter(m_password, QLatin1Char('*'));
   m_password->setEchoMode(QLineEdit::Password);
   m_password->setPlaceholderText(QString::fromLatin1(kPasswordHint));
   m_password->setFont(theme::font(theme::kBodyMedium));
@@ -61,6 +71,7 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   note->setFont(theme::font(theme::kBodySmall));
   note->setStyleSheet(colourCss(theme::withOpacity(theme::kOnSurface, 0.6)));
   col->addWidget(note);
+  col->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, this));
 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
@@ -95,7 +106,9 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   m_save = new QPushButton(QString::fromLatin1(user_lock_text::kSave), this);
   m_reset->setFlat(true);
   m_cancel->setFlat(true);
-  m_cancel->setStyleSheet(colourCss(theme::kError));
+  // Both text actions read in the error colour; Save is the raised one.
+  inErrorColour(m_reset);
+  inErrorColour(m_cancel);
   m_save->setDefault(true);
   // The editor's own order: Reset before the dismiss, Save last.
   addDialogButtonRow(col, nullptr, {m_reset, m_cancel}, m_save);
@@ -165,8 +178,11 @@ void UserLockDialog::refresh() {
       box->setFont(theme::font(theme::kTitleSmall, true));
       connect(box, &QCheckBox::clicked, this, [this, group] { m_editor->toggleGroup(group); });
     } else {
-      box->setContentsMargins(kRowIndent, 0, 0, 0);
-      box->setStyleSheet(QStringLiteral("margin-left: %1px;").arg(kRowIndent));
+      box->setStyleSheet(QStringLiteral("QCheckBox { margin-left: %1px; spacing: %2px; }"
+                                        " QCheckBox::indicator { width: %3px; height: %3px; }")
+                             .arg(kRowIndent)
+                             .arg(kRowGap)
+                             .arg(kRowBoxInner));
       connect(box, &QCheckBox::clicked, this, [this, group, key] { m_editor->toggleFunction(group, key); });
     }
     m_treeLayout->addWidget(box);

@@ -63,10 +63,19 @@ QFont monospace() {
 
 // The large-copy question: "Cancel" and "Copy anyway"; dismissing is no.
 QCoro::Task<bool> askLargeCopy(QPointer<QWidget> parent, QString title, QString body) {
-  auto* dialog = new QDialog(parent);
+  QDialog* dialog = largeCopyDialog(parent, title, body);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(title);
   dialog->setWindowModality(Qt::WindowModal);
+  QCoro::Task<int> shown = showDialogAndWait(dialog);
+  const int result = co_await std::move(shown);
+  co_return result == QDialog::Accepted;
+}
+
+}  // namespace
+
+QDialog* largeCopyDialog(QWidget* parent, const QString& title, const QString& body) {
+  auto* dialog = new QDialog(parent);
+  dialog->setWindowTitle(title);
   auto* col = new QVBoxLayout(dialog);
   col->addWidget(label(title, theme::kTitleMedium, dialog, true));
   col->addWidget(label(body, theme::kBodyMedium, dialog));
@@ -75,12 +84,8 @@ QCoro::Task<bool> askLargeCopy(QPointer<QWidget> parent, QString title, QString 
   QObject::connect(copy, &QPushButton::clicked, dialog, &QDialog::accept);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   addDialogButtonRow(col, cancel, copy);
-  QCoro::Task<int> shown = showDialogAndWait(dialog);
-  const int result = co_await std::move(shown);
-  co_return result == QDialog::Accepted;
+  return dialog;
 }
-
-}  // namespace
 
 RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new RawConfigController(this)) {
   setObjectName(QStringLiteral("rawConfigPage"));

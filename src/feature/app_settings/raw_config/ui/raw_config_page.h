@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,6 +16,10 @@ class QStackedWidget;
 class QToolButton;
 
 namespace brelo::raw_config {
+
+// The question asked before a copy of a large text: `title`, `body`,
+// "Cancel" (rejects) and "Copy anyway" (accepts).
+QDialog* largeCopyDialog(QWidget* parent, const QString& title, const QString& body);
 
 class RawConfigPage : public Page {
   Q_OBJECT

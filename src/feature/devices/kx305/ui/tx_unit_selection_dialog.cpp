@@ -41,26 +41,6 @@ QToolButton* toolButton(ushort glyph, const QString& tip, QWidget* parent) {
   return b;
 }
 
-// The reboot question with "Cancel" and "Reboot".
-class RebootConfirmDialog : public QDialog {
- public:
-  RebootConfirmDialog(const QString& kind, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("kx305RebootConfirm"));
-    setWindowTitle(QLatin1String(texts::kRebootPrefix) + kind);
-    auto* col = new QVBoxLayout(this);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setFont(theme::font(theme::kTitleLarge, true));
-    col->addWidget(title);
-    col->addWidget(new QLabel(QLatin1String(texts::kRebootQuestion) + kind + QLatin1Char('?'), this));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("kx305RebootCancel"));
-    auto* reboot = new QPushButton(QString::fromUtf8(texts::kReboot), this);
-    reboot->setObjectName(QStringLiteral("kx305RebootYes"));
-    addDialogButtonRow(col, cancel, reboot);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(reboot, &QPushButton::clicked, this, &QDialog::accept);
-  }
-};
 
 QWidget* label(const char* text, QWidget* parent) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -137,6 +117,23 @@ UnitIdentifyTools::UnitIdentifyTools(DevicePtr305 device, Json unit, bool encode
   connect(m_solid, &QToolButton::clicked, this, [this] { sendUnitLed(*m_device, *m_unit, m_encoder, false); });
   connect(m_reboot, &QToolButton::clicked, this, [this] { startDetached(confirmReboot(), QStringLiteral("KX305 reboot")); });
   setVisible(m_unit->is_object() && !m_unit->empty());
+}
+
+RebootConfirmDialog::RebootConfirmDialog(const QString& kind, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("kx305RebootConfirm"));
+  setWindowTitle(QLatin1String(texts::kRebootPrefix) + kind);
+  auto* col = new QVBoxLayout(this);
+  auto* title = new QLabel(windowTitle(), this);
+  title->setFont(theme::font(theme::kTitleLarge, true));
+  col->addWidget(title);
+  col->addWidget(new QLabel(QLatin1String(texts::kRebootQuestion) + kind + QLatin1Char('?'), this));
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("kx305RebootCancel"));
+  auto* reboot = new QPushButton(QString::fromUtf8(texts::kReboot), this);
+  reboot->setObjectName(QStringLiteral("kx305RebootYes"));
+  addDialogButtonRow(col, cancel, reboot);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(reboot, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 UnitIdentifyTools::~UnitIdentifyTools() = default;

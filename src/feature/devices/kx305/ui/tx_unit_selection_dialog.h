@@ -36,6 +36,13 @@ class EncAudioSourceControls : public QWidget {
   QPushButton* m_analog;
 };
 
+// The reboot question for a unit of `kind` ("Encoder" or "Decoder"), with
+// "Cancel" and "Reboot".
+class RebootConfirmDialog : public QDialog {
+ public:
+  explicit RebootConfirmDialog(const QString& kind, QWidget* parent = nullptr);
+};
+
 class UnitIdentifyTools : public QWidget {
   Q_OBJECT
  public:

@@ -199,12 +199,9 @@ QCoro::Task<bool> DialogVariablesConfirmations::confirmDeleteVariables(int count
   return ask(tr8(variables_page_text::kDeleteTitle), deleteConfirmationText(count), tr8(variables_page_text::kDelete));
 }
 
-QCoro::Task<bool> DialogVariablesConfirmations::ask(QString title, QString text, QString action) {
-  // Over the detail dialog when one is open.
-  QWidget* parent = QApplication::activeModalWidget();
-  if (!parent) parent = m_parent;
-  if (!parent) co_return false;
-  QPointer<QDialog> dialog = new QDialog(parent);
+QDialog* DialogVariablesConfirmations::confirmationDialog(QWidget* parent, const QString& title, const QString& text,
+                                                          const QString& action) {
+  auto* dialog = new QDialog(parent);
   dialog->setObjectName(QStringLiteral("variablesConfirmation"));
   dialog->setWindowTitle(title);
   auto* v = new QVBoxLayout(dialog);
@@ -218,6 +215,15 @@ QCoro::Task<bool> DialogVariablesConfirmations::ask(QString title, QString text,
   addDialogButtonRow(v, cancel, confirm);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+  return dialog;
+}
+
+QCoro::Task<bool> DialogVariablesConfirmations::ask(QString title, QString text, QString action) {
+  // Over the detail dialog when one is open.
+  QWidget* parent = QApplication::activeModalWidget();
+  if (!parent) parent = m_parent;
+  if (!parent) co_return false;
+  QPointer<QDialog> dialog = confirmationDialog(parent, title, text, action);
   QDialog* shown = dialog;
   const int result = co_await showDialogAndWait(shown);
   if (dialog) dialog->deleteLater();

@@ -27,6 +27,9 @@ class DialogVariablesConfirmations : public VariablesPageConfirmations {
   explicit DialogVariablesConfirmations(QWidget* parent) : m_parent(parent) {}
   QCoro::Task<bool> confirmClearVariables(int count) override;
   QCoro::Task<bool> confirmDeleteVariables(int count) override;
+  // The question itself: `title`, `text`, "Cancel" (rejects) and `action` (accepts).
+  static QDialog* confirmationDialog(QWidget* parent, const QString& title, const QString& text,
+                                     const QString& action);
 
  private:
   QCoro::Task<bool> ask(QString title, QString text, QString action);

@@ -8,6 +8,7 @@
 
 #include "common/async/start_detached.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -20,14 +21,15 @@ QCoro::Task<void> openAfterFirstFrame(QPointer<MainPage> page) {
   if (page) Q_EMIT page->firstFrameHandled();
 }
 
+constexpr int kOpenIconSize = 18;
+
 }  // namespace
 
 MainPage::MainPage(QWidget* parent) : Page(parent) {
   setObjectName(QStringLiteral("webShortcutPage"));
   auto* col = new QVBoxLayout(this);
   col->setSpacing(theme::kSpacing);
-  // Material "open in browser" and "open in new" glyphs of the icon font.
-  auto* icon = glyphIconLabel(0xE89D, theme::kPrimary, 72, this);
+  auto* icon = glyphIconLabel(kIconOpenInBrowser, theme::kPrimary, 72, this);
   auto* heading = new QLabel(QString::fromLatin1(kPageTitle), this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
   heading->setAlignment(Qt::AlignCenter);
@@ -38,7 +40,12 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_address->setWordWrap(true);
   m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_open = new QPushButton(QString::fromLatin1(kOpenButton), this);
-  m_open->setIcon(glyphIcon(0xE89E, theme::kOnPrimary, 18));
+  // Off without an address: the mark greys with the label.
+  QIcon openIcon = glyphIcon(kIconOpenInNew, theme::kOnPrimary, kOpenIconSize);
+  openIcon.addPixmap(glyphIcon(kIconOpenInNew, theme::withOpacity(theme::kOnSurface, 0.38), kOpenIconSize)
+                         .pixmap(kOpenIconSize, kOpenIconSize),
+                     QIcon::Disabled);
+  m_open->setIcon(openIcon);
   m_open->setObjectName(QStringLiteral("openInBrowser"));
   m_open->setFont(theme::font(theme::kLabelLarge));
   m_open->setDefault(true);

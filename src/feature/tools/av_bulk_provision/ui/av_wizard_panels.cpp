@@ -76,6 +76,7 @@ AvWizardBottomSheet::AvWizardBottomSheet(const AvWizardPanelBuilder& builder, co
   setModal(true);
   setWindowFlag(Qt::FramelessWindowHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(title);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, theme::kPrimaryContainer);

@@ -53,12 +53,13 @@ inline const QColor kAmber100{0xFF, 0xEC, 0xB3};
 inline const QColor kAmber900{0xFF, 0x6F, 0x00};
 
 // Material Icons code points.
-inline constexpr ushort kGlyphSchedule = 0xe8b5;
-inline constexpr ushort kGlyphSync = 0xe627;
-inline constexpr ushort kGlyphCheck = 0xe5ca;
-inline constexpr ushort kGlyphVerified = 0xef76;
-inline constexpr ushort kGlyphSave = 0xe161;
-inline constexpr ushort kGlyphErrorOutline = 0xe001;
+// The journey stages' glyphs, by their Material names.
+inline constexpr ushort kGlyphSchedule = kIconSchedule;
+inline constexpr ushort kGlyphSync = kIconSync;
+inline constexpr ushort kGlyphCheck = kIconCheck;
+inline constexpr ushort kGlyphVerified = kIconVerified;
+inline constexpr ushort kGlyphSave = kIconSave;
+inline constexpr ushort kGlyphErrorOutline = kIconErrorOutline;
 inline constexpr ushort kGlyphHourglass = 0xe88b;
 inline constexpr ushort kGlyphRoute = 0xeacd;
 inline constexpr ushort kGlyphExpandLess = 0xe5ce;

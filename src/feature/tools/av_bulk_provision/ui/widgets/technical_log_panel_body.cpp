@@ -40,8 +40,10 @@ TechnicalLogPanelBody::TechnicalLogPanelBody(const QStringList& lines, QWidget* 
   m_block->setFrameShape(QFrame::NoFrame);
   m_block->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   m_block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  m_block->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border-radius: 4px; }")
-                             .arg(theme::withOpacity(theme::kOnSurface, 0.06).name(QColor::HexArgb),
+  // A shade darker than the panel it sits on, and no field outline: the
+  // page's own surface laid over the panel's.
+  m_block->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none; border-radius: 4px; }")
+                             .arg(theme::withOpacity(theme::kSurface, 0.3).name(QColor::HexArgb),
                                   theme::kOnSurface.name()));
   column->addWidget(m_block, 1);
   column->addStretch(0);

@@ -9,6 +9,8 @@
 
 #include "feature/tools/av_bulk_provision/ui/widgets/leaf_view_style.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -52,21 +54,14 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
   layout->addWidget(hint);
   layout->addSpacing(4);
 
-  auto* fieldLabel = new QLabel(queueText(kFieldLabel), this);
-  fieldLabel->setFont(theme::font(theme::kLabelSmall));
-  fieldLabel->setStyleSheet(mutedCss);
-  layout->addWidget(fieldLabel);
   m_field = new QLineEdit(this);
   m_field->setObjectName(QStringLiteral("channelIdField"));
-  m_field->setPlaceholderText(queueText(kExampleId));
   m_field->setFont(leaf_style::monospace(theme::kBodySmall));
   m_field->setAccessibleName(queueText(kFieldLabel));
-  m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 4px 8px; }"
-                                        "QLineEdit:focus { border-color: %2; }")
-                             .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb),
-                                  theme::kPrimary.name()));
-  fieldLabel->setBuddy(m_field);
-  layout->addWidget(m_field);
+  // A compact outlined field; the example id shows once the label floats.
+  m_fieldFrame = styledField(theme::FieldStyle::outlinedDense, queueText(kFieldLabel), m_field, this);
+  m_fieldFrame->setHint(queueText(kExampleId));
+  layout->addWidget(m_fieldFrame);
   m_error = new QLabel(this);
   m_error->setObjectName(QStringLiteral("channelIdError"));
   m_error->setWordWrap(true);
@@ -89,25 +84,18 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
   queueColumn->addWidget(m_clear, 0, Qt::AlignLeft);
   layout->addWidget(m_queueBox);
 
-  auto* actionsRow = new QHBoxLayout;
-  actionsRow->setSpacing(theme::kSpacingSmall);
-  actionsRow->addStretch();
   m_close = new QPushButton(queueText(kClose), this);
   m_close->setFlat(true);
   m_queueButton = new QPushButton(queueText(kQueue), this);
   m_queueButton->setObjectName(QStringLiteral("queueButton"));
-  m_queueButton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 16px; padding: 6px 18px; }")
-                                   .arg(theme::kPrimary.name(), theme::kOnPrimary.name()));
   // Enter in the field has its own meaning (queue and close); no button may
   // take it as the dialog's default as well.
   for (QPushButton* b : {m_clear, m_close, m_queueButton}) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
-  actionsRow->addWidget(m_close);
-  actionsRow->addWidget(m_queueButton);
   layout->addSpacing(theme::kSpacingSmall);
-  layout->addLayout(actionsRow);
+  addDialogButtonRow(layout, m_close, m_queueButton);
 
   connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
   connect(m_queueButton, &QPushButton::clicked, this, &Vi794QueueChannelDialog::queueFromButton);
@@ -131,6 +119,7 @@ void Vi794QueueChannelDialog::rebuild() {
   const std::optional<QString> message = m_controller ? m_controller->_vi794QueueMessage : std::nullopt;
   m_error->setText(message.value_or(QString()));
   m_error->setVisible(message.has_value() && !message->isEmpty());
+  m_fieldFrame->setError(m_error->isVisibleTo(this));
   const QStringList queue = m_controller ? m_controller->vi794ManualChannelQueue() : QStringList();
   m_queueBox->setVisible(!queue.isEmpty());
   m_queued->setText(queueText(queue_dialog_text::kQueuedPrefix) + queue.join(QStringLiteral(", ")));

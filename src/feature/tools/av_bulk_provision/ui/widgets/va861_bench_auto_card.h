@@ -12,6 +12,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace brelo {
+class FieldFrame;
+}
+
 namespace brelo::avbp {
 
 class AvBulkProvisionController;
@@ -55,6 +59,7 @@ class Vi794QueueChannelDialog : public QDialog {
   QPointer<AvBulkProvisionController> m_controller;
   Actions m_actions;
   QLineEdit* m_field = nullptr;
+  FieldFrame* m_fieldFrame = nullptr;
   QLabel* m_error = nullptr;
   QWidget* m_queueBox = nullptr;
   QLabel* m_queued = nullptr;

@@ -15,6 +15,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 #include "feature/tools/av_bulk_provision/provision_text.h"
@@ -25,28 +26,21 @@ namespace brelo::avbp {
 namespace findings_detail {
 using namespace findings_text;
 
-
 constexpr int kTileRadius = 10;
 constexpr int kIconSize = 18;
-
-constexpr ushort kGlyphSensor = 0xe51e;    // sensors
-constexpr ushort kGlyphSwap = 0xe8d5;      // swap_horiz
-constexpr ushort kGlyphWarning = 0xe002;   // warning
-constexpr ushort kGlyphQuestion = 0xe8fd;  // help_outline
-constexpr ushort kGlyphDevice = 0xe1b1;    // devices
 
 ushort dispositionGlyph(SweepHostDisposition d) {
   switch (d) {
     case SweepHostDisposition::unregisteredVa861:
-      return kGlyphSensor;
+      return kIconSensors;
     case SweepHostDisposition::registryMacElsewhere:
-      return kGlyphSwap;
+      return kIconSwapHoriz;
     case SweepHostDisposition::registryMacMismatch:
-      return kGlyphWarning;
+      return kIconWarning;
     case SweepHostDisposition::foreignHost:
-      return kGlyphQuestion;
+      return kIconHelpOutline;
     default:
-      return kGlyphDevice;
+      return kIconDevices;
   }
 }
 
