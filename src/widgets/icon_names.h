@@ -141,4 +141,7 @@ inline constexpr ushort kIconHelp = 0xe887;               // help
 inline constexpr ushort kIconSignalWifiConnectedNoInternet4 = 0xf064;  // signal_wifi_connected_no_internet_4
 inline constexpr ushort kIconUploadFile = 0xe9fc;         // upload_file
 
+// Layout settings dialogs.
+inline constexpr ushort kIconAspectRatio = 0xe85b;  // aspect_ratio
+
 }  // namespace brelo
