@@ -143,5 +143,6 @@ inline constexpr ushort kIconUploadFile = 0xe9fc;         // upload_file
 
 // Layout settings dialogs.
 inline constexpr ushort kIconAspectRatio = 0xe85b;  // aspect_ratio
+inline constexpr ushort kIconSort = 0xe164;         // sort
 
 }  // namespace brelo
