@@ -145,4 +145,8 @@ inline constexpr ushort kIconUploadFile = 0xe9fc;         // upload_file
 inline constexpr ushort kIconAspectRatio = 0xe85b;  // aspect_ratio
 inline constexpr ushort kIconSort = 0xe164;         // sort
 
+// AV wizard actions menu.
+inline constexpr ushort kIconRoute = 0xeacd;  // route
+inline constexpr ushort kIconTag = 0xe9ef;    // tag
+
 }  // namespace brelo
