@@ -203,4 +203,11 @@ inline constexpr ushort kIconOpenInBrowser = 0xe89d; // open_in_browser
 inline constexpr ushort kIconSchedule = 0xe8b5;      // schedule (a clock)
 inline constexpr ushort kIconVerified = 0xef76;      // verified (a badge)
 
+// Layout settings dialogs.
+inline constexpr ushort kIconAspectRatio = 0xe85b;  // aspect_ratio
+inline constexpr ushort kIconSort = 0xe164;         // sort
+
+// AV wizard actions menu.
+inline constexpr ushort kIconTag = 0xe9ef;    // tag
+
 }  // namespace brelo

@@ -11,6 +11,8 @@
 #include <QTextLayout>
 
 #include "common/app_paths.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::catalogue_ui {
@@ -235,12 +237,7 @@ QIcon sortIcon(const QColor& colour, bool turned) {
     p.rotate(180);
     p.translate(-pm.width() / 2.0, -pm.height() / 2.0);
   }
-  // Three stacked lines of decreasing length.
-  p.setPen(QPen(colour, 4, Qt::SolidLine, Qt::SquareCap));
-  const qreal left = 8;
-  p.drawLine(QPointF(left, 14), QPointF(40, 14));
-  p.drawLine(QPointF(left, 24), QPointF(30, 24));
-  p.drawLine(QPointF(left, 34), QPointF(18, 34));
+  paintGlyph(p, kIconSort, QRectF(0, 0, pm.width(), pm.height()), pm.height(), colour);
   return QIcon(pm);
 }
 

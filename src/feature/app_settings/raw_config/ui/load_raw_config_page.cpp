@@ -1,6 +1,7 @@
 #include "feature/app_settings/raw_config/ui/load_raw_config_page.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "feature/app_settings/raw_config/raw_config_constants.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::raw_config {
@@ -47,34 +49,35 @@ LoadRawConfigPage::LoadRawConfigPage(std::function<QCoro::Task<void>()> reloadHo
   col->setSpacing(theme::kSpacingSmall);
   col->addWidget(importLabel(importText(kImportIntro), theme::kBodyMedium, this));
 
-  col->addWidget(importLabel(importText(kApplyModeLabel), theme::kLabelMedium, this));
-  m_mode = new QComboBox(this);
+  m_mode = new QComboBox;
   for (SyncReceiveOperation op : {SyncReceiveOperation::replaceAll, SyncReceiveOperation::upsertKeepOthers,
                                   SyncReceiveOperation::insertOnly})
     m_mode->addItem(menuLabel(op), static_cast<int>(op));
   m_mode->setCurrentIndex(1);
   m_mode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_mode->setMinimumContentsLength(12);
-  col->addWidget(m_mode);
+  col->addWidget(styledField(theme::FieldStyle::outlinedDense, importText(kApplyModeLabel), m_mode, this));
   m_warning = importLabel(importText(kReplaceWarning), theme::kBodySmall, this);
   setColour(m_warning, theme::kError);
   col->addWidget(m_warning);
 
-  // Labels on one line, the list and the field centred on the next.
-  auto* filter = new QGridLayout;
-  filter->setHorizontalSpacing(theme::kSpacingSmall);
-  filter->addWidget(importLabel(importText(kImportFilterKeyLabel), theme::kLabelMedium, this), 0, 0);
-  m_key = new QComboBox(this);
+  // The key, and the value field twice as wide, both dense outlined fields
+  // labelled on their outlines.
+  auto* filter = new QHBoxLayout;
+  filter->setSpacing(theme::kSpacingSmall);
+  m_key = new QComboBox;
   m_key->addItem(QStringLiteral("None"), QString());
   for (const char* k : {"id", "tag", "kxid", "displayname"}) m_key->addItem(QString::fromLatin1(k), QString::fromLatin1(k));
   m_key->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_key->setMinimumContentsLength(6);
-  filter->addWidget(m_key, 1, 0);
-  filter->addWidget(importLabel(importText(kFilterValueLabel), theme::kLabelMedium, this), 0, 1);
-  m_value = new QLineEdit(this);
-  filter->addWidget(m_value, 1, 1);
-  filter->setColumnStretch(0, 1);
-  filter->setColumnStretch(1, 2);
+  FieldFrame* keyField = styledField(theme::FieldStyle::outlinedDense, importText(kImportFilterKeyLabel), m_key, this);
+  // Wide enough for its whole label on the outline in a narrow window.
+  const theme::FieldLook dense = theme::fieldLook(theme::FieldStyle::outlinedDense);
+  keyField->setMinimumWidth(dense.padding.left() + 2 * dense.labelGap + dense.borderRadius +
+                            QFontMetrics(theme::font(dense.floatingLabelPoints)).horizontalAdvance(keyField->label()) + 1);
+  filter->addWidget(keyField, 1);
+  m_value = new QLineEdit;
+  filter->addWidget(styledField(theme::FieldStyle::outlinedDense, importText(kFilterValueLabel), m_value, this), 2);
   col->addLayout(filter);
 
   m_message = importLabel(QString(), theme::kBodyMedium, this);

@@ -26,6 +26,7 @@
 #include "feature/app_settings/raw_config/raw_config_constants.h"
 #include "feature/app_settings/raw_config/ui/raw_config_icons.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 
@@ -106,12 +107,11 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   col->setSpacing(theme::kSpacingSmall);
 
-  // Filter row: the key, and the value field twice as wide; the labels on
-  // one line, the list and the field centred on the next.
-  auto* filter = new QGridLayout;
-  filter->setHorizontalSpacing(theme::kSpacingSmall);
-  filter->addWidget(label(text(kFilterKeyLabel), theme::kLabelMedium, this), 0, 0);
-  m_key = new QComboBox(this);
+  // Filter row: the key, and the value field twice as wide, both dense
+  // outlined fields labelled on their outlines.
+  auto* filter = new QHBoxLayout;
+  filter->setSpacing(theme::kSpacingSmall);
+  m_key = new QComboBox;
   m_key->addItem(QStringLiteral("id"), QStringLiteral("id"));
   m_key->addItem(QStringLiteral("tag"), QStringLiteral("tag"));
   m_key->addItem(QStringLiteral("KX id"), QStringLiteral("kxid"));
@@ -119,15 +119,12 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   m_key->setCurrentIndex(1);
   m_key->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_key->setMinimumContentsLength(6);
-  filter->addWidget(m_key, 1, 0);
-  filter->addWidget(label(text(kFilterValueLabel), theme::kLabelMedium, this), 0, 1);
-  m_value = new QLineEdit(this);
+  filter->addWidget(styledField(theme::FieldStyle::outlinedDense, text(kFilterKeyLabel), m_key, this), 1);
+  m_value = new QLineEdit;
   m_value->setObjectName(QStringLiteral("rawConfigFilter"));
   m_value->setClearButtonEnabled(true);
   m_value->setToolTip(text(kClearFilter));
-  filter->addWidget(m_value, 1, 1);
-  filter->setColumnStretch(0, 1);
-  filter->setColumnStretch(1, 2);
+  filter->addWidget(styledField(theme::FieldStyle::outlinedDense, text(kFilterValueLabel), m_value, this), 2);
   col->addLayout(filter);
   m_hint = label(QString(), theme::kBodySmall, this);
   dim(m_hint);

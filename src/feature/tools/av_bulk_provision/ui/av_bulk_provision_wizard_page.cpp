@@ -24,6 +24,7 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_step_views.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "feature/tools/network_scanner/navigation/scanner_navigation.h"
+#include "widgets/icon_names.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
@@ -41,11 +42,11 @@ namespace wizard_page_detail {
 constexpr ushort kGlyphMore = 0xe5d4;      // more_vert
 constexpr ushort kGlyphNoteAdd = 0xe89c;   // note_add
 constexpr ushort kGlyphLinkOff = 0xe16f;   // link_off
-constexpr ushort kGlyphRoute = 0xe922;     // timeline
-constexpr ushort kGlyphLan = 0xe8be;       // settings_ethernet
-constexpr ushort kGlyphRadar = 0xe8e1;     // track_changes
-constexpr ushort kGlyphTag = 0xe54e;       // local_offer
-constexpr ushort kGlyphTerminal = 0xe86f;  // code
+constexpr ushort kGlyphRoute = kIconRoute;
+constexpr ushort kGlyphLan = kIconLan;
+constexpr ushort kGlyphRadar = kIconRadar;
+constexpr ushort kGlyphTag = kIconTag;
+constexpr ushort kGlyphTerminal = kIconTerminal;
 constexpr ushort kGlyphHistory = 0xe889;   // history
 constexpr ushort kGlyphClose = 0xe5cd;     // close
 

@@ -22,6 +22,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/port_plan_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/steps/port_plan_step.h"
 #include "feature/tools/av_bulk_provision/ui/steps/provision_ports_step.h"
+#include "widgets/theme.h"
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/ui/steps/switch_ip_field.h"
 #include "feature/tools/av_bulk_provision/ui/steps/switch_ip_suggestions_panel.h"
@@ -195,6 +196,10 @@ TEST_F(SetupStepsTest, CapabilityBannerStyleAndTextByModelAndLine) {
     SwitchCapabilityBanner banner(k.model, k.line);
     EXPECT_EQ(banner.style(), k.style);
     EXPECT_EQ(banner.text(), u(k.text));
+    // Info stands on the secondary container; error and warning only tint.
+    banner.resize(400, 48);
+    const QColor fill = banner.grab().toImage().pixelColor(200, 2);
+    EXPECT_EQ(fill == theme::colorScheme().secondaryContainer, k.style == S::info) << fill.name().toStdString();
   }
 }
 

@@ -367,8 +367,7 @@ QWidget* LayoutKitCatalogPage::kitRow(const LayoutKitIndexEntry& e, const QSet<Q
     });
     line->addWidget(more);
   }
-  auto* chevron = new QLabel(QStringLiteral("›"), row);
-  chevron->setFont(theme::font(theme::kTitleLarge));
+  auto* chevron = glyphIconLabel(kIconChevronRight, theme::colorScheme().onSurfaceVariant, 24, row);
   chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
   line->addWidget(chevron);
   connect(row, &QPushButton::clicked, this, [this, e] {

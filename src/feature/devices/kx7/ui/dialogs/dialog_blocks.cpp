@@ -4,9 +4,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,37 +24,15 @@ void setTextColour(QLabel* label, const QColor& colour) {
 }  // namespace
 
 QIcon glyphIcon(Glyph glyph, const QColor& colour, int size) {
-  QPixmap pm(size * 2, size * 2);
-  pm.setDevicePixelRatio(2.0);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPen pen(colour, size / 10.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p.setPen(pen);
-  const double s = size;
+  ushort codePoint = kIconAdd;
   switch (glyph) {
-    case Glyph::dragHandle:
-      for (double y : {0.35, 0.5, 0.65}) p.drawLine(QPointF(s * 0.2, s * y), QPointF(s * 0.8, s * y));
-      break;
-    case Glyph::duplicate:
-      p.drawRoundedRect(QRectF(s * 0.32, s * 0.32, s * 0.48, s * 0.48), s * 0.06, s * 0.06);
-      p.drawPolyline(QPolygonF({QPointF(s * 0.2, s * 0.66), QPointF(s * 0.2, s * 0.2), QPointF(s * 0.66, s * 0.2)}));
-      break;
-    case Glyph::remove:
-      p.drawEllipse(QRectF(s * 0.16, s * 0.16, s * 0.68, s * 0.68));
-      p.drawLine(QPointF(s * 0.34, s * 0.5), QPointF(s * 0.66, s * 0.5));
-      break;
-    case Glyph::plus:
-      p.drawLine(QPointF(s * 0.5, s * 0.22), QPointF(s * 0.5, s * 0.78));
-      p.drawLine(QPointF(s * 0.22, s * 0.5), QPointF(s * 0.78, s * 0.5));
-      break;
-    case Glyph::aspectRatio:
-      p.drawRoundedRect(QRectF(s * 0.14, s * 0.26, s * 0.72, s * 0.48), s * 0.06, s * 0.06);
-      p.drawPolyline(QPolygonF({QPointF(s * 0.26, s * 0.46), QPointF(s * 0.26, s * 0.36), QPointF(s * 0.38, s * 0.36)}));
-      p.drawPolyline(QPolygonF({QPointF(s * 0.74, s * 0.54), QPointF(s * 0.74, s * 0.64), QPointF(s * 0.62, s * 0.64)}));
-      break;
+    case Glyph::dragHandle: codePoint = kIconDragHandle; break;
+    case Glyph::duplicate: codePoint = kIconContentCopy; break;
+    case Glyph::remove: codePoint = kIconRemoveCircleOutline; break;
+    case Glyph::plus: codePoint = kIconAdd; break;
+    case Glyph::aspectRatio: codePoint = kIconAspectRatio; break;
   }
-  return QIcon(pm);
+  return brelo::glyphIcon(codePoint, colour, size);
 }
 
 QHBoxLayout* headerRow(const QString& title, const QString& backTooltip, QToolButton** back) {

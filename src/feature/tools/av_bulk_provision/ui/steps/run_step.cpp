@@ -39,15 +39,15 @@ namespace run_step_detail {
 constexpr ushort kGlyphPlay = 0xe037;       // play_arrow
 constexpr ushort kGlyphCheck = 0xe5ca;      // check
 constexpr ushort kGlyphStop = 0xe047;       // stop
-constexpr ushort kGlyphUpload = 0xe2c6;     // file_upload
-constexpr ushort kGlyphDownload = 0xe2c4;   // file_download
+constexpr ushort kGlyphUpload = 0xf09b;     // upload
+constexpr ushort kGlyphDownload = 0xf090;   // download
 constexpr ushort kGlyphCloudOff = 0xe2c1;   // cloud_off
 constexpr ushort kRunGlyphLinkOff = 0xe16f;    // link_off
-constexpr ushort kRunGlyphRadar = 0xe8e1;      // track_changes
-constexpr ushort kRunGlyphLan = 0xe8be;        // settings_ethernet
-constexpr ushort kGlyphError = 0xe001;      // error_outline
+constexpr ushort kRunGlyphRadar = 0xf04e;      // radar
+constexpr ushort kRunGlyphLan = 0xeb2f;        // lan
+constexpr ushort kGlyphError = 0xe000;      // error
 constexpr ushort kGlyphWarning = 0xe002;    // warning
-constexpr ushort kGlyphCable = 0xe1a7;      // settings_input_component
+constexpr ushort kGlyphCable = 0xefe6;      // cable
 constexpr int kGap = 8;
 
 QString devices(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" device") : QStringLiteral(" devices")); }

@@ -53,10 +53,18 @@ SwitchCapabilityBanner::SwitchCapabilityBanner(SwitchModel model, EndpointProduc
     colour = theme::kWarning;
     icon = step_ui::kGlyphWarning;
   }
+  // Error and warning tint the surface with their colour; info stands on the
+  // secondary container, its icon and text in the colour drawn on it.
+  QColor fill = theme::withOpacity(colour, 0.16);
+  QColor border = theme::withOpacity(colour, 0.5);
+  if (m_style == Style::info) {
+    fill = theme::colorScheme().secondaryContainer;
+    border = fill;
+    colour = theme::colorScheme().onSecondaryContainer;
+  }
   setObjectName(QStringLiteral("switchCapabilityBanner"));
   setStyleSheet(QStringLiteral("#switchCapabilityBanner { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                    .arg(theme::withOpacity(colour, 0.16).name(QColor::HexArgb),
-                         theme::withOpacity(colour, 0.5).name(QColor::HexArgb)));
+                    .arg(fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 8, 12, 8);
   row->setSpacing(10);
@@ -64,6 +72,11 @@ SwitchCapabilityBanner::SwitchCapabilityBanner(SwitchModel model, EndpointProduc
   m_text = new QLabel(textFor(model), this);
   m_text->setWordWrap(true);
   m_text->setFont(theme::font(theme::kBodySmall));
+  if (m_style == Style::info) {
+    QPalette p = m_text->palette();
+    p.setColor(QPalette::WindowText, colour);
+    m_text->setPalette(p);
+  }
   row->addWidget(m_text, 1);
 }
 
