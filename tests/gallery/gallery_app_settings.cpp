@@ -145,9 +145,8 @@ Registrar homeLayout({"home_layout_settings", QSize(480, 520), [] {
   return page && page->selected() == HomeLayoutMode::bottomBar;
 }});
 
-// The busy looks: a small spinner in the place of "Unlock", "Turn on" and
-// "Save" while their check runs, both actions off.
-Registrar settingsLockedBusy({"app_settings_locked_busy", QSize(520, 600), [] {
+// The settings page behind its lock (the lock's password typed in), in a navigator.
+QWidget* lockedSettingsPage() {
   sampleStore(false);
   run(SettingsLock::disable());
   run(SettingsLock::enable(QStringLiteral("gallery")));
@@ -158,7 +157,11 @@ Registrar settingsLockedBusy({"app_settings_locked_busy", QSize(520, 600), [] {
   startDetached(nav->pushPage(page, {}), QStringLiteral("gallery page"));
   page->unlockField()->setText(QStringLiteral("gallery"));
   return static_cast<QWidget*>(nav);
-}, [](QWidget* w) {
+}
+
+// The busy looks: a small spinner in the place of "Unlock", "Turn on" and
+// "Save" while their check runs, both actions off.
+Registrar settingsLockedBusy({"app_settings_locked_busy", QSize(520, 600), lockedSettingsPage, [](QWidget* w) {
   auto* page = w->findChild<AppSettingsPage*>();
   if (!page || page->mcp()->loading || page->state()->singleDeviceLoading || !page->gateShown()) return false;
   if (!page->state()->unlockBusy) {
@@ -187,18 +190,7 @@ Registrar changeDialogBusy({"app_settings_change_lock_busy", QSize(440, 420), []
 }, {}});
 
 // Unlocked with the lock on: the switch on and "Change lock password" under it.
-Registrar settingsLockOn({"app_settings_lock_on", QSize(520, 1480), [] {
-  sampleStore(false);
-  run(SettingsLock::disable());
-  run(SettingsLock::enable(QStringLiteral("gallery")));
-  static ListeningSample listening;
-  auto* page = new AppSettingsPage(listening, nullptr);
-  auto* nav = new Navigator;
-  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
-  startDetached(nav->pushPage(page, {}), QStringLiteral("gallery page"));
-  page->unlockField()->setText(QStringLiteral("gallery"));
-  return static_cast<QWidget*>(nav);
-}, [](QWidget* w) {
+Registrar settingsLockOn({"app_settings_lock_on", QSize(520, 1480), lockedSettingsPage, [](QWidget* w) {
   auto* page = w->findChild<AppSettingsPage*>();
   if (!settingsReady(w)) return false;
   if (page->gateShown()) {

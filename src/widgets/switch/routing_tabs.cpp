@@ -18,6 +18,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/switch/operation_parts.h"
+#include "widgets/divider_line.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 
@@ -251,12 +252,8 @@ void InputsPage::redraw() {
   bool first = true;
   for (const Json& entry : r->inputRows()) {
     const int index = portIndexOf(entry);
-    if (!first) {
-      auto* divider = new QFrame;
-      divider->setFixedHeight(1);
-      divider->setStyleSheet(QStringLiteral("background:%1;").arg(theme::kPrimaryContainer.name()));
-      m_rows->addWidget(divider);
-    }
+    // Rows are parted by a thin line in the primary container's colour.
+    if (!first) m_rows->addWidget(dividerLine(Qt::Horizontal, theme::kPrimaryContainer, nullptr));
     first = false;
     auto* row = new QWidget;
     row->setMinimumHeight(kTabsRowHeight);

@@ -17,6 +17,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/switch/routing_tabs.h"
+#include "widgets/divider_line.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx266 {
@@ -165,13 +166,8 @@ void InputsPage::redraw() {
   bool first = true;
   for (const Json& input : shownPorts(*d, kGroupInputs)) {
     const int index = intOf(input, "inputIndex");
-    if (!first) {
-      // Rows are parted by a thin line in the primary container's colour.
-      auto* divider = new QFrame;
-      divider->setFixedHeight(1);
-      divider->setStyleSheet(QStringLiteral("background:%1;").arg(theme::kPrimaryContainer.name()));
-      m_rows->addWidget(divider);
-    }
+    // Rows are parted by a thin line in the primary container's colour.
+    if (!first) m_rows->addWidget(dividerLine(Qt::Horizontal, theme::kPrimaryContainer, nullptr));
     first = false;
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
