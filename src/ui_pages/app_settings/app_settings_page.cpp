@@ -50,9 +50,13 @@ class NavRowButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
   QSize sizeHint() const override {
-    return layout() ? layout()->sizeHint().expandedTo(minimumSize()) : QPushButton::sizeHint();
+    return layout() ? layout()->sizeHint().expandedTo(minimumSizeHint()) : QPushButton::sizeHint();
   }
-  QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint(); }
+  // Never below what the texts need: a page taller than its window gives each
+  // row its minimum, and a fixed minimum under the texts' height cut them.
+  QSize minimumSizeHint() const override {
+    return layout() ? layout()->minimumSize().expandedTo(QSize(0, kRowMinHeight)) : QPushButton::minimumSizeHint();
+  }
   bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
   int heightForWidth(int width) const override {
     return layout() ? std::max(kRowMinHeight, layout()->totalHeightForWidth(width)) : QPushButton::heightForWidth(width);
@@ -281,7 +285,6 @@ QWidget* AppSettingsPage::buildList() {
     QLabel* chevron = glyphIconLabel(kIconChevronRight, theme::kOnSurface, kNavRowIcon, button);
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(chevron);
-    button->setMinimumHeight(NavRowButton::kRowMinHeight);
     col->addWidget(button);
     m_rows.insert(QString::fromLatin1(route), button);
     const QString name = QString::fromLatin1(route);

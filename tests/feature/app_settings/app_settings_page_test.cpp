@@ -208,17 +208,21 @@ TEST_F(SettingsPage, NavigationRowsOpenTheirRoutes) {
 }
 
 // Each row's title and subtitle get the height their font needs: a row fixed
-// below it cut the descenders of "Sync" and "configuration".
+// below it cut the descenders of "Sync" and "configuration". A window shorter
+// than the page (the list scrolls) gives each row its minimum, which cut them too.
 TEST_F(SettingsPage, NavigationRowsGiveTheirTextsTheWholeLineHeight) {
   open();
-  QApplication::processEvents();
-  for (const char* route : {app_settings_text::kRouteLocalSync, app_settings_text::kRouteRawConfig,
-                            app_settings_text::kRouteLoadRawConfig}) {
-    QPushButton* row = page->navigationRow(QString::fromLatin1(route));
-    ASSERT_NE(row, nullptr);
-    for (QLabel* label : row->findChildren<QLabel*>()) {
-      const int need = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
-      EXPECT_GE(label->height(), need) << route << ": " << label->text().toStdString();
+  for (const int windowHeight : {900, 300}) {
+    page->resize(480, windowHeight);
+    QApplication::processEvents();
+    for (const char* route : {app_settings_text::kRouteLocalSync, app_settings_text::kRouteRawConfig,
+                              app_settings_text::kRouteLoadRawConfig}) {
+      QPushButton* row = page->navigationRow(QString::fromLatin1(route));
+      ASSERT_NE(row, nullptr);
+      for (QLabel* label : row->findChildren<QLabel*>()) {
+        const int need = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_GE(label->height(), need) << windowHeight << " " << route << ": " << label->text().toStdString();
+      }
     }
   }
 }
