@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QString>
 
+#include "widgets/icon_names.h"
+
 class QLabel;
 class QPainter;
 class QRectF;
@@ -13,10 +15,6 @@ class QToolButton;
 class QWidget;
 
 namespace brelo {
-
-// Code points of the icon font that several pages use.
-inline constexpr ushort kSaveIconGlyph = 0xe161;
-inline constexpr ushort kBinIconGlyph = 0xe872;
 
 // Empty when the font could not be loaded.
 QString iconFontFamily();

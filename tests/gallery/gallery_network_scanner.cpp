@@ -57,7 +57,8 @@ QWidget* detailsSample() {
 const Registrar details({QStringLiteral("network_scanner_host_details"), QSize(560, 360), detailsSample, {}});
 
 // A marked host with a product and a suggestion, an in-list host being
-// probed and a host kept from an earlier pass.
+// probed, a host kept from an earlier pass and an in-list host that does not
+// answer.
 QWidget* tileSample() {
   auto* frame = new QWidget;
   frame->setAutoFillBackground(true);
@@ -97,11 +98,16 @@ QWidget* tileSample() {
   old->lastSeen = QDateTime(QDate(2026, 3, 7), QTime(9, 5));
   old->macAddress = QStringLiteral("00:1a:2b:3c:4d:60");
   column->addWidget(new network_scanner::HostResultTile({old, products, {}, {}}, {}, context, frame));
+
+  auto silent = std::make_shared<network_scanner::ScannedHost>(QStringLiteral("192.168.1.23"));
+  silent->state = network_scanner::ScannedHostState::unreachable;
+  silent->existingDeviceTag = QStringLiteral("Spare decoder");
+  column->addWidget(new network_scanner::HostResultTile({silent, products, {}, {}}, {}, context, frame));
   column->addStretch();
   return frame;
 }
 
-const Registrar tile({QStringLiteral("network_scanner_host_tile"), QSize(600, 760), tileSample, {}});
+const Registrar tile({QStringLiteral("network_scanner_host_tile"), QSize(600, 900), tileSample, {}});
 
 // --- the scanner page ---
 

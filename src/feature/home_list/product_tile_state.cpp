@@ -47,18 +47,20 @@ bool isRemoteCategory(const QString& category) {
 }
 
 ushort tileKindGlyph(const QString& category) {
-  // Material icon code points.
+  // Code points of the icon font; the core cannot include widgets/icon_names.h,
+  // so each carries its Material name (the home tile tests compare them with
+  // the named constants).
   static const QHash<QString, ushort> glyphs{
-      {QStringLiteral("AV Network Switches"), 0xE328},      // router
-      {QStringLiteral("AV over IP"), 0xE8C2},               // HDMI input
-      {QStringLiteral("Matrices and Processors"), 0xE3EC},  // grid
-      {QStringLiteral("Audio"), 0xE32D},                    // speaker
-      {QStringLiteral("Control"), 0xE913},                  // touch panel
-      {QStringLiteral("Presentation"), 0xE0DF},             // presentation screen
-      {QStringLiteral("Remotes"), 0xE8C7},                  // remote control
-      {QStringLiteral("Remote"), 0xE8C7},
+      {QStringLiteral("AV Network Switches"), 0xe328},      // router
+      {QStringLiteral("AV over IP"), 0xe8c2},               // settings_input_hdmi
+      {QStringLiteral("Matrices and Processors"), 0xe3ec},  // grid_on
+      {QStringLiteral("Audio"), 0xe32d},                    // speaker
+      {QStringLiteral("Control"), 0xe913},                  // touch_app
+      {QStringLiteral("Presentation"), 0xe0df},             // present_to_all
+      {QStringLiteral("Remotes"), 0xe8c7},                  // settings_remote
+      {QStringLiteral("Remote"), 0xe8c7},                   // settings_remote
   };
-  return glyphs.value(category, 0xE337);  // other devices
+  return glyphs.value(category, 0xe337);  // devices_other
 }
 
 TileView makeTileView(const std::optional<ProductItem>& product, const DeviceItem& device, TileMode mode,

@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/redraw_on_change.h"
 #include "widgets/theme.h"
@@ -27,8 +28,6 @@ constexpr int kArrowSpace = 10;
 constexpr int kNameGap = 10;
 constexpr int kHeaderGap = 50;
 constexpr int kRuleHeight = 2;
-constexpr ushort kTvGlyph = 0xe333;
-constexpr ushort kArrowBackGlyph = 0xe5c4;
 
 const Json* portEntry(const Json& ports, const char* kind, const std::string& key) {
   if (!ports.is_object() || !ports.contains(kind) || !ports[kind].is_object() || !ports[kind].contains(key)) return nullptr;
@@ -58,7 +57,7 @@ class PortBadge : public QLabel {
       face.translate(0, kTvTop);
       p.setFont(iconFont(kBadge));
       p.setPen(controls::kOutputBlue);
-      p.drawText(face, Qt::AlignCenter, QString(QChar(kTvGlyph)));
+      p.drawText(face, Qt::AlignCenter, QString(QChar(kIconTv)));
     } else {
       p.setPen(Qt::NoPen);
       p.setBrush(controls::kInputOrange);
@@ -131,7 +130,7 @@ RoutingStatusList::RoutingStatusList(DriverPtr device, QString noSource, QWidget
     QLabel* outName = name(nameOf(out), body);
     row->addWidget(outName, 1);
     row->addSpacing(kArrowSpace);
-    row->addWidget(glyphIconLabel(kArrowBackGlyph, theme::kOnSurface, kArrow, body));
+    row->addWidget(glyphIconLabel(kIconArrowBack, theme::kOnSurface, kArrow, body));
     row->addSpacing(kArrowSpace);
     const QString source = out && out->is_object() && out->contains("in") ? jsonValueText((*out)["in"]) : QString();
     const Json* in = portEntry(ports, "inputs", source.toStdString());

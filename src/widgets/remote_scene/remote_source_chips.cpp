@@ -14,6 +14,7 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -57,7 +58,7 @@ RemoteSourceChipBar::RemoteSourceChipBar(Config config, QWidget* parent) : QWidg
     m_field->setPlaceholderText(QString::fromLatin1(kFilterHint));
     m_field->setClearButtonEnabled(true);
     m_field->setFont(theme::font(theme::kBodySmall));
-    m_field->addAction(glyphIcon(0xe8b6 /* search */, theme::withOpacity(theme::kOnSurface, 0.6), 18),
+    m_field->addAction(glyphIcon(kIconSearch, theme::withOpacity(theme::kOnSurface, 0.6), 18),
                        QLineEdit::LeadingPosition);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 8px; }")
                                .arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));
@@ -68,7 +69,7 @@ RemoteSourceChipBar::RemoteSourceChipBar(Config config, QWidget* parent) : QWidg
     if (m_config.onShowHide) {
       row->addSpacing(4);
       m_showHide = new QPushButton(this);
-      m_showHide->setIcon(glyphIcon(0xe152 /* filter_list */, theme::kPrimary, 20));
+      m_showHide->setIcon(glyphIcon(kIconFilterList, theme::kPrimary, 20));
       m_showHide->setIconSize(QSize(20, 20));
       m_showHide->setObjectName(QStringLiteral("showHideSources"));
       m_showHide->setToolTip(QString::fromLatin1(kShowHideTip));

@@ -20,9 +20,7 @@ namespace brelo {
 namespace stream_full_screen_detail {
 
 inline const QColor kLiveBadgeFill = theme::kRed;
-constexpr ushort kCloseGlyph = 0xe5cd;
 constexpr const char* kCloseTip = "Close";
-constexpr ushort kPlayGlyph = 0xe037;
 constexpr int kCloseIcon = 24;
 constexpr int kLiveIcon = 16;
 constexpr int kLivePadH = 8, kLivePadV = 3, kLiveGap = 4, kLiveRadius = 4;
@@ -70,7 +68,7 @@ class LiveBadge : public QLabel {
     const QRect icon(kLivePadH, (height() - kLiveIcon) / 2, kLiveIcon, kLiveIcon);
     p.setPen(Qt::white);
     p.setFont(iconFont(kLiveIcon));
-    p.drawText(icon, Qt::AlignCenter, QString(QChar(kPlayGlyph)));
+    p.drawText(icon, Qt::AlignCenter, QString(QChar(kIconPlayArrow)));
     p.setFont(font());
     p.drawText(QRect(icon.right() + 1 + kLiveGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
   }
@@ -104,7 +102,7 @@ StreamFullScreenView::StreamFullScreenView(const QString& title, QWidget* parent
   row->addWidget(m_title, 1);
   m_close = new QToolButton(m_topBar);
   m_close->setObjectName(QStringLiteral("streamViewClose"));
-  m_close->setIcon(glyphIcon(kCloseGlyph, Qt::white, kCloseIcon));
+  m_close->setIcon(glyphIcon(kIconClose, Qt::white, kCloseIcon));
   m_close->setIconSize(QSize(kCloseIcon, kCloseIcon));
   m_close->setToolTip(QLatin1String(kCloseTip));
   m_close->setAutoRaise(true);

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include "widgets/icon_names.h"
+
 class QPushButton;
 class QScrollArea;
 class QWidget;
@@ -16,8 +18,6 @@ QScrollArea* chipArea(QWidget* parent, QWidget** host);
 // A flat 48-unit glyph button of the header.
 // A flat icon button of the header row (an icon-font code point).
 QPushButton* headerButton(ushort glyph, const QString& tip, const QColor& color, QWidget* parent);
-inline constexpr ushort kGlyphLinkOff = 0xe16f;
-inline constexpr ushort kGlyphSelectAll = 0xe162;
 // 240 in a window wider than high, else a quarter of its width.
 int inputColumnWidth(QSize window);
 

@@ -46,7 +46,6 @@ constexpr int kPortCell = 72;
 constexpr int kNumberCell = 48;
 constexpr int kSearchTextSize = 13;
 constexpr int kCellTextSize = 13;  // the alias and input-ID fields, their "-" hint too
-constexpr ushort kSearchGlyph = 0xe8b6;  // the icon font's magnifier
 constexpr int kTypeCell = 100;  // the narrowest type cell; the widest type name widens it
 constexpr int kVlanCell = 64;
 constexpr int kCellGap = 6;
@@ -368,7 +367,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
       return b;
     };
     m_save = tool("", texts::kSaveChanges, "PortEditSave");
-    m_save->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 22));
+    m_save->setIcon(glyphIcon(kIconSave, theme::kOnSurface, 22));
     // While a save runs a small white spinner takes the icon's place.
     m_saveSpinner = new CircularSpinner(actions, kSaveSpinner, 2.0);
     m_saveSpinner->setObjectName(m_look.prefix + QStringLiteral("PortEditSaving"));
@@ -424,7 +423,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   m_search->setPlaceholderText(QString::fromLatin1(texts::kSearchHint));
   m_search->setClearButtonEnabled(true);
   m_search->setFont(theme::font(kSearchTextSize));
-  m_search->addAction(glyphIcon(kSearchGlyph, theme::withOpacity(theme::colorScheme().onSurface, 0.6), 18),
+  m_search->addAction(glyphIcon(kIconSearch, theme::withOpacity(theme::colorScheme().onSurface, 0.6), 18),
                       QLineEdit::LeadingPosition);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_editor->model().search = text;

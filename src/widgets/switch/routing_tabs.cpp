@@ -88,13 +88,13 @@ OperationPage::OperationPage(RoutingPtr routing, QWidget* parent) : RoutingTabPa
   title->setFont(theme::font(theme::kTitleLarge));
   header->addWidget(title);
   header->addStretch(1);
-  m_unlink = headerButton(kGlyphLinkOff, QStringLiteral("Unlink"), theme::kError, this);
+  m_unlink = headerButton(kIconLinkOff, QStringLiteral("Unlink"), theme::kError, this);
   m_unlink->setObjectName(named(QStringLiteral("Unlink")));
   connect(m_unlink, &QPushButton::clicked, this, [this] { unlinkSelected(*this->routing()); });
   // Holds the header's height while the unlink button is hidden.
   m_unlinkSpace = new QWidget(this);
   m_unlinkSpace->setFixedSize(kTabsHeaderButton, kTabsHeaderButton);
-  m_selectAll = headerButton(kGlyphSelectAll, QStringLiteral("Select all"), theme::kGrey, this);
+  m_selectAll = headerButton(kIconSelectAll, QStringLiteral("Select all"), theme::kGrey, this);
   m_selectAll->setObjectName(named(QStringLiteral("SelectAll")));
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAllOutputs(*this->routing()); });
   header->addWidget(m_unlink);

@@ -89,9 +89,9 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<DeviceDriver> driver,
   auto* actions = new QWidget(this);
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  QToolButton* saveTop = barButton(0xe161 /* save */, QStringLiteral("Save"), prefix + QStringLiteral("SwitchesSave"), actions);
+  QToolButton* saveTop = barButton(kIconSave, QStringLiteral("Save"), prefix + QStringLiteral("SwitchesSave"), actions);
   connect(saveTop, &QToolButton::clicked, this, [this, logName] { startDetached(save(), logName + QStringLiteral(" switches save")); });
-  QToolButton* reloadTop = barButton(0xe5d5 /* refresh */, QStringLiteral("Reload"), prefix + QStringLiteral("SwitchesReload"), actions);
+  QToolButton* reloadTop = barButton(kIconRefresh, QStringLiteral("Reload"), prefix + QStringLiteral("SwitchesReload"), actions);
   connect(reloadTop, &QToolButton::clicked, this, [this] { reload(); });
   actionRow->addWidget(saveTop);
   actionRow->addWidget(reloadTop);
@@ -168,7 +168,7 @@ void SwitchManagementPage::rebuild() {
     }
     if (m_model.canDelete(i)) {
       c.remove = new QPushButton(card);
-      c.remove->setIcon(glyphIcon(0xe872 /* delete */, theme::kError, 22));
+      c.remove->setIcon(glyphIcon(kIconDelete, theme::kError, 22));
       c.remove->setIconSize(QSize(22, 22));
       c.remove->setObjectName(prefix + QStringLiteral("SwitchDelete%1").arg(i));
       c.remove->setToolTip(QStringLiteral("Delete"));

@@ -27,8 +27,6 @@ constexpr const char* kClear = "clear";
 
 // Save and delete from the line-icon font: the emoji for them is missing
 // from the desktop's text fonts and would show as empty boxes.
-constexpr ushort kSaveGlyph = 0xe161;
-constexpr ushort kDeleteGlyph = 0xe872;
 constexpr int kGlyphSize = 22;
 constexpr const char* kSaveTip = "Save";
 constexpr const char* kDeleteTip = "Delete";
@@ -85,8 +83,8 @@ PresetsModal::PresetsModal(sx_binary::MatrixPtr device, PresetKind kind, QPointe
     name->setObjectName(QStringLiteral("sxPresetName%1").arg(r));
     connect(name, &QLineEdit::editingFinished, this, [this, r] { startDetached(rename(r), QStringLiteral("preset name")); });
     line->addWidget(name, 1);
-    auto* save = glyphButton(kSaveGlyph, QLatin1String(kSaveTip), QStringLiteral("sxPresetSave%1").arg(r), body, theme::kOnSurface);
-    auto* clear = glyphButton(kDeleteGlyph, QLatin1String(kDeleteTip), QStringLiteral("sxPresetClear%1").arg(r), body, theme::kError);
+    auto* save = glyphButton(kIconSave, QLatin1String(kSaveTip), QStringLiteral("sxPresetSave%1").arg(r), body, theme::kOnSurface);
+    auto* clear = glyphButton(kIconDelete, QLatin1String(kDeleteTip), QStringLiteral("sxPresetClear%1").arg(r), body, theme::kError);
     auto* load = glyphButton(kIconArrowForward, QLatin1String(kLoadTip), QStringLiteral("sxPresetLoad%1").arg(r), body, theme::kOnSurface);
     connect(save, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kSave), r, true), QStringLiteral("preset")); });
     connect(clear, &QToolButton::clicked, this, [this, r] { startDetached(run(QLatin1String(kClear), r, true), QStringLiteral("preset")); });

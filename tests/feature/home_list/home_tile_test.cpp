@@ -11,6 +11,7 @@
 #include "feature/home_list/home_page_controller.h"
 #include "feature/home_list/product_tile_state.h"
 #include "support/test_support.h"
+#include "widgets/icon_names.h"
 
 using namespace brelo;
 using brelo::test::run;
@@ -157,15 +158,15 @@ TEST(HomeTileView, TheDesignationOrTheModelNameAgainAndTheGlyphOfTheKind) {
     ushort glyph;
   };
   const Case cases[] = {
-      {"519", "KX-519", "AV Network Switches", "KX-519", false, 0xE328},
-      {"519", "Rack switch", "AV Network Switches", "KX-519", true, 0xE328},
-      {"-10", "Roku", "Remotes", "Roku", false, 0xE8C7},
-      {"990", "kx-990", "Matrices and Processors", "KX-990", false, 0xE3EC},
-      {"371", "KX-371", "Audio", "KX-371", false, 0xE32D},
-      {"709", "KX-709", "AV over IP", "KX-709", false, 0xE8C2},
-      {"-7", "KX-7", "Control", "KX-7", false, 0xE913},
-      {"275", "KX-275", "Presentation", "KX-275", false, 0xE0DF},
-      {"1", "Odd one", "Lighting", "KX-1", true, 0xE337},
+      {"519", "KX-519", "AV Network Switches", "KX-519", false, kIconRouter},
+      {"519", "Rack switch", "AV Network Switches", "KX-519", true, kIconRouter},
+      {"-10", "Roku", "Remotes", "Roku", false, kIconSettingsRemote},
+      {"990", "kx-990", "Matrices and Processors", "KX-990", false, kIconGridOn},
+      {"371", "KX-371", "Audio", "KX-371", false, kIconSpeaker},
+      {"709", "KX-709", "AV over IP", "KX-709", false, kIconSettingsInputHdmi},
+      {"-7", "KX-7", "Control", "KX-7", false, kIconTouchApp},
+      {"275", "KX-275", "Presentation", "KX-275", false, kIconPresentToAll},
+      {"1", "Odd one", "Lighting", "KX-1", true, kIconDevicesOther},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modelName);
@@ -179,7 +180,7 @@ TEST(HomeTileView, TheDesignationOrTheModelNameAgainAndTheGlyphOfTheKind) {
   ASSERT_FALSE(ProductData::allProducts().isEmpty());
   QSet<ushort> kinds;
   for (const ProductItem& p : ProductData::allProducts()) {
-    EXPECT_NE(tileKindGlyph(p.category), 0xE337) << p.category.toStdString();
+    EXPECT_NE(tileKindGlyph(p.category), kIconDevicesOther) << p.category.toStdString();
     kinds.insert(tileKindGlyph(p.category));
   }
   EXPECT_GE(kinds.size(), 7);

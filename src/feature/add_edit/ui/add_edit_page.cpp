@@ -90,7 +90,7 @@ class HostTileButton : public QPushButton {
     row->addLayout(lines, 1);
     QLabel* trail = nullptr;
     if (look.trailText.isEmpty()) {
-      trail = glyphIconLabel(kChevronGlyph, kMuted, kChevron, this);
+      trail = glyphIconLabel(kIconChevronRight, kMuted, kChevron, this);
     } else {
       trail = new QLabel(look.trailText, this);
       trail->setFont(theme::font(theme::kBodySmall));
@@ -107,7 +107,6 @@ class HostTileButton : public QPushButton {
 
  private:
   static constexpr int kPadH = 12, kPadV = 6, kGap = 16, kChevron = 20, kSubtitlePoints = 12;
-  static constexpr ushort kChevronGlyph = 0xe5cc;
   static inline const QColor kMuted = theme::withOpacity(theme::kOnSurface, 0.6);
   static QString chipStyle() {
     return QStringLiteral("color: %1; background: transparent; border: 1px solid %2; border-radius: 8px; padding: 2px 8px;")
@@ -118,10 +117,6 @@ class HostTileButton : public QPushButton {
   ElidedLabel* m_title = nullptr;
   ElidedLabel* m_subtitle = nullptr;
 };
-
-// Icon-font code points of the found hosts' leading icons.
-constexpr ushort kInAppGlyph = 0xe86c;  // check_circle
-constexpr ushort kLanGlyph = 0xeb2f;
 
 constexpr int kFindIcon = 18;
 constexpr int kFindIconGap = 8;
@@ -728,8 +723,8 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     const QColor iconColour = silent ? theme::withOpacity(theme::kOnSurface, 0.4) : accent;
     const int size = HostTileButton::kHostIcon;
     HostTileButton::Look look;
-    look.icon = host.isAlreadyAdded() ? glyphIcon(kInAppGlyph, iconColour, size).pixmap(size, size)
-                : c->isVi794()        ? glyphIcon(kLanGlyph, iconColour, size).pixmap(size, size)
+    look.icon = host.isAlreadyAdded() ? glyphIcon(kIconCheckCircle, iconColour, size).pixmap(size, size)
+                : c->isVi794()        ? glyphIcon(kIconLan, iconColour, size).pixmap(size, size)
                                       : glyphIcon(kIconTv, iconColour, size).pixmap(size, size);
     look.title = title;
     look.subtitle = sub;

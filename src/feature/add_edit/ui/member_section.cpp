@@ -50,7 +50,7 @@ HubDevicePickerDialog::HubDevicePickerDialog(HubDeviceSelectionConfig config, QL
   m_search->setPlaceholderText(QString::fromLatin1(member_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
   // Material "search" glyph in front of the hint.
-  m_search->addAction(glyphIcon(0xE8B6, theme::withOpacity(theme::kOnSurface, 0.6), 20), QLineEdit::LeadingPosition);
+  m_search->addAction(glyphIcon(kIconSearch, theme::withOpacity(theme::kOnSurface, 0.6), 20), QLineEdit::LeadingPosition);
   col->addWidget(m_search);
   auto* row = new QHBoxLayout;
   m_count = new QLabel(this);

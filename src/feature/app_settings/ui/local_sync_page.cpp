@@ -22,6 +22,7 @@
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/ui/local_sync_dialogs.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -52,15 +53,7 @@ QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
   return box;
 }
 
-// Material glyphs of the page's buttons and chips.
-constexpr ushort kGlyphSend = 0xE163;
-constexpr ushort kGlyphChecklist = 0xE6B1;
-constexpr ushort kGlyphRefresh = 0xE5D5;
-constexpr ushort kGlyphDevices = 0xE1B1;
-constexpr ushort kGlyphDownload = 0xF090;
-constexpr ushort kGlyphStop = 0xE047;
-constexpr ushort kGlyphInfo = 0xE88E;
-constexpr ushort kGlyphLink = 0xE157;
+// The size of the glyphs on the page's buttons and chips.
 constexpr int kGlyphSize = 18;
 
 QIcon buttonGlyph(ushort glyph) { return glyphIcon(glyph, theme::colorScheme().onPrimary, kGlyphSize); }
@@ -189,7 +182,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
   v->addWidget(label(QString::fromUtf8(kSendTitle), theme::kTitleMedium, col, true));
 
   auto* sendRow = new QHBoxLayout;
-  m_send = new QPushButton(buttonGlyph(kGlyphSend), QString::fromUtf8(kSend), col);
+  m_send = new QPushButton(buttonGlyph(kIconSend), QString::fromUtf8(kSend), col);
   m_sendSpinner = new CircularSpinner(col, 16, 2);
   m_sendSpinner->hide();
   sendRow->addWidget(m_sendSpinner);
@@ -206,7 +199,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
   m_selectRow = new QWidget(col);
   auto* sr = new QHBoxLayout(m_selectRow);
   sr->setContentsMargins(0, 0, 0, 0);
-  auto* select = new QPushButton(buttonGlyph(kGlyphChecklist), QString::fromUtf8(kSelect),
+  auto* select = new QPushButton(buttonGlyph(kIconChecklist), QString::fromUtf8(kSelect),
                                  m_selectRow);
   m_selectSummary = label(QString(), theme::kBodyMedium, m_selectRow);
   sr->addWidget(select);
@@ -240,7 +233,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
 
   auto* nearby = new QHBoxLayout;
   nearby->addWidget(label(QString::fromUtf8(kNearby), theme::kTitleSmall, col, true), 1);
-  auto* rescan = new QPushButton(glyphIcon(kGlyphRefresh, theme::colorScheme().primary, kGlyphSize), QString::fromUtf8(kRefresh), col);
+  auto* rescan = new QPushButton(glyphIcon(kIconRefresh, theme::colorScheme().primary, kGlyphSize), QString::fromUtf8(kRefresh), col);
   rescan->setFlat(true);
   nearby->addWidget(rescan);
   v->addLayout(nearby);
@@ -284,7 +277,7 @@ QWidget* LocalSyncPage::buildReceiveColumn() {
   auto* v = new QVBoxLayout(col);
   v->setSpacing(theme::kSpacingSmall);
   v->addWidget(label(QString::fromUtf8(kReceiveTitle), theme::kTitleMedium, col, true));
-  m_ipChip = chip(col, kGlyphInfo);
+  m_ipChip = chip(col, kIconInfo);
   v->addWidget(m_ipChip->parentWidget());
   m_alsoDetected = label(QString(), theme::kBodySmall, col);
   v->addWidget(m_alsoDetected);
@@ -302,7 +295,7 @@ QWidget* LocalSyncPage::buildReceiveColumn() {
   v->addWidget(m_mcpNote);
   m_receive = new QPushButton(col);
   v->addWidget(m_receive);
-  m_urlChip = chip(col, kGlyphLink);
+  m_urlChip = chip(col, kIconLink);
   v->addWidget(m_urlChip->parentWidget());
   v->addStretch();
 
@@ -372,7 +365,7 @@ void LocalSyncPage::refresh() {
 
   m_send->setText(QString::fromUtf8(c.sending ? kSending : kSend));
   m_send->setEnabled(!c.sending);
-  m_send->setIcon(c.sending ? QIcon() : buttonGlyph(kGlyphSend));
+  m_send->setIcon(c.sending ? QIcon() : buttonGlyph(kIconSend));
   m_sendSpinner->setVisible(c.sending);
   m_scope->setCurrentIndex(m_scope->findData(int(c.scope)));
   m_format->setCurrentIndex(m_format->findData(int(c.format)));
@@ -396,7 +389,7 @@ void LocalSyncPage::refresh() {
   for (const SyncRecipient& r : c.recipients) {
     QString subtitle = QString::fromUtf8(kTapToFill);
     if (r.sourceMismatch) subtitle += QString::fromUtf8(kSourceMismatch).arg(r.sourceAddress);
-    auto* item = new QListWidgetItem(glyphIcon(kGlyphDevices, theme::colorScheme().onSurface, 20), r.text() + QLatin1Char('\n') + subtitle,
+    auto* item = new QListWidgetItem(glyphIcon(kIconDevices, theme::colorScheme().onSurface, 20), r.text() + QLatin1Char('\n') + subtitle,
                                      m_recipients);
     if (r.sourceMismatch) item->setForeground(theme::kWarning);
   }
@@ -417,7 +410,7 @@ void LocalSyncPage::refresh() {
     m_mcpNote->setText(QString::fromUtf8(kMcpActive).arg(p ? QString::number(*p) : QStringLiteral("?")));
   }
   m_receive->setText(QString::fromUtf8(c.receiving ? kStopReceiving : kStartReceiving));
-  m_receive->setIcon(buttonGlyph(c.receiving ? kGlyphStop : kGlyphDownload));
+  m_receive->setIcon(buttonGlyph(c.receiving ? kIconStop : kIconDownload));
   m_receive->setEnabled(!(c.mcpOwnsReceive && !c.receiving));
   const std::optional<QString> url = c.receiveUrl();
   m_urlChip->parentWidget()->setVisible(url.has_value());

@@ -24,6 +24,7 @@
 #include "common/network_info.h"
 #include "services/net/local_ipv4.h"
 #include "ui_pages/permission/permission_prompts.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 
@@ -292,12 +293,12 @@ void MyHomePage::buildMenu() {
     HomePagePopupMenu entry;
     ushort glyph;
   };
-  const Entry entries[] = {{kMenuAbout, HomePagePopupMenu::about, 0xE88F},
-                           {kMenuDemo, HomePagePopupMenu::demo, 0xE41B},
-                           {kMenuNetworkTest, HomePagePopupMenu::notification, 0xE640},
-                           {kMenuWebConfig, HomePagePopupMenu::webConfig, 0xE894},
-                           {kMenuTools, HomePagePopupMenu::tools, 0xE869},
-                           {kMenuAppSettings, HomePagePopupMenu::appSettings, 0xE8B8}};
+  const Entry entries[] = {{kMenuAbout, HomePagePopupMenu::about, kIconInfoOutline},
+                           {kMenuDemo, HomePagePopupMenu::demo, kIconSlideshow},
+                           {kMenuNetworkTest, HomePagePopupMenu::notification, kIconNetworkCheck},
+                           {kMenuWebConfig, HomePagePopupMenu::webConfig, kIconLanguage},
+                           {kMenuTools, HomePagePopupMenu::tools, kIconBuild},
+                           {kMenuAppSettings, HomePagePopupMenu::appSettings, kIconSettings}};
   for (const auto& [label, entry, glyph] : entries) {
     QAction* action = menu->addAction(glyphIcon(glyph, theme::popupMenuTheme().text, 20), QString::fromUtf8(label));
     const HomePagePopupMenu which = entry;

@@ -10,15 +10,13 @@
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::tools {
 
 namespace {
 
-constexpr ushort kGlyphHdmi = 0xe8c2;    // settings_input_hdmi
-constexpr ushort kGlyphRadar = 0xe8e1;   // track_changes
-constexpr ushort kGlyphChevron = 0xe5cc; // chevron_right
 constexpr int kCardHeight = 84;
 constexpr int kIconBox = 48;
 constexpr int kRadius = 12;
@@ -29,10 +27,10 @@ const QList<ToolEntry>& toolEntries() {
   static const QList<ToolEntry> entries = {
       {QStringLiteral("av_bulk_provision"), QStringLiteral("AV Bulk Provisioning"),
        QStringLiteral("Sequential onboarding for switches and AV-over-IP encoders/decoders"),
-       QStringLiteral("/tools/av-bulk-provision"), true, kGlyphHdmi},
+       QStringLiteral("/tools/av-bulk-provision"), true, kIconSettingsInputHdmi},
       {QStringLiteral("network_scanner"), QStringLiteral("Network IP Scanner"),
        QStringLiteral("Find devices on your subnet and import them into the device list"),
-       QStringLiteral("/tools/network-scanner"), true, kGlyphRadar},
+       QStringLiteral("/tools/network-scanner"), true, kIconRadar},
   };
   return entries;
 }
@@ -66,7 +64,7 @@ void ToolCard::paintEvent(QPaintEvent*) {
   glyphs.setPixelSize(24);
   p.setFont(glyphs);
   p.setPen(theme::withOpacity(scheme.onSurface, 0.6));
-  p.drawText(chevron, Qt::AlignCenter, QString(QChar(kGlyphChevron)));
+  p.drawText(chevron, Qt::AlignCenter, QString(QChar(kIconChevronRight)));
   const int textLeft = icon.right() + pad;
   const QRect text(textLeft, pad / 2, chevron.left() - pad / 2 - textLeft, height() - pad);
   const QFont titleFont = theme::font(theme::kTitleMedium, true);

@@ -7,6 +7,7 @@
 
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::tools {
 namespace tools_hub_page_test {
@@ -27,6 +28,9 @@ TEST(ToolsHubPageTest, ListsBothToolsAndOpensTheChosenOne) {
   EXPECT_EQ(page.cards()[0]->entry().title, QStringLiteral("AV Bulk Provisioning"));
   EXPECT_EQ(page.cards()[1]->entry().title, QStringLiteral("Network IP Scanner"));
   EXPECT_EQ(page.cards()[1]->entry().subtitle, QStringLiteral("Find devices on your subnet and import them into the device list"));
+  // The provisioning card shows an HDMI input, the scanner card a radar.
+  EXPECT_EQ(page.cards()[0]->entry().glyph, kIconSettingsInputHdmi);
+  EXPECT_EQ(page.cards()[1]->entry().glyph, kIconRadar);
   QTest::mouseClick(page.cards()[1], Qt::LeftButton);
   ASSERT_EQ(shell.pushes.size(), 1);
   EXPECT_EQ(normalizedRouteName(shell.pushes[0].name), QStringLiteral("/tools/network-scanner"));

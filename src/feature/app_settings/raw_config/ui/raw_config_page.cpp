@@ -27,17 +27,13 @@
 #include "feature/app_settings/raw_config/ui/raw_config_icons.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/field_frame.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 
 namespace brelo::raw_config {
 
 namespace {
-
-constexpr ushort kGlyphSelectAll = 0xE162;
-constexpr ushort kGlyphCopy = 0xE14D;
-constexpr ushort kGlyphDownload = 0xE2C4;
-constexpr ushort kGlyphHourglass = 0xE88B;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -95,9 +91,9 @@ RawConfigPage::RawConfigPage(QWidget* parent) : Page(parent), m_controller(new R
   auto* actions = new QWidget(this);
   auto* bar = new QHBoxLayout(actions);
   bar->setContentsMargins(0, 0, 0, 0);
-  m_selectAll = appBarButton(actions, kGlyphSelectAll, text(kSelectAll));
-  m_copy = appBarButton(actions, kGlyphCopy, text(kCopyAll));
-  m_export = appBarButton(actions, kGlyphDownload, text(kExportAll));
+  m_selectAll = appBarButton(actions, kIconSelectAll, text(kSelectAll));
+  m_copy = appBarButton(actions, kIconContentCopy, text(kCopyAll));
+  m_export = appBarButton(actions, kIconFileDownload, text(kExportAll));
   bar->addWidget(m_selectAll);
   bar->addWidget(m_copy);
   bar->addWidget(m_export);
@@ -260,7 +256,7 @@ void RawConfigPage::redraw() {
   m_showRaw->setEnabled(!c.encoding() && !empty);
   m_exportScope->setEnabled(!c.exporting() && !empty);
   m_export->setEnabled(!c.exporting());
-  m_export->setIcon(materialIcon(c.exporting() ? kGlyphHourglass : kGlyphDownload, theme::kOnSurface));
+  m_export->setIcon(materialIcon(c.exporting() ? kIconHourglassEmpty : kIconFileDownload, theme::kOnSurface));
   m_selectAll->setVisible(c.rawMode());
   m_listHeader->setText(c.listHeader());
   m_list->clear();

@@ -15,6 +15,7 @@
 #include "feature/devices/kx204/ui/vi794_channel_field.h"
 #include "feature/devices/kx204/vi794_channel_input.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
+#include "widgets/icon_names.h"
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
@@ -67,7 +68,7 @@ void MainPage::start(const RouteArgs& args) {
         auto* more = new QToolButton(parent);
         more->setObjectName(QStringLiteral("kx204Menu"));
         const int moreIcon = compact ? 20 : 24;
-        more->setIcon(glyphIcon(0xe5d4 /* more_vert */, theme::kOnSurface, moreIcon));
+        more->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, moreIcon));
         more->setAutoRaise(true);
         more->setToolTip(QStringLiteral("More"));
         more->setIconSize(QSize(moreIcon, moreIcon));

@@ -34,8 +34,6 @@ namespace {
 
 QString threeDecimals(double v) { return QString::number(v, 'f', 3); }
 
-constexpr ushort kPresetAddGlyph = 0xe145;  // add
-
 QToolButton* presetIconButton(ushort glyph, const QColor& colour, const QString& tip, QWidget* parent) {
   return glyphToolButton(glyph, colour, 20, tip, parent);
 }
@@ -150,7 +148,7 @@ void PresetEditorSheet::rebuild() {
 
   auto* panesHead = new QHBoxLayout;
   panesHead->addWidget(new QLabel(QStringLiteral("Panes"), m_body), 1);
-  auto* addPane = new QPushButton(glyphIcon(kPresetAddGlyph, theme::kPrimary, 18), QStringLiteral("Add pane"), m_body);
+  auto* addPane = new QPushButton(glyphIcon(kIconAdd, theme::kPrimary, 18), QStringLiteral("Add pane"), m_body);
   addPane->setObjectName(QStringLiteral("kx204AddPane"));
   addPane->setFlat(true);
   connect(addPane, &QPushButton::clicked, this, [this] {
@@ -167,7 +165,7 @@ void PresetEditorSheet::rebuild() {
     head->addWidget(new QLabel(QStringLiteral("Pane ") + QString::number(cell.index), card), 1);
     const int index = cell.index;
     if (m_model.cells().size() > 1) {
-      auto* remove = presetIconButton(0xe872 /* delete */, theme::kOnSurface, QStringLiteral("Remove pane"), card);
+      auto* remove = presetIconButton(kIconDelete, theme::kOnSurface, QStringLiteral("Remove pane"), card);
       connect(remove, &QToolButton::clicked, this, [this, index] {
         m_model.removePane(index);
         QMetaObject::invokeMethod(this, &PresetEditorSheet::rebuild, Qt::QueuedConnection);
@@ -242,7 +240,7 @@ Vi794PresetsPage::Vi794PresetsPage(std::shared_ptr<Device> device, QWidget* pare
   title->setFont(theme::font(theme::kTitleLarge, true));
   bar->addWidget(title, 1);
   auto* plus = new QToolButton(this);
-  plus->setIcon(glyphIcon(kPresetAddGlyph, theme::kOnSurface, 24));
+  plus->setIcon(glyphIcon(kIconAdd, theme::kOnSurface, 24));
   plus->setIconSize(QSize(24, 24));
   plus->setAutoRaise(true);
   plus->setToolTip(QStringLiteral("Add preset"));
@@ -264,12 +262,12 @@ void Vi794PresetsPage::reload() {
   auto* col = qobject_cast<QVBoxLayout*>(m_body->layout());
   clearLayout(col);
   if (m_presets.isEmpty()) {
-    col->addWidget(glyphIconLabel(0xe871 /* dashboard */, theme::kOnSurfaceVariant, 48, m_body), 0, Qt::AlignHCenter);
+    col->addWidget(glyphIconLabel(kIconDashboard, theme::kOnSurfaceVariant, 48, m_body), 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("No presets yet"), m_body);
     title->setFont(theme::font(theme::kTitleMedium, true));
     col->addWidget(title, 0, Qt::AlignHCenter);
     col->addWidget(new QLabel(QStringLiteral("Add layouts here, then pick one on the canvas."), m_body), 0, Qt::AlignHCenter);
-    auto* addButton = new QPushButton(glyphIcon(kPresetAddGlyph, theme::kOnPrimary, 20), QStringLiteral("Add preset"), m_body);
+    auto* addButton = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, 20), QStringLiteral("Add preset"), m_body);
     connect(addButton, &QPushButton::clicked, this, [this] { startDetached(add(), QStringLiteral("kx204 add preset")); });
     col->addWidget(addButton);
     col->addStretch(1);
@@ -292,10 +290,10 @@ void Vi794PresetsPage::reload() {
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
     texts->addWidget(subtitle);
     r->addLayout(texts, 1);
-    auto* editButton = presetIconButton(0xe3c9 /* edit */, theme::kOnSurface, QStringLiteral("Edit"), row);
+    auto* editButton = presetIconButton(kIconEdit, theme::kOnSurface, QStringLiteral("Edit"), row);
     connect(editButton, &QToolButton::clicked, this, [this, p] { startDetached(edit(p), QStringLiteral("kx204 edit preset")); });
     r->addWidget(editButton);
-    auto* del = presetIconButton(0xe872 /* delete */, theme::colorScheme().error, QStringLiteral("Delete"), row);
+    auto* del = presetIconButton(kIconDelete, theme::colorScheme().error, QStringLiteral("Delete"), row);
     connect(del, &QToolButton::clicked, this, [this, p] { startDetached(remove(p), QStringLiteral("kx204 delete preset")); });
     r->addWidget(del);
     col->addWidget(row);

@@ -20,6 +20,7 @@
 #include "feature/devices/kx204/main_page_controller.h"
 #include "feature/devices/kx204/ui/vi794_channel_field.h"
 #include "feature/devices/kx204/vi794_channel_input.h"
+#include "widgets/icon_names.h"
 #include "widgets/menu_button.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/icon_font.h"
@@ -133,9 +134,6 @@ void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
 namespace {
 
 // A source row's action: its icon, named by its tool tip.
-constexpr ushort kRadarGlyph = 0xf04e;    // radar
-constexpr ushort kEncoderGlyph = 0xe308;  // cast_connected
-constexpr ushort kStreamGlyph = 0xe157;   // link
 // The search's spinners: small in the header, the icon's size on Find TX.
 constexpr int kHeaderSpinner = 16;
 constexpr int kButtonSpinner = 18;
@@ -304,18 +302,18 @@ void SourceEditorSheet::rebuild() {
   if (!empty) {
     auto* add = new QToolButton(header);
     add->setObjectName(QStringLiteral("kx204AddSource"));
-    add->setIcon(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24));
+    add->setIcon(glyphIcon(kIconAdd, theme::kOnSurface, 24));
     add->setIconSize(QSize(24, 24));
     add->setAutoRaise(true);
     add->setToolTip(QStringLiteral("Add source"));
     add->setEnabled(!m_scanning);
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
-    menu->addAction(glyphIcon(kRadarGlyph, theme::kOnSurface, 20), QStringLiteral("Find TX — Scan LAN for encoders"), this,
+    menu->addAction(glyphIcon(kIconRadar, theme::kOnSurface, 20), QStringLiteral("Find TX — Scan LAN for encoders"), this,
                     findTxNow);
-    menu->addAction(glyphIcon(kEncoderGlyph, theme::kOnSurface, 20), QStringLiteral("Add encoder — IP + MAC manually"),
+    menu->addAction(glyphIcon(kIconCastConnected, theme::kOnSurface, 20), QStringLiteral("Add encoder — IP + MAC manually"),
                     this, addTx);
-    menu->addAction(glyphIcon(kStreamGlyph, theme::kOnSurface, 20), QStringLiteral("Add stream — RTSP URL"), this,
+    menu->addAction(glyphIcon(kIconLink, theme::kOnSurface, 20), QStringLiteral("Add stream — RTSP URL"), this,
                     addStream);
     add->setMenu(menu);
     hideMenuIndicator(add);
@@ -324,7 +322,7 @@ void SourceEditorSheet::rebuild() {
   col->addWidget(header);
 
   if (empty) {
-    col->addWidget(glyphIconLabel(0xe04a /* video_library */, theme::kOnSurfaceVariant, 48, m_body), 0, Qt::AlignHCenter);
+    col->addWidget(glyphIconLabel(kIconVideoCollection, theme::kOnSurfaceVariant, 48, m_body), 0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("No sources yet"), m_body);
     title->setFont(theme::font(theme::kTitleMedium, true));
     col->addWidget(title, 0, Qt::AlignHCenter);
@@ -333,7 +331,7 @@ void SourceEditorSheet::rebuild() {
     auto* find = new QPushButton(m_scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find TX"), m_body);
     find->setObjectName(QStringLiteral("kx204FindTx"));
     if (m_scanning) new ButtonSpinner(find, kButtonSpinner, kSpinnerStroke, theme::kPrimary);
-    else find->setIcon(glyphIcon(kRadarGlyph, theme::kOnPrimary, 20));
+    else find->setIcon(glyphIcon(kIconRadar, theme::kOnPrimary, 20));
     find->setEnabled(!m_scanning);
     connect(find, &QPushButton::clicked, this, findTxNow);
     col->addWidget(find);
@@ -421,7 +419,7 @@ void SourceEditorSheet::rebuild() {
       texts->addWidget(sub);
     }
     r->addLayout(texts, 1);
-    auto* edit = rowIconButton(0xe3c9 /* edit */, QStringLiteral("Edit"), row);
+    auto* edit = rowIconButton(kIconEdit, QStringLiteral("Edit"), row);
     edit->setObjectName(QStringLiteral("kx204Edit_") + s.id);
     const Vi794Source copy = s;
     connect(edit, &QPushButton::clicked, this, [this, copy] {
@@ -429,7 +427,7 @@ void SourceEditorSheet::rebuild() {
       else startDetached(editTx(copy), QStringLiteral("kx204 edit tx"));
     });
     r->addWidget(edit);
-    auto* remove = rowIconButton(0xe872 /* delete */, QStringLiteral("Remove"), row);
+    auto* remove = rowIconButton(kIconDelete, QStringLiteral("Remove"), row);
     remove->setObjectName(QStringLiteral("kx204Remove_") + s.id);
     const QString id = s.id;
     connect(remove, &QPushButton::clicked, this, [this, id] {

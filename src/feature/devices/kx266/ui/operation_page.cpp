@@ -12,6 +12,7 @@
 #include "feature/devices/kx266/device.h"
 #include "feature/devices/kx266/protocol.h"
 #include "feature/devices/kx266/routing_pages.h"
+#include "widgets/icon_names.h"
 #include "widgets/switch/custom_chip.h"
 #include "widgets/switch/operation_parts.h"
 #include "widgets/theme.h"
@@ -27,8 +28,6 @@ int indexOf(const Json& entry, const char* key) { return entry.contains(key) ? a
 using namespace operation_page_detail;
 using multi_switch::chipArea;
 using multi_switch::headerButton;
-using multi_switch::kGlyphLinkOff;
-using multi_switch::kGlyphSelectAll;
 
 OperationPage::OperationPage(DevicePtr device, QWidget* parent) : TabPage(std::move(device), parent) {
   setObjectName(QStringLiteral("kx266OperationPage"));
@@ -39,10 +38,10 @@ OperationPage::OperationPage(DevicePtr device, QWidget* parent) : TabPage(std::m
   title->setFont(theme::font(theme::kTitleLarge));
   header->addWidget(title);
   header->addStretch(1);
-  m_unlink = headerButton(kGlyphLinkOff, QStringLiteral("Unlink"), theme::kError, this);
+  m_unlink = headerButton(kIconLinkOff, QStringLiteral("Unlink"), theme::kError, this);
   m_unlink->setObjectName(QStringLiteral("kx266Unlink"));
   connect(m_unlink, &QPushButton::clicked, this, [this] { startDetached(unlinkSelected(this->device()), QStringLiteral("KX266 unlink")); });
-  m_selectAll = headerButton(kGlyphSelectAll, QStringLiteral("Select all"), QColor(Qt::gray), this);
+  m_selectAll = headerButton(kIconSelectAll, QStringLiteral("Select all"), QColor(Qt::gray), this);
   m_selectAll->setObjectName(QStringLiteral("kx266SelectAll"));
   connect(m_selectAll, &QPushButton::clicked, this, [this] { selectAllOutputs(*this->device()); });
   header->addWidget(m_unlink);

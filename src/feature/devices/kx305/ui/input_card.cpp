@@ -10,6 +10,7 @@
 #include "feature/devices/kx305/routing_page_logic.h"
 #include "feature/devices/kx305/source_selection.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx305 {
@@ -19,8 +20,6 @@ constexpr int kInputRadius = 10;
 constexpr int kBandRadius = 8;
 constexpr int kFrame = 4;
 constexpr int kBadge = 22;
-constexpr ushort kTvGlyph = 0xe333;       // tv
-constexpr ushort kSpeakerGlyph = 0xe050;  // volume_up
 }  // namespace input_card_detail
 using namespace input_card_detail;
 
@@ -56,8 +55,8 @@ InputCard::InputCard(DevicePtr305 device, Json* tile, Json input, Json* selectio
     b->setFixedSize(kBadge + 6, kBadge);
     return b;
   };
-  m_tv = badge(kTvGlyph, theme::kWarning, "kx305VideoBadge");
-  m_speaker = badge(kSpeakerGlyph, theme::kPrimary, "kx305AudioBadge");
+  m_tv = badge(kIconTv, theme::kWarning, "kx305VideoBadge");
+  m_speaker = badge(kIconVolumeUp, theme::kPrimary, "kx305AudioBadge");
   const InputCardMarks m = marks();
   m_tv->setVisible(m.videoBadge);
   m_speaker->setVisible(m.audioBadge);

@@ -18,6 +18,7 @@
 #include "feature/devices/kx305/ui/rename_prompt.h"
 #include "feature/devices/kx305/ui/vw_selection_controls.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
@@ -27,11 +28,6 @@ namespace brelo::kx305 {
 namespace tx_dialog_detail {
 
 constexpr int kToolIconSize = 22;
-constexpr ushort kIdentifyGlyph = 0xe3e7;    // flash_on
-constexpr ushort kLedSolidGlyph = 0xe0f0;    // lightbulb
-constexpr ushort kRebootGlyph = 0xe8ac;      // power_settings_new
-constexpr ushort kVolumeDownGlyph = 0xe04d;  // volume_down
-constexpr ushort kVolumeUpGlyph = 0xe050;    // volume_up
 
 // The unit tools keep a frame, unlike the flat icon buttons elsewhere.
 QToolButton* toolButton(ushort glyph, const QString& tip, QWidget* parent) {
@@ -106,9 +102,9 @@ UnitIdentifyTools::UnitIdentifyTools(DevicePtr305 device, Json unit, bool encode
   row->setContentsMargins(0, 0, 0, 0);
   auto* kind = new QLabel(unitKind(encoder), this);
   row->addWidget(kind);
-  m_identify = toolButton(kIdentifyGlyph, QString::fromUtf8(texts::kIdentify), this);
-  m_solid = toolButton(kLedSolidGlyph, QString::fromUtf8(texts::kLedSolid), this);
-  m_reboot = toolButton(kRebootGlyph, QLatin1String(texts::kRebootPrefix) + unitKind(encoder), this);
+  m_identify = toolButton(kIconFlashOn, QString::fromUtf8(texts::kIdentify), this);
+  m_solid = toolButton(kIconLightbulb, QString::fromUtf8(texts::kLedSolid), this);
+  m_reboot = toolButton(kIconPowerSettingsNew, QLatin1String(texts::kRebootPrefix) + unitKind(encoder), this);
   row->addWidget(m_identify);
   row->addWidget(m_solid);
   row->addWidget(m_reboot);
@@ -161,8 +157,8 @@ OutputVolumeControls::OutputVolumeControls(DevicePtr305 device, Json decoder, QW
   rowHost->setMaximumWidth(300);
   auto* row = new QHBoxLayout(rowHost);
   row->setContentsMargins(0, 0, 0, 0);
-  m_down = toolButton(kVolumeDownGlyph, QString::fromUtf8(texts::kVolumeDown), rowHost);
-  m_up = toolButton(kVolumeUpGlyph, QString::fromUtf8(texts::kVolumeUp), rowHost);
+  m_down = toolButton(kIconVolumeDown, QString::fromUtf8(texts::kVolumeDown), rowHost);
+  m_up = toolButton(kIconVolumeUp, QString::fromUtf8(texts::kVolumeUp), rowHost);
   m_slider = new QSlider(Qt::Horizontal, rowHost);
   m_slider->setRange(0, 100);
   m_slider->setSingleStep(10);

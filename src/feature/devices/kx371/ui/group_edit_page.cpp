@@ -17,6 +17,7 @@
 #include "feature/devices/kx371/groups.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/elided_label.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/icon_font.h"
@@ -38,10 +39,6 @@ QString cardStyle(bool error) {
 
 constexpr int kBarIconSize = 24;
 constexpr int kDeleteIconSize = 20;
-constexpr ushort kAddGlyph = 0xe145;     // add
-constexpr ushort kSaveGlyph = 0xe161;    // save
-constexpr ushort kResetGlyph = 0xe5d5;   // refresh
-constexpr ushort kDeleteGlyph = 0xe872;  // delete
 
 // The bar's actions are icons; their names are the tool tips.
 QToolButton* barButton(ushort glyph, const char* tip, QWidget* parent) {
@@ -175,9 +172,9 @@ GroupEditPage::GroupEditPage(std::shared_ptr<Device> device, QWidget* parent)
   auto* actions = new QWidget;
   auto* row = new QHBoxLayout(actions);
   row->setContentsMargins(0, 0, 0, 0);
-  m_add = barButton(kAddGlyph, kAddGroup, actions);
-  m_save = barButton(kSaveGlyph, kSaveChanges, actions);
-  m_reset = barButton(kResetGlyph, kResetFields, actions);
+  m_add = barButton(kIconAdd, kAddGroup, actions);
+  m_save = barButton(kIconSave, kSaveChanges, actions);
+  m_reset = barButton(kIconRefresh, kResetFields, actions);
   row->addWidget(m_add);
   row->addWidget(m_save);
   row->addWidget(m_reset);
@@ -260,7 +257,7 @@ void GroupEditPage::rebuild() {
       idRow->addStretch();
       auto* del = new QPushButton(card);
       del->setFlat(true);
-      del->setIcon(glyphIcon(kDeleteGlyph, theme::kOnSurface, kDeleteIconSize));
+      del->setIcon(glyphIcon(kIconDelete, theme::kOnSurface, kDeleteIconSize));
       del->setIconSize(QSize(kDeleteIconSize, kDeleteIconSize));
       del->setToolTip(QString::fromUtf8(kDeleteGroup));
       connect(del, &QPushButton::clicked, &m_controller, [this, i] { m_controller.deleteGroup(i); });

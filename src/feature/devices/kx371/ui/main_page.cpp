@@ -22,6 +22,7 @@
 #include "feature/devices/kx371/ui/group_page.h"
 #include "feature/devices/kx371/ui/level_widgets.h"
 #include "feature/devices/kx371/ui/routing_page.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
 #include "widgets/page_controls/port_name_change_modal.h"
 #include "widgets/page_controls/entry_menu.h"
@@ -38,8 +39,6 @@ namespace main_page_ui_detail {
 
 constexpr int kMenuEntryHeight = 48;
 constexpr int kTabIconSize = 24;
-constexpr ushort kMatrixGlyph = 0xe3ec;  // grid_on
-constexpr ushort kGroupGlyph = 0xe53b;   // layers
 constexpr const char* kMenuTip = "Menu";
 constexpr const char* kCmdSetTitle = "Command Mode";
 constexpr const char* kInputVolTitle = "Input Volume";
@@ -206,7 +205,7 @@ void MainPage::rebuildTabs() {
     const bool current = i == index;
     const QColor colour = current ? theme::kPrimary : theme::kOnSurfaceVariant;
     m_tabs[i]->setChecked(current);
-    m_tabs[i]->setIcon(glyphIcon(i == 0 ? kMatrixGlyph : kGroupGlyph, colour, kTabIconSize));
+    m_tabs[i]->setIcon(glyphIcon(i == 0 ? kIconGridOn : kIconLayers, colour, kTabIconSize));
     m_tabs[i]->setFont(theme::font(theme::kLabelMedium, current));
   }
   m_tabBar->setVisible(!labels.isEmpty());

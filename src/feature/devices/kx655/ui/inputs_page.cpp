@@ -35,7 +35,6 @@ constexpr int kPreviewRadius = 8;
 constexpr int kBadgeIcon = 16;
 constexpr int kBadgeInset = 6;
 constexpr double kZoomBadgeOpacity = 0.54;
-constexpr ushort kZoomInGlyph = 0xe8ff;
 
 // The preview box: the shared stream, a play badge and a zoom badge; a tap
 // opens the full-screen view.
@@ -64,7 +63,7 @@ class PreviewBox : public QFrame {
       stack->addWidget(view);
     }
     m_play = playBadge(kBadgeIcon, this);
-    m_zoom = glyphBadge(kZoomInGlyph, theme::withOpacity(Qt::black, kZoomBadgeOpacity), kBadgeIcon, this);
+    m_zoom = glyphBadge(kIconZoomIn, theme::withOpacity(Qt::black, kZoomBadgeOpacity), kBadgeIcon, this);
   }
   CachedStreamWidget* view = nullptr;
   MjpegStreamView* mjpeg = nullptr;

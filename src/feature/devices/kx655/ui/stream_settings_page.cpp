@@ -14,6 +14,7 @@
 #include "feature/devices/kx655/device.h"
 #include "feature/devices/kx655/ui/tab_page.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/field_frame.h"
@@ -35,7 +36,7 @@ StreamSettingsPage::StreamSettingsPage(std::shared_ptr<Device> device, PageConte
   actionRow->setContentsMargins(0, 0, 0, 0);
   auto* saveTop = new QToolButton(actions);
   saveTop->setObjectName(QStringLiteral("kx655StreamsSaveTop"));
-  saveTop->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 22));
+  saveTop->setIcon(glyphIcon(kIconSave, theme::kOnSurface, 22));
   saveTop->setToolTip(QString::fromLatin1(kSaveTip));
   saveTop->setAutoRaise(true);
   connect(saveTop, &QToolButton::clicked, this, [this] { save(); });
@@ -78,7 +79,7 @@ StreamSettingsPage::StreamSettingsPage(std::shared_ptr<Device> device, PageConte
   m_save = new QPushButton(QString::fromLatin1(kSaveStreams));
   m_save->setObjectName(QStringLiteral("kx655StreamsSave"));
   // The icon font's save mark, in the button's text colour.
-  m_save->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnPrimary, 18));
+  m_save->setIcon(glyphIcon(kIconSave, theme::kOnPrimary, 18));
   connect(m_save, &QPushButton::clicked, this, [this] { save(); });
   rows->addWidget(m_save);
   rows->addStretch(1);

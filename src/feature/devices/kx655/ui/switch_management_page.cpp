@@ -46,7 +46,7 @@ SwitchManagementPage::SwitchManagementPage(std::shared_ptr<Device> device, QWidg
   actionRow->setContentsMargins(0, 0, 0, 0);
   auto* saveTop = new QToolButton(actions);
   saveTop->setObjectName(QStringLiteral("kx655SwitchesSave"));
-  saveTop->setIcon(glyphIcon(kSaveIconGlyph, theme::kOnSurface, 24));
+  saveTop->setIcon(glyphIcon(kIconSave, theme::kOnSurface, 24));
   saveTop->setIconSize(QSize(24, 24));
   saveTop->setToolTip(QStringLiteral("Save"));
   saveTop->setAutoRaise(true);

@@ -23,6 +23,7 @@
 #include "feature/devices/kx7/persistence/layout_serializer.h"
 #include "feature/devices/kx7/ui/recovery/layout_recovery_dialogs.h"
 #include "feature/devices/kx7/ui/recovery/layout_recovery_texts.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
@@ -47,9 +48,7 @@ constexpr int kInfoIconSize = 18;
 constexpr int kActionSpacing = 4;
 constexpr int kBottomRowSpacing = 12;
 constexpr int kBottomStackSpacing = 10;
-constexpr ushort kRefreshGlyph = 0xe5d5;  // refresh
 constexpr int kBarIconSize = 22;
-constexpr ushort kMenuGlyph = 0xe5d4;  // more_vert
 
 QColor rpMuted() { return theme::withOpacity(theme::colorScheme().onSurfaceVariant, 0.6); }
 
@@ -131,7 +130,7 @@ QWidget* LayoutRecoveryWizardPage::buildAppBar() {
   row->addWidget(rpLabel(rpText(rt::kTitle), theme::kTitleLarge, true), 1);
 
   auto* refresh = new QToolButton(bar);
-  refresh->setIcon(glyphIcon(kRefreshGlyph, theme::kOnSurface, kBarIconSize));
+  refresh->setIcon(glyphIcon(kIconRefresh, theme::kOnSurface, kBarIconSize));
   refresh->setIconSize(QSize(kBarIconSize, kBarIconSize));
   refresh->setToolTip(rpText(rt::kRefreshTooltip));
   refresh->setAutoRaise(true);
@@ -139,7 +138,7 @@ QWidget* LayoutRecoveryWizardPage::buildAppBar() {
   row->addWidget(refresh);
 
   auto* menuButton = new QToolButton(bar);
-  menuButton->setIcon(glyphIcon(kMenuGlyph, theme::kOnSurface, kBarIconSize));
+  menuButton->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, kBarIconSize));
   menuButton->setIconSize(QSize(kBarIconSize, kBarIconSize));
   menuButton->setAutoRaise(true);
   menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -239,7 +238,7 @@ QWidget* LayoutRecoveryWizardPage::buildIssueRow(const LayoutIssue& issue) {
   const QList<RecoveryIssueAction> list = c->issueActions(issue);
   if (list.isEmpty()) {
     auto* info = new QLabel(actions);
-    info->setPixmap(glyphIcon(0xe88f /* info_outline */, theme::kOnSurfaceVariant, kInfoIconSize).pixmap(kInfoIconSize, kInfoIconSize));
+    info->setPixmap(glyphIcon(kIconInfoOutline, theme::kOnSurfaceVariant, kInfoIconSize).pixmap(kInfoIconSize, kInfoIconSize));
     info->setObjectName(QStringLiteral("recoveryInfoIcon"));
     flow->addWidget(info);
   }

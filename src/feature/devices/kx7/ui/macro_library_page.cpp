@@ -26,9 +26,6 @@ namespace brelo::kx7 {
 namespace {
 
 constexpr int kMessageMs = 4000;
-constexpr ushort kMacroDeleteGlyph = 0xe872;  // delete
-constexpr ushort kMacroAddGlyph = 0xe145;     // add
-constexpr ushort kMacroSearchGlyph = 0xe8b6;  // search
 constexpr int kMacroButtonIcon = 18;
 const QColor kHeaderFill{0x2A, 0x2A, 0x2A};
 const QColor kHeaderLine{0x42, 0x42, 0x42};
@@ -76,14 +73,14 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* row = new QHBoxLayout;
   row->addWidget(styledLabel(QString::fromLatin1(macro_library_text::kTitle), header, theme::kTitleLarge, Qt::white, true));
   row->addStretch(1);
-  m_new = new QPushButton(glyphIcon(kMacroAddGlyph, theme::kOnPrimary, kMacroButtonIcon),
+  m_new = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon),
                           QString::fromLatin1(macro_library_text::kNewMacro), header);
   row->addWidget(m_new);
   headerCol->addLayout(row);
   m_search = new QLineEdit(header);
   m_search->setPlaceholderText(QString::fromUtf8(macro_library_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
-  m_search->addAction(glyphIcon(kMacroSearchGlyph, kMutedGrey, kMacroButtonIcon), QLineEdit::LeadingPosition);
+  m_search->addAction(glyphIcon(kIconSearch, kMutedGrey, kMacroButtonIcon), QLineEdit::LeadingPosition);
   m_search->setStyleSheet(QStringLiteral("QLineEdit { background: #1E1E1E; border: none; border-radius: 4px;"
                                          " padding: 6px 8px; }"));
   headerCol->addWidget(m_search);
@@ -117,7 +114,7 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* emptyText = styledLabel(QString::fromLatin1(macro_library_text::kEmptyText), m_emptyView, theme::kBodyMedium, kMutedGrey);
   emptyText->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(emptyText);
-  m_create = new QPushButton(glyphIcon(kMacroAddGlyph, theme::kOnPrimary, kMacroButtonIcon),
+  m_create = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon),
                              QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
   emptyCol->addWidget(m_create, 0, Qt::AlignHCenter);
   emptyCol->addStretch(1);
@@ -256,7 +253,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   addAction("duplicate", macro_library_text::kDuplicate);
   if (!sync) addAction("set_sync", macro_library_text::kSetSync);
   else addAction("clear_sync", macro_library_text::kClearSync);
-  addAction("delete", macro_library_text::kDelete)->setIcon(glyphIcon(kMacroDeleteGlyph, kLayoutQuestionRed, 18));
+  addAction("delete", macro_library_text::kDelete)->setIcon(glyphIcon(kIconDelete, kLayoutQuestionRed, 18));
   // "Delete" is last and red.
   menu->setStyleSheet(QStringLiteral("QMenu::item:last { color: %1; }").arg(kLayoutQuestionRed.name()));
   menuButton->setMenu(menu);

@@ -86,14 +86,9 @@ QLabel* elidedLabel(const QString& text, const QFont& font, int width, int maxLi
 
 // Line glyphs of the app's icon font, drawn in the theme's colours: the
 // platform's stock icons come out as mismatched colour pictures.
-constexpr ushort kGlyphClearValue = 0xe14a;  // backspace
-constexpr ushort kGlyphDelete = 0xe872;      // delete
-constexpr ushort kGlyphAdd = 0xe145;         // add
-constexpr ushort kGlyphData = 0xe1db;        // storage
-
 QToolButton* iconButton(ushort glyph, const char* tooltip, QWidget* parent = nullptr) {
   auto* b = new QToolButton(parent);
-  b->setIcon(glyphIcon(glyph, glyph == kGlyphAdd ? theme::kPrimary : theme::kOnSurfaceVariant, kIconSize));
+  b->setIcon(glyphIcon(glyph, glyph == kIconAdd ? theme::kPrimary : theme::kOnSurfaceVariant, kIconSize));
   b->setIconSize(QSize(kIconSize, kIconSize));
   b->setToolTip(tr8(tooltip));
   b->setAutoRaise(true);
@@ -362,7 +357,7 @@ VariablesPage::VariablesPage(VariablesPageArgs args, QWidget* parent, VariablesP
     auto* empty = new QVBoxLayout;
     empty->addStretch(1);
     auto* icon = new QLabel;
-    icon->setPixmap(glyphIcon(kGlyphData, theme::kOnSurfaceVariant, kEmptyIconSize).pixmap(kEmptyIconSize, kEmptyIconSize));
+    icon->setPixmap(glyphIcon(kIconStorage, theme::kOnSurfaceVariant, kEmptyIconSize).pixmap(kEmptyIconSize, kEmptyIconSize));
     icon->setAlignment(Qt::AlignCenter);
     empty->addWidget(icon);
     auto* text = label(tr8(variables_page_text::kNoLayout), theme::font(theme::kBodyLarge));
@@ -512,8 +507,8 @@ QWidget* VariablesPage::buildColumn(const VariableComponentColumn& column) {
 }
 
 void VariablesPage::addClearAndDelete(QHBoxLayout* into, const LayoutVariablePtr& variable) {
-  auto* clear = iconButton(kGlyphClearValue, variables_page_text::kClearValueTip);
-  auto* del = iconButton(kGlyphDelete, variables_page_text::kDeleteVariableTip);
+  auto* clear = iconButton(kIconBackspace, variables_page_text::kClearValueTip);
+  auto* del = iconButton(kIconDelete, variables_page_text::kDeleteVariableTip);
   QPointer<VariablesPageController> c = m_controller.get();
   connect(clear, &QToolButton::clicked, this, [c, variable] {
     if (c) startDetached(c->clearVariable(variable), QStringLiteral("variable clear"));
@@ -560,7 +555,7 @@ QWidget* VariablesPage::buildUngroupedSection(const QList<LayoutVariablePtr>& va
   auto s = makeSection(tr8(variables_page_text::kUngrouped), variableCountText(variables.size()), open, true,
                        [c, key, open] { if (c) c->setSectionOpen(key, !open); });
   s.frame->setObjectName(QStringLiteral("ungroupedSection"));
-  auto* add = iconButton(kGlyphAdd, variables_page_text::kAddVariableTip);
+  auto* add = iconButton(kIconAdd, variables_page_text::kAddVariableTip);
   add->setObjectName(QStringLiteral("addVariableButton"));
   connect(add, &QToolButton::clicked, this, [c] { if (c) c->addUngroupedVariable(); });
   s.trailing->addWidget(add);

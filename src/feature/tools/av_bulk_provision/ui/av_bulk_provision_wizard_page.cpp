@@ -38,18 +38,6 @@ using namespace wizard_page_text;
 
 namespace wizard_page_detail {
 
-
-constexpr ushort kGlyphMore = 0xe5d4;      // more_vert
-constexpr ushort kGlyphNoteAdd = 0xe89c;   // note_add
-constexpr ushort kGlyphLinkOff = 0xe16f;   // link_off
-constexpr ushort kGlyphRoute = kIconRoute;
-constexpr ushort kGlyphLan = kIconLan;
-constexpr ushort kGlyphRadar = kIconRadar;
-constexpr ushort kGlyphTag = kIconTag;
-constexpr ushort kGlyphTerminal = kIconTerminal;
-constexpr ushort kGlyphHistory = 0xe889;   // history
-constexpr ushort kGlyphClose = 0xe5cd;     // close
-
 }  // namespace wizard_page_detail
 using namespace wizard_page_detail;
 
@@ -217,7 +205,7 @@ void AvBulkProvisionWizardPage::build() {
   m_drawerTitle->setFont(theme::font(theme::kTitleSmall, true));
   drawerHeader->addWidget(m_drawerTitle, 1);
   auto* drawerClose = new QToolButton(m_drawer);
-  drawerClose->setIcon(glyphIcon(kGlyphClose, theme::kOnSurface, 20));
+  drawerClose->setIcon(glyphIcon(kIconClose, theme::kOnSurface, 20));
   drawerClose->setToolTip(AvWizardPanels::kCloseTooltip);
   drawerClose->setAutoRaise(true);
   connect(drawerClose, &QToolButton::clicked, this, &AvBulkProvisionWizardPage::closeDrawer);
@@ -232,7 +220,7 @@ void AvBulkProvisionWizardPage::build() {
   m_drawer->hide();
 
   m_menuButton = new QToolButton(this);
-  m_menuButton->setIcon(glyphIcon(kGlyphMore, theme::kOnSurface, 24));
+  m_menuButton->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
   m_menuButton->setIconSize(QSize(24, 24));
   m_menuButton->setAutoRaise(true);
   m_menuButton->setAccessibleName(QStringLiteral("More"));
@@ -284,7 +272,7 @@ QCoro::Task<bool> AvBulkProvisionWizardPage::showResumeChoiceDialog() {
   const QString stepTitle = stepText(suggested, job.portIsolationMode == PortIsolationMode::switchAutomated).title;
   const QString text = AvBulkProvisionController::resumeSummary(job) + QStringLiteral("\n") +
                        QStringLiteral("Continue at \u201c") + stepTitle + QStringLiteral("\u201d, or start fresh.");
-  auto asking = askWizardQuestion(this, provisionText(kResumeTitle), text, provisionText(kResumeStartNew), provisionText(kResumeResume), false, kGlyphHistory);
+  auto asking = askWizardQuestion(this, provisionText(kResumeTitle), text, provisionText(kResumeStartNew), provisionText(kResumeResume), false, kIconHistory);
   const bool resume = co_await std::move(asking);
   if (!self || !shown()) co_return false;
   if (resume) {
@@ -380,26 +368,26 @@ QList<WizardMenuEntry> AvBulkProvisionWizardPage::menuEntries() const {
   const ProvisionJob& job = c.job;
   const bool bench = c.usesAdHocPairProvisioning() || c.usesVi794MacBench();
   if (!c.blocksWizardExit())
-    out << WizardMenuEntry{QStringLiteral("new_job"), kGlyphNoteAdd, QStringLiteral("Start new job"),
+    out << WizardMenuEntry{QStringLiteral("new_job"), kIconNoteAdd, QStringLiteral("Start new job"),
                            QStringLiteral("Clear wizard and saved job")};
   if (job.portIsolationMode == PortIsolationMode::switchAutomated && job.switchSetupComplete() && s > 1)
-    out << WizardMenuEntry{QStringLiteral("isolation"), kGlyphLinkOff, QStringLiteral("Port isolation"), {}};
+    out << WizardMenuEntry{QStringLiteral("isolation"), kIconLinkOff, QStringLiteral("Port isolation"), {}};
   if (s > 1)
-    out << WizardMenuEntry{QStringLiteral("pipeline"), kGlyphRoute, QStringLiteral("Device status"),
+    out << WizardMenuEntry{QStringLiteral("pipeline"), kIconRoute, QStringLiteral("Device status"),
                            pipelineSummaryText(const_cast<AvBulkProvisionController*>(&c))};
   if (s == 3 || s == 4) {
-    out << WizardMenuEntry{QStringLiteral("pools"), kGlyphLan, QStringLiteral("IP pools"), {}};
-    out << WizardMenuEntry{QStringLiteral("subnet"), kGlyphRadar,
+    out << WizardMenuEntry{QStringLiteral("pools"), kIconLan, QStringLiteral("IP pools"), {}};
+    out << WizardMenuEntry{QStringLiteral("subnet"), kIconRadar,
                            bench ? QStringLiteral("Bench subnet") : QStringLiteral("Subnet sweep"), {}};
   }
   if (c.usesVi794MacBench() && s == 3) {
     const QStringList queue = c.vi794ManualChannelQueue();
-    out << WizardMenuEntry{QStringLiteral("queue_channel"), kGlyphTag, QStringLiteral("Queue channel id"),
+    out << WizardMenuEntry{QStringLiteral("queue_channel"), kIconTag, QStringLiteral("Queue channel id"),
                            queue.isEmpty() ? QStringLiteral("Optional when mvTp scan misses a unit")
                                            : QString::number(queue.size()) + QStringLiteral(" queued")};
   }
   if (!job.logLines.isEmpty())
-    out << WizardMenuEntry{QStringLiteral("log"), kGlyphTerminal, QStringLiteral("Technical log"),
+    out << WizardMenuEntry{QStringLiteral("log"), kIconTerminal, QStringLiteral("Technical log"),
                            QString::number(job.logLines.size()) + QStringLiteral(" lines")};
   return out;
 }

@@ -11,13 +11,12 @@
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
 
 namespace wizard_chrome_detail {
-constexpr ushort kGlyphRouter = 0xe328;  // router
-constexpr ushort kGlyphSave = 0xe161;    // save
 constexpr int kNoticeIcon = 14;
 }  // namespace wizard_chrome_detail
 using namespace wizard_chrome_detail;
@@ -60,7 +59,7 @@ AvWizardChrome::AvWizardChrome(AvBulkProvisionController* controller, Config con
   column->addWidget(m_header);
   if (config.showSwitchSetupNotice) {
     QPointer<AvBulkProvisionController> c(controller);
-    m_switchNotice = new InlineNotice(kGlyphRouter, QString::fromUtf8(wizard_chrome_text::kSwitchSetupNotice),
+    m_switchNotice = new InlineNotice(kIconRouter, QString::fromUtf8(wizard_chrome_text::kSwitchSetupNotice),
                                       theme::withOpacity(theme::kError, 0.12),
                                       QString::fromUtf8(wizard_chrome_text::kSwitchSetupAction),
                                       [c] {
@@ -70,7 +69,7 @@ AvWizardChrome::AvWizardChrome(AvBulkProvisionController* controller, Config con
     column->addWidget(m_switchNotice);
   }
   if (config.showSavedJobNotice && controller) {
-    m_savedNotice = new InlineNotice(kGlyphSave, AvBulkProvisionController::resumeSummary(controller->job),
+    m_savedNotice = new InlineNotice(kIconSave, AvBulkProvisionController::resumeSummary(controller->job),
                                      theme::withOpacity(theme::kSecondary, 0.5), QString(), {}, this);
     column->addWidget(m_savedNotice);
   }

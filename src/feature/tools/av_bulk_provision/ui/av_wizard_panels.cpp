@@ -13,6 +13,7 @@
 
 #include "feature/tools/av_bulk_provision/ui/av_wizard_layout.h"
 #include "widgets/elided_label.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
@@ -20,8 +21,6 @@
 namespace brelo::avbp {
 
 namespace wizard_panels_detail {
-constexpr ushort kPanelGlyphClose = 0xe5cd;
-constexpr ushort kGlyphChevronRight = 0xe5cc;
 constexpr int kHandleHeight = 20;
 }  // namespace wizard_panels_detail
 using namespace wizard_panels_detail;
@@ -101,7 +100,7 @@ AvWizardBottomSheet::AvWizardBottomSheet(const AvWizardPanelBuilder& builder, co
   titleLabel->setFont(titleFont);
   header->addWidget(titleLabel, 1);
   m_close = new QToolButton(this);
-  m_close->setIcon(glyphIcon(kPanelGlyphClose, theme::kOnSurface, 20));
+  m_close->setIcon(glyphIcon(kIconClose, theme::kOnSurface, 20));
   m_close->setToolTip(AvWizardPanels::kCloseTooltip);
   m_close->setAccessibleName(AvWizardPanels::kCloseTooltip);
   m_close->setAutoRaise(true);
@@ -212,7 +211,7 @@ AvWizardPanelEntryTile::AvWizardPanelEntryTile(const QString& icon, const QStrin
   subtitleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
   texts->addWidget(subtitleLabel);
   row->addLayout(texts, 1);
-  auto* chevron = new QLabel(QString(QChar(kGlyphChevronRight)), this);
+  auto* chevron = new QLabel(QString(QChar(kIconChevronRight)), this);
   chevron->setFont(iconFont(20));
   row->addWidget(chevron);
 }

@@ -9,6 +9,7 @@
 #include "feature/tools/network_scanner/domain/scanned_host_web_urls.h"
 #include "feature/tools/network_scanner/ui/scanned_host_browser.h"
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -85,7 +86,7 @@ HostEnrichmentDetails::HostEnrichmentDetails(const ScannedHost& host, PageContex
     const QString primaryText = urls.size() == 1 ? QString::fromLatin1(details_text::kOpenInBrowser)
                                                  : QString::fromLatin1(details_text::kOpenPrefix) +
                                                        ScannedHostWebUrls::labelFor(urls.first());
-    auto* primary = new QPushButton(scanner_ui::glyphIcon(scanner_ui::kGlyphOpenInNew, theme::kPrimary), primaryText, buttons);
+    auto* primary = new QPushButton(scanner_ui::glyphIcon(kIconOpenInNew, theme::kPrimary), primaryText, buttons);
     primary->setStyleSheet(outlinedStyle());
     primary->setCursor(Qt::PointingHandCursor);
     const ScannedHost snapshot = host;
@@ -109,7 +110,7 @@ HostEnrichmentDetails::HostEnrichmentDetails(const ScannedHost& host, PageContex
     auto* flow = new ChipFlowLayout(chips);
     flow->setSpacings(6, 4);
     for (const QString& match : host.catalogMatches) {
-      flow->addWidget(scanner_ui::chip(match, scanner_ui::kGlyphBookmark, chips));
+      flow->addWidget(scanner_ui::chip(match, kIconBookmark, chips));
       m_chips << match;
     }
     column->addWidget(chips);

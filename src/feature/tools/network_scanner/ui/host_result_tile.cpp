@@ -14,6 +14,7 @@
 
 #include "common/device_driver.h"
 #include "feature/tools/network_scanner/ui/host_enrichment_details.h"
+#include "widgets/icon_names.h"
 #include "widgets/scanner_form_fields.h"
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -24,12 +25,6 @@
 namespace brelo::network_scanner {
 
 namespace {
-
-constexpr ushort kGlyphLan = 0xeb2f;        // lan
-constexpr ushort kGlyphLanOutline = 0xe1b7; // settings_ethernet
-constexpr ushort kGlyphBulb = 0xe0f0;       // lightbulb
-constexpr ushort kGlyphEdit = 0xe3c9;       // edit
-constexpr ushort kGlyphHub = 0xe9f4;        // hub
 
 QString muted(double opacity = 0.7) { return theme::withOpacity(theme::kOnSurface, opacity).name(QColor::HexArgb); }
 
@@ -160,7 +155,7 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   m_suggestionRow = new QWidget(m_managedFields);
   auto* suggestionLayout = new QHBoxLayout(m_suggestionRow);
   suggestionLayout->setContentsMargins(0, 0, 0, 0);
-  m_suggestion = new QPushButton(scanner_ui::glyphIcon(kGlyphBulb, theme::kWarning), QString(), m_suggestionRow);
+  m_suggestion = new QPushButton(scanner_ui::glyphIcon(kIconLightbulb, theme::kWarning), QString(), m_suggestionRow);
   m_suggestion->setStyleSheet(outlinedButtonStyle());
   suggestionLayout->addWidget(m_suggestion);
   suggestionLayout->addStretch();
@@ -203,13 +198,13 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   auto* buttons = new QWidget(m_managedFields);
   auto* flow = new ChipFlowLayout(buttons);
   flow->setSpacings(8, 6);
-  m_add = new QPushButton(scanner_ui::glyphIcon(kGlyphEdit, theme::kPrimary), QString::fromLatin1(tile_text::kAddWithEditor), buttons);
+  m_add = new QPushButton(scanner_ui::glyphIcon(kIconEdit, theme::kPrimary), QString::fromLatin1(tile_text::kAddWithEditor), buttons);
   m_add->setStyleSheet(outlinedButtonStyle());
   flow->addWidget(m_add);
   connect(m_add, &QPushButton::clicked, this, [this] {
     if (m_actions.onAddWithEditor) m_actions.onAddWithEditor();
   });
-  m_provision = new QPushButton(scanner_ui::glyphIcon(kGlyphHub, theme::kPrimary),
+  m_provision = new QPushButton(scanner_ui::glyphIcon(kIconHub, theme::kPrimary),
                                 QString::fromLatin1(tile_text::kUseForProvisioning), buttons);
   m_provision->setStyleSheet(outlinedButtonStyle());
   flow->addWidget(m_provision);
@@ -277,7 +272,7 @@ void HostResultTile::build() {
   } else {
     const bool filled = c.reachable || c.lastSeenOnly;
     auto* mark = new QLabel(m_body);
-    mark->setPixmap(scanner_ui::glyphIcon(filled ? kGlyphLan : kGlyphLanOutline,
+    mark->setPixmap(scanner_ui::glyphIcon(filled ? kIconLan : kIconSettingsEthernet,
                                           c.reachable ? theme::kPrimary : theme::withOpacity(theme::kOnSurface, 0.6), 20)
                         .pixmap(20, 20));
     header->addWidget(mark, 0, Qt::AlignTop);

@@ -29,6 +29,7 @@
 #include "feature/tools/network_scanner/ui/host_result_tile.h"
 #include "feature/tools/network_scanner/ui/scanner_dialogs.h"
 #include "widgets/field_frame.h"
+#include "widgets/icon_names.h"
 #include "widgets/scanner_form_fields.h"
 #include "feature/tools/network_scanner/ui/scanner_ui_style.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -44,22 +45,6 @@ using namespace page_text;
 
 namespace {
 
-constexpr ushort kGlyphRadar = 0xf04e;
-constexpr ushort kGlyphNetwork = 0xeb2f;
-constexpr ushort kGlyphSearch = 0xe8b6;
-constexpr ushort kGlyphStop = 0xe047;
-constexpr ushort kGlyphDownload = 0xf090;
-constexpr ushort kGlyphWifiFind = 0xeb31;
-constexpr ushort kGlyphBolt = 0xea0b;
-constexpr ushort kGlyphLayers = 0xe53b;
-constexpr ushort kGlyphCheck = 0xe86c;
-constexpr ushort kGlyphSparkle = 0xe65f;
-constexpr ushort kGlyphHourglass = 0xe88b;
-constexpr ushort kGlyphHistory = 0xe889;
-constexpr ushort kGlyphError = 0xe000;
-constexpr ushort kGlyphInfo = 0xe88e;
-constexpr ushort kGlyphArrow = 0xe5c8;
-
 constexpr int kFadeMs = 250;
 constexpr int kTileBatch = 24;
 constexpr int kWideGap = 12;
@@ -70,21 +55,21 @@ QString pageMuted(double opacity = 0.7) { return theme::withOpacity(theme::kOnSu
 
 ushort phaseGlyph(ScanPhase phase) {
   switch (phase) {
-    case ScanPhase::subnet: return kGlyphNetwork;
-    case ScanPhase::enriching: return kGlyphSearch;
+    case ScanPhase::subnet: return kIconLan;
+    case ScanPhase::enriching: return kIconSearch;
     case ScanPhase::idle: break;
   }
-  return kGlyphRadar;
+  return kIconRadar;
 }
 
 ushort statGlyph(LiveStatKind kind) {
   switch (kind) {
-    case LiveStatKind::alive: return kGlyphCheck;
-    case LiveStatKind::autoEnrich: return kGlyphSparkle;
-    case LiveStatKind::enrichManual: return kGlyphSearch;
-    case LiveStatKind::probing: return kGlyphHourglass;
-    case LiveStatKind::enriching: return kGlyphSearch;
-    case LiveStatKind::lastSeen: return kGlyphHistory;
+    case LiveStatKind::alive: return kIconCheckCircle;
+    case LiveStatKind::autoEnrich: return kIconAutoAwesome;
+    case LiveStatKind::enrichManual: return kIconSearch;
+    case LiveStatKind::probing: return kIconHourglassEmpty;
+    case LiveStatKind::enriching: return kIconSearch;
+    case LiveStatKind::lastSeen: return kIconHistory;
   }
   return 0;
 }
@@ -196,7 +181,7 @@ NetworkScannerPage::NetworkScannerPage(ScannerControllerEnv env, QWidget* parent
                                    .arg(theme::kErrorContainer.name(), theme::kOnErrorContainer.name()));
   auto* errorRow = new QHBoxLayout(m_errorBanner);
   errorRow->setContentsMargins(12, 8, 8, 8);
-  errorRow->addWidget(glyphLabel(kGlyphError, theme::kError, 20, m_errorBanner), 0, Qt::AlignTop);
+  errorRow->addWidget(glyphLabel(kIconError, theme::kError, 20, m_errorBanner), 0, Qt::AlignTop);
   m_errorText = new QLabel(m_errorBanner);
   m_errorText->setWordWrap(true);
   m_errorText->setFont(theme::font(theme::kBodyMedium));
@@ -332,7 +317,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   bannerColumn->setSpacing(4);
   auto* bannerHead = new QHBoxLayout;
   bannerHead->setSpacing(6);
-  bannerHead->addWidget(glyphLabel(kGlyphInfo, theme::kWarning, 18, m_banner));
+  bannerHead->addWidget(glyphLabel(kIconInfo, theme::kWarning, 18, m_banner));
   auto* bannerTitle = new QLabel(u(kSetupTitle), m_banner);
   bannerTitle->setFont(theme::font(theme::kBodyMedium, true));
   bannerHead->addWidget(bannerTitle, 1);
@@ -369,13 +354,13 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_startField = new QLineEdit;
   m_endField = new QLineEdit;
   range->addWidget(ScannerFormFields::decoration(u(kStartIp)).wrap(m_startField, card), 1);
-  range->addWidget(glyphLabel(kGlyphArrow, theme::withOpacity(theme::kOnSurface, 0.6), 20, card), 0, Qt::AlignBottom);
+  range->addWidget(glyphLabel(kIconArrowForward, theme::withOpacity(theme::kOnSurface, 0.6), 20, card), 0, Qt::AlignBottom);
   range->addWidget(ScannerFormFields::decoration(u(kEndIp)).wrap(m_endField, card), 1);
   column->addLayout(range);
   connect(m_startField, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller->setStartIp(text); });
   connect(m_endField, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller->setEndIp(text); });
 
-  m_useWifi = new QPushButton(scanner_ui::glyphIcon(kGlyphWifiFind, theme::kPrimary), u(kUseWifiSubnet), card);
+  m_useWifi = new QPushButton(scanner_ui::glyphIcon(kIconWifiFind, theme::kPrimary), u(kUseWifiSubnet), card);
   m_useWifi->setFlat(true);
   auto* wifiRow = new QHBoxLayout;
   wifiRow->addWidget(m_useWifi);
@@ -456,7 +441,7 @@ void NetworkScannerPage::buildToolbar() {
 
 void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
   QWidget* parent = row->parentWidget();
-  m_stop = new QPushButton(scanner_ui::glyphIcon(kGlyphStop, theme::kPrimary), u(kStopScan), parent);
+  m_stop = new QPushButton(scanner_ui::glyphIcon(kIconStop, theme::kPrimary), u(kStopScan), parent);
   m_stop->setStyleSheet(pageOutlinedStyle());
   auto* stopInside = new QHBoxLayout(m_stop);
   stopInside->setContentsMargins(14, 0, 0, 0);
@@ -466,18 +451,18 @@ void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
   row->addWidget(m_stop, 1);
   connect(m_stop, &QPushButton::clicked, this, [this] { m_controller->cancelScan(); });
 
-  m_enrich = new QPushButton(scanner_ui::glyphIcon(kGlyphSearch, theme::kPrimary), QString(), parent);
+  m_enrich = new QPushButton(scanner_ui::glyphIcon(kIconSearch, theme::kPrimary), QString(), parent);
   m_enrich->setStyleSheet(pageOutlinedStyle());
   row->addWidget(m_enrich);
   connect(m_enrich, &QPushButton::clicked, this,
           [this] { startDetached(m_controller->enrichDiscoveredHosts(), QStringLiteral("NetworkScanner: enrich")); });
 
-  m_start = new QPushButton(scanner_ui::glyphIcon(kGlyphRadar, theme::kOnPrimary), u(kStartScan), parent);
+  m_start = new QPushButton(scanner_ui::glyphIcon(kIconRadar, theme::kOnPrimary), u(kStartScan), parent);
   row->addWidget(m_start, 1);
   connect(m_start, &QPushButton::clicked, this,
           [this] { startDetached(m_controller->startScan(), QStringLiteral("NetworkScanner: scan")); });
 
-  m_import = new QPushButton(scanner_ui::glyphIcon(kGlyphDownload, theme::kOnSurface), QString(), parent);
+  m_import = new QPushButton(scanner_ui::glyphIcon(kIconDownload, theme::kOnSurface), QString(), parent);
   m_import->setStyleSheet(pageTonalStyle());
   row->addWidget(m_import);
   m_importSpinner = new CircularSpinner(parent, 24, 3.0);
@@ -554,8 +539,8 @@ void NetworkScannerPage::applyCompact(bool compact) {
     ScanTuningProfile profile;
     ushort glyph;
     const char* text;
-  } segments[] = {{m_fastSegment, ScanTuningProfile::fast, kGlyphBolt, kSpeed},
-                  {m_thoroughSegment, ScanTuningProfile::thorough, kGlyphLayers, kDepth}};
+  } segments[] = {{m_fastSegment, ScanTuningProfile::fast, kIconBolt, kSpeed},
+                  {m_thoroughSegment, ScanTuningProfile::thorough, kIconLayers, kDepth}};
   for (const auto& s : segments) {
     s.button->setText(compact ? QString() : u(s.text));
     s.button->setIcon(compact ? scanner_ui::glyphIcon(s.glyph, theme::kOnSurface) : QIcon());
@@ -688,7 +673,7 @@ void NetworkScannerPage::updateActionRow() {
   m_stop->setVisible(row.scanning);
   m_stop->setEnabled(!row.stopping);
   m_stop->setText(u(row.stopping ? kStopping : kStopScan));
-  m_stop->setIcon(row.stopping ? QIcon() : scanner_ui::glyphIcon(kGlyphStop, theme::kPrimary));
+  m_stop->setIcon(row.stopping ? QIcon() : scanner_ui::glyphIcon(kIconStop, theme::kPrimary));
   m_stopSpinner->setVisible(row.stopping);
   m_enrich->setVisible(row.showEnrich);
   m_enrich->setText(row.enrichLabel);

@@ -4,14 +4,12 @@
 #include <QIcon>
 #include <QString>
 
+#include "widgets/icon_names.h"
+
 class QLabel;
 class QWidget;
 
 namespace brelo::network_scanner::scanner_ui {
-
-// Material Icons code points.
-inline constexpr ushort kGlyphOpenInNew = 0xe89e;
-inline constexpr ushort kGlyphBookmark = 0xe866;
 
 // A glyph of the Material Icons font drawn at `size` pixels.
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size = 18);

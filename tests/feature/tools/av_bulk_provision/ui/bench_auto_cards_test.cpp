@@ -19,6 +19,7 @@
 #include "feature/tools/av_bulk_provision/wizard/state_fixture.h"
 #include "support/test_support.h"
 #include "widgets/elided_label.h"
+#include "widgets/icon_names.h"
 #include "widgets/spinner.h"
 
 namespace brelo::avbp {
@@ -287,34 +288,39 @@ TEST(Va861BenchAutoCard, LaneTracksFollowEachLane) {
   EXPECT_EQ(card->trackTexts()[0]->plainText(), QStringLiteral("Watching ") + encoderIp);
   EXPECT_EQ(card->trackTexts()[0]->links().size(), 1);
   EXPECT_EQ(card->trackTexts()[1]->plainText(), QStringLiteral("Provisioning\u2026"));
+  // A watching lane shows a radar, a working one a network port.
+  const auto glyphOf = [](ushort code) { return QString(QChar(code)); };
+  EXPECT_EQ(card->trackIcons()[0]->text(), glyphOf(kIconRadar));
+  EXPECT_EQ(card->trackIcons()[1]->text(), glyphOf(kIconSettingsEthernet));
 
   struct Case {
     const char* name;
     std::function<void(AvBulkProvisionController&)> set;
     const char* decoderText;
+    ushort decoderGlyph;
   };
   const Case cases[] = {
-      {"detected", [](auto& c) { c.benchAutoPhase = BenchAutoPhase::detected; }, "Detected"},
-      {"working while waiting", [](auto& c) { c.benchAutoPhase = BenchAutoPhase::waitingForSwap; }, "Working\u2026"},
+      {"detected", [](auto& c) { c.benchAutoPhase = BenchAutoPhase::detected; }, "Detected", kIconSettingsEthernet},
+      {"working while waiting", [](auto& c) { c.benchAutoPhase = BenchAutoPhase::waitingForSwap; }, "Working\u2026", kIconSettingsEthernet},
       {"cooling at a known address",
        [](auto& c) {
          c._benchLanesInFlight.clear();
          c._benchDecoderCooling = true;
          c._benchDecoderConfirmIp = QStringLiteral("127.0.0.61");
        },
-       "127.0.0.61 \u00b7 waiting at new IP"},
+       "127.0.0.61 \u00b7 waiting at new IP", kIconHourglassEmpty},
       {"cooling without an address",
        [](auto& c) {
          c._benchLanesInFlight.clear();
          c._benchDecoderCooling = true;
        },
-       "Waiting for unit at its new IP"},
+       "Waiting for unit at its new IP", kIconHourglassEmpty},
       {"settling",
        [](auto& c) {
          c._benchLanesInFlight.clear();
          c._benchDecoderSettleUntil = kNow.addSecs(3);
        },
-       "Settling before next\u2026"},
+       "Settling before next\u2026", kIconTimelapse},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -326,6 +332,7 @@ TEST(Va861BenchAutoCard, LaneTracksFollowEachLane) {
     k.set(c);
     card->refresh();
     EXPECT_EQ(card->trackTexts()[1]->plainText(), u(k.decoderText));
+    EXPECT_EQ(card->trackIcons()[1]->text(), glyphOf(k.decoderGlyph));
   }
 
   // Stopped, one lane still settling: the tracks stay until it is done.
@@ -335,6 +342,7 @@ TEST(Va861BenchAutoCard, LaneTracksFollowEachLane) {
   card->refresh();
   EXPECT_TRUE(card->tracks()->isVisibleTo(card));
   EXPECT_EQ(card->trackTexts()[0]->plainText(), QStringLiteral("Idle"));
+  EXPECT_EQ(card->trackIcons()[0]->text(), glyphOf(kIconRadioButtonUnchecked));
   c._benchDecoderSettleUntil = kNow.addSecs(-1);
   card->refresh();
   EXPECT_FALSE(card->tracks()->isVisibleTo(card));

@@ -20,6 +20,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "support/test_support.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -300,10 +301,10 @@ TEST(RegistryEntryCardTest, StatusLookTable) {
     ushort glyph;
     QColor colour;
   } cases[] = {
-      {PS::pending, ps::kGlyphHourglass, ps::kOutline},    {PS::provisioning, ps::kGlyphHourglass, ps::kOutline},
-      {PS::provisioned, ps::kGlyphCheck, ps::kBlue600},    {PS::verified, ps::kGlyphVerified, ps::kGreen700},
-      {PS::failed, ps::kGlyphErrorOutline, theme::kError}, {PS::reset, ps::kGlyphErrorOutline, theme::kError},
-      {PS::skipped, ps::kGlyphHourglass, ps::kOutline}};
+      {PS::pending, kIconHourglassEmpty, ps::kOutline},    {PS::provisioning, kIconHourglassEmpty, ps::kOutline},
+      {PS::provisioned, kIconCheck, ps::kBlue600},    {PS::verified, kIconVerified, ps::kGreen700},
+      {PS::failed, kIconErrorOutline, theme::kError}, {PS::reset, kIconErrorOutline, theme::kError},
+      {PS::skipped, kIconHourglassEmpty, ps::kOutline}};
   for (const auto& c : cases) {
     EXPECT_EQ(registryStatusLook(c.status).glyph, c.glyph) << int(c.status);
     EXPECT_EQ(registryStatusLook(c.status).colour, c.colour) << int(c.status);

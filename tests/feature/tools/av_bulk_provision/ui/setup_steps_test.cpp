@@ -22,6 +22,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/port_plan_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/steps/port_plan_step.h"
 #include "feature/tools/av_bulk_provision/ui/steps/provision_ports_step.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/ui/steps/switch_ip_field.h"
@@ -510,8 +511,8 @@ TEST_F(SetupStepsTest, PortsStepShowsTheWorkingPortsOfA48PortJob) {
   EXPECT_EQ(s.step->footerText(), u("Tap to include or exclude \u00b7 46 of 48 selected"));
   EXPECT_EQ(s.step->cells().size(), 48);
   for (int port = 1; port <= 48; ++port) EXPECT_EQ(s.step->cellSelected(port), port < 47) << port;
-  EXPECT_EQ(s.step->cell(47)->look().icon, step_ui::kGlyphCheckBoxBlank);
-  EXPECT_EQ(s.step->cell(46)->look().icon, step_ui::kGlyphCheckBox);
+  EXPECT_EQ(s.step->cell(47)->look().icon, kIconCheckBoxOutlineBlank);
+  EXPECT_EQ(s.step->cell(46)->look().icon, kIconCheckBox);
   EXPECT_FALSE(s.step->warningShown());
 }
 
@@ -658,15 +659,15 @@ TEST_F(SetupStepsTest, PlanCellsShowTheirRolesAndCriticalPortsAreLocked) {
   Shown<PortPlanStep> s(c);
   ASSERT_EQ(s.step->cells().size(), 48);
   using L = PortGridCell::Look;
-  EXPECT_EQ(s.step->cell(1)->look(), (L{step_ui::kBlue100, step_ui::kBlue900, step_ui::kGlyphUpload}));
-  EXPECT_EQ(s.step->cell(2)->look(), (L{step_ui::kTeal100, step_ui::kTeal900, step_ui::kGlyphDownload}));
-  EXPECT_EQ(s.step->cell(3)->look(), (L{step_ui::kGrey200, step_ui::kGrey700, step_ui::kGlyphRemove}));
+  EXPECT_EQ(s.step->cell(1)->look(), (L{step_ui::kBlue100, step_ui::kBlue900, kIconUpload}));
+  EXPECT_EQ(s.step->cell(2)->look(), (L{step_ui::kTeal100, step_ui::kTeal900, kIconDownload}));
+  EXPECT_EQ(s.step->cell(3)->look(), (L{step_ui::kGrey200, step_ui::kGrey700, kIconRemove}));
   EXPECT_EQ(s.step->cell(3)->label(), QStringLiteral("Conference room A"));
   EXPECT_TRUE(s.step->cell(3)->showsLabel());
   EXPECT_FALSE(s.step->cell(4)->showsLabel());
   for (int port : {47, 48}) {
     EXPECT_TRUE(s.step->cellLocked(port));
-    EXPECT_EQ(s.step->cell(port)->look(), (L{step_ui::kAmber100, step_ui::kAmber900, step_ui::kGlyphLockOutline}));
+    EXPECT_EQ(s.step->cell(port)->look(), (L{step_ui::kAmber100, step_ui::kAmber900, kIconLockOutline}));
   }
   EXPECT_EQ(s.step->countsText(), u("1 enc \u00b7 1 dec"));
   EXPECT_EQ(s.step->hintText(), u("Tap = cycle role \u00b7 long-press = room/zone label \u00b7 untouched ports locked"));
@@ -692,7 +693,7 @@ TEST_F(SetupStepsTest, PlanCellsShowTheirRolesAndCriticalPortsAreLocked) {
   s.settle();
   EXPECT_FALSE(s.step->cell(3)->showsLabel());
   EXPECT_FALSE(s.step->cellLocked(47));
-  EXPECT_EQ(s.step->cell(47)->look().icon, step_ui::kGlyphRemove);
+  EXPECT_EQ(s.step->cell(47)->look().icon, kIconRemove);
   EXPECT_EQ(s.step->hintText(), u("Tap = cycle role \u00b7 long-press = room/zone label"));
 }
 

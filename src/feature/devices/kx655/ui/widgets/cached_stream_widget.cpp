@@ -7,14 +7,13 @@
 #include <QPainter>
 
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx655 {
 
 namespace {
-constexpr ushort kVideocamOffGlyph = 0xe04c;
-constexpr ushort kPlayGlyph = 0xe037;
 constexpr int kBadgePadding = 2;
 constexpr int kBadgeRadius = 4;
 }  // namespace
@@ -32,7 +31,7 @@ QLabel* glyphBadge(ushort glyph, const QColor& fill, int iconSize, QWidget* pare
   return badge;
 }
 
-QLabel* playBadge(int iconSize, QWidget* parent) { return glyphBadge(kPlayGlyph, theme::kGreen, iconSize, parent); }
+QLabel* playBadge(int iconSize, QWidget* parent) { return glyphBadge(kIconPlayArrow, theme::kGreen, iconSize, parent); }
 
 QWidget* streamErrorView(QWidget* parent) {
   auto* label = new QLabel(QString::fromLatin1(kStreamErrorText), parent);
@@ -78,7 +77,7 @@ void AdaptiveStreamErrorView::paintEvent(QPaintEvent*) {
   const QRectF box((width() - icon) / 2.0, top, icon, icon);
   p.setFont(iconFont(icon));
   p.setPen(ink);
-  p.drawText(box, Qt::AlignCenter, QString(QChar(kVideocamOffGlyph)));
+  p.drawText(box, Qt::AlignCenter, QString(QChar(kIconVideocamOff)));
   p.setFont(f);
   p.drawText(QRectF(0, top + icon + gap, width(), textBox.height()), Qt::AlignHCenter | Qt::TextWordWrap, text);
 }

@@ -20,7 +20,6 @@
 namespace brelo::kx655 {
 
 namespace {
-constexpr ushort kErrorGlyph = 0xe000;  // the icon font's "error"
 constexpr int kErrorIcon = 24;
 constexpr int kLargeErrorIcon = 48;
 }  // namespace
@@ -131,7 +130,7 @@ QWidget* redErrorView(QWidget* parent, bool large) {
   box->setPalette(palette);
   auto* column = new QVBoxLayout(box);
   column->setAlignment(Qt::AlignCenter);
-  column->addWidget(glyphIconLabel(kErrorGlyph, theme::kRed, large ? kLargeErrorIcon : kErrorIcon, box), 0,
+  column->addWidget(glyphIconLabel(kIconError, theme::kRed, large ? kLargeErrorIcon : kErrorIcon, box), 0,
                     Qt::AlignHCenter);
   auto* label = new QLabel(QLatin1String(kStreamErrorText), box);
   label->setFont(theme::font(large ? theme::kTitleLarge : theme::kBodySmall, true));

@@ -17,6 +17,7 @@
 #include "common/async/start_detached.h"
 #include "services/stream/stream_preview_texts.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/stream/stream_preview_painting.h"
 #include "widgets/theme.h"
 
@@ -34,11 +35,6 @@ constexpr double kMoreIconOpacity = 0.38;
 // The action menu: width and height it keeps clear of the window edges,
 // row height and text size.
 constexpr int kMenuFontSize = 13;
-// Icon-font code points of the placeholder's camera.
-constexpr ushort kVideocamGlyph = 0xe04b;
-constexpr ushort kVideocamOffGlyph = 0xe04c;
-constexpr ushort kMoreGlyph = 0xe5d3;  // more_horiz
-
 QColor argbColor(quint32 argb) { return QColor::fromRgba(argb); }
 
 }  // namespace
@@ -181,7 +177,7 @@ void paintMoreGlyph(QPainter& p, const QRectF& r, const QColor& colour) {
   p.save();
   p.setFont(iconFont(int(r.height())));
   p.setPen(colour);
-  p.drawText(r, Qt::AlignCenter, QString(QChar(kMoreGlyph)));
+  p.drawText(r, Qt::AlignCenter, QString(QChar(kIconMoreHoriz)));
   p.restore();
 }
 
@@ -228,7 +224,7 @@ void LayoutRTSP::paintPlaceholder(QPainter& p, const std::optional<QString>& mes
   const QRectF icon(content.center().x() - kPlaceholderIconSize / 2, y, kPlaceholderIconSize, kPlaceholderIconSize);
   p.setFont(iconFont(int(kPlaceholderIconSize)));
   p.setPen(theme::withOpacity(Qt::white, kPlaceholderIconOpacity));
-  p.drawText(icon, Qt::AlignCenter, QString(QChar(message ? kVideocamOffGlyph : kVideocamGlyph)));
+  p.drawText(icon, Qt::AlignCenter, QString(QChar(message ? kIconVideocamOff : kIconVideocam)));
   y += kPlaceholderIconSize + kPlaceholderGap;
   p.setFont(font);
   p.setPen(theme::withOpacity(Qt::white, message ? kPlaceholderMessageOpacity : kPlaceholderIconOpacity));

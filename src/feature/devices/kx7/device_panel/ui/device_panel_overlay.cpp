@@ -15,6 +15,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/device_panel/device_panel_constants.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/escape_layer.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/shell/page.h"
@@ -25,7 +26,6 @@ namespace brelo::kx7 {
 
 namespace {
 
-constexpr ushort kCloseGlyph = 0xe5cd;
 constexpr int kCloseGlyphSize = 24;
 
 DevicePanelPages::Builder& panelPageBuilder() {
@@ -130,7 +130,7 @@ DevicePanelOverlay::DevicePanelOverlay(DevicePanelHost* host, QWidget* parent) :
   row->addWidget(m_headerSpinnerSpace);
   m_close = new QToolButton(header);
   m_close->setObjectName(QStringLiteral("devicePanelClose"));
-  m_close->setIcon(glyphIcon(kCloseGlyph, theme::kOnSurface, kCloseGlyphSize));
+  m_close->setIcon(glyphIcon(kIconClose, theme::kOnSurface, kCloseGlyphSize));
   m_close->setIconSize(QSize(kCloseGlyphSize, kCloseGlyphSize));
   m_close->setToolTip(QString::fromLatin1(kDevicePanelClose));
   m_close->setAutoRaise(true);

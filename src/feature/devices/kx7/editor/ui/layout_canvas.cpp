@@ -18,6 +18,7 @@
 #include "feature/devices/kx7/editor/edit_mode_controller.h"
 #include "feature/devices/kx7/editor/ui/canvas_bottom_bar.h"
 #include "feature/devices/kx7/editor/ui/canvas_guides_painter.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -38,8 +39,6 @@ const QColor kSelectionPrimary(0xFF, 0x98, 0x00);   // orange
 const QColor kSelectionIsolated(0x4C, 0xAF, 0x50);  // green
 const QColor kSelectionMulti(0xFF, 0xEB, 0x3B);     // yellow
 const QColor kLockedAccent(0xFF, 0xC1, 0x07);      // amber
-constexpr char32_t kLockGlyph = 0xe897;
-constexpr char32_t kLockOpenGlyph = 0xe898;
 const QString kLockedChipText = QStringLiteral("Locked");
 const QString kUnlockedChipText = QStringLiteral("Unlocked");
 const QList<ComponentPtr> kNoComponents;
@@ -708,7 +707,7 @@ void LayoutCanvas::paintLockChip(QPainter& painter, const UIComponent& c, bool l
     QFont iconFont(family);
     iconFont.setPixelSize(int(iconSize));
     painter.setFont(iconFont);
-    const char32_t glyph = locked ? kLockGlyph : kLockOpenGlyph;
+    const char32_t glyph = locked ? kIconLock : kIconLockOpen;
     painter.drawText(icon, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
   }
   painter.setFont(font);

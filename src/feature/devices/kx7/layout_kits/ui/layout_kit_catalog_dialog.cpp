@@ -68,11 +68,11 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   auto* actions = new QWidget();
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  m_paste = new QPushButton(glyphIcon(0xe14f /* content_paste */, theme::kOnSurfaceVariant, 20), QString(), actions);
+  m_paste = new QPushButton(glyphIcon(kIconContentPaste, theme::kOnSurfaceVariant, 20), QString(), actions);
   m_paste->setObjectName(QStringLiteral("kitPasteButton"));
   m_paste->setToolTip(catalogPageText(cpt::kPasteTooltip));
   m_paste->setFlat(true);
-  m_clearAll = new QPushButton(glyphIcon(0xe872 /* delete */, theme::kOnSurfaceVariant, 20), QString(), actions);
+  m_clearAll = new QPushButton(glyphIcon(kIconDelete, theme::kOnSurfaceVariant, 20), QString(), actions);
   m_clearAll->setObjectName(QStringLiteral("kitClearAllButton"));
   m_clearAll->setToolTip(catalogPageText(cpt::kClearAllTooltip));
   m_clearAll->setFlat(true);
@@ -311,7 +311,7 @@ void LayoutKitCatalogPage::rebuild() {
   } else if (c.showsNoLocalKits()) {
     m_emptyText->setText(catalogPageText(cpt::kNoLocalKits));
     m_emptyAction->setText(catalogPageText(cpt::kPasteKitJson));
-    m_emptyAction->setIcon(glyphIcon(0xe14f /* content_paste */, theme::kOnPrimary, 18));
+    m_emptyAction->setIcon(glyphIcon(kIconContentPaste, theme::kOnPrimary, 18));
     m_main->setCurrentIndex(3);
   } else {
     m_emptyText->setText(catalogPageText(cpt::kNoMatch));

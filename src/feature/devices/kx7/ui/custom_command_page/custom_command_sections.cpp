@@ -77,10 +77,7 @@ void ccsSelectData(QComboBox* box, const QVariant& value) {
   box->setCurrentIndex(i >= 0 ? i : 0);
 }
 
-// Line-icon glyphs of the transport section.
-constexpr ushort kCcsGlyphLogin = 0xea77;
-constexpr ushort kCcsGlyphSettingsEthernet = 0xe8be;
-constexpr ushort kCcsGlyphSync = 0xe627;
+// Glyph sizes of the transport section.
 constexpr int kCcsChipIconSize = 16;
 constexpr int kCcsButtonIconSize = 18;
 constexpr int kCcsBannerIconSize = 22;
@@ -315,7 +312,7 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
       auto* variable = new QPushButton(ccsTr8(cmdform_texts::kInsertVariable));
       variable->setObjectName(QStringLiteral("insertVariableChip"));
       variable->setProperty("chip", true);
-      variable->setIcon(glyphIcon(0xead3 /* data_object */, theme::kOnSurface, 18));
+      variable->setIcon(glyphIcon(kIconDataObject, theme::kOnSurface, 18));
       chips->addWidget(variable);
       connect(variable, &QPushButton::clicked, this, [this] { showTargetVariablePicker(); });
     }
@@ -685,7 +682,7 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   if (m_testSection) {
     // Beside the check box, as in the test panel's tools.
     auto* advancedRow = qobject_cast<QHBoxLayout*>(into->itemAt(into->count() - 1)->layout());
-    auto* prelude = new QPushButton(glyphIcon(kCcsGlyphLogin, theme::kPrimary, kCcsButtonIconSize),
+    auto* prelude = new QPushButton(glyphIcon(kIconLogin, theme::kPrimary, kCcsButtonIconSize),
                                     ccsTr8(cmdform_texts::kLoginPrelude));
     prelude->setObjectName(QStringLiteral("formLoginPreludeButton"));
     prelude->setFlat(true);
@@ -702,7 +699,7 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   auto* chipRow = new QHBoxLayout(chip);
   chipRow->setContentsMargins(8, 3, 10, 3);
   chipRow->setSpacing(6);
-  chipRow->addWidget(glyphIconLabel(kCcsGlyphSettingsEthernet, theme::withOpacity(theme::kOnSurface, 0.8),
+  chipRow->addWidget(glyphIconLabel(kIconSettingsEthernet, theme::withOpacity(theme::kOnSurface, 0.8),
                                     kCcsChipIconSize, chip));
   auto* chipText = new QLabel;
   chipText->setObjectName(QStringLiteral("tcpProfileChip"));
@@ -715,7 +712,7 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   });
   if (f.useAdvancedTcp()) {
     addText(into, Field::tcpAdvanced, ccsTr8(cmdform_texts::kTcpProfileJson), 12, ccsTr8(cmdform_texts::kTcpProfileHelper));
-    auto* sync = new QPushButton(glyphIcon(kCcsGlyphSync, theme::kPrimary, kCcsButtonIconSize),
+    auto* sync = new QPushButton(glyphIcon(kIconSync, theme::kPrimary, kCcsButtonIconSize),
                                  ccsTr8(cmdform_texts::kSyncFromProfile));
     sync->setFlat(true);
     connect(sync, &QPushButton::clicked, this, [this] { m_form->syncTcpFieldsFromAdvancedProfile(); });

@@ -16,6 +16,7 @@
 #include "feature/devices/kx709/unit_dialogs.h"
 #include "feature/devices/kx709/wifi_network.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx709 {
 
@@ -46,7 +47,7 @@ EditTxRxModal::EditTxRxModal(DevicePtr device, UnitRef unit, QPointer<PageContex
   m_title->setFont(theme::font(theme::kTitleLarge, true));
   head->addWidget(m_title, 1);
   m_delete = new QToolButton(this);
-  m_delete->setIcon(glyphIcon(kBinIconGlyph, theme::kError, 24));
+  m_delete->setIcon(glyphIcon(kIconDelete, theme::kError, 24));
   m_delete->setIconSize(QSize(24, 24));
   m_delete->setToolTip(QLatin1String(texts::kDelete));
   m_delete->setAutoRaise(true);

@@ -33,14 +33,6 @@ namespace brelo::remotes::dante {
 
 namespace {
 
-// Icon font code points.
-constexpr ushort kSearchGlyph = 0xe8b6;         // search
-constexpr ushort kDeleteOutlineGlyph = 0xe92e;  // delete_outline
-constexpr ushort kManualGlyph = 0xe568;         // edit_location
-constexpr ushort kDiscoveredGlyph = 0xe32e;     // speaker_group
-constexpr ushort kRecheckGlyph = 0xf0c5;        // fact_check
-constexpr ushort kClearRouteGlyph = 0xe16f;     // link_off
-
 QString danteText(const char* s) { return QString::fromUtf8(s); }
 
 QLabel* danteLabel(const QString& text, int points, QWidget* parent, bool bold = false) {
@@ -126,7 +118,7 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_filter->setObjectName(QStringLiteral("danteFilter"));
   m_filter->setPlaceholderText(danteText(texts::kFilterLabel));
   m_filter->setClearButtonEnabled(true);
-  m_filter->addAction(glyphIcon(kSearchGlyph, style::kMuted, 18), QLineEdit::LeadingPosition);
+  m_filter->addAction(glyphIcon(kIconSearch, style::kMuted, 18), QLineEdit::LeadingPosition);
   devCol->addWidget(m_filter);
   m_count = danteLabel(QString(), theme::kBodySmall, devices);
   m_count->setObjectName(QStringLiteral("danteCount"));
@@ -270,7 +262,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   card->setObjectName(QStringLiteral("danteDevice:") + d.name);
   auto* col = new QVBoxLayout(card);
   auto* row = new QHBoxLayout;
-  row->addWidget(glyphIconLabel(d.manual ? kManualGlyph : kDiscoveredGlyph, d.hasIp() ? style::kAccent : style::kMuted, 22, card));
+  row->addWidget(glyphIconLabel(d.manual ? kIconEditLocation : kIconSpeakerGroup, d.hasIp() ? style::kAccent : style::kMuted, 22, card));
   auto* text = new QVBoxLayout;
   text->addWidget(danteLabel(d.name, theme::kTitleSmall, card, true));
   text->addWidget(danteLabel(DanteMainPageController::deviceSubtitle(d), theme::kBodySmall, card));
@@ -288,7 +280,7 @@ QWidget* MainPage::deviceCard(const DanteDiscoveredDevice& d, QWidget* parent) {
   if (d.manual) {
     auto* del = new QToolButton(card);
     del->setObjectName(QStringLiteral("danteRemove"));
-    del->setIcon(glyphIcon(kDeleteOutlineGlyph, theme::kError, 20));
+    del->setIcon(glyphIcon(kIconDeleteOutline, theme::kError, 20));
     del->setIconSize(QSize(20, 20));
     del->setAutoRaise(true);
     del->setToolTip(danteText(texts::kRemoveManual));
@@ -365,7 +357,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
     line->addWidget(state, 1);
     auto* recheck = new QToolButton(card);
     recheck->setObjectName(QStringLiteral("danteRecheck"));
-    recheck->setIcon(glyphIcon(kRecheckGlyph, theme::kOnSurface, 20));
+    recheck->setIcon(glyphIcon(kIconFactCheck, theme::kOnSurface, 20));
     recheck->setIconSize(QSize(20, 20));
     recheck->setAutoRaise(true);
     recheck->setToolTip(danteText(texts::kRecheckTooltip));
@@ -413,7 +405,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
     inside->setContentsMargins(0, 0, 0, 0);
     inside->addWidget(spin, 0, Qt::AlignCenter);
   } else {
-    clear->setIcon(glyphIcon(kClearRouteGlyph, theme::kOnSurface, 20));
+    clear->setIcon(glyphIcon(kIconLinkOff, theme::kOnSurface, 20));
     clear->setIconSize(QSize(20, 20));
   }
   connect(clear, &QToolButton::clicked, this, [this, rx] { run(m_controller->clearRow(rx), "Dante clear"); });

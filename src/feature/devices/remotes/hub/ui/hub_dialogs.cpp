@@ -20,6 +20,7 @@
 #include "feature/devices/remotes/hub/remote_hub_settings.h"
 #include "feature/devices/remotes/hub/remote_hub_store.h"
 #include "widgets/clear_layout.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/field_frame.h"
@@ -350,11 +351,11 @@ Vi794FindAddSheet::Vi794FindAddSheet(std::unique_ptr<RemoteBrandDiscovery> disco
   auto* col = new QVBoxLayout(this);
   auto* header = new QHBoxLayout();
   header->addWidget(titleLabel(QStringLiteral("Find KX-VI794TR"), this), 1);
-  m_rescan = new QPushButton(glyphIcon(0xe5d5 /* refresh */, theme::kOnSurface, 22), QString(), this);
+  m_rescan = new QPushButton(glyphIcon(kIconRefresh, theme::kOnSurface, 22), QString(), this);
   m_rescan->setIconSize(QSize(22, 22));
   m_rescan->setToolTip(QStringLiteral("Scan again"));
   m_rescan->setFlat(true);
-  auto* close = new QPushButton(glyphIcon(0xe5cd /* close */, theme::kOnSurface, 22), QString(), this);
+  auto* close = new QPushButton(glyphIcon(kIconClose, theme::kOnSurface, 22), QString(), this);
   close->setIconSize(QSize(22, 22));
   close->setToolTip(QStringLiteral("Close"));
   close->setFlat(true);

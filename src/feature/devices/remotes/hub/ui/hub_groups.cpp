@@ -15,6 +15,7 @@
 #include "feature/devices/remotes/hub/hub_dialog_logic.h"
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 #include "widgets/clear_layout.h"
+#include "widgets/icon_names.h"
 #include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/dialog_button_row.h"
@@ -199,7 +200,7 @@ ManageGroupsSheet::ManageGroupsSheet(DeviceItem& hub, QList<DeviceItem> members,
   auto* t = new QLabel(QStringLiteral("Hub groups"), this);
   t->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(t, 1);
-  auto* add = new QPushButton(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24), QString(), this);
+  auto* add = new QPushButton(glyphIcon(kIconAdd, theme::kOnSurface, 24), QString(), this);
   add->setIconSize(QSize(24, 24));
   add->setObjectName(QStringLiteral("hubAddGroup"));
   add->setToolTip(QStringLiteral("Add group"));
@@ -259,7 +260,7 @@ void ManageGroupsSheet::rebuild() {
     open->setFlat(true);
     // A list row, read as text: the name over its count.
     open->setStyleSheet(QStringLiteral("text-align: left; color: %1;").arg(theme::kOnSurface.name()));
-    auto* del = new QPushButton(glyphIcon(0xe872 /* delete */, theme::kOnSurface, 20), QString(), row);
+    auto* del = new QPushButton(glyphIcon(kIconDelete, theme::kOnSurface, 20), QString(), row);
     del->setIconSize(QSize(20, 20));
     del->setToolTip(QStringLiteral("Delete"));
     del->setFlat(true);

@@ -174,7 +174,7 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
   }
   auto* menuButton = new QToolButton(this);
   menuButton->setObjectName(QStringLiteral("hubMemberMenu"));
-  menuButton->setIcon(glyphIcon(0xe5d4 /* more_vert */, theme::colorScheme().onSurface, kRailIconSize));
+  menuButton->setIcon(glyphIcon(kIconMoreVert, theme::colorScheme().onSurface, kRailIconSize));
   menuButton->setAutoRaise(true);
   menuButton->setFixedWidth(28);
   menuButton->setEnabled(input.enabled);
@@ -316,11 +316,11 @@ HubTargetStrip::HubTargetStrip(HubTargetStripInput input, QWidget* parent) : QWi
   const QColor iconTone = theme::colorScheme().onSurface;
   if (m_input.saveAsGroup) {
     QPushButton* save = chip(QStringLiteral("Save as group"), false, m_input.enabled, chips, m_input.saveAsGroup);
-    save->setIcon(glyphIcon(0xe866 /* bookmark */, iconTone, kChipIconSize));
+    save->setIcon(glyphIcon(kIconBookmark, iconTone, kChipIconSize));
     flow->addWidget(save);
   }
   QPushButton* manage = chip(QStringLiteral("Manage"), false, m_input.enabled, chips, m_input.manageGroups);
-  manage->setIcon(glyphIcon(0xe2c7 /* folder */, iconTone, kChipIconSize));
+  manage->setIcon(glyphIcon(kIconFolder, iconTone, kChipIconSize));
   flow->addWidget(manage);
   col->addWidget(chips);
 }
@@ -339,27 +339,27 @@ const QList<HubCommandSection>& hubCommandSections() {
   const auto glyph = [](ushort codePoint) { return QString(QChar(codePoint)); };
   static const QList<HubCommandSection> sections = {
       {QStringLiteral("Power"),
-       {{RemoteKey::powerOn, QStringLiteral("On"), glyph(0xe8ac)},
-        {RemoteKey::powerOff, QStringLiteral("Off"), glyph(0xe646)}}},
+       {{RemoteKey::powerOn, QStringLiteral("On"), glyph(kIconPowerSettingsNew)},
+        {RemoteKey::powerOff, QStringLiteral("Off"), glyph(kIconPowerOff)}}},
       {QStringLiteral("Navigate"),
-       {{RemoteKey::home, QStringLiteral("Home"), glyph(0xe88a)},
-        {RemoteKey::back, QStringLiteral("Back"), glyph(0xe5c4)},
-        {RemoteKey::up, QStringLiteral("Up"), glyph(0xe5ce)},
-        {RemoteKey::down, QStringLiteral("Down"), glyph(0xe5cf)},
-        {RemoteKey::left, QStringLiteral("Left"), glyph(0xe5cb)},
-        {RemoteKey::right, QStringLiteral("Right"), glyph(0xe5cc)},
-        {RemoteKey::select, QStringLiteral("OK"), glyph(0xe836)}}},
+       {{RemoteKey::home, QStringLiteral("Home"), glyph(kIconHome)},
+        {RemoteKey::back, QStringLiteral("Back"), glyph(kIconArrowBack)},
+        {RemoteKey::up, QStringLiteral("Up"), glyph(kIconExpandLess)},
+        {RemoteKey::down, QStringLiteral("Down"), glyph(kIconExpandMore)},
+        {RemoteKey::left, QStringLiteral("Left"), glyph(kIconChevronLeft)},
+        {RemoteKey::right, QStringLiteral("Right"), glyph(kIconChevronRight)},
+        {RemoteKey::select, QStringLiteral("OK"), glyph(kIconRadioButtonUnchecked)}}},
       {QStringLiteral("Media"),
-       {{RemoteKey::playPause, QStringLiteral("Play/Pause"), glyph(0xe037)},
-        {RemoteKey::rev, QStringLiteral("Rev"), glyph(0xe020)},
-        {RemoteKey::fwd, QStringLiteral("Fwd"), glyph(0xe01f)}}},
+       {{RemoteKey::playPause, QStringLiteral("Play/Pause"), glyph(kIconPlayArrow)},
+        {RemoteKey::rev, QStringLiteral("Rev"), glyph(kIconFastRewind)},
+        {RemoteKey::fwd, QStringLiteral("Fwd"), glyph(kIconFastForward)}}},
       {QStringLiteral("Volume"),
-       {{RemoteKey::volDown, QStringLiteral("Vol \u2212"), glyph(0xe04d)},
-        {RemoteKey::mute, QStringLiteral("Mute"), glyph(0xe04f)},
-        {RemoteKey::volUp, QStringLiteral("Vol +"), glyph(0xe050)}}},
+       {{RemoteKey::volDown, QStringLiteral("Vol \u2212"), glyph(kIconVolumeDown)},
+        {RemoteKey::mute, QStringLiteral("Mute"), glyph(kIconVolumeOff)},
+        {RemoteKey::volUp, QStringLiteral("Vol +"), glyph(kIconVolumeUp)}}},
       {QStringLiteral("Extras"),
-       {{RemoteKey::info, QStringLiteral("Info"), glyph(0xe88f)},
-        {RemoteKey::instantReplay, QStringLiteral("Replay"), glyph(0xe059)}}},
+       {{RemoteKey::info, QStringLiteral("Info"), glyph(kIconInfoOutline)},
+        {RemoteKey::instantReplay, QStringLiteral("Replay"), glyph(kIconReplay10)}}},
   };
   return sections;
 }

@@ -1,4 +1,5 @@
 #include "feature/devices/remotes/hub/ui/main_page.h"
+#include "widgets/icon_names.h"
 #include "widgets/literal_text.h"
 
 #include <QHBoxLayout>
@@ -62,14 +63,14 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   auto* bar = new QHBoxLayout(m_topActions);
   bar->setContentsMargins(0, 0, 0, 0);
   m_removeSelected = barButton(QString(), QStringLiteral("Remove selected from hub"), m_topActions);
-  m_removeSelected->setIcon(glyphIcon(0xe872 /* delete */, theme::kOnSurface, 20));
+  m_removeSelected->setIcon(glyphIcon(kIconDelete, theme::kOnSurface, 20));
   m_removeSelected->setObjectName(QStringLiteral("hubRemoveSelected"));
   connect(m_removeSelected, &QToolButton::clicked, this,
           [this] { launch(m_controller.removeSelected(), QStringLiteral("hub remove selected")); });
   // Icons only: no menu arrow beside them.
   m_topActions->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   m_addButton = barButton(QString(), QStringLiteral("Add"), m_topActions);
-  m_addButton->setIcon(glyphIcon(0xe145 /* add */, theme::kOnSurface, 24));
+  m_addButton->setIcon(glyphIcon(kIconAdd, theme::kOnSurface, 24));
   m_addButton->setIconSize(QSize(24, 24));
   m_addButton->setPopupMode(QToolButton::InstantPopup);
   m_addMenu = new QMenu(m_addButton);
@@ -83,7 +84,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
                        [this] { launch(m_controller.addBatch(), QStringLiteral("hub batch add")); });
   m_addButton->setMenu(m_addMenu);
   m_settingsButton = barButton(QString(), QStringLiteral("Settings"), m_topActions);
-  m_settingsButton->setIcon(glyphIcon(0xe8b8 /* settings */, theme::kOnSurface, 22));
+  m_settingsButton->setIcon(glyphIcon(kIconSettings, theme::kOnSurface, 22));
   m_settingsButton->setIconSize(QSize(22, 22));
   m_settingsButton->setPopupMode(QToolButton::InstantPopup);
   m_settingsMenu = new QMenu(m_settingsButton);

@@ -19,6 +19,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/manual_isolation_mode_hint.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/switch_capability_banner.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
 
@@ -117,8 +118,8 @@ JobSetupStep::JobSetupStep(AvBulkProvisionController* controller, QWidget* paren
   column->addWidget(step_ui::heading(step_ui::stepUiText(kPortIsolation), content));
   auto* segments = new QHBoxLayout;
   segments->setSpacing(0);
-  m_manualSegment = isolationSegment(step_ui::stepUiText(kManualCabling), step_ui::kGlyphCable, content);
-  m_switchSegment = isolationSegment(step_ui::stepUiText(kSwitchControl), step_ui::kGlyphSettingsEthernet, content);
+  m_manualSegment = isolationSegment(step_ui::stepUiText(kManualCabling), kIconCable, content);
+  m_switchSegment = isolationSegment(step_ui::stepUiText(kSwitchControl), kIconSettingsEthernet, content);
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
   group->addButton(m_manualSegment);
@@ -251,7 +252,7 @@ void JobSetupStep::refresh() {
   m_manualSegment->setChecked(!switchMode);
   m_switchSegment->setChecked(switchMode);
   for (QPushButton* b : {m_manualSegment, m_switchSegment})
-    b->setIcon(step_ui::glyph(b == m_switchSegment ? step_ui::kGlyphSettingsEthernet : step_ui::kGlyphCable,
+    b->setIcon(step_ui::glyph(b == m_switchSegment ? kIconSettingsEthernet : kIconCable,
                      b->isChecked() ? theme::kOnPrimary : theme::kOnSurface, 18));
   m_modeHint->setJob(job);
 

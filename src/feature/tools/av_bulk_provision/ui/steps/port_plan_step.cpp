@@ -18,6 +18,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/setup_step_cards.h"
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -29,13 +30,13 @@ constexpr int kPlanLegendDot = 10;
 constexpr int kPlanIconButton = 40;
 
 PortGridCell::Look planLook(PortPlanRole role, bool locked) {
-  if (locked) return {step_ui::kAmber100, step_ui::kAmber900, step_ui::kGlyphLockOutline};
+  if (locked) return {step_ui::kAmber100, step_ui::kAmber900, kIconLockOutline};
   switch (role) {
-    case PortPlanRole::encoder: return {step_ui::kBlue100, step_ui::kBlue900, step_ui::kGlyphUpload};
-    case PortPlanRole::decoder: return {step_ui::kTeal100, step_ui::kTeal900, step_ui::kGlyphDownload};
+    case PortPlanRole::encoder: return {step_ui::kBlue100, step_ui::kBlue900, kIconUpload};
+    case PortPlanRole::decoder: return {step_ui::kTeal100, step_ui::kTeal900, kIconDownload};
     case PortPlanRole::skip: break;
   }
-  return {step_ui::kGrey200, step_ui::kGrey700, step_ui::kGlyphRemove};
+  return {step_ui::kGrey200, step_ui::kGrey700, kIconRemove};
 }
 
 QWidget* planLegendEntry(const QColor& colour, const QString& label, QWidget* parent) {
@@ -175,10 +176,10 @@ void PortPlanStep::applyToolbarForm() {
     const char* tip;
     ushort icon;
   };
-  const Form forms[] = {{m_allEncoders, kAllEncoders, kAllEncoders, step_ui::kGlyphUpload},
-                        {m_allDecoders, kAllDecoders, kAllDecoders, step_ui::kGlyphDownload},
-                        {m_clear, kClear, kClearAll, step_ui::kGlyphClearAll},
-                        {m_range, kRange, kPortRange, step_ui::kGlyphLinearScale}};
+  const Form forms[] = {{m_allEncoders, kAllEncoders, kAllEncoders, kIconUpload},
+                        {m_allDecoders, kAllDecoders, kAllDecoders, kIconDownload},
+                        {m_clear, kClear, kClearAll, kIconClearAll},
+                        {m_range, kRange, kPortRange, kIconLinearScale}};
   for (const Form& f : forms) {
     const bool labelledIcon = f.button == m_allEncoders || f.button == m_allDecoders;
     f.button->setText(m_compact ? QString() : step_ui::stepUiText(f.full));

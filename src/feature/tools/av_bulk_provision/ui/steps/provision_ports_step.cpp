@@ -12,6 +12,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/setup_step_cards.h"
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -22,8 +23,8 @@ namespace provision_ports_detail {
 PortGridCell::Look portCellLook(bool working) {
   // Working ports in the accent container, the ones left alone on the
   // neutral surface.
-  if (working) return {theme::withOpacity(theme::kPrimary, 0.35), theme::kOnSurface, step_ui::kGlyphCheckBox};
-  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::withOpacity(theme::kOnSurface, 0.6), step_ui::kGlyphCheckBoxBlank};
+  if (working) return {theme::withOpacity(theme::kPrimary, 0.35), theme::kOnSurface, kIconCheckBox};
+  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::withOpacity(theme::kOnSurface, 0.6), kIconCheckBoxOutlineBlank};
 }
 
 QStringList portNumbers(const QList<int>& ports) {

@@ -25,6 +25,7 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "feature/tools/av_bulk_provision/provision_text.h"
@@ -35,19 +36,6 @@ using namespace run_step_text;
 
 namespace run_step_detail {
 
-
-constexpr ushort kGlyphPlay = 0xe037;       // play_arrow
-constexpr ushort kGlyphCheck = 0xe5ca;      // check
-constexpr ushort kGlyphStop = 0xe047;       // stop
-constexpr ushort kGlyphUpload = 0xf09b;     // upload
-constexpr ushort kGlyphDownload = 0xf090;   // download
-constexpr ushort kGlyphCloudOff = 0xe2c1;   // cloud_off
-constexpr ushort kRunGlyphLinkOff = 0xe16f;    // link_off
-constexpr ushort kRunGlyphRadar = 0xf04e;      // radar
-constexpr ushort kRunGlyphLan = 0xeb2f;        // lan
-constexpr ushort kGlyphError = 0xe000;      // error
-constexpr ushort kGlyphWarning = 0xe002;    // warning
-constexpr ushort kGlyphCable = 0xefe6;      // cable
 constexpr int kGap = 8;
 
 QString devices(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" device") : QStringLiteral(" devices")); }
@@ -72,15 +60,15 @@ QFrame* card(QWidget* parent) {
 ushort kindGlyph(AvWizardPanelKind kind) {
   switch (kind) {
     case AvWizardPanelKind::isolation:
-      return kRunGlyphLinkOff;
+      return kIconLinkOff;
     case AvWizardPanelKind::subnet:
-      return kRunGlyphRadar;
+      return kIconRadar;
     case AvWizardPanelKind::ipPools:
-      return kRunGlyphLan;
+      return kIconLan;
     case AvWizardPanelKind::registry:
-      return kGlyphError;
+      return kIconError;
     default:
-      return kRunGlyphRadar;
+      return kIconRadar;
   }
 }
 
@@ -307,7 +295,7 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
     banner->setStyleSheet(QStringLiteral("#switchLostBanner { background: %1; border-radius: 8px; }")
                               .arg(theme::withOpacity(theme::kError, 0.12).name(QColor::HexArgb)));
     auto* row = new QHBoxLayout(banner);
-    row->addWidget(glyphLabel(kGlyphCloudOff, 18, theme::kError, banner));
+    row->addWidget(glyphLabel(kIconCloudOff, 18, theme::kError, banner));
     auto* text = new QLabel(*c.switchLostMessage, banner);
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -340,21 +328,21 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
     items->addWidget(m_phase);
   }
   if (job.portIsolationMode == PortIsolationMode::switchAutomated && job.switchSetupComplete()) {
-    auto* tile = new AvWizardPanelEntryTile(glyph(kRunGlyphLinkOff), provisionText(kPortIsolation), isolationSubtitle(c),
+    auto* tile = new AvWizardPanelEntryTile(glyph(kIconLinkOff), provisionText(kPortIsolation), isolationSubtitle(c),
                                             [this] { openPanel(AvWizardPanelKind::isolation); }, list);
     tile->setObjectName(provisionText(kIsolationTileKey));
     m_isolationTile = tile;
     items->addWidget(tile);
   }
   if (bench || job.portIsolationMode == PortIsolationMode::manualPhysical) {
-    m_subnetTile = new AvWizardPanelEntryTile(glyph(kRunGlyphRadar), bench ? provisionText(kBenchSubnet) : provisionText(kSubnetSweep),
+    m_subnetTile = new AvWizardPanelEntryTile(glyph(kIconRadar), bench ? provisionText(kBenchSubnet) : provisionText(kSubnetSweep),
                                               sweepSubtitle(c), [this] { openPanel(AvWizardPanelKind::subnet); }, list);
     items->addWidget(m_subnetTile);
-    items->addWidget(new AvWizardPanelEntryTile(glyph(kRunGlyphLan), provisionText(kIpPools), provisionText(kPoolsSubtitle),
+    items->addWidget(new AvWizardPanelEntryTile(glyph(kIconLan), provisionText(kIpPools), provisionText(kPoolsSubtitle),
                                                 [this] { openPanel(AvWizardPanelKind::ipPools); }, list));
   }
   if (bench)
-    items->addWidget(new AvWizardPanelEntryTile(glyph(kGlyphError), provisionText(kFailedDevices), provisionText(kFailedSubtitle),
+    items->addWidget(new AvWizardPanelEntryTile(glyph(kIconError), provisionText(kFailedDevices), provisionText(kFailedSubtitle),
                                                 [this] { openPanel(AvWizardPanelKind::registry); }, list));
   if (job.portIsolationMode == PortIsolationMode::manualPhysical && !c.running && !c.awaitingManualConnect && !gate)
     items->addWidget(buildManualGuideCard(&c, ManualGuideArgs{}, list));
@@ -370,7 +358,7 @@ QWidget* RunStep::buildHeroCard(QWidget* parent) {
   QFrame* hero = card(parent);
   auto* row = new QHBoxLayout(hero);
   row->setContentsMargins(theme::kSpacing, 12, theme::kSpacing, 12);
-  m_heroIcon = glyphLabel(kGlyphPlay, 28, theme::kPrimary, hero);
+  m_heroIcon = glyphLabel(kIconPlayArrow, 28, theme::kPrimary, hero);
   m_heroIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   row->addWidget(m_heroIcon, 0, Qt::AlignTop);
   auto* spinner = new CircularSpinner(hero, 24, 3.0);
@@ -412,12 +400,12 @@ QWidget* RunStep::buildPrimaryActions(QWidget* parent) {
     column->addWidget(hint);
     auto* row = new QHBoxLayout;
     m_addEncoder = new QPushButton(box);
-    m_addEncoder->setIcon(glyphIcon(kGlyphUpload, theme::kOnPrimary, 18));
+    m_addEncoder->setIcon(glyphIcon(kIconUpload, theme::kOnPrimary, 18));
     connect(m_addEncoder, &QPushButton::clicked, box, [guarded] {
       if (guarded) startDetached(guarded->provisionAdHocDevice(DeviceRole::encoder), QStringLiteral("run step: add encoder"));
     });
     m_addDecoder = new QPushButton(box);
-    m_addDecoder->setIcon(glyphIcon(kGlyphDownload, theme::kOnPrimary, 18));
+    m_addDecoder->setIcon(glyphIcon(kIconDownload, theme::kOnPrimary, 18));
     connect(m_addDecoder, &QPushButton::clicked, box, [guarded] {
       if (guarded) startDetached(guarded->provisionAdHocDevice(DeviceRole::decoder), QStringLiteral("run step: add decoder"));
     });
@@ -464,7 +452,7 @@ void RunStep::updateInPlace() {
     // A spinner while running, else play while work is left, else a check.
     m_heroSpinner->setVisible(c.running);
     m_heroIcon->setVisible(!c.running);
-    m_heroIcon->setText(glyph((c.runDoneCount < total || total < 1) ? kGlyphPlay : kGlyphCheck));
+    m_heroIcon->setText(glyph((c.runDoneCount < total || total < 1) ? kIconPlayArrow : kIconCheck));
     m_heroBar->setVisible(total > 0);
     m_heroBarLabel->setVisible(total > 0);
     m_heroBar->setValue(int(std::clamp(progress, 0.0, 1.0) * 1000));
@@ -476,7 +464,7 @@ void RunStep::updateInPlace() {
   if (m_subnetTile) m_subnetTile->setSubtitle(sweepSubtitle(c));
   if (m_start) {
     m_start->setText(c.running ? provisionText(kRunning) : c.job.dryRun ? provisionText(kStartPreview) : provisionText(kStartLiveRun));
-    m_start->setIcon(c.running ? QIcon() : glyphIcon(kGlyphPlay, theme::kOnPrimary, 18));
+    m_start->setIcon(c.running ? QIcon() : glyphIcon(kIconPlayArrow, theme::kOnPrimary, 18));
     m_start->setEnabled(!c.running);
     if (m_start->property("busy").toBool() != c.running) {
       m_start->setProperty("busy", c.running);
@@ -485,7 +473,7 @@ void RunStep::updateInPlace() {
     }
     m_startSpinner->setVisible(c.running);
     m_stop->setText(c.running && c.abortRequested ? provisionText(kStopping) : provisionText(kStop));
-    m_stop->setIcon(glyphIcon(kGlyphStop, theme::kOnSurface, 18));
+    m_stop->setIcon(glyphIcon(kIconStop, theme::kOnSurface, 18));
     m_stop->setEnabled(c.running && !c.abortRequested);
   }
   if (m_addEncoder) {
@@ -602,14 +590,14 @@ QCoro::Task<void> RunStep::startRun() {
       const QString text = QStringLiteral("Finished ports stay done. This run continues with the remaining ports") +
                            QStringLiteral(" (") + QString::number(job.registry.size()) +
                            QStringLiteral(" devices kept where finished).");
-      auto asking = askWizardQuestion(this, provisionText(run_step_text::kResumeTitle), text, provisionText(kCancel), provisionText(run_step_text::kContinue), true, kGlyphWarning);
+      auto asking = askWizardQuestion(this, provisionText(run_step_text::kResumeTitle), text, provisionText(kCancel), provisionText(run_step_text::kContinue), true, kIconWarning);
       const bool yes = co_await std::move(asking);
       if (!yes || !self || !c || !isVisible()) co_return;
     }
     const bool manual = c->job.portIsolationMode == PortIsolationMode::manualPhysical;
     auto asking = askWizardQuestion(this, manual ? provisionText(kManualStartTitle) : provisionText(kLiveStartTitle),
                                     manual ? provisionText(kManualStartText) : provisionText(kLiveStartText), provisionText(kCancel), provisionText(kStartLiveRun), true,
-                                    manual ? kGlyphCable : kGlyphWarning);
+                                    manual ? kIconCable : kIconWarning);
     const bool yes = co_await std::move(asking);
     if (!yes || !self || !c || !isVisible()) co_return;
   }

@@ -16,6 +16,7 @@
 #include "common/error_text.h"
 #include "feature/tools/av_bulk_provision/job/address_checks.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/labelled_field.h"
 #include "widgets/theme.h"
 
@@ -271,7 +272,7 @@ void CollapsibleSection::setExpanded(bool expanded) {
   if (expanded == m_expanded) return;
   m_expanded = expanded;
   m_body->setVisible(expanded);
-  m_chevron->setPixmap(glyph(expanded ? kGlyphExpandLess : kGlyphExpandMore, theme::kOnSurface, 22).pixmap(22, 22));
+  m_chevron->setPixmap(glyph(expanded ? kIconExpandLess : kIconExpandMore, theme::kOnSurface, 22).pixmap(22, 22));
 }
 
 }  // namespace brelo::avbp::step_ui

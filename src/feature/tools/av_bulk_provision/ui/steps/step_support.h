@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <QCoroTask>
 
+#include "widgets/icon_names.h"
+
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -40,27 +42,6 @@ inline const QColor kAmber900{0xFF, 0x6F, 0x00};
 inline const QColor kGrey200{0xEE, 0xEE, 0xEE};
 inline const QColor kGrey400{0xBD, 0xBD, 0xBD};
 inline const QColor kGrey700{0x61, 0x61, 0x61};
-
-// Material Icons code points.
-inline constexpr ushort kGlyphCable = 0xefe6;
-inline constexpr ushort kGlyphSettingsEthernet = 0xe8be;
-inline constexpr ushort kGlyphRouter = 0xe328;
-inline constexpr ushort kGlyphRadar = 0xf04e;
-inline constexpr ushort kGlyphLan = 0xeb2f;
-inline constexpr ushort kGlyphCheck = 0xe5ca;
-inline constexpr ushort kGlyphCheckBox = 0xe834;
-inline constexpr ushort kGlyphCheckBoxBlank = 0xe835;
-inline constexpr ushort kGlyphLockOutline = 0xe899;
-inline constexpr ushort kGlyphUpload = 0xf09b;
-inline constexpr ushort kGlyphDownload = 0xf090;
-inline constexpr ushort kGlyphRemove = 0xe15b;
-inline constexpr ushort kGlyphClearAll = 0xe0b8;
-inline constexpr ushort kGlyphLinearScale = 0xe260;
-inline constexpr ushort kGlyphSearch = 0xe8b6;
-inline constexpr ushort kGlyphExpandMore = 0xe5cf;
-inline constexpr ushort kGlyphExpandLess = 0xe5ce;
-inline constexpr ushort kGlyphWarning = 0xe002;
-inline constexpr ushort kGlyphInfo = 0xe88e;
 
 // A UTF-8 text constant as a QString.
 inline QString stepUiText(const char* text) { return QString::fromUtf8(text); }

@@ -18,6 +18,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/network_scanner/domain/ip_range.h"
 #include "widgets/clear_layout.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -114,7 +115,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   listColumn->setSpacing(4);
   m_filter = new QLineEdit(m_listBox);
   m_filter->setClearButtonEnabled(true);
-  m_filter->addAction(step_ui::glyph(step_ui::kGlyphSearch, theme::kOnSurface, 18), QLineEdit::LeadingPosition);
+  m_filter->addAction(step_ui::glyph(kIconSearch, theme::kOnSurface, 18), QLineEdit::LeadingPosition);
   m_filter->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 4px 8px; }"
                                          " QLineEdit:focus { border-color: %2; }")
                               .arg(step_ui::muted(0.4), theme::kPrimary.name()));
@@ -166,7 +167,7 @@ void SwitchIpSuggestionsPanel::update(Inputs inputs) {
 
   m_header->setText(n > 0 ? step_ui::stepUiText(kFromScannerPrefix) + QString::number(n) + step_ui::stepUiText(kReachableSuffix) : step_ui::stepUiText(kNetworkScan));
   m_rescan->setText(m_in.discovering ? step_ui::stepUiText(kScanning) : step_ui::stepUiText(kRescan));
-  m_rescan->setIcon(m_in.discovering ? QIcon() : step_ui::glyph(step_ui::kGlyphRadar, theme::kPrimary, 18));
+  m_rescan->setIcon(m_in.discovering ? QIcon() : step_ui::glyph(kIconRadar, theme::kPrimary, 18));
   m_rescan->setEnabled(!m_in.discovering && bool(m_in.onRescan));
   m_spinner->setVisible(m_in.discovering);
   m_fullScanner->setEnabled(!m_in.discovering && bool(m_in.onOpenScanner));
@@ -240,7 +241,7 @@ void SwitchIpSuggestionsPanel::rebuildChoices() {
     chip->setProperty("chip", true);
     chip->setCheckable(true);
     chip->setChecked(address == current);
-    chip->setIcon(step_ui::glyph(step_ui::kGlyphLan, address == current ? theme::kOnPrimary : theme::kOnSurface, 16));
+    chip->setIcon(step_ui::glyph(kIconLan, address == current ? theme::kOnPrimary : theme::kOnSurface, 16));
     chip->setFont(step_ui::monospace(theme::kBodySmall));
     chip->setAccessibleName(address);
     connect(chip, &QPushButton::clicked, this, [this, chip, address] {
@@ -266,7 +267,7 @@ QWidget* SwitchIpSuggestionsPanel::makeRow(const QString& address, bool current,
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(8, 6, 8, 6);
   h->setSpacing(10);
-  auto* icon = step_ui::glyphLabel(step_ui::kGlyphLan, theme::kOnSurface, 18, row);
+  auto* icon = step_ui::glyphLabel(kIconLan, theme::kOnSurface, 18, row);
   icon->setAttribute(Qt::WA_TransparentForMouseEvents);
   h->addWidget(icon);
   auto* text = new QLabel(address, row);
@@ -274,7 +275,7 @@ QWidget* SwitchIpSuggestionsPanel::makeRow(const QString& address, bool current,
   text->setAttribute(Qt::WA_TransparentForMouseEvents);
   h->addWidget(text, 1);
   if (current) {
-    auto* check = step_ui::glyphLabel(step_ui::kGlyphCheck, theme::kPrimary, 18, row);
+    auto* check = step_ui::glyphLabel(kIconCheck, theme::kPrimary, 18, row);
     check->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(check);
   }

@@ -18,6 +18,7 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme_looks.h"
 #include "widgets/divider_line.h"
 #include "widgets/dialog_button_row.h"
@@ -33,15 +34,6 @@ using namespace verify_commit_text;
 
 namespace verify_commit_detail {
 
-
-constexpr ushort kGlyphVerified = 0xe8e8;     // verified_user
-constexpr ushort kGlyphRadar = 0xe8e1;        // track_changes
-constexpr ushort kGlyphError = 0xe001;        // error_outline
-constexpr ushort kGlyphList = 0xe896;         // list
-constexpr ushort kGlyphCelebration = 0xe7f2;  // stars
-constexpr ushort kGlyphSave = 0xe161;         // save
-constexpr ushort kGlyphPlaylistAdd = 0xe03b;  // playlist_add
-constexpr ushort kGlyphHome = 0xe88a;         // home
 const QColor kGreen{0x43, 0xA0, 0x47};        // green 600
 
 QLabel* muted(const QString& text, QWidget* parent) {
@@ -127,7 +119,7 @@ void VerifyStep::rebuild() {
   if (c.job.verificationPassed) {
     QFrame* ok = tintedCard(kGreen, main);
     auto* inner = new QVBoxLayout(ok);
-    auto* line = iconTitle(kGlyphVerified, verificationGuideSuccess(c.job), kGreen, ok);
+    auto* line = iconTitle(kIconVerified, verificationGuideSuccess(c.job), kGreen, ok);
     inner->addLayout(line);
     m_guide = ok->findChildren<QLabel*>().last();
     column->addWidget(ok);
@@ -136,7 +128,7 @@ void VerifyStep::rebuild() {
     column->addWidget(m_guide);
   }
   m_verify = new QPushButton(c.running ? provisionText(kVerifying) : provisionText(kVerify), main);
-  m_verify->setIcon(glyphIcon(kGlyphVerified, theme::kOnPrimary, 18));
+  m_verify->setIcon(glyphIcon(kIconVerified, theme::kOnPrimary, 18));
   m_verify->setDefault(true);
   m_verify->setEnabled(!c.running && !c.job.registry.isEmpty());
   QPointer<AvBulkProvisionController> guarded(&c);
@@ -170,10 +162,10 @@ void VerifyStep::rebuild() {
   auto* items = new QVBoxLayout(list);
   items->setContentsMargins(0, 0, 0, 0);
   if (benchTools(c)) {
-    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphRadar)), provisionText(kBenchSubnet),
+    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kIconTrackChanges)), provisionText(kBenchSubnet),
                                                 c.poolSweepRunning ? provisionText(kScanInProgress) : provisionText(kOpenSweepMap),
                                                 [this] { openSubnet(); }, list));
-    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kGlyphError)), provisionText(kFailedDevices), provisionText(kFailedSubtitle),
+    items->addWidget(new AvWizardPanelEntryTile(QString(QChar(kIconErrorOutline)), provisionText(kFailedDevices), provisionText(kFailedSubtitle),
                                                 [this] { openFailed(); }, list));
   }
   items->addStretch();
@@ -188,7 +180,7 @@ void VerifyStep::rebuild() {
     auto* side = new QWidget(m_content);
     side->setObjectName(QStringLiteral("verifyRegistryPanel"));
     auto* sideColumn = new QVBoxLayout(side);
-    sideColumn->addLayout(iconTitle(kGlyphList, provisionText(kRegistry), theme::kPrimary, side));
+    sideColumn->addLayout(iconTitle(kIconList, provisionText(kRegistry), theme::kPrimary, side));
     sideColumn->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, side));
     QWidget* body = nullptr;
     if (!c.deviceJourneys().isEmpty()) {
@@ -281,7 +273,7 @@ void CommitStep::rebuild() {
   if (job.savedToBoot) {
     QFrame* done = tintedCard(kGreen, list);
     auto* inner = new QVBoxLayout(done);
-    inner->addLayout(iconTitle(kGlyphCelebration, provisionText(kJobComplete), kGreen, done));
+    inner->addLayout(iconTitle(kIconCelebration, provisionText(kJobComplete), kGreen, done));
     auto* text = new QLabel(job.dryRun ? provisionText(kPreviewFinished) : provisionText(kSavedToBoot), done);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -290,7 +282,7 @@ void CommitStep::rebuild() {
   } else {
     QFrame* save = outlinedCard(list);
     auto* inner = new QVBoxLayout(save);
-    inner->addLayout(iconTitle(kGlyphSave, provisionText(kSaveTitle), theme::kPrimary, save));
+    inner->addLayout(iconTitle(kIconSave, provisionText(kSaveTitle), theme::kPrimary, save));
     inner->addWidget(muted(provisionText(kSaveNote), save));
     const RegistryCounts n = RegistryCounts::of(c);
     auto addRow = [&](const QString& label, const QString& value) {
@@ -311,7 +303,7 @@ void CommitStep::rebuild() {
     column->addWidget(save);
     const bool enabled = job.verificationPassed && !job.savedToBoot;
     m_save = new QPushButton(job.dryRun ? provisionText(kCompletePreview) : provisionText(kSaveToBoot), list);
-    m_save->setIcon(glyphIcon(kGlyphSave, theme::kOnPrimary, 18));
+    m_save->setIcon(glyphIcon(kIconSave, theme::kOnPrimary, 18));
     m_save->setDefault(true);
     m_save->setEnabled(enabled);
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(saveToBoot(), QStringLiteral("commit: save")); });
@@ -325,11 +317,11 @@ void CommitStep::rebuild() {
   if (job.portIsolationMode == PortIsolationMode::switchAutomated && c.canExportToDeviceList()) {
     QFrame* add = outlinedCard(list);
     auto* inner = new QVBoxLayout(add);
-    inner->addLayout(iconTitle(kGlyphPlaylistAdd, provisionText(kAddTitle), theme::kPrimary, add));
+    inner->addLayout(iconTitle(kIconPlaylistAdd, provisionText(kAddTitle), theme::kPrimary, add));
     inner->addWidget(muted(c.exportsIp755MatrixToDeviceList() ? provisionText(kAddMatrix) : provisionText(kAddSwitch), add));
     m_add = new QPushButton(provisionText(kAddTitle), add);
     m_add->setProperty("outlined", true);
-    m_add->setIcon(glyphIcon(kGlyphHome, theme::kOnSurface, 18));
+    m_add->setIcon(glyphIcon(kIconHome, theme::kOnSurface, 18));
     m_add->setEnabled(job.verificationPassed);
     connect(m_add, &QPushButton::clicked, this,
             [this] { startDetached(addToDeviceList(), QStringLiteral("commit: add to device list")); });

@@ -17,6 +17,7 @@
 #include "common/async/precise_timer.h"
 #include "common/device_driver.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/leaf_view_style.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -149,7 +150,7 @@ void AvIpLink::paintEvent(QPaintEvent*) {
   const int underline = std::min(top + fm.ascent() + 2, height() - 1);
   p.drawLine(QPoint(textRect.left(), underline), QPoint(textRect.right(), underline));
   if (m_showIcon) {
-    const QIcon icon = leaf_style::glyphIcon(leaf_style::kGlyphOpenInNew, theme::withOpacity(theme::kPrimary, 0.85),
+    const QIcon icon = leaf_style::glyphIcon(kIconOpenInNew, theme::withOpacity(theme::kPrimary, 0.85),
                                              m_iconSize);
     icon.paint(&p, QRect(textRect.right() + 1 + kIconGap, (height() - m_iconSize) / 2, m_iconSize, m_iconSize));
   }
@@ -192,7 +193,7 @@ AvIpLinkButton::AvIpLinkButton(QString ip, QWidget* parent)
   }
   setAutoRaise(true);
   setCursor(Qt::PointingHandCursor);
-  setIcon(leaf_style::glyphIcon(leaf_style::kGlyphOpenInNew, theme::kPrimary, kIconSize));
+  setIcon(leaf_style::glyphIcon(kIconOpenInNew, theme::kPrimary, kIconSize));
   setIconSize(QSize(kIconSize, kIconSize));
   setMinimumSize(kMinSide, kMinSide);
   setToolTip(QString::fromUtf8(ip_link_text::kOpenTooltip) + m_ip);

@@ -12,6 +12,7 @@
 #include "feature/tools/av_bulk_provision/wizard/bench_error_classifier.h"
 #include "widgets/clear_layout.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/shell/page.h"
 #include "widgets/spinner.h"
@@ -32,19 +33,6 @@ constexpr int kDetailPoints = 11;
 constexpr int kErrorPoints = 10;
 constexpr int kChipPoints = 10;
 constexpr int kTrackIconSize = 10;
-
-constexpr ushort kGlyphPause = 0xe034;           // pause
-constexpr ushort kGlyphSensor = 0xe51e;          // sensors
-constexpr ushort kGlyphRefresh = 0xe5d5;         // refresh
-constexpr ushort kGlyphPlay = 0xe037;            // play_arrow
-constexpr ushort kGlyphStop = 0xe047;            // stop
-constexpr ushort kGlyphEmptyCircle = 0xe836;     // radio_button_unchecked
-constexpr ushort kGlyphRadar = 0xe8e1;           // track_changes
-constexpr ushort kGlyphPort = 0xe8be;            // settings_ethernet
-constexpr ushort kGlyphHourglass = 0xe88b;       // hourglass_empty
-constexpr ushort kGlyphTimeLapse = 0xe422;       // timelapse
-constexpr ushort kGlyphScreen = 0xe333;          // tv
-constexpr ushort kGlyphCloud = 0xe2bd;           // cloud
 
 // The container tints: the main colour faded, then at the card's share.
 QColor container(const QColor& main) { return theme::withOpacity(main, 0.3); }
@@ -68,17 +56,17 @@ QColor trackFill(BenchRoleTrackPhase phase) {
 ushort trackGlyph(BenchRoleTrackPhase phase) {
   switch (phase) {
     case BenchRoleTrackPhase::idle:
-      return kGlyphEmptyCircle;
+      return kIconRadioButtonUnchecked;
     case BenchRoleTrackPhase::listening:
-      return kGlyphRadar;
+      return kIconRadar;
     case BenchRoleTrackPhase::working:
-      return kGlyphPort;
+      return kIconSettingsEthernet;
     case BenchRoleTrackPhase::cooling:
-      return kGlyphHourglass;
+      return kIconHourglassEmpty;
     case BenchRoleTrackPhase::settling:
-      return kGlyphTimeLapse;
+      return kIconTimelapse;
   }
-  return kGlyphEmptyCircle;
+  return kIconRadioButtonUnchecked;
 }
 
 QString colourRule(const QColor& colour) { return QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)); }
@@ -279,7 +267,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   m_main->setDefault(true);
   m_stop = new QPushButton(buttons);
   m_stop->setObjectName(QStringLiteral("benchAutoStop"));
-  m_stop->setIcon(glyphIcon(kGlyphStop, theme::kPrimary, 18));
+  m_stop->setIcon(glyphIcon(kIconStop, theme::kPrimary, 18));
   card_support::styleOutlined(m_stop);
   flow->addWidget(m_main);
   flow->addWidget(m_stop);
@@ -359,7 +347,7 @@ void Va861BenchAutoCard::refresh() {
   const bool spinning = busy && !paused;
   m_spinner->setVisible(spinning);
   m_icon->setVisible(!spinning);
-  m_icon->setText(card_support::glyph(paused ? kGlyphPause : kGlyphSensor));
+  m_icon->setText(card_support::glyph(paused ? kIconPause : kIconSensors));
   m_icon->setStyleSheet(colourRule(paused ? theme::kError : theme::kPrimary));
 
   QString description;
@@ -401,7 +389,7 @@ void Va861BenchAutoCard::refresh() {
   m_removeFailed->setEnabled(!c.isRegistryMutationBlocked());
 
   m_main->setText(paused ? provisionText(kResume) : preview ? provisionText(kStartPreview) : provisionText(kStart));
-  m_main->setIcon(glyphIcon(paused ? kGlyphRefresh : kGlyphPlay, theme::kOnPrimary, 18));
+  m_main->setIcon(glyphIcon(paused ? kIconRefresh : kIconPlayArrow, theme::kOnPrimary, 18));
   m_main->setEnabled(!active && (!busy || paused));
   m_dismisses = paused && !active;
   m_stop->setText(m_dismisses ? provisionText(kDismiss) : provisionText(kStop));
@@ -454,7 +442,7 @@ void Va861BenchAutoCard::syncChannels(const AvBulkProvisionController& c) {
       auto* row = new QHBoxLayout(chip);
       row->setContentsMargins(8, 2, 8, 2);
       row->setSpacing(4);
-      row->addWidget(card_support::glyphLabel(k.isDecoderChannel() ? kGlyphScreen : kGlyphCloud, 14, theme::kOnSurface,
+      row->addWidget(card_support::glyphLabel(k.isDecoderChannel() ? kIconTv : kIconCloud, 14, theme::kOnSurface,
                                               chip));
       auto* id = new QLabel(k.channelId, chip);
       id->setFont(card_support::monospace(kChipPoints));

@@ -89,6 +89,7 @@ class Va861BenchAutoCard : public QWidget {
   CircularSpinner* spinner() const { return m_spinner; }
   IpLinkSlot* description() const { return m_description; }
   QWidget* tracks() const { return m_tracks; }
+  QList<QLabel*> trackIcons() const { return m_trackIcons; }
   QList<IpLinkSlot*> trackTexts() const { return m_trackTexts; }
   QWidget* channelPanel() const { return m_channelPanel; }
   QLabel* channelHint() const { return m_channelHint; }

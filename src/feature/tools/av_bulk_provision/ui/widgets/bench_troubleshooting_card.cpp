@@ -9,6 +9,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/leaf_view_style.h"
 #include "feature/tools/av_bulk_provision/wizard/bench_error_classifier.h"
 #include "feature/tools/av_bulk_provision/wizard/manual_provisioning_guide.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -42,7 +43,7 @@ BenchTroubleshootingCard::BenchTroubleshootingCard(const ProvisionJob& job, std:
   auto* headerRow = new QHBoxLayout(m_header);
   headerRow->setContentsMargins(4, 4, 4, 4);
   headerRow->setSpacing(theme::kSpacingSmall);
-  headerRow->addWidget(leaf_style::glyphLabel(leaf_style::kGlyphBuild, theme::kPrimary, kHeaderIcon, m_header));
+  headerRow->addWidget(leaf_style::glyphLabel(kIconBuild, theme::kPrimary, kHeaderIcon, m_header));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   auto* title = new QLabel(QString::fromUtf8(troubleshooting_text::kTitle), m_header);
@@ -55,7 +56,7 @@ BenchTroubleshootingCard::BenchTroubleshootingCard(const ProvisionJob& job, std:
   m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(leaf_style::muted().name(QColor::HexArgb)));
   titles->addWidget(m_subtitle);
   headerRow->addLayout(titles, 1);
-  auto* arrow = leaf_style::glyphLabel(leaf_style::kGlyphExpandLess, leaf_style::muted(), kHeaderIcon, m_header);
+  auto* arrow = leaf_style::glyphLabel(kIconExpandLess, leaf_style::muted(), kHeaderIcon, m_header);
   headerRow->addWidget(arrow);
   for (QLabel* l : {title, m_subtitle}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   column->addWidget(m_header);
@@ -77,7 +78,7 @@ BenchTroubleshootingCard::BenchTroubleshootingCard(const ProvisionJob& job, std:
 
   connect(m_header, &QToolButton::toggled, this, [this, arrow](bool on) {
     m_content->setVisible(on);
-    arrow->setPixmap(leaf_style::glyphIcon(on ? leaf_style::kGlyphExpandLess : leaf_style::kGlyphExpandMore,
+    arrow->setPixmap(leaf_style::glyphIcon(on ? kIconExpandLess : kIconExpandMore,
                                            leaf_style::muted(), kHeaderIcon)
                          .pixmap(kHeaderIcon, kHeaderIcon));
   });

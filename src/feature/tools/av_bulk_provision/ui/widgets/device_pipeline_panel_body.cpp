@@ -18,6 +18,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -87,19 +88,19 @@ QColor ProvisioningStageTheme::color(DeviceJourneyStage stage) {
 ushort ProvisioningStageTheme::glyph(DeviceJourneyStage stage) {
   switch (stage) {
     case DeviceJourneyStage::planned:
-      return ps::kGlyphSchedule;
+      return kIconSchedule;
     case DeviceJourneyStage::provisioning:
-      return ps::kGlyphSync;
+      return kIconSync;
     case DeviceJourneyStage::provisioned:
-      return ps::kGlyphCheck;
+      return kIconCheck;
     case DeviceJourneyStage::verified:
-      return ps::kGlyphVerified;
+      return kIconVerified;
     case DeviceJourneyStage::saved:
-      return ps::kGlyphSave;
+      return kIconSave;
     case DeviceJourneyStage::failed:
-      return ps::kGlyphErrorOutline;
+      return kIconErrorOutline;
   }
-  return ps::kGlyphSchedule;
+  return kIconSchedule;
 }
 
 PipelineSnapshot PipelineSnapshot::of(AvBulkProvisionController& controller) {
@@ -276,7 +277,7 @@ PipelineStageRail::PipelineStageRail(const DeviceJourneyStageCounts& counts, boo
     auto* chip = new PipelineStageChip(stages[i], countOf(stages[i]), compact, content);
     m_chips[stages[i]] = chip;
     row->addWidget(chip);
-    if (i + 1 < stages.size()) row->addWidget(ps::glyphLabel(ps::kGlyphArrowForward, ps::kOutline, 12, content));
+    if (i + 1 < stages.size()) row->addWidget(ps::glyphLabel(kIconArrowForward, ps::kOutline, 12, content));
   }
   m_failedGap = new QWidget(content);
   m_failedGap->setFixedWidth(compact ? 6 : 10);
@@ -355,7 +356,7 @@ void MiniStageTrack::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   if (m_stage == DeviceJourneyStage::failed) {
     p.drawPixmap(QRect((width() - 16) / 2, (height() - 16) / 2, 16, 16),
-                 ps::glyphIcon(ps::kGlyphErrorOutline, theme::kError, 16).pixmap(16, 16));
+                 ps::glyphIcon(kIconErrorOutline, theme::kError, 16).pixmap(16, 16));
     return;
   }
   const QList<QColor> colours = dotColours();

@@ -13,6 +13,7 @@
 
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -54,7 +55,7 @@ DeviceStatusDrawerHandle::DeviceStatusDrawerHandle(DeviceStatusDrawerController*
   column->addWidget(grab, 0, Qt::AlignHCenter);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(ps::glyphLabel(ps::kGlyphRoute, theme::kPrimary, 18, this));
+  row->addWidget(ps::glyphLabel(kIconRoute, theme::kPrimary, 18, this));
   auto* summary = new ps::ElidedText(QString(), 1, this);
   QFont f = theme::font(theme::kLabelMedium);
   f.setWeight(QFont::DemiBold);
@@ -72,7 +73,7 @@ DeviceStatusDrawerHandle::DeviceStatusDrawerHandle(DeviceStatusDrawerController*
 
 void DeviceStatusDrawerHandle::setState(const QString& summary, bool expanded) {
   static_cast<ps::ElidedText*>(m_summary)->setText(summary);
-  m_button->setIcon(ps::glyphIcon(expanded ? ps::kGlyphExpandMore : ps::kGlyphExpandLess, theme::kOnSurface, 20));
+  m_button->setIcon(ps::glyphIcon(expanded ? kIconExpandMore : kIconExpandLess, theme::kOnSurface, 20));
   const QString tip = QString::fromUtf8(expanded ? drawer_text::kCollapse : drawer_text::kExpand);
   m_button->setToolTip(tip);
   m_button->setAccessibleName(tip);

@@ -16,6 +16,7 @@
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 #include "widgets/turn_refresh.h"
@@ -350,11 +351,11 @@ QStringList PortRecordStrip::snapshotLines() const {
 void PortRecordStrip::sync() {
   using namespace gate_support_detail;
   const bool live = m_reachable == true;
-  m_icon->setText(card_support::glyph(live ? card_support::kGlyphCheckCircle : card_support::kGlyphHistory));
+  m_icon->setText(card_support::glyph(live ? kIconCheckCircle : kIconHistory));
   m_icon->setStyleSheet(
       QStringLiteral("color: %1;").arg((live ? theme::kPrimary : card_support::muted()).name(QColor::HexArgb)));
   m_summary->setText(collapsedSummary(m_entry ? &*m_entry : nullptr, m_reachable));
-  m_header->setText(card_support::glyph(m_expanded ? card_support::kGlyphExpandLess : card_support::kGlyphExpandMore));
+  m_header->setText(card_support::glyph(m_expanded ? kIconExpandLess : kIconExpandMore));
   m_body->setVisible(m_expanded);
   m_empty->setVisible(!m_entry);
   const QStringList lines = snapshotLines();

@@ -18,6 +18,7 @@
 #include "feature/tools/av_bulk_provision/job/av_models.h"
 #include "feature/tools/av_bulk_provision/job/provision_records.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
+#include "widgets/icon_names.h"
 
 class QPushButton;
 class QToolButton;
@@ -97,12 +98,6 @@ void styleOutlined(QPushButton* button);
 void styleTonal(QPushButton* button);
 // "background / border / radius" as a style sheet rule for `objectName`.
 QString tintRule(const QString& objectName, const QColor& fill, const QColor& border, int radius);
-
-// Material Icons code points the cards draw.
-inline constexpr ushort kGlyphHistory = 0xe889;
-inline constexpr ushort kGlyphCheckCircle = 0xe86c;
-inline constexpr ushort kGlyphExpandMore = 0xe5cf;
-inline constexpr ushort kGlyphExpandLess = 0xe5ce;
 
 }  // namespace card_support
 

@@ -24,6 +24,7 @@
 #include "widgets/clear_layout.h"
 #include "widgets/discovery_bind_nic_selector.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -57,7 +58,6 @@ const QString kRegistryConflicts = QString::fromUtf8(
 constexpr char kVi794UnsetAddress[] = "192.168.0.200";
 const QString kSeparator = QString::fromUtf8(" · ");
 
-constexpr ushort kGlyphRadar = 0xf04e;
 constexpr int kIconSize = 20;
 
 QPixmap radarGlyph(const QColor& colour) {
@@ -72,7 +72,7 @@ QPixmap radarGlyph(const QColor& colour) {
     f.setPixelSize(kIconSize);
     p.setFont(f);
     p.setPen(colour);
-    p.drawText(QRect(0, 0, kIconSize, kIconSize), Qt::AlignCenter, QString(QChar(kGlyphRadar)));
+    p.drawText(QRect(0, 0, kIconSize, kIconSize), Qt::AlignCenter, QString(QChar(kIconRadar)));
   }
   return pm;
 }

@@ -9,6 +9,7 @@
 #include "feature/tools/av_bulk_provision/job/features.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
 
@@ -139,7 +140,7 @@ JobSummaryCard::JobSummaryCard(const ProvisionJob& job, QWidget* parent,
   column->setSpacing(10);
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  header->addWidget(ps::glyphLabel(ps::kGlyphSummarize, theme::kPrimary, 20, this));
+  header->addWidget(ps::glyphLabel(kIconSummarize, theme::kPrimary, 20, this));
   m_title =
       ps::textLabel(QString::fromUtf8(st::kCardTitle), theme::kTitleSmall, theme::kOnPrimaryContainer, this, true);
   header->addWidget(m_title);
@@ -156,8 +157,8 @@ JobSummaryCard::JobSummaryCard(const ProvisionJob& job, QWidget* parent,
   auto* chipBox = new QWidget(this);
   auto* flow = new ChipFlowLayout(chipBox);
   flow->setSpacings(8, 8);
-  if (job.switchModel) m_chips.append(new JobSummaryChip(ps::kGlyphLan, job.switchLabel(), {}, chipBox));
-  m_chips.append(new JobSummaryChip(ps::kGlyphHdmiInput, job.endpointFamilyLabel(), {}, chipBox));
+  if (job.switchModel) m_chips.append(new JobSummaryChip(kIconLan, job.switchLabel(), {}, chipBox));
+  m_chips.append(new JobSummaryChip(kIconSettingsInputHdmi, job.endpointFamilyLabel(), {}, chipBox));
   const QString ip = job.switchIp.trimmed();
   if (!ip.isEmpty()) {
     std::function<void(QWidget*)> tap;
@@ -165,7 +166,7 @@ JobSummaryCard::JobSummaryCard(const ProvisionJob& job, QWidget* parent,
       auto open = openAddress ? std::move(openAddress) : [](QWidget* c, QString a) { pipeline_address::open(c, a); };
       tap = [open, ip](QWidget* context) { open(context, ip); };
     }
-    m_chips.append(new JobSummaryChip(ps::kGlyphRouter, ip, std::move(tap), chipBox));
+    m_chips.append(new JobSummaryChip(kIconRouter, ip, std::move(tap), chipBox));
   }
   for (JobSummaryChip* chip : m_chips) flow->addWidget(chip);
   column->addWidget(chipBox);

@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QString>
 
+#include "widgets/icon_names.h"
+
 class QLabel;
 class QWidget;
 
@@ -15,16 +17,6 @@ class PageContext;
 }
 
 namespace brelo::avbp::leaf_style {
-
-// Material Icons code points.
-inline constexpr ushort kGlyphOpenInNew = 0xe89e;
-inline constexpr ushort kGlyphRefresh = 0xe5d5;
-inline constexpr ushort kGlyphChecklist = 0xe6b1;
-inline constexpr ushort kGlyphPowerInput = 0xe336;
-inline constexpr ushort kGlyphCable = 0xefe6;
-inline constexpr ushort kGlyphBuild = 0xe869;
-inline constexpr ushort kGlyphExpandMore = 0xe5cf;
-inline constexpr ushort kGlyphExpandLess = 0xe5ce;
 
 // The icon font's family, or empty when the font is missing.
 QString glyphFamily();

@@ -9,6 +9,7 @@
 
 #include "feature/tools/av_bulk_provision/ui/widgets/leaf_view_style.h"
 #include "feature/tools/av_bulk_provision/wizard/app_resume_notifier.h"
+#include "widgets/icon_names.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 
@@ -64,7 +65,7 @@ ManualProvisioningGuideCard::ManualProvisioningGuideCard(Params params, ManualGu
   m_refresh = new QToolButton(this);
   m_refresh->setText(QString::fromUtf8(manual_guide_text::kRefreshIp));
   m_refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_refresh->setIcon(leaf_style::glyphIcon(leaf_style::kGlyphRefresh, theme::kPrimary, kButtonIcon));
+  m_refresh->setIcon(leaf_style::glyphIcon(kIconRefresh, theme::kPrimary, kButtonIcon));
   m_refresh->setAutoRaise(true);
   m_refresh->setCursor(Qt::PointingHandCursor);
   m_refresh->setFont(theme::font(theme::kLabelMedium));
@@ -82,7 +83,7 @@ ManualProvisioningGuideCard::ManualProvisioningGuideCard(Params params, ManualGu
 
   m_confirm = new QPushButton(this);
   m_confirm->setObjectName(QStringLiteral("guideConfirm"));
-  m_confirm->setIcon(leaf_style::glyphIcon(leaf_style::kGlyphCable, theme::kOnPrimary, kButtonIcon));
+  m_confirm->setIcon(leaf_style::glyphIcon(kIconCable, theme::kOnPrimary, kButtonIcon));
   m_confirm->setIconSize(QSize(kButtonIcon, kButtonIcon));
   m_confirm->setCursor(Qt::PointingHandCursor);
   m_confirm->setStyleSheet(
@@ -124,7 +125,7 @@ void ManualProvisioningGuideCard::rebuild() {
   const ManualGuideInputs in = inputs();
   const ProvisionJob& job = m_params.job;
   const bool before = in.variant == ManualGuideVariant::beforeRun;
-  m_icon->setPixmap(leaf_style::glyphIcon(before ? leaf_style::kGlyphChecklist : leaf_style::kGlyphPowerInput,
+  m_icon->setPixmap(leaf_style::glyphIcon(before ? kIconChecklist : kIconPowerInput,
                                           theme::kPrimary, kTitleIcon)
                         .pixmap(kTitleIcon, kTitleIcon));
   m_title->setText(ManualProvisioningGuide::title(job, in));
@@ -133,7 +134,7 @@ void ManualProvisioningGuideCard::rebuild() {
   const bool loading = m_loader->loadingLocalIp();
   m_refresh->setVisible(refresh);
   m_refresh->setEnabled(!loading);
-  m_refresh->setIcon(loading ? QIcon() : leaf_style::glyphIcon(leaf_style::kGlyphRefresh, theme::kPrimary, kButtonIcon));
+  m_refresh->setIcon(loading ? QIcon() : leaf_style::glyphIcon(kIconRefresh, theme::kPrimary, kButtonIcon));
   m_spinner->setVisible(refresh && loading);
 
   const QStringList texts =

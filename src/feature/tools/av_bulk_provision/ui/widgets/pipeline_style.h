@@ -52,26 +52,6 @@ inline const QColor kOrange900{0xE6, 0x51, 0x00};
 inline const QColor kAmber100{0xFF, 0xEC, 0xB3};
 inline const QColor kAmber900{0xFF, 0x6F, 0x00};
 
-// Material Icons code points.
-// The journey stages' glyphs, by their Material names.
-inline constexpr ushort kGlyphSchedule = kIconSchedule;
-inline constexpr ushort kGlyphSync = kIconSync;
-inline constexpr ushort kGlyphCheck = kIconCheck;
-inline constexpr ushort kGlyphVerified = kIconVerified;
-inline constexpr ushort kGlyphSave = kIconSave;
-inline constexpr ushort kGlyphErrorOutline = kIconErrorOutline;
-inline constexpr ushort kGlyphHourglass = 0xe88b;
-inline constexpr ushort kGlyphRoute = 0xeacd;
-inline constexpr ushort kGlyphExpandLess = 0xe5ce;
-inline constexpr ushort kGlyphExpandMore = 0xe5cf;
-inline constexpr ushort kGlyphArrowForward = 0xe5c8;
-inline constexpr ushort kGlyphOpenInNew = 0xe89e;
-inline constexpr ushort kGlyphSummarize = 0xf071;
-inline constexpr ushort kGlyphLan = 0xeb2f;
-// The HDMI-input chip takes the HDMI glyph (settings_input_hdmi), as the tools hub does.
-inline constexpr ushort kGlyphHdmiInput = kIconSettingsInputHdmi;
-inline constexpr ushort kGlyphRouter = 0xe328;
-
 // Type of the views (points), beside the theme's scale.
 inline constexpr int kMonoSmall = 10;
 inline constexpr int kMonoNetwork = 11;

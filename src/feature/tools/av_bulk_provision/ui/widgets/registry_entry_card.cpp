@@ -7,6 +7,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/registry_entry_detail.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -17,18 +18,18 @@ namespace ct = registry_card_text;
 RegistryStatusLook registryStatusLook(ProvisioningStatus status) {
   switch (status) {
     case ProvisioningStatus::provisioned:
-      return {ps::kGlyphCheck, ps::kBlue600};
+      return {kIconCheck, ps::kBlue600};
     case ProvisioningStatus::verified:
-      return {ps::kGlyphVerified, ps::kGreen700};
+      return {kIconVerified, ps::kGreen700};
     case ProvisioningStatus::failed:
     case ProvisioningStatus::reset:
-      return {ps::kGlyphErrorOutline, theme::kError};
+      return {kIconErrorOutline, theme::kError};
     case ProvisioningStatus::pending:
     case ProvisioningStatus::provisioning:
     case ProvisioningStatus::skipped:
-      return {ps::kGlyphHourglass, ps::kOutline};
+      return {kIconHourglassEmpty, ps::kOutline};
   }
-  return {ps::kGlyphHourglass, ps::kOutline};
+  return {kIconHourglassEmpty, ps::kOutline};
 }
 
 QString registryEntryCardTitle(const DeviceRegistryEntry& e, bool benchNumbering) {

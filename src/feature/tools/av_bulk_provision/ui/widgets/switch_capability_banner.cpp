@@ -5,6 +5,7 @@
 
 #include "feature/tools/av_bulk_provision/job/capabilities.h"
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -45,13 +46,13 @@ QString SwitchCapabilityBanner::textFor(SwitchModel model) {
 SwitchCapabilityBanner::SwitchCapabilityBanner(SwitchModel model, EndpointProductLine line, QWidget* parent)
     : QFrame(parent), m_style(styleFor(model, line)) {
   QColor colour = theme::kSecondary;
-  ushort icon = step_ui::kGlyphInfo;
+  ushort icon = kIconInfo;
   if (m_style == Style::error) {
     colour = theme::kError;
-    icon = step_ui::kGlyphWarning;
+    icon = kIconWarning;
   } else if (m_style == Style::warning) {
     colour = theme::kWarning;
-    icon = step_ui::kGlyphWarning;
+    icon = kIconWarning;
   }
   // Error and warning tint the surface with their colour; info stands on the
   // secondary container, its icon and text in the colour drawn on it.

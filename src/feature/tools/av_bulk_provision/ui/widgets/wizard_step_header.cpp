@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -92,7 +93,7 @@ void WizardStepMarker::paintEvent(QPaintEvent*) {
     p.drawEllipse(box);
     if (m_state == State::done) {
       p.drawPixmap(QRect((width() - 14) / 2, (height() - 14) / 2, 14, 14),
-                   ps::glyphIcon(ps::kGlyphCheck, ink, 14).pixmap(14, 14));
+                   ps::glyphIcon(kIconCheck, ink, 14).pixmap(14, 14));
     } else {
       p.setPen(ink);
       p.setFont(font());
@@ -119,7 +120,7 @@ void WizardStepMarker::paintEvent(QPaintEvent*) {
   int x = 12;
   if (m_state == State::done) {
     p.drawPixmap(QRect(x, (height() - 16) / 2, 16, 16),
-                 ps::glyphIcon(ps::kGlyphCheck, theme::kPrimary, 16).pixmap(16, 16));
+                 ps::glyphIcon(kIconCheck, theme::kPrimary, 16).pixmap(16, 16));
     x += 20;
   }
   p.setPen(ink);

@@ -14,6 +14,7 @@
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
 #include "support/test_support.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -220,12 +221,11 @@ TEST_F(PaletteDropTest, TheListAndItsPresetsSection) {
             (QStringList{"Button", "Text", "Dropdown", "Dropdown Button", "Slider", "Cyclic toggle", "Toggle group",
                          "Image", "Stream preview", "Popup Menu", "Page Jump Button", "Device Panel Button",
                          "Page Jump Dropdown", "Row", "Grid"}));
-  // Each entry's icon is the icon font's glyph of that name (radio_button_checked,
-  // text_fields, arrow_drop_down twice, tune, smart_button, view_day, image,
-  // videocam, menu, open_in_new, devices, swap_horiz, view_list, grid_on); the
-  // kit entry shows a box (inventory_2).
-  EXPECT_EQ(glyphs.mid(0, 16), (QList<ushort>{0xe837, 0xe262, 0xe5c5, 0xe5c5, 0xe429, 0xf1c1, 0xe8ed, 0xe3f4, 0xe04b,
-                                              0xe5d2, 0xe89e, 0xe1b1, 0xe8d4, 0xe8ef, 0xe3ec, 0xe1a1}));
+  // Each entry's icon is the icon font's glyph of that name; the kit entry shows a box.
+  EXPECT_EQ(glyphs.mid(0, 16),
+            (QList<ushort>{kIconRadioButtonChecked, kIconTextFields, kIconArrowDropDown, kIconArrowDropDown, kIconTune,
+                           kIconSmartButton, kIconViewDay, kIconImage, kIconVideocam, kIconMenu, kIconOpenInNew,
+                           kIconDevices, kIconSwapHoriz, kIconViewList, kIconGridOn, kIconInventory2}));
   // The list leaves the side panel's colour showing: its page fills nothing.
   EXPECT_FALSE(palette->widget()->autoFillBackground());
   EXPECT_FALSE(palette->viewport()->autoFillBackground());

@@ -5,6 +5,7 @@
 #include "feature/devices/kx7/models/component_json.h"
 #include "feature/devices/kx7/models/component_keys.h"
 #include "feature/devices/kx7/models/components/button_component.h"
+#include "widgets/icon_names.h"
 
 using namespace brelo;
 using namespace brelo::component_json;
@@ -149,6 +150,11 @@ TEST(ComponentVocabulary, EnumsFallBackOnCase) {
 
 TEST(ComponentVocabulary, Icons) {
   EXPECT_EQ(layoutIconConstants().size(), 6u);
+  // The six in their order, each the icon font's glyph of that Material name.
+  std::vector<int> codePoints;
+  for (LayoutIcon icon : layoutIconConstants()) codePoints.push_back(static_cast<int>(icon));
+  EXPECT_EQ(codePoints, (std::vector<int>{kIconRadioButtonChecked, kIconTextFields, kIconArrowDropDown, kIconToggleOn,
+                                          kIconImage, kIconVideocam}));
   EXPECT_EQ(iconFromCodePoint(std::nullopt), std::nullopt);
   EXPECT_EQ(iconFromCodePoint(static_cast<qint64>(LayoutIcon::videocam)), LayoutIcon::videocam);
   EXPECT_EQ(iconFromCodePoint(12345), LayoutIcon::radioButtonChecked);

@@ -18,6 +18,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -118,7 +119,7 @@ ActionItemsView::ActionItemsView(PropertyPanelState& state, QList<LayoutActionIt
   m_cardsColumn = new QVBoxLayout;
   m_cardsColumn->setSpacing(6);
   v->addLayout(m_cardsColumn);
-  m_add = new QPushButton(glyphIcon(0xe145 /* add */, theme::colorScheme().primary, 18), m_editor->options().addButtonLabel,
+  m_add = new QPushButton(glyphIcon(kIconAdd, theme::colorScheme().primary, 18), m_editor->options().addButtonLabel,
                           this);
   m_add->setObjectName(m_editor->options().addButtonLabel);
   m_add->setAccessibleName(m_editor->options().addButtonLabel);
@@ -222,7 +223,7 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   auto* title = new QLabel(text(action_items_text::kMenuItemPrefix) + QString::number(i + 1), frame);
   title->setFont(theme::font(theme::kLabelLarge, true));
   auto* remove = new QToolButton(frame);
-  remove->setIcon(glyphIcon(0xe872 /* delete */, theme::kOnSurfaceVariant, 18));
+  remove->setIcon(glyphIcon(kIconDelete, theme::kOnSurfaceVariant, 18));
   remove->setToolTip(text(action_items_text::kRemove));
   remove->setAccessibleName(text(action_items_text::kRemove));
   remove->setObjectName(QStringLiteral("actionItemRemove"));

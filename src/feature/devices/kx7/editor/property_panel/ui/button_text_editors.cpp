@@ -4,6 +4,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 #include "feature/devices/kx7/models/layout_variable.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -104,7 +105,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   });
   auto* activeRow = new QHBoxLayout;
   auto* pickActive = new QToolButton(card);
-  pickActive->setIcon(glyphIcon(0xe3b8 /* colorize */, theme::kOnSurface, 20));
+  pickActive->setIcon(glyphIcon(kIconColorize, theme::kOnSurface, 20));
   pickActive->setToolTip(text(property_panel_text::kPickActiveColor));
   pickActive->setFocusPolicy(Qt::NoFocus);
   auto* activeSwatch = new QLabel(card);

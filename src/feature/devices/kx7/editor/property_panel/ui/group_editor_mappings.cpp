@@ -14,6 +14,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 #include "feature/devices/kx7/models/layout_variable.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -133,7 +134,7 @@ QWidget* buildLabelIndexMappingsSection(const GroupCardContext& context) {
   for (qsizetype i = 0; i < group->labelIndexMappings->size(); ++i)
     if (QWidget* c = mappingCard({context.state, section, context.showMessage}, List::label, i)) v->addWidget(c);
   auto* add = outlinedButton(text(group_editor_text::kAddLabelIndexMapping), section);
-  add->setIcon(glyphIcon(0xe145 /* add */, theme::colorScheme().primary, 18));
+  add->setIcon(glyphIcon(kIconAdd, theme::colorScheme().primary, 18));
   add->setObjectName(text(group_editor_text::kAddLabelIndexMapping));
   QPointer<GroupIndexMappings> e(&context.state->groupIndexMappings());
   QObject::connect(add, &QPushButton::clicked, section, [e, group] {

@@ -29,6 +29,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
 
@@ -236,7 +237,7 @@ QWidget* labelledCell(const QString& label, QWidget* field, QWidget* parent) {
 QToolButton* deleteIconButton(const QString& tooltip, const QColor& colour, QWidget* parent) {
   constexpr int kBinSize = 20;
   auto* b = new QToolButton(parent);
-  b->setIcon(glyphIcon(kBinIconGlyph, colour, kBinSize));
+  b->setIcon(glyphIcon(kIconDelete, colour, kBinSize));
   b->setIconSize(QSize(kBinSize, kBinSize));
   b->setToolTip(tooltip);
   b->setAccessibleName(tooltip);
@@ -436,9 +437,8 @@ QPushButton* compactOutlinedButton(const QString& text, QWidget* parent) {
 }
 
 QPushButton* addIconButton(const QString& text, QWidget* parent) {
-  constexpr ushort kAddGlyph = 0xe145;
   constexpr int kAddIconSize = 18;
-  auto* b = new QPushButton(glyphIcon(kAddGlyph, theme::kOnPrimary, kAddIconSize), text, parent);
+  auto* b = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, kAddIconSize), text, parent);
   b->setIconSize(QSize(kAddIconSize, kAddIconSize));
   return b;
 }

@@ -5,13 +5,13 @@
 #include <QPushButton>
 
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 
 namespace brelo::kx7 {
 
 namespace {
-constexpr ushort kPlaceholderCopyGlyph = 0xe14d;  // content_copy
 }  // namespace
 
 using namespace panel_ui;
@@ -55,7 +55,7 @@ QWidget* buildPlaceholderRecoveryCard(const EditorContext& ctx) {
     if (s && value) s->materializePlaceholder(*value);
   });
   auto* copy = outlinedButton(text(property_panel_text::kCopyPreservedJson), card);
-  copy->setIcon(glyphIcon(kPlaceholderCopyGlyph, theme::colorScheme().primary, 18));
+  copy->setIcon(glyphIcon(kIconContentCopy, theme::colorScheme().primary, 18));
   copy->setObjectName(text(property_panel_text::kCopyPreservedJson));
   copy->setFocusPolicy(Qt::NoFocus);
   v->addWidget(copy);

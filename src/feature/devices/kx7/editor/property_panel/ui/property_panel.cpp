@@ -35,6 +35,7 @@
 #include "feature/devices/kx7/models/components/rtsp_component.h"
 #include "feature/devices/kx7/models/components/toggle_components.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -76,7 +77,7 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
                              .arg(theme::withOpacity(theme::colorScheme().primary, 0.3).name(QColor::HexArgb),
                                   theme::colorScheme().onSurface.name()));
   m_delete = new QToolButton(this);
-  m_delete->setIcon(glyphIcon(0xe872 /* delete */, theme::kOnSurfaceVariant, 18));
+  m_delete->setIcon(glyphIcon(kIconDelete, theme::kOnSurfaceVariant, 18));
   m_delete->setAutoRaise(true);
   m_delete->setFocusPolicy(Qt::NoFocus);
   m_header->addWidget(m_title);
@@ -568,7 +569,7 @@ void PropertyPanel::addInGroupView(QVBoxLayout* column, QWidget* parent) {
   auto* row = new QHBoxLayout(banner);
   row->setContentsMargins(theme::kSpacingSmall, 4, 4, 4);
   auto* icon = new QLabel(banner);
-  icon->setPixmap(glyphIcon(0xe88f /* info_outline */, theme::kPrimary, 16).pixmap(16, 16));
+  icon->setPixmap(glyphIcon(kIconInfoOutline, theme::kPrimary, 16).pixmap(16, 16));
   QLabel* text = panel_ui::clampedText(note, banner, 2);
   text->setObjectName(QStringLiteral("inGroupNote"));
   text->setFont(theme::font(theme::kLabelSmall));

@@ -12,6 +12,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 #include "services/stream/stream_mpv_options.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -21,7 +22,6 @@ using namespace type_editor_parts;
 
 namespace {
 
-constexpr ushort kPlaylistAddGlyph = 0xe03b;  // the icon font's list-add
 constexpr int kBuildIcon = 18;
 constexpr int kCaptionSlack = 4;
 
@@ -201,7 +201,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
                                 p.tapTrigger = Patch<QString>::set(value.value_or(QStringLiteral("fullArea")));
                                 update(p);
                               });
-  auto* build = new IconTextButton(kPlaylistAddGlyph, text(property_panel_text::kBuildSourceMenu), card);
+  auto* build = new IconTextButton(kIconPlaylistAdd, text(property_panel_text::kBuildSourceMenu), card);
   build->setObjectName(text(property_panel_text::kBuildSourceMenu));
   build->setFocusPolicy(Qt::NoFocus);
   build->setProperty("tonal", true);

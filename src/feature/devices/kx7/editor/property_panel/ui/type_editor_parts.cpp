@@ -151,9 +151,8 @@ QPlainTextEdit* wrappingTextArea(QVBoxLayout* into, QWidget* parent, const QStri
 }
 
 void showLockIcon(QLabel* icon, bool locked) {
-  constexpr ushort kLockGlyph = 0xe897, kLockOpenGlyph = 0xe898;
   constexpr int kLockIcon = 24;
-  icon->setPixmap(glyphIcon(locked ? kLockGlyph : kLockOpenGlyph, locked ? kAmber : theme::kOnSurface, kLockIcon)
+  icon->setPixmap(glyphIcon(locked ? kIconLock : kIconLockOpen, locked ? kAmber : theme::kOnSurface, kLockIcon)
                       .pixmap(kLockIcon, kLockIcon));
   icon->setFixedSize(kLockIcon, kLockIcon);
   icon->setProperty("locked", locked);
