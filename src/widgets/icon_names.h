@@ -42,6 +42,7 @@ inline constexpr ushort kIconRotate90DegreesCw = 0xeaab;    // rotate_90_degrees
 inline constexpr ushort kIconSelectAll = 0xe162;            // select_all
 inline constexpr ushort kIconSave = 0xe161;                 // save
 inline constexpr ushort kIconSend = 0xe163;                 // send
+inline constexpr ushort kIconStop = 0xe047;                 // stop (a filled square)
 inline constexpr ushort kIconStar = 0xe838;                 // star
 inline constexpr ushort kIconStarBorder = 0xe83a;           // star_border
 inline constexpr ushort kIconZoomIn = 0xe8ff;               // zoom_in
