@@ -29,6 +29,7 @@ inline constexpr ushort kIconEdit = 0xe3c9;                 // edit
 inline constexpr ushort kIconEditNote = 0xe745;             // edit_note
 inline constexpr ushort kIconModeEditOutline = 0xf035;      // mode_edit_outline (an outlined pencil)
 inline constexpr ushort kIconOpenInNew = 0xe89e;            // open_in_new
+inline constexpr ushort kIconFilterAlt = 0xef4f;            // filter_alt (a funnel)
 inline constexpr ushort kIconFilterList = 0xe152;           // filter_list
 inline constexpr ushort kIconFileUpload = 0xe2c6;           // file_upload
 inline constexpr ushort kIconKeyboardReturn = 0xe31b;       // keyboard_return
