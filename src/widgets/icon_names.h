@@ -91,6 +91,7 @@ inline constexpr ushort kIconTune = 0xe429;          // tune
 inline constexpr ushort kIconTerminal = 0xeb8e;      // terminal
 
 // Devices, ports and signals.
+inline constexpr ushort kIconCastConnected = 0xe308;     // cast_connected
 inline constexpr ushort kIconDashboard = 0xe871;          // dashboard
 inline constexpr ushort kIconDataObject = 0xead3;         // data_object
 inline constexpr ushort kIconDesktopWindows = 0xe30c;     // desktop_windows
