@@ -4,15 +4,23 @@
 #include <optional>
 
 #include <QAction>
+#include <QColor>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
 
 class QIcon;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace brelo {
+
+// A check box of the icon font's glyphs, its box filling `box`: when on, the
+// filled box in the primary colour with its tick in `tick`; when off, the
+// empty box outlined in the text colour.
+void paintCheckBox(QPainter& painter, const QRectF& box, bool on, const QColor& tick);
 
 // The check box of a switch entry.
 QIcon menuCheckBoxIcon(bool on);

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/control_style.h"
 #include "widgets/theme.h"
 
@@ -164,23 +166,20 @@ void SwitchChip::paintEvent(QPaintEvent*) {
   const int line = QFontMetrics(bold).height();
   int x = kSwitchPad;
   const QRect first(x, kSwitchPad, width() - 2 * kSwitchPad, line);
-  if (isOutput() && !m_icon.isNull()) {
+  if (isOutput()) {
     const QRect iconBox(x, first.center().y() - kSwitchIcon / 2, kSwitchIcon, kSwitchIcon);
-    // Tint the icon with the text colour.
-    QPixmap pm = m_icon.pixmap(kSwitchIcon, kSwitchIcon);
-    QPainter tint(&pm);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(pm.rect(), fg);
-    tint.end();
-    p.drawPixmap(iconBox, pm);
-    x += kSwitchIcon + kSwitchGap;
-  } else if (isOutput()) {
-    // No icon given: a small screen, so outputs still read as outputs.
-    const QRectF screen(x + 1, first.center().y() - 6, kSwitchIcon - 2, 10);
-    p.setPen(QPen(fg, 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(screen, 1.5, 1.5);
-    p.drawLine(QPointF(screen.center().x() - 3, screen.bottom() + 2.5), QPointF(screen.center().x() + 3, screen.bottom() + 2.5));
+    if (!m_icon.isNull()) {
+      // Tint the icon with the text colour.
+      QPixmap pm = m_icon.pixmap(kSwitchIcon, kSwitchIcon);
+      QPainter tint(&pm);
+      tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      tint.fillRect(pm.rect(), fg);
+      tint.end();
+      p.drawPixmap(iconBox, pm);
+    } else {
+      // No icon given: the TV glyph, so outputs still read as outputs.
+      paintGlyph(p, kIconTv, iconBox, kSwitchIcon, fg);
+    }
     x += kSwitchIcon + kSwitchGap;
   }
   p.setFont(bold);

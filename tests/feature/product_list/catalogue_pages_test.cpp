@@ -208,14 +208,43 @@ TEST_F(CataloguePagesTest, TheMenuHighlightsTheCurrentKeyAndTicksTheDirection) {
   };
   EXPECT_EQ(colourAt(1, panel.width() - 3), theme::kPrimary);           // "by Model Name"
   EXPECT_EQ(colourAt(0, panel.width() - 3), theme::kPrimaryContainer);  // "by Brelo ID"
-  // The tick box of the current direction is filled.
-  auto boxCentre = [&](int entry) {
-    const QRect r = panel.entryRect(entry);
-    const int boxTop = r.center().y() - 9 + 1;  // clear of the tick's stroke
-    return QColor(panel.grab().toImage().pixel(r.left() + 8 + 4, boxTop + 4));
+  // The direction entries carry a check box: the current one filled in the
+  // primary colour with its tick in the text colour, the other an empty
+  // outline in the text colour, both the 18-px square of tickBoxRect.
+  const QImage shot = panel.grab().toImage();
+  struct Ink {
+    int count = 0;
+    QRect box;
   };
-  EXPECT_EQ(boxCentre(3), theme::kPrimary);  // "Sort: Ascending"
-  EXPECT_NE(boxCentre(4), theme::kPrimary);
+  auto inkOf = [&](int entry, const QColor& colour) {
+    Ink ink;
+    const QRect around = panel.tickBoxRect(entry).adjusted(-4, -4, 4, 4);
+    for (int y = around.top(); y <= around.bottom(); ++y)
+      for (int x = around.left(); x <= around.right(); ++x)
+        if (QColor(shot.pixel(x, y)) == colour) {
+          ++ink.count;
+          ink.box |= QRect(x, y, 1, 1);
+        }
+    return ink;
+  };
+  auto expectOnSquare = [&](const QRect& ink, int entry) {
+    const QRect square = panel.tickBoxRect(entry);
+    EXPECT_EQ(square.size(), QSize(18, 18));
+    EXPECT_NEAR(ink.left(), square.left(), 1);
+    EXPECT_NEAR(ink.top(), square.top(), 1);
+    EXPECT_NEAR(ink.right(), square.right(), 1);
+    EXPECT_NEAR(ink.bottom(), square.bottom(), 1);
+  };
+  const Ink ticked = inkOf(3, theme::kPrimary);  // "Sort: Ascending"
+  EXPECT_GT(ticked.count, 150);                  // a filled box less its tick
+  expectOnSquare(ticked.box, 3);
+  const Ink tick = inkOf(3, theme::kOnSurface);
+  EXPECT_GT(tick.count, 8);
+  EXPECT_TRUE(panel.tickBoxRect(3).adjusted(1, 1, -1, -1).contains(tick.box)) << "no light border around the filled box";
+  EXPECT_EQ(inkOf(4, theme::kPrimary).count, 0);
+  const Ink empty = inkOf(4, theme::kOnSurface);
+  expectOnSquare(empty.box, 4);
+  EXPECT_LT(empty.count, ticked.count / 2);  // an outline, not a filled box
 }
 
 TEST_F(CataloguePagesTest, TheButtonDropsTheMenuBelowItAndAChoiceClosesIt) {

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QResizeEvent>
 #include <QTextLayout>
 
@@ -100,11 +99,9 @@ void CataloguePicture::paintEvent(QPaintEvent*) {
   if (box.height() > height()) box = QSizeF(height() * m_aspect, height());
   const QRectF target(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box);
   if (m_pixmap.isNull()) {
+    // No picture: the image glyph, faint, in its place.
     const int side = int(std::min(target.width(), target.height()) * 0.6);
-    if (side > 0) {
-      const QPixmap glyph = placeholderGlyph(QSize(side, side));
-      p.drawPixmap(QPointF(target.center().x() - side / 2.0, target.center().y() - side / 2.0), glyph);
-    }
+    if (side > 0) paintGlyph(p, kIconImage, target, side, theme::withOpacity(theme::kOnSurface, 0.35));
     return;
   }
   QSizeF image = m_pixmap.size();
@@ -121,33 +118,6 @@ void CataloguePicture::paintEvent(QPaintEvent*) {
                       source);
     p.drawPixmap(target, m_pixmap, from);
   }
-}
-
-QPixmap placeholderGlyph(QSize size) {
-  QPixmap pm(size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor colour = theme::withOpacity(theme::kOnSurface, 0.35);
-  const qreal w = size.width(), h = size.height();
-  const qreal stroke = std::max<qreal>(1.5, w / 16);
-  p.setPen(QPen(colour, stroke));
-  p.setBrush(Qt::NoBrush);
-  const QRectF frame(stroke, h * 0.15, w - 2 * stroke, h * 0.7);
-  p.drawRoundedRect(frame, w / 10, w / 10);
-  // A sun and a mountain: the usual "picture" sign.
-  p.setBrush(colour);
-  p.setPen(Qt::NoPen);
-  p.drawEllipse(QPointF(frame.left() + frame.width() * 0.3, frame.top() + frame.height() * 0.32), w / 14, w / 14);
-  QPainterPath hill;
-  hill.moveTo(frame.left() + frame.width() * 0.12, frame.bottom() - frame.height() * 0.15);
-  hill.lineTo(frame.left() + frame.width() * 0.45, frame.top() + frame.height() * 0.45);
-  hill.lineTo(frame.left() + frame.width() * 0.62, frame.top() + frame.height() * 0.65);
-  hill.lineTo(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.52);
-  hill.lineTo(frame.right() - frame.width() * 0.12, frame.bottom() - frame.height() * 0.15);
-  hill.closeSubpath();
-  p.drawPath(hill);
-  return pm;
 }
 
 // --- ElidedText ---
@@ -241,18 +211,6 @@ QIcon sortIcon(const QColor& colour, bool turned) {
   return QIcon(pm);
 }
 
-QIcon articleIcon(const QColor& colour) {
-  QPixmap pm(kCatalogueIconSize * 2, kCatalogueIconSize * 2);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 3.5));
-  p.drawRoundedRect(QRectF(8, 6, 32, 36), 3, 3);
-  p.setPen(QPen(colour, 3, Qt::SolidLine, Qt::FlatCap));
-  p.drawLine(QPointF(15, 16), QPointF(33, 16));
-  p.drawLine(QPointF(15, 24), QPointF(33, 24));
-  p.drawLine(QPointF(15, 32), QPointF(27, 32));
-  return QIcon(pm);
-}
+QIcon articleIcon(const QColor& colour) { return glyphIcon(kIconArticle, colour, kCatalogueIconSize); }
 
 }  // namespace brelo::catalogue_ui

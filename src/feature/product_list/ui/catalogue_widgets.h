@@ -92,6 +92,5 @@ class ElidedText : public QWidget {
 // Icons drawn in the theme's colours.
 QIcon sortIcon(const QColor& colour, bool turned);
 QIcon articleIcon(const QColor& colour);
-QPixmap placeholderGlyph(QSize size);
 
 }  // namespace brelo::catalogue_ui

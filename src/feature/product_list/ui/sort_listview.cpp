@@ -7,6 +7,7 @@
 
 #include "feature/product_list/product_list_controller.h"
 #include "feature/product_list/ui/catalogue_widgets.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -28,6 +29,12 @@ QSize SortMenuPanel::sizeHint() const {
 }
 
 QRect SortMenuPanel::entryRect(int index) const { return QRect(0, index * kEntryHeight, width(), kEntryHeight); }
+
+QRect SortMenuPanel::tickBoxRect(int index) const {
+  const QRect r = entryRect(index);
+  return QRect(r.left() + kSortEntryMargin, r.center().y() - kSortTickBoxSize / 2 + 1, kSortTickBoxSize,
+               kSortTickBoxSize);
+}
 
 QString SortMenuPanel::entryAt(QPoint pos) const {
   const QStringList& entries = ProductListController::sortMenuEntries();
@@ -51,17 +58,8 @@ void SortMenuPanel::paintEvent(QPaintEvent*) {
     int textLeft = inner.left();
     if (ProductListController::isDirectionEntry(entries[i])) {
       // A read-only tick box: shows the direction, takes no clicks of its own.
-      const QRect box(inner.left(), r.center().y() - kSortTickBoxSize / 2 + 1, kSortTickBoxSize, kSortTickBoxSize);
-      const bool ticked = entries[i] == sortVert;
-      p.setPen(QPen(theme::kOnSurface, 2));
-      p.setBrush(ticked ? theme::kPrimary : QColor(Qt::transparent));
-      p.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 2, 2);
-      if (ticked) {
-        p.setPen(QPen(theme::kOnSurface, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF a(box.left() + 4, box.center().y() + 1), b(box.left() + 7.5, box.bottom() - 4),
-            c(box.right() - 3.5, box.top() + 5);
-        p.drawPolyline(QList<QPointF>{a, b, c}.constData(), 3);
-      }
+      const QRect box = tickBoxRect(i);
+      paintCheckBox(p, box, entries[i] == sortVert, theme::kOnSurface);
       textLeft = box.right() + kSortEntryMargin;
     }
     p.setPen(theme::kOnSurface);

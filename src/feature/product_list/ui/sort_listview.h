@@ -21,6 +21,8 @@ class SortMenuPanel : public QWidget {
   // The entry under a point of the panel, "" for none.
   QString entryAt(QPoint pos) const;
   QRect entryRect(int index) const;
+  // The square of a direction entry's tick box.
+  QRect tickBoxRect(int index) const;
 
  Q_SIGNALS:
   void chosen(const QString& label);

@@ -24,6 +24,7 @@
 #include "widgets/menu_button.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -36,6 +37,8 @@
 namespace brelo::kx204 {
 
 namespace {
+
+constexpr int kKindBadgeIcon = 12;  // the kind badge's glyph
 
 // A small form dialog; answers the fields' texts after "Save".
 QCoro::Task<std::optional<QStringList>> askFields(QWidget* parent, QString title, QList<std::pair<QString, QString>> fields,
@@ -99,7 +102,7 @@ QColor Vi794SourceKindBadge::foreground() const {
 
 QSize Vi794SourceKindBadge::sizeHint() const {
   const QFontMetrics fm(font());
-  return QSize(6 + 12 + 4 + fm.horizontalAdvance(text()) + 8, std::max(18, fm.height() + 4));
+  return QSize(6 + kKindBadgeIcon + 4 + fm.horizontalAdvance(text()) + 8, std::max(18, fm.height() + 4));
 }
 
 void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
@@ -109,24 +112,8 @@ void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
   p.setBrush(background());
   p.drawRoundedRect(QRectF(rect()), 6, 6);
   const QColor fg = foreground();
-  const QRectF icon(6, (height() - 12) / 2.0, 12, 12);
-  p.setPen(QPen(fg, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  if (m_kind == Vi794SourceKind::tx) {
-    // Cast, connected: a screen with the signal arcs in its corner.
-    p.drawRoundedRect(icon.adjusted(0, 1, 0, -1), 1.5, 1.5);
-    const QPointF corner(icon.left() + 1.5, icon.bottom() - 2.5);
-    p.drawArc(QRectF(corner.x() - 3, corner.y() - 3, 6, 6), 0, 90 * 16);
-    p.drawArc(QRectF(corner.x() - 6, corner.y() - 6, 12, 12), 0, 90 * 16);
-  } else {
-    // Link: two chain links across each other.
-    p.save();
-    p.translate(icon.center());
-    p.rotate(-45);
-    p.drawRoundedRect(QRectF(-6, -2.5, 7, 5), 2.5, 2.5);
-    p.drawRoundedRect(QRectF(-1, -2.5, 7, 5), 2.5, 2.5);
-    p.restore();
-  }
+  const QRectF icon(6, (height() - kKindBadgeIcon) / 2.0, kKindBadgeIcon, kKindBadgeIcon);
+  paintGlyph(p, m_kind == Vi794SourceKind::tx ? kIconCastConnected : kIconLink, icon, kKindBadgeIcon, fg);
   p.setPen(fg);
   p.drawText(QRectF(icon.right() + 4, 0, width() - icon.right() - 4 - 4, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }

@@ -5,11 +5,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx551 {
@@ -18,22 +19,8 @@ namespace cec_page_detail {
 
 constexpr int kIconSize = 32;
 
-// The power symbol: an open ring with a bar through its gap.
-QIcon powerIcon(const QColor& colour) {
-  QPixmap pm(kIconSize * 2, kIconSize * 2);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPen pen(colour, kIconSize / 5.0, Qt::SolidLine, Qt::RoundCap);
-  p.setPen(pen);
-  // The ring's gap is at the top, where the bar stands.
-  const QRectF ring(kIconSize * 0.4, kIconSize * 0.5, kIconSize * 1.2, kIconSize * 1.2);
-  p.drawArc(ring, 120 * 16, 300 * 16);
-  p.drawLine(QPointF(kIconSize, kIconSize * 0.3), QPointF(kIconSize, kIconSize * 1.0));
-  p.end();
-  pm.setDevicePixelRatio(2.0);
-  return QIcon(pm);
-}
+// The power symbol of the icon font.
+QIcon powerIcon(const QColor& colour) { return glyphIcon(kIconPowerSettingsNew, colour, kIconSize); }
 
 }  // namespace cec_page_detail
 using namespace cec_page_detail;

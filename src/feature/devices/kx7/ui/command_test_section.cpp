@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -17,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -34,16 +35,7 @@ constexpr int kCtsScrollMs = 100;
 
 QString ctsText(const char* text) { return QString::fromUtf8(text); }
 
-QIcon ctsPlayIcon(const QColor& colour) {
-  QPixmap pm(QSize(18, 18));
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(colour);
-  p.drawPolygon(QPolygonF({QPointF(5, 3), QPointF(15, 9), QPointF(5, 15)}));
-  return QIcon(pm);
-}
+constexpr int kCtsPlayIconSize = 18;
 
 QFont ctsMonospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -170,6 +162,7 @@ void CommandTestSection::build() {
   m_spinner->setColor(theme::kPrimary);
   m_test = new QPushButton(ctsText(ctsTexts::kTest));
   m_test->setObjectName(QStringLiteral("testButton"));
+  m_test->setIconSize(QSize(kCtsPlayIconSize, kCtsPlayIconSize));
   auto* testInner = new QHBoxLayout(m_test);
   testInner->setContentsMargins(10, 0, 0, 0);
   testInner->addWidget(m_spinner, 0, Qt::AlignVCenter);
@@ -302,7 +295,7 @@ void CommandTestSection::sync() {
   m_testAsSaved->setEnabled(!testing);
   m_test->setEnabled(!testing);
   m_test->setText(ctsText(testing ? ctsTexts::kTesting : ctsTexts::kTest));
-  m_test->setIcon(testing ? QIcon() : ctsPlayIcon(theme::kOnPrimary));
+  m_test->setIcon(testing ? QIcon() : glyphIcon(kIconPlayArrow, theme::kOnPrimary, kCtsPlayIconSize));
   m_spinner->setVisible(testing);
   m_waitStatus->setText(r.waitStatus());
   m_waitStatus->setVisible(testing && !r.waitStatus().isEmpty());

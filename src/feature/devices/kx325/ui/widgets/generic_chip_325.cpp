@@ -1,11 +1,10 @@
 #include "feature/devices/kx325/ui/widgets/generic_chip_325.h"
 
-#include <QPainter>
-#include <QPixmap>
-
 #include "feature/devices/kx325/constants.h"
 #include "feature/devices/kx325/device.h"
 #include "feature/devices/kx325/page_logic.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx325 {
@@ -13,33 +12,15 @@ namespace brelo::kx325 {
 namespace chip_325_detail {
 const QColor kOrange{0xFF, 0x98, 0x00};
 const QColor kBlue{0x21, 0x96, 0xF3};
-
-QPixmap canvas() {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  return pm;
-}
+// The chip draws its icon 16 px square, tinted with its text colour.
+constexpr int kChipIconSize = 16;
 }  // namespace chip_325_detail
 namespace c325 = chip_325_detail;
 
-QIcon generic_chip_325::inputIcon() {
-  QPixmap pm = c325::canvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(theme::kOnSurface, 3));
-  p.drawEllipse(QRectF(5, 5, 22, 22));
-  return QIcon(pm);
-}
+// An outlined circle for an input, a TV for an output.
+QIcon generic_chip_325::inputIcon() { return glyphIcon(kIconRadioButtonUnchecked, theme::kOnSurface, c325::kChipIconSize); }
 
-QIcon generic_chip_325::outputIcon() {
-  QPixmap pm = c325::canvas();
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(theme::kOnSurface, 2.5));
-  p.drawRoundedRect(QRectF(3, 6, 26, 17), 2, 2);
-  p.drawLine(QPointF(10, 27), QPointF(22, 27));
-  return QIcon(pm);
-}
+QIcon generic_chip_325::outputIcon() { return glyphIcon(kIconTv, theme::kOnSurface, c325::kChipIconSize); }
 
 SwitchChip* generic_chip_325::makeChip(const Json& record, const QString& kind, const DevicePtr& device,
                                        SwitchChip::OnSelected onTap, QWidget* parent) {

@@ -2,11 +2,11 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 
 #include "widgets/dialog_button_row.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -39,14 +39,8 @@ KitQuestionDialog::KitQuestionDialog(const QString& title, const QString& text, 
 }
 
 QIcon kitSearchIcon() {
-  QPixmap pixmap(20, 20);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(theme::withOpacity(theme::kOnSurface, 0.7), 2));
-  p.drawEllipse(QRectF(3, 3, 10, 10));
-  p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
-  return QIcon(pixmap);
+  constexpr int kSearchIconSize = 20;
+  return glyphIcon(kIconSearch, theme::withOpacity(theme::kOnSurface, 0.7), kSearchIconSize);
 }
 
 QCoro::Task<bool> askKitQuestion(QPointer<QWidget> parent, QString title, QString text, QString no, QString yes) {

@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -11,6 +10,8 @@
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_help_texts.h"
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -21,38 +22,17 @@ namespace {
 
 constexpr int kMaxHelpWidth = 420;
 constexpr int kMaxHelpHeight = 360;
-
-// A question mark in a circle outline.
-QIcon helpIcon(const QColor& colour) {
-  QPixmap pixmap(18, 18);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 1.5));
-  p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
-  QFont f = theme::font(theme::kLabelSmall, true);
-  p.setFont(f);
-  p.drawText(QRectF(0, 0, 18, 18), Qt::AlignCenter, QStringLiteral("?"));
-  return QIcon(pixmap);
-}
-
-QIcon plusIcon(const QColor& colour) {
-  QPixmap pixmap(22, 22);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(11, 4), QPointF(11, 18));
-  p.drawLine(QPointF(4, 11), QPointF(18, 11));
-  return QIcon(pixmap);
-}
+constexpr int kHelpIconSize = 18;
+// The plus spans 14 px of the glyph's 24; at 28 it is 16 px across.
+constexpr int kAddIconSize = 28;
 
 }  // namespace
 
 PropertyPanelFieldHelp::PropertyPanelFieldHelp(QString title, QString message, QWidget* parent)
     : QToolButton(parent), m_title(std::move(title)), m_message(std::move(message)) {
   setObjectName(QStringLiteral("fieldHelp"));
-  setIcon(helpIcon(theme::withOpacity(theme::colorScheme().onSurface, 0.7)));
+  setIcon(glyphIcon(kIconHelpOutline, theme::withOpacity(theme::colorScheme().onSurface, 0.7), kHelpIconSize));
+  setIconSize(QSize(kHelpIconSize, kHelpIconSize));
   setToolTip(QString::fromUtf8(help::kHelp));
   setAccessibleName(QString::fromUtf8(help::kHelp) + QStringLiteral(": ") + m_title);
   setAutoRaise(true);
@@ -123,8 +103,8 @@ QWidget* commandCardToolbar(std::function<void()> onAddCommand, QWidget* parent)
   add->setObjectName(QString::fromUtf8(help::kAddCustomCommand));
   add->setToolTip(QString::fromUtf8(help::kAddCustomCommand));
   add->setAccessibleName(QString::fromUtf8(help::kAddCustomCommand));
-  add->setIcon(plusIcon(theme::colorScheme().primary));
-  add->setIconSize(QSize(22, 22));
+  add->setIcon(glyphIcon(kIconAdd, theme::colorScheme().primary, kAddIconSize));
+  add->setIconSize(QSize(kAddIconSize, kAddIconSize));
   add->setAutoRaise(true);
   add->setFocusPolicy(Qt::NoFocus);
   add->setMinimumSize(40, 40);

@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -44,17 +42,10 @@ using namespace panel_ui;
 
 namespace {
 
-// Two chain links: joined while the aspect is locked, apart while it is free.
+// The aspect lock: a chain link while locked, a broken one otherwise.
 QIcon chainIcon(bool joined, const QColor& colour) {
-  QPixmap pixmap(24, 24);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(colour, 2));
-  const int gap = joined ? 0 : 4;
-  p.drawRoundedRect(QRectF(2 - gap / 2.0, 8, 12, 8), 4, 4);
-  p.drawRoundedRect(QRectF(10 + gap / 2.0, 8, 12, 8), 4, 4);
-  return QIcon(pixmap);
+  constexpr int kChainIconSize = 24;
+  return glyphIcon(joined ? kIconLink : kIconLinkOff, colour, kChainIconSize);
 }
 
 }  // namespace

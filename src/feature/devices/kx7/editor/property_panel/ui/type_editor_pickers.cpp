@@ -1,7 +1,5 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <QStandardItemModel>
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_command_pickers.h"
@@ -9,6 +7,8 @@
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx7/editor/property_panel/ui/field_help.h"
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
 
@@ -153,20 +153,7 @@ void refillPicker(QComboBox* combo, PropertyPanelState& state, const std::option
 }
 
 namespace {
-
-// A funnel, before the filter text.
-QIcon filterIcon(const QColor& colour) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(colour);
-  p.drawPolygon(QPolygonF({QPointF(2, 3), QPointF(14, 3), QPointF(9.5, 8.5), QPointF(9.5, 13), QPointF(6.5, 11.5),
-                           QPointF(6.5, 8.5)}));
-  return QIcon(pixmap);
-}
-
+constexpr int kFilterIconSize = 16;
 }  // namespace
 
 void addCommandToolbarAndFilter(QVBoxLayout* into, QWidget* parent, PropertyPanelState& state) {
@@ -184,7 +171,8 @@ QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent)
   edit->setObjectName(QString::fromUtf8(hint));
   edit->setClearButtonEnabled(true);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  edit->addAction(filterIcon(theme::withOpacity(theme::colorScheme().onSurface, 0.6)), QLineEdit::LeadingPosition);
+  edit->addAction(glyphIcon(kIconFilterAlt, theme::withOpacity(theme::colorScheme().onSurface, 0.6), kFilterIconSize),
+                  QLineEdit::LeadingPosition);
   bindField(edit, &filter);
   return edit;
 }
