@@ -56,7 +56,6 @@ inline constexpr ushort kIconSend = 0xe163;                 // send
 inline constexpr ushort kIconStop = 0xe047;                 // stop (a filled square)
 inline constexpr ushort kIconStar = 0xe838;                 // star
 inline constexpr ushort kIconStarBorder = 0xe83a;           // star_border
-inline constexpr ushort kIconStop = 0xe047;                 // stop
 inline constexpr ushort kIconUpload = 0xf09b;               // upload
 inline constexpr ushort kIconZoomIn = 0xe8ff;               // zoom_in
 inline constexpr ushort kIconZoomOutMap = 0xe56b;           // zoom_out_map
