@@ -140,7 +140,7 @@ AppBarTheme appBarTheme() {
 
 PopupMenuTheme popupMenuTheme() {
   const ColorScheme& s = colorScheme();
-  return {s.primaryContainer, s.onPrimaryContainer};
+  return {s.primaryContainer, s.onPrimaryContainer, withOpacity(s.primary, 0.3), withOpacity(s.onPrimaryContainer, 0.6)};
 }
 
 DropdownMenuTheme dropdownMenuTheme() {
@@ -194,7 +194,7 @@ QString styleSheet() {
   q += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n")
            .arg(cssColour(menu.background), cssColour(menu.text), cssColour(withOpacity(s.onSurface, 0.12)));
   q += QStringLiteral("QMenu::item { padding: 8px 24px; }\n");
-  q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.3)));
+  q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(menu.selected));
   // A disabled entry fades (the menu's text colour above would keep it bright).
   q += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
   // Drop-down menus.
