@@ -8,7 +8,9 @@ namespace brelo {
 
 namespace item_colour_list_detail {
 
-// An item keeps its own text colour while it is the list's selected one too.
+// An item keeps its own colours while it is the list's selected one too (the
+// current item is selected as the list opens): its text colour, and its fill
+// instead of the selection's.
 class ItemColourDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -18,6 +20,8 @@ class ItemColourDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::initStyleOption(option, index);
     const QVariant foreground = index.data(Qt::ForegroundRole);
     if (foreground.canConvert<QBrush>()) option->palette.setBrush(QPalette::HighlightedText, foreground.value<QBrush>());
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.canConvert<QBrush>()) option->palette.setBrush(QPalette::Highlight, background.value<QBrush>());
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -139,7 +140,7 @@ AppBarTheme appBarTheme() {
 
 PopupMenuTheme popupMenuTheme() {
   const ColorScheme& s = colorScheme();
-  return {s.primaryContainer, s.onPrimaryContainer};
+  return {s.primaryContainer, s.onPrimaryContainer, withOpacity(s.primary, 0.3), withOpacity(s.onPrimaryContainer, 0.6)};
 }
 
 DropdownMenuTheme dropdownMenuTheme() {
@@ -193,7 +194,7 @@ QString styleSheet() {
   q += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n")
            .arg(cssColour(menu.background), cssColour(menu.text), cssColour(withOpacity(s.onSurface, 0.12)));
   q += QStringLiteral("QMenu::item { padding: 8px 24px; }\n");
-  q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(withOpacity(s.primary, 0.3)));
+  q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(menu.selected));
   // A disabled entry fades (the menu's text colour above would keep it bright).
   q += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
   // Drop-down menus.
@@ -358,11 +359,27 @@ QWidget* decoratedField(const GenericInputDecoration& decoration, QLineEdit* fie
 
 namespace {
 
-// Gives a push button without a font of its own the label size. A font size
-// in the application's style sheet would win over the font a page sets on its
-// button, so the default is set here, at polish, where a page's own font
-// (set before the button is first shown) is left alone.
-class ButtonFontStyle : public QProxyStyle {
+// The current text of a closed drop-down, cut with "…" at the right where it
+// would run past its text area. Both the style sheet's and the base style's
+// label draw the text into a painter clipped to that area (after any icon),
+// which would cut the last letter in half. An editable drop-down's text is
+// its line edit's, drawn on that widget, so it never comes here.
+QString comboLabelText(QPainter* painter, const QRect& rect, int flags, const QString& text) {
+  const auto* combo = dynamic_cast<const QComboBox*>(painter->device());
+  if (!combo || combo->isEditable() || (flags & Qt::TextWordWrap) || text.contains(QLatin1Char('\n'))) return text;
+  QRect area = rect;
+  if (painter->hasClipping()) area = area.intersected(painter->clipBoundingRect().toRect());
+  if (area.width() <= 0) return text;
+  return painter->fontMetrics().elidedText(text, Qt::ElideRight, area.width());
+}
+
+// The application's style under the style sheet.
+// - Gives a push button without a font of its own the label size. A font size
+//   in the application's style sheet would win over the font a page sets on
+//   its button, so the default is set here, at polish, where a page's own font
+//   (set before the button is first shown) is left alone.
+// - Elides the text of every closed drop-down (comboLabelText).
+class ThemeStyle : public QProxyStyle {
  public:
   using QProxyStyle::polish;
   void polish(QWidget* widget) override {
@@ -372,6 +389,10 @@ class ButtonFontStyle : public QProxyStyle {
       f.setPointSizeF(points(kLabelLarge));
       widget->setFont(f);
     }
+  }
+  void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                    const QString& text, QPalette::ColorRole textRole) const override {
+    QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, comboLabelText(painter, rect, flags, text), textRole);
   }
 };
 
@@ -402,9 +423,9 @@ void applyTheme(QApplication& app) {
   QFont base = app.font();
   base.setPointSizeF(points(kBodyMedium));
   app.setFont(base);
-  if (!app.property("breloButtonFontStyle").toBool()) {
-    app.setStyle(new ButtonFontStyle);
-    app.setProperty("breloButtonFontStyle", true);
+  if (!app.property("breloThemeStyle").toBool()) {
+    app.setStyle(new ThemeStyle);
+    app.setProperty("breloThemeStyle", true);
   }
   app.setStyleSheet(styleSheet());
   // Lists and scroll areas inside dialogs and sheets on the dialog's surface.

@@ -107,6 +107,8 @@ struct AppBarTheme {
 struct PopupMenuTheme {
   QColor background;
   QColor text;
+  QColor selected;  // the entry under the pointer or the keys: primary at 30 %
+  QColor subtitle;  // an entry's second line: the text at 60 %
 };
 struct DropdownMenuTheme {
   QColor text;

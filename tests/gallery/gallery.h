@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace brelo {
@@ -30,6 +31,15 @@ std::vector<Sample>& samples();
 // `page` as the navigator shows it: its top bar (title, Back, the page's own
 // buttons) above it, on top of a blank root page.
 QWidget* inNavigator(Page* page);
+
+// The list of the drop-down `find` picks in `window` (shown at `size`) as it
+// opens. The popup is a window of its own, so its picture is what the sample
+// shows; `window` is deleted.
+QWidget* openedDropDown(QWidget* window, QSize size, const std::function<QComboBox*(QWidget*)>& find);
+
+// The first shown drop-down under `root` with a current item whose items carry
+// their own text colours; none while there is none yet.
+QComboBox* firstColouredDropDown(QWidget* root);
 
 struct Registrar {
   explicit Registrar(Sample sample) { samples().push_back(std::move(sample)); }

@@ -1,6 +1,9 @@
 // The provisioning wizard page as the navigator shows it, on its run, verify
 // and commit steps, in a narrow, a compact and a wide window.
 #include <functional>
+#include <memory>
+
+#include <QMenu>
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 #include "feature/tools/av_bulk_provision/job/provision_records.h"
@@ -113,6 +116,18 @@ Registrar commitRefused({"av_wizard_page_commit_add_refused", QSize(1400, 900), 
   showWizardMessage(commit, QStringLiteral("A device with the tag “IP755 Bench” already exists"), 60000,
                     MessageKind::failure);
   return nav;
+}, {}});
+
+// The actions menu as it opens on the verify step of a job with a log: start
+// a new job, the panels and the log, each with its icon, some with a subtitle.
+Registrar actionsMenu({"av_wizard_page_actions_menu", QSize(), [] {
+  std::unique_ptr<QWidget> nav(pageAt(4));
+  auto* page = nav->findChild<AvBulkProvisionWizardPage*>();
+  page->controller()->job.logLines << QStringLiteral("Port 1: encoder at 192.168.1.11")
+                                   << QStringLiteral("Port 2: decoder at 192.168.1.51");
+  QMenu* menu = page->buildMenu(nullptr);
+  menu->adjustSize();
+  return static_cast<QWidget*>(menu);
 }, {}});
 
 }  // namespace

@@ -148,6 +148,11 @@ Registrar kx270PortEdit({"kx270_port_edit", QSize(1000, 760), [] {
   auto* page = w->findChild<PortNameChangePage*>();
   return page && !page->rowWidgets().empty() && page->selectionLabel()->text() == QLatin1String("2 selected");
 }});
+// A port's type list as it opens: each type in its colour ("Input" orange,
+// "Output" blue, the others white).
+Registrar kx270PortTypes({"kx270_port_type_list", QSize(), [] {
+  return openedDropDown(inNavigator(new PortNameChangePage(kx270Sample())), QSize(1000, 760), firstColouredDropDown);
+}, {}});
 Registrar kx270PortEditNoMatch({"kx270_port_edit_no_match", QSize(800, 500), [] {
   auto* page = new PortNameChangePage(kx270Sample());
   QWidget* nav = inNavigator(page);

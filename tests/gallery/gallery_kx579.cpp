@@ -79,19 +79,10 @@ Registrar kx579Wall({"kx579_wall_preset", QSize(1000, 640), [] {
 // The second output's input list as it opens: the routed input blue, the
 // others white. The popup is a window of its own, so its picture is shown.
 Registrar kx579Routes({"kx579_route_list", QSize(), [] {
-  auto* label = new QLabel;
-  auto page = std::make_unique<VideoPage>(kx579SampleDevice());
-  page->resize(1000, 600);
-  page->show();
-  test::waitUntil([&] { return page->routeChoosers().size() > 1; }, std::chrono::seconds(5));
-  if (page->routeChoosers().size() > 1) {
-    QComboBox* combo = page->routeChoosers()[1];
-    combo->showPopup();
-    test::waitUntil([&] { return combo->view()->isVisible(); }, std::chrono::seconds(5));
-    label->setPixmap(combo->view()->window()->grab());
-    combo->hidePopup();
-  }
-  return static_cast<QWidget*>(label);
+  return openedDropDown(new VideoPage(kx579SampleDevice()), QSize(1000, 600), [](QWidget* w) -> QComboBox* {
+    const auto choosers = static_cast<VideoPage*>(w)->routeChoosers();
+    return choosers.size() > 1 ? choosers[1] : nullptr;
+  });
 }, {}});
 
 Registrar kx579Menu({"kx579_menu", QSize(280, 300), [] {

@@ -118,6 +118,10 @@ Registrar kx778RoutingTall({"kx778_routing_tall", QSize(480, 800), [] { return k
 Registrar kx778IoSettings({"kx778_io_settings", QSize(900, 640), [] { return kx778MainPageSample(1, QSize(900, 640)); }, {}});
 Registrar kx778Audio({"kx778_audio", QSize(900, 640), [] { return kx778MainPageSample(2, QSize(900, 640)); }, {}});
 Registrar kx778AudioTall({"kx778_audio_tall", QSize(480, 800), [] { return kx778MainPageSample(2, QSize(480, 800)); }, {}});
+// The first output's input list as it opens: its input blue, the others white.
+Registrar kx778Inputs({"kx778_routing_input_list", QSize(), [] {
+  return openedDropDown(kx778MainPageSample(0, QSize(900, 640)), QSize(900, 640), firstColouredDropDown);
+}, {}});
 
 }  // namespace
 }  // namespace gallery_kx778

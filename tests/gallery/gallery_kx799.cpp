@@ -56,6 +56,10 @@ QWidget* kx799MainPageSample(int tab) {
 }
 
 Registrar kx799Video({"kx799_video", QSize(900, 640), [] { return kx799MainPageSample(0); }, {}});
+// The first output's input list as it opens: its input white on blue, the others grey.
+Registrar kx799Inputs({"kx799_video_input_list", QSize(), [] {
+  return openedDropDown(kx799MainPageSample(0), QSize(900, 640), firstColouredDropDown);
+}, {}});
 Registrar kx799Audio({"kx799_audio", QSize(900, 640), [] { return kx799MainPageSample(1); }, {}});
 Registrar kx799Input({"kx799_input", QSize(900, 640), [] { return kx799MainPageSample(2); }, {}});
 Registrar kx799Cec({"kx799_cec", QSize(900, 640), [] { return kx799MainPageSample(3); }, {}});

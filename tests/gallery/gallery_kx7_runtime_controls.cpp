@@ -5,6 +5,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -23,6 +24,7 @@
 #include "feature/devices/kx7/components/ui/control_feedback.h"
 #include "feature/devices/kx7/components/ui/layout_rtsp_item.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
+#include "feature/devices/kx7/models/layout_variable.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
 #include "gallery/gallery.h"
 #include "services/stream/fake_media_backend.h"
@@ -197,6 +199,101 @@ struct StreamStatesSample : QGraphicsView {
 const Registrar streamStates({QStringLiteral("kx7_runtime_stream_states"), QSize(1040, 220),
                               [] { return new StreamStatesSample; },
                               [](QWidget* w) { return static_cast<StreamStatesSample*>(w)->settled(); }});
+
+// Two previews whose bound variable picked another camera after the first
+// had played: each holds the old camera's last frame, blurred and dimmed,
+// while the new one connects unseen beneath it; the first says "Switching
+// source…", the second the error of the new camera's player. The frame is two flat
+// halves, so the blur shows at their edge and the dim on the flat parts.
+struct StreamSwitchSample : QGraphicsView {
+  StreamSwitchSample() {
+    setScene(&scene);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(QColor(0x30, 0x30, 0x30));
+    scene.setSceneRect(0, 0, 700, 220);
+    env->variableManager = std::make_shared<VariableManager>();
+    add(QStringLiteral("hall"), 20, quiet);
+    add(QStringLiteral("stage"), 360, failing);
+  }
+  void add(const QString& id, double x, const std::shared_ptr<stream_test::FakeMediaLog>& log) {
+    auto var = std::make_shared<LayoutVariable>(id, id, VariableType::number, std::make_shared<Json>(1));
+    env->variableManager->registerVariable(var);
+    Json j = Json::parse(R"({"type":"rtsp","y":20,"width":320,"height":180})");
+    j["id"] = id.toStdString();
+    j["x"] = x;
+    j["variableId"] = id.toStdString();
+    j["streamUrlByValue"] = {{"1", "rtsp://127.0.0.1:8554/" + id.toStdString() + "-a"},
+                             {"2", "rtsp://127.0.0.1:8554/" + id.toStdString() + "-b"}};
+    LayoutRtspInputs in;
+    in.component = RTSPComponent::fromJson(j);
+    in.playerDeps.backendFactory = stream_test::fakeFactory(log);
+    auto* item = new LayoutRTSP(env, in);
+    item->setPos(x, 20);
+    scene.addItem(item);
+    controls.push_back({item, var, log});
+  }
+  // One step at a time on each poll: the first camera plays a frame, then
+  // the variable picks the second.
+  bool settled() {
+    bool all = true;
+    for (Control& c : controls) all = step(c) && all;
+    return all;
+  }
+  struct Control {
+    LayoutRTSP* item;
+    LayoutVariablePtr var;
+    std::shared_ptr<stream_test::FakeMediaLog> log;
+    bool switched = false;
+  };
+  bool step(Control& c) {
+    StreamPreviewSwitcher* s = c.item->switcher();
+    if (!s) return false;
+    if (!c.switched) {
+      stream_test::FakeMediaBackend* player = c.log->last();
+      if (!player || player->audioTrack.isEmpty()) return false;
+      if (!c.item->hasLiveFrame() || !s->livePlaying()) {
+        player->play(true);
+        player->width(kFrameWidth);
+        player->emitFrame(twoHalves());
+        return false;
+      }
+      // The second control's new player cannot be created: its error shows
+      // over the held frame until the switch gives up.
+      if (c.log == failing) c.log->script.failCreate = true;
+      c.var->setValue(Json(2));
+      c.switched = true;
+      return false;
+    }
+    if (s->phase() != StreamPreviewSwitcher::Phase::switching || !c.item->hasHoldFrame()) return false;
+    return c.log == failing ? s->switchError().has_value() : true;
+  }
+  static StreamFrame twoHalves() {
+    StreamFrame f;
+    f.width = kFrameWidth;
+    f.height = kFrameHeight;
+    f.stride = kFrameWidth * 4;
+    QImage image(kFrameWidth, kFrameHeight, QImage::Format_RGB32);
+    image.fill(kLeftHalf);
+    for (int y = 0; y < kFrameHeight; ++y)
+      for (int x = kFrameWidth / 2; x < kFrameWidth; ++x) image.setPixelColor(x, y, kRightHalf);
+    f.bytes = QByteArray(reinterpret_cast<const char*>(image.constBits()), f.stride * kFrameHeight);
+    return f;
+  }
+  static constexpr int kFrameWidth = 320;
+  static constexpr int kFrameHeight = 180;
+  inline static const QColor kLeftHalf{0xFF, 0xC0, 0x40};
+  inline static const QColor kRightHalf{0x40, 0x80, 0xFF};
+
+  QGraphicsScene scene;
+  std::shared_ptr<ControlEnvironment> env = std::make_shared<ControlEnvironment>();
+  std::shared_ptr<stream_test::FakeMediaLog> quiet = std::make_shared<stream_test::FakeMediaLog>();
+  std::shared_ptr<stream_test::FakeMediaLog> failing = std::make_shared<stream_test::FakeMediaLog>();
+  std::vector<Control> controls;
+};
+
+const Registrar streamSwitch({QStringLiteral("kx7_runtime_stream_switching"), QSize(700, 220),
+                              [] { return new StreamSwitchSample; },
+                              [](QWidget* w) { return static_cast<StreamSwitchSample*>(w)->settled(); }});
 
 // The player's own chrome, as the matrix routing page shows a stream: one
 // whose video engine cannot start (the error view) and one still opening

@@ -74,6 +74,10 @@ Registrar kx990Operation({"kx990_operation", QSize(900, 640), [] { return kx990M
 Registrar kx990OperationList(
     {"kx990_operation_list", QSize(480, 800), [] { return kx990MainPageSample(0, QSize(480, 800)); }, {}});
 Registrar kx990Matrix({"kx990_matrix", QSize(900, 640), [] { return kx990MainPageSample(1, QSize(900, 640)); }, {}});
+// The first output's route list as it opens: its input in full colour, the others dimmed.
+Registrar kx990Routes({"kx990_operation_route_list", QSize(), [] {
+  return openedDropDown(kx990MainPageSample(0, QSize(900, 640)), QSize(900, 640), firstColouredDropDown);
+}, {}});
 
 Registrar kx990Menu({"kx990_menu", QSize(280, 340), [] {
   auto* page = new MainPage();

@@ -96,20 +96,12 @@ Registrar kx503Audio({"kx503_audio", QSize(720, 800), [] { return binarySample(t
 // Tall enough for every output and the "All" row below them.
 Registrar kx586VideoAll({"kx586_video_all", QSize(720, 1040), [] { return binarySample(false, 0); }, {}});
 Registrar kx586InputAll({"kx586_input_all", QSize(720, 1040), [] { return binarySample(false, 2); }, {}});
-// The list of the drop-down in `column` of `row` as it opens. The popup is a
-// window of its own, so its picture is what the sample shows.
+// The list of the drop-down in `column` of `row` as it opens.
 QWidget* openedList(std::unique_ptr<ListPage> page, int row, int column) {
-  auto* label = new QLabel;
-  page->resize(720, 400);
-  page->show();
-  test::waitUntil([&] { return page->rowCount() > row; }, std::chrono::seconds(5));
-  if (auto* combo = qobject_cast<QComboBox*>(page->row(row).value(column))) {
-    combo->showPopup();
-    test::waitUntil([&] { return combo->view()->isVisible(); }, std::chrono::seconds(5));
-    label->setPixmap(combo->view()->window()->grab());
-    combo->hidePopup();
-  }
-  return label;
+  return openedDropDown(page.release(), QSize(720, 400), [row, column](QWidget* w) -> QComboBox* {
+    auto* list = static_cast<ListPage*>(w);
+    return list->rowCount() > row ? qobject_cast<QComboBox*>(list->row(row).value(column)) : nullptr;
+  });
 }
 
 // The first output's source list: its source white on blue, the others grey.

@@ -4,9 +4,12 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -33,6 +36,31 @@ QWidget* inNavigator(Page* page) {
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
   startDetached(nav->pushPage(page), QStringLiteral("gallery page"));
   return nav;
+}
+
+QWidget* openedDropDown(QWidget* window, QSize size, const std::function<QComboBox*(QWidget*)>& find) {
+  auto* label = new QLabel;
+  std::unique_ptr<QWidget> owner(window);
+  window->resize(size);
+  window->show();
+  QComboBox* combo = nullptr;
+  waitUntil([&] { return (combo = find(window)) != nullptr; }, std::chrono::seconds(5));
+  if (combo) {
+    combo->showPopup();
+    waitUntil([&] { return combo->view()->isVisible(); }, std::chrono::seconds(5));
+    label->setPixmap(combo->view()->window()->grab());
+    combo->hidePopup();
+  }
+  return label;
+}
+
+QComboBox* firstColouredDropDown(QWidget* root) {
+  for (QComboBox* combo : root->findChildren<QComboBox*>()) {
+    if (!combo->isVisible() || combo->currentIndex() < 0) continue;
+    for (int i = 0; i < combo->count(); ++i)
+      if (combo->itemData(i, Qt::ForegroundRole).isValid()) return combo;
+  }
+  return nullptr;
 }
 
 namespace {

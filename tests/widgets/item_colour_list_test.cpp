@@ -53,6 +53,30 @@ TEST(ItemColourList, TheOpenedListDrawsEachItemInItsOwnColours) {
   combo.hidePopup();
 }
 
+// The marked item is the current one, so the list opens with it selected:
+// it stays white on blue instead of taking the selection's fill.
+TEST(ItemColourList, TheSelectedItemKeepsItsOwnFill) {
+  theme::applyTheme(*qApp);
+  QComboBox combo;
+  combo.addItems({QStringLiteral("Sky box"), QStringLiteral("Bar PC")});
+  combo.setItemData(0, QColor(Qt::white), Qt::ForegroundRole);
+  combo.setItemData(0, theme::kPrimary, Qt::BackgroundRole);
+  combo.setCurrentIndex(0);
+  showItemColours(&combo);
+  combo.resize(240, 40);
+  combo.show();
+  combo.showPopup();
+  ASSERT_TRUE(test::waitUntil([&] { return combo.view()->isVisible(); }));
+  QAbstractItemView* view = combo.view();
+  ASSERT_TRUE(view->selectionModel()->isSelected(combo.model()->index(0, 0)));
+  const QImage image = view->viewport()->grab().toImage();
+  const QRect first = view->visualRect(combo.model()->index(0, 0)).intersected(image.rect());
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_GT(shareOf(image, first, theme::kPrimary, 28), 0.5) << "the selected item stands on its own blue";
+  EXPECT_GT(shareOf(image, first, Qt::white, 40), 0.005) << "its text is white";
+  combo.hidePopup();
+}
+
 // The list's selected item (the current one as it opens) keeps its own text
 // colour: the routed input stays blue.
 TEST(ItemColourList, TheSelectedItemKeepsItsTextColour) {

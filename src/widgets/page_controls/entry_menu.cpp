@@ -1,12 +1,16 @@
 #include "widgets/page_controls/entry_menu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QWidgetAction>
 
 #include "common/app_shell.h"
 #include "common/async/start_detached.h"
@@ -75,6 +79,86 @@ QAction* addMenuEntry(QMenu* menu, const QString& label, std::optional<bool> che
   }
   a->setData(data);
   return a;
+}
+
+namespace {
+
+constexpr int kTileIconLeft = 16;
+constexpr int kTileIconSize = 20;
+constexpr int kTileTextLeft = 56;
+constexpr int kTileTextRight = 24;
+constexpr int kTextSlack = 2;
+
+// The row of a tile entry. It takes no mouse or key events itself: the
+// pointer passes through it to the menu, which tracks the entry under it and
+// chooses it on release, as for its own entries (a row that took the hover
+// moves would keep the menu from ever highlighting it).
+class MenuTile : public QWidget {
+ public:
+  MenuTile(QMenu* menu, QIcon icon, QString title, QString subtitle, int height)
+      : QWidget(menu), m_menu(menu), m_icon(std::move(icon)), m_title(std::move(title)),
+        m_subtitle(std::move(subtitle)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(height);
+  }
+  void setAction(QAction* action) { m_action = action; }
+
+  QSize sizeHint() const override {
+    // The advance alone can be a pixel short of what eliding measures (the
+    // last glyph's overhang): a text that fits would lose its end.
+    const int text = std::max(QFontMetrics(titleFont()).horizontalAdvance(m_title),
+                              m_subtitle.isEmpty() ? 0 : QFontMetrics(subtitleFont()).horizontalAdvance(m_subtitle)) +
+                     kTextSlack;
+    return {kTileTextLeft + std::min(text, kMenuTileTextWidth) + kTileTextRight, height()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const theme::PopupMenuTheme look = theme::popupMenuTheme();
+    QPainter p(this);
+    if (m_menu && m_action && m_menu->activeAction() == m_action) p.fillRect(rect(), look.selected);
+    m_icon.paint(&p, QRect(kTileIconLeft, (height() - kTileIconSize) / 2, kTileIconSize, kTileIconSize));
+    const int width = std::max(1, this->width() - kTileTextLeft - kTileTextRight);
+    const QFontMetrics titleMetrics(titleFont());
+    const QFontMetrics subMetrics(subtitleFont());
+    const int textHeight = titleMetrics.height() + (m_subtitle.isEmpty() ? 0 : subMetrics.height());
+    int y = (height() - textHeight) / 2;
+    p.setFont(titleFont());
+    p.setPen(look.text);
+    p.drawText(QRect(kTileTextLeft, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               titleMetrics.elidedText(m_title, Qt::ElideRight, width));
+    if (m_subtitle.isEmpty()) return;
+    y += titleMetrics.height();
+    p.setFont(subtitleFont());
+    p.setPen(look.subtitle);
+    p.drawText(QRect(kTileTextLeft, y, width, subMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               subMetrics.elidedText(m_subtitle, Qt::ElideRight, width));
+  }
+
+ private:
+  QFont titleFont() const { return m_menu ? m_menu->font() : font(); }
+  static QFont subtitleFont() { return theme::font(theme::kBodySmall); }
+
+  QPointer<QMenu> m_menu;
+  QPointer<QAction> m_action;
+  QIcon m_icon;
+  QString m_title;
+  QString m_subtitle;
+};
+
+}  // namespace
+
+QAction* addMenuTile(QMenu* menu, const QIcon& icon, const QString& title, const QString& subtitle, int height) {
+  auto* action = new QWidgetAction(menu);
+  action->setText(title);
+  action->setIcon(icon);
+  auto* tile = new MenuTile(menu, icon, title, subtitle, height);
+  tile->setAction(action);
+  action->setDefaultWidget(tile);
+  menu->addAction(action);
+  return action;
 }
 
 void openManualInBackground(const QString& kxId, const QString& task) {

@@ -31,6 +31,14 @@ QMenu* newEntryMenu(QWidget* parent, const QString& objectName, int entryHeight)
 // An entry carrying `data`; with `checked`, a checkable entry showing its box.
 QAction* addMenuEntry(QMenu* menu, const QString& label, std::optional<bool> checked, int data);
 
+// An entry `height` pixels high: `icon`, then the title and, when `subtitle`
+// is not empty, the subtitle muted on a line under it, each ended with an
+// ellipsis past kMenuTileTextWidth. It is highlighted and chosen as a plain
+// entry is (pointer, arrow keys, Enter), so the menu's exec() returns it.
+// The action's text is the title.
+inline constexpr int kMenuTileTextWidth = 320;
+QAction* addMenuTile(QMenu* menu, const QIcon& icon, const QString& title, const QString& subtitle, int height);
+
 // The manual entry's step: finds model `kxId`'s manual and opens it in the
 // PDF viewer, in the background; `task` names both steps in the log.
 void openManualInBackground(const QString& kxId, const QString& task);

@@ -145,7 +145,7 @@ void boxBlurRows(const QImage& in, QImage& out, int r) {
       sb += qBlue(p);
     }
     for (int x = 0; x < w; ++x) {
-      dst[x] = qRgb(sr / span, sg / span, sb / span);
+      dst[x] = qRgb((sr + span / 2) / span, (sg + span / 2) / span, (sb + span / 2) / span);
       const QRgb add = src[std::min(x + r + 1, w - 1)];
       const QRgb sub = src[std::max(x - r, 0)];
       sr += qRed(add) - qRed(sub);
@@ -166,14 +166,33 @@ QImage transposed(const QImage& in) {
 
 }  // namespace
 
+std::array<int, 3> blurBoxRadii(double sigma) {
+  // A box pass of radius r adds r(r + 1) / 3 to the variance. Three passes
+  // of one radius land up to half a pixel off `sigma` (radius 5 alone gives
+  // 5.48 for 5); mixing two neighbouring radii comes closest.
+  std::array<int, 3> best{0, 0, 0};
+  double bestError = sigma;
+  for (int r = 0; r <= static_cast<int>(sigma) + 1; ++r) {
+    for (int larger = 0; larger <= 2; ++larger) {
+      const double variance = ((3 - larger) * r * (r + 1) + larger * (r + 1) * (r + 2)) / 3.0;
+      const double error = std::abs(std::sqrt(variance) - sigma);
+      if (error < bestError) {
+        bestError = error;
+        best = {r, larger >= 2 ? r + 1 : r, larger >= 1 ? r + 1 : r};
+      }
+    }
+  }
+  return best;
+}
+
 QImage blurredImage(const QImage& image, double sigma) {
   if (image.isNull() || sigma <= 0) return image;
   QImage a = image.convertToFormat(QImage::Format_RGB32);
-  // Three box passes of this radius approximate a Gaussian of `sigma`.
-  const int r = std::max(1, static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+  const std::array<int, 3> radii = blurBoxRadii(sigma);
   for (int pass = 0; pass < 2; ++pass) {
     QImage b(a.size(), QImage::Format_RGB32);
-    for (int i = 0; i < 3; ++i) {
+    for (int r : radii) {
+      if (r <= 0) continue;
       boxBlurRows(a, b, r);
       std::swap(a, b);
     }

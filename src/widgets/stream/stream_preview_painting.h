@@ -2,6 +2,8 @@
 // Drawing of the stream previews: a frame fitted into its box and centred
 // on black, the camera icons, the waiting chrome (icon and status line),
 // the blurred hold frame, and frames decoded into images.
+#include <array>
+
 #include <QColor>
 #include <QImage>
 #include <QRectF>
@@ -59,7 +61,10 @@ void paintWaitingChrome(QPainter& painter, const QRectF& box, const WaitingChrom
 // Pulse opacity for a position 0..1 in the back-and-forth cycle.
 double pulseOpacityAt(double cycle);
 
-// A Gaussian-like blur (three box passes) of `image`.
+// A Gaussian-like blur of `image`: three box passes each way, of the radii
+// blurBoxRadii gives for `sigma`.
 QImage blurredImage(const QImage& image, double sigma);
+// The radii of three box passes whose joint spread comes closest to `sigma`.
+std::array<int, 3> blurBoxRadii(double sigma);
 
 }  // namespace brelo

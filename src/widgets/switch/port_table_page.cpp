@@ -36,6 +36,7 @@
 #include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
+#include "widgets/item_colour_list.h"
 
 namespace brelo::multi_switch {
 
@@ -674,6 +675,7 @@ void PortTablePage::rebuildTable() {
         w.type->addItem(t);
         w.type->setItemData(w.type->count() - 1, typeColour(t), Qt::ForegroundRole);
       }
+      showItemColours(w.type);
       connect(w.type, &QComboBox::activated, this, [this, index, box = w.type](int i) {
         m_editor->chooseType(index, box->itemText(i));
         scheduleSync();

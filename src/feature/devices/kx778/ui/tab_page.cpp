@@ -8,6 +8,7 @@
 #include "feature/devices/kx778/device.h"
 #include "widgets/divider_line.h"
 #include "widgets/elided_label.h"
+#include "widgets/item_colour_list.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx778 {
@@ -83,6 +84,7 @@ QComboBox* highlightedCombo(QWidget* parent) {
 }
 
 void markCurrent(QComboBox* combo, int currentIndex) {
+  showItemColours(combo);
   for (int i = 0; i < combo->count(); ++i)
     combo->setItemData(i, i == currentIndex ? QVariant(theme::kPrimary) : QVariant(theme::kOnSurface), Qt::ForegroundRole);
 }

@@ -15,6 +15,7 @@
 #include "feature/devices/kx799/device.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/item_colour_list.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
 
@@ -182,6 +183,7 @@ RowControls VideoPage::buildRow(int i, QHBoxLayout* row) {
     for (int k = 0; k < rc.first->count(); ++k)
       rc.first->setItemData(k, k == shown ? QColor(Qt::white) : kSourceText, Qt::ForegroundRole);
     rc.first->setItemData(shown, theme::kPrimary, Qt::BackgroundRole);
+    showItemColours(rc.first);
   }
   QComboBox* c = rc.first;
   connect(c, &QComboBox::activated, this, [this, c, target](int index) { m_state.chooseInput(target, c->itemData(index).toInt()); });

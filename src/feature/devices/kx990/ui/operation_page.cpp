@@ -18,6 +18,7 @@
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/item_colour_list.h"
 
 namespace brelo::kx990 {
 
@@ -203,6 +204,7 @@ QComboBox* OperationPage::buildDropdown(const QString& outputKey, QWidget* paren
     if (ch.current && current < 0) current = i;
   }
   combo->setCurrentIndex(current);
+  showItemColours(combo);
   connect(combo, &QComboBox::activated, this, [this, outputKey, choices](int index) {
     if (index < 0 || index >= choices.size()) return;
     const RoutingChoice ch = choices[index];

@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
 
+#include <memory>
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 #include "feature/tools/network_scanner/navigation/scanner_navigation.h"
 #include "widgets/icon_names.h"
 #include "widgets/icon_font.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/escape_layer.h"
@@ -37,6 +40,10 @@ namespace brelo::avbp {
 using namespace wizard_page_text;
 
 namespace wizard_page_detail {
+
+// The actions menu's entries: their height and icon size.
+constexpr int kMenuEntryHeight = 48;
+constexpr int kMenuIconSize = 20;
 
 }  // namespace wizard_page_detail
 using namespace wizard_page_detail;
@@ -225,13 +232,8 @@ void AvBulkProvisionWizardPage::build() {
   m_menuButton->setAutoRaise(true);
   m_menuButton->setAccessibleName(QStringLiteral("More"));
   connect(m_menuButton, &QToolButton::clicked, this, [this] {
-    QMenu menu(this);
-    for (const WizardMenuEntry& e : menuEntries()) {
-      QAction* a = menu.addAction(glyphIcon(e.glyph, theme::kOnSurface, 20),
-                                  e.subtitle.isEmpty() ? e.title : e.title + QStringLiteral("\n") + e.subtitle);
-      a->setData(e.value);
-    }
-    QAction* chosen = menu.exec(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
+    std::unique_ptr<QMenu> menu(buildMenu(this));
+    QAction* chosen = menu->exec(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
     if (chosen) selectMenuEntry(chosen->data().toString());
   });
   setTopBarActions(m_menuButton);
@@ -390,6 +392,16 @@ QList<WizardMenuEntry> AvBulkProvisionWizardPage::menuEntries() const {
     out << WizardMenuEntry{QStringLiteral("log"), kIconTerminal, QStringLiteral("Technical log"),
                            QString::number(job.logLines.size()) + QStringLiteral(" lines")};
   return out;
+}
+
+QMenu* AvBulkProvisionWizardPage::buildMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  for (const WizardMenuEntry& e : menuEntries()) {
+    QAction* a = addMenuTile(menu, glyphIcon(e.glyph, theme::popupMenuTheme().text, kMenuIconSize), e.title, e.subtitle,
+                             kMenuEntryHeight);
+    a->setData(e.value);
+  }
+  return menu;
 }
 
 void AvBulkProvisionWizardPage::selectMenuEntry(const QString& value) {

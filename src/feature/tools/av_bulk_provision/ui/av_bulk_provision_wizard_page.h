@@ -90,6 +90,8 @@ class AvBulkProvisionWizardPage : public Page {
   AvBulkProvisionController* controller() const;
   AvWizardPanelController* panelController() const { return m_panelController; }
   QList<WizardMenuEntry> menuEntries() const;
+  // The actions menu as it opens, with the entries of this moment.
+  QMenu* buildMenu(QWidget* parent);
   void selectMenuEntry(const QString& value);
 
   // --- what tests read and click ---

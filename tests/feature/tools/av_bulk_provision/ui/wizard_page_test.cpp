@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QWidgetAction>
 
 #include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
@@ -112,6 +116,31 @@ TEST_F(WizardPageTest, ResumingKeepsTheSavedJobAndIgnoresTheArgumentStartingNewA
     delete m_page;
     m_page = nullptr;
   }
+}
+
+// On verify, with a log: each entry of the opened menu is a 48-pixel row
+// named by its title and carrying its value, in the menu's order.
+TEST_F(WizardPageTest, TheActionsMenuShowsItsEntriesAsRowsOfTheirTitles) {
+  AvBulkProvisionWizardPage* page = open();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return !page->showsProgressOnly(); }));
+  AvBulkProvisionController* c = page->controller();
+  c->job = test::liveSwitchJob(kSwitch);
+  c->job.logLines << QStringLiteral("Port 1: encoder") << QStringLiteral("Port 2: decoder");
+  c->currentStep = 4;
+  std::unique_ptr<QMenu> menu(page->buildMenu(page));
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return menu->isVisible(); }));
+  QStringList titles, values;
+  for (QAction* a : menu->actions()) {
+    titles << a->text();
+    values << a->data().toString();
+    auto* tile = qobject_cast<QWidgetAction*>(a);
+    ASSERT_NE(tile, nullptr) << a->text().toStdString();
+    EXPECT_EQ(menu->actionGeometry(a).height(), 48) << a->text().toStdString();
+  }
+  EXPECT_EQ(titles, (QStringList{"Start new job", "Port isolation", "Device status", "IP pools", "Subnet sweep",
+                                 "Technical log"}));
+  EXPECT_EQ(values, (QStringList{"new_job", "isolation", "pipeline", "pools", "subnet", "log"}));
 }
 
 TEST_F(WizardPageTest, ContinueOnAStepThatIsNotReadyShowsItsHintAndStays) {

@@ -19,6 +19,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/item_colour_list.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -58,6 +59,7 @@ QComboBox* choiceBox(const QString& name, const QList<ActionChoice>& choices, QW
     combo->addItem(c.text, c.value ? QVariant(*c.value) : QVariant());
     if (c.warn) combo->setItemData(combo->count() - 1, c.text.startsWith(text(action_items_text::kMissingPagePrefix)) ? kAmber : theme::kWarning, Qt::ForegroundRole);
   }
+  showItemColours(combo);
   QObject::connect(combo, &QComboBox::activated, combo, [combo, onChoose = std::move(onChoose)](int index) {
     onChoose(comboValue(combo, index));
   });

@@ -4,6 +4,7 @@
 #include "feature/devices/kx7/editor/property_panel/action_items_editor.h"
 #include "feature/devices/kx7/editor/property_panel/ui/action_items_view.h"
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
+#include "widgets/item_colour_list.h"
 
 namespace brelo::kx7 {
 
@@ -23,6 +24,7 @@ std::vector<Entry> toEntries(const QList<ActionChoice>& choices) {
 void markMissing(QComboBox* combo, const QList<ActionChoice>& choices, const QColor& colour) {
   for (int i = 0; i < choices.size() && i < combo->count(); ++i)
     if (choices[i].warn) combo->setItemData(i, colour, Qt::ForegroundRole);
+  showItemColours(combo);
 }
 
 // What the page jump and device panel buttons share below their target:
