@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
 #include "support/test_support.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx7 {
 namespace variable_picker_test {
@@ -211,6 +215,52 @@ TEST_F(VariablePickerWidget, SearchTypingFiltersTheRowsAndTheFallbackShowsItsNot
   QTest::keyClicks(sheet->searchField(), "zz");
   ASSERT_EQ(sheet->list()->count(), 2);  // None and the no-matches line
   EXPECT_EQ(sheet->list()->item(1)->text(), "No matches. Clear search or pick None.");
+  sheet->reject();
+}
+
+TEST_F(VariablePickerWidget, TheSearchHintShowsWholeBesideItsIcon) {
+  // In the application's own look, whose field padding decides the room; the
+  // other tests' look comes back however this one ends.
+  struct SavedLook {
+    QString sheet = qApp->styleSheet();
+    QPalette palette = QApplication::palette();
+    QFont font = QApplication::font();
+    ~SavedLook() {
+      qApp->setStyleSheet(sheet);
+      QApplication::setFont(font);
+      QApplication::setPalette(palette);
+    }
+  } saved;
+  theme::applyTheme(*qApp);
+  auto* field = new VariablePickerField(config, &host);
+  VariablePickerSheet* sheet = field->openSheet();
+  ASSERT_TRUE(sheet);
+  sheet->resize(400, 520);
+  QApplication::processEvents();
+  QLineEdit* search = sheet->searchField();
+  ASSERT_TRUE(search->text().isEmpty());
+  const QList<QToolButton*> icons = search->findChildren<QToolButton*>();
+  ASSERT_FALSE(icons.isEmpty());
+  const int afterIcon = icons.first()->geometry().right() + 1;
+  const QImage image = search->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  // The hint's ink to the right of the icon, in the middle band of the field
+  // (clear of the outline), is as wide as the whole hint: a cut one ends in
+  // "…" some 20 px short of it (the advance also counts the glyphs' side
+  // bearings, a few pixels).
+  int left = image.width(), right = -1;
+  const int mid = image.height() / 2;
+  for (int y = mid - 6; y <= mid + 6; ++y)
+    for (int x = afterIcon; x < image.width() - 8; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > 100 && qGray(c.rgb()) > 70) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  ASSERT_GE(right, left);
+  const int whole = search->fontMetrics().horizontalAdvance(search->placeholderText());
+  EXPECT_GE(right - left + 1, whole - 8) << "hint ink " << left << ".." << right << " of " << whole << " px, in a field "
+                                          << image.width() << " px wide";
   sheet->reject();
 }
 

@@ -14,6 +14,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7 {
 
@@ -249,6 +250,13 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
   m_searchField->setObjectName(QStringLiteral("variablePickerSearch"));
   m_searchField->setPlaceholderText(QString::fromUtf8(variable_picker_text::kSearchHint));
   m_searchField->addAction(QIcon(glyph(Glyph::search, muted())), QLineEdit::LeadingPosition);
+  // Dense like the panel's other fields: the pill's wide padding beside the
+  // search icon left the hint too little room and cut it.
+  const theme::FieldLook dense = theme::fieldLook(theme::FieldStyle::outlinedDense);
+  m_searchField->setStyleSheet(QStringLiteral("QLineEdit { border-radius: %1px; padding: %2px %3px; }")
+                                   .arg(dense.borderRadius)
+                                   .arg(dense.padding.top())
+                                   .arg(dense.padding.left()));
   v->addWidget(m_searchField);
   connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& t) {
     m_model.setSearch(t);
