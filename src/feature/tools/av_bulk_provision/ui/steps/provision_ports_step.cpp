@@ -23,7 +23,7 @@ PortGridCell::Look portCellLook(bool working) {
   // Working ports in the accent container, the ones left alone on the
   // neutral surface.
   if (working) return {theme::withOpacity(theme::kPrimary, 0.35), theme::kOnSurface, step_ui::kGlyphCheckBox};
-  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::withOpacity(theme::kOnSurface, 0.6), step_ui::kGlyphCheckBoxBlank};
+  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::kHintText, step_ui::kGlyphCheckBoxBlank};
 }
 
 QStringList portNumbers(const QList<int>& ports) {
