@@ -43,7 +43,7 @@ QIcon kitSearchIcon() {
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(theme::withOpacity(theme::kOnSurface, 0.7), 2));
+  p.setPen(QPen(theme::kSecondaryText, 2));
   p.drawEllipse(QRectF(3, 3, 10, 10));
   p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
   return QIcon(pixmap);

@@ -52,7 +52,7 @@ QIcon plusIcon(const QColor& colour) {
 PropertyPanelFieldHelp::PropertyPanelFieldHelp(QString title, QString message, QWidget* parent)
     : QToolButton(parent), m_title(std::move(title)), m_message(std::move(message)) {
   setObjectName(QStringLiteral("fieldHelp"));
-  setIcon(helpIcon(theme::withOpacity(theme::colorScheme().onSurface, 0.7)));
+  setIcon(helpIcon(theme::kSecondaryText));
   setToolTip(QString::fromUtf8(help::kHelp));
   setAccessibleName(QString::fromUtf8(help::kHelp) + QStringLiteral(": ") + m_title);
   setAutoRaise(true);

@@ -184,7 +184,7 @@ QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent)
   edit->setObjectName(QString::fromUtf8(hint));
   edit->setClearButtonEnabled(true);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  edit->addAction(filterIcon(theme::withOpacity(theme::colorScheme().onSurface, 0.6)), QLineEdit::LeadingPosition);
+  edit->addAction(filterIcon(theme::kHintText), QLineEdit::LeadingPosition);
   bindField(edit, &filter);
   return edit;
 }
