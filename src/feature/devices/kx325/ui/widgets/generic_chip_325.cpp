@@ -11,8 +11,8 @@
 namespace brelo::kx325 {
 
 namespace chip_325_detail {
-const QColor kOrange{0xFF, 0x98, 0x00};
-const QColor kBlue{0x21, 0x96, 0xF3};
+const QColor kOrange = theme::kOrange;
+const QColor kBlue = theme::kBlue;
 
 QPixmap canvas() {
   QPixmap pm(32, 32);
