@@ -30,7 +30,7 @@ CheckListRow::CheckListRow(const QString& title, const QString& subtitle, QWidge
   setToolTip(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle);
 }
 
-QColor CheckListRow::subtitleColour() { return theme::withOpacity(theme::kOnSurface, 0.6); }
+QColor CheckListRow::subtitleColour() { return theme::kHintText; }
 
 QRect CheckListRow::indicatorRect() const {
   QStyleOptionButton option;
@@ -77,7 +77,7 @@ void CheckListRow::paintEvent(QPaintEvent* event) {
   if (m_subtitle.isEmpty()) return;
   y += titleMetrics.height();
   painter.setFont(small);
-  painter.setPen(isEnabled() ? subtitleColour() : theme::withOpacity(theme::kOnSurface, 0.38));
+  painter.setPen(isEnabled() ? subtitleColour() : theme::kDisabledContent);
   painter.drawText(QRect(left, y, width, subMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    subMetrics.elidedText(m_subtitle, Qt::ElideRight, width));
 }

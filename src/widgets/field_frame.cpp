@@ -181,7 +181,7 @@ void FieldFrame::paintEvent(QPaintEvent*) {
   QColor labelColour = m_look.label;
   if (!enabled) {
     line = m_look.disabledBorder;
-    labelColour = theme::withOpacity(theme::kOnSurface, 0.38);
+    labelColour = theme::kDisabledContent;
   } else if (m_error) {
     line = m_look.errorBorder;
     labelColour = m_look.errorBorder;

@@ -16,7 +16,7 @@ QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent, bo
   caption->setObjectName(QStringLiteral("fieldLabel"));
   caption->setWordWrap(wrapCaption);
   caption->setFont(theme::font(theme::kLabelMedium));
-  caption->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  caption->setStyleSheet(theme::textColourSheet(theme::kHintText));
   column->addWidget(caption);
   field->setParent(box);
   column->addWidget(field);

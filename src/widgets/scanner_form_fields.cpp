@@ -36,7 +36,7 @@ QString ScannerFieldDecoration::styleSheet() const {
       .arg(contentPadding.left())
       .arg(scheme.onSurface.name())
       .arg(scheme.primary.name())
-      .arg(theme::withOpacity(scheme.onSurface, 0.38).name(QColor::HexArgb));
+      .arg(theme::kDisabledContent.name(QColor::HexArgb));
 }
 
 // The dense outlined field with its label on the outline, at this form's

@@ -157,15 +157,13 @@ InputDecorationTheme inputDecorationTheme() {
   return t;
 }
 
-namespace {
-
 // Style sheets take rgba() for colours with alpha.
 QString cssColour(const QColor& c) {
   if (c.alpha() == 255) return c.name();
   return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-}  // namespace
+QString textColourSheet(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColour(c)); }
 
 QString styleSheet() {
   const ColorScheme& s = colorScheme();

@@ -46,6 +46,31 @@ inline const QColor kGreen{0x4C, 0xAF, 0x50};
 inline const QColor kLightGreen{0x8B, 0xC3, 0x4A};
 inline const QColor kRed{0xF4, 0x43, 0x36};
 inline const QColor kGrey{0x9E, 0x9E, 0x9E};
+inline const QColor kBlue{0x21, 0x96, 0xF3};
+inline const QColor kOrange{0xFF, 0x98, 0x00};
+inline const QColor kAmber{0xFF, 0xC1, 0x07};
+inline const QColor kYellow{0xFF, 0xEB, 0x3B};
+inline const QColor kDeepOrange{0xFF, 0x57, 0x22};
+inline const QColor kPink{0xE9, 0x1E, 0x63};
+inline const QColor kPurple{0x9C, 0x27, 0xB0};
+inline const QColor kIndigo{0x3F, 0x51, 0xB5};
+inline const QColor kCyan{0x00, 0xBC, 0xD4};
+inline const QColor kTeal{0x00, 0x96, 0x88};
+inline const QColor kBrown{0x79, 0x55, 0x48};
+// Greys by their shade beside kGrey (grey 500): lighter 200 to 400, darker 600 to 900.
+// Grey 300 is also the grey a missing picture is shown on.
+inline const QColor kGrey200{0xEE, 0xEE, 0xEE};
+inline const QColor kGrey300{0xE0, 0xE0, 0xE0};
+inline const QColor kGrey400{0xBD, 0xBD, 0xBD};
+inline const QColor kGrey600{0x75, 0x75, 0x75};
+inline const QColor kGrey700{0x61, 0x61, 0x61};
+inline const QColor kGrey800{0x42, 0x42, 0x42};
+inline const QColor kGrey900{0x21, 0x21, 0x21};
+// A remote's power key: green when the set is on, red when it is off.
+inline const QColor kPowerOn{0x2E, 0x7D, 0x32};
+inline const QColor kPowerOff{0xD3, 0x2F, 0x2F};
+// The remote pages' accent (blue 800) where a remote brings none of its own.
+inline const QColor kRemoteAccent{0x15, 0x65, 0xC0};
 
 // Text sizes (points).
 inline constexpr int kTitleLarge = 18;
@@ -78,6 +103,32 @@ double points(double pt);
 QFont font(int points, bool bold = false);
 // `c` at `opacity` (0..1).
 QColor withOpacity(QColor c, double opacity);
+
+// The text colour at the strengths pages share, by what they are for.
+// Secondary text (a menu's header line, a subtitle, a hint beside a value) and the marks drawn
+// in its tone (a search lens, a drag handle): 70 %, as the style sheets write it (alpha 0xB3).
+inline const QColor kSecondaryText{0xFF, 0xFF, 0xFF, 0xB3};
+// Hint and caption text, and the glyphs beside it (a field's caption, a note under a control, a search glyph): 60 %.
+inline const QColor kHintText = withOpacity(kOnSurface, 0.6);
+// A disabled control's content (text, glyph) at this share of its colour.
+inline constexpr double kDisabledContentOpacity = 0.38;
+// A disabled control's text or glyph in the text colour.
+inline const QColor kDisabledContent = withOpacity(kOnSurface, kDisabledContentOpacity);
+// A faint divider or quiet outline (a rule between rows, the edge of a low-key card): 12 %.
+inline const QColor kFaintLine = withOpacity(kOnSurface, 0.12);
+// A disabled filled button's fill: 12 %.
+inline const QColor kDisabledContainer = withOpacity(kOnSurface, 0.12);
+// A disabled tonal button's fill: 8 %.
+inline const QColor kDisabledTonalFill = withOpacity(kOnSurface, 0.08);
+// A disabled outlined button's text and outline: 30 %.
+inline const QColor kDisabledOutline = withOpacity(kOnSurface, 0.3);
+// The handle of a thin scroll bar a list styles for itself: 60 %.
+inline const QColor kScrollHandle = withOpacity(kOnSurface, 0.6);
+
+// A colour as a style sheet writes it.
+QString cssColour(const QColor& c);
+// The style sheet that gives a widget's text the colour `c`.
+QString textColourSheet(const QColor& c);
 
 // The scheme's roles as one value (the same on every call).
 struct ColorScheme {

@@ -7,13 +7,13 @@
 #include <QPointF>
 #include <QSize>
 
+#include "widgets/theme.h"
+
 namespace brelo::theme {
 
 // The outline of an outlined button and of other bordered controls: the
 // text colour at half strength.
 inline const QColor kOutline{0xFF, 0xFF, 0xFF, 0x80};
-// The light grey a missing picture is shown on (grey 300).
-inline const QColor kGrey300{0xE0, 0xE0, 0xE0};
 
 // The field styles pages ask for.
 enum class FieldStyle {
@@ -102,12 +102,5 @@ inline constexpr const char* kBorderlessFieldSheet = "QLineEdit { background: tr
 // The corners of a card (widgets/card_frame.h), filled with
 // kSurfaceContainerHigh and outlined with kCardOutline.
 inline constexpr int kCardRadius = 12;
-
-// Secondary text (a menu's header line, a hint beside a value): the text
-// colour at 70 %.
-inline const QColor kSecondaryText{0xFF, 0xFF, 0xFF, 0xB3};
-
-// A disabled control's content (text, glyph) at this share of its colour.
-inline constexpr double kDisabledContentOpacity = 0.38;
 
 }  // namespace brelo::theme

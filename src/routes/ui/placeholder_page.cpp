@@ -48,7 +48,7 @@ PlaceholderPage::PlaceholderPage(QString pageClass, QString route, QWidget* pare
   notice->setAlignment(Qt::AlignCenter);
   notice->setWordWrap(true);
   QPalette dim = notice->palette();
-  dim.setColor(QPalette::WindowText, theme::withOpacity(theme::kOnSurface, 0.7));
+  dim.setColor(QPalette::WindowText, theme::kSecondaryText);
   notice->setPalette(dim);
   // Long sentences read better in a column than across a wide window. The
   // column is a widget of its own: a wrapped label placed with an alignment

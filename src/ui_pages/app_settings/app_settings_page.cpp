@@ -39,10 +39,6 @@ constexpr int kMessageMs = 4000;
 constexpr int kMaxListWidth = 720;
 constexpr int kNavRowIcon = 24;
 
-QString mutedCss() {
-  return QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb));
-}
-
 // A flat button holding a title, a subtitle and a chevron in its own layout:
 // a plain button sizes itself by its (empty) text, which squeezed the labels
 // below their line height.
@@ -76,7 +72,7 @@ QLabel* subtitleLabel(QWidget* parent, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   label->setFont(theme::font(theme::kBodySmall));
-  label->setStyleSheet(mutedCss());
+  label->setStyleSheet(theme::textColourSheet(theme::kHintText));
   return label;
 }
 
@@ -278,7 +274,7 @@ QWidget* AppSettingsPage::buildList() {
     // One line beside the leading symbol, cut with an ellipsis when narrow.
     auto* s = new ElidedLabel(QString::fromLatin1(subtitle), button);
     s->setFont(theme::font(theme::kBodySmall));
-    s->setStyleSheet(mutedCss());
+    s->setStyleSheet(theme::textColourSheet(theme::kHintText));
     s->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(s);
     h->addLayout(texts, 1);
@@ -360,7 +356,7 @@ QWidget* AppSettingsPage::buildMcpSection(QWidget* parent) {
   connect(m_mcpKeepPassword, &QCheckBox::clicked, this, [this](bool on) { m_mcp->setKeepPassword(on); });
   m_mcpPasswordHint = new QLabel(m_mcp->passwordHint(), m_mcpBody);
   m_mcpPasswordHint->setFont(theme::font(theme::kBodySmall));
-  m_mcpPasswordHint->setStyleSheet(mutedCss());
+  m_mcpPasswordHint->setStyleSheet(theme::textColourSheet(theme::kHintText));
   m_mcpPasswordHint->setWordWrap(true);
   body->addWidget(m_mcpPasswordHint);
   // An open eye while the password is hidden, a crossed one while it shows.

@@ -50,7 +50,7 @@ LayoutSettingsPage::LayoutSettingsPage(QWidget* parent) : Page(parent) {
     description->setWordWrap(true);
     description->setFont(theme::font(theme::kBodySmall));
     description->setStyleSheet(QStringLiteral("color: %1; margin-left: %2px;")
-                                   .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb))
+                                   .arg(theme::kHintText.name(QColor::HexArgb))
                                    .arg(kDescriptionIndent));
     col->addWidget(description);
     const HomeLayoutMode mode = option.mode;

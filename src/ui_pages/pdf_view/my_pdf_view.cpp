@@ -174,7 +174,7 @@ QWidget* MyPDFView::makeLoadingView() {
   col->addSpacing(theme::kSpacing);
   col->addWidget(pdfCentredLabel(QString::fromLatin1(pdf_text::kLoadingPdf), theme::kBodyLarge, w));
   auto* file = pdfCentredLabel(QString::fromLatin1(pdf_text::kFilePrefix) + m_controller->fileName(), theme::kBodySmall, w);
-  pdfColourText(file, theme::withOpacity(theme::colorScheme().onSurface, 0.7));
+  pdfColourText(file, theme::kSecondaryText);
   col->addWidget(file);
   col->addStretch();
   return w;

@@ -135,7 +135,7 @@ void paintGlyph(QPainter& p, const QRectF& box, Glyph glyph, const QColor& colou
 void paintDragHandle(QPainter& p, const QRect& handle) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(theme::withOpacity(theme::kOnSurface, 0.7), 2, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(theme::kSecondaryText, 2, Qt::SolidLine, Qt::RoundCap));
   const int cx = handle.center().x();
   const int cy = handle.center().y();
   for (int dy : {-6, 0, 6}) p.drawLine(cx - 9, cy + dy, cx + 9, cy + dy);

@@ -7,11 +7,11 @@
 
 namespace brelo::controls {
 
-inline const QColor kInputOrange{0xFF, 0x98, 0x00};
+inline const QColor kInputOrange = theme::kOrange;
 inline const QColor kOutputBlue = theme::kPrimary;
 inline const QColor kLightBlue{0x03, 0xA9, 0xF4};
 inline const QColor kLinkUpGreen = theme::kOnline;
-inline const QColor kLinkDownGrey{0x9E, 0x9E, 0x9E};
-inline const QColor kSoftBorder = theme::withOpacity(theme::kOnSurface, 0.12);
+inline const QColor kLinkDownGrey = theme::kGrey;
+inline const QColor kSoftBorder = theme::kFaintLine;
 
 }  // namespace brelo::controls

@@ -65,7 +65,7 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
           .arg(kPresetScrollBarWidth)
           .arg(theme::withOpacity(theme::kOnSurface, 0.15).name(QColor::HexArgb))
           .arg(kPresetScrollBarWidth / 2)
-          .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+          .arg(theme::kScrollHandle.name(QColor::HexArgb)));
   scroll->setWidget(content);
   scroll->setFixedSize(width, size.height() * 4 / 10);
   layout->addWidget(scroll, 1);

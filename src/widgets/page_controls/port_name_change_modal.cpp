@@ -101,7 +101,7 @@ QWidget* PortNameChangeModal::buildGroupForm(const QString& group) {
                      "QScrollBar::handle:vertical { background: %2; min-height: 24px; }"
                      "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }")
           .arg(kGroupScrollBarWidth)
-          .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+          .arg(theme::kScrollHandle.name(QColor::HexArgb)));
   row->addWidget(scroll, 1);
   return block;
 }

@@ -112,7 +112,7 @@ RoutingStatusList::RoutingStatusList(DriverPtr device, QString noSource, QWidget
   col->addLayout(header);
   auto* line = new QFrame(this);
   line->setFixedHeight(2);
-  line->setStyleSheet(QStringLiteral("background:#9E9E9E;"));
+  line->setStyleSheet(QStringLiteral("background:%1;").arg(theme::kGrey.name()));
   col->addWidget(line);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "feature/devices/remotes/remote_scene_layout.h"
+#include "widgets/theme.h"
 
 namespace brelo {
 
@@ -19,7 +20,7 @@ class RemotePaneCanvas : public QWidget {
   struct Config {
     QList<RemotePaneItem> panes;
     double aspectRatio = RemotePaneCanvasGeometry::kDefaultAspect;
-    QColor accent{0x15, 0x65, 0xC0};
+    QColor accent = theme::kRemoteAccent;
     std::function<void(int)> onTapPane;
     std::optional<double> maxHeight;
     bool compact = false;

@@ -135,7 +135,7 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
   m_dropdownLabel->setFont(theme::font(theme::kLabelSmall));
   m_dropdownLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 0 4px; }")
                                      .arg(theme::colorScheme().surface.name(QColor::HexArgb),
-                                          theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+                                          theme::kSecondaryText.name(QColor::HexArgb)));
   m_dropdownLabel->adjustSize();
   auto* fieldCol = new QVBoxLayout(field);
   fieldCol->setContentsMargins(0, m_dropdownLabel->height() / 2, 0, 0);
@@ -172,7 +172,7 @@ RemoteStagedApplyBar::RemoteStagedApplyBar(Config config, QWidget* parent) : QWi
   m_discard->setFlat(true);
   m_discard->setEnabled(staged() && !m_config.busy);
   const QColor discardColour =
-      m_discard->isEnabled() ? theme::kError : theme::withOpacity(theme::kOnSurface, 0.38);
+      m_discard->isEnabled() ? theme::kError : theme::kDisabledContent;
   const QString pad = compact ? QStringLiteral("padding: 2px 10px;") : QStringLiteral("padding: 6px 14px;");
   m_discard->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; color: %1; %2 }")
                                .arg(discardColour.name(QColor::HexArgb), pad));
@@ -185,8 +185,8 @@ RemoteStagedApplyBar::RemoteStagedApplyBar(Config config, QWidget* parent) : QWi
   m_apply->setToolTip(QString::fromLatin1(staged() ? kLongPressTip : kApplyAgainTip));
   m_apply->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; %2 }"
                                         "QPushButton:disabled { background: %3; color: %4; }")
-                             .arg(m_config.accent.name(), pad, theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb),
-                                  theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
+                             .arg(m_config.accent.name(), pad, theme::kDisabledContainer.name(QColor::HexArgb),
+                                  theme::kDisabledContent.name(QColor::HexArgb)));
   m_apply->installEventFilter(this);
   m_longPress.setSingleShot(true);
   connect(&m_longPress, &QTimer::timeout, this, [this] {

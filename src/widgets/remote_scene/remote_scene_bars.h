@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "common/async/precise_timer.h"
+#include "widgets/theme.h"
 
 class QComboBox;
 class QLabel;
@@ -32,7 +33,7 @@ class RemoteLayoutFavoriteBar : public QWidget {
     QList<RemoteLayoutCatalogItem> favorites;
     QList<RemoteLayoutCatalogItem> all;
     std::optional<QString> selectedId;
-    QColor accent{0x15, 0x65, 0xC0};
+    QColor accent = theme::kRemoteAccent;
     std::function<void(const RemoteLayoutCatalogItem&)> onSelected;
     bool compact = false;
     bool enabled = true;
@@ -66,7 +67,7 @@ class RemoteStagedApplyBar : public QWidget {
  public:
   struct Config {
     int pendingCount = 0;
-    QColor accent{0x15, 0x65, 0xC0};
+    QColor accent = theme::kRemoteAccent;
     bool busy = false;
     bool compact = false;
     std::function<void()> onApply;

@@ -58,7 +58,7 @@ RemoteSourceChipBar::RemoteSourceChipBar(Config config, QWidget* parent) : QWidg
     m_field->setPlaceholderText(QString::fromLatin1(kFilterHint));
     m_field->setClearButtonEnabled(true);
     m_field->setFont(theme::font(theme::kBodySmall));
-    m_field->addAction(glyphIcon(kIconSearch, theme::withOpacity(theme::kOnSurface, 0.6), 18),
+    m_field->addAction(glyphIcon(kIconSearch, theme::kHintText, 18),
                        QLineEdit::LeadingPosition);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 8px; }")
                                .arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));

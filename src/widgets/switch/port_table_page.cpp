@@ -424,7 +424,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   m_search->setPlaceholderText(QString::fromLatin1(texts::kSearchHint));
   m_search->setClearButtonEnabled(true);
   m_search->setFont(theme::font(kSearchTextSize));
-  m_search->addAction(glyphIcon(kIconSearch, theme::withOpacity(theme::colorScheme().onSurface, 0.6), 18),
+  m_search->addAction(glyphIcon(kIconSearch, theme::kHintText, 18),
                       QLineEdit::LeadingPosition);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_editor->model().search = text;

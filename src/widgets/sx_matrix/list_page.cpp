@@ -27,7 +27,7 @@ namespace list_page_detail {
 // Names: at most two lines.
 constexpr int kNameLines = 2;
 // Items of an opened list other than the current one.
-const QColor kOtherItem{0x9E, 0x9E, 0x9E};
+const QColor kOtherItem = theme::kGrey;
 
 }  // namespace list_page_detail
 using namespace list_page_detail;

@@ -90,7 +90,7 @@ class HostTileButton : public QPushButton {
     row->addLayout(lines, 1);
     QLabel* trail = nullptr;
     if (look.trailText.isEmpty()) {
-      trail = glyphIconLabel(kIconChevronRight, kMuted, kChevron, this);
+      trail = glyphIconLabel(kIconChevronRight, theme::kHintText, kChevron, this);
     } else {
       trail = new QLabel(look.trailText, this);
       trail->setFont(theme::font(theme::kBodySmall));
@@ -107,12 +107,11 @@ class HostTileButton : public QPushButton {
 
  private:
   static constexpr int kPadH = 12, kPadV = 6, kGap = 16, kChevron = 20, kSubtitlePoints = 12;
-  static inline const QColor kMuted = theme::withOpacity(theme::kOnSurface, 0.6);
   static QString chipStyle() {
     return QStringLiteral("color: %1; background: transparent; border: 1px solid %2; border-radius: 8px; padding: 2px 8px;")
         .arg(theme::kOnSurface.name(), theme::kOutline.name(QColor::HexArgb));
   }
-  static QString mutedStyle() { return QStringLiteral("color: %1; background: transparent;").arg(kMuted.name(QColor::HexArgb)); }
+  static QString mutedStyle() { return QStringLiteral("color: %1; background: transparent;").arg(theme::cssColour(theme::kHintText)); }
 
   ElidedLabel* m_title = nullptr;
   ElidedLabel* m_subtitle = nullptr;
@@ -552,7 +551,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
         addField(col, inner, add_edit_field::kPassword, QString::fromLatin1(kPassword), &c->password, add_edit_field::kLogin);
     pass->setEchoMode(QLineEdit::Password);
     if (pass->isEnabled() && m_kind != AddEditKind::remote) {
-      const QColor grey = theme::withOpacity(theme::kOnSurface, 0.6);
+      const QColor grey = theme::kHintText;
       // The font has no outlined eye: the struck-through eye stands for the shown password.
       QAction* reveal = pass->addAction(glyphIcon(kIconVisibility, grey, 24), QLineEdit::TrailingPosition);
       reveal->setObjectName(QStringLiteral("revealPassword"));
@@ -703,7 +702,7 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     QLabel* status = wrapped(*c->discoveryStatus, inner);
     status->setObjectName(QStringLiteral("discoveryStatus"));
     status->setFont(theme::font(theme::kBodySmall));
-    status->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+    status->setStyleSheet(theme::textColourSheet(theme::kHintText));
     col->addWidget(status);
   }
   if (c->discoveryError) {
@@ -740,7 +739,7 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
                                        " border: 1px solid %3; border-radius: 12px; }"
                                        " QPushButton:pressed { border-color: %4; }")
                             .arg(theme::kOnSurface.name(), theme::kPrimaryContainer.name(),
-                                 theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb), accent.name()));
+                                 theme::kFaintLine.name(QColor::HexArgb), accent.name()));
     tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     const RemoteDiscoveredHost copy = host;
     connect(tile, &QPushButton::clicked, this, [c, copy] { c->applyHost(copy); });

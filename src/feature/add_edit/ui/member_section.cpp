@@ -25,13 +25,13 @@ namespace {
 
 constexpr int kPickerWidth = 500;
 // The amber of the default member's star.
-const QColor kStarAmber{0xFF, 0xC1, 0x07};
+const QColor kStarAmber = theme::kAmber;
 
 QLabel* mutedLabel(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setFont(theme::font(theme::kBodySmall));
   l->setWordWrap(true);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  l->setStyleSheet(theme::textColourSheet(theme::kHintText));
   return l;
 }
 
@@ -50,7 +50,7 @@ HubDevicePickerDialog::HubDevicePickerDialog(HubDeviceSelectionConfig config, QL
   m_search->setPlaceholderText(QString::fromLatin1(member_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
   // Material "search" glyph in front of the hint.
-  m_search->addAction(glyphIcon(kIconSearch, theme::withOpacity(theme::kOnSurface, 0.6), 20), QLineEdit::LeadingPosition);
+  m_search->addAction(glyphIcon(kIconSearch, theme::kHintText, 20), QLineEdit::LeadingPosition);
   col->addWidget(m_search);
   auto* row = new QHBoxLayout;
   m_count = new QLabel(this);

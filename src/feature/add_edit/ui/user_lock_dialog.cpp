@@ -31,9 +31,6 @@ constexpr int kRowIndent = 20;
 constexpr int kRowBoxInner = 20;
 constexpr int kRowGap = 8;
 
-// With its alpha: the note is the text colour at 60 %.
-QString colourCss(const QColor& c) { return QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)); }
-
 }  // namespace
 
 UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
@@ -62,14 +59,14 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   m_password->setFont(theme::font(theme::kBodyMedium));
   col->addWidget(m_password);
   m_passwordError = new QLabel(this);
-  m_passwordError->setStyleSheet(colourCss(theme::kError));
+  m_passwordError->setStyleSheet(theme::textColourSheet(theme::kError));
   m_passwordError->hide();
   col->addWidget(m_passwordError);
 
   auto* note = new QLabel(QString::fromLatin1(kNote), this);
   note->setWordWrap(true);
   note->setFont(theme::font(theme::kBodySmall));
-  note->setStyleSheet(colourCss(theme::withOpacity(theme::kOnSurface, 0.6)));
+  note->setStyleSheet(theme::textColourSheet(theme::kHintText));
   col->addWidget(note);
   col->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, this));
 
@@ -129,7 +126,7 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
     auto* cancel = new QPushButton(QString::fromLatin1(user_lock_text::kCancel), ask);
     auto* reset = new QPushButton(QString::fromLatin1(kReset), ask);
     reset->setObjectName(QStringLiteral("confirmReset"));
-    reset->setStyleSheet(colourCss(theme::kError));
+    reset->setStyleSheet(theme::textColourSheet(theme::kError));
     addDialogButtonRow(col, cancel, reset);
     QObject::connect(cancel, &QPushButton::clicked, ask, &QDialog::reject);
     QObject::connect(reset, &QPushButton::clicked, ask, &QDialog::accept);
@@ -161,8 +158,8 @@ void UserLockDialog::refresh() {
   const QSignalBlocker block(m_switch);
   m_switch->setChecked(m_editor->lockOn());
   if (m_password->text() != m_editor->passwordField()) m_password->setText(m_editor->passwordField());
-  const QString on = colourCss(theme::kPrimary);
-  const QString off = colourCss(theme::kOnSurface);
+  const QString on = theme::textColourSheet(theme::kPrimary);
+  const QString off = theme::textColourSheet(theme::kOnSurface);
   m_all->setStyleSheet(m_editor->isAllSelected() ? on : off);
   m_common->setStyleSheet(m_editor->isCommonSelected() ? on : off);
   while (QLayoutItem* item = m_treeLayout->takeAt(0)) {
@@ -226,7 +223,7 @@ UnlockDialog::UnlockDialog(std::function<bool(const QString&)> check, QWidget* p
   m_field->setEchoMode(QLineEdit::Password);
   col->addWidget(m_field);
   m_error = new QLabel(this);
-  m_error->setStyleSheet(colourCss(theme::kError));
+  m_error->setStyleSheet(theme::textColourSheet(theme::kError));
   m_error->hide();
   col->addWidget(m_error);
   auto* cancel = new QPushButton(QString::fromLatin1(kCancel), this);

@@ -63,7 +63,7 @@ void ToolCard::paintEvent(QPaintEvent*) {
   const QRect chevron(width() - pad - 24, (height() - 24) / 2, 24, 24);
   glyphs.setPixelSize(24);
   p.setFont(glyphs);
-  p.setPen(theme::withOpacity(scheme.onSurface, 0.6));
+  p.setPen(theme::kHintText);
   p.drawText(chevron, Qt::AlignCenter, QString(QChar(kIconChevronRight)));
   const int textLeft = icon.right() + pad;
   const QRect text(textLeft, pad / 2, chevron.left() - pad / 2 - textLeft, height() - pad);
@@ -76,7 +76,7 @@ void ToolCard::paintEvent(QPaintEvent*) {
   p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
              QFontMetrics(titleFont).elidedText(m_entry.title, Qt::ElideRight, text.width()));
   p.setFont(subFont);
-  p.setPen(theme::withOpacity(scheme.onSurface, 0.6));
+  p.setPen(theme::kHintText);
   p.drawText(QRect(text.left(), titleRect.bottom() + 4, text.width(), text.bottom() - titleRect.bottom() - 4),
              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_entry.subtitle);
 }
@@ -113,7 +113,7 @@ ToolsHubPage::ToolsHubPage(QWidget* parent) : Page(parent) {
   auto* sub = new QLabel(QString::fromUtf8(hub_text::kSubheading), body);
   sub->setFont(theme::font(theme::kBodySmall));
   QPalette muted = sub->palette();
-  muted.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  muted.setColor(QPalette::WindowText, theme::kHintText);
   sub->setPalette(muted);
   column->addWidget(sub);
   column->addSpacing(theme::kSpacingSmall);

@@ -132,7 +132,7 @@ void LoadRawConfigPage::redraw() {
   m_message->setText(c.message.value_or(QString()));
   const Preview p = c.previewSummary();
   m_preview->setText(p.text);
-  setColour(m_preview, p.error ? theme::kError : theme::withOpacity(theme::kOnSurface, 0.7));
+  setColour(m_preview, p.error ? theme::kError : theme::kSecondaryText);
   m_apply->setEnabled(!c.loading);
   m_apply->setText(c.loading ? QStringLiteral("…") : importText(kApply));
 }

@@ -46,7 +46,7 @@ QLabel* label(const QString& t, int size, QWidget* parent, bool bold = false) {
 
 void dim(QLabel* l) {
   QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, theme::withOpacity(theme::kOnSurface, 0.7));
+  p.setColor(QPalette::WindowText, theme::kSecondaryText);
   l->setPalette(p);
 }
 

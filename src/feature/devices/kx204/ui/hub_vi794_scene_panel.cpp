@@ -63,7 +63,7 @@ QWidget* sourceRow(qsizetype position, const Vi794Source& source, QWidget* paren
     auto* subtitle = new ElidedLabel(sub, row);
     subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     subtitle->setFont(theme::font(theme::kBodySmall));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+    subtitle->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     texts->addWidget(subtitle);
   }
   h->addLayout(texts, 1);

@@ -287,7 +287,7 @@ void Vi794PresetsPage::reload() {
     texts->addWidget(title);
     auto* subtitle = new QLabel(vi794PresetSubtitle(p), row);
     subtitle->setFont(theme::font(theme::kBodySmall));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+    subtitle->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     texts->addWidget(subtitle);
     r->addLayout(texts, 1);
     auto* editButton = presetIconButton(kIconEdit, theme::kOnSurface, QStringLiteral("Edit"), row);

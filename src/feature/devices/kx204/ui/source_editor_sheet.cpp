@@ -402,7 +402,7 @@ void SourceEditorSheet::rebuild() {
       auto* sub = new ElidedLabel(subtitle, row);
       sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       sub->setFont(theme::font(theme::kBodySmall));
-      sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+      sub->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
       texts->addWidget(sub);
     }
     r->addLayout(texts, 1);

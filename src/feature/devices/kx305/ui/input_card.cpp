@@ -42,7 +42,7 @@ InputCard::InputCard(DevicePtr305 device, Json* tile, Json input, Json* selectio
   m_name->setAlignment(Qt::AlignCenter);
   // White on a half-transparent black band with rounded corners.
   m_name->setStyleSheet(QStringLiteral("#kx305InputName{color:white;background:%1;border-radius:%2px;}")
-                            .arg(QColor(0, 0, 0, 140).name(QColor::HexArgb))
+                            .arg(kNameBand.name(QColor::HexArgb))
                             .arg(kBandRadius));
   connect(m_name, &LongPressLabel::clicked, this, &InputCard::tap);
   const auto badge = [this](ushort glyph, const QColor& colour, const char* name) {
@@ -114,7 +114,7 @@ void InputCard::paintEvent(QPaintEvent*) {
   const InputCardMarks m = marks();
   const QColor frame = m.frame == CardFrame::video   ? theme::kWarning
                        : m.frame == CardFrame::audio ? theme::kPrimary
-                                                     : QColor(0x75, 0x75, 0x75);
+                                                     : theme::kGrey600;
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), kInputRadius, kInputRadius);
   p.fillPath(path, frame);

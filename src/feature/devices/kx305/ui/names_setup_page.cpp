@@ -31,7 +31,9 @@ QLabel* small(const QString& text, QWidget* parent, const QColor* colour = nullp
   return l;
 }
 
-const QColor kHint = theme::withOpacity(theme::kOnSurface, 0.6);
+const QColor kHint = theme::kHintText;
+// The dim over the page while it is busy: black at 20 %.
+const QColor kBarrierDim{0, 0, 0, 51};
 
 }  // namespace names_page_detail
 using namespace names_page_detail;
@@ -46,7 +48,7 @@ NamesSetupPage::NamesSetupPage(DevicePtr305 device, QWidget* parent)
   // Text buttons of the title bar.
   const QString style = QStringLiteral("QPushButton{background:transparent;border:none;color:%1;padding:4px 10px;}"
                                        "QPushButton:disabled{color:%2;}")
-                            .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb));
+                            .arg(theme::kPrimary.name(), theme::kDisabledContent.name(QColor::HexArgb));
   m_sync = new QPushButton(QString::fromUtf8(texts::kNamesSync), actions);
   m_sync->setObjectName(QStringLiteral("kx305NamesSync"));
   m_apply = new QPushButton(QString::fromUtf8(texts::kNamesApply), actions);
@@ -85,7 +87,7 @@ NamesSetupPage::NamesSetupPage(DevicePtr305 device, QWidget* parent)
   m_barrier->setObjectName(QStringLiteral("kx305NamesBarrier"));
   m_barrier->setAutoFillBackground(true);
   QPalette bp = m_barrier->palette();
-  bp.setColor(QPalette::Window, QColor(0, 0, 0, 51));
+  bp.setColor(QPalette::Window, kBarrierDim);
   m_barrier->setPalette(bp);
   auto* center = new QVBoxLayout(m_barrier);
   m_spinner = new CircularSpinner(m_barrier);

@@ -15,7 +15,6 @@ namespace output_card_ui_detail {
 
 constexpr int kCardRadius = 10;
 constexpr int kBandHeight = 26;
-const QColor kBand{0, 0, 0, 140};
 
 // The wall's layout as thin blue cells over the preview.
 class WallOutline : public QWidget {
@@ -88,7 +87,7 @@ OutputCard::OutputCard(DevicePtr305 device, Json tile, QWidget* parent, StreamVi
   m_name->setAlignment(Qt::AlignCenter);
   m_name->setAutoFillBackground(true);
   QPalette np = m_name->palette();
-  np.setColor(QPalette::Window, kBand);
+  np.setColor(QPalette::Window, kNameBand);
   np.setColor(QPalette::WindowText, Qt::white);
   m_name->setPalette(np);
   m_name->setText(m_view.title);
@@ -98,7 +97,7 @@ OutputCard::OutputCard(DevicePtr305 device, Json tile, QWidget* parent, StreamVi
   m_bottom->setAttribute(Qt::WA_TransparentForMouseEvents);
   m_bottom->setAutoFillBackground(true);
   QPalette bp = m_bottom->palette();
-  bp.setColor(QPalette::Window, kBand);
+  bp.setColor(QPalette::Window, kNameBand);
   m_bottom->setPalette(bp);
   auto* col = new QVBoxLayout(m_bottom);
   col->setContentsMargins(8, 2, 8, 2);

@@ -17,13 +17,15 @@ namespace brelo::kx305 {
 namespace previews_detail {
 
 // The sixteen tints of the demo wall previews, the first one none.
-const QColor kTints[16] = {QColor(0, 0, 0, 0),       QColor(0x4C, 0xAF, 0x50), QColor(0x21, 0x96, 0xF3),
-                           QColor(0xFF, 0xEB, 0x3B), QColor(0xFF, 0x98, 0x00), QColor(0x9C, 0x27, 0xB0),
-                           QColor(0x00, 0xBC, 0xD4), QColor(0xE9, 0x1E, 0x63), QColor(0x79, 0x55, 0x48),
-                           QColor(0x9E, 0x9E, 0x9E), QColor(0x00, 0x96, 0x88), QColor(0x3F, 0x51, 0xB5),
-                           QColor(0xCD, 0xDC, 0x39), QColor(0xFF, 0xC1, 0x07), QColor(0xFF, 0x57, 0x22),
-                           QColor(0x67, 0x3A, 0xB7)};
+const QColor kTints[16] = {QColor(0, 0, 0, 0), theme::kGreen,  theme::kBlue,   theme::kYellow,
+                           theme::kOrange,     theme::kPurple, theme::kCyan,   theme::kPink,
+                           theme::kBrown,      theme::kGrey,   theme::kTeal,   theme::kIndigo,
+                           QColor(0xCD, 0xDC, 0x39), theme::kAmber, theme::kDeepOrange, QColor(0x67, 0x3A, 0xB7)};
 const QColor kPlaceholderFill{0x30, 0x30, 0x30};
+// The drawn stand-in capture's gradient, blue grey 900 to 700.
+const QColor kCaptureTop{0x26, 0x32, 0x38};
+const QColor kCaptureBottom{0x45, 0x5A, 0x64};
+const QColor kCaptureGrid{255, 255, 255, 60};
 
 // The shipped capture image, or a drawn stand-in when the asset is missing.
 const QImage& captureImage() {
@@ -33,10 +35,10 @@ const QImage& captureImage() {
     QImage drawn(320, 180, QImage::Format_RGB32);
     QPainter p(&drawn);
     QLinearGradient g(0, 0, 320, 180);
-    g.setColorAt(0, QColor(0x26, 0x32, 0x38));
-    g.setColorAt(1, QColor(0x45, 0x5A, 0x64));
+    g.setColorAt(0, kCaptureTop);
+    g.setColorAt(1, kCaptureBottom);
     p.fillRect(drawn.rect(), g);
-    p.setPen(QPen(QColor(255, 255, 255, 60), 2));
+    p.setPen(QPen(kCaptureGrid, 2));
     for (int x = 0; x < 320; x += 40) p.drawLine(x, 0, x, 180);
     for (int y = 0; y < 180; y += 45) p.drawLine(0, y, 320, y);
     return drawn;
@@ -106,7 +108,7 @@ void ImageFetchError::paintEvent(QPaintEvent*) {
   p.fillPath(path, Qt::black);
   const double side = std::min(width(), height()) * 0.3;
   const QRectF icon(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
-  paintStreamIcon(p, icon, StreamIcon::errorOutline, QColor(0x9E, 0x9E, 0x9E));
+  paintStreamIcon(p, icon, StreamIcon::errorOutline, theme::kGrey);
 }
 
 DemoCaptureView::DemoCaptureView(int tintIndex, QWidget* parent) : QWidget(parent), m_tint(tintIndex) {

@@ -31,6 +31,9 @@ void redrawOnRefresh(Device& device, QObject* owner, std::function<void()> redra
 // The media backend of every preview player (tests give a scripted one).
 StreamPlayerDeps& previewPlayerDeps();
 
+// The half-transparent black band a card shows its name on.
+inline const QColor kNameBand{0, 0, 0, 140};
+
 // Reacts to a press held for `kLongPressMs` (or a right click) with
 // longPressed; a short press and release is clicked.
 class LongPressLabel : public QLabel {

@@ -63,7 +63,7 @@ RoutingPage::RoutingPage(DevicePtr305 device, QWidget* parent) : QWidget(parent)
   m_empty->setWordWrap(true);
   m_empty->setFont(theme::font(theme::kBodyLarge));
   QPalette ep = m_empty->palette();
-  ep.setColor(QPalette::WindowText, QColor(0x9E, 0x9E, 0x9E));
+  ep.setColor(QPalette::WindowText, theme::kGrey);
   m_empty->setPalette(ep);
   auto* bar = new QWidget(this);
   bar->setFixedHeight(kBarHeight);

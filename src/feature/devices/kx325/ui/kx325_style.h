@@ -13,8 +13,8 @@ namespace brelo::kx325::style {
 
 inline const QColor kInputColour = theme::kWarning;
 inline const QColor kOutputColour = theme::kPrimary;
-inline const QColor kFavouriteColour{0xFF, 0xC1, 0x07};
-inline const QColor kGrey{0x9E, 0x9E, 0x9E};
+inline const QColor kFavouriteColour = theme::kAmber;
+inline const QColor kGrey = theme::kGrey;
 
 // The icons, glyphs of the icon font.
 inline constexpr ushort kLinkOffGlyph = kIconLinkOff;

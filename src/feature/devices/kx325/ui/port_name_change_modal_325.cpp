@@ -117,7 +117,7 @@ void PortNameChangeModal325::followWindow(QSize window) {
             .arg(kThinScrollBar)
             .arg(theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb))
             .arg(kThinScrollBar / 2)
-            .arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+            .arg(theme::kScrollHandle.name(QColor::HexArgb)));
   } else {
     // Narrow: the list takes what the dialog has, with the usual bar.
     m_list->setMinimumHeight(0);

@@ -27,8 +27,8 @@ namespace brelo::kx325 {
 namespace wizard_page_detail {
 
 constexpr int kOverlaySeconds = 20;
-const QColor kGreen{0x4C, 0xAF, 0x50};
-const QColor kRed{0xF4, 0x43, 0x36};
+const QColor kGreen = theme::kGreen;
+const QColor kRed = theme::kRed;
 constexpr int kMarkSize = 16;
 
 QLabel* heading(const char* text, QWidget* parent) {
@@ -132,7 +132,7 @@ void RoutingWizardPage::redraw() {
   m_tabs->blockSignals(true);
   m_tabs->setCurrentIndex(step);
   m_tabs->blockSignals(false);
-  for (int i = 0; i < 4; ++i) m_tabs->setTabTextColor(i, m_wizard->tabBright(i) ? theme::kOnSurface : QColor(0x9E, 0x9E, 0x9E));
+  for (int i = 0; i < 4; ++i) m_tabs->setTabTextColor(i, m_wizard->tabBright(i) ? theme::kOnSurface : theme::kGrey);
   if (m_stepBox) {
     m_stepHolder->removeWidget(m_stepBox);
     m_stepBox->hide();
@@ -307,7 +307,7 @@ void RoutingWizardPage::buildVlans(QVBoxLayout* col) {
       auto* line = new QLabel(QString::fromLatin1(wizard::kChecking));
       line->setObjectName(QStringLiteral("kx325VlanLine"));
       line->setAlignment(Qt::AlignCenter);
-      line->setStyleSheet(QStringLiteral("color:#9e9e9e;"));
+      line->setStyleSheet(theme::textColourSheet(theme::kGrey));
       c->addWidget(line);
       m_vlanLines << line;
       const QString port = wpd::textAt(inputs[i], keys::kPortNumber);

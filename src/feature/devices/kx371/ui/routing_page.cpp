@@ -60,8 +60,8 @@ int nameButtonRoom(QPushButton* button, int height) {
 }
 
 QString cellStyle(bool routed) {
-  const QColor bg = routed ? theme::kPrimary : QColor(0x9E, 0x9E, 0x9E);
-  return QStringLiteral("QPushButton{background:%1;color:#000000;border:none;border-radius:2px;}").arg(bg.name());
+  const QColor bg = routed ? theme::kPrimary : theme::kGrey;
+  return QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:2px;}").arg(bg.name(), theme::kOnPrimary.name());
 }
 
 int cellIndex(const PortEntry& e) { return (e.number > 0 ? e.number : 1) - 1; }

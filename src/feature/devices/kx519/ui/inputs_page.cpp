@@ -157,8 +157,8 @@ void SelectOutputsDialog::redraw() {
     const bool fed = fedBy(*m_device, output, m_input);
     b->setProperty("fed", fed);
     // Filled primary when this input feeds it; the label is black on both.
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:#000000;border-radius:4px;padding:6px 10px;}")
-                         .arg((fed ? theme::kPrimary : theme::kOnPrimaryContainer).name()));
+    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:4px;padding:6px 10px;}")
+                         .arg((fed ? theme::kPrimary : theme::kOnPrimaryContainer).name(), theme::kOnPrimary.name()));
     connect(b, &QPushButton::clicked, this, [this, output] {
       startDetached(toggle(this, m_device, m_input, output), QStringLiteral("KX519 toggle output"));
     });

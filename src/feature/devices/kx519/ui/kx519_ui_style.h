@@ -16,7 +16,7 @@ namespace brelo::kx519::style {
 // Inputs orange, outputs blue, management grey.
 inline const QColor kInputColour = theme::kWarning;
 inline const QColor kOutputColour = theme::kPrimary;
-inline const QColor kMgmtColour{0x9E, 0x9E, 0x9E};
+inline const QColor kMgmtColour = theme::kGrey;
 
 // The icons, glyphs of the icon font.
 inline constexpr ushort kLinkOffGlyph = kIconLinkOff;

@@ -37,7 +37,7 @@ constexpr int kUserButtonWidth = 100;
 constexpr int kUserButtonHeight = 50;
 constexpr int kUserButtonPadding = 6;  // each side of the name
 constexpr int kPictureSize = 140;
-const QColor kGrey{0x61, 0x61, 0x61};
+const QColor kGrey = theme::kGrey700;
 
 QFrame* rule(QWidget* parent, bool vertical = false) {
   auto* line = new QFrame(parent);

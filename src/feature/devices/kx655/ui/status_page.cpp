@@ -99,7 +99,7 @@ StatusPage::StatusPage(DevicePtr device, QWidget* parent) : TabPage(std::move(de
   col->addLayout(filterRow);
   auto* rule = new QFrame(this);
   rule->setFixedHeight(2);
-  rule->setStyleSheet(QStringLiteral("background:#9E9E9E;"));
+  rule->setStyleSheet(QStringLiteral("background:%1;").arg(theme::kGrey.name()));
   col->addWidget(rule);
   col->addWidget(scrollingColumn(this, &m_rows), 1);
   m_modes = new ModesRow(this->device(), this);

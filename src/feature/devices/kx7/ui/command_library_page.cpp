@@ -89,7 +89,7 @@ class LibraryMenuEntry : public QWidget {
     if (!subtitle.isEmpty()) {
       auto* sub = new QLabel(subtitle, this);
       sub->setFont(theme::font(theme::kLabelSmall));
-      sub->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+      sub->setStyleSheet(theme::textColourSheet(theme::kHintText));
       col->addWidget(sub);
     }
     row->addLayout(col, 1);
@@ -104,15 +104,11 @@ class LibraryMenuEntry : public QWidget {
   std::function<void()> m_onClick;
 };
 
-QColor libraryMuted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
-
-QString libraryMutedStyle() { return QStringLiteral("color: %1;").arg(libraryMuted().name(QColor::HexArgb)); }
-
 // A palette change instead of a style sheet: rows are many, and a style
 // sheet per widget costs a style of its own.
 void setLibraryMuted(QWidget* w) {
   QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, libraryMuted());
+  p.setColor(QPalette::WindowText, theme::kHintText);
   w->setPalette(p);
 }
 
@@ -315,8 +311,8 @@ void CommandLibraryPage::buildHeader() {
   m_filter = new QLineEdit(bar);
   m_filter->setObjectName(QStringLiteral("commandFilter"));
   m_filter->setPlaceholderText(QString::fromUtf8(command_library_texts::kFilterHint));
-  m_filter->addAction(libraryIcon(LibraryIcon::search, libraryMuted(), 18), QLineEdit::LeadingPosition);
-  QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, libraryMuted(), 18), QLineEdit::TrailingPosition);
+  m_filter->addAction(libraryIcon(LibraryIcon::search, theme::kHintText, 18), QLineEdit::LeadingPosition);
+  QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, theme::kHintText, 18), QLineEdit::TrailingPosition);
   clear->setToolTip(QString::fromUtf8(command_library_texts::kClearFilter));
   clear->setObjectName(QStringLiteral("clearFilter"));
   clear->setVisible(false);
@@ -384,7 +380,7 @@ void CommandLibraryPage::fillViewMenu(QMenu* menu) {
     QFont f = theme::font(theme::kLabelSmall);
     f.setWeight(QFont::DemiBold);
     label->setFont(f);
-    label->setStyleSheet(libraryMutedStyle());
+    label->setStyleSheet(theme::textColourSheet(theme::kHintText));
     label->setContentsMargins(12, 6, 16, 2);
     label->setWordWrap(true);
     label->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2 + 8);
@@ -569,7 +565,7 @@ QWidget* CommandLibraryPage::buildSection(const CommandListSection& section, QWi
     row->addWidget(actions);
   }
   auto* arrow = new QLabel(head);
-  arrow->setPixmap(libraryIcon(LibraryIcon::arrowDown, libraryMuted(), 18).pixmap(18, 18).transformed(
+  arrow->setPixmap(libraryIcon(LibraryIcon::arrowDown, theme::kHintText, 18).pixmap(18, 18).transformed(
       QTransform().rotate(section.expanded ? 180 : 0)));
   row->addWidget(arrow);
   col->addWidget(head);
@@ -620,7 +616,7 @@ QWidget* CommandLibraryPage::buildRow(const LayoutCommandPtr& command, const QSt
   } else {
     auto* icon = new QLabel(rowWidget);
     icon->setPixmap(libraryIcon(custom ? LibraryIcon::terminal : LibraryIcon::gear,
-                                custom ? theme::kPrimary : libraryMuted(), iconSize)
+                                custom ? theme::kPrimary : theme::kHintText, iconSize)
                         .pixmap(iconSize, iconSize));
     row->addWidget(icon);
   }

@@ -57,7 +57,7 @@ QPlainTextEdit* ctsTextBox(const QString& placeholder, int points) {
 constexpr int kCtsPanePoints = 11;
 constexpr qreal kCtsPaneLineHeightPercent = 135;
 const QColor kCtsPaneBackground{0x12, 0x12, 0x12};
-const QColor kCtsPaneBorder{0x61, 0x61, 0x61};
+const QColor kCtsPaneBorder = theme::kGrey700;
 const QColor kCtsSentAccent{0x81, 0xD4, 0xFA};
 const QColor kCtsReceivedAccent{0x81, 0xC7, 0x84};
 constexpr char kCtsAccentProperty[] = "paneAccent";
@@ -79,7 +79,7 @@ QTextEdit* ctsTerminalPane(const QString& placeholder, const QColor& accent, boo
                          .arg(kCtsPaneBackground.name(), kCtsPaneBorder.name()));
   QPalette palette = box->palette();
   palette.setColor(QPalette::Base, kCtsPaneBackground);
-  palette.setColor(QPalette::PlaceholderText, QColor(0x9E, 0x9E, 0x9E));
+  palette.setColor(QPalette::PlaceholderText, theme::kGrey);
   box->setPalette(palette);
   return box;
 }
@@ -156,7 +156,7 @@ void CommandTestSection::build() {
   m_testAsSaved = new QPushButton(ctsText(ctsTexts::kTestAsSaved));
   m_testAsSaved->setFlat(true);
   m_testAsSaved->setStyleSheet(QStringLiteral("QPushButton:disabled { color: %1; }")
-                                   .arg(theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
+                                   .arg(theme::kDisabledContent.name(QColor::HexArgb)));
   header->addWidget(m_testAsSaved);
   m_spinner = new CircularSpinner(nullptr, kCtsSpinnerSize, 2.0);
   m_spinner->setColor(theme::kPrimary);
@@ -232,7 +232,7 @@ void CommandTestSection::build() {
   adhoc->addLayout(adhocLine);
   auto* hint = new QLabel(ctsText(ctsTexts::kAdhocHint));
   hint->setFont(theme::font(theme::kLabelSmall));
-  hint->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  hint->setStyleSheet(theme::textColourSheet(theme::kHintText));
   adhoc->addWidget(hint);
   root->addWidget(m_adhocRow);
 

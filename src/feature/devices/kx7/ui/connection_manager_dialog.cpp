@@ -133,7 +133,7 @@ QWidget* ConnectionManagerDialog::buildCard(PersistentConnectionPool& pool, cons
   subtitle->setObjectName(QStringLiteral("connectionSubtitle"));
   subtitle->setTextFormat(Qt::PlainText);
   subtitle->setFont(theme::font(theme::kBodySmall));
-  subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+  subtitle->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   text->addWidget(subtitle);
   l->addLayout(text, 1);
   QToolButton* reauth = cmParts::iconButton(Glyph::refresh, cmText(cmTexts::kSetReauth));

@@ -31,7 +31,7 @@ QLabel* generateHint(const QString& text, QWidget* parent) {
   label->setWordWrap(true);
   label->setFont(theme::font(theme::kBodySmall));
   label->setStyleSheet(
-      QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+      theme::textColourSheet(theme::kHintText));
   return label;
 }
 

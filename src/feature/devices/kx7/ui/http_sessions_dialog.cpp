@@ -31,8 +31,8 @@ namespace {
 constexpr int kHsWidth = 600;
 constexpr int kHsHeight = 500;
 constexpr int kHsMessageMs = 4000;
-const QColor kHsBlue{0x21, 0x96, 0xF3};
-const QColor kHsGrey{0x9E, 0x9E, 0x9E};
+const QColor kHsBlue = theme::kBlue;
+const QColor kHsGrey = theme::kGrey;
 
 QString hsText(const char* text) { return QString::fromUtf8(text); }
 
@@ -42,7 +42,7 @@ QLabel* hsMuted(const QString& text) {
   auto* l = new QLabel(text);
   l->setFont(theme::font(theme::kLabelSmall));
   l->setWordWrap(true);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.6).name(QColor::HexArgb)));
+  l->setStyleSheet(theme::textColourSheet(theme::kHintText));
   return l;
 }
 
@@ -62,7 +62,7 @@ QPushButton* hsFlat(const QString& text) {
 QFrame* hsDivider() {
   auto* line = new QFrame;
   line->setFrameShape(QFrame::HLine);
-  line->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb)));
+  line->setStyleSheet(theme::textColourSheet(theme::kFaintLine));
   return line;
 }
 

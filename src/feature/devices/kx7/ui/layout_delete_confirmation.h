@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QString>
 
+#include "widgets/theme.h"
+
 class QPushButton;
 
 namespace brelo::kx7 {
 
 // The destructive action's red in the editor's questions.
-inline const QColor kLayoutQuestionRed{0xF4, 0x43, 0x36};
+inline const QColor kLayoutQuestionRed = theme::kRed;
 
 // Lays out the editor's small questions: the title, the wrapped text and the
 // two buttons on the container colours, the action button in `actionColour`.

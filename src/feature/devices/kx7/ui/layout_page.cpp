@@ -47,7 +47,7 @@ void adoptCollapseButton(QWidget* content, QHBoxLayout* header) {
   QToolButton* toggle = LayoutEditorSidebarScope::collapseButtonOf(content);
   if (!toggle) return;
   toggle->setParent(content);
-  const QColor ink = theme::withOpacity(theme::colorScheme().onSurface, 0.7);
+  const QColor ink = theme::kSecondaryText;
   toggle->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; color: %1; }")
                             .arg(ink.name(QColor::HexArgb)));
   toggle->setFont(theme::font(theme::kTitleLarge));
@@ -425,7 +425,7 @@ QWidget* LayoutPage::buildNotice(const QString& title, const QString& hint) {
   v->addStretch(1);
   const theme::ColorScheme& s = theme::colorScheme();
   v->addWidget(centredLabel(title, theme::kBodyLarge, s.onSurface, box));
-  if (!hint.isEmpty()) v->addWidget(centredLabel(hint, theme::kBodySmall, theme::withOpacity(s.onSurface, 0.6), box));
+  if (!hint.isEmpty()) v->addWidget(centredLabel(hint, theme::kBodySmall, theme::kHintText, box));
   v->addStretch(1);
   return box;
 }

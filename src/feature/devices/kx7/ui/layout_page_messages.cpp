@@ -22,7 +22,7 @@ namespace brelo::kx7 {
 namespace {
 constexpr int kQuestionWidth = 400;
 // The cautious actions' orange (the destructive red is the questions' own).
-const QColor kActionOrange{0xFF, 0x98, 0x00};
+const QColor kActionOrange = theme::kOrange;
 // The bar floats this far above the page's bottom edge, at most this wide.
 constexpr int kBarBottomGap = 60;
 constexpr int kBarMaxWidth = 640;

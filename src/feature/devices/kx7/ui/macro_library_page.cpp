@@ -28,12 +28,14 @@ namespace {
 constexpr int kMessageMs = 4000;
 constexpr int kMacroButtonIcon = 18;
 const QColor kHeaderFill{0x2A, 0x2A, 0x2A};
-const QColor kHeaderLine{0x42, 0x42, 0x42};
-const QColor kSyncGreen{0x4C, 0xAF, 0x50};
+const QColor kHeaderLine = theme::kGrey800;
+const QColor kSyncGreen = theme::kGreen;
 const QColor kSyncChipFill{0xC8, 0xE6, 0xC9};
-const QColor kMacroBlue{0x21, 0x96, 0xF3};
-const QColor kDisabledOrange{0xFF, 0x98, 0x00};
-const QColor kMutedGrey{0x9E, 0x9E, 0x9E};
+const QColor kMacroBlue = theme::kBlue;
+const QColor kDisabledOrange = theme::kOrange;
+const QColor kMutedGrey = theme::kGrey;
+// The search field's fill, a shade above the page.
+const QColor kSearchFill{0x1E, 0x1E, 0x1E};
 
 // The macro's step tree.
 QPixmap treeIcon(int size, const QColor& colour) { return glyphIcon(kIconAccountTree, colour, size).pixmap(QSize(size, size), 2.0); }
@@ -81,8 +83,9 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   m_search->setPlaceholderText(QString::fromUtf8(macro_library_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
   m_search->addAction(glyphIcon(kIconSearch, kMutedGrey, kMacroButtonIcon), QLineEdit::LeadingPosition);
-  m_search->setStyleSheet(QStringLiteral("QLineEdit { background: #1E1E1E; border: none; border-radius: 4px;"
-                                         " padding: 6px 8px; }"));
+  m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 4px;"
+                                         " padding: 6px 8px; }")
+                              .arg(kSearchFill.name()));
   headerCol->addWidget(m_search);
   col->addWidget(header);
 

@@ -53,8 +53,8 @@ namespace {
 QString pageText(const char* text) { return QString::fromUtf8(text); }
 
 // The amber of the save button and the recovery banner.
-const QColor kAmber{0xFF, 0xC1, 0x07};
-const QColor kOnAmber{0x21, 0x21, 0x21};
+const QColor kAmber = theme::kAmber;
+const QColor kOnAmber = theme::kGrey900;
 // The dim behind the sync card: black at 54 %.
 const QColor kSyncDim{0x00, 0x00, 0x00, 138};
 constexpr int kAppBarIconSize = 24;

@@ -34,7 +34,7 @@ namespace brelo::kx7 {
 namespace {
 
 // The thin grey line between rows and along each column's right and bottom edge.
-const QColor kGridLineColor{0x75, 0x75, 0x75};
+const QColor kGridLineColor = theme::kGrey600;
 constexpr int kColumnWidth = 260;
 constexpr int kColumnGap = 12;
 constexpr int kDetailMaxWidth = 400;

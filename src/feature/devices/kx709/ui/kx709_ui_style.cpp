@@ -19,14 +19,14 @@ namespace brelo::kx709::style {
 
 QColor groupColor(const QString& name) {
   static const QHash<QString, QColor> colors = {
-      {QStringLiteral("None"), Qt::transparent},          {QStringLiteral("Blue"), QColor(0x21, 0x96, 0xF3)},
-      {QStringLiteral("Red"), QColor(0xF4, 0x43, 0x36)},    {QStringLiteral("Green"), QColor(0x4C, 0xAF, 0x50)},
-      {QStringLiteral("Yellow"), QColor(0xFF, 0xEB, 0x3B)}, {QStringLiteral("Purple"), QColor(0x9C, 0x27, 0xB0)},
-      {QStringLiteral("Orange"), QColor(0xFF, 0x98, 0x00)}, {QStringLiteral("Pink"), QColor(0xE9, 0x1E, 0x63)},
-      {QStringLiteral("Teal"), QColor(0x00, 0x96, 0x88)},   {QStringLiteral("Cyan"), QColor(0x00, 0xBC, 0xD4)},
-      {QStringLiteral("Brown"), QColor(0x79, 0x55, 0x48)},
+      {QStringLiteral("None"), Qt::transparent},     {QStringLiteral("Blue"), theme::kBlue},
+      {QStringLiteral("Red"), theme::kRed},          {QStringLiteral("Green"), theme::kGreen},
+      {QStringLiteral("Yellow"), theme::kYellow},    {QStringLiteral("Purple"), theme::kPurple},
+      {QStringLiteral("Orange"), theme::kOrange},    {QStringLiteral("Pink"), theme::kPink},
+      {QStringLiteral("Teal"), theme::kTeal},        {QStringLiteral("Cyan"), theme::kCyan},
+      {QStringLiteral("Brown"), theme::kBrown},
   };
-  return colors.value(name, QColor(0x21, 0x96, 0xF3));
+  return colors.value(name, theme::kBlue);
 }
 
 ushort groupIconGlyph(const QString& name) {

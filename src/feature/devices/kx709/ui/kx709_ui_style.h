@@ -23,8 +23,8 @@ namespace brelo::kx709::style {
 inline const QColor kDefaultOrange{230, 81, 0};
 inline const QColor kTileBorderFallback = theme::kPrimary;
 inline const QColor kPillBlue = theme::kPrimary;
-inline const QColor kLightGrey{0xE0, 0xE0, 0xE0};
-inline const QColor kDarkText{0x21, 0x21, 0x21};
+inline const QColor kLightGrey = theme::kGrey300;
+inline const QColor kDarkText = theme::kGrey900;
 
 // The icons, glyphs of the icon font.
 inline constexpr ushort kInputGlyph = kIconInput;

@@ -37,7 +37,7 @@ DividerLightGrey::DividerLightGrey(QWidget* parent) : QWidget(parent) {
   setFixedHeight(1);
   setAutoFillBackground(true);
   QPalette p = palette();
-  p.setColor(QPalette::Window, QColor(0xBD, 0xBD, 0xBD));
+  p.setColor(QPalette::Window, theme::kGrey400);
   setPalette(p);
 }
 

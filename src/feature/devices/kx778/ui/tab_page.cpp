@@ -15,7 +15,7 @@ namespace brelo::kx778 {
 
 namespace kx778_tab_detail {
 
-inline const QColor kDivider{0x61, 0x61, 0x61};
+inline const QColor kDivider = theme::kGrey700;
 
 bool wideWindow(const QWidget* w) {
   const QSize s = w->window() ? w->window()->size() : w->size();

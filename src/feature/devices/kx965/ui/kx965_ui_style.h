@@ -20,12 +20,12 @@ namespace brelo::kx965::style {
 
 inline constexpr int kBoxRadius = 10;
 inline constexpr int kPartSpacing = 8;
-inline const QColor kBoxBorder{0x75, 0x75, 0x75};
-inline const QColor kDivider{0x61, 0x61, 0x61};
+inline const QColor kBoxBorder = theme::kGrey600;
+inline const QColor kDivider = theme::kGrey700;
 // The wall area and its tiles.
 inline const QColor kWallField = theme::kPrimary;
 inline const QColor kWallBorder{0x00, 0x00, 0x00};
-inline const QColor kInactiveTile{0x9E, 0x9E, 0x9E};
+inline const QColor kInactiveTile = theme::kGrey;
 inline const QColor kTileBorder{0xFF, 0xFF, 0xFF};
 inline const QColor kTileText{0x00, 0x00, 0x00};
 inline constexpr int kTileBorderWidth = 2;

@@ -49,7 +49,7 @@ QToolButton* arrow(ushort glyph, const QString& name, QWidget* parent) {
   QToolButton* b = glyphToolButton(glyph, theme::kOnSurface, kArrowSize, QString(), parent);
   QIcon icon;
   icon.addPixmap(glyphIcon(glyph, theme::kOnSurface, kArrowSize).pixmap(kArrowSize, kArrowSize), QIcon::Normal);
-  icon.addPixmap(glyphIcon(glyph, theme::withOpacity(theme::kOnSurface, 0.38), kArrowSize).pixmap(kArrowSize, kArrowSize),
+  icon.addPixmap(glyphIcon(glyph, theme::kDisabledContent, kArrowSize).pixmap(kArrowSize, kArrowSize),
                  QIcon::Disabled);
   b->setIcon(icon);
   b->setObjectName(name);

@@ -44,7 +44,7 @@ QColor tone(RemoteTone tone) {
     case RemoteTone::error: return theme::kError;
     case RemoteTone::neutral: break;
   }
-  return theme::withOpacity(theme::kOnSurface, 0.6);
+  return theme::kHintText;
 }
 
 void clearScaffoldBody(QVBoxLayout* layout) {
@@ -140,7 +140,7 @@ RemoteMainScaffold::RemoteMainScaffold(std::unique_ptr<RemoteMainScaffoldModel> 
     if (const std::optional<QString> ip = m_model->addressLine()) {
       m_address = new ElidedLabel(*ip, m_appBar);
       m_address->setFont(theme::font(theme::kBodySmall));
-      m_address->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+      m_address->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
       titles->addWidget(m_address);
     }
     titles->addStretch(1);

@@ -23,8 +23,8 @@ namespace brelo {
 
 namespace {
 
-const QColor kPowerOn{0x2E, 0x7D, 0x32};
-const QColor kPowerOff{0xD3, 0x2F, 0x2F};
+const QColor kPowerOn = theme::kPowerOn;
+const QColor kPowerOff = theme::kPowerOff;
 constexpr int kLabelHeight = 18;
 constexpr int kHeadingHeight = 16;
 constexpr int kTileIcon = 26;

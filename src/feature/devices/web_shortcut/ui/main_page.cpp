@@ -42,7 +42,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_open = new QPushButton(QString::fromLatin1(kOpenButton), this);
   // Off without an address: the mark greys with the label.
   QIcon openIcon = glyphIcon(kIconOpenInNew, theme::kOnPrimary, kOpenIconSize);
-  openIcon.addPixmap(glyphIcon(kIconOpenInNew, theme::withOpacity(theme::kOnSurface, 0.38), kOpenIconSize)
+  openIcon.addPixmap(glyphIcon(kIconOpenInNew, theme::kDisabledContent, kOpenIconSize)
                          .pixmap(kOpenIconSize, kOpenIconSize),
                      QIcon::Disabled);
   m_open->setIcon(openIcon);

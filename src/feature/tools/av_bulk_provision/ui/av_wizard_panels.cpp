@@ -110,7 +110,7 @@ AvWizardBottomSheet::AvWizardBottomSheet(const AvWizardPanelBuilder& builder, co
 
   auto* divider = new QFrame(this);
   divider->setFrameShape(QFrame::HLine);
-  divider->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb)));
+  divider->setStyleSheet(theme::textColourSheet(theme::kFaintLine));
   column->addWidget(divider);
 
   m_content = builder ? builder(this) : new QWidget(this);
@@ -208,7 +208,7 @@ AvWizardPanelEntryTile::AvWizardPanelEntryTile(const QString& icon, const QStrin
   texts->addWidget(titleLabel);
   auto* subtitleLabel = m_subtitle = new ElidedLabel(subtitle, this);
   subtitleLabel->setFont(theme::font(theme::kBodySmall));
-  subtitleLabel->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+  subtitleLabel->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   texts->addWidget(subtitleLabel);
   row->addLayout(texts, 1);
   auto* chevron = new QLabel(QString(QChar(kIconChevronRight)), this);

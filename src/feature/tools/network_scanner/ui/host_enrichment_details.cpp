@@ -51,7 +51,7 @@ HostEnrichmentDetails::HostEnrichmentDetails(const ScannedHost& host, PageContex
     row->addWidget(spinner);
     auto* text = new QLabel(QString::fromUtf8(details_text::kFetching), this);
     text->setFont(theme::font(theme::kBodySmall));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+    text->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     row->addWidget(text);
     row->addStretch();
     column->addLayout(row);

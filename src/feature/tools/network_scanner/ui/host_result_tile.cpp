@@ -20,19 +20,19 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo::network_scanner {
 
 namespace {
 
-QString muted(double opacity = 0.7) { return theme::withOpacity(theme::kOnSurface, opacity).name(QColor::HexArgb); }
 
 QString outlinedButtonStyle() {
   return QStringLiteral(
              "QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; color: %2; background: transparent; }"
              " QPushButton:disabled { color: %3; border-color: %3; }")
-      .arg(muted(0.5), theme::kPrimary.name(), muted(0.3));
+      .arg(theme::cssColour(theme::kOutline), theme::kPrimary.name(), theme::cssColour(theme::kDisabledOutline));
 }
 
 QLabel* smallChip(const QString& text, QWidget* parent) { return scanner_ui::chip(text, 0, parent); }
@@ -52,7 +52,7 @@ HostTileConditions HostTileConditions::of(const ScannedHost& host) {
 
 HostTileDecoration HostTileDecoration::of(const HostTileConditions& c) {
   HostTileDecoration d;
-  d.border = theme::withOpacity(theme::kOnSurface, 0.12);
+  d.border = theme::kFaintLine;
   if (c.probing || c.enriching) {
     d.border = theme::kPrimary;
     d.borderWidth = 2.0;
@@ -136,7 +136,7 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   auto* subtitle = new QLabel(QString::fromUtf8(tile_text::kManagedSubtitle), m_managedBox);
   subtitle->setFont(theme::font(theme::kBodySmall));
   subtitle->setWordWrap(true);
-  subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+  subtitle->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   titles->addWidget(title);
   titles->addWidget(subtitle);
   switchRow->addLayout(titles, 1);
@@ -273,7 +273,7 @@ void HostResultTile::build() {
     const bool filled = c.reachable || c.lastSeenOnly;
     auto* mark = new QLabel(m_body);
     mark->setPixmap(scanner_ui::glyphIcon(filled ? kIconLan : kIconSettingsEthernet,
-                                          c.reachable ? theme::kPrimary : theme::withOpacity(theme::kOnSurface, 0.6), 20)
+                                          c.reachable ? theme::kPrimary : theme::kHintText, 20)
                         .pixmap(20, 20));
     header->addWidget(mark, 0, Qt::AlignTop);
   }
@@ -293,14 +293,14 @@ void HostResultTile::build() {
     italic.setItalic(true);
     seen->setFont(italic);
     seen->setObjectName(QStringLiteral("lastSeen"));
-    seen->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+    seen->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     address->addWidget(seen);
   }
   header->addLayout(address);
   if (h.latencyMs) {
     auto* latency = new QLabel(QString::number(*h.latencyMs) + QString::fromLatin1(tile_text::kMs), m_body);
     latency->setFont(theme::font(theme::kBodySmall));
-    latency->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+    latency->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     header->addWidget(latency, 0, Qt::AlignVCenter);
   }
   header->addStretch();
@@ -316,7 +316,7 @@ void HostResultTile::build() {
     m_footer = new QLabel(footer, m_body);
     m_footer->setWordWrap(true);
     m_footer->setFont(theme::font(theme::kBodySmall));
-    m_footer->setStyleSheet(QStringLiteral("color: %1;").arg(muted()));
+    m_footer->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     body->addWidget(m_footer);
   }
   m_column->insertWidget(0, m_body);

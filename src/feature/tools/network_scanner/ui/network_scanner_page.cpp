@@ -37,6 +37,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo::network_scanner {
@@ -51,7 +52,6 @@ constexpr int kWideGap = 12;
 constexpr int kCompactGap = 6;
 
 QString u(const char* text) { return QString::fromUtf8(text); }
-QString pageMuted(double opacity = 0.7) { return theme::withOpacity(theme::kOnSurface, opacity).name(QColor::HexArgb); }
 
 ushort phaseGlyph(ScanPhase phase) {
   switch (phase) {
@@ -76,22 +76,22 @@ ushort statGlyph(LiveStatKind kind) {
 
 QString pageCardStyle(const char* objectName) {
   return QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; background: %3; }")
-      .arg(QString::fromLatin1(objectName), pageMuted(0.15), theme::colorScheme().primaryContainer.name());
+      .arg(QString::fromLatin1(objectName), theme::cssColour(theme::withOpacity(theme::kOnSurface, 0.15)), theme::colorScheme().primaryContainer.name());
 }
 
 QString pageOutlinedStyle() {
   return QStringLiteral(
              "QPushButton { border: 1px solid %1; border-radius: 18px; padding: 8px 16px; color: %2; background: transparent; }"
              " QPushButton:disabled { color: %3; border-color: %3; }")
-      .arg(pageMuted(0.5), theme::kPrimary.name(), pageMuted(0.3));
+      .arg(theme::cssColour(theme::kOutline), theme::kPrimary.name(), theme::cssColour(theme::kDisabledOutline));
 }
 
 QString pageTonalStyle() {
   return QStringLiteral(
              "QPushButton { border: none; border-radius: 18px; padding: 8px 16px; color: %1; background: %2; }"
              " QPushButton:disabled { color: %3; background: %4; }")
-      .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb), pageMuted(0.38),
-           pageMuted(0.08));
+      .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb), theme::cssColour(theme::kDisabledContent),
+           theme::cssColour(theme::kDisabledTonalFill));
 }
 
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent) {
@@ -213,7 +213,7 @@ NetworkScannerPage::NetworkScannerPage(ScannerControllerEnv env, QWidget* parent
   m_waitText->setAlignment(Qt::AlignCenter);
   m_waitText->setWordWrap(true);
   m_waitText->setFont(theme::font(theme::kBodyMedium));
-  m_waitText->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted(0.6)));
+  m_waitText->setStyleSheet(theme::textColourSheet(theme::kHintText));
   hintColumn->addWidget(m_waitText);
   column->addWidget(m_waitingHint);
 
@@ -235,7 +235,7 @@ NetworkScannerPage::NetworkScannerPage(ScannerControllerEnv env, QWidget* parent
   // The bottom action row.
   auto* bottom = new QWidget(this);
   bottom->setObjectName(QStringLiteral("scannerActions"));
-  bottom->setStyleSheet(QStringLiteral("#scannerActions { border-top: 1px solid %1; }").arg(pageMuted(0.12)));
+  bottom->setStyleSheet(QStringLiteral("#scannerActions { border-top: 1px solid %1; }").arg(theme::cssColour(theme::kFaintLine)));
   auto* row = new QHBoxLayout(bottom);
   row->setContentsMargins(theme::kSpacing, 10, theme::kSpacing, 12);
   row->setSpacing(theme::kSpacingSmall);
@@ -303,7 +303,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_sweepDescription = new QLabel(card);
   m_sweepDescription->setWordWrap(true);
   m_sweepDescription->setFont(theme::font(theme::kBodySmall));
-  m_sweepDescription->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted()));
+  m_sweepDescription->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   column->addWidget(m_sweepDescription);
 
   // The integrator setup banner.
@@ -336,7 +336,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   QFont italic = theme::font(theme::kBodySmall);
   italic.setItalic(true);
   m_bannerSources->setFont(italic);
-  m_bannerSources->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted()));
+  m_bannerSources->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   bannerColumn->addWidget(m_bannerSources);
   column->addWidget(m_banner);
 
@@ -346,7 +346,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_reachability = new QLabel(card);
   m_reachability->setWordWrap(true);
   m_reachability->setFont(theme::font(theme::kBodySmall));
-  m_reachability->setStyleSheet(QStringLiteral("color: %1;").arg(pageMuted()));
+  m_reachability->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   column->addWidget(m_reachability);
 
   auto* range = new QHBoxLayout;
@@ -354,7 +354,7 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   m_startField = new QLineEdit;
   m_endField = new QLineEdit;
   range->addWidget(ScannerFormFields::decoration(u(kStartIp)).wrap(m_startField, card), 1);
-  range->addWidget(glyphLabel(kIconArrowForward, theme::withOpacity(theme::kOnSurface, 0.6), 20, card), 0, Qt::AlignBottom);
+  range->addWidget(glyphLabel(kIconArrowForward, theme::kHintText, 20, card), 0, Qt::AlignBottom);
   range->addWidget(ScannerFormFields::decoration(u(kEndIp)).wrap(m_endField, card), 1);
   column->addLayout(range);
   connect(m_startField, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller->setStartIp(text); });

@@ -26,8 +26,6 @@ QLabel* dialogBodyText(const QString& text, QWidget* parent) {
   return label;
 }
 
-QString reviewMuted() { return theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb); }
-
 }  // namespace
 
 ScannerChoiceDialog::ScannerChoiceDialog(const QString& title, QWidget* body, const QString& noText,
@@ -93,7 +91,7 @@ ScannerChoiceDialog* ScannerChoiceDialog::importReview(const QList<ImportPreview
     auto* login = new QLabel(rows[i].login, list);
     login->setObjectName(QStringLiteral("reviewLogin"));
     login->setFont(mono);
-    login->setStyleSheet(QStringLiteral("color: %1;").arg(reviewMuted()));
+    login->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     lines->addWidget(login);
   }
   lines->addStretch();

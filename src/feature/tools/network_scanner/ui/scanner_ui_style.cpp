@@ -9,12 +9,6 @@
 
 namespace brelo::network_scanner::scanner_ui {
 
-namespace {
-
-QString mutedColour() { return theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb); }
-
-}  // namespace
-
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return brelo::glyphIcon(glyph, colour, size); }
 
 QLabel* chip(const QString& text, ushort glyph, QWidget* parent) {
@@ -42,7 +36,7 @@ QLabel* detailLine(const QString& label, const QString& value, QWidget* parent) 
   line->setText(QStringLiteral("<b>%1</b>: %2").arg(label.toHtmlEscaped(), value.toHtmlEscaped()));
   line->setAccessibleName(label);
   line->setFont(theme::font(theme::kBodySmall));
-  line->setStyleSheet(QStringLiteral("color: %1;").arg(mutedColour()));
+  line->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   line->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return line;
 }

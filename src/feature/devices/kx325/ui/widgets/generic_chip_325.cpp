@@ -10,8 +10,8 @@
 namespace brelo::kx325 {
 
 namespace chip_325_detail {
-const QColor kOrange{0xFF, 0x98, 0x00};
-const QColor kBlue{0x21, 0x96, 0xF3};
+const QColor kOrange = theme::kOrange;
+const QColor kBlue = theme::kBlue;
 // The chip draws its icon 16 px square, tinted with its text colour.
 constexpr int kChipIconSize = 16;
 }  // namespace chip_325_detail

@@ -62,8 +62,8 @@ int AdaptiveStreamErrorView::textSize(QSize space) {
 void AdaptiveStreamErrorView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), QColor(0, 0, 0, int(0.87 * 255)));
-  const QColor ink(255, 255, 255, int(0.38 * 255));
+  p.fillRect(rect(), kAdaptiveStreamShade);
+  const QColor ink = kAdaptiveStreamInk;
   const double s = std::min(width(), height());
   const int icon = iconSize(size());
   QFont f = font();

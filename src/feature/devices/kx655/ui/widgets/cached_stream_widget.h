@@ -5,6 +5,7 @@
 // a view by its URL and make a new one for another URL.
 #include <functional>
 
+#include <QColor>
 #include <QWidget>
 
 class QLabel;
@@ -35,6 +36,11 @@ class CachedStreamWidget : public QWidget {
 
 // The default error view of the previews: "Stream Error" on dark grey.
 QWidget* streamErrorView(QWidget* parent);
+
+// The chip previews' waiting and error views: black at 87 % behind a white
+// mark at 38 %.
+inline const QColor kAdaptiveStreamShade{0, 0, 0, int(0.87 * 255)};
+inline const QColor kAdaptiveStreamInk{255, 255, 255, int(0.38 * 255)};
 
 // A chip preview's error view, sized from the space it gets (s, the smaller
 // side): a video-off mark of 0.4 s (16..32) over "Stream Error" of 0.12 s

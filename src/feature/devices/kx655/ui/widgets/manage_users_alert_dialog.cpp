@@ -153,7 +153,7 @@ void ManageUsersAlertDialog::redraw() {
     // while disabled.
     edit->setFlat(true);
     del->setFlat(true);
-    const QColor off = theme::withOpacity(theme::kOnSurface, 0.38);
+    const QColor off = theme::kDisabledContent;
     for (auto [b, glyph, colour] : {std::tuple{edit, kIconEdit, theme::kOnSurface}, std::tuple{del, kIconDelete, theme::kError}}) {
       QIcon icon;
       icon.addPixmap(glyphIcon(glyph, colour, kUserIconSize).pixmap(kUserIconSize, kUserIconSize), QIcon::Normal);

@@ -100,7 +100,7 @@ void MjpegStreamView::paintEvent(QPaintEvent*) {
 AdaptiveStreamLoadingView::AdaptiveStreamLoadingView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("kx655AdaptiveStreamLoading"));
   auto* ring = new CircularSpinner(this, 16, 2.0);
-  ring->setColor(QColor(255, 255, 255, int(0.38 * 255)));
+  ring->setColor(kAdaptiveStreamInk);
   m_ring = ring;
 }
 
@@ -116,7 +116,7 @@ void AdaptiveStreamLoadingView::resizeEvent(QResizeEvent* event) {
 
 void AdaptiveStreamLoadingView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), QColor(0, 0, 0, int(0.87 * 255)));
+  p.fillRect(rect(), kAdaptiveStreamShade);
 }
 
 QWidget* redErrorView(QWidget* parent, bool large) {

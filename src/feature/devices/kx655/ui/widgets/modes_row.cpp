@@ -64,7 +64,7 @@ void ModesRow::redraw() {
     b->setStyleSheet(list[k].active
                          ? QStringLiteral("QPushButton{background:white;color:black;border:2px solid %1;border-radius:6px;}")
                                .arg(outline.name(QColor::HexArgb))
-                         : QStringLiteral("QPushButton{background:white;color:#757575;border:none;border-radius:6px;}"));
+                         : QStringLiteral("QPushButton{background:white;color:%1;border:none;border-radius:6px;}").arg(theme::kGrey600.name()));
     const std::shared_ptr<Device> device = m_device;
     connect(b, &QPushButton::clicked, this, [device, k] {
       startDetached(pressModeButton(device, k), QStringLiteral("KX655 preset"));

@@ -19,8 +19,8 @@ namespace brelo::kx7 {
 
 namespace {
 
-const QColor kActionMenuBackground(0x21, 0x21, 0x21);  // the darkest grey
-const QColor kPageListBackground(0x21, 0x21, 0x21);    // grey 900
+const QColor kActionMenuBackground = theme::kGrey900;
+const QColor kPageListBackground = theme::kGrey900;
 const char* const kPopupName = "controlMenu";
 constexpr double kEntryPaddingX = 16.0;
 constexpr double kPanelRadius = 4.0;

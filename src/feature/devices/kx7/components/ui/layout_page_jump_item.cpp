@@ -14,8 +14,8 @@ namespace brelo::kx7 {
 
 namespace {
 
-const QColor kDropdownFill(0x42, 0x42, 0x42);    // grey 800
-const QColor kDropdownBorder(0x75, 0x75, 0x75);  // grey 600
+const QColor kDropdownFill = theme::kGrey800;
+const QColor kDropdownBorder = theme::kGrey600;
 constexpr double kDropdownRadius = 4.0;
 constexpr double kPjPadding = 8.0;
 constexpr double kPjLabelSize = 10.0;

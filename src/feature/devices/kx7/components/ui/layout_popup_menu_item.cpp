@@ -13,8 +13,8 @@ namespace brelo::kx7 {
 
 namespace {
 
-const QColor kTileFill(0x42, 0x42, 0x42);    // grey 800
-const QColor kTileBorder(0x75, 0x75, 0x75);  // grey 600
+const QColor kTileFill = theme::kGrey800;
+const QColor kTileBorder = theme::kGrey600;
 constexpr double kTileRadius = 4.0;
 constexpr double kPmPadding = 8.0;
 constexpr double kPmDefaultFontSize = 13.0;

@@ -29,8 +29,8 @@ const QString kBrokenPrefix = QStringLiteral("Broken: ");
 const QString kBrokenControl = QStringLiteral("Broken control");
 const QString kUnknownPrefix = QStringLiteral("Unknown component: ");
 const QString kEmptyRadio = QStringLiteral("Radio Group (no options)");
-const QColor kDeepOrange(0xFF, 0x57, 0x22);  // deep orange 500
-const QColor kLightGrey(0xE0, 0xE0, 0xE0);   // grey 300
+const QColor kDeepOrange = theme::kDeepOrange;
+const QColor kLightGrey = theme::kGrey300;
 
 RuntimeControlItem* makeButton(const ControlEnvironmentPtr& env, const ComponentPtr& c,
                                const QList<ComponentPtr>& page) {

@@ -148,7 +148,7 @@ DevicePanelOverlay::DevicePanelOverlay(DevicePanelHost* host, QWidget* parent) :
   divider->setFixedHeight(1);
   divider->setAutoFillBackground(true);
   QPalette dpal = divider->palette();
-  dpal.setColor(QPalette::Window, theme::withOpacity(theme::kOnSurface, 0.12));
+  dpal.setColor(QPalette::Window, theme::kFaintLine);
   divider->setPalette(dpal);
   column->addWidget(divider);
 

@@ -7,13 +7,15 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include "widgets/theme.h"
+
 namespace brelo::kx7 {
 
 namespace {
 
 const QColor kFrameColor = QColor::fromRgba(0xFF5C6BC0u);
 const QColor kBadgeColor = QColor::fromRgba(0xFF3949ABu);
-const QColor kBandColor = QColor::fromRgba(0xFF212121u);
+const QColor kBandColor = theme::kGrey900;
 const char* const kGuideFontFamily = "Roboto";
 
 QColor withAlpha(QColor c, double a) {

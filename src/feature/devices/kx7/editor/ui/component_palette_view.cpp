@@ -24,8 +24,8 @@ namespace brelo::kx7 {
 namespace {
 
 // The palette's chrome: grey entry boxes, the indigo kit entry.
-const QColor kPaletteEntryGrey{0x42, 0x42, 0x42};
-const QColor kPaletteKitIndigo{0x3F, 0x51, 0xB5};
+const QColor kPaletteEntryGrey = theme::kGrey800;
+const QColor kPaletteKitIndigo = theme::kIndigo;
 const QColor kPaletteShadow{0x00, 0x00, 0x00, 0x50};
 constexpr double kEntryRadius = 4.0;
 constexpr int kEntryIconSize = 24;

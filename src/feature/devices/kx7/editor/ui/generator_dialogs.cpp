@@ -32,7 +32,7 @@ namespace {
 constexpr int kMultilineMaxLines = 8;
 
 // The orange of the "no commands" notice.
-const QColor kNoticeOrange{0xFF, 0x98, 0x00};
+const QColor kNoticeOrange = theme::kOrange;
 // The command preview's box: black at 26 % over the dialog.
 const QColor kCommandBoxFill{0x00, 0x00, 0x00, 0x42};
 constexpr int kCommandBoxInset = 12;
@@ -121,7 +121,7 @@ QLabel* GeneratorDialogFrame::greyLine(const QString& text, QWidget* into) {
   auto* l = new QLabel(text, into ? into : this);
   l->setFont(theme::font(theme::kBodySmall));
   l->setWordWrap(true);
-  setTextColour(l, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  setTextColour(l, theme::kHintText);
   if (!into) m_column->addWidget(l);
   return l;
 }
@@ -645,7 +645,7 @@ RowGridDialog::RowGridDialog(QList<LayoutCommandPtr> commands, bool isGrid, QLis
   m_hint = new QLabel(m_form.hint(), content);
   m_hint->setWordWrap(true);
   m_hint->setFont(theme::font(theme::kBodySmall));
-  setTextColour(m_hint, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  setTextColour(m_hint, theme::kHintText);
   c->addWidget(m_hint);
   v->addWidget(content);
   m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);

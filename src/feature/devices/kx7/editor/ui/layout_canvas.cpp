@@ -35,10 +35,10 @@ QColor gridColour(const QColor& background, double opacity) {
   return toQColor(blendArgb(opaqueBackground.rgba(), QColor(Qt::gray).rgba(), opacity));
 }
 
-const QColor kSelectionPrimary(0xFF, 0x98, 0x00);   // orange
-const QColor kSelectionIsolated(0x4C, 0xAF, 0x50);  // green
-const QColor kSelectionMulti(0xFF, 0xEB, 0x3B);     // yellow
-const QColor kLockedAccent(0xFF, 0xC1, 0x07);      // amber
+const QColor kSelectionPrimary = theme::kOrange;
+const QColor kSelectionIsolated = theme::kGreen;
+const QColor kSelectionMulti = theme::kYellow;
+const QColor kLockedAccent = theme::kAmber;
 const QString kLockedChipText = QStringLiteral("Locked");
 const QString kUnlockedChipText = QStringLiteral("Unlocked");
 const QList<ComponentPtr> kNoComponents;

@@ -40,7 +40,7 @@ KitQuestionDialog::KitQuestionDialog(const QString& title, const QString& text, 
 
 QIcon kitSearchIcon() {
   constexpr int kSearchIconSize = 20;
-  return glyphIcon(kIconSearch, theme::withOpacity(theme::kOnSurface, 0.7), kSearchIconSize);
+  return glyphIcon(kIconSearch, theme::kSecondaryText, kSearchIconSize);
 }
 
 QCoro::Task<bool> askKitQuestion(QPointer<QWidget> parent, QString title, QString text, QString no, QString yes) {

@@ -126,7 +126,7 @@ QLabel* ccsHelperLabel(const QString& text) {
   l->setWordWrap(true);
   l->setFont(theme::font(theme::kBodySmall));
   QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, theme::withOpacity(theme::kOnSurface, 0.6));
+  p.setColor(QPalette::WindowText, theme::kHintText);
   l->setPalette(p);
   return l;
 }

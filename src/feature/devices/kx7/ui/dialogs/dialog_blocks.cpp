@@ -56,7 +56,7 @@ QWidget* divider() {
   line->setFrameShape(QFrame::HLine);
   line->setFixedHeight(1);
   line->setStyleSheet(
-      QStringLiteral("background: %1; border: none;").arg(theme::withOpacity(theme::colorScheme().onSurface, 0.12).name(QColor::HexArgb)));
+      QStringLiteral("background: %1; border: none;").arg(theme::kFaintLine.name(QColor::HexArgb)));
   return line;
 }
 
@@ -70,7 +70,7 @@ QLabel* hint(const QString& text) {
   auto* label = new QLabel(text);
   label->setWordWrap(true);
   label->setFont(theme::font(theme::kBodySmall));
-  setTextColour(label, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  setTextColour(label, theme::kHintText);
   return label;
 }
 

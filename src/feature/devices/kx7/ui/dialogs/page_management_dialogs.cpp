@@ -134,7 +134,7 @@ void ConfigurePagesDialog::rebuild() {
 
     // The handle passes presses on to the list, which starts the drag.
     auto* handle = new QLabel;
-    handle->setPixmap(dialog_blocks::glyphIcon(dialog_blocks::Glyph::dragHandle, theme::withOpacity(s.onSurface, 0.6)).pixmap(20, 20));
+    handle->setPixmap(dialog_blocks::glyphIcon(dialog_blocks::Glyph::dragHandle, theme::kHintText).pixmap(20, 20));
     handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     handle->setCursor(Qt::OpenHandCursor);
     h->addWidget(handle);
@@ -149,7 +149,7 @@ void ConfigurePagesDialog::rebuild() {
     subtitle->setObjectName(latin(kSubtitle));
     subtitle->setFont(theme::font(theme::kLabelSmall));
     QPalette sp = subtitle->palette();
-    sp.setColor(QPalette::WindowText, theme::withOpacity(s.onSurface, 0.6));
+    sp.setColor(QPalette::WindowText, theme::kHintText);
     subtitle->setPalette(sp);
     fieldBox->addWidget(subtitle);
     h->addLayout(fieldBox, 1);
@@ -170,7 +170,7 @@ void ConfigurePagesDialog::rebuild() {
     remove->setAutoRaise(true);
     const bool removable = m_state.canRemove();
     remove->setEnabled(removable);
-    remove->setIcon(dialog_blocks::glyphIcon(dialog_blocks::Glyph::remove, removable ? s.error : theme::withOpacity(s.onSurface, 0.38)));
+    remove->setIcon(dialog_blocks::glyphIcon(dialog_blocks::Glyph::remove, removable ? s.error : theme::kDisabledContent));
     remove->setToolTip(m_state.removeTooltip());
     connect(remove, &QToolButton::clicked, this, [this, id] {
       const qsizetype at = m_state.orderedIds().indexOf(id);

@@ -27,7 +27,7 @@ QWidget* labelled(const QString& text, QWidget* field, const QString& help, QWid
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(2);
-  QLabel* l = label(text, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), false, box);
+  QLabel* l = label(text, theme::kLabelMedium, theme::kSecondaryText, false, box);
   col->addWidget(l);
   field->setParent(box);
   col->addWidget(field);

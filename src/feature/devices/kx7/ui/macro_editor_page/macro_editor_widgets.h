@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "feature/devices/kx7/pages/macro_step_titles.h"
+#include "widgets/theme.h"
 
 class QFrame;
 class QLabel;
@@ -18,7 +19,7 @@ class QVBoxLayout;
 namespace brelo::kx7::macro_ui {
 
 // The grey of notes and hints.
-inline const QColor kMutedGrey{0x9E, 0x9E, 0x9E};
+inline const QColor kMutedGrey = theme::kGrey;
 
 QLabel* label(const QString& text, int points, const QColor& colour, bool bold = false, QWidget* parent = nullptr);
 // `field` under its label, with an optional help line below.

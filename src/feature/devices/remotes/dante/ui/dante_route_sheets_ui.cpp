@@ -199,7 +199,7 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
     texts->setSpacing(0);
     QLabel* title = label(p.name, theme::kBodyLarge, pick);
     QLabel* subtitle = label(sub, theme::kBodySmall, pick);
-    subtitle->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+    subtitle->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
     for (QLabel* l : {title, subtitle}) {
       l->setAttribute(Qt::WA_TransparentForMouseEvents);
       texts->addWidget(l);

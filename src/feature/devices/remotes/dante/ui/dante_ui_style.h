@@ -3,15 +3,16 @@
 #include <QColor>
 
 #include "feature/devices/remotes/dante/dante_models.h"
+#include "widgets/theme.h"
 
 namespace brelo::remotes::dante::style {
 
 // Devices with an address, verified routes, the strip and the stars.
 inline const QColor kAccent{0x00, 0x69, 0x5C};
-inline const QColor kAdded{0x4C, 0xAF, 0x50};
+inline const QColor kAdded = theme::kGreen;
 inline const QColor kRemoved{0xE5, 0x39, 0x35};
 inline const QColor kChanged{0xFB, 0x8C, 0x00};
-inline const QColor kMuted{0x9E, 0x9E, 0x9E};
+inline const QColor kMuted = theme::kGrey;
 
 QColor confidenceColor(DanteSubConfidence c);
 

@@ -43,7 +43,7 @@ QLabel* noteLabel(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setWordWrap(true);
   l->setFont(theme::font(theme::kBodySmall));
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::colorScheme().onSurface, 0.7).name(QColor::HexArgb)));
+  l->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   return l;
 }
 

@@ -89,7 +89,7 @@ QPushButton* chip(const QString& text, bool chosen, bool enabled, QWidget* paren
                        .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.4).name(QColor::HexArgb),
                             theme::withOpacity(accent, 0.35).name(QColor::HexArgb),
                             theme::colorScheme().onSurface.name(QColor::HexArgb),
-                            theme::withOpacity(theme::colorScheme().onSurface, 0.38).name(QColor::HexArgb)));
+                            theme::kDisabledContent.name(QColor::HexArgb)));
   QObject::connect(b, &QPushButton::clicked, parent, [b, chosen, onClick] {
     b->setChecked(chosen);  // the page redraws with the new state
     if (onClick) onClick();
@@ -296,7 +296,7 @@ HubTargetStrip::HubTargetStrip(HubTargetStripInput input, QWidget* parent) : QWi
   title->setObjectName(QStringLiteral("hubStripHeading"));
   title->setFont(theme::font(theme::kLabelMedium, true));
   const QColor tone = m_input.selectedCount == 0 ? theme::colorScheme().error
-                                                 : theme::withOpacity(theme::colorScheme().onSurface, 0.7);
+                                                 : theme::kSecondaryText;
   title->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name(QColor::HexArgb)));
   col->addWidget(title);
   auto* chips = new QWidget(this);

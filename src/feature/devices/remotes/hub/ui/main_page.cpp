@@ -108,7 +108,7 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   m_subtitle->setContentsMargins(theme::kSpacing, 0, theme::kSpacing, 4);
   m_subtitle->setAlignment(Qt::AlignHCenter);
   m_subtitle->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; }")
-                                .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.7).name(QColor::HexArgb),
+                                .arg(theme::kSecondaryText.name(QColor::HexArgb),
                                      theme::kPrimaryContainer.name()));
   col->addWidget(m_subtitle);
   auto* accent = new QFrame(this);

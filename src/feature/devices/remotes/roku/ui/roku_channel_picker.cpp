@@ -47,7 +47,7 @@ RokuChannelPickerSheet::RokuChannelPickerSheet(RokuChannelPickerModel* model, QW
   m_save->setFlat(true);
   m_save->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 4px 10px; border: none; } "
                                        "QPushButton:disabled { color: %2; }")
-                            .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
+                            .arg(theme::kPrimary.name(), theme::kDisabledContent.name(QColor::HexArgb)));
   connect(m_save, &QPushButton::clicked, this, [this] {
     startDetached(m_model->save(), QStringLiteral("RokuChannelPicker: save"));
   });

@@ -16,8 +16,8 @@ namespace brelo {
 
 namespace {
 
-const QColor kPowerOnTint{0x2E, 0x7D, 0x32};
-const QColor kPowerOffTint{0xD3, 0x2F, 0x2F};
+const QColor kPowerOnTint = theme::kPowerOn;
+const QColor kPowerOffTint = theme::kPowerOff;
 constexpr int kDpad = 184;
 constexpr int kDpadCentre = 58;
 constexpr int kDpadDot = 12;

@@ -39,7 +39,7 @@ constexpr ushort kSourceRemoveGlyph = kIconDeleteOutline;
 QLabel* secondary(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setFont(theme::font(theme::kBodySmall));
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kSecondaryText.name(QColor::HexArgb)));
+  l->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   return l;
 }
 

@@ -35,7 +35,7 @@ namespace {
 namespace mv = vorrin_menu_value;
 
 // The page's one accent colour.
-const QColor kAccent(0x15, 0x65, 0xC0);
+const QColor kAccent = theme::kRemoteAccent;
 constexpr ushort kMoreGlyph = kIconMoreVert;
 constexpr ushort kRefreshGlyph = kIconRefresh;
 // As the menu's entries are padded.

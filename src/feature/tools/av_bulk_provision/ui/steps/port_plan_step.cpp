@@ -101,7 +101,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   m_hint = new QLabel(m_content);
   m_hint->setWordWrap(true);
   m_hint->setFont(theme::font(theme::kLabelSmall));
-  m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(step_ui::muted(0.7)));
+  m_hint->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   column->addWidget(m_hint);
   column->addStretch(1);
   m_scroll->setWidget(m_content);
@@ -110,7 +110,7 @@ PortPlanStep::PortPlanStep(AvBulkProvisionController* controller, QWidget* paren
   m_toolbar->setObjectName(QStringLiteral("portPlanToolbar"));
   // Elevation 1: a lifted surface with a faint edge.
   m_toolbar->setStyleSheet(QStringLiteral("#portPlanToolbar { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                               .arg(theme::kPrimaryContainer.name(), step_ui::muted(0.12)));
+                               .arg(theme::kPrimaryContainer.name(), theme::cssColour(theme::kFaintLine)));
   auto* bar = new QVBoxLayout(m_toolbar);
   bar->setContentsMargins(10, 8, 10, 8);
   bar->setSpacing(6);

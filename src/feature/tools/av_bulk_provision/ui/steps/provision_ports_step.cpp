@@ -24,7 +24,7 @@ PortGridCell::Look portCellLook(bool working) {
   // Working ports in the accent container, the ones left alone on the
   // neutral surface.
   if (working) return {theme::withOpacity(theme::kPrimary, 0.35), theme::kOnSurface, kIconCheckBox};
-  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::withOpacity(theme::kOnSurface, 0.6), kIconCheckBoxOutlineBlank};
+  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::kHintText, kIconCheckBoxOutlineBlank};
 }
 
 QStringList portNumbers(const QList<int>& ports) {

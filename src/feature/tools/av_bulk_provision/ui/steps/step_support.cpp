@@ -19,6 +19,7 @@
 #include "widgets/icon_names.h"
 #include "widgets/labelled_field.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::avbp::step_ui {
 
@@ -33,7 +34,7 @@ QString stepFieldStyle() {
              " background: transparent; color: %2; }"
              " QLineEdit:focus, QComboBox:focus { border: 1px solid %3; }"
              " QLineEdit:disabled, QComboBox:disabled { color: %4; }")
-      .arg(muted(0.5), theme::kOnSurface.name(), theme::kPrimary.name(), muted(0.38));
+      .arg(theme::cssColour(theme::kOutline), theme::kOnSurface.name(), theme::kPrimary.name(), theme::cssColour(theme::kDisabledContent));
 }
 
 void showStepFailure(const QString& what, const std::exception_ptr& error) {
@@ -59,8 +60,6 @@ QSize windowSizeOf(const QWidget* widget) {
   const QWidget* w = widget ? widget->window() : nullptr;
   return w ? w->size() : QSize();
 }
-
-QString muted(double opacity) { return theme::withOpacity(theme::kOnSurface, opacity).name(QColor::HexArgb); }
 
 QFont monospace(int points, QFont::Weight weight) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -128,7 +127,7 @@ QLabel* mutedText(const QString& text, QWidget* parent, int points) {
   auto* label = new QLabel(text, parent);
   label->setFont(theme::font(points));
   label->setWordWrap(true);
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(muted(0.7)));
+  label->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   return label;
 }
 
@@ -138,7 +137,7 @@ QPushButton* tonalButton(const QString& text, QWidget* parent) {
                                   " background: %2; }"
                                   " QPushButton:disabled { color: %3; background: %4; }")
                        .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb),
-                            muted(0.38), muted(0.08)));
+                            theme::cssColour(theme::kDisabledContent), theme::cssColour(theme::kDisabledTonalFill)));
   return b;
 }
 
@@ -147,7 +146,7 @@ QPushButton* outlinedButton(const QString& text, QWidget* parent) {
   b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 18px; padding: 8px 16px;"
                                   " color: %2; background: transparent; }"
                                   " QPushButton:disabled { color: %3; border-color: %3; }")
-                       .arg(muted(0.5), theme::kPrimary.name(), muted(0.3)));
+                       .arg(theme::cssColour(theme::kOutline), theme::kPrimary.name(), theme::cssColour(theme::kDisabledOutline)));
   return b;
 }
 
@@ -159,7 +158,7 @@ QPushButton* textButton(const QString& text, QWidget* parent) {
                                   " QPushButton:hover { background: %2; }"
                                   " QPushButton:disabled { color: %3; }")
                        .arg(theme::kPrimary.name(), theme::withOpacity(theme::kPrimary, 0.12).name(QColor::HexArgb),
-                            muted(0.38)));
+                            theme::cssColour(theme::kDisabledContent)));
   return b;
 }
 

@@ -17,6 +17,7 @@
 #include <QCoroTask>
 
 #include "widgets/icon_names.h"
+#include "widgets/theme.h"
 
 class QComboBox;
 class QHBoxLayout;
@@ -39,9 +40,9 @@ inline const QColor kTeal900{0x00, 0x4D, 0x40};
 inline const QColor kAmber100{0xFF, 0xEC, 0xB3};
 inline const QColor kAmber700{0xFF, 0xA0, 0x00};
 inline const QColor kAmber900{0xFF, 0x6F, 0x00};
-inline const QColor kGrey200{0xEE, 0xEE, 0xEE};
-inline const QColor kGrey400{0xBD, 0xBD, 0xBD};
-inline const QColor kGrey700{0x61, 0x61, 0x61};
+inline const QColor kGrey200 = theme::kGrey200;
+inline const QColor kGrey400 = theme::kGrey400;
+inline const QColor kGrey700 = theme::kGrey700;
 
 // A UTF-8 text constant as a QString.
 inline QString stepUiText(const char* text) { return QString::fromUtf8(text); }
@@ -58,8 +59,6 @@ inline double portCellAspect(bool compact) { return compact ? 1.15 : 1.1; }
 // The window `widget` is shown in (its own size when it is the window).
 QSize windowSizeOf(const QWidget* widget);
 
-// The on-surface colour at `opacity`, as a style-sheet colour.
-QString muted(double opacity = 0.7);
 // The fixed-pitch face at `points`.
 QFont monospace(int points, QFont::Weight weight = QFont::Normal);
 QIcon glyph(ushort codePoint, const QColor& colour, int size = 18);

@@ -81,7 +81,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   italic.setItalic(true);
   m_session->setFont(italic);
   m_session->setWordWrap(true);
-  m_session->setStyleSheet(QStringLiteral("color: %1;").arg(step_ui::muted(0.6)));
+  m_session->setStyleSheet(theme::textColourSheet(theme::kHintText));
   column->addWidget(m_session);
 
   m_progressBox = new QWidget(this);
@@ -94,7 +94,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   progressColumn->addWidget(m_progress);
   m_progressText = new QLabel(m_progressBox);
   m_progressText->setFont(theme::font(theme::kBodySmall));
-  m_progressText->setStyleSheet(QStringLiteral("color: %1;").arg(step_ui::muted(0.7)));
+  m_progressText->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   progressColumn->addWidget(m_progressText);
   column->addWidget(m_progressBox);
 
@@ -118,7 +118,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   m_filter->addAction(step_ui::glyph(kIconSearch, theme::kOnSurface, 18), QLineEdit::LeadingPosition);
   m_filter->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 4px 8px; }"
                                          " QLineEdit:focus { border-color: %2; }")
-                              .arg(step_ui::muted(0.4), theme::kPrimary.name()));
+                              .arg(theme::cssColour(theme::withOpacity(theme::kOnSurface, 0.4)), theme::kPrimary.name()));
   listColumn->addWidget(m_filter);
   m_listScroll = new QScrollArea(m_listBox);
   m_listScroll->setFrameShape(QFrame::NoFrame);
@@ -221,7 +221,7 @@ void SwitchIpSuggestionsPanel::rebuildChoices() {
       if (!first) {
         auto* divider = new QFrame(m_listContent);
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1;").arg(step_ui::muted(0.12)));
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme::cssColour(theme::kFaintLine)));
         m_listColumn->addWidget(divider);
       }
       first = false;

@@ -39,7 +39,7 @@ const QColor kGreen{0x43, 0xA0, 0x47};        // green 600
 QLabel* muted(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setWordWrap(true);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurface, 0.7).name(QColor::HexArgb)));
+  l->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   return l;
 }
 

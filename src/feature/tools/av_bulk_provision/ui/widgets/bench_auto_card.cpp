@@ -193,7 +193,7 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   m_channelHint = new QLabel(provisionText(kChannelHint), m_channelPanel);
   m_channelHint->setWordWrap(true);
   m_channelHint->setFont(theme::font(theme::kBodySmall));
-  m_channelHint->setStyleSheet(colourRule(card_support::muted()));
+  m_channelHint->setStyleSheet(colourRule(theme::kSecondaryText));
   channelColumn->addWidget(m_channelHint);
   m_channelsTitle = new QLabel(m_channelPanel);
   m_channelsTitle->setFont(theme::font(theme::kLabelLarge, true));

@@ -63,7 +63,6 @@ QColor surfaceContainerHighest(const theme::ColorScheme& scheme) {
   return scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
 }
 QColor outlineVariant(const theme::ColorScheme& scheme) { return scheme.onSurfaceVariant; }
-QColor mutedText(const theme::ColorScheme& scheme) { return theme::withOpacity(scheme.onSurface, 0.7); }
 
 QColor stageColor(BenchStage stage, const theme::ColorScheme& scheme) {
   switch (stage) {

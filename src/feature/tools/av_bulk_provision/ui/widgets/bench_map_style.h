@@ -92,8 +92,6 @@ QColor secondaryContainer(const theme::ColorScheme& scheme);
 QColor tertiaryContainer(const theme::ColorScheme& scheme);
 QColor surfaceContainerHighest(const theme::ColorScheme& scheme);
 QColor outlineVariant(const theme::ColorScheme& scheme);
-// Muted small text.
-QColor mutedText(const theme::ColorScheme& scheme);
 
 // The size rules of the wizard's window that the map follows: narrow below
 // 420 wide; dense when narrow or when the window is lower than 700 or wider

@@ -53,10 +53,10 @@ BenchTroubleshootingCard::BenchTroubleshootingCard(const ProvisionJob& job, std:
   m_subtitle->setObjectName(QStringLiteral("troubleshootingHeadline"));
   m_subtitle->setFont(theme::font(theme::kBodySmall));
   m_subtitle->setWordWrap(true);
-  m_subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(leaf_style::muted().name(QColor::HexArgb)));
+  m_subtitle->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   titles->addWidget(m_subtitle);
   headerRow->addLayout(titles, 1);
-  auto* arrow = leaf_style::glyphLabel(kIconExpandLess, leaf_style::muted(), kHeaderIcon, m_header);
+  auto* arrow = leaf_style::glyphLabel(kIconExpandLess, theme::kSecondaryText, kHeaderIcon, m_header);
   headerRow->addWidget(arrow);
   for (QLabel* l : {title, m_subtitle}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
   column->addWidget(m_header);
@@ -79,7 +79,7 @@ BenchTroubleshootingCard::BenchTroubleshootingCard(const ProvisionJob& job, std:
   connect(m_header, &QToolButton::toggled, this, [this, arrow](bool on) {
     m_content->setVisible(on);
     arrow->setPixmap(leaf_style::glyphIcon(on ? kIconExpandLess : kIconExpandMore,
-                                           leaf_style::muted(), kHeaderIcon)
+                                           theme::kSecondaryText, kHeaderIcon)
                          .pixmap(kHeaderIcon, kHeaderIcon));
   });
   // Expanded when first shown: the installer should read the hints at once.

@@ -44,8 +44,6 @@ QColor mix(const QColor& a, const QColor& b, double t) {
   return c;
 }
 
-QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
-
 QColor roleColour(DeviceRole role) { return role == DeviceRole::encoder ? ps::kBlue : ps::kTeal; }
 QColor roleDarkShade(DeviceRole role) { return role == DeviceRole::encoder ? ps::kBlue700 : ps::kTeal700; }
 
@@ -233,7 +231,7 @@ void PipelineStageChip::paintEvent(QPaintEvent*) {
   const QColor fill =
       pipeline_panel_detail::mix(QColor(Qt::transparent), theme::withOpacity(stageColour, 0.15), m_fill);
   const QColor border = pipeline_panel_detail::mix(ps::kOutlineVariant, stageColour, m_fill);
-  const QColor textColour = pipeline_panel_detail::mix(pipeline_panel_detail::muted(), stageColour, m_fill);
+  const QColor textColour = pipeline_panel_detail::mix(theme::kHintText, stageColour, m_fill);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double radius = box.height() / 2.0;
   p.setPen(QPen(border, 1.0));
@@ -409,8 +407,8 @@ DeviceJourneyTile::DeviceJourneyTile(const PipelineSnapshot& s, int index, bool 
   badge->setFont(theme::font(compact ? theme::kLabelMedium : theme::kLabelLarge, true));
   badge->setStyleSheet(
       QStringLiteral("#journeyPortBadge { background: %1; color: %2; border-radius: %3px; }")
-          .arg(ps::cssColour(theme::withOpacity(pipeline_panel_detail::roleColour(m_journey.role), 0.15)),
-               ps::cssColour(pipeline_panel_detail::roleDarkShade(m_journey.role)))
+          .arg(theme::cssColour(theme::withOpacity(pipeline_panel_detail::roleColour(m_journey.role), 0.15)),
+               theme::cssColour(pipeline_panel_detail::roleDarkShade(m_journey.role)))
           .arg(compact ? 5 : 7));
   row->addWidget(badge, 0, Qt::AlignTop);
 
@@ -446,7 +444,7 @@ void DeviceJourneyTile::buildNetworkLine() {
   auto* line = new QWidget(this);
   line->setObjectName(QStringLiteral("journeyNetworkLine"));
   const QString mutedCss =
-      QStringLiteral("color: %1; background: transparent;").arg(ps::cssColour(pipeline_panel_detail::muted()));
+      QStringLiteral("color: %1; background: transparent;").arg(theme::cssColour(theme::kHintText));
   if (pipeline_address::isLaunchable(shown) && m_subtitle.startsWith(shown)) {
     // The rest moves under the address whole when both do not fit.
     auto* flow = new ChipFlowLayout(line);
@@ -581,7 +579,7 @@ DevicePipelinePanelBody::DevicePipelinePanelBody(AvBulkProvisionController* cont
   m_hint = new QLabel(content);
   m_hint->setWordWrap(true);
   m_hint->setFont(theme::font(theme::kLabelSmall));
-  m_hint->setStyleSheet(QStringLiteral("color: %1;").arg(ps::cssColour(pipeline_panel_detail::muted())));
+  m_hint->setStyleSheet(theme::textColourSheet(theme::kHintText));
   m_list->addWidget(m_hint);
   m_list->addStretch(1);
   setWidget(content);

@@ -51,7 +51,7 @@ DeviceStatusDrawerHandle::DeviceStatusDrawerHandle(DeviceStatusDrawerController*
   auto* grab = new QWidget(this);
   grab->setFixedSize(28, 3);
   grab->setAttribute(Qt::WA_StyledBackground);
-  grab->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;").arg(ps::cssColour(ps::kOutlineVariant)));
+  grab->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;").arg(theme::cssColour(ps::kOutlineVariant)));
   column->addWidget(grab, 0, Qt::AlignHCenter);
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
@@ -101,7 +101,7 @@ DeviceStatusBottomDrawer::DeviceStatusBottomDrawer(AvBulkProvisionController* co
   m_divider = new QWidget(this);
   m_divider->setFixedHeight(1);
   m_divider->setAttribute(Qt::WA_StyledBackground);
-  m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(ps::cssColour(ps::kOutlineVariant)));
+  m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(theme::cssColour(ps::kOutlineVariant)));
   m_column->addWidget(m_divider);
 
   m_animation = new QVariantAnimation(this);

@@ -22,8 +22,6 @@ namespace ft = failed_text;
 
 namespace failed_panel_detail {
 
-QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.6); }
-
 QPushButton* textButton(const QString& text, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setFlat(true);
@@ -32,7 +30,7 @@ QPushButton* textButton(const QString& text, QWidget* parent) {
   button->setStyleSheet(
       QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }"
                      "QPushButton:disabled { color: %2; }")
-          .arg(theme::kPrimary.name(), ps::cssColour(theme::withOpacity(theme::kOnSurface, 0.38))));
+          .arg(theme::kPrimary.name(), theme::cssColour(theme::kDisabledContent)));
   return button;
 }
 
@@ -72,7 +70,7 @@ FailedRegistryRow::FailedRegistryRow(const DeviceRegistryEntry& entry, std::func
   line->addWidget(m_role);
   if (entry.assignedIp && !entry.assignedIp->isEmpty()) {
     m_separator =
-        ps::textLabel(QString::fromUtf8(ft::kSeparator), theme::kLabelLarge, failed_panel_detail::muted(), this);
+        ps::textLabel(QString::fromUtf8(ft::kSeparator), theme::kLabelLarge, theme::kHintText, this);
     line->addWidget(m_separator);
     m_link = pipeline_address::ipLink(*entry.assignedIp, theme::font(theme::kLabelLarge), true, kLinkIconSize, this);
     line->addWidget(m_link);
@@ -148,18 +146,18 @@ void FailedRegistryPanel::showState(const QList<DeviceRegistryEntry>& registry, 
 
   if (failed.isEmpty()) {
     setStyleSheet(QStringLiteral("#failedRegistryPanel { border: 1px solid %1; border-radius: 12px; }")
-                      .arg(ps::cssColour(ps::kOutlineVariant)));
-    m_empty = ps::textLabel(QString::fromUtf8(ft::kNone), theme::kBodySmall, failed_panel_detail::muted(), this);
+                      .arg(theme::cssColour(ps::kOutlineVariant)));
+    m_empty = ps::textLabel(QString::fromUtf8(ft::kNone), theme::kBodySmall, theme::kHintText, this);
     m_column->addWidget(m_empty);
   } else {
     setStyleSheet(QStringLiteral("#failedRegistryPanel { background: %1; border-radius: 12px; }")
-                      .arg(ps::cssColour(theme::withOpacity(theme::kErrorContainer, 0.25))));
+                      .arg(theme::cssColour(theme::withOpacity(theme::kErrorContainer, 0.25))));
     m_title =
         ps::textLabel(QString::fromUtf8(ft::kTitle).arg(failed.size()), theme::kTitleSmall, theme::kError, this, true);
     m_column->addWidget(m_title);
     if (blocked) {
       m_note =
-          ps::textLabel(QString::fromUtf8(ft::kBlockedNote), theme::kLabelSmall, failed_panel_detail::muted(), this);
+          ps::textLabel(QString::fromUtf8(ft::kBlockedNote), theme::kLabelSmall, theme::kHintText, this);
       m_note->setWordWrap(true);
       m_column->addWidget(m_note);
     }

@@ -121,8 +121,6 @@ QLabel* glyphLabel(ushort code, int pixelSize, const QColor& colour, QWidget* pa
   return l;
 }
 
-QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.7); }
-
 QString buttonText(const QString& text) {
   QString shown = text;
   return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -135,7 +133,7 @@ void styleOutlined(QPushButton* button) {
                      "QPushButton:disabled { color: %4; border-color: %5; background: transparent; }")
           .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.45).name(QColor::HexArgb),
                theme::withOpacity(theme::kPrimary, 0.12).name(QColor::HexArgb),
-               theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb),
+               theme::kDisabledContent.name(QColor::HexArgb),
                theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb)));
 }
 
@@ -270,7 +268,7 @@ PortRecordStrip::PortRecordStrip(QWidget* parent) : QWidget(parent) {
   texts->addWidget(title);
   m_summary = new QLabel(this);
   m_summary->setFont(theme::font(theme::kBodySmall));
-  m_summary->setStyleSheet(QStringLiteral("color: %1;").arg(card_support::muted().name(QColor::HexArgb)));
+  m_summary->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   m_summary->setWordWrap(true);
   texts->addWidget(m_summary);
   row->addLayout(texts, 1);
@@ -353,7 +351,7 @@ void PortRecordStrip::sync() {
   const bool live = m_reachable == true;
   m_icon->setText(card_support::glyph(live ? kIconCheckCircle : kIconHistory));
   m_icon->setStyleSheet(
-      QStringLiteral("color: %1;").arg((live ? theme::kPrimary : card_support::muted()).name(QColor::HexArgb)));
+      QStringLiteral("color: %1;").arg((live ? theme::kPrimary : theme::kSecondaryText).name(QColor::HexArgb)));
   m_summary->setText(collapsedSummary(m_entry ? &*m_entry : nullptr, m_reachable));
   m_header->setText(card_support::glyph(m_expanded ? kIconExpandLess : kIconExpandMore));
   m_body->setVisible(m_expanded);
@@ -369,7 +367,7 @@ void PortRecordStrip::sync() {
     AvIpLinkStyle style;
     if (i == 1) {
       style.font = theme::font(theme::kBodySmall, live);
-      if (!live) style.colour = card_support::muted();
+      if (!live) style.colour = theme::kSecondaryText;
     }
     const QString prefix = live ? provisionText(kAtPrefix) : provisionText(kExpectedPrefix);
     if (i == 2 && !ip.isEmpty() && lines[i] == prefix + ip)

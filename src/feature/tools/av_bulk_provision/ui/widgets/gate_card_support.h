@@ -90,7 +90,6 @@ void runGuarded(const QString& what, const std::function<void()>& action);
 QFont monospace(int points);
 QString glyph(ushort code);
 QLabel* glyphLabel(ushort code, int pixelSize, const QColor& colour, QWidget* parent);
-QColor muted();
 // A button text shown as written ("&" is no mnemonic).
 QString buttonText(const QString& text);
 // The outlined and the tonal look beside the filled default.

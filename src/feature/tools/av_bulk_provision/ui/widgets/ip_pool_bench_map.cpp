@@ -32,7 +32,7 @@ constexpr int kSelectedLines = 2;
 
 void setMuted(QLabel* label) {
   QPalette p = label->palette();
-  p.setColor(QPalette::WindowText, mutedText(theme::colorScheme()));
+  p.setColor(QPalette::WindowText, theme::kSecondaryText);
   label->setPalette(p);
 }
 
@@ -77,7 +77,7 @@ class ClampedLabel : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setPen(mutedText(theme::colorScheme()));
+    p.setPen(theme::kSecondaryText);
     const int step = QFontMetrics(font()).lineSpacing();
     int y = 0;
     for (const QString& line : shown(width())) {
@@ -430,7 +430,7 @@ void IpPoolBenchMap::rebuildHead() {
       m_scanTime = new QLabel(m_head);
       m_scanTime->setFont(theme::font(theme::kLabelSmall));
       QPalette p = m_scanTime->palette();
-      p.setColor(QPalette::WindowText, mutedText(theme::colorScheme()));
+      p.setColor(QPalette::WindowText, theme::kSecondaryText);
       m_scanTime->setPalette(p);
     }
     m_scanTime->setText(scanTimeLine(*m_model.sweptAt));

@@ -149,7 +149,7 @@ IpPoolConfigCard::IpPoolConfigCard(ProvisionJob job, ChangeHandler onChanged, st
   m_intro->setText(QString::fromLatin1(kIntro));
   m_locked = addLine(column);
   m_locked->setText(QString::fromLatin1(kLocked));
-  colour(m_locked, theme::withOpacity(scheme.onSurface, 0.7));
+  colour(m_locked, theme::kSecondaryText);
   const IpPoolConfig& pools = m_job.ipPools;
   using Replace = std::function<IpPoolConfig(const IpPoolConfig&, const QString&)>;
   const auto editor = [this](Replace replace) {
@@ -191,7 +191,7 @@ IpPoolConfigCard::IpPoolConfigCard(ProvisionJob job, ChangeHandler onChanged, st
   // A text button that plainly greys out while the ranges are locked.
   m_reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 12px; }"
                                         "QPushButton:disabled { color: %2; }")
-                             .arg(scheme.primary.name(), theme::withOpacity(scheme.onSurface, 0.38).name(QColor::HexArgb)));
+                             .arg(scheme.primary.name(), theme::kDisabledContent.name(QColor::HexArgb)));
   connect(m_reset, &QPushButton::clicked, this, [this] {
     if (m_onReset) guarded(m_failure, m_onReset);
   });

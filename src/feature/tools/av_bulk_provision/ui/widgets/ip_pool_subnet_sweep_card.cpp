@@ -124,7 +124,7 @@ QWidget* aliveHostLine(const IpPoolSweepEntry& entry, QWidget* parent) {
   line->addWidget(bench_map::makeAddressLink(entry.ip, style, row));
   auto* details = new ElidedLine(SweepCardTexts::aliveHostDetails(entry), row);
   details->setFont(theme::font(theme::kLabelSmall));
-  tintText(details, bench_map::mutedText(theme::colorScheme()));
+  tintText(details, theme::kSecondaryText);
   line->addWidget(details, 1);
   return row;
 }
@@ -329,8 +329,8 @@ void IpPoolSubnetSweepCard::buildHeader() {
         QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 4px 14px; }"
                        "QPushButton:disabled { background: %3; color: %4; }")
             .arg(bench_map::secondaryContainer(scheme).name(), scheme.onSecondaryContainer.name(),
-                 theme::withOpacity(scheme.onSurface, 0.12).name(QColor::HexArgb),
-                 theme::withOpacity(scheme.onSurface, 0.38).name(QColor::HexArgb)));
+                 theme::kDisabledContainer.name(QColor::HexArgb),
+                 theme::kDisabledContent.name(QColor::HexArgb)));
     m_action->setEnabled(!s.blocked);
   }
   if (m_narrow)

@@ -53,7 +53,7 @@ QString jobSummaryStripText(const ProvisionJob& job) {
 JobSummaryStrip::JobSummaryStrip(const ProvisionJob& job, QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("jobSummaryStrip"));
   setStyleSheet(QStringLiteral("#jobSummaryStrip { background: %1; border-radius: %2px; }")
-                    .arg(ps::cssColour(theme::kPrimaryContainer))
+                    .arg(theme::cssColour(theme::kPrimaryContainer))
                     .arg(kRadius));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 8, 12, 8);
@@ -109,9 +109,9 @@ JobModeBadge::JobModeBadge(bool dryRun, bool fastMode, QWidget* parent) : QWidge
 JobSummaryChip::JobSummaryChip(ushort glyph, const QString& label, std::function<void(QWidget*)> onTap, QWidget* parent)
     : QFrame(parent), m_label(label), m_onTap(std::move(onTap)) {
   setObjectName(QStringLiteral("jobSummaryChip"));
-  const QString border = ps::cssColour(m_onTap ? theme::withOpacity(theme::kPrimary, 0.7) : ps::kOutlineVariant);
+  const QString border = theme::cssColour(m_onTap ? theme::withOpacity(theme::kPrimary, 0.7) : ps::kOutlineVariant);
   setStyleSheet(QStringLiteral("#jobSummaryChip { border: 1px solid %1; border-radius: 8px; background: %2; }")
-                    .arg(border, ps::cssColour(theme::withOpacity(theme::kSurface, 0.3))));
+                    .arg(border, theme::cssColour(theme::withOpacity(theme::kSurface, 0.3))));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 3, 10, 3);
   row->setSpacing(6);
@@ -134,7 +134,7 @@ JobSummaryCard::JobSummaryCard(const ProvisionJob& job, QWidget* parent,
     : QFrame(parent) {
   setObjectName(QStringLiteral("jobSummaryCard"));
   setStyleSheet(QStringLiteral("#jobSummaryCard { background: %1; border-radius: 12px; }")
-                    .arg(ps::cssColour(theme::kPrimaryContainer)));
+                    .arg(theme::cssColour(theme::kPrimaryContainer)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(theme::kSpacing, 12, theme::kSpacing, 12);
   column->setSpacing(10);

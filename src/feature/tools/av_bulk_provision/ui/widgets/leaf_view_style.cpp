@@ -25,8 +25,6 @@ QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent
   return glyphIconLabel(glyph, colour, size, parent);
 }
 
-QColor muted() { return theme::withOpacity(theme::kOnSurface, 0.7); }
-
 QFont monospace(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setStyleHint(QFont::Monospace);

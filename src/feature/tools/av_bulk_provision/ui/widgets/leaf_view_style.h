@@ -24,7 +24,6 @@ QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
 // A fixed-size label drawing one glyph.
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
 
-QColor muted();
 QFont monospace(int points);
 // The rounded, faintly outlined card surface (object name "leafCard").
 void styleCard(QWidget* card);

@@ -10,7 +10,7 @@ namespace brelo::avbp {
 ManualIsolationModeHint::ManualIsolationModeHint(const ProvisionJob& job, QWidget* parent) : QLabel(parent) {
   setWordWrap(true);
   setFont(theme::font(theme::kBodySmall));
-  setStyleSheet(QStringLiteral("color: %1;").arg(step_ui::muted(0.7)));
+  setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   setJob(job);
 }
 

@@ -71,7 +71,7 @@ ManualProvisioningGuideCard::ManualProvisioningGuideCard(Params params, ManualGu
   m_refresh->setFont(theme::font(theme::kLabelMedium));
   m_refresh->setIconSize(QSize(kButtonIcon, kButtonIcon));
   m_refresh->setStyleSheet(QStringLiteral("QToolButton { color: %1; } QToolButton:disabled { color: %2; }")
-                               .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
+                               .arg(theme::kPrimary.name(), theme::kDisabledContent.name(QColor::HexArgb)));
   header->addWidget(m_refresh);
   column->addLayout(header);
   connect(m_refresh, &QToolButton::clicked, this, [this] { m_loader->maybeLoad(true); });
@@ -90,8 +90,8 @@ ManualProvisioningGuideCard::ManualProvisioningGuideCard(Params params, ManualGu
       QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 18px; padding: 8px 18px; }"
                      "QPushButton:disabled { background: %3; color: %4; }")
           .arg(theme::kPrimary.name(), theme::kOnPrimary.name(),
-               theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb),
-               theme::withOpacity(theme::kOnSurface, 0.38).name(QColor::HexArgb)));
+               theme::kDisabledContainer.name(QColor::HexArgb),
+               theme::kDisabledContent.name(QColor::HexArgb)));
   column->addWidget(m_confirm, 0, Qt::AlignLeft);
   connect(m_confirm, &QPushButton::clicked, this, [this] {
     if (m_params.onConnected) m_params.onConnected();

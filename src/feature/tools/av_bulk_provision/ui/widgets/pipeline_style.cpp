@@ -30,14 +30,12 @@ QFont monoFont(int points) {
   return f;
 }
 
-QString cssColour(const QColor& colour) { return colour.name(QColor::HexArgb); }
-
 QLabel* textLabel(const QString& text, int points, const QColor& colour, QWidget* parent, bool semiBold) {
   auto* label = new QLabel(text, parent);
   QFont f = theme::font(points);
   if (semiBold) f.setWeight(QFont::DemiBold);
   label->setFont(f);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(colour)));
+  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(theme::cssColour(colour)));
   return label;
 }
 

@@ -37,13 +37,13 @@ inline const QColor kSurfaceContainerHigh = theme::kSurfaceContainerHigh;
 inline const QColor kSurfaceContainerHighest = theme::kSurfaceContainerHighest;
 
 // Material shades.
-inline const QColor kBlue{0x21, 0x96, 0xF3};
+inline const QColor kBlue = theme::kBlue;
 inline const QColor kBlue100{0xBB, 0xDE, 0xFB};
 inline const QColor kBlue600{0x1E, 0x88, 0xE5};
 inline const QColor kBlue700{0x19, 0x76, 0xD2};
 inline const QColor kBlue800{0x15, 0x65, 0xC0};
 inline const QColor kBlue900{0x0D, 0x47, 0xA1};
-inline const QColor kTeal{0x00, 0x96, 0x88};
+inline const QColor kTeal = theme::kTeal;
 inline const QColor kTeal700{0x00, 0x79, 0x6B};
 inline const QColor kGreen600{0x43, 0xA0, 0x47};
 inline const QColor kGreen700{0x38, 0x8E, 0x3C};
@@ -65,8 +65,6 @@ QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
 QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent);
 // The application's monospace face at `points`.
 QFont monoFont(int points);
-// "color: …" for a style sheet, with the alpha kept.
-QString cssColour(const QColor& colour);
 // A label in the theme font with colour and weight.
 QLabel* textLabel(const QString& text, int points, const QColor& colour, QWidget* parent, bool semiBold = false);
 

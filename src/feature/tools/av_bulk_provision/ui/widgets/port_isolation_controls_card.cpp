@@ -70,7 +70,7 @@ PortIsolationControlsCard::PortIsolationControlsCard(AvBulkProvisionController* 
   m_note = new QLabel(m_body);
   m_note->setWordWrap(true);
   m_note->setFont(theme::font(theme::kBodySmall));
-  m_note->setStyleSheet(QStringLiteral("color: %1;").arg(card_support::muted().name(QColor::HexArgb)));
+  m_note->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   column->addWidget(m_note);
 
   auto* allRow = new QWidget(m_body);

@@ -93,7 +93,7 @@ PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller
 
   m_progress = new QLabel(m_body);
   m_progress->setFont(theme::font(theme::kBodySmall));
-  m_progress->setStyleSheet(QStringLiteral("color: %1;").arg(card_support::muted().name(QColor::HexArgb)));
+  m_progress->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   column->addWidget(m_progress);
 
   m_jumpRow = new QWidget(m_body);
@@ -129,7 +129,7 @@ PortLedgerReviewCard::PortLedgerReviewCard(AvBulkProvisionController* controller
   m_note = new QLabel(m_body);
   m_note->setWordWrap(true);
   m_note->setFont(theme::font(theme::kBodySmall));
-  m_note->setStyleSheet(QStringLiteral("color: %1;").arg(card_support::muted().name(QColor::HexArgb)));
+  m_note->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   column->addWidget(m_note);
 
   auto* buttons = new QWidget(m_body);

@@ -149,7 +149,7 @@ ProvisionRunPhaseCard::ProvisionRunPhaseCard(const ProvisionJob& job, int proces
     : QFrame(parent), m_model(RunPhaseModel::of(job, processedCount, currentPort, currentRole)) {
   setObjectName(QStringLiteral("runPhaseCard"));
   setStyleSheet(QStringLiteral("#runPhaseCard { border: 1px solid %1; border-radius: 12px; }")
-                    .arg(ps::cssColour(ps::kOutlineVariant)));
+                    .arg(theme::cssColour(ps::kOutlineVariant)));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(theme::kSpacing, 12, theme::kSpacing, 12);
   column->setSpacing(8);
@@ -166,10 +166,10 @@ ProvisionRunPhaseCard::ProvisionRunPhaseCard(const ProvisionJob& job, int proces
   m_now->setObjectName(QStringLiteral("runPhaseNow"));
   m_now->setStyleSheet(QStringLiteral("#runPhaseNow { color: %1; background: %2; border-radius: 8px; "
                                       "padding: 4px 8px; }")
-                           .arg(theme::kPrimary.name(), ps::cssColour(theme::withOpacity(theme::kPrimary, 0.12))));
+                           .arg(theme::kPrimary.name(), theme::cssColour(theme::withOpacity(theme::kPrimary, 0.12))));
   m_now->setWordWrap(true);
   column->addWidget(m_now);
-  m_closing = ps::textLabel(QString(), theme::kBodySmall, theme::withOpacity(theme::kOnSurface, 0.7), this);
+  m_closing = ps::textLabel(QString(), theme::kBodySmall, theme::kSecondaryText, this);
   m_closing->setWordWrap(true);
   column->addWidget(m_closing);
   setState(job, processedCount, currentPort, currentRole);

@@ -49,7 +49,7 @@ RegistryEntryCard::RegistryEntryCard(const DeviceRegistryEntry& e, bool benchNum
     : QFrame(parent) {
   setObjectName(QStringLiteral("registryEntryCard"));
   setStyleSheet(QStringLiteral("#registryEntryCard { border: 1px solid %1; border-radius: 10px; }")
-                    .arg(ps::cssColour(ps::kOutlineVariant)));
+                    .arg(theme::cssColour(ps::kOutlineVariant)));
   const RegistryStatusLook look = registryStatusLook(e.status);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 8, 12, 8);
@@ -61,7 +61,7 @@ RegistryEntryCard::RegistryEntryCard(const DeviceRegistryEntry& e, bool benchNum
   m_title = ps::textLabel(registryEntryCardTitle(e, benchNumbering), theme::kLabelLarge, theme::kOnSurface, this, true);
   m_title->setWordWrap(true);
   column->addWidget(m_title);
-  const QColor muted = theme::withOpacity(theme::kOnSurface, 0.7);
+  const QColor muted = theme::kSecondaryText;
   if (e.assignedIp && !e.assignedIp->isEmpty()) {
     auto* line = new QHBoxLayout;
     line->setSpacing(0);
@@ -97,7 +97,7 @@ RegistryEntryCard::RegistryEntryCard(const DeviceRegistryEntry& e, bool benchNum
   m_chip->setFont(theme::font(theme::kLabelSmall));
   m_chip->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %1; background: %2; border-radius: 8px; "
                                        "padding: 2px 8px; }")
-                            .arg(look.colour.name(), ps::cssColour(theme::withOpacity(look.colour, 0.12))));
+                            .arg(look.colour.name(), theme::cssColour(theme::withOpacity(look.colour, 0.12))));
   row->addWidget(m_chip, 0, Qt::AlignTop);
 }
 

@@ -92,7 +92,7 @@ RegistryEntryDetailSheet::RegistryEntryDetailSheet(QWidget* host, const DeviceRe
   auto* handle = new QWidget(m_panel);
   handle->setFixedSize(32, 4);
   handle->setAttribute(Qt::WA_StyledBackground);
-  handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(ps::cssColour(ps::kOutline)));
+  handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(theme::cssColour(ps::kOutline)));
   col->addWidget(handle, 0, Qt::AlignHCenter);
   m_title = ps::textLabel(registryEntryDetailTitle(entry, adHoc), theme::kTitleLarge, theme::kOnSurface, m_panel);
   col->addWidget(m_title);

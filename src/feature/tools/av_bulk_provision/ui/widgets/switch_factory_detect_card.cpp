@@ -73,7 +73,7 @@ SwitchFactoryDetectCard::SwitchFactoryDetectCard(AvBulkProvisionController* cont
   column->addWidget(m_step);
   m_done = new QLabel(m_body);
   m_done->setFont(theme::font(theme::kBodySmall));
-  m_done->setStyleSheet(QStringLiteral("color: %1;").arg(card_support::muted().name(QColor::HexArgb)));
+  m_done->setStyleSheet(theme::textColourSheet(theme::kSecondaryText));
   column->addWidget(m_done);
 
   m_record = new PortRecordStrip(m_body);

@@ -19,7 +19,7 @@ TechnicalLogPanelBody::TechnicalLogPanelBody(const QStringList& lines, QWidget* 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(theme::kSpacingSmall);
-  const QString mutedCss = QStringLiteral("color: %1;").arg(leaf_style::muted().name(QColor::HexArgb));
+  const QString mutedCss = theme::textColourSheet(theme::kSecondaryText);
 
   m_empty = new QLabel(QString::fromUtf8(log_panel_text::kNoLines), this);
   m_empty->setFont(theme::font(theme::kBodySmall));

@@ -36,7 +36,7 @@ Vi794QueueChannelDialog::Vi794QueueChannelDialog(AvBulkProvisionController* cont
   setWindowTitle(queueText(kTitle));
   setModal(true);
   setMinimumWidth(std::min(queue_dialog_detail::kDialogWidth, parent ? parent->window()->width() - 32 : 10000));
-  const QString mutedCss = QStringLiteral("color: %1;").arg(leaf_style::muted().name(QColor::HexArgb));
+  const QString mutedCss = theme::textColourSheet(theme::kSecondaryText);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 16);

@@ -78,7 +78,7 @@ void WizardStepMarker::paintEvent(QPaintEvent*) {
   if (!m_chip) {
     QColor fill = theme::kSurface;
     QColor border = faint;
-    QColor ink = theme::withOpacity(theme::kOnSurface, 0.7);
+    QColor ink = theme::kSecondaryText;
     if (m_state == State::done) {
       fill = theme::kPrimaryContainer;
       border = Qt::transparent;
@@ -110,7 +110,7 @@ void WizardStepMarker::paintEvent(QPaintEvent*) {
     fill = theme::withOpacity(theme::kPrimary, 0.25);
     border = theme::kPrimary;
   } else if (m_state == State::later) {
-    ink = theme::withOpacity(theme::kOnSurface, 0.38);
+    ink = theme::kDisabledContent;
     border = theme::withOpacity(faint, 0.6);
   }
   const double r = 8;
@@ -156,7 +156,7 @@ WizardStepHeader::WizardStepHeader(int currentIndex, int stepCount, const QStrin
     m_title = t;
     row->addWidget(t, 1);
     m_percent =
-        step_header_detail::label(percent, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), this);
+        step_header_detail::label(percent, theme::kLabelMedium, theme::kSecondaryText, this);
     row->addWidget(m_percent);
     column->addLayout(row);
     column->addWidget(new step_header_detail::ProgressLine(progress(), this));
@@ -166,7 +166,7 @@ WizardStepHeader::WizardStepHeader(int currentIndex, int stepCount, const QStrin
     row->addWidget(m_position);
     row->addStretch(1);
     m_percent =
-        step_header_detail::label(percent, theme::kLabelMedium, theme::withOpacity(theme::kOnSurface, 0.7), this);
+        step_header_detail::label(percent, theme::kLabelMedium, theme::kSecondaryText, this);
     row->addWidget(m_percent);
     column->addLayout(row);
     column->addWidget(new step_header_detail::ProgressLine(progress(), this));
@@ -177,7 +177,7 @@ WizardStepHeader::WizardStepHeader(int currentIndex, int stepCount, const QStrin
     if (subtitle && !subtitle->isEmpty()) {
       auto* s = new ps::ElidedText(*subtitle, 1, this);
       s->setFont(theme::font(theme::kBodySmall));
-      s->setColour(theme::withOpacity(theme::kOnSurface, 0.7));
+      s->setColour(theme::kSecondaryText);
       m_subtitle = s;
       column->addWidget(s);
     }

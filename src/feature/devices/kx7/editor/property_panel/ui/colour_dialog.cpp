@@ -23,7 +23,7 @@ using namespace panel_ui;
 
 namespace {
 
-const QColor kSwatchBorder{0x9E, 0x9E, 0x9E};
+const QColor kSwatchBorder = theme::kGrey;
 constexpr int kSwatchSide = 40;
 constexpr int kGap = 8;
 

@@ -31,7 +31,7 @@ constexpr int kAddIconSize = 28;
 PropertyPanelFieldHelp::PropertyPanelFieldHelp(QString title, QString message, QWidget* parent)
     : QToolButton(parent), m_title(std::move(title)), m_message(std::move(message)) {
   setObjectName(QStringLiteral("fieldHelp"));
-  setIcon(glyphIcon(kIconHelpOutline, theme::withOpacity(theme::colorScheme().onSurface, 0.7), kHelpIconSize));
+  setIcon(glyphIcon(kIconHelpOutline, theme::kSecondaryText, kHelpIconSize));
   setIconSize(QSize(kHelpIconSize, kHelpIconSize));
   setToolTip(QString::fromUtf8(help::kHelp));
   setAccessibleName(QString::fromUtf8(help::kHelp) + QStringLiteral(": ") + m_title);

@@ -38,8 +38,8 @@ using namespace panel_ui;
 namespace {
 
 // The dark box behind the command template preview.
-const QColor kPreviewBox{0x21, 0x21, 0x21};
-const QColor kPreviewInk{0xEE, 0xEE, 0xEE};
+const QColor kPreviewBox = theme::kGrey900;
+const QColor kPreviewInk = theme::kGrey200;
 constexpr int kMixFontSize = 10;
 constexpr int kMappingMessageMs = 2000;
 constexpr int kPreviewHeadingSize = 11;

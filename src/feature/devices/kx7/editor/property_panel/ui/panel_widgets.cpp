@@ -303,7 +303,7 @@ QLabel* note(const QString& text, QWidget* parent, int maxLines) {
   if (maxLines > 0) l->setToolTip(text);
   l->setFont(theme::font(theme::kLabelSmall));
   QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, theme::withOpacity(theme::colorScheme().onSurface, 0.6));
+  p.setColor(QPalette::WindowText, theme::kHintText);
   l->setPalette(p);
   return l;
 }

@@ -10,6 +10,7 @@
 
 #include "feature/devices/kx7/editor/property_panel/variable_picker_scope.h"
 #include "widgets/field_frame.h"
+#include "widgets/theme.h"
 
 class QCheckBox;
 class QComboBox;
@@ -40,10 +41,10 @@ struct Entry {
 
 // The panel's warning and notice colour: a page, a scope or a label that is
 // not what the user set.
-inline const QColor kAmber{0xFF, 0xC1, 0x07};
+inline const QColor kAmber = theme::kAmber;
 // The checkerboard behind a colour that is not opaque.
-inline const QColor kCheckLight{0xE0, 0xE0, 0xE0};
-inline const QColor kCheckDark{0x9E, 0x9E, 0x9E};
+inline const QColor kCheckLight = theme::kGrey300;
+inline const QColor kCheckDark = theme::kGrey;
 inline constexpr int kCheckSquare = 8;
 void paintCheckerboard(QPainter& p, const QRect& area);
 

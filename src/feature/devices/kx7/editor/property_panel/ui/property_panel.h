@@ -9,6 +9,7 @@
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
+#include "widgets/theme.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -38,9 +39,9 @@ class PropertyPanel : public QWidget {
   QString lastMessage() const { return m_lastMessage; }
 
   // The panel's coloured action buttons.
-  static inline const QColor kGreen{0x4C, 0xAF, 0x50};
-  static inline const QColor kOrange{0xFF, 0x98, 0x00};
-  static inline const QColor kRed{0xF4, 0x43, 0x36};
+  static inline const QColor kGreen = theme::kGreen;
+  static inline const QColor kOrange = theme::kOrange;
+  static inline const QColor kRed = theme::kRed;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

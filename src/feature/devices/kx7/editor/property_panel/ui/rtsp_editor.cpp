@@ -64,7 +64,7 @@ class IconTextButton : public QPushButton {
   static constexpr int kPadH = 8, kPadV = 6, kGap = 6;
   // Icon and text in the tonal button's colours, greyed while disabled.
   void restyle() {
-    const QColor ink = isEnabled() ? theme::kOnSurface : theme::withOpacity(theme::kOnSurface, 0.38);
+    const QColor ink = isEnabled() ? theme::kOnSurface : theme::kDisabledContent;
     m_icon->setPixmap(glyphIcon(m_glyph, ink, kBuildIcon).pixmap(kBuildIcon, kBuildIcon));
     m_label->setStyleSheet(QStringLiteral("color:%1;background:transparent;").arg(ink.name(QColor::HexArgb)));
   }

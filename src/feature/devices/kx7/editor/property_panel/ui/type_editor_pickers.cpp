@@ -171,8 +171,7 @@ QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent)
   edit->setObjectName(QString::fromUtf8(hint));
   edit->setClearButtonEnabled(true);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  edit->addAction(glyphIcon(kIconFilterAlt, theme::withOpacity(theme::colorScheme().onSurface, 0.6), kFilterIconSize),
-                  QLineEdit::LeadingPosition);
+  edit->addAction(glyphIcon(kIconFilterAlt, theme::kHintText, kFilterIconSize), QLineEdit::LeadingPosition);
   bindField(edit, &filter);
   return edit;
 }
