@@ -2,7 +2,7 @@
 // in memory (nothing is sent), the action menu and every dialog.
 #include <QDialog>
 #include <QMenu>
-#include <QTabWidget>
+#include <QTabBar>
 
 #include "common/async/start_detached.h"
 #include "feature/devices/remotes/dante/device.h"

@@ -2,7 +2,9 @@
 // scene page wide, narrow and embedded with staged changes, the page before
 // anything is loaded (banner), the "More" menu, the "Status polling" dialog,
 // the "Sources" sheet, the source dialog, the visibility dialog, the presets
-// page with its delete and name questions, and the preset editor.
+// page with its delete and name questions, and the preset editor (also saved
+// with an empty name).
+#include <QLineEdit>
 #include <QMenu>
 
 #include "common/async/start_detached.h"
@@ -163,6 +165,15 @@ Registrar vorrinPresetEditor({"vorrin_preset_editor", QSize(560, 900), [] {
   const DeviceItem r = record(true);
   const VorrinLayoutPreset preset = VorrinLayoutPresetStore::load(r).first();
   auto* editor = new VorrinPresetEditorPage(preset, sampleSources());
+  return static_cast<QWidget*>(editor);
+}, {}});
+// Save with the name emptied: the bar over the editor's bottom edge.
+Registrar vorrinPresetEditorNameRequired({"vorrin_preset_editor_name_required", QSize(560, 900), [] {
+  const DeviceItem r = record(true);
+  const VorrinLayoutPreset preset = VorrinLayoutPresetStore::load(r).first();
+  auto* editor = new VorrinPresetEditorPage(preset, sampleSources());
+  editor->findChild<QLineEdit*>(QStringLiteral("vorrinPresetName"))->clear();
+  editor->save();
   return static_cast<QWidget*>(editor);
 }, {}});
 

@@ -1,7 +1,10 @@
 // Finding remotes through a fake discovery service, and the decoder unit's
 // "Advanced" actions through a fake provisioning engine. Nothing here sends.
-#include <QSignalSpy>
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoroSignal>
+#include <QScopeGuard>
+#include <QSignalSpy>
 
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/add_edit_controller.h"
@@ -9,6 +12,10 @@
 #include "fakes/http_fake.h"
 #include "fakes/udp_peer_fake.h"
 #include "feature/add_edit/remote_services.h"
+#include "feature/add_edit/ui/add_edit_page.h"
+#include "common/async/start_detached.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/spinner.h"
 
 namespace brelo::test {
 namespace remote_find_test {
@@ -41,6 +48,7 @@ struct DiscoveryScript {
   QList<Host> foundDuringSweep;
   std::optional<QString> sweepError;
   Gate* seedGate = nullptr;
+  Gate* sweepGate = nullptr;
   int seeds = 0;
   QStringList extraProbeIps;
 };
@@ -58,6 +66,7 @@ class FakeDiscovery : public RemoteBrandDiscovery {
   QCoro::Task<QList<Host>> probeKnown(QString, QList<Host> hosts) override { co_return hosts; }
   QCoro::Task<QList<Host>> sweep(QString, QList<Host>, QStringList extra, std::function<void(const Host&)> onFound) override {
     m_script->extraProbeIps = extra;
+    if (Gate* gate = m_script->sweepGate) co_await qCoro(gate, &Gate::opened);
     for (const Host& h : m_script->foundDuringSweep) onFound(h);
     if (m_script->sweepError) throw std::runtime_error(m_script->sweepError->toStdString());
     co_return m_script->sweepResult;
@@ -163,6 +172,41 @@ TEST_F(RemoteFindTest, AFindStartedWhileTheSeedLoadsWins) {
   ASSERT_TRUE(waitUntil([&] { return seedDone; }));
   ASSERT_EQ(c->hosts.size(), 1);
   EXPECT_EQ(c->hosts[0].name, QStringLiteral("Swept"));
+}
+
+// While a find runs the IP field's radar turns a spinner in its place and
+// takes no tap, like the Find button; once the find ends it is the radar again.
+TEST_F(RemoteFindTest, TheRadarSpinsAndRestsWhileAFindRuns) {
+  Gate gate;
+  script.sweepGate = &gate;
+  auto* nav = new Navigator;
+  const auto drop = qScopeGuard([nav] { delete nav; });
+  startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+  auto* page = new AddEditPage(AddEditKind::remote);
+  RouteArgs args;
+  args.product = product(QStringLiteral("-10"));
+  args.mode = QStringLiteral("add");
+  startDetached(nav->pushPage(page, args), QStringLiteral("add page"));
+  nav->resize(420, 860);
+  nav->show();
+  ASSERT_TRUE(waitUntil([&] { return page->ready() && page->findChild<QAction*>(QStringLiteral("findRadar")); }));
+  const auto radar = [&] { return page->findChild<QAction*>(QStringLiteral("findRadar")); };
+  const auto spinners = [&] {
+    QList<ButtonSpinner*> found;
+    for (QObject* o : radar()->associatedObjects())
+      if (auto* b = qobject_cast<QAbstractButton*>(o)) found << b->findChildren<ButtonSpinner*>();
+    return found.size();
+  };
+  EXPECT_TRUE(radar()->isEnabled());
+  EXPECT_EQ(spinners(), 0);
+  radar()->trigger();
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->scanning && !radar()->isEnabled(); }));
+  EXPECT_EQ(spinners(), 1);
+  radar()->trigger();  // a tap while it spins starts nothing
+  gate.release();
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->scanning && radar()->isEnabled(); }));
+  EXPECT_EQ(spinners(), 0);
+  EXPECT_EQ(script.seeds, 2) << "the page's own seed, then the one find";
 }
 
 TEST_F(RemoteFindTest, ApplyingAHost) {

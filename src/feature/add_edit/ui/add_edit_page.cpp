@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,6 +141,17 @@ constexpr qreal kScanSpinnerStroke = 2.0;
 void showScanning(QPushButton* find) {
   find->setText(QString::fromUtf8(kScanning));
   new ButtonSpinner(find, kScanSpinner, kScanSpinnerStroke, theme::kPrimary);
+}
+
+// The IP field's radar while the search runs: the same turning arc in the
+// radar's place, at the size the field draws its action icons.
+void showRadarScanning(QLineEdit* field, QAction* radar) {
+  for (QObject* o : radar->associatedObjects())
+    if (auto* button = qobject_cast<QAbstractButton*>(o)) {
+      const int size = field->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, field);
+      new ButtonSpinner(button, size, kScanSpinnerStroke, theme::kPrimary, false);
+      return;
+    }
 }
 
 constexpr double kImageAspect = 1.50625;
@@ -528,6 +541,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
         radar->setObjectName(QStringLiteral("findRadar"));
         radar->setToolTip(QString::fromLatin1(kFindPrefix) + RemoteBrandDiscovery::brandLabel(kx));
         radar->setEnabled(!c->scanning);
+        if (c->scanning) showRadarScanning(ipEdit, radar);
         connect(radar, &QAction::triggered, this, [this] { startDetached(runFind(), QStringLiteral("find")); });
       }
     }

@@ -10,7 +10,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,6 +86,15 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   strip->setStyleSheet(QStringLiteral("background:%1;").arg(style::kAccent.name()));
   col->addWidget(strip);
 
+  // The tab bar belongs to the app bar: right under the strip, above the
+  // banner that both tabs share.
+  m_tabs = new QTabBar(this);
+  m_tabs->setObjectName(QStringLiteral("danteTabs"));
+  m_tabs->setDrawBase(false);
+  m_tabs->addTab(danteText(texts::kTabDevices));
+  m_tabs->addTab(danteText(texts::kTabRouting));
+  col->addWidget(m_tabs);
+
   auto* banner = new QFrame(this);
   banner->setObjectName(QStringLiteral("danteBanner"));
   banner->setStyleSheet(QStringLiteral("#danteBanner{background:%1;}").arg(theme::kSurfaceContainerHighest.name()));
@@ -110,9 +120,9 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   bannerRow->addWidget(m_bannerButton);
   col->addWidget(banner);
 
-  m_tabs = new QTabWidget(this);
-  m_tabs->setObjectName(QStringLiteral("danteTabs"));
-  auto* devices = new QWidget(m_tabs);
+  auto* views = new QStackedWidget(this);
+  views->setObjectName(QStringLiteral("danteTabViews"));
+  auto* devices = new QWidget(views);
   auto* devCol = new QVBoxLayout(devices);
   m_filter = new QLineEdit(devices);
   m_filter->setObjectName(QStringLiteral("danteFilter"));
@@ -124,17 +134,18 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_count->setObjectName(QStringLiteral("danteCount"));
   devCol->addWidget(m_count);
   m_deviceList = scrollColumn(devices, devCol, "danteDeviceScroll");
-  m_tabs->addTab(devices, danteText(texts::kTabDevices));
+  views->addWidget(devices);
 
-  auto* routing = new QWidget(m_tabs);
+  auto* routing = new QWidget(views);
   auto* rCol = new QVBoxLayout(routing);
   m_routingInfo = danteLabel(QString(), theme::kBodySmall, routing);
   m_routingInfo->setObjectName(QStringLiteral("danteRoutingInfo"));
   m_routingInfo->setStyleSheet(QStringLiteral("border:1px solid %1;border-radius:6px;padding:6px;").arg(style::kMuted.name()));
   rCol->addWidget(m_routingInfo);
   m_rxList = scrollColumn(routing, rCol, "danteRxScroll");
-  m_tabs->addTab(routing, danteText(texts::kTabRouting));
-  col->addWidget(m_tabs, 1);
+  views->addWidget(routing);
+  col->addWidget(views, 1);
+  connect(m_tabs, &QTabBar::currentChanged, views, &QStackedWidget::setCurrentIndex);
 
   m_actions = new FamilyTopBarActions(QStringLiteral("dante"), danteText(texts::kMenuTooltip), this);
   m_stop = new QPushButton(danteText(texts::kStop), m_actions);

@@ -1,9 +1,10 @@
 #pragma once
 // "/MainPageRemoteDante": the Dante controller's page, a thin widget over
-// DanteMainPageController. A discovery banner, then the Devices and Routing
-// tabs; the action menu carries the dialects, the probe, the bulk actions,
-// route sheets, presets and the snapshot diff. Dialogs are the page's own
-// (dante_route_sheets_ui); the clipboard is the system's.
+// DanteMainPageController. Under the title the Devices/Routing tab bar, then
+// the discovery banner over the chosen tab's view; the action menu carries the
+// dialects, the probe, the bulk actions, route sheets, presets and the
+// snapshot diff. Dialogs are the page's own (dante_route_sheets_ui); the
+// clipboard is the system's.
 #include <memory>
 #include <optional>
 
@@ -16,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTabWidget;
+class QTabBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -39,7 +40,7 @@ class MainPage : public Page, public DantePageDialogs {
   QString title() const override;
 
   DanteMainPageController* controller() const { return m_controller.get(); }
-  QTabWidget* tabs() const { return m_tabs; }
+  QTabBar* tabs() const { return m_tabs; }
   QToolButton* menuButton() const;
   QPushButton* stopButton() const { return m_stop; }
   QLineEdit* filterField() const { return m_filter; }
@@ -75,7 +76,7 @@ class MainPage : public Page, public DantePageDialogs {
   CircularSpinner* m_bannerSpinner = nullptr;
   QLabel* m_bannerLine = nullptr;
   QPushButton* m_bannerButton = nullptr;
-  QTabWidget* m_tabs = nullptr;
+  QTabBar* m_tabs = nullptr;
   QLineEdit* m_filter = nullptr;
   QLabel* m_count = nullptr;
   QVBoxLayout* m_deviceList = nullptr;

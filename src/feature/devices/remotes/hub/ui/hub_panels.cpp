@@ -15,6 +15,7 @@
 #include "common/async/precise_timer.h"
 #include "feature/devices/remotes/remote_key_support.h"
 #include "widgets/divider_line.h"
+#include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
@@ -153,20 +154,21 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
     row->addWidget(avatar);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
-    auto* title = new QLabel(this);
+    // Both lines are cut to the room the row really gets (less when the rail
+    // shows its scroll bar), so a row never pushes the rail wider.
+    auto* title = new ElidedLabel(this);
     title->setObjectName(QStringLiteral("hubMemberTitle"));
     title->setFont(theme::font(theme::kBodyMedium));
-    title->setText(title->fontMetrics().elidedText(panelMemberLabel(member), Qt::ElideRight, std::max(60, input.width - 130)));
+    title->setFullText(panelMemberLabel(member));
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     QStringList sub{brand};
     if (paired) sub << QStringLiteral("Paired");
     if (isDefault) sub << QStringLiteral("Default");
     sub << online;
-    auto* subtitle = new QLabel(this);
+    auto* subtitle = new ElidedLabel(this);
     subtitle->setObjectName(QStringLiteral("hubMemberSubtitle"));
     subtitle->setFont(theme::font(theme::kLabelSmall));
-    subtitle->setText(subtitle->fontMetrics().elidedText(sub.join(QStringLiteral(" \u00b7 ")), Qt::ElideRight, std::max(60, input.width - 130)));
-    subtitle->setToolTip(sub.join(QStringLiteral(" \u00b7 ")));
+    subtitle->setFullText(sub.join(QStringLiteral(" \u00b7 ")));
     subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
     texts->addWidget(subtitle);

@@ -30,7 +30,6 @@ struct HubMemberRailInput {
   QSet<int> selected;
   std::optional<int> defaultMemberId;
   bool compact = false;
-  int width = 220;  // the rail's width; row texts are cut to fit
   bool enabled = true;
   std::function<QColor(const DeviceItem&)> brandColor;
   std::function<QColor(const DeviceItem&)> dotColor;

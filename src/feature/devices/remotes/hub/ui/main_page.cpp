@@ -115,10 +115,27 @@ MainPage::MainPage(QWidget* parent) : Page(parent) {
   accent->setFixedHeight(3);
   accent->setStyleSheet(QStringLiteral("background: %1;").arg(kAccentLine.name()));
   col->addWidget(accent);
+  // The rail keeps one scroll area for the page's life and only its rail is
+  // made again: a redraw keeps the rail's scroll position, and a new area's
+  // first pass (before it has its height) cannot leave a scroll bar over the
+  // divider.
+  auto* body = new QHBoxLayout();
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  m_railScroll = new QScrollArea(this);
+  m_railScroll->setObjectName(QStringLiteral("hubRailScroll"));
+  m_railScroll->setWidgetResizable(true);
+  m_railScroll->setFrameShape(QFrame::NoFrame);
+  // Up and down only, when the members outgrow the page: row texts are cut
+  // to the rail's width.
+  m_railScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  body->addWidget(m_railScroll);
+  body->addWidget(dividerLine(Qt::Vertical, theme::kOutlineVariant, this));
   m_body = new QHBoxLayout();
   m_body->setContentsMargins(0, 0, 0, 0);
   m_body->setSpacing(0);
-  col->addLayout(m_body, 1);
+  body->addLayout(m_body, 1);
+  col->addLayout(body, 1);
   installHooks();
   connect(&m_controller, &MainPageController::changed, this, [this] {
     // One rebuild per turn, however many changes came.
@@ -243,7 +260,6 @@ void MainPage::rebuild() {
   rail.selected = c.selected();
   rail.defaultMemberId = RemoteHubStore::defaultMemberIdOf(c.hub());
   rail.compact = compact;
-  rail.width = railW;
   rail.enabled = !busy;
   rail.brandColor = [](const DeviceItem& d) {
     const QString hex = MainPageController::brandColor(d.kxId);
@@ -275,17 +291,16 @@ void MainPage::rebuild() {
   rail.remove = [self](const DeviceItem& d) {
     if (self) self->launch(self->m_controller.remove(d), QStringLiteral("hub remove member"));
   };
-  m_rail = new HubMemberRail(rail, this);
-  m_rail->setFixedWidth(railW);
-  auto* railScroll = new QScrollArea(this);
-  railScroll->setWidget(m_rail);
-  railScroll->setWidgetResizable(true);
-  railScroll->setFixedWidth(railW + 2);
-  railScroll->setFrameShape(QFrame::NoFrame);
-  railScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_body->addWidget(railScroll);
-  QWidget* divider = dividerLine(Qt::Vertical, theme::kOutlineVariant, this);
-  m_body->addWidget(divider);
+  m_railScroll->setFixedWidth(railW);
+  if (QWidget* old = m_railScroll->takeWidget()) {
+    // Out of the page at once; deleted later, since a tap on it may be what
+    // asked for this redraw.
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
+  m_rail = new HubMemberRail(rail, m_railScroll);
+  m_railScroll->setWidget(m_rail);
 
   auto* main = new QWidget(this);
   auto* col = new QVBoxLayout(main);
@@ -401,8 +416,6 @@ void MainPage::rebuild() {
   col->addWidget(scroll, 1);
   m_body->addWidget(main, 1);
   // Shown now, not a turn later: a rebuild may follow a rebuild.
-  railScroll->show();
-  divider->show();
   main->show();
 }
 

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QToolButton;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -64,6 +65,8 @@ class MainPage : public Page {
   QMenu* m_addMenu = nullptr;
   QMenu* m_settingsMenu = nullptr;
   QLabel* m_subtitle = nullptr;
+  QScrollArea* m_railScroll = nullptr;
+  // The main column, made again at each redraw.
   QHBoxLayout* m_body = nullptr;
   HubMemberRail* m_rail = nullptr;
   HubTargetStrip* m_strip = nullptr;

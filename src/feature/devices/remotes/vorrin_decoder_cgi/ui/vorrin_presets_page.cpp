@@ -25,6 +25,7 @@
 #include "widgets/field_frame.h"
 #include "widgets/icon_names.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/shell/message_bar.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
@@ -121,19 +122,18 @@ VorrinPresetEditorPage::VorrinPresetEditorPage(const VorrinLayoutPreset& preset,
   auto* body = new QWidget;
   m_body = new QVBoxLayout(body);
   col->addWidget(scrollOf(body, this), 1);
-  m_message = new QLabel(this);
-  m_message->setObjectName(QStringLiteral("vorrinPresetMessage"));
-  m_message->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().error.name()));
-  col->addWidget(m_message);
+  // The editor's messages float over its bottom edge, as a page's do.
+  m_messageBar = new PageMessageBar(&m_context, this);
+  m_messageBar->setObjectName(QStringLiteral("vorrinPresetMessage"));
   rebuild();
 }
 
-QString VorrinPresetEditorPage::message() const { return m_message->text(); }
+QString VorrinPresetEditorPage::message() const { return m_messageBar->showing() ? m_messageBar->text() : QString(); }
 
 void VorrinPresetEditorPage::save() {
   m_outcome = m_model.save();
   if (!m_outcome) {
-    m_message->setText(QString::fromUtf8(t::kNameRequired));
+    m_context.showMessage(QString::fromUtf8(t::kNameRequired), kMessageMs);
     return;
   }
   accept();

@@ -10,11 +10,15 @@
 #include <QPointer>
 #include <QCoroTask>
 
+#include "common/device_driver.h"
 #include "data/device_item.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/vorrin_preset_editor_model.h"
 
-class QLabel;
 class QVBoxLayout;
+
+namespace brelo {
+class PageMessageBar;
+}
 
 namespace brelo::remotes {
 
@@ -24,16 +28,21 @@ class VorrinPresetEditorPage : public QDialog {
   VorrinPresetEditorPage(const VorrinLayoutPreset& preset, QList<VorrinSourceDraft> sources, QWidget* parent = nullptr);
   VorrinPresetEditorModel& model() { return m_model; }
   const std::optional<VorrinLayoutPreset>& outcome() const { return m_outcome; }
+  // The message bar at the editor's bottom, and its text while it shows.
+  PageMessageBar* messageBar() const { return m_messageBar; }
   QString message() const;
   void save();
   void rebuild();
+
+  static constexpr int kMessageMs = 4000;
 
  private:
   VorrinPresetEditorModel m_model;
   QList<VorrinSourceDraft> m_library;
   std::optional<VorrinLayoutPreset> m_outcome;
   QVBoxLayout* m_body;
-  QLabel* m_message;
+  PageContext m_context;
+  PageMessageBar* m_messageBar;
 };
 
 // None for a built-in preset (at once) or when the editor is left without Save.

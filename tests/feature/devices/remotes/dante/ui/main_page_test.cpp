@@ -12,7 +12,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,31 @@ TEST_F(DantePageTest, TheBannerSpinsWhileScanningAndShowsItsIconOnceStopped) {
   EXPECT_TRUE(icon->isVisible());
   EXPECT_TRUE(icon->text().isEmpty());
   EXPECT_FALSE(icon->pixmap().isNull());
+}
+
+// The tab bar sits right under the accent strip, the banner under the tab
+// bar, and the chosen tab's view under the banner; the banner stays while the
+// tabs switch.
+TEST_F(DantePageTest, TheTabBarSitsUnderTheStripAboveTheBanner) {
+  auto* banner = page->findChild<QWidget*>(QStringLiteral("danteBanner"));
+  auto* views = page->findChild<QStackedWidget*>(QStringLiteral("danteTabViews"));
+  ASSERT_TRUE(banner && views);
+  QTabBar* tabs = page->tabs();
+  EXPECT_EQ(tabs->y(), 3);
+  EXPECT_EQ(banner->y(), tabs->geometry().bottom() + 1);
+  EXPECT_EQ(views->y(), banner->geometry().bottom() + 1);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("Devices"));
+  EXPECT_EQ(tabs->tabText(1), QStringLiteral("Routing"));
+  auto* deviceScroll = page->findChild<QWidget*>(QStringLiteral("danteDeviceScroll"));
+  auto* rxScroll = page->findChild<QWidget*>(QStringLiteral("danteRxScroll"));
+  ASSERT_TRUE(deviceScroll && rxScroll);
+  EXPECT_TRUE(deviceScroll->isVisible());
+  EXPECT_FALSE(rxScroll->isVisible());
+  tabs->setCurrentIndex(1);
+  EXPECT_TRUE(rxScroll->isVisible());
+  EXPECT_FALSE(deviceScroll->isVisible());
+  EXPECT_TRUE(banner->isVisible());
 }
 
 TEST_F(DantePageTest, RoutesClearsAndRechecksSingleRowsInEachDevicesDialect) {

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
+#include <QToolButton>
 
 #include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
 #include "feature/devices/kx204/vi794_scene_persistence.h"
@@ -155,8 +156,11 @@ TEST_F(HubViewsTest, RailAndStripTexts) {
   input.members = {plain};
   input.selected = {5};
   input.defaultMemberId = 5;
-  input.width = 280;
   HubMemberRail rail(input);
+  // The row's texts are cut to the width the rail is laid out at.
+  rail.resize(280, 400);
+  rail.show();
+  rail.layout()->activate();
   ASSERT_EQ(rail.rows().size(), 1);
   EXPECT_EQ(rail.rows()[0]->findChild<QLabel*>(QStringLiteral("hubMemberTitle"))->text(), QStringLiteral("Roku remote"));
   std::unique_ptr<QMenu> menu(rail.rows()[0]->buildMenu());
@@ -332,6 +336,75 @@ TEST_F(HubViewsTest, TheNarrowPageFitsItsColumnWithoutScrollingSideways) {
           EXPECT_GE(b->width(), b->sizeHint().width());
       }
       EXPECT_GE(checked, 20) << "the board's tiles and the card's buttons";
+    }
+  }
+}
+
+// The rail fills exactly its width with the 1-px divider right after it. A
+// rail that fits shows no scroll bar, also after the page redraws; one taller
+// than the page scrolls up and down only, its rows narrowed to the room left
+// beside the bar, never cut at the right.
+TEST_F(HubViewsTest, TheRailScrollsOnlyUpAndDownAndKeepsItsDivider) {
+  const QPalette palette = qApp->palette();
+  const QFont font = qApp->font();
+  const QString sheet = qApp->styleSheet();
+  theme::applyTheme(*qApp);
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(sheet);
+    qApp->setPalette(palette);
+    qApp->setFont(font);
+  });
+  QList<int> ids;
+  for (int i = 0; i < 24; ++i)
+    ids << stored(record("-10", QStringLiteral("Lobby Roku number %1").arg(i), QStringLiteral("127.0.105.%1").arg(10 + i))).id;
+  struct Case {
+    int members;
+    QSize page;
+    int railWidth;
+    bool scrolls;
+  };
+  for (const Case& k : {Case{3, {1000, 760}, 280, false}, Case{3, {420, 800}, 148, false},
+                        Case{24, {1000, 500}, 280, true}, Case{24, {420, 500}, 148, true}}) {
+    SCOPED_TRACE(testing::Message() << k.members << " members at " << k.page.width() << " x " << k.page.height());
+    Json memberIds = Json::array();
+    for (int i = 0; i < k.members; ++i) memberIds.push_back(ids[i]);
+    const DeviceItem hub = stored(record("-13", "Hub", {}, Json{{"memberIds", memberIds}}));
+    MainPage page;
+    page.controller()->hooks.probe = [](DeviceItem) -> QCoro::Task<bool> { co_return true; };
+    page.resize(k.page);
+    RouteArgs args;
+    args.deviceItem = hub;
+    page.start(args);
+    page.show();
+    // Each answer redraws the page; then a redraw of its own.
+    ASSERT_TRUE(waitUntil([&] {
+      return page.rail() && !page.controller()->busy() && page.controller()->onlineOf(ids[k.members - 1]) == OnlineState::online;
+    }));
+    page.controller()->selectAllMembers();
+    HubMemberRail* first = page.rail();
+    ASSERT_TRUE(waitUntil([&] { return page.rail() && page.rail() != first; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    HubMemberRail* rail = page.rail();
+    ASSERT_EQ(rail->rows().size(), k.members);
+    QScrollArea* scroll = nullptr;
+    for (QWidget* w = rail; w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->mapTo(&page, QPoint(0, 0)).x(), 0);
+    EXPECT_EQ(scroll->width(), k.railWidth);
+    QWidget* divider = page.childAt(QPoint(k.railWidth, scroll->mapTo(&page, QPoint(0, scroll->height() / 2)).y()));
+    ASSERT_TRUE(divider);
+    EXPECT_EQ(divider->width(), 1);
+    EXPECT_EQ(divider->mapTo(&page, QPoint(0, 0)).x(), k.railWidth);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), k.scrolls);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, k.scrolls);
+    const int room = k.railWidth - (k.scrolls ? scroll->verticalScrollBar()->width() : 0);
+    EXPECT_EQ(scroll->viewport()->width(), room);
+    EXPECT_EQ(rail->width(), room);
+    for (HubMemberRow* row : rail->rows()) {
+      auto* menu = row->findChild<QToolButton*>(QStringLiteral("hubMemberMenu"));
+      ASSERT_TRUE(menu);
+      EXPECT_LE(menu->mapTo(scroll->viewport(), QPoint(menu->width(), 0)).x(), room);
     }
   }
 }

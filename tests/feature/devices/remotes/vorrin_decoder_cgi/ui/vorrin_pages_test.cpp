@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -254,8 +255,20 @@ TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
   editor->findChild<QPushButton*>(QStringLiteral("vorrinPresetLayout_builtin_1x1"))->click();
   ASSERT_TRUE(test::waitUntil([&] { return editor->findChildren<QComboBox*>(QStringLiteral("vorrinPresetSource")).size() == 1; }));
   editor->findChild<QLineEdit*>(QStringLiteral("vorrinPresetName"))->setText(QStringLiteral("  "));
+  EXPECT_FALSE(editor->messageBar()->showing());
+  // The list runs down to the editor's bottom edge: no row is kept for messages.
+  auto* editorScroll = editor->findChild<QScrollArea*>();
+  ASSERT_TRUE(editorScroll);
+  EXPECT_EQ(editorScroll->geometry().bottom() + 1 + editor->layout()->contentsMargins().bottom(), editor->height());
+  // An empty name: a bar for four seconds over the bottom edge, and the editor stays.
   editor->save();
   EXPECT_EQ(editor->message(), "Name is required");
+  EXPECT_TRUE(editor->messageBar()->showing());
+  EXPECT_GT(editor->messageBar()->remainingMs(), 3000);
+  EXPECT_LE(editor->messageBar()->remainingMs(), VorrinPresetEditorPage::kMessageMs);
+  EXPECT_EQ(editor->messageBar()->geometry().bottom(), editor->height() - 1);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_FALSE(editor->outcome().has_value());
   editor->findChild<QLineEdit*>(QStringLiteral("vorrinPresetName"))->setText(QStringLiteral("Foyer 1"));
   editor->findChild<QPushButton*>(QStringLiteral("vorrinPresetSave"))->click();
   ASSERT_TRUE(test::waitUntil([&] { return page.customPresets().value(0, added).label() == "Foyer 1"; }));
