@@ -43,8 +43,9 @@ void ElidedLabel::changeEvent(QEvent* event) {
 
 void ElidedLabel::refit() {
   const int room = contentsRect().width();
-  // Before the first layout the label has no width yet: the text whole.
-  if (room <= 0) {
+  // Before the first layout the label has no width yet (only the size every
+  // new widget starts with): the text whole.
+  if (room <= 0 || !testAttribute(Qt::WA_Resized)) {
     setText(m_full);
     return;
   }

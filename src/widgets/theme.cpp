@@ -362,6 +362,17 @@ namespace {
 // label draw the text into a painter clipped to that area (after any icon),
 // which would cut the last letter in half. An editable drop-down's text is
 // its line edit's, drawn on that widget, so it never comes here.
+// The hint of an empty field, the placeholder of a text field and of a
+// drop-down that has no value.
+QColor hintTextColour() { return withOpacity(colorScheme().onSurface, 0.6); }
+
+// True while `text` is the hint a closed drop-down without a value draws.
+bool showsComboHint(QPainter* painter, const QString& text) {
+  const auto* combo = dynamic_cast<const QComboBox*>(painter->device());
+  return combo && !combo->isEditable() && combo->currentIndex() < 0 && !text.isEmpty() &&
+         text == combo->placeholderText();
+}
+
 QString comboLabelText(QPainter* painter, const QRect& rect, int flags, const QString& text) {
   const auto* combo = dynamic_cast<const QComboBox*>(painter->device());
   if (!combo || combo->isEditable() || (flags & Qt::TextWordWrap) || text.contains(QLatin1Char('\n'))) return text;
@@ -390,7 +401,17 @@ class ThemeStyle : public QProxyStyle {
   }
   void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                     const QString& text, QPalette::ColorRole textRole) const override {
-    QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, comboLabelText(painter, rect, flags, text), textRole);
+    const QString shown = comboLabelText(painter, rect, flags, text);
+    // A drop-down with no value shows its hint in the hint colour, as a
+    // text field does, not in the colour of a chosen value (which the style
+    // sheet's drop-down colour would give it).
+    if (showsComboHint(painter, text)) {
+      QPalette hinted = pal;
+      hinted.setColor(textRole, hintTextColour());
+      QProxyStyle::drawItemText(painter, rect, flags, hinted, enabled, shown, textRole);
+      return;
+    }
+    QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, shown, textRole);
   }
 };
 
@@ -410,7 +431,7 @@ void applyTheme(QApplication& app) {
   p.setColor(QPalette::HighlightedText, s.onPrimary);
   p.setColor(QPalette::ToolTipBase, s.primaryContainer);
   p.setColor(QPalette::ToolTipText, s.onPrimaryContainer);
-  p.setColor(QPalette::PlaceholderText, withOpacity(s.onSurface, 0.6));
+  p.setColor(QPalette::PlaceholderText, hintTextColour());
   p.setColor(QPalette::Link, s.primary);
   p.setColor(QPalette::Disabled, QPalette::WindowText, withOpacity(s.onSurface, 0.38));
   p.setColor(QPalette::Disabled, QPalette::Text, withOpacity(s.onSurface, 0.38));

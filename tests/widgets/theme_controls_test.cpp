@@ -1,6 +1,8 @@
 // The theme's shared controls: the on/off switch, the field styles with
 // their floating label, and shadows drawn outside the control.
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -297,6 +299,43 @@ TEST(DisabledLook, GlyphsTextButtonsAndChipsFadeWhenDisabled) {
 
 // A busy button shows a small arc in place of its label, keeps the size the
 // label gave it, and gets its label back, without the arc, when done.
+// A drop-down without a value shows its hint in the hint colour of an empty
+// text field (the palette's placeholder colour), and a chosen value in the
+// full text colour, framed or not.
+TEST(DropDownHint, AHintIsDrawnMutedAndAValueInFull) {
+  theme::applyTheme(*qApp);
+  // The brightest grey of the drawn text: the text's own colour over the
+  // surface behind it.
+  auto brightest = [](QWidget& w) {
+    const QImage image = w.grab().toImage();
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) most = std::max(most, qGray(image.pixel(x, y)));
+    return most;
+  };
+  const QColor hint = QApplication::palette().color(QPalette::PlaceholderText);
+  ASSERT_LT(hint.alpha(), 255);
+  for (const bool framed : {false, true}) {
+    SCOPED_TRACE(framed ? "in a field frame" : "plain");
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* combo = new QComboBox;
+    combo->addItems({"Local Wi-Fi", "Bench subnet"});
+    combo->setPlaceholderText("Custom");
+    combo->setCurrentIndex(-1);
+    if (framed) column->addWidget(new FieldFrame(theme::FieldStyle::outlinedDense, "Sweep profile", combo));
+    else column->addWidget(combo);
+    host.resize(240, 80);
+    host.show();
+    QCoreApplication::processEvents();
+    const int hinted = brightest(*combo);
+    EXPECT_LT(hinted, 200) << "the hint reads as a chosen value";
+    EXPECT_GT(hinted, 120) << "no hint drawn";
+    combo->setCurrentIndex(0);
+    EXPECT_GT(brightest(*combo), 240);
+  }
+}
+
 TEST(ButtonBusy, TheArcStandsInForTheLabelAtTheSameWidth) {
   QWidget host;
   auto* row = new QVBoxLayout(&host);

@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include <QElapsedTimer>
-#include <QHBoxLayout>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPointer>
 #include <QPainter>
@@ -20,6 +18,8 @@
 #include "common/async/async_latch.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
+#include "widgets/elided_label.h"
+#include "widgets/shell/app_bar_row.h"
 #include "widgets/shell/escape_layer.h"
 #include "widgets/shell/page.h"
 #include "widgets/theme.h"
@@ -30,50 +30,18 @@ namespace brelo {
 
 namespace {
 
-// Keeps the title centred on the whole bar: the widgets either side of it
-// (Back on the left, the page's buttons or a blank on the right) are held at
-// the same width, the wider one's, whenever the bar lays itself out again.
-class BarBalance : public QObject {
- public:
-  BarBalance(QWidget* bar, QWidget* left, QWidget* right) : QObject(bar), m_left(left), m_right(right) {
-    bar->installEventFilter(this);
-    balance();
-  }
-  void setRight(QWidget* right) {
-    m_right = right;
-    balance();
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) balance();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  void balance() {
-    if (!m_left || !m_right) return;
-    const int w = std::max(m_left->sizeHint().width(), m_right->sizeHint().width());
-    for (QWidget* side : {m_left.data(), m_right.data()})
-      if (side->minimumWidth() != w) side->setMinimumWidth(w);
-  }
-  QPointer<QWidget> m_left;
-  QPointer<QWidget> m_right;
-};
-
 // The bar above a page: Back on the left, the title centred.
 struct NavTopBar {
   QWidget* bar;
   QToolButton* back;
-  QLabel* title;
-  QWidget* balance;
-  BarBalance* balancer;
+  ElidedLabel* title;
+  AppBarRow* row;
 };
 
 // `backText` is the Back button's label; the starting view's bar, which
 // never shows Back, passes none (see the Navigator's constructor).
 NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
-  NavTopBar t{new QWidget(parent), nullptr, nullptr, nullptr, nullptr};
+  NavTopBar t{new QWidget(parent), nullptr, nullptr, nullptr};
   t.bar->setObjectName(QStringLiteral("navigatorTopBar"));
   t.bar->setAutoFillBackground(true);
   // The app bar: on the surface, its icons and Back in the bar's icon colour.
@@ -82,8 +50,6 @@ NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
   p.setColor(QPalette::Window, look.background);
   p.setColor(QPalette::WindowText, theme::kOnSurface);
   t.bar->setPalette(p);
-  auto* row = new QHBoxLayout(t.bar);
-  row->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   t.back = new QToolButton(t.bar);
   t.back->setObjectName(QStringLiteral("navigatorBack"));
   // The back arrow icon before "Back".
@@ -97,18 +63,13 @@ NavTopBar makeNavTopBar(QWidget* parent, const QString& backText) {
   QSizePolicy keep = t.back->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
   t.back->setSizePolicy(keep);
-  t.title = new QLabel(t.bar);
+  t.title = new ElidedLabel(t.bar);
   t.title->setObjectName(QStringLiteral("navigatorTitle"));
   t.title->setAlignment(Qt::AlignCenter);
   t.title->setFont(theme::font(theme::kTitleLarge, true));
-  // An invisible twin of Back on the right keeps the title centred.
-  auto* balance = new QWidget(t.bar);
-  balance->setObjectName(QStringLiteral("navigatorBalance"));
-  row->addWidget(t.back);
-  row->addWidget(t.title, 1);
-  row->addWidget(balance);
-  t.balance = balance;
-  t.balancer = new BarBalance(t.bar, t.back, balance);
+  // The row keeps the title centred on the whole bar while there is room.
+  t.row = new AppBarRow(t.bar, t.back, t.title);
+  t.row->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   t.bar->setFixedHeight(t.bar->sizeHint().height());
   return t;
 }
@@ -238,7 +199,7 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stackWidget(new QStac
   // empty one spares the first frame shaping text in a font it never draws.
   NavTopBar top = makeNavTopBar(m_starting, QString());
   top.back->hide();
-  top.title->setText(QStringLiteral("Brelo"));
+  top.title->setFullText(QStringLiteral("Brelo"));
   col->addWidget(top.bar);
   col->addStretch(1);
   auto* spinner = new StartingBusyBar(m_starting);
@@ -341,13 +302,10 @@ void Navigator::ensureTopBar(Entry& e) {
   e.top = makeNavTopBar(e.frame, QString::fromLatin1(kBackLabel));
   static_cast<QVBoxLayout*>(e.frame->layout())->insertWidget(0, e.top.bar);
   if (QWidget* actions = e.page->topBarActions()) {
-    // The page's buttons take the place that balances Back.
-    auto* row = static_cast<QHBoxLayout*>(e.top.bar->layout());
-    row->replaceWidget(e.top.balance, actions);
-    e.top.balance->hide();
+    // The page's buttons at the end of the bar.
     actions->setParent(e.top.bar);
+    e.top.row->setTrailing(actions);
     actions->show();
-    e.top.balancer->setRight(actions);
   }
   connect(e.top.back, &QToolButton::clicked, this, [this] { startDetached(pop(), QStringLiteral("back")); });
 }
@@ -358,7 +316,9 @@ void Navigator::updateTopBar(Entry& entry) {
   if (own && !entry.top.bar) return;
   ensureTopBar(entry);
   entry.top.bar->setVisible(!own);
-  entry.top.title->setText(entry.page->title());
+  entry.top.title->setFullText(entry.page->title());
+  // The cut text may stay the same while the whole one, which places it, changed.
+  entry.top.title->updateGeometry();
   const QVariant titleFont = entry.page->property(kTopBarTitleFontProperty);
   if (titleFont.canConvert<QFont>()) entry.top.title->setFont(titleFont.value<QFont>());
   entry.top.back->setVisible(indexOf(entry.page) > 0);

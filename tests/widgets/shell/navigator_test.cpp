@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QLabel>
@@ -327,12 +331,12 @@ TEST_F(NavigatorTest, TheStartingBarMatchesAPagesBar) {
   }
 }
 
-// The page bar is the app bar: on the surface, and its title centred on the
-// whole bar even when the page's own buttons are wider than Back.
-TEST_F(NavigatorTest, ThePageBarIsAnAppBarWithItsTitleCentred) {
+// A page whose own buttons in the bar are wider than Back.
+Page* wideActionsPage() {
   auto* page = new Page;
   page->setWindowTitle("Wide actions");
   auto* actions = new QWidget;
+  actions->setObjectName("wideActions");
   auto* row = new QHBoxLayout(actions);
   for (int i = 0; i < 4; ++i) {
     auto* b = new QToolButton(actions);
@@ -340,6 +344,15 @@ TEST_F(NavigatorTest, ThePageBarIsAnAppBarWithItsTitleCentred) {
     row->addWidget(b);
   }
   page->setTopBarActions(actions);
+  return page;
+}
+
+// The page bar is the app bar: on the surface, and its title centred on the
+// whole bar even when the page's own buttons are wider than Back (in a window
+// with room for that).
+TEST_F(NavigatorTest, ThePageBarIsAnAppBarWithItsTitleCentred) {
+  nav.resize(640, 300);
+  Page* page = wideActionsPage();
   startDetached(nav.pushPage(page), QStringLiteral("wide actions page"));
   ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page; }));
   QWidget* frame = page->parentWidget();
@@ -351,6 +364,61 @@ TEST_F(NavigatorTest, ThePageBarIsAnAppBarWithItsTitleCentred) {
     return std::abs(title->geometry().center().x() - bar->rect().center().x()) <= 1;
   })) << title->geometry().center().x() << " in a bar of " << bar->width();
   EXPECT_EQ(bar->palette().color(QPalette::Window), theme::appBarTheme().background);
+}
+
+// Narrower windows: the title leaves the centre for the room beside the
+// narrower end, and is cut only when even that is too small. The bar never
+// holds the window wider than asked, and the title never runs under Back or
+// the page's buttons.
+TEST_F(NavigatorTest, InANarrowWindowTheBarTitleMovesOffCentreThenIsCut) {
+  Page* page = wideActionsPage();
+  startDetached(nav.pushPage(page), QStringLiteral("wide actions page"));
+  ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page; }));
+  QWidget* frame = page->parentWidget();
+  auto* bar = frame->findChild<QWidget*>("navigatorTopBar");
+  auto* title = frame->findChild<QLabel*>("navigatorTitle");
+  auto* back = frame->findChild<QWidget*>("navigatorBack");
+  auto* actions = frame->findChild<QWidget*>("wideActions");
+  ASSERT_TRUE(bar && title && back && actions);
+  QApplication::processEvents();
+  // What the bar holds besides the title: its margins, the two ends and a
+  // gap beside each; centring the title takes the wider end twice.
+  const int gaps = 2 * bar->layout()->spacing();
+  ASSERT_GT(gaps, 0);
+  const int ends = bar->width() - (actions->geometry().left() - back->geometry().right() - 1) + gaps;
+  const int whole = int(std::ceil(QFontMetricsF(title->font()).horizontalAdvance("Wide actions")));
+  const int centred = ends - back->width() - actions->width() + 2 * std::max(back->width(), actions->width()) + whole;
+  ASSERT_GT(centred, ends + whole + 10) << "the ends must differ enough";
+
+  struct Case {
+    const char* what;
+    int width;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"room beside the narrower end", ends + whole + 10, true},
+      {"too little room for the whole title", ends + whole / 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nav.resize(c.width, 300);
+    ASSERT_TRUE(waitUntil([&] {
+      QApplication::processEvents();
+      return bar->width() == c.width;
+    })) << "the bar is " << bar->width() << " wide";
+    EXPECT_LE(nav.minimumSizeHint().width(), c.width);
+    EXPECT_GT(title->geometry().left(), back->geometry().right());
+    EXPECT_LT(title->geometry().right(), actions->geometry().left());
+    // Off the centre, towards Back, the narrower end.
+    EXPECT_LT(title->geometry().center().x(), bar->rect().center().x() - 1);
+    EXPECT_EQ(title->toolTip(), "Wide actions");
+    if (c.whole) {
+      EXPECT_EQ(title->text(), "Wide actions");
+    } else {
+      EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+      EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()), title->contentsRect().width());
+    }
+  }
 }
 
 }  // namespace

@@ -194,6 +194,9 @@ void AvBulkProvisionWizardPage::build() {
   connect(m_confirmResults, &QPushButton::clicked, this,
           [this] { startDetached(onConfirmResultsWhenLast(), QStringLiteral("wizard: confirm results")); });
   row->addWidget(m_confirmResults);
+  // Only the last step shows it, in Continue's place. Hidden from the start,
+  // so the bar is never measured with all three buttons side by side.
+  m_confirmResults->hide();
   column->addWidget(bar);
   m_faces->addWidget(m_host);
 

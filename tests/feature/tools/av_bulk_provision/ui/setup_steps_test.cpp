@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -811,6 +812,38 @@ TEST_F(SetupStepsTest, TheToolbarStaysPinnedWhileTheGridScrolls) {
   bar->setValue(0);
   s.settle();
   EXPECT_EQ(s.step->toolbar()->y(), resting);
+}
+
+// With the theme's button sizes: the toolbar is as high as stated where its
+// wrapped rows fit in that, taller where they do not, and never cuts a button.
+TEST_F(SetupStepsTest, TheToolbarHoldsItsButtonsWhole) {
+  const QPalette palette = QApplication::palette();
+  const QFont font = QApplication::font();
+  const QString styleSheet = qApp->styleSheet();
+  theme::applyTheme(*qApp);
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(styleSheet);
+    QApplication::setFont(font);
+    QApplication::setPalette(palette);
+  });
+  c.job = switchJob(48);
+  const QSize windows[] = {QSize(359, 800), QSize(400, 800), QSize(420, 800), QSize(1280, 640), QSize(1400, 900)};
+  for (const QSize& window : windows) {
+    SCOPED_TRACE(window.width());
+    Shown<PortPlanStep> s(c, window);
+    QWidget* toolbar = s.step->toolbar();
+    const int stated = PortPlanStep::headerHeight(window, step_ui::useCompactChrome(window));
+    const int needed = toolbar->heightForWidth(toolbar->width());
+    EXPECT_EQ(toolbar->height(), std::max(stated, needed));
+    const QRect inside = toolbar->contentsRect();
+    for (QPushButton* b : toolbar->findChildren<QPushButton*>()) {
+      const QRect at(b->mapTo(toolbar, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(inside.contains(at)) << b->accessibleName().toStdString() << " at y " << at.top() << ".."
+                                       << at.bottom() << " in " << inside.top() << ".." << inside.bottom();
+      // Its parent row shows it whole too.
+      EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << b->accessibleName().toStdString();
+    }
+  }
 }
 
 }  // namespace setup_steps_test

@@ -2,15 +2,21 @@
 
 #include <memory>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QWidgetAction>
 
 #include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "common/async/start_detached.h"
 #include "support/test_support.h"
+#include "widgets/shell/navigator.h"
+#include "widgets/theme.h"
 #include "widgets/shell/message_bar.h"
 
 #include "../wizard/verify_commit_fixture.h"
@@ -165,6 +171,42 @@ TEST_F(WizardPageTest, NotificationsOfOneTurnRebuildThePageOnce) {
   ASSERT_TRUE(brelo::test::waitUntil([&] { return page->rebuildCount() > before; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(page->rebuildCount(), before + 1);
+}
+
+// A window 400 wide keeps its width on every step, also when the page was
+// brought to its step before the window first showed: nothing on the page or
+// in its bar needs more, so the narrow layout rules apply.
+TEST_F(WizardPageTest, APageInAWindow400WideKeepsThatWidthOnEveryStep) {
+  // The widths are the themed ones (its fonts and button paddings); the rest
+  // of the suite runs without the theme, so it is taken off again after.
+  const QPalette palette = QApplication::palette();
+  const QFont font = QApplication::font();
+  const QString styleSheet = qApp->styleSheet();
+  theme::applyTheme(*qApp);
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(styleSheet);
+    QApplication::setFont(font);
+    QApplication::setPalette(palette);
+  });
+  const std::pair<const char*, int> steps[] = {{"setup", 0}, {"run", 3}, {"verify", 4}, {"commit", 5}};
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    QPointer<AvBulkProvisionWizardPage> page = new AvBulkProvisionWizardPage(m_clock.apply());
+    AvBulkProvisionController* c = page->controller();
+    c->job = test::liveSwitchJob(kSwitch);
+    c->initialized = true;
+    c->currentStep = step;
+    c->_notifyNow();
+    Navigator nav;
+    startDetached(nav.pushPage(page), QStringLiteral("wizard page"));
+    nav.resize(400, 800);
+    nav.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->shownStep(), step);
+    EXPECT_LE(nav.minimumSizeHint().width(), 400);
+    EXPECT_EQ(nav.width(), 400);
+    EXPECT_EQ(page->width(), 400);
+  }
 }
 
 }  // namespace

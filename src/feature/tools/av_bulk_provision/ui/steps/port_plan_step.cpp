@@ -209,8 +209,10 @@ bool PortPlanStep::eventFilter(QObject* watched, QEvent* event) {
 void PortPlanStep::placeToolbar() {
   QWidget* viewport = m_scroll->viewport();
   const int width = m_headerSlot->width();
-  const int needed = m_toolbar->layout()->hasHeightForWidth() ? m_toolbar->layout()->heightForWidth(width)
-                                                              : m_toolbar->sizeHint().height();
+  // The whole surface: its frame around the layout too, or the wrapped
+  // button row's bottom edge is cut off.
+  const int needed = m_toolbar->hasHeightForWidth() ? m_toolbar->heightForWidth(width) : m_toolbar->sizeHint().height();
+  // The stated height unless the wrapped rows need more.
   const int height = std::max(headerHeight(m_window, m_compact), needed);
   if (m_headerSlot->height() != height) m_headerSlot->setFixedHeight(height);
   const QPoint at = m_headerSlot->mapTo(viewport, QPoint(0, 0));
