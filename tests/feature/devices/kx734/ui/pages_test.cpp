@@ -4,6 +4,7 @@
 // the record and drops the writes still waiting.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -386,9 +387,16 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   QTest::keyClicks(row5.alias, QStringLiteral("De.sk"));
   ASSERT_TRUE(test::waitUntil([&] { return row5.dot->isVisibleTo(edit); }));
   EXPECT_TRUE(edit->editor().model().hasError(5, QStringLiteral("alias")));
+  // The field in error has a red-accent edge; without the error it has none.
+  auto edgeOf = [&] {
+    const QImage shot = row5.alias->grab().toImage();
+    return QColor(shot.pixel(0, shot.height() / 2)).name();
+  };
+  EXPECT_EQ(edgeOf(), theme::kRedAccent.name());
   row5.alias->clear();
   QTest::keyClicks(row5.alias, QStringLiteral("Desk"));
   ASSERT_TRUE(test::waitUntil([&] { return !row5.dot->isVisibleTo(edit); }));
+  EXPECT_NE(edgeOf(), theme::kRedAccent.name());
 
   // Two outputs of switch 1 become inputs 300 and 301 named by their ports.
   edit->rowWidgets()[30].select->click();
