@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,6 +95,26 @@ W* named(const QList<W*>& list, const QString& name) {
   for (W* w : list)
     if (w->objectName() == name) return w;
   return nullptr;
+}
+
+// The application's theme over one test, the plain look put back after it.
+struct ThemeApplied {
+  ThemeApplied() { theme::applyTheme(*qApp); }
+  ~ThemeApplied() {
+    qApp->setStyleSheet(sheet);
+    qApp->setFont(font);
+    qApp->setPalette(palette);
+  }
+  const QString sheet = qApp->styleSheet();
+  const QPalette palette = qApp->palette();
+  const QFont font = qApp->font();
+};
+
+// The colour of an "Outputs" dialog button beside its text (transparent
+// where nothing is drawn behind it).
+QString buttonFill(QPushButton* b) {
+  const QImage shot = b->grab().toImage();
+  return shot.pixelColor(6, shot.height() / 2).name(QColor::HexArgb);
 }
 
 }  // namespace kx734_pages_ui_test
@@ -202,6 +223,25 @@ TEST(Kx734Pages, InputsDialogRoutesAndUnroutesAndOutputsDropdownReroutes) {
   ASSERT_TRUE(p.drained());
   EXPECT_EQ(p.sw[0].vlanOf(45), 10);
   EXPECT_EQ(p.sw[1].vlanOf(23), 10);
+}
+
+TEST(Kx734Pages, OutputsDialogFillsTheFedOutputsInPrimaryAndTheOthersWhite) {
+  PageBench p("127.0.165.11");
+  ASSERT_TRUE(p.listening);
+  p.device->sendRouting({{78, 2}});
+  ASSERT_TRUE(p.drained());
+  ThemeApplied themed;
+  OutputsDialog dialog(routingOf(p.device), 2);
+  dialog.show();
+  QPushButton* fed = named(dialog.outputButtons(), QStringLiteral("kx734Output78"));
+  QPushButton* unfed = named(dialog.outputButtons(), QStringLiteral("kx734Output77"));
+  ASSERT_TRUE(fed && unfed);
+  ASSERT_TRUE(fed->property("routed").toBool());
+  // An output the input feeds is filled in primary, the others in white.
+  EXPECT_EQ(buttonFill(fed).toStdString(), theme::kPrimary.name(QColor::HexArgb).toStdString());
+  EXPECT_EQ(buttonFill(unfed).toStdString(), theme::kOnPrimaryContainer.name(QColor::HexArgb).toStdString());
+  // Both kinds are the same height.
+  EXPECT_EQ(fed->sizeHint().height(), unfed->sizeHint().height());
 }
 
 TEST(Kx734Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
