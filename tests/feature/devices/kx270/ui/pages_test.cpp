@@ -26,6 +26,7 @@
 #include "feature/devices/kx270/ui/port_name_change_page.h"
 #include "feature/devices/kx270/ui/switch_management_page.h"
 #include "support/fake_app_shell.h"
+#include "support/theme_applied.h"
 #include "support/test_support.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
@@ -123,19 +124,6 @@ QString fieldOf(const GoformSwitchFake::FormPost& post, const char* name) {
     if (f.first == QLatin1String(name)) return f.second;
   return {};
 }
-
-// The application's theme over one test, the plain look put back after it.
-struct ThemeApplied {
-  ThemeApplied() { theme::applyTheme(*qApp); }
-  ~ThemeApplied() {
-    qApp->setStyleSheet(sheet);
-    qApp->setFont(font);
-    qApp->setPalette(palette);
-  }
-  const QString sheet = qApp->styleSheet();
-  const QPalette palette = qApp->palette();
-  const QFont font = qApp->font();
-};
 
 // The colour of an "Outputs" dialog button beside its text (transparent
 // where nothing is drawn behind it).
@@ -259,7 +247,7 @@ TEST(Kx270Pages, OutputsDialogFillsTheFedOutputsAndDrawsTheOthersPlain) {
   ASSERT_TRUE(p.listening);
   test::run(p.device->sendRouting({{45, 1}}));
   ASSERT_TRUE(p.drained());
-  ThemeApplied themed;
+  test::ThemeApplied themed;
   OutputsDialog dialog(routingOf(p.device), 1);
   dialog.show();
   QPushButton* fed = named(dialog.outputButtons(), QStringLiteral("kx270Output45"));

@@ -26,6 +26,7 @@
 #include "feature/devices/kx734/ui/port_name_change_page.h"
 #include "feature/devices/kx734/ui/switch_management_page.h"
 #include "support/fake_app_shell.h"
+#include "support/theme_applied.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
@@ -96,19 +97,6 @@ W* named(const QList<W*>& list, const QString& name) {
     if (w->objectName() == name) return w;
   return nullptr;
 }
-
-// The application's theme over one test, the plain look put back after it.
-struct ThemeApplied {
-  ThemeApplied() { theme::applyTheme(*qApp); }
-  ~ThemeApplied() {
-    qApp->setStyleSheet(sheet);
-    qApp->setFont(font);
-    qApp->setPalette(palette);
-  }
-  const QString sheet = qApp->styleSheet();
-  const QPalette palette = qApp->palette();
-  const QFont font = qApp->font();
-};
 
 // The colour of an "Outputs" dialog button beside its text (transparent
 // where nothing is drawn behind it).
@@ -230,7 +218,7 @@ TEST(Kx734Pages, OutputsDialogFillsTheFedOutputsInPrimaryAndTheOthersWhite) {
   ASSERT_TRUE(p.listening);
   p.device->sendRouting({{78, 2}});
   ASSERT_TRUE(p.drained());
-  ThemeApplied themed;
+  test::ThemeApplied themed;
   OutputsDialog dialog(routingOf(p.device), 2);
   dialog.show();
   QPushButton* fed = named(dialog.outputButtons(), QStringLiteral("kx734Output78"));
