@@ -214,19 +214,21 @@ QString styleSheet() {
   q += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
                       " selection-background-color: %3; border: none; }\n")
            .arg(cssColour(drop.menuBackground), cssColour(drop.text), cssColour(withOpacity(s.primary, 0.3)));
-  // Text fields: rounded outline, blue when focused.
-  q += QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid %2; border-radius: %3px;"
-                      " padding: %4px %5px; selection-background-color: %6; }\n")
-           .arg(cssColour(s.onSurface), cssColour(input.border))
+  // Text fields: rounded outline, blue when focused. Their text colour is the
+  // palette's: a colour given here would also make the hint that colour at
+  // half strength instead of the palette's hint colour (on surface at 60 %).
+  q += QStringLiteral("QLineEdit { background: transparent; border: 1px solid %1; border-radius: %2px;"
+                      " padding: %3px %4px; selection-background-color: %5; }\n")
+           .arg(cssColour(input.border))
            .arg(input.borderRadius)
            .arg(input.paddingDown)
            .arg(input.paddingAcross)
            .arg(cssColour(s.primary));
   q += QStringLiteral("QLineEdit:focus { border: %1px solid %2; }\n").arg(input.focusedWidth).arg(cssColour(input.focusedBorder));
   q += QStringLiteral("QLineEdit:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, 0.38)));
-  q += QStringLiteral("QPlainTextEdit, QTextEdit { color: %1; background: transparent; border: 1px solid %2;"
+  q += QStringLiteral("QPlainTextEdit, QTextEdit { background: transparent; border: 1px solid %1;"
                       " border-radius: 12px; padding: 8px; }\n")
-           .arg(cssColour(s.onSurface), cssColour(input.border));
+           .arg(cssColour(input.border));
   q += QStringLiteral("QPlainTextEdit:focus, QTextEdit:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
   // Buttons: filled in primary; flat ones are text buttons.
   // (Their text size comes from ButtonFontStyle: a size in the style sheet would

@@ -41,10 +41,11 @@ inline const QColor kSurfaceContainerHighest{0x36, 0x36, 0x36};
 inline const QColor kOnline{0x4C, 0xAF, 0x50};
 inline const QColor kWarning{0xFF, 0x98, 0x00};
 // Hues that single controls are given by name (a green badge, a red error
-// mark, a light-green preview frame, a grey idle button).
+// mark, a light-green preview frame, a grey idle button, a field in error).
 inline const QColor kGreen{0x4C, 0xAF, 0x50};
 inline const QColor kLightGreen{0x8B, 0xC3, 0x4A};
 inline const QColor kRed{0xF4, 0x43, 0x36};
+inline const QColor kRedAccent{0xFF, 0x52, 0x52};
 inline const QColor kGrey{0x9E, 0x9E, 0x9E};
 inline const QColor kBlue{0x21, 0x96, 0xF3};
 inline const QColor kOrange{0xFF, 0x98, 0x00};

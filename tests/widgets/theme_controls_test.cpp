@@ -297,6 +297,48 @@ TEST(DisabledLook, GlyphsTextButtonsAndChipsFadeWhenDisabled) {
   EXPECT_LT(brightestIn(menu.actionGeometry(off)), 140);
 }
 
+// A text field's hint is on surface at 60 % (the label's colour), its text
+// the full on surface; a multi-line field's hint likewise.
+TEST(FieldHint, TheHintIsOnSurfaceAtSixtyPercentAndTheTextWhite) {
+  theme::applyTheme(*qApp);
+  const int hint = qRound(255 * 0.6);
+  struct Case {
+    const char* kind;
+    bool multiLine;
+    bool filled;
+    int brightest;
+  };
+  for (const Case& c : {Case{"hint", false, false, hint}, Case{"text", false, true, 255},
+                        Case{"multi-line hint", true, false, hint}}) {
+    SCOPED_TRACE(c.kind);
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+    auto* layout = new QVBoxLayout(&host);
+    QWidget* field = nullptr;
+    if (c.multiLine) {
+      auto* edit = new QPlainTextEdit(&host);
+      edit->setPlaceholderText(QStringLiteral("WWWW"));
+      field = edit;
+    } else {
+      auto* edit = new QLineEdit(&host);
+      if (c.filled) edit->setText(QStringLiteral("WWWW"));
+      else edit->setPlaceholderText(QStringLiteral("WWWW"));
+      field = edit;
+    }
+    layout->addWidget(field);
+    host.resize(240, 120);
+    host.show();
+    const QImage image = grab(host);
+    // The brightest pixel inside the outline, clear of its rounded corners,
+    // is the glyphs' colour.
+    int brightest = 0;
+    const QRect box = field->geometry().adjusted(30, 6, -30, -6);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    EXPECT_NEAR(brightest, c.brightest, 6);
+  }
+}
+
 // A busy button shows a small arc in place of its label, keeps the size the
 // label gave it, and gets its label back, without the arc, when done.
 // A drop-down without a value shows its hint in the hint colour of an empty

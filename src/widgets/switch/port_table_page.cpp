@@ -73,7 +73,7 @@ QColor typeColour(const QString& type) {
 
 // The cells' look: filled, red-tinted with a red edge in error.
 QString cellStyle(bool inError) {
-  const QColor red = theme::kError;
+  const QColor red = theme::kRedAccent;
   if (inError)
     return QStringLiteral("QLineEdit{background:rgba(%1,%2,%3,46);border:1px solid %4;border-radius:4px;padding:2px 4px;}"
                           "QLineEdit:focus{border:1.5px solid %4;}")

@@ -184,12 +184,23 @@ void OutputsDialog::redraw() {
   clearLayout(m_flowHost->layout());
   m_buttons.clear();
   const QString prefix = m_routing->pagePrefix();
+  const bool plain = m_routing->plainUnfedOutputs();
   for (const OutputButton& o : multi_switch::outputButtons(*m_routing, m_input)) {
     auto* b = new QPushButton(o.label, m_flowHost);
     b->setObjectName(prefix + QStringLiteral("Output%1").arg(o.port));
     b->setProperty("routed", o.routed);
-    const QColor fill = o.routed ? theme::kPrimary : theme::kOnPrimaryContainer;
-    b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:black;padding:6px 12px;border-radius:4px;}").arg(fill.name()));
+    // A fed output is filled in primary; the others are filled white or,
+    // where the driver asks, drawn as the theme's plain (outlined) button.
+    const QString shape = QStringLiteral("padding:6px 12px;border-radius:4px;");
+    if (!o.routed && plain) {
+      b->setProperty("outlined", true);
+      b->setStyleSheet(QStringLiteral("QPushButton{%1}").arg(shape));
+    } else {
+      const QColor fill = o.routed ? theme::kPrimary : theme::kOnPrimaryContainer;
+      // Edged in their fill, so that they are as large as the outlined ones.
+      b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border:1px solid %1;%3}")
+                           .arg(fill.name(), theme::kOnPrimary.name(), shape));
+    }
     const int port = o.port;
     connect(b, &QPushButton::clicked, this, [this, port] { toggleOutputForInput(*m_routing, port, m_input); });
     m_flowHost->layout()->addWidget(b);

@@ -35,6 +35,14 @@ QLabel* allLabel() {
   return label;
 }
 
+// The items of an EDID list in small type. The opened list draws its items
+// in the face's font (body medium on the All row), whatever font is set on
+// the list itself; a font of each item's own wins over both.
+void smallItems(QComboBox* combo) {
+  const QFont small = theme::font(theme::kBodySmall);
+  for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, small, Qt::FontRole);
+}
+
 }  // namespace sx_pages_detail
 using namespace sx_pages_detail;
 using sx_binary::kAllRows;
@@ -100,12 +108,14 @@ QList<QWidget*> InputPage::buildRow(int row) {
     });
     QComboBox* allEdids = choice(edids, std::nullopt, QLatin1String(sx_binary::texts::kNoChoice), pickEdid);
     allEdids->setItemDelegate(new UnderlinedItemDelegate(allEdids));
+    smallItems(allEdids);
     return {allLabel(), onOff, allEdids};
   }
   QCheckBox* video = toggle(sx_binary::inputOn(*d, row), [d, row](bool on) { sx_binary::switchInput(d, row, on); });
   // No current value: the closed face names the EDID in use.
   QComboBox* edid = choice(edids, std::nullopt, sx_binary::currentEdid(*d, row), pickEdid);
   edid->setFont(theme::font(theme::kBodySmall));
+  smallItems(edid);
   return {nameCell(sx_binary::inputNames(*d).value(row)), video, edid};
 }
 

@@ -29,6 +29,7 @@ class Routing : public multi_switch::DriverRouting {
   void unroute(int output) override;
   void unlinkOutputs(const QList<int>& outputs) override;
   void parseSettings() override;
+  bool plainUnfedOutputs() const override { return true; }
 
  private:
   std::shared_ptr<Device> m_device;

@@ -62,6 +62,9 @@ class SwitchRouting {
   virtual void unlinkOutputs(const QList<int>& outputs) = 0;
   // The port model written back into the driver's settings.
   virtual void parseSettings() = 0;
+  // The "Outputs" dialog draws an output the input does not feed as a plain
+  // button rather than filled white.
+  virtual bool plainUnfedOutputs() const { return false; }
 
   void redraw() const;
 };

@@ -5,6 +5,7 @@
 // switch management renumbering with each switch's page data.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "feature/devices/kx270/ui/port_name_change_page.h"
 #include "feature/devices/kx270/ui/switch_management_page.h"
 #include "support/fake_app_shell.h"
+#include "support/theme_applied.h"
 #include "support/test_support.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
@@ -121,6 +123,13 @@ QString fieldOf(const GoformSwitchFake::FormPost& post, const char* name) {
   for (const auto& f : post.fields)
     if (f.first == QLatin1String(name)) return f.second;
   return {};
+}
+
+// The colour of an "Outputs" dialog button beside its text (transparent
+// where nothing is drawn behind it).
+QString buttonFill(QPushButton* b) {
+  const QImage shot = b->grab().toImage();
+  return shot.pixelColor(6, shot.height() / 2).name(QColor::HexArgb);
 }
 
 }  // namespace kx270_pages_ui_test
@@ -231,6 +240,28 @@ TEST(Kx270Pages, InputsDialogConnectsAndDisconnectsAndTheOutputsDropdownReroutes
   ASSERT_TRUE(p.drained());
   EXPECT_EQ(p.pvid(0, 21), 10);
   EXPECT_EQ(p.pvid(1, 11), 10);
+}
+
+TEST(Kx270Pages, OutputsDialogFillsTheFedOutputsAndDrawsTheOthersPlain) {
+  PageBench p("127.0.159.1");
+  ASSERT_TRUE(p.listening);
+  test::run(p.device->sendRouting({{45, 1}}));
+  ASSERT_TRUE(p.drained());
+  test::ThemeApplied themed;
+  OutputsDialog dialog(routingOf(p.device), 1);
+  dialog.show();
+  QPushButton* fed = named(dialog.outputButtons(), QStringLiteral("kx270Output45"));
+  QPushButton* unfed = named(dialog.outputButtons(), QStringLiteral("kx270Output44"));
+  ASSERT_TRUE(fed && unfed);
+  ASSERT_TRUE(fed->property("routed").toBool());
+  // An output the input feeds is filled in primary; the others are plain buttons
+  // (nothing behind their text, an outline round it).
+  EXPECT_EQ(buttonFill(fed).toStdString(), theme::kPrimary.name(QColor::HexArgb).toStdString());
+  EXPECT_EQ(buttonFill(unfed).toStdString(), QColor(Qt::transparent).name(QColor::HexArgb).toStdString());
+  const QImage plain = unfed->grab().toImage();
+  EXPECT_NE(plain.pixelColor(0, plain.height() / 2).alpha(), 0) << "outlined";
+  // Both kinds are the same height.
+  EXPECT_EQ(fed->sizeHint().height(), unfed->sizeHint().height());
 }
 
 TEST(Kx270Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {

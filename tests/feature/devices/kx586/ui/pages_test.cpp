@@ -24,6 +24,7 @@
 #include "feature/devices/kx586/device.h"
 #include "feature/devices/kx586/ui/main_page.h"
 #include "support/fake_app_shell.h"
+#include "support/theme_applied.h"
 #include "support/test_support.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/sx_matrix/loading_dialog.h"
@@ -195,6 +196,53 @@ TEST(Kx586Pages, TheAllRowsEdidItemsAreUnderlined) {
   const int bottom = image.height() - 1;
   EXPECT_EQ(QColor(image.pixel(image.width() / 2, bottom)), UnderlinedItemDelegate::kLineColor);
   EXPECT_EQ(QColor(image.pixel(image.width() - 2, bottom - 1)), QColor(Qt::black));
+}
+
+// The heights of the runs of pixel rows that hold text (anything brighter
+// than the list's dark fill) in the left part of a list's picture, top down.
+std::vector<int> textRuns(const QImage& shot, int width) {
+  std::vector<int> runs;
+  int run = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    bool ink = false;
+    for (int x = 0; x < std::min(width, shot.width()) && !ink; ++x) ink = QColor(shot.pixel(x, y)).value() > 0x60;
+    if (ink) {
+      ++run;
+    } else if (run > 0) {
+      runs.push_back(run);
+      run = 0;
+    }
+  }
+  return runs;
+}
+
+// Both EDID lists open in the small type of an input's closed face: the
+// second line of the first item ("EDID1", capitals and digits) stands as
+// high as the small type's capitals.
+TEST(Kx586Pages, TheEdidListsOpenInSmallType) {
+  test::ThemeApplied themed;
+  Bench b("127.0.231.122");
+  ASSERT_TRUE(b.listening);
+  b.page->tabButtons()[2]->click();
+  InputPage* input = b.tab<InputPage>();
+  ASSERT_TRUE(input);
+  const QFont small = theme::font(theme::kBodySmall);
+  auto* face = qobject_cast<QComboBox*>(input->row(0).value(2));
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->font().pointSizeF(), small.pointSizeF());
+  const int capitals = QFontMetrics(small).capHeight();
+  for (const int row : {0, 16}) {
+    SCOPED_TRACE(row);
+    auto* edid = qobject_cast<QComboBox*>(input->row(row).value(2));
+    ASSERT_TRUE(edid);
+    edid->showPopup();
+    ASSERT_TRUE(test::waitUntil([&] { return edid->view()->isVisible(); }));
+    edid->view()->scrollToTop();
+    const std::vector<int> runs = textRuns(edid->view()->viewport()->grab().toImage(), 80);
+    edid->hidePopup();
+    ASSERT_GE(runs.size(), 2U);
+    EXPECT_NEAR(runs[1], capitals, 1);
+  }
 }
 
 // An output whose source is not known shows an empty box, and its opened

@@ -4,6 +4,8 @@
 // the record and drops the writes still waiting.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +26,7 @@
 #include "feature/devices/kx734/ui/port_name_change_page.h"
 #include "feature/devices/kx734/ui/switch_management_page.h"
 #include "support/fake_app_shell.h"
+#include "support/theme_applied.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/switch/custom_chip.h"
@@ -93,6 +96,13 @@ W* named(const QList<W*>& list, const QString& name) {
   for (W* w : list)
     if (w->objectName() == name) return w;
   return nullptr;
+}
+
+// The colour of an "Outputs" dialog button beside its text (transparent
+// where nothing is drawn behind it).
+QString buttonFill(QPushButton* b) {
+  const QImage shot = b->grab().toImage();
+  return shot.pixelColor(6, shot.height() / 2).name(QColor::HexArgb);
 }
 
 }  // namespace kx734_pages_ui_test
@@ -201,6 +211,25 @@ TEST(Kx734Pages, InputsDialogRoutesAndUnroutesAndOutputsDropdownReroutes) {
   ASSERT_TRUE(p.drained());
   EXPECT_EQ(p.sw[0].vlanOf(45), 10);
   EXPECT_EQ(p.sw[1].vlanOf(23), 10);
+}
+
+TEST(Kx734Pages, OutputsDialogFillsTheFedOutputsInPrimaryAndTheOthersWhite) {
+  PageBench p("127.0.165.11");
+  ASSERT_TRUE(p.listening);
+  p.device->sendRouting({{78, 2}});
+  ASSERT_TRUE(p.drained());
+  test::ThemeApplied themed;
+  OutputsDialog dialog(routingOf(p.device), 2);
+  dialog.show();
+  QPushButton* fed = named(dialog.outputButtons(), QStringLiteral("kx734Output78"));
+  QPushButton* unfed = named(dialog.outputButtons(), QStringLiteral("kx734Output77"));
+  ASSERT_TRUE(fed && unfed);
+  ASSERT_TRUE(fed->property("routed").toBool());
+  // An output the input feeds is filled in primary, the others in white.
+  EXPECT_EQ(buttonFill(fed).toStdString(), theme::kPrimary.name(QColor::HexArgb).toStdString());
+  EXPECT_EQ(buttonFill(unfed).toStdString(), theme::kOnPrimaryContainer.name(QColor::HexArgb).toStdString());
+  // Both kinds are the same height.
+  EXPECT_EQ(fed->sizeHint().height(), unfed->sizeHint().height());
 }
 
 TEST(Kx734Pages, MenuSavesTogglesIdsRebootsAndClosingStoresTheRecord) {
@@ -386,9 +415,16 @@ TEST(Kx734Pages, InputOutputSetupEditsByHandInBatchAndByRangeAndTheSwitchesEndAs
   QTest::keyClicks(row5.alias, QStringLiteral("De.sk"));
   ASSERT_TRUE(test::waitUntil([&] { return row5.dot->isVisibleTo(edit); }));
   EXPECT_TRUE(edit->editor().model().hasError(5, QStringLiteral("alias")));
+  // The field in error has a red-accent edge; without the error it has none.
+  auto edgeOf = [&] {
+    const QImage shot = row5.alias->grab().toImage();
+    return QColor(shot.pixel(0, shot.height() / 2)).name();
+  };
+  EXPECT_EQ(edgeOf(), theme::kRedAccent.name());
   row5.alias->clear();
   QTest::keyClicks(row5.alias, QStringLiteral("Desk"));
   ASSERT_TRUE(test::waitUntil([&] { return !row5.dot->isVisibleTo(edit); }));
+  EXPECT_NE(edgeOf(), theme::kRedAccent.name());
 
   // Two outputs of switch 1 become inputs 300 and 301 named by their ports.
   edit->rowWidgets()[30].select->click();
