@@ -14,6 +14,7 @@
 
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
 #include "support/test_support.h"
+#include "support/theme_applied.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -219,19 +220,8 @@ TEST_F(VariablePickerWidget, SearchTypingFiltersTheRowsAndTheFallbackShowsItsNot
 }
 
 TEST_F(VariablePickerWidget, TheSearchHintShowsWholeBesideItsIcon) {
-  // In the application's own look, whose field padding decides the room; the
-  // other tests' look comes back however this one ends.
-  struct SavedLook {
-    QString sheet = qApp->styleSheet();
-    QPalette palette = QApplication::palette();
-    QFont font = QApplication::font();
-    ~SavedLook() {
-      qApp->setStyleSheet(sheet);
-      QApplication::setFont(font);
-      QApplication::setPalette(palette);
-    }
-  } saved;
-  theme::applyTheme(*qApp);
+  // In the application's own look, whose field padding decides the room.
+  const ::brelo::test::ThemeApplied themed;
   auto* field = new VariablePickerField(config, &host);
   VariablePickerSheet* sheet = field->openSheet();
   ASSERT_TRUE(sheet);

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -34,6 +33,7 @@
 #include "feature/tools/network_scanner/scanner/host_probe.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "support/theme_applied.h"
 
 namespace brelo::avbp {
 namespace setup_steps_test {
@@ -817,15 +817,7 @@ TEST_F(SetupStepsTest, TheToolbarStaysPinnedWhileTheGridScrolls) {
 // With the theme's button sizes: the toolbar is as high as stated where its
 // wrapped rows fit in that, taller where they do not, and never cuts a button.
 TEST_F(SetupStepsTest, TheToolbarHoldsItsButtonsWhole) {
-  const QPalette palette = QApplication::palette();
-  const QFont font = QApplication::font();
-  const QString styleSheet = qApp->styleSheet();
-  theme::applyTheme(*qApp);
-  const auto restore = qScopeGuard([&] {
-    qApp->setStyleSheet(styleSheet);
-    QApplication::setFont(font);
-    QApplication::setPalette(palette);
-  });
+  const ::brelo::test::ThemeApplied themed;
   c.job = switchJob(48);
   const QSize windows[] = {QSize(359, 800), QSize(400, 800), QSize(420, 800), QSize(1280, 640), QSize(1400, 900)};
   for (const QSize& window : windows) {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QPushButton>
 #include <QWidgetAction>
 
@@ -15,6 +14,7 @@
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "common/async/start_detached.h"
 #include "support/test_support.h"
+#include "support/theme_applied.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/shell/message_bar.h"
@@ -179,15 +179,7 @@ TEST_F(WizardPageTest, NotificationsOfOneTurnRebuildThePageOnce) {
 TEST_F(WizardPageTest, APageInAWindow400WideKeepsThatWidthOnEveryStep) {
   // The widths are the themed ones (its fonts and button paddings); the rest
   // of the suite runs without the theme, so it is taken off again after.
-  const QPalette palette = QApplication::palette();
-  const QFont font = QApplication::font();
-  const QString styleSheet = qApp->styleSheet();
-  theme::applyTheme(*qApp);
-  const auto restore = qScopeGuard([&] {
-    qApp->setStyleSheet(styleSheet);
-    QApplication::setFont(font);
-    QApplication::setPalette(palette);
-  });
+  const ::brelo::test::ThemeApplied themed;
   const std::pair<const char*, int> steps[] = {{"setup", 0}, {"run", 3}, {"verify", 4}, {"commit", 5}};
   for (const auto& [name, step] : steps) {
     SCOPED_TRACE(name);
