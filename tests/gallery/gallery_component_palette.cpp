@@ -26,6 +26,17 @@ namespace {
 
 using namespace brelo::kx7;
 
+// The palette docked at the left in the editor's collapsible side panel.
+QWidget* paletteSidebar(ComponentPaletteView* palette, QWidget* parent) {
+  LayoutEditorCollapsibleSidebar::Options o;
+  o.title = QLatin1String(palette_texts::kTitle);
+  o.dockedLeft = true;
+  o.width = kComponentPaletteWidth;
+  o.color = theme::kPrimaryContainer;
+  o.child = palette;
+  return new LayoutEditorCollapsibleSidebar(o, parent);
+}
+
 QWidget* paletteSample() {
   auto* host = new QWidget;
   auto* column = new QVBoxLayout(host);
@@ -35,13 +46,7 @@ QWidget* paletteSample() {
   // The eight presets as the editor lists them, each with its own icon.
   auto* palette = new ComponentPaletteView(in, componentPresets(nullptr));
   palette->setPresetsExpanded(true);
-  LayoutEditorCollapsibleSidebar::Options o;
-  o.title = QLatin1String(palette_texts::kTitle);
-  o.dockedLeft = true;
-  o.width = kComponentPaletteWidth;
-  o.color = theme::kPrimaryContainer;
-  o.child = palette;
-  column->addWidget(new LayoutEditorCollapsibleSidebar(o, host));
+  column->addWidget(paletteSidebar(palette, host));
   return host;
 }
 
@@ -69,13 +74,7 @@ struct DragGhostSample : QWidget {
     ComponentPaletteInputs pin;
     pin.layoutModel = model;
     palette = new ComponentPaletteView(pin, {});
-    LayoutEditorCollapsibleSidebar::Options o;
-    o.title = QLatin1String(palette_texts::kTitle);
-    o.dockedLeft = true;
-    o.width = kComponentPaletteWidth;
-    o.color = theme::kPrimaryContainer;
-    o.child = palette;
-    row->addWidget(new LayoutEditorCollapsibleSidebar(o, this));
+    row->addWidget(paletteSidebar(palette, this));
     LayoutCanvasInputs in;
     in.layout = model;
     in.environment = env;

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,6 +22,7 @@
 #include "widgets/card_frame.h"
 #include "widgets/theme.h"
 #include "../hub_fixture.h"
+#include "support/theme_applied.h"
 
 namespace brelo::hub_test {
 namespace hub_views_test {
@@ -273,15 +273,7 @@ TEST_F(HubViewsTest, GroupWritesTakeNewIdsSortMembersAndKeepPlaces) {
 // decoder card lies inside the column, and each keeps its whole label (a
 // wrapping one by growing taller), with and without a source library.
 TEST_F(HubViewsTest, TheNarrowPageFitsItsColumnWithoutScrollingSideways) {
-  const QPalette palette = qApp->palette();
-  const QFont font = qApp->font();
-  const QString sheet = qApp->styleSheet();
-  theme::applyTheme(*qApp);
-  const auto restore = qScopeGuard([&] {
-    qApp->setStyleSheet(sheet);
-    qApp->setPalette(palette);
-    qApp->setFont(font);
-  });
+  const ::brelo::test::ThemeApplied themed;
   DeviceItem decoder = record("-18", "Wall", "127.0.105.1");
   Vi794ScenePersistence::setDecoderChannel(decoder, QStringLiteral("aa-bb-cc-dd-ee-01-00-00"));
   decoder = stored(decoder);
@@ -345,15 +337,7 @@ TEST_F(HubViewsTest, TheNarrowPageFitsItsColumnWithoutScrollingSideways) {
 // than the page scrolls up and down only, its rows narrowed to the room left
 // beside the bar, never cut at the right.
 TEST_F(HubViewsTest, TheRailScrollsOnlyUpAndDownAndKeepsItsDivider) {
-  const QPalette palette = qApp->palette();
-  const QFont font = qApp->font();
-  const QString sheet = qApp->styleSheet();
-  theme::applyTheme(*qApp);
-  const auto restore = qScopeGuard([&] {
-    qApp->setStyleSheet(sheet);
-    qApp->setPalette(palette);
-    qApp->setFont(font);
-  });
+  const ::brelo::test::ThemeApplied themed;
   QList<int> ids;
   for (int i = 0; i < 24; ++i)
     ids << stored(record("-10", QStringLiteral("Lobby Roku number %1").arg(i), QStringLiteral("127.0.105.%1").arg(10 + i))).id;
