@@ -44,7 +44,11 @@ std::vector<std::pair<const char*, Json>> patchCanvas(const Json& patch, const Q
   for (const auto& [patchKey, layoutKey] : kCanvasPatchKeys) {
     const Json* value = patchValue(patch, patchKey);
     if (!value) continue;
-    _canvasSideArg(patch, patchKey, QStringLiteral("kx7_") + tool);
+    if (!value->is_number() || !(value->get<double>() > 0))
+      throw McpToolException(tool + QStringLiteral(": ") + QLatin1String(patchKey) +
+                             QStringLiteral(" must be a number > 0"));
+    // Past the largest side a screen can use nothing shows.
+    _requireCanvasSideArgInBounds(*value, patchKey, QStringLiteral("kx7_") + tool);
     out.emplace_back(layoutKey, *value);  // as written: 1920 stays an integer
   }
   return out;

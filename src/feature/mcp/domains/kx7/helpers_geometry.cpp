@@ -129,4 +129,10 @@ std::optional<double> _canvasSideArg(const Json& args, const char* key, const QS
                     QString::fromLatin1(kGeometryBadArgsCode));
 }
 
+void _requireCanvasSideArgInBounds(const Json& value, const char* key, const QString& tool) {
+  if (value.is_number() && kx7::layoutCanvasSideInBounds(value.get<double>())) return;
+  throw McpToolException(mcpIntegerRangeRefusal(tool, QString::fromLatin1(key), value),
+                         QString::fromLatin1(kGeometryBadArgsCode));
+}
+
 }  // namespace brelo::mcp

@@ -46,4 +46,9 @@ void _refuseIncomingCanvas(const Json& layout, const QString& tool);
 // …)"). None when absent or null.
 std::optional<double> _canvasSideArg(const Json& args, const char* key, const QString& tool);
 
+// A canvas side argument that its tool has read as a number in its own words:
+// refused past the largest side a screen can use, in the one reader's form
+// with "bad_args" ("<tool>: \"<key>\" is out of range (got: …)").
+void _requireCanvasSideArgInBounds(const Json& value, const char* key, const QString& tool);
+
 }  // namespace brelo::mcp

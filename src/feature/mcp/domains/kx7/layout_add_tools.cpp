@@ -77,6 +77,16 @@ std::optional<QString> layoutAddPlaceComponent(Json& layout, const QString& page
   return variableId;
 }
 
+// A side the client gave: a number, else refused in this tool's words
+// ("add_page: canvas_width must be a number"); none when absent or null.
+std::optional<double> layoutAddCanvasArg(const Json& args, const char* key) {
+  const Json* value = _argValue(args, key);
+  if (!value || value->is_null()) return std::nullopt;
+  if (!value->is_number())
+    throw McpToolException(QStringLiteral("add_page: ") + QLatin1String(key) + QStringLiteral(" must be a number"));
+  return value->get<double>();
+}
+
 // A missing or null side takes the layout's numeric value, else the default.
 Json layoutAddCanvasSide(const std::optional<double>& given, const Json& args, const char* key, const Json& layout,
                          const char* layoutKey, double fallback) {
@@ -98,12 +108,16 @@ QCoro::Task<McpToolResult> layoutAddPage(Kx7McpBridge& bridge, Json args) {
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
 
-  const auto widthArg = _canvasSideArg(args, "canvas_width", QStringLiteral("kx7_add_page"));
-  const auto heightArg = _canvasSideArg(args, "canvas_height", QStringLiteral("kx7_add_page"));
+  const auto widthArg = layoutAddCanvasArg(args, "canvas_width");
+  const auto heightArg = layoutAddCanvasArg(args, "canvas_height");
   const Json width = layoutAddCanvasSide(widthArg, args, "canvas_width", layout, "canvasWidth", 1920);
   const Json height = layoutAddCanvasSide(heightArg, args, "canvas_height", layout, "canvasHeight", 1080);
   if (layoutAddNumber(width) <= 0 || layoutAddNumber(height) <= 0)
     throw McpToolException(QStringLiteral("add_page: canvas dimensions must be > 0"));
+  // Past the largest side a screen can use nothing shows: refused as every
+  // tool refuses such a side.
+  if (widthArg) _requireCanvasSideArgInBounds(width, "canvas_width", QStringLiteral("kx7_add_page"));
+  if (heightArg) _requireCanvasSideArgInBounds(height, "canvas_height", QStringLiteral("kx7_add_page"));
   _requireCanvasSideInBounds(layoutAddNumber(width), QStringLiteral("add_page"), QStringLiteral("canvas_width"));
   _requireCanvasSideInBounds(layoutAddNumber(height), QStringLiteral("add_page"), QStringLiteral("canvas_height"));
 
