@@ -1,7 +1,6 @@
 // kx7_compose_matrix_page: a whole source-select page for an HDMI matrix in
 // one call (heading, one shared TCP command, a labelled dropdown grid bound
 // to it, seeded selections), gated by the binding lint and written once.
-#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -46,6 +45,17 @@ std::optional<QString> composeTextArg(const Json& args, const char* key) {
   if (!v || v->is_null()) return std::nullopt;
   if (!v->is_string()) composeFail(QStringLiteral("%1 must be a string (got: %2)").arg(QLatin1String(key), _kindName(*v)));
   return jsonString(*v).trimmed();
+}
+
+// A side of the grid: 2 when the key is absent; a given value, null
+// included, must be a positive whole number. The refusal names the key alone,
+// as the grid builder's does.
+qint64 composeGridSide(const Json& args, const char* key) {
+  const Json* v = _argValue(args, key);
+  if (!v) return 2;
+  if (const std::optional<qint64> n = mcpWholeNumber(*v); n && *n >= 1) return *n;
+  throw McpToolException(QLatin1String(key) + QStringLiteral(" must be a positive integer (got: ") + _valueText(*v) +
+                         QLatin1Char(')'));
 }
 
 QString composeTextOr(const Json& args, const char* key, const QString& fallback) {
@@ -103,8 +113,8 @@ QCoro::Task<McpToolResult> composeMatrixPage(Kx7McpBridge& bridge, Json args) {
 
   // 4-7: shape, options, labels, cell type
   const QString argsTool = QStringLiteral("kx7_compose_matrix_page");
-  const qint64 rows = mcpIntegerArg(args, "rows", argsTool, 1, std::numeric_limits<qint64>::max()).value_or(2);
-  const qint64 columns = mcpIntegerArg(args, "columns", argsTool, 1, std::numeric_limits<qint64>::max()).value_or(2);
+  const qint64 rows = composeGridSide(args, "rows");
+  const qint64 columns = composeGridSide(args, "columns");
   const QStringList options =
       _parseStringListArg(_argValue(args, "options"),
                           {QStringLiteral("hdmi1"), QStringLiteral("hdmi2"), QStringLiteral("hdmi3"), QStringLiteral("hdmi4")},

@@ -50,6 +50,20 @@ bool designFlagIs(const Json& args, const char* key, bool value) {
   return v && v->is_boolean() && v->get<bool>() == value;
 }
 
+// A target side or a factor: a positive finite number is that number, and
+// anything else (0, -1, a text such as "2") counts as not given. A positive
+// value must still keep the canvas within its bounds.
+std::optional<double> designPositiveArg(const Json& args, const char* key, const QString& tool, double min,
+                                        double max) {
+  const Json* v = _argValue(args, key);
+  const std::optional<double> n = _positiveNumOrNull(v);
+  if (!n) return std::nullopt;
+  if (*n < min || *n > max)
+    throw McpToolException(mcpIntegerRangeRefusal(tool, QLatin1String(key), *v),
+                           QString::fromLatin1(kGeometryBadArgsCode));
+  return n;
+}
+
 [[noreturn]] void scaleFail(const QString& message) { throw McpToolException(QStringLiteral("scale_layout: ") + message); }
 
 Json targetEntry(const kx7::DesignTarget& t) {
@@ -149,12 +163,13 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
 
   std::optional<std::pair<double, double>> targetSize;
   if (target) targetSize = std::make_pair(double(target->width), double(target->height));
-  // Sizes and factors through the one reader: a target side is a canvas
-  // side, a factor is above 0 (0, -1 or a text is refused as the factor's
-  // fault, not taken for absent); the canvas a factor makes is checked below.
+  // A target side is a canvas side; the canvas a factor makes is checked
+  // below.
   const QString argsTool = QStringLiteral("kx7_scale_layout");
-  const std::optional<double> tw = _canvasSideArg(args, "target_width", argsTool);
-  const std::optional<double> th = _canvasSideArg(args, "target_height", argsTool);
+  const std::optional<double> tw =
+      designPositiveArg(args, "target_width", argsTool, kMinLayoutCanvasSide, kx7::kMaxLayoutCanvasSide);
+  const std::optional<double> th =
+      designPositiveArg(args, "target_height", argsTool, kMinLayoutCanvasSide, kx7::kMaxLayoutCanvasSide);
   if (tw.has_value() != th.has_value()) scaleFail(QStringLiteral("target_width and target_height must both be set"));
   if (tw && th) {
     if (target && (*tw != target->width || *th != target->height))
@@ -163,8 +178,7 @@ QCoro::Task<McpToolResult> scaleLayout(Kx7McpBridge& bridge, Json args) {
   }
 
   const auto factorArg = [&args, &argsTool](const char* key) {
-    return mcpRealArg(args, key, argsTool, kMcpAboveZero, kx7::kMaxLayoutCanvasSide,
-                      QString::fromLatin1(kGeometryBadArgsCode));
+    return designPositiveArg(args, key, argsTool, kMcpAboveZero, kx7::kMaxLayoutCanvasSide);
   };
   const std::optional<double> s = factorArg("scale");
   const std::optional<double> sx0 = factorArg("scale_x");

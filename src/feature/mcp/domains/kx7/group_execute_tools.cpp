@@ -8,6 +8,7 @@
 
 #include "common/json.h"
 #include "feature/devices/kx7/utils/value_text.h"
+#include "feature/mcp/domains/kx7/command_tools_payload.h"
 #include "feature/mcp/domains/kx7/component_validation.h"
 #include "feature/mcp/domains/kx7/group_expression.h"
 #include "feature/mcp/domains/kx7/group_tools_support.h"
@@ -241,6 +242,10 @@ QCoro::Task<McpToolResult> handleExecuteGroupCommand(Kx7McpBridge& bridge, Json 
     if (port) resolved["port"] = *port;
     report = co_await bridge.executeCommandJson(deviceId, resolved);
     _assertExpectedPattern(pattern, text, report);
+  } else {
+    // A preview has no reply, so the pattern is held to the resolved text:
+    // one that only the empty text matches would pass here and fail the send.
+    _assertPreviewPattern(pattern, text);
   }
 
   Json resolution = Json::object();

@@ -64,18 +64,48 @@ QCoro::Task<McpToolResult> listComponentPresets(Kx7McpBridge& bridge, Json args)
   co_return McpToolResult::json(answer);
 }
 
-// A position within the geometry bounds, as every layout tool reads one.
+// An origin: a finite number, refused in this tool's words otherwise; it must
+// also lie within the geometry bounds, or the layout could not be stored.
 double presetOrigin(const Json& args, const char* key) {
+  const Json* v = _argValue(args, key);
+  if (!v || v->is_null()) return kDefaultOrigin;
+  const QString name = QString::fromLatin1(key);
+  if (!v->is_number())
+    insertFail(name + QStringLiteral(" must be a number (got: ") + _valueText(*v) + ')', "invalid_origin");
+  if (!std::isfinite(v->get<double>()))
+    insertFail(name + QStringLiteral(" must be a finite number (got: ") + _valueText(*v) + ')', "invalid_origin");
   return mcpRealArg(args, key, QLatin1String(kInsertTool), -kx7::kMaxLayoutCoordinate, kx7::kMaxLayoutCoordinate,
                     QStringLiteral("invalid_origin"))
       .value_or(kDefaultOrigin);
 }
 
-// A side of the matrix: 1 to the cell cap, so no product can overflow.
+// A side of the matrix, at least 1. Sides beyond the cell cap are held just
+// above it, so no product can overflow and the cap check refuses them.
 qint64 presetPositiveInt(const Json& args, const char* key) {
-  return mcpIntegerArg(args, key, QLatin1String(kInsertTool), 1, kMaxPresetCells, kMcpStrictInteger,
-                       QStringLiteral("invalid_matrix_size"))
-      .value_or(kDefaultMatrixSide);
+  const Json* v = _argValue(args, key);
+  if (!v || v->is_null()) return kDefaultMatrixSide;
+  const QString name = QString::fromLatin1(key);
+  constexpr qint64 kHeld = kMaxPresetCells + 1;
+  const auto below = [&] {
+    insertFail(name + QStringLiteral(" must be >= 1 (got: ") + _valueText(*v) + ')', "invalid_matrix_size");
+  };
+  if (v->is_number_unsigned()) {
+    const auto n = v->get<quint64>();
+    if (n < 1) below();
+    return n > quint64(kHeld) ? kHeld : qint64(n);
+  }
+  if (v->is_number_integer()) {
+    const auto n = v->get<qint64>();
+    if (n < 1) below();
+    return n > kHeld ? kHeld : n;
+  }
+  if (v->is_number_float()) {
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < 1)
+      insertFail(name + QStringLiteral(" must be an integer >= 1 (got: ") + _valueText(*v) + ')', "invalid_matrix_size");
+    return d > double(kHeld) ? kHeld : qint64(d);
+  }
+  insertFail(name + QStringLiteral(" must be an integer (got: ") + _valueText(*v) + ')', "invalid_matrix_size");
 }
 
 std::optional<QStringList> presetOptions(const Json& args) {

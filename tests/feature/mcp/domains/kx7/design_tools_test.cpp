@@ -150,6 +150,28 @@ TEST_F(Kx7DesignTools, ContentOriginFontsAndTouchSizes) {
   }
 }
 
+TEST_F(Kx7DesignTools, FactorsAndSidesNotAboveZeroCountAsNotGiven) {
+  putLayout(7, kx7TestLayout(Json::array({box("b1", "button", 100, 100, 200, 100)})));
+  struct Case {
+    Json args;
+    const char* source;
+  };
+  const std::vector<Case> cases{
+      {{{"target_id", "ipad_9_7"}, {"scale", 0}}, "target_fit"},
+      {{{"target_id", "ipad_9_7"}, {"scale", "2"}}, "target_fit"},
+      {{{"target_id", "ipad_9_7"}, {"scale_x", -1}, {"scale_y", false}}, "target_fit"},
+      {{{"scale", 0.5}, {"target_width", 0}, {"target_height", "768"}}, "scale"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    Json a = c.args;
+    a["dry_run"] = true;
+    const Kx7Call r = scale(a);
+    ASSERT_FALSE(r.isError) << r.text.toStdString();
+    EXPECT_EQ(r.value["scale"]["source"], c.source);
+  }
+}
+
 TEST_F(Kx7DesignTools, RefusalsWriteNothing) {
   struct Refusal {
     Json args;
@@ -164,10 +186,19 @@ TEST_F(Kx7DesignTools, RefusalsWriteNothing) {
       {{{"scale_x", 2}}, "scale_layout: scale_x and scale_y must both be set"},
       {{{"target_id", "ipad_9_7"}, {"target_width", 1025}, {"target_height", 768}},
        "scale_layout: target_width/height conflict with target_id"},
-      // A factor of 0, -1 or a text is the factor's fault, not a missing one.
-      {{{"scale", 0}}, R"J({"error":"kx7_scale_layout: \"scale\" is out of range (got: 0)","code":"bad_args"})J"},
-      {{{"scale", -1}}, R"J({"error":"kx7_scale_layout: \"scale\" is out of range (got: -1)","code":"bad_args"})J"},
-      {{{"scale", "2"}}, R"J({"error":"kx7_scale_layout: \"scale\" must be a number (got: string)","code":"bad_args"})J"},
+      // A factor or side of 0, -1 or a text counts as not given.
+      {{{"scale", 0}}, "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y"},
+      {{{"scale", -1}}, "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y"},
+      {{{"scale", "2"}}, "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y"},
+      {{{"scale_x", 2}, {"scale_y", 0}}, "scale_layout: scale_x and scale_y must both be set"},
+      {{{"scale_x", "2"}, {"scale_y", 2}}, "scale_layout: scale_x and scale_y must both be set"},
+      {{{"target_width", 1024}, {"target_height", -768}}, "scale_layout: target_width and target_height must both be set"},
+      {{{"target_width", "1024"}, {"target_height", 768}}, "scale_layout: target_width and target_height must both be set"},
+      {{{"target_width", 0}, {"target_height", 0}},
+       "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y"},
+      // A positive side still has to make a canvas.
+      {{{"target_width", 0.5}, {"target_height", 768}},
+       R"J({"error":"kx7_scale_layout: \"target_width\" is out of range (got: 0.5)","code":"bad_args"})J"},
       {{{"scale", 0.5}, {"origin", "center"}}, "scale_layout: origin must be \"canvas\" or \"content\""},
       {{{"scale", 0.5}, {"mode", "zoom"}}, "scale_layout: mode must be fit, fill, or stretch"},
       {{{"scale", 0.5}, {"page_id", "nope"}}, "scale_layout: unknown page \"nope\" on device 7"},

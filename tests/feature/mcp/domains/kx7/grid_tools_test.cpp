@@ -282,11 +282,11 @@ TEST_F(GridTools, SeedRefusalsChangeNothing) {
        "seed_dropdown_selection: pass only one of \"option\" or \"option_index\""},
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", 3}},
        "seed_dropdown_selection: option_index 3 out of range 0..2"},
+      // The option index's refusals name the tool as its other refusals do.
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", 1.5}},
-       "kx7_seed_dropdown_selection: \"option_index\" must be an integer (got: number)"},
-      // A text is refused as every tool's integer is (it was read as 2 here alone).
-      {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", "2"}},
-       "kx7_seed_dropdown_selection: \"option_index\" must be an integer (got: string)"},
+       "seed_dropdown_selection: \"option_index\" must be "},
+      {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", "x"}},
+       "seed_dropdown_selection: \"option_index\" must be an integer (got: "},
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option", "w"}},
        "seed_dropdown_selection: option \"w\" is not in options [x, y, z]"},
       {{{"device_id", "7"}, {"component_ids", {"b1"}}}, "seed_dropdown_selection: component \"b1\" is button, not a dropdown"},

@@ -227,8 +227,30 @@ TEST_F(GroupExecute, ExecuteSendsTheResolvedText) {
 
 TEST_F(GroupExecute, ExpectedPatterns) {
   useTemplate("{{sum}}");
-  // A preview never matches: nothing was sent to match against.
-  EXPECT_FALSE(tap("b2", {{"expected_pattern", "NEVER"}}).isError);
+  // A preview is held to its resolved text ("12"): nothing answered, so a
+  // pattern only an empty reply matches would pass here and fail the send.
+  struct PreviewCase {
+    Json pattern;
+    const char* code;  // nullptr: passes
+  };
+  const std::vector<PreviewCase> previews{
+      {"NEVER", "expected_pattern_mismatch"},
+      {"^$", "expected_pattern_mismatch"},
+      {"^12$", nullptr},
+      {"1", nullptr},
+      {"", nullptr},
+      {5, nullptr},
+  };
+  for (const PreviewCase& p : previews) {
+    SCOPED_TRACE(p.pattern.dump());
+    const Kx7Call c = tap("b2", {{"expected_pattern", p.pattern}});
+    EXPECT_EQ(c.isError, p.code != nullptr) << c.text.toStdString();
+    if (p.code) {
+      EXPECT_EQ(c.value.value("code", std::string()), p.code);
+      EXPECT_EQ(c.value["payloadEcho"], "12") << c.text.toStdString();
+    }
+  }
+  EXPECT_EQ(device.connectionCount(), 0);
   // A broken pattern is refused before anything is sent.
   const Kx7Call broken = tap("b2", {{"execute", true}, {"expected_pattern", "(unclosed"}});
   EXPECT_TRUE(broken.isError);

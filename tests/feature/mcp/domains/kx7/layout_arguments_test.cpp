@@ -75,20 +75,20 @@ TEST_F(Kx7LayoutArguments, OneReadingForEveryLayoutTool) {
       // A patched side is refused in its tool's own words.
       {"kx7_update_layout", with(device, {{"patch", {{"canvas_height", -1e308}}}}),
        "update_layout: canvas_height must be a number > 0", nullptr},
-      // A factor that leaves a canvas below 1, and the factors that are none
-      // (0, -1, a text), are refused as the factor's fault.
+      // A factor that leaves a canvas below 1 is refused as the factor's
+      // fault; one that is no positive number (0, -1, a text) is not given.
       {"kx7_scale_layout", with(device, {{"scale", 1e-308}}),
        "kx7_scale_layout: \"scale\" is out of range (got: 1e-308)", "bad_args"},
       {"kx7_scale_layout", with(device, {{"scale", 1e-308}, {"dry_run", true}}),
        "kx7_scale_layout: \"scale\" is out of range (got: 1e-308)", "bad_args"},
       {"kx7_scale_layout", with(device, {{"scale_x", 1}, {"scale_y", 1e-4}}),
        "kx7_scale_layout: \"scale_y\" is out of range (got: 0.0001)", "bad_args"},
-      {"kx7_scale_layout", with(device, {{"scale", -1}}), "kx7_scale_layout: \"scale\" is out of range (got: -1)",
-       "bad_args"},
-      {"kx7_scale_layout", with(device, {{"scale", 0}}), "kx7_scale_layout: \"scale\" is out of range (got: 0)",
-       "bad_args"},
+      {"kx7_scale_layout", with(device, {{"scale", -1}}),
+       "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y", nullptr},
+      {"kx7_scale_layout", with(device, {{"scale", 0}}),
+       "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y", nullptr},
       {"kx7_scale_layout", with(device, {{"scale", "NaN"}}),
-       "kx7_scale_layout: \"scale\" must be a number (got: string)", "bad_args"},
+       "scale_layout: provide target_id, target_width+height, scale, or scale_x+scale_y", nullptr},
       {"kx7_scale_layout", with(device, {{"scale", 0.5}, {"dry_run", true}}), nullptr, nullptr},
       // A column count no group holds.
       {"kx7_add_group", with(device, {{"group", with(group, {{"gridColumns", 2147483648LL}})}}),
@@ -100,7 +100,7 @@ TEST_F(Kx7LayoutArguments, OneReadingForEveryLayoutTool) {
       {"kx7_create_component_grid", with(grid, {{"default_option_index", "5"}}),
        "kx7_create_component_grid: \"default_option_index\" must be an integer (got: string)", nullptr},
       {"kx7_seed_dropdown_selection", with(device, {{"component_ids", {"d1"}}, {"option_index", "5"}}),
-       "kx7_seed_dropdown_selection: \"option_index\" must be an integer (got: string)", nullptr},
+       "seed_dropdown_selection: \"option_index\" must be an integer (got: string)", nullptr},
       {"kx7_update_layout", with(device, {{"patch", {{"name", "N"}}}, {"expected_version", "5"}}),
        "kx7_update_layout: \"expected_version\" must be an integer (got: string)", "invalid_expected_version"},
       {"kx7_create_component_grid", with(grid, {{"default_option_index", 2}, {"dry_run", true}}), nullptr, nullptr},
