@@ -129,6 +129,15 @@ TEST(Kx709Pages, DiscoveryAddAllRoutingEditDeleteAndReboot) {
   auto* sheet = qobject_cast<DiscoveredUnitsSheet*>(b.page->openSheet());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->chips().size(), 4);
+  // A sheet from the bottom of the window, its full width, not a dialog in
+  // the middle.
+  ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+  EXPECT_TRUE(sheet->windowFlags() & Qt::FramelessWindowHint);
+  const QRect window(b.nav->mapToGlobal(QPoint(0, 0)), b.nav->size());
+  EXPECT_EQ(sheet->geometry().bottom(), window.bottom());
+  EXPECT_EQ(sheet->geometry().left(), window.left());
+  EXPECT_EQ(sheet->width(), window.width());
+  EXPECT_LT(sheet->height(), window.height() / 2);
   // A chip's "+" is its action icon, not a character of its text.
   for (QPushButton* chip : sheet->chips()) {
     EXPECT_FALSE(chip->text().contains(QLatin1Char('+')));
