@@ -36,7 +36,9 @@ DiscoveryBindNicSelector::DiscoveryBindNicSelector(bool enabled, std::optional<Q
   row->addWidget(m_loadingLabel, 1);
   m_combo = new QComboBox(content);
   m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  m_combo->setMinimumContentsLength(12);
+  // Room for "Automatic" and a short name; a row beside a button on a
+  // narrow page still fits, and wider rooms give it all they have.
+  m_combo->setMinimumContentsLength(6);
   m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   // No line of its own: the field's outline is the only one.
   m_combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0; }"));

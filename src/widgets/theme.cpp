@@ -210,7 +210,9 @@ QString styleSheet() {
     q += QStringLiteral("QComboBox::down-arrow:disabled { image: url(\"%1\"); }\n").arg(arrowOff);
   }
   // A drop-down drawn as its value and arrow alone: no outline, no fill.
-  q += QStringLiteral("QComboBox[plain=\"true\"], QComboBox[plain=\"true\"]:focus { border: none; background: transparent; }\n");
+  // With no outline to keep clear of, its value starts near its left edge.
+  q += QStringLiteral("QComboBox[plain=\"true\"], QComboBox[plain=\"true\"]:focus { border: none; background: transparent;"
+                      " padding: 6px 4px; }\n");
   q += QStringLiteral("QComboBox QAbstractItemView { background-color: %1; color: %2;"
                       " selection-background-color: %3; border: none; }\n")
            .arg(cssColour(drop.menuBackground), cssColour(drop.text), cssColour(withOpacity(s.primary, 0.3)));

@@ -95,6 +95,23 @@ Registrar wide({"local_sync_page_wide", QSize(960, 900),
                 },
                 scanned});
 
+// A common window size: shorter than the page, which then scrolls; drawn
+// at once, as it first shows, and once the scan has found its recipients.
+Registrar wideShort({"local_sync_page_900x640", QSize(900, 640),
+                     [] {
+                       auto s = std::make_shared<State>();
+                       s->found = twoRecipients();
+                       return inNavigator(page(s));
+                     },
+                     scanned});
+Registrar wideShortFirst({"local_sync_page_900x640_first", QSize(900, 640),
+                          [] {
+                            auto s = std::make_shared<State>();
+                            s->found = twoRecipients();
+                            return inNavigator(page(s));
+                          },
+                          {}});
+
 Registrar narrowSingle({"local_sync_page_narrow_single", QSize(480, 1200),
                         [] {
                           auto s = std::make_shared<State>();

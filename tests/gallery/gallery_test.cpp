@@ -107,7 +107,10 @@ QStringList dialogFaults(const QString& name, const QWidget* widget) {
   }
   // A popup closes with a tap outside it, as a menu does.
   const bool popup = (dialog->windowFlags() & Qt::Popup) == Qt::Popup;
-  if (edits && !wayOut && !popup) faults << name + QStringLiteral(": no Cancel");
+  // The name editors hold only Reset and Save: their title bar and Escape
+  // leave them, keeping nothing.
+  const bool nameEditor = dialog->inherits("brelo::ModeNameChangeModal") || dialog->inherits("brelo::PortNameChangeModal");
+  if (edits && !wayOut && !popup && !nameEditor) faults << name + QStringLiteral(": no Cancel");
   return faults;
 }
 

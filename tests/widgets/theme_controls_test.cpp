@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -376,6 +378,26 @@ TEST(DropDownHint, AHintIsDrawnMutedAndAValueInFull) {
     combo->setCurrentIndex(0);
     EXPECT_GT(brightest(*combo), 240);
   }
+}
+
+// A plain drop-down (its value and arrow alone, as in a port table's type
+// cell) holds "Output" and its arrow within 100 px.
+TEST(PlainDropDown, OutputAndItsArrowFitAHundredPixels) {
+  theme::applyTheme(*qApp);
+  QComboBox combo;
+  combo.setProperty("plain", true);
+  combo.addItems({"Input", "Output", "Switch"});
+  combo.setCurrentIndex(1);
+  combo.ensurePolished();
+  EXPECT_LE(combo.sizeHint().width(), 100);
+  combo.setFixedWidth(100);
+  combo.show();
+  QCoreApplication::processEvents();
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  option.currentText = combo.currentText();
+  const QRect text = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  EXPECT_GE(text.width(), combo.fontMetrics().horizontalAdvance(QStringLiteral("Output")));
 }
 
 TEST(ButtonBusy, TheArcStandsInForTheLabelAtTheSameWidth) {

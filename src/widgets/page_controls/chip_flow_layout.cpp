@@ -87,9 +87,13 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
     if (m_even) hint.setWidth(cellWidth);
     // An item wider than the whole run narrows toward its minimum (a
     // wrapping label or button grows taller instead of widening the column).
-    if (hint.width() > area.width()) {
-      hint.setWidth(std::max(item->minimumSize().width(), area.width()));
-      if (item->hasHeightForWidth()) hint.setHeight(std::max(hint.height(), item->heightForWidth(hint.width())));
+    if (hint.width() > area.width()) hint.setWidth(std::max(item->minimumSize().width(), area.width()));
+    // A wrapping item is as tall as its text needs at the width it gets: its
+    // size hint alone carries the height of its narrowest form (one word a
+    // line), which would make a one-line button two or three lines tall.
+    if (item->hasHeightForWidth()) {
+      const int needed = item->heightForWidth(hint.width());
+      if (needed > 0) hint.setHeight(needed);
     }
     if (x > area.x() && x + hint.width() > area.right() + 1) {
       flush();

@@ -1,5 +1,8 @@
 #include "widgets/page_controls/mode_name_change_modal.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +19,7 @@ namespace brelo {
 namespace {
 
 constexpr int kPresetLabelColumn = 60;
+constexpr int kPresetLabelPadding = 8;
 constexpr int kPresetBoxWidth = 400;
 constexpr int kPresetScrollBarWidth = 2;
 
@@ -43,9 +47,15 @@ ModeNameChangeModal::ModeNameChangeModal(DriverPtr driver, PageContext* context,
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 10, 0);
   column->setSpacing(4);
+  // The label column is 60 wide, or as wide as "Preset 10" needs at 14 pt,
+  // so no label breaks onto a second line.
+  const QFontMetrics captionMetrics(theme::font(theme::kBodyMedium));
+  int labelColumn = kPresetLabelColumn;
+  for (const auto& f : m_controller->fields())
+    labelColumn = std::max(labelColumn, captionMetrics.horizontalAdvance(f.label) + kPresetLabelPadding);
   for (int i = 0; i < m_controller->fields().size(); ++i) {
     const auto& f = m_controller->fields().at(i);
-    auto* field = new PresetNameEntry(f.label, f.text, kPresetLabelColumn);
+    auto* field = new PresetNameEntry(f.label, f.text, labelColumn);
     connect(field, &NameField::edited, this, [this, i](const QString& text) { m_controller->setText(i, text); });
     column->addWidget(field);
     m_fields << field;

@@ -41,7 +41,7 @@ class NameChangeModal : public QDialog {
   void addActions(QBoxLayout* layout, const char* resetText, const char* saveText, const char* what) {
     QWidget* reset = nullptr;
     QWidget* save = nullptr;
-    layout->addWidget(nameDialogActions(this, &reset, &save, resetText, saveText));
+    layout->addWidget(nameDialogActions(&reset, &save, resetText, saveText));
     m_reset = static_cast<QPushButton*>(reset);
     m_save = static_cast<QPushButton*>(save);
     const QString name = QString::fromLatin1(what);

@@ -1,7 +1,6 @@
 #include "widgets/page_controls/name_field.h"
 
 #include <QGridLayout>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,10 +39,8 @@ PresetNameEntry::PresetNameEntry(const QString& label, const QString& text, int 
     : NameField(parent), m_edit(new QLineEdit(text)) {
   m_edit->setFont(theme::font(theme::kBodyMedium));
   auto* caption = new QLabel(label);
-  // 14 pt in its narrow column: a label wider than the column takes a second
-  // line rather than a smaller size or a cut.
+  // 14 pt on one line: the caller gives a column the widest label fits.
   caption->setFont(theme::font(theme::kBodyMedium));
-  caption->setWordWrap(true);
   caption->setStyleSheet(QStringLiteral("color: %1;").arg(controls::kLinkDownGrey.name()));
   caption->setAlignment(Qt::AlignCenter);
   caption->setFixedWidth(leadingWidth);
@@ -85,24 +82,20 @@ void styleNameDialog(QWidget* dialog) {
   dialog->setPalette(pal);
 }
 
-QWidget* nameDialogActions(QDialog* dialog, QWidget** resetOut, QWidget** saveOut, const char* resetText,
+QWidget* nameDialogActions(QWidget** resetOut, QWidget** saveOut, const char* resetText,
                            const char* saveText) {
   auto* bar = new QWidget;
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 8, 0, 0);
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  cancel->setObjectName(QStringLiteral("nameDialogCancel"));
-  cancel->setFlat(true);
-  cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 6px 14px; }"));
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  row->addWidget(cancel);
+  // Reset and Save, right-aligned; the dialog's title bar and Escape leave it
+  // without a result.
   row->addStretch();
   auto* reset = new QPushButton(QString::fromLatin1(resetText));
   reset->setFlat(true);
-  reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 14px; }").arg(theme::kError.name()));
+  reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(theme::kError.name()));
+  // The theme's own push button: the raised, filled action.
   auto* save = new QPushButton(QString::fromLatin1(saveText));
-  save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 16px; padding: 6px 18px; }")
-                          .arg(theme::withOpacity(theme::kPrimary, 0.25).name(QColor::HexArgb), theme::kPrimary.lighter(130).name()));
+  save->setDefault(true);
   row->addWidget(reset);
   row->addWidget(save);
   *resetOut = reset;

@@ -8,7 +8,6 @@ class QLabel;
 class QLineEdit;
 class QGridLayout;
 
-class QDialog;
 
 namespace brelo {
 
@@ -62,8 +61,8 @@ QString controlIndicatorStyle();
 
 // The dialog frame of the name editors: background and the Reset and Save actions.
 void styleNameDialog(QWidget* dialog);
-// "Cancel" closes `dialog` without saving, beside the reset and save buttons.
-QWidget* nameDialogActions(QDialog* dialog, QWidget** resetOut, QWidget** saveOut, const char* resetText,
+// Reset (a text button in the error colour) and Save (raised), right-aligned.
+QWidget* nameDialogActions(QWidget** resetOut, QWidget** saveOut, const char* resetText,
                            const char* saveText);
 
 }  // namespace brelo

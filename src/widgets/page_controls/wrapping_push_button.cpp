@@ -36,7 +36,12 @@ QSize WrappingPushButton::minimumSizeHint() const {
 
 int WrappingPushButton::heightForWidth(int width) const {
   const QSize pad = chrome();
-  const QRect box = fontMetrics().boundingRect(QRect(0, 0, std::max(1, width - pad.width()), 100000), kWrapFlags, text());
+  const int room = std::max(1, width - pad.width());
+  // Text that fits on one line is one line tall: the wrapped measure of a
+  // text given exactly its own width can break it at a rounding.
+  const QFontMetrics fm = fontMetrics();
+  if (!text().contains(QLatin1Char('\n')) && fm.horizontalAdvance(text()) <= room) return QPushButton::sizeHint().height();
+  const QRect box = fm.boundingRect(QRect(0, 0, room, 100000), kWrapFlags, text());
   return std::max(QPushButton::sizeHint().height(), box.height() + pad.height());
 }
 

@@ -110,10 +110,11 @@ QLabel* columnLabel(const char* text, QWidget* parent) {
 
 QPushButton* actionButton(const char* text, QWidget* parent) { return new QPushButton(QString::fromLatin1(text), parent); }
 
-// Wide enough for the longest type with the drop-down's own frame and arrow,
-// measured on a box like the rows' in the page's style and font.
+// Wide enough for the longest type with the drop-down's arrow, measured on a
+// box like the rows' (plain, in the page's style and font).
 int typeCellWidth(const PortTableConfig& config, QWidget* parent) {
   QComboBox probe(parent);
+  probe.setProperty("plain", true);
   probe.addItems(config.types);
   return std::max(kTypeCell, probe.sizeHint().width());
 }

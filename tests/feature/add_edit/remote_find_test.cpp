@@ -2,6 +2,8 @@
 // "Advanced" actions through a fake provisioning engine. Nothing here sends.
 #include <QAbstractButton>
 #include <QAction>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QCoroSignal>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -9,6 +11,7 @@
 #include "feature/add_edit/add_edit_constants.h"
 #include "feature/add_edit/add_edit_controller.h"
 #include "feature/add_edit/add_edit_fixture.h"
+#include "support/theme_applied.h"
 #include "fakes/http_fake.h"
 #include "fakes/udp_peer_fake.h"
 #include "feature/add_edit/remote_services.h"
@@ -207,6 +210,41 @@ TEST_F(RemoteFindTest, TheRadarSpinsAndRestsWhileAFindRuns) {
   ASSERT_TRUE(waitUntil([&] { return !page->controller()->scanning && radar()->isEnabled(); }));
   EXPECT_EQ(spinners(), 0);
   EXPECT_EQ(script.seeds, 2) << "the page's own seed, then the one find";
+}
+
+// On a 420-wide window, the open unit finder with its "Scanning…" button
+// stays inside the form: nothing runs under the scroll bar.
+TEST_F(RemoteFindTest, TheOpenUnitFinderFitsANarrowWindowWhileScanning) {
+  ThemeApplied theme;
+  auto* nav = new Navigator;
+  const auto drop = qScopeGuard([nav] { delete nav; });
+  startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+  auto* page = new AddEditPage(AddEditKind::remote);
+  RouteArgs args;
+  args.product = product(QStringLiteral("-18"));
+  args.mode = QStringLiteral("add");
+  startDetached(nav->pushPage(page, args), QStringLiteral("add page"));
+  nav->resize(420, 860);
+  nav->show();
+  ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
+  page->controller()->vi794DiscoveryOpen = true;
+  page->controller()->scanning = true;
+  Q_EMIT page->controller()->changed();
+  QPushButton* scanning = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    scanning = nullptr;
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+      if (b->isVisible() && b->text() == QString::fromUtf8(kScanning)) scanning = b;
+    return scanning != nullptr;
+  }));
+  QScrollArea* form = nullptr;
+  for (QScrollArea* a : page->findChildren<QScrollArea*>())
+    if (a->isVisible() && a->widget() && a->widget()->isAncestorOf(scanning)) form = a;
+  ASSERT_TRUE(form);
+  EXPECT_LE(form->widget()->width(), form->viewport()->width());
+  const int right = scanning->mapTo(form->viewport(), QPoint(scanning->width(), 0)).x();
+  EXPECT_LE(right, form->viewport()->width());
+  EXPECT_GE(scanning->width(), scanning->fontMetrics().horizontalAdvance(scanning->text())) << "its text is whole";
 }
 
 TEST_F(RemoteFindTest, ApplyingAHost) {

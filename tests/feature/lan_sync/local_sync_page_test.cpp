@@ -2,6 +2,9 @@
 // layout, receive mode from the button, and the incoming-sync dialog.
 #include <gtest/gtest.h>
 
+#include "support/theme_applied.h"
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -87,6 +90,47 @@ TEST_F(LocalSyncPageTest, ColumnsStandSideBySideFromTheBreakWidth) {
   EXPECT_FALSE(m_page->sideBySide());
   m_page->resize(LocalSyncPage::kTwoColumnWidth, 800);
   EXPECT_TRUE(m_page->sideBySide());
+}
+
+// Opened in a window shorter than the page, in the application's theme: the
+// page scrolls and nothing is squeezed, the recipient fields standing whole
+// above "Nearby recipients" and the list below it.
+TEST_F(LocalSyncPageTest, AShortWindowScrollsAndSqueezesNothing) {
+  m_page.reset();
+  ThemeApplied theme;
+  LocalSyncEnvironment env;
+  env.receiveStatus = [] { return SyncReceiveStatus{}; };
+  env.scan = [](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
+    co_return QList<SyncRecipient>{SyncRecipient{QStringLiteral("127.0.0.7"), 9100, QStringLiteral("127.0.0.7"), false},
+                                   SyncRecipient{QStringLiteral("127.0.0.9"), 9000, QStringLiteral("127.0.0.8"), true}};
+  };
+  env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
+  env.send = [](QString, int, Json, SyncPayloadFormat, SyncReceiveOperation) -> QCoro::Task<QString> { co_return QString(); };
+  env.startServer = [](int, SyncPayloadHandler, QString) { return true; };
+  env.stopServer = [](QString) { return true; };
+  env.startResponder = [](QString, int) { return true; };
+  env.stopResponder = [] {};
+  env.message = [](QString) {};
+  env.copyToClipboard = [](QString) {};
+  env.scanPeriod = std::chrono::hours(1);
+  LocalSyncPage page(env);
+  page.resize(900, 640);
+  page.show();
+  page.start({});
+  ASSERT_TRUE(waitUntil([&] { return page.controller()->scannedOnce && page.recipientList()->count() == 2; }));
+  waitUntil([] { return false; }, std::chrono::milliseconds(50));
+  for (QWidget* w : {static_cast<QWidget*>(page.recipientField()), static_cast<QWidget*>(page.portField())}) {
+    EXPECT_GE(w->height(), w->sizeHint().height());
+  }
+  QLabel* nearby = nullptr;
+  for (QLabel* l : page.findChildren<QLabel*>())
+    if (l->text() == QString::fromUtf8(kNearby)) nearby = l;
+  ASSERT_TRUE(nearby);
+  const auto top = [&](QWidget* w) { return w->mapTo(&page, QPoint(0, 0)).y(); };
+  EXPECT_LE(top(page.recipientField()) + page.recipientField()->height(), top(nearby));
+  EXPECT_GE(nearby->height(), nearby->sizeHint().height());
+  EXPECT_GE(top(page.recipientList()), top(nearby) + nearby->height());
+  EXPECT_GE(page.recipientList()->height(), std::min(page.recipientList()->sizeHint().height(), 120));
 }
 
 TEST_F(LocalSyncPageTest, ATappedRecipientFillsTheFields) {

@@ -1,4 +1,6 @@
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -190,6 +192,35 @@ TEST_F(ModeNameChange, ANameFieldDrawsNoBorder) {
   }
   EXPECT_EQ(marked, 0) << "of " << ringPixels << " outline pixels";
   EXPECT_GT(ringPixels, 200);
+}
+
+// Reset (a text button in the error colour) and Save (the theme's raised
+// button), right-aligned, and nothing else; every "Preset <n>" label on one
+// line, up to "Preset 12".
+TEST_F(ModeNameChange, ResetAndRaisedSaveOnlyAndOneLineLabels) {
+  theme::applyTheme(*qApp);
+  auto d = makeControlsDriver(2, 2, 12);
+  ModeNameChangeModal dialog(d, &page, nullptr, QSize(1100, 700));
+  dialog.show();
+  ASSERT_TRUE(waitUntil([&] { return dialog.saveButton()->isVisible(); }));
+  QStringList texts;
+  for (QPushButton* b : dialog.findChildren<QPushButton*>())
+    if (b->isVisibleTo(&dialog)) texts << b->text();
+  EXPECT_EQ(texts, QStringList({"Reset", "Save"}));
+  QPushButton* save = dialog.saveButton();
+  EXPECT_FALSE(save->isFlat());
+  EXPECT_TRUE(save->styleSheet().isEmpty()) << "the theme's own filled button";
+  EXPECT_TRUE(dialog.resetButton()->isFlat());
+  EXPECT_TRUE(dialog.resetButton()->styleSheet().contains(theme::kError.name()));
+  // Right-aligned: Save ends at the right of the row, Reset just before it.
+  const int right = save->mapTo(&dialog, QPoint(save->width(), 0)).x();
+  EXPECT_GE(right, dialog.width() - 30);
+  EXPECT_LT(dialog.resetButton()->mapTo(&dialog, QPoint(0, 0)).x(), save->mapTo(&dialog, QPoint(0, 0)).x());
+  for (QLabel* l : dialog.findChildren<QLabel*>()) {
+    if (!l->text().startsWith(QLatin1String("Preset "))) continue;
+    EXPECT_FALSE(l->wordWrap()) << l->text().toStdString() << " may break its line";
+    EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+  }
 }
 
 }  // namespace

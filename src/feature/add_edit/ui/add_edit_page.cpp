@@ -273,6 +273,8 @@ AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
   row->addWidget(m_delete);
   m_advanced = new QToolButton(actions);
   m_advanced->setIcon(glyphIcon(kIconMoreVert, theme::kOnSurface, 24));
+  m_advanced->setIconSize(QSize(24, 24));
+  m_advanced->setMinimumSize(40, 40);
   m_advanced->setToolTip(QString::fromLatin1(kAdvanced));
   m_advanced->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(m_advanced);

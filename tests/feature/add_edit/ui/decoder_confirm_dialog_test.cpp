@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
@@ -14,6 +15,7 @@
 #include "feature/add_edit/add_edit_fixture.h"
 #include "feature/add_edit/remote_services.h"
 #include "feature/add_edit/ui/add_edit_page.h"
+#include "support/theme_applied.h"
 #include "widgets/shell/navigator.h"
 
 namespace brelo::test {
@@ -137,6 +139,17 @@ TEST_F(DecoderConfirmDialogTest, TheQuestionIsTitledByTheCaseAndOnlyItsButtonGoe
     }
   }
   EXPECT_TRUE(shell.confirmations.isEmpty()) << "not the standard Cancel/Continue question";
+}
+
+// The Advanced menu's icon is drawn at the page's icon size, not squeezed
+// into the tool button's default.
+TEST_F(DecoderConfirmDialogTest, TheAdvancedMenuIconHasItsSize) {
+  ThemeApplied theme;
+  QToolButton* advanced = page->advancedButton();
+  advanced->ensurePolished();
+  EXPECT_EQ(advanced->iconSize(), QSize(24, 24));
+  EXPECT_GE(advanced->width(), 24);
+  EXPECT_GE(advanced->height(), 24);
 }
 
 }  // namespace

@@ -187,7 +187,12 @@ void InputsPage::redraw() {
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, theme::kSpacingSmall / 2, 0, theme::kSpacingSmall / 2);
-    auto* left = new QVBoxLayout;
+    // Two halves of one width: neither half's own size hint (a 400-wide
+    // preview, a long subtitle) takes room from the other.
+    auto* leftHalf = new QWidget(row);
+    leftHalf->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* left = new QVBoxLayout(leftHalf);
+    left->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(r.title, row);
     title->setFont(theme::font(theme::kBodyLarge, true));
     title->setAlignment(Qt::AlignCenter);
@@ -198,8 +203,9 @@ void InputsPage::redraw() {
       if (box->view) m_previews << box->view;
       if (box->mjpeg) m_mjpegPreviews << box->mjpeg;
     }
-    line->addLayout(left, 1);
+    line->addWidget(leftHalf, 1);
     auto* button = new QPushButton(r.subtitle, row);
+    button->setSizePolicy(QSizePolicy::Ignored, button->sizePolicy().verticalPolicy());
     button->setObjectName(QStringLiteral("kx655InputRow%1").arg(r.key));
     const int key = r.key;
     connect(button, &QPushButton::clicked, this, [this, key] {

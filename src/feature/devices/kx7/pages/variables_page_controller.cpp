@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "common/count_text.h"
 #include "common/json.h"
 #include "feature/devices/kx7/editor/global_edit_mode_controller.h"
 #include "feature/devices/kx7/models/components/button_component.h"
@@ -146,23 +145,8 @@ QString variableDisplayName(const LayoutVariable& variable) {
   return variableDisplayNameIsId(variable) ? variable.id : variable.name.trimmed();
 }
 
-bool isGeneratedId(const QString& id) {
-  static const QRegularExpression generated(QStringLiteral("^(?:[A-Za-z]+_)?\\d{10,}(?:_\\d+)?$"));
-  return generated.match(id).hasMatch();
-}
-
-QString variableNameInColumn(const LayoutVariable& variable, const QString& componentId, const QString& componentLabel) {
-  const QString name = variableDisplayName(variable);
-  if (componentId.isEmpty() || !isGeneratedId(componentId) || componentLabel.trimmed().isEmpty() ||
-      componentLabel == componentId)
-    return name;
-  QString shown = name;
-  shown.replace(componentId, componentLabel.trimmed());
-  return shown;
-}
-
 QString variableCountText(qsizetype count) {
-  return countText(count, variables_page_text::kVariableOne, variables_page_text::kVariableMany);
+  return QString::fromLatin1(variables_page_text::kVariableCount).arg(count);
 }
 
 QString clearConfirmationText(int count) {

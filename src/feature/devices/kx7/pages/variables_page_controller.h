@@ -28,8 +28,7 @@ inline constexpr const char* kUngrouped = "Ungrouped";
 inline constexpr const char* kGridPrefix = "Grid";
 inline constexpr const char* kRowPrefix = "Row";
 inline constexpr const char* kTitleSeparator = " | ";
-inline constexpr const char* kVariableOne = "variable";
-inline constexpr const char* kVariableMany = "variables";
+inline constexpr const char* kVariableCount = "%1 variable(s)";
 inline constexpr const char* kBulkDelete = "Bulk delete variables";
 inline constexpr const char* kBulkClear = "Bulk clear values";
 inline constexpr const char* kDeleteAll = "Delete all";
@@ -87,13 +86,6 @@ JsonPtr coerceVariableValue(const QString& text, VariableType type);
 // The trimmed name when not empty and different from the id, else the id.
 QString variableDisplayName(const LayoutVariable& variable);
 bool variableDisplayNameIsId(const LayoutVariable& variable);
-// Ids the application makes from the clock ("1734567890123_5",
-// "var_1734567890123"): they stay in the layout but mean nothing on screen.
-bool isGeneratedId(const QString& id);
-// A variable's name as a row of its component's column shows it: a
-// generated component id inside the name reads as the component's label
-// ("Button 1734567890123_5" on a button "Power" reads "Button Power").
-QString variableNameInColumn(const LayoutVariable& variable, const QString& componentId, const QString& componentLabel);
 QString variableCountText(qsizetype count);
 QString pageSectionTitle(const LayoutModel& layout, const QString& pageId);
 QString groupSectionTitle(const LayoutModel& layout, const QString& groupKey);

@@ -478,9 +478,7 @@ QWidget* VariablesPage::buildColumn(const VariableComponentColumn& column) {
   v->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
   v->setSpacing(4);
   const int textWidth = kColumnWidth - 2 * theme::kSpacingSmall - 2;
-  // A clock-made id says nothing to the user; the label names the control.
-  if (!isGeneratedId(column.componentId))
-    v->addWidget(elidedLabel(column.componentId, monospace(theme::kBodySmall), textWidth, 2));
+  v->addWidget(elidedLabel(column.componentId, monospace(theme::kBodySmall), textWidth, 2));
   v->addWidget(elidedLabel(column.label, theme::font(theme::kBodyMedium, true), textWidth, 2));
   if (!column.variables.isEmpty()) {
     auto* actions = new QHBoxLayout;
@@ -501,7 +499,7 @@ QWidget* VariablesPage::buildColumn(const VariableComponentColumn& column) {
   }
   for (const auto& variable : column.variables) {
     v->addWidget(gridLine());
-    v->addWidget(buildRow(variable, column));
+    v->addWidget(buildRow(variable));
   }
   return frame;
 }
@@ -520,7 +518,7 @@ void VariablesPage::addClearAndDelete(QHBoxLayout* into, const LayoutVariablePtr
   into->addWidget(del, 0, Qt::AlignTop);
 }
 
-QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable, const VariableComponentColumn& column) {
+QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable) {
   QPointer<VariablesPage> self(this);
   auto* row = new ClickFrame([self, variable] { if (self) self->showVariableDetailModal(variable); });
   row->setObjectName(QStringLiteral("variableRow"));
@@ -532,7 +530,7 @@ QWidget* VariablesPage::buildRow(const LayoutVariablePtr& variable, const Variab
   const bool isId = variableDisplayNameIsId(*variable);
   const QFont nameFont = isId ? monospace(theme::kBodyMedium) : theme::font(theme::kBodyMedium);
   const int nameWidth = kColumnWidth - 2 * theme::kSpacingSmall - 2 * (kIconSize + 10);
-  const QString name = variableNameInColumn(*variable, column.componentId, column.label);
+  const QString name = variableDisplayName(*variable);
   first->addWidget(elidedLabel(name, nameFont, nameWidth, 2), 1);
   addClearAndDelete(first, variable);
   v->addLayout(first);
@@ -587,9 +585,7 @@ QWidget* VariablesPage::buildUngroupedTile(const LayoutVariablePtr& variable) {
   first->addWidget(elidedLabel(name, theme::font(theme::kBodyMedium, true), textWidth, 2), 1);
   addClearAndDelete(first, variable);
   v->addLayout(first);
-  // The detail dialog still shows a clock-made id; the tile names the variable.
-  if (!isGeneratedId(variable->id))
-    v->addWidget(elidedLabel(tr8(variables_page_text::kIdPrefix) + variable->id, monospace(theme::kBodySmall), textWidth, 1));
+  v->addWidget(elidedLabel(tr8(variables_page_text::kIdPrefix) + variable->id, monospace(theme::kBodySmall), textWidth, 1));
   auto* last = new QHBoxLayout;
   last->addWidget(elidedLabel(variableValueText(variable->value()), theme::font(theme::kBodySmall), textWidth, 2), 1);
   auto* type = label(variableTypeName(variable->type), theme::font(theme::kLabelSmall));

@@ -84,7 +84,7 @@ class VariablesPage : public QWidget {
   QWidget* buildPageSection(const VariablePageSection& section);
   QWidget* buildGroupSection(const QString& pageId, const VariableGroupSection& group);
   QWidget* buildColumn(const VariableComponentColumn& column);
-  QWidget* buildRow(const LayoutVariablePtr& variable, const VariableComponentColumn& column);
+  QWidget* buildRow(const LayoutVariablePtr& variable);
   QWidget* buildUngroupedSection(const QList<LayoutVariablePtr>& variables);
   QWidget* buildUngroupedTile(const LayoutVariablePtr& variable);
   // The clear-value and delete buttons at the end of a variable's first line.

@@ -94,7 +94,7 @@ TxRxListViewCard::TxRxListViewCard(Device& device, const Json& unit, int index, 
   }
   row->addLayout(text, 1);
   // The chip reads the conflicts the colour above has just found.
-  row->addWidget(new GroupIdDisplayChip(device, unit, type, this));
+  row->addWidget(new GroupIdDisplayChip(device, unit, type, this), 0, Qt::AlignVCenter);
   m_press->setSingleShot(true);
   m_press->setInterval(kLongPressMs);
   connect(m_press, &QTimer::timeout, this, [this] {

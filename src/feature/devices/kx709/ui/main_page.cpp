@@ -1,5 +1,7 @@
 #include "feature/devices/kx709/ui/main_page.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/shell/navigator.h"
+#include "widgets/sheet_drag_handle.h"
 
 namespace brelo::kx709 {
 
@@ -39,7 +42,10 @@ DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidg
   setObjectName(QStringLiteral("kx709DiscoveredSheet"));
   setModal(true);
   setWindowTitle(QStringLiteral("Discovered units"));
+  // A sheet from the bottom of the window, pulled down to close.
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   auto* col = new QVBoxLayout(this);
+  col->addWidget(new SheetDragHandle(this));
   auto* top = new QHBoxLayout;
   top->addStretch();
   m_addAll = new QPushButton(QLatin1String(texts::kAddAll), this);
@@ -81,7 +87,13 @@ DiscoveredUnitsSheet::DiscoveredUnitsSheet(MainPageController& controller, QWidg
     controller.addAllDiscovered();
     accept();
   });
-  resize(520, 260);
+}
+
+void DiscoveredUnitsSheet::placeInWindow(const QWidget* window) {
+  if (!window) return;
+  // As tall as its chips, along the window's bottom edge.
+  layout()->activate();
+  SheetDragHandle::placeAlongBottom(this, window, std::min(sizeHint().height(), window->height()), 0);
 }
 
 MainPage::MainPage(QWidget* parent) : ControlledPageOf(QStringLiteral("kx709"), QString(), parent) {
@@ -227,6 +239,7 @@ QCoro::Task<void> MainPage::runSettings() {
 void MainPage::openSheetOfDiscovered() {
   if (m_dialog || !m_controller.addButtonShown()) return;
   auto* sheet = new DiscoveredUnitsSheet(m_controller, this);
+  sheet->placeInWindow(window());
   m_dialog = sheet;
   auto wait = [](QPointer<MainPage> page, QPointer<QDialog> d) -> QCoro::Task<void> {
     co_await showDialogAndWait(d.data());

@@ -25,6 +25,8 @@ class DiscoveredUnitsSheet : public QDialog {
   Q_OBJECT
  public:
   DiscoveredUnitsSheet(MainPageController& controller, QWidget* parent = nullptr);
+  // Along the bottom of `window`, its full width.
+  void placeInWindow(const QWidget* window);
   QPushButton* addAllButton() const { return m_addAll; }
   QList<QPushButton*> chips() const { return m_chips; }
 

@@ -1,5 +1,8 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/vorrin_source_draft.h"
 
+#include <optional>
+#include <utility>
+
 #include <QCryptographicHash>
 #include <QUrl>
 
@@ -56,20 +59,47 @@ QString VorrinSourceDraft::shortUriLabel(const QString& text) {
   return url.host() + path;
 }
 
-QString VorrinSourceDraft::maskedUri(const QString& uri) {
+namespace {
+
+constexpr const char* kPasswordMask = "****";
+
+// Where the password of `uri`'s user information lies: [from, to), or none
+// when it holds no password.
+std::optional<std::pair<qsizetype, qsizetype>> passwordSpan(const QString& uri) {
   const qsizetype scheme = uri.indexOf(QLatin1String("://"));
-  if (scheme < 0) return uri;
+  if (scheme < 0) return std::nullopt;
   const qsizetype start = scheme + 3;
   qsizetype end = uri.size();
   for (const QChar c : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
     const qsizetype at = uri.indexOf(c, start);
     if (at >= 0 && at < end) end = at;
   }
+  if (end == start) return std::nullopt;
   const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
-  if (at < start) return uri;
+  if (at < start) return std::nullopt;
   const qsizetype colon = uri.indexOf(QLatin1Char(':'), start);
-  if (colon < 0 || colon > at) return uri;
-  return uri.left(colon + 1) + QStringLiteral("****") + uri.mid(at);
+  if (colon < 0 || colon > at) return std::nullopt;
+  return std::make_pair(colon + 1, at);
+}
+
+}  // namespace
+
+QString VorrinSourceDraft::maskedUri(const QString& uri) {
+  const auto span = passwordSpan(uri);
+  if (!span) return uri;
+  return uri.left(span->first) + QLatin1String(kPasswordMask) + uri.mid(span->second);
+}
+
+QString VorrinSourceDraft::unmaskedUri(const QString& typed, const QString& stored) {
+  const auto kept = passwordSpan(stored);
+  const auto shown = passwordSpan(typed);
+  if (!kept || !shown) return typed;
+  if (typed.mid(shown->first, shown->second - shown->first) != QLatin1String(kPasswordMask)) return typed;
+  // The same user as stored: the mask stands for the stored password.
+  const qsizetype typedUser = typed.indexOf(QLatin1String("://")) + 3;
+  const qsizetype storedUser = stored.indexOf(QLatin1String("://")) + 3;
+  if (typed.mid(typedUser, shown->first - typedUser) != stored.mid(storedUser, kept->first - storedUser)) return typed;
+  return typed.left(shown->first) + stored.mid(kept->first, kept->second - kept->first) + typed.mid(shown->second);
 }
 
 }  // namespace brelo::remotes

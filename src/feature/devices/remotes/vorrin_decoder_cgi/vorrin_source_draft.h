@@ -28,6 +28,10 @@ class VorrinSourceDraft {
   // The URI as shown to the user: a password in its user information is
   // masked; stored and sent URIs stay whole.
   static QString maskedUri(const QString& uri);
+  // What an edit of `stored` shown masked gives back: where the user left the
+  // masked password as it was shown (same user, "****"), the stored password
+  // goes back in; any other text is taken as typed.
+  static QString unmaskedUri(const QString& typed, const QString& stored);
 
   bool operator==(const VorrinSourceDraft&) const = default;
 

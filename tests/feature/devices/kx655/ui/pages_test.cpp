@@ -177,6 +177,33 @@ TEST(Kx655Pages, TwoInputsWithOneStreamShareOnePlayer) {
   ASSERT_TRUE(test::waitUntil([&] { return p.cache->size() == 0; }));
 }
 
+// A row with a preview and one without split the page's width alike: the
+// 400-wide preview takes no room from its row's button.
+TEST(Kx655Pages, InputRowsAreTwoHalvesOfOneWidthWithOrWithoutAPreview) {
+  PageBench p;
+  p.bench.device->settings()["streams"] = Json{{"input_1", "rtsp://127.0.0.1:8554/cam"}};
+  auto* inputs = p.tab<InputsPage>(1);
+  ASSERT_NE(inputs, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return !inputs->previews().isEmpty(); }));
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto buttons = inputs->rowButtons();
+    return buttons.size() >= 2 && std::all_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isVisible(); });
+  }));
+  int rows = 0;
+  for (QPushButton* button : inputs->rowButtons()) {
+    QWidget* row = button->parentWidget();
+    const int left = button->mapTo(row, QPoint(0, 0)).x();
+    const int right = row->width() - (left + button->width());
+    SCOPED_TRACE(button->objectName().toStdString());
+    // The button starts at the middle of its row (give or take the layout's
+    // spacing) and runs to its end.
+    EXPECT_LE(std::abs(left - button->width()), 8) << "left half " << left << ", right half " << button->width();
+    EXPECT_LE(right, 1);
+    ++rows;
+  }
+  EXPECT_GE(rows, 2);
+}
+
 TEST(Kx655Pages, OutputsRowChoosesItsSource) {
   PageBench p;
   auto* outputs = p.tab<OutputsPage>(2);

@@ -22,6 +22,7 @@
 #include "feature/devices/kx709/ui/main_page.h"
 #include "feature/devices/kx709/ui/settings_page.h"
 #include "feature/devices/kx709/ui/widgets/add_tx_rx_modal.h"
+#include "feature/devices/kx709/ui/widgets/group_id_display_chip.h"
 #include "feature/devices/kx709/ui/widgets/edit_tx_rx_modal.h"
 #include "feature/devices/kx709/page_logic.h"
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
@@ -128,6 +129,15 @@ TEST(Kx709Pages, DiscoveryAddAllRoutingEditDeleteAndReboot) {
   auto* sheet = qobject_cast<DiscoveredUnitsSheet*>(b.page->openSheet());
   ASSERT_TRUE(sheet);
   EXPECT_EQ(sheet->chips().size(), 4);
+  // A sheet from the bottom of the window, its full width, not a dialog in
+  // the middle.
+  ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+  EXPECT_TRUE(sheet->windowFlags() & Qt::FramelessWindowHint);
+  const QRect window(b.nav->mapToGlobal(QPoint(0, 0)), b.nav->size());
+  EXPECT_EQ(sheet->geometry().bottom(), window.bottom());
+  EXPECT_EQ(sheet->geometry().left(), window.left());
+  EXPECT_EQ(sheet->width(), window.width());
+  EXPECT_LT(sheet->height(), window.height() / 2);
   // A chip's "+" is its action icon, not a character of its text.
   for (QPushButton* chip : sheet->chips()) {
     EXPECT_FALSE(chip->text().contains(QLatin1Char('+')));
@@ -260,6 +270,36 @@ TEST(Kx709Pages, EachGroupKindShowsItsOwnIconFontGlyph) {
   EXPECT_EQ(style::groupIconGlyph(QStringLiteral("Kitchen")), brelo::kIconKitchen);
   EXPECT_EQ(style::groupIconGlyph(QStringLiteral("TV")), brelo::kIconTv);
   EXPECT_EQ(style::groupIconGlyph(QStringLiteral("Spaceship")), brelo::kIconTv);
+}
+
+TEST(Kx709Pages, GroupIdChipIsASmallBoxWhateverTheCardsHeight) {
+  brelo::theme::applyTheme(*qApp);
+  const auto unit = [](int id, const char* ip, const char* type, int groupId) {
+    return Json{{"id", id}, {"name", "Unit"}, {"ip", ip}, {"port", 9001}, {"groupId", groupId}, {"connected", true},
+                {"type", type}};
+  };
+  Device device;
+  // Two transmitters on group 7 (a clash) that a receiver plays: the clash
+  // card carries an extra line and is the tallest a card gets.
+  device.settings()["tx"] = Json::array({unit(1, "10.20.0.11", "tx", 7), unit(2, "10.20.0.12", "tx", 7)});
+  device.settings()["rx"] = Json::array({unit(3, "10.20.0.21", "rx", 7), unit(4, "10.20.0.22", "rx", 5)});
+  for (const char* type : {"tx", "rx"}) {
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(std::string(type) + " " + std::to_string(i));
+      TxRxListViewCard card(device, device.settings()[type][i], i);
+      card.resize(420, card.sizeHint().height());
+      card.show();
+      auto* chip = card.findChild<GroupIdDisplayChip*>();
+      ASSERT_TRUE(chip);
+      ASSERT_TRUE(waitUntil([&] { return chip->isVisible(); }));
+      EXPECT_EQ(chip->height(), chip->sizeHint().height());
+      EXPECT_LT(chip->height(), card.height() - 8);
+      // Centred on the card's height.
+      const int above = chip->geometry().top();
+      const int below = card.height() - chip->geometry().bottom() - 1;
+      EXPECT_LE(std::abs(above - below), 1);
+    }
+  }
 }
 
 }  // namespace pages_test

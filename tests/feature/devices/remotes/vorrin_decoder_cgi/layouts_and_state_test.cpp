@@ -254,6 +254,25 @@ TEST(VorrinSources, ShownUrisMaskTheirPassword) {
   for (const auto& [in, out] : cases) EXPECT_EQ(VorrinSourceDraft::maskedUri(QString::fromLatin1(in)), out) << in;
 }
 
+// An edit shown masked: the mask left in place (same user) stands for the
+// stored password; a new password, another user or no password is taken as
+// typed.
+TEST(VorrinSources, AMaskLeftInAnEditKeepsTheStoredPassword) {
+  const char* stored = "rtsp://viewer:secret@10.0.0.40:554/live/main";
+  const std::pair<const char*, const char*> cases[] = {
+      {"rtsp://viewer:****@10.0.0.40:554/live/main", "rtsp://viewer:secret@10.0.0.40:554/live/main"},
+      {"rtsp://viewer:****@10.0.0.41:554/live/sub", "rtsp://viewer:secret@10.0.0.41:554/live/sub"},
+      {"rtsp://viewer:other@10.0.0.40:554/live/main", "rtsp://viewer:other@10.0.0.40:554/live/main"},
+      {"rtsp://admin:****@10.0.0.40:554/live/main", "rtsp://admin:****@10.0.0.40:554/live/main"},
+      {"rtsp://10.0.0.40:554/live/main", "rtsp://10.0.0.40:554/live/main"},
+  };
+  for (const auto& [typed, out] : cases)
+    EXPECT_EQ(VorrinSourceDraft::unmaskedUri(QString::fromLatin1(typed), QString::fromLatin1(stored)), out) << typed;
+  // A source stored without a password keeps a typed "****" as it is.
+  EXPECT_EQ(VorrinSourceDraft::unmaskedUri(QStringLiteral("rtsp://u:****@h/x"), QStringLiteral("rtsp://h/x")),
+            "rtsp://u:****@h/x");
+}
+
 }  // namespace
 }  // namespace layouts_and_state_test
 }  // namespace brelo::remotes

@@ -5,12 +5,19 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QIcon>
+#include <QImage>
+#include <QScrollArea>
 #include <QTest>
 
 #include "feature/tools/av_bulk_provision/ui/av_wizard_panels.h"
 #include "feature/tools/av_bulk_provision/ui/steps/run_step.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
+#include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/spinner.h"
+#include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "support/test_support.h"
 
@@ -99,12 +106,14 @@ TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
   c._notifyNow();
   ASSERT_TRUE(brelo::test::waitUntil([&] { return step->startButton() && step->startButton()->text() == QStringLiteral("Running\u2026"); }));
   EXPECT_FALSE(step->startButton()->isEnabled());
-  // The running state reads as work going on, not as a greyed-out button
-  // with a washed-out glyph.
-  EXPECT_TRUE(step->startButton()->property("busy").toBool());
-  EXPECT_TRUE(step->startButton()->icon().isNull());
-  ASSERT_NE(step->startButton()->findChild<CircularSpinner*>(), nullptr);
-  EXPECT_TRUE(step->startButton()->findChild<CircularSpinner*>()->isVisible());
+  // "Running…" carries the hourglass, disabled.
+  EXPECT_FALSE(step->startButton()->icon().isNull());
+  EXPECT_EQ(step->startButton()->findChild<CircularSpinner*>(), nullptr);
+  {
+    const QImage drawn = step->startButton()->icon().pixmap(18, 18, QIcon::Disabled).toImage();
+    const QImage hourglass = glyphIcon(kIconHourglassEmpty, theme::kOnSurface, 18).pixmap(18, 18, QIcon::Disabled).toImage();
+    EXPECT_EQ(drawn, hourglass);
+  }
   EXPECT_TRUE(step->stopButton()->isEnabled());
   c.abortRequested = true;
   c._notifyNow();
@@ -114,18 +123,16 @@ TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
   c.abortRequested = false;
   c._notifyNow();
   ASSERT_TRUE(brelo::test::waitUntil([&] { return step->startButton() && step->startButton()->isEnabled(); }));
-  EXPECT_FALSE(step->startButton()->property("busy").toBool());
   EXPECT_FALSE(step->startButton()->icon().isNull());
-  ASSERT_NE(step->startButton()->findChild<CircularSpinner*>(), nullptr);
-  EXPECT_FALSE(step->startButton()->findChild<CircularSpinner*>()->isVisible());
   auto run = step->startRun();
   EXPECT_TRUE(brelo::test::waitUntil([&] { return run.isReady(); }));
   EXPECT_EQ(window.findChild<QDialog*>(), nullptr);
 }
 
-// Whatever a live run shows while it goes on (a port, progress, the card of
-// a unit awaited on a port, the go-ahead for the next one), Stop stays where
-// the pointer found it.
+// Start and Stop stand under the hero card while the run goes on, and Stop
+// stays where the pointer found it through progress; while a gate card (a
+// unit awaited on a port, the go-ahead for the next one) takes the hero's
+// place, the actions lead the scrolling list under it.
 TEST(RunStepView, StopKeepsItsPlaceWhileALiveRunUpdates) {
   AvBulkProvisionController c;
   c.job.portIsolationMode = PortIsolationMode::switchAutomated;
@@ -139,6 +146,12 @@ TEST(RunStepView, StopKeepsItsPlaceWhileALiveRunUpdates) {
   window.show();
   ASSERT_TRUE(brelo::test::waitUntil([&] { return step->stopButton() && step->stopButton()->isVisible(); }));
   const QRect first(step->stopButton()->mapTo(&window, QPoint(0, 0)), step->stopButton()->size());
+  // Below the hero card, as the top area orders them.
+  QLabel* hero = nullptr;
+  for (QLabel* l : step->findChildren<QLabel*>())
+    if (l->isVisible() && l->text() == step->heroTitle()) hero = l;
+  ASSERT_NE(hero, nullptr);
+  EXPECT_GT(first.top(), hero->mapTo(&window, QPoint(0, hero->height())).y());
   struct Stage {
     const char* name;
     bool remade;
@@ -173,9 +186,49 @@ TEST(RunStepView, StopKeepsItsPlaceWhileALiveRunUpdates) {
     }
     QCoreApplication::processEvents();
     const QRect now(step->stopButton()->mapTo(&window, QPoint(0, 0)), step->stopButton()->size());
-    EXPECT_EQ(now, first);
+    if (QWidget* gate = step->gateCard()) {
+      const int gateBottom = gate->mapTo(&window, QPoint(0, gate->height())).y();
+      EXPECT_GE(now.top(), gateBottom) << "the actions come after the gate card";
+      QScrollArea* list = nullptr;
+      for (QScrollArea* a : step->findChildren<QScrollArea*>())
+        if (a->widget() && a->widget()->isAncestorOf(step->stopButton())) list = a;
+      EXPECT_NE(list, nullptr) << "the actions scroll with the list";
+    } else {
+      EXPECT_EQ(now, first);
+    }
     EXPECT_TRUE(step->stopButton()->isEnabled());
   }
+}
+
+// On a wide window the cockpit and the docked side panel are parted by a
+// 1 px line in the outline variant, as on the other steps, and so is the
+// panel's header from its body: no line in the text colour.
+TEST(RunStepView, TheDividersAreTheOutlineVariant) {
+  AvBulkProvisionController c;
+  c.job.portIsolationMode = PortIsolationMode::manualPhysical;
+  c.job.usePortPlanTemplate = false;
+  QWidget window;
+  window.resize(1400, 900);
+  auto* step = new RunStep(&c, &window);
+  step->resize(1400, 900);
+  window.show();
+  ASSERT_TRUE(brelo::test::waitUntil([&] {
+    auto* side = step->findChild<QWidget*>(QStringLiteral("runSidePanel"));
+    return side && side->isVisible();
+  }));
+  int vertical = 0, horizontal = 0;
+  for (QWidget* w : step->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !w->autoFillBackground()) continue;
+    const bool v = w->width() == 1 && w->height() > 100;
+    const bool h = w->height() == 1 && w->width() > 100;
+    if (!v && !h) continue;
+    EXPECT_EQ(w->palette().color(QPalette::Window), theme::kOutlineVariant);
+    (v ? vertical : horizontal)++;
+  }
+  EXPECT_EQ(vertical, 1) << "between the cockpit and the side panel";
+  EXPECT_GE(horizontal, 1) << "under the side panel's header";
+  for (QFrame* f : step->findChildren<QFrame*>())
+    if (f->isVisible()) EXPECT_FALSE(f->frameShape() == QFrame::VLine || f->frameShape() == QFrame::HLine) << f->objectName().toStdString();
 }
 
 // As a run goes from port to port (progress, the role, finished devices,

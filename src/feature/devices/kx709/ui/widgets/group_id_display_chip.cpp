@@ -9,6 +9,8 @@ GroupIdDisplayChip::GroupIdDisplayChip(Device& device, const Json& unit, const Q
     : QLabel(parent), m_view(chipView(device, unit, type)) {
   setObjectName(QStringLiteral("kx709GroupIdChip"));
   setAlignment(Qt::AlignCenter);
+  // A small box around its label, whatever the height of the card it ends.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setFont(theme::font(theme::kLabelLarge, true));
   switch (m_view.kind) {
     case ChipKind::brokenLink:

@@ -159,7 +159,10 @@ VorrinSourceDialog::VorrinSourceDialog(const std::optional<VorrinSourceDraft>& e
   m_alias->setObjectName(QStringLiteral("vorrinSourceAlias"));
   m_alias->setPlaceholderText(QStringLiteral("Friendly name"));
   col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Alias"), m_alias, this));
-  m_uri = new QLineEdit(existing ? existing->uri() : QString(), this);
+  // A stored password is never shown: the field holds it masked, and a
+  // mask left as it is keeps the stored one (confirm).
+  if (existing) m_storedUri = existing->uri();
+  m_uri = new QLineEdit(VorrinSourceDraft::maskedUri(m_storedUri), this);
   m_uri->setObjectName(QStringLiteral("vorrinSourceUri"));
   m_uri->setPlaceholderText(QStringLiteral("Any URL the decoder accepts"));
   m_uri->setMinimumWidth(320);
@@ -182,7 +185,8 @@ VorrinSourceDialog::VorrinSourceDialog(const std::optional<VorrinSourceDraft>& e
 }
 
 void VorrinSourceDialog::confirm() {
-  m_outcome = VorrinSourceInput{m_alias->text().trimmed(), m_uri->text().trimmed()};
+  m_outcome = VorrinSourceInput{m_alias->text().trimmed(),
+                                 VorrinSourceDraft::unmaskedUri(m_uri->text().trimmed(), m_storedUri.trimmed())};
   accept();
 }
 

@@ -63,6 +63,7 @@ class VorrinSourceDialog : public QDialog {
 
   QLineEdit* m_alias;
   QLineEdit* m_uri;
+  QString m_storedUri;  // the edited source's URI, whole
   QPushButton* m_confirm;
   std::optional<VorrinSourceInput> m_outcome;
 };

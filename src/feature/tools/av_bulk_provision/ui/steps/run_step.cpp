@@ -24,10 +24,12 @@
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_page_panels.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/divider_line.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
@@ -229,10 +231,7 @@ void RunStep::rebuild() {
   row->addWidget(buildCockpit(m_content), 1);
   m_side = nullptr;
   if (AvWizardLayout::useWideSidePanel(this)) {
-    auto* divider = new QFrame(m_content);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFixedWidth(1);
-    row->addWidget(divider);
+    row->addWidget(dividerLine(Qt::Vertical, theme::kOutlineVariant, m_content));
     m_side = buildSidePanel(m_content);
     if (AvWizardLayout::useEqualRunSplit(this)) {
       row->addWidget(m_side, 1);
@@ -256,11 +255,7 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
   m_summary = new JobSummaryStrip(job, cockpit);
   column->addWidget(m_summary);
   const bool gate = usesGateArea(c);
-  // Start and Stop keep one place for the whole run: the cards below them
-  // come, go and grow as the run goes on, and Stop must not move away from
-  // a pointer about to press it.
   m_start = m_stop = m_addEncoder = m_addDecoder = nullptr;
-  column->addWidget(buildPrimaryActions(cockpit));
   m_gateCard = nullptr;
   m_heroTitle = m_heroDetail = m_heroIcon = m_heroBarLabel = nullptr;
   m_heroSpinner = nullptr;
@@ -286,7 +281,10 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
     }
     column->addWidget(m_gateCard);
   } else {
+    // The hero card keeps one height while the run goes on, so Start and Stop
+    // under it stay where the pointer found them.
     column->addWidget(benchJob() ? buildBenchAutoCard(&c, cockpit) : buildHeroCard(cockpit));
+    column->addWidget(buildPrimaryActions(cockpit));
   }
   m_lostBanner = nullptr;
   if (c.switchLostMessage && job.portIsolationMode != PortIsolationMode::manualPhysical) {
@@ -322,6 +320,8 @@ QWidget* RunStep::buildCockpit(QWidget* parent) {
   const bool adHocManual = PortIsolation::usesAdHocManualProvisioning(job);
   m_phase = nullptr;
   m_isolationTile = m_subnetTile = nullptr;
+  // With a gate card above, the actions lead the scrolling list.
+  if (gate) items->addWidget(buildPrimaryActions(list));
   if (!bench && !adHocManual && !gate) {
     const std::optional<DeviceRole> role = c.currentRole ? c.currentRole : c.manualConnectRole;
     m_phase = new ProvisionRunPhaseCard(job, int(c.runDoneCount), c.currentPort, role, list);
@@ -381,6 +381,13 @@ QWidget* RunStep::buildHeroCard(QWidget* parent) {
   m_heroBarLabel = new QLabel(hero);
   m_heroBarLabel->setFont(theme::font(theme::kLabelSmall));
   barRow->addWidget(m_heroBarLabel);
+  // The bar keeps its room while there is nothing to count, so the card keeps
+  // one height and the actions under it do not move when the count starts.
+  for (QWidget* w : {static_cast<QWidget*>(m_heroBar), static_cast<QWidget*>(m_heroBarLabel)}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
   texts->addLayout(barRow);
   row->addLayout(texts, 1);
   return hero;
@@ -417,17 +424,6 @@ QWidget* RunStep::buildPrimaryActions(QWidget* parent) {
   auto* row = new QHBoxLayout;
   m_start = new QPushButton(box);
   m_start->setDefault(true);
-  // While the run goes on, the button turns in place of its icon: a busy
-  // look, not a greyed-out button with a washed-out glyph.
-  auto* inner = new QHBoxLayout(m_start);
-  inner->setContentsMargins(16, 0, 0, 0);
-  auto* spinner = new CircularSpinner(m_start, 16, 2.0);
-  spinner->setColor(theme::kPrimary);
-  spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
-  spinner->hide();
-  inner->addWidget(spinner, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  inner->addStretch();
-  m_startSpinner = spinner;
   connect(m_start, &QPushButton::clicked, this, [this] { startDetached(startRun(), QStringLiteral("run step: start")); });
   m_stop = new QPushButton(box);
   m_stop->setProperty("outlined", true);
@@ -464,14 +460,10 @@ void RunStep::updateInPlace() {
   if (m_subnetTile) m_subnetTile->setSubtitle(sweepSubtitle(c));
   if (m_start) {
     m_start->setText(c.running ? provisionText(kRunning) : c.job.dryRun ? provisionText(kStartPreview) : provisionText(kStartLiveRun));
-    m_start->setIcon(c.running ? QIcon() : glyphIcon(kIconPlayArrow, theme::kOnPrimary, 18));
+    // "Running…" with an hourglass, disabled, while the run goes on.
+    m_start->setIcon(c.running ? glyphIcon(kIconHourglassEmpty, theme::kOnSurface, 18)
+                               : glyphIcon(kIconPlayArrow, theme::kOnPrimary, 18));
     m_start->setEnabled(!c.running);
-    if (m_start->property("busy").toBool() != c.running) {
-      m_start->setProperty("busy", c.running);
-      m_start->style()->unpolish(m_start);
-      m_start->style()->polish(m_start);
-    }
-    m_startSpinner->setVisible(c.running);
     m_stop->setText(c.running && c.abortRequested ? provisionText(kStopping) : provisionText(kStop));
     m_stop->setIcon(glyphIcon(kIconStop, theme::kOnSurface, 18));
     m_stop->setEnabled(c.running && !c.abortRequested);
@@ -525,9 +517,7 @@ QWidget* RunStep::buildSidePanel(QWidget* parent) {
     }
   }
   column->addLayout(header);
-  auto* divider = new QFrame(panel);
-  divider->setFrameShape(QFrame::HLine);
-  column->addWidget(divider);
+  column->addWidget(dividerLine(Qt::Horizontal, theme::kOutlineVariant, panel));
   auto* scroll = new AvWizardPanelScrollBody(panelContent(selected, panel, true), panel);
   column->addWidget(scroll, 1);
   return panel;

@@ -136,7 +136,6 @@ class RunStep : public QWidget {
   QPointer<AvWizardPanelEntryTile> m_isolationTile;
   QPointer<AvWizardPanelEntryTile> m_subnetTile;
   QPointer<QPushButton> m_start;
-  QPointer<QWidget> m_startSpinner;
   QPointer<QPushButton> m_stop;
   QPointer<QPushButton> m_addEncoder;
   QPointer<QPushButton> m_addDecoder;

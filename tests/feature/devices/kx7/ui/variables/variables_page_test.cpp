@@ -74,14 +74,14 @@ class VariablesPageWidgetTest : public ::testing::Test {
 
 TEST_F(VariablesPageWidgetTest, AddOpenAndDeleteThroughTheRealWidgets) {
   ASSERT_TRUE(findByText<QLabel>(page_.get(), "Page 1 | p1"));
-  ASSERT_TRUE(findByText<QLabel>(page_.get(), "5 variables"));
+  ASSERT_TRUE(findByText<QLabel>(page_.get(), "5 variable(s)"));
 
   auto* add = page_->findChild<QToolButton*>("addVariableButton");
   ASSERT_TRUE(add);
   add->click();
   EXPECT_EQ(layout->variables->size(), 7);
   EXPECT_EQ(reports, (QStringList{"structural", "variables"}));
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variables") != nullptr; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(page_.get(), "2 variable(s)") != nullptr; }));
 
   // Open the page section: its group and column show; render it for review.
   page_->controller()->setSectionOpen("p1", true);
@@ -131,7 +131,7 @@ TEST_F(VariablesPageWidgetTest, ColumnBulkButtonsAreSmallText) {
   }
 }
 
-TEST(VariablesPageIds, ClockMadeIdsStayInTheLayoutButTheScreenShowsNames) {
+TEST(VariablesPageIds, EveryIdShowsAsStoredAndCountsReadAsVariableS) {
   theme::applyTheme(*qApp);
   const QString made = QStringLiteral("1734567890123_5");
   const QString freeId = QStringLiteral("var_1734567890124");
@@ -155,34 +155,26 @@ TEST(VariablesPageIds, ClockMadeIdsStayInTheLayoutButTheScreenShowsNames) {
   VariablesPage view(std::move(args));
   view.resize(900, 640);
   view.show();
-  const auto anyLabelContains = [&](const QString& part) {
-    for (QLabel* l : view.findChildren<QLabel*>())
-      if (l->isVisible() && l->text().contains(part)) return true;
-    return false;
-  };
 
+  // Counts in the page's own words, one variable as well as two.
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "2 variable(s)") != nullptr; }));
+  EXPECT_EQ(variableCountText(1), "1 variable(s)");
+  EXPECT_EQ(variableCountText(0), "0 variable(s)");
+
+  // A clock-made component id heads its column like any other, and the row
+  // shows the variable's name as stored.
   view.controller()->setSectionOpen("p1", true);
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "Button Power") != nullptr; }));
-  EXPECT_FALSE(anyLabelContains(QStringLiteral("1734567890123")));
-  // An id someone chose still shows, as the page always showed it.
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, made) != nullptr; }));
+  EXPECT_TRUE(findByText<QLabel>(&view, QStringLiteral("Button ") + made));
+  EXPECT_TRUE(findByText<QLabel>(&view, "Power"));
   EXPECT_TRUE(findByText<QLabel>(&view, "mute_btn"));
   EXPECT_TRUE(findByText<QLabel>(&view, "Button mute_btn"));
 
+  // Every ungrouped tile carries its "ID:" line, a clock-made id included.
   view.controller()->setSectionOpen("_ungrouped", true);
   ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "ID: level") != nullptr; }));
   EXPECT_TRUE(findByText<QLabel>(&view, "New variable"));
-  EXPECT_FALSE(anyLabelContains(freeId));
-  // The layout keeps its ids and names.
-  EXPECT_EQ(layout->variables->at(0)->name, QStringLiteral("Button ") + made);
-  EXPECT_EQ(layout->variables->at(2)->id, freeId);
-}
-
-TEST(VariablesPageIds, WhatCountsAsAClockMadeId) {
-  const std::pair<const char*, bool> cases[] = {{"1734567890123_5", true}, {"var_1734567890124", true},
-                                                {"var_1734567890124_2", true}, {"1734567890123", true},
-                                                {"level", false}, {"btn_power", false}, {"in1", false},
-                                                {"var_12", false}};
-  for (const auto& [id, generated] : cases) EXPECT_EQ(isGeneratedId(QString::fromLatin1(id)), generated) << id;
+  EXPECT_TRUE(findByText<QLabel>(&view, QStringLiteral("ID: ") + freeId));
 }
 
 TEST_F(VariablesPageWidgetTest, DetailDialogSavesTheValueAsRuntimeState) {

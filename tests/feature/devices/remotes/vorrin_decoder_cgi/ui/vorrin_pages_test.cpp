@@ -169,8 +169,16 @@ TEST(VorrinPages, TheSourcesSheetAddsEditsRemovesAndShowsPasswordsMasked) {
   auto* edit = qobject_cast<VorrinSourceDialog*>(sheet->openDialog());
   ASSERT_TRUE(edit);
   EXPECT_EQ(edit->windowTitle(), "Edit source");
-  EXPECT_EQ(edit->uriField()->text(), "rtsp://admin:hunter2@10.1.1.5/live");
+  // The stored password is never shown, the edit dialog included; a path
+  // edited around the mask keeps it.
+  EXPECT_EQ(edit->uriField()->text(), "rtsp://admin:****@10.1.1.5/live");
   EXPECT_EQ(edit->uriField()->cursorPosition(), 0);  // shown from its scheme
+  edit->uriField()->setText(QStringLiteral("rtsp://admin:****@10.1.1.5/sub"));
+  edit->confirmButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return page->state()->sources()[0].uri() == "rtsp://admin:hunter2@10.1.1.5/sub"; }));
+  sheet->findChild<QToolButton*>(QStringLiteral("vorrinSourceEdit"))->click();
+  edit = qobject_cast<VorrinSourceDialog*>(sheet->openDialog());
+  ASSERT_TRUE(edit);
   edit->uriField()->setText(QStringLiteral("rtsp://10.1.1.6/live"));
   edit->confirmButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return page->state()->sources()[0].uri() == "rtsp://10.1.1.6/live"; }));
