@@ -282,6 +282,11 @@ QString styleSheet() {
   // A segment between two others in a row of more than two.
   q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"middle\"] { border-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
+  // The header of a section that opens and closes: a line of its card, not a
+  // boxed button; a faint fill only under the pointer.
+  q += QStringLiteral("QToolButton[sectionHeader=\"true\"] { background: transparent; border: none; padding: 4px 0; }\n"
+                      "QToolButton[sectionHeader=\"true\"]:hover { background: %1; border-radius: 6px; }\n")
+           .arg(cssColour(withOpacity(s.onSurface, 0.06)));
   // Check boxes, radio buttons and sliders in primary.
   q += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 10px; }\n").arg(cssColour(s.onSurface));
   q += QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: 16px; height: 16px;"

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_auto_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/bench_expandable_section.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/gate_card_support.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/port_isolation_controls_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/port_ledger_review_card.h"
@@ -256,7 +257,7 @@ void benchLanes(QWidget* page, QList<QWidget*>& cards) {
   failed.assignedIp = QStringLiteral("127.0.0.104");
   paused->job.registry << failed;
   auto* pausedCard = new Va861BenchAutoCard(paused);
-  pausedCard->errorToggle()->setChecked(true);
+  pausedCard->errorSection()->setExpanded(true);
   cards << pausedCard;
 }
 

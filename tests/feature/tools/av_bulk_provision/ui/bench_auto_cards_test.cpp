@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_auto_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/bench_expandable_section.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/gate_card_support.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_subnet_sweep_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/va861_sweep_findings_panel.h"
@@ -205,7 +206,15 @@ TEST(Va861BenchAutoCard, APausedCardShowsTheErrorAndTheFailedEntryOnlyWhenThereI
   Shown shown(card);
   EXPECT_EQ(card->pausedLine()->text(), QStringLiteral("Paused. Fix if needed, then Resume."));
   EXPECT_FALSE(card->errorText()->isVisibleTo(card));  // collapsed
-  card->errorToggle()->click();
+  // "Error details" heads a section of the card, not a boxed toggle button.
+  BenchExpandableSection* section = card->errorSection();
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->title(), QStringLiteral("Error details"));
+  EXPECT_FALSE(section->header()->isCheckable());
+  EXPECT_TRUE(section->header()->property("sectionHeader").toBool()) << "the theme's section header";
+  EXPECT_TRUE(section->isAncestorOf(card->errorText()));
+  section->header()->click();
+  EXPECT_TRUE(section->isExpanded());
   EXPECT_TRUE(card->errorText()->isVisibleTo(card));
   EXPECT_EQ(card->errorText()->text(), QStringLiteral("Unit silent at new IP (127.0.0.51)"));
   EXPECT_FALSE(card->removeFailedButton()->isVisibleTo(card));

@@ -1,5 +1,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_auto_card.h"
 
+#include "feature/tools/av_bulk_provision/ui/widgets/bench_expandable_section.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -234,25 +236,18 @@ Va861BenchAutoCard::Va861BenchAutoCard(AvBulkProvisionController* controller, QW
   m_pausedLine->setFont(theme::font(theme::kBodyMedium, true));
   m_pausedLine->setWordWrap(true);
   pausedColumn->addWidget(m_pausedLine);
-  m_errorToggle = new QToolButton(m_pausedBox);
-  m_errorToggle->setObjectName(QStringLiteral("benchErrorToggle"));
-  m_errorToggle->setText(provisionText(kErrorDetails));
-  m_errorToggle->setCheckable(true);
-  m_errorToggle->setAutoRaise(true);
-  m_errorToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_errorToggle->setArrowType(Qt::RightArrow);
-  pausedColumn->addWidget(m_errorToggle, 0, Qt::AlignLeft);
-  m_errorText = new QLabel(m_pausedBox);
+  // A collapsed section of the card, its header a line of the card rather
+  // than a boxed button.
+  m_errorSection = new BenchExpandableSection(provisionText(kErrorDetails), QString(), false, m_pausedBox);
+  m_errorSection->setObjectName(QStringLiteral("benchErrorSection"));
+  m_errorSection->header()->setObjectName(QStringLiteral("benchErrorToggle"));
+  pausedColumn->addWidget(m_errorSection);
+  m_errorText = new QLabel(m_errorSection->body());
   m_errorText->setObjectName(QStringLiteral("benchErrorText"));
   m_errorText->setFont(card_support::monospace(kErrorPoints));
   m_errorText->setWordWrap(true);
   m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  m_errorText->setVisible(false);
-  pausedColumn->addWidget(m_errorText);
-  connect(m_errorToggle, &QToolButton::toggled, this, [this](bool on) {
-    m_errorToggle->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
-    m_errorText->setVisible(on);
-  });
+  m_errorSection->bodyLayout()->addWidget(m_errorText);
   m_removeFailed = new QPushButton(provisionText(kRemoveFailed), m_pausedBox);
   m_removeFailed->setObjectName(QStringLiteral("benchRemoveFailed"));
   card_support::styleOutlined(m_removeFailed);

@@ -24,6 +24,7 @@ class CircularSpinner;
 namespace brelo::avbp {
 
 class AvBulkProvisionController;
+class BenchExpandableSection;
 class IpLinkSlot;
 
 namespace bench_card_text {
@@ -100,7 +101,7 @@ class Va861BenchAutoCard : public QWidget {
   IpLinkSlot* statusDetail() const { return m_statusDetail; }
   QLabel* stallHint() const { return m_stallHint; }
   QLabel* pausedLine() const { return m_pausedLine; }
-  QToolButton* errorToggle() const { return m_errorToggle; }
+  BenchExpandableSection* errorSection() const { return m_errorSection; }
   QLabel* errorText() const { return m_errorText; }
   QPushButton* removeFailedButton() const { return m_removeFailed; }
   QPushButton* mainButton() const { return m_main; }
@@ -141,7 +142,7 @@ class Va861BenchAutoCard : public QWidget {
   QLabel* m_stallHint = nullptr;
   QWidget* m_pausedBox = nullptr;
   QLabel* m_pausedLine = nullptr;
-  QToolButton* m_errorToggle = nullptr;
+  BenchExpandableSection* m_errorSection = nullptr;
   QLabel* m_errorText = nullptr;
   QPushButton* m_removeFailed = nullptr;
   QPushButton* m_main = nullptr;

@@ -16,6 +16,7 @@ BenchExpandableSection::BenchExpandableSection(const QString& title, const QStri
   m_header = new QToolButton(this);
   m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   m_header->setAutoRaise(true);
+  m_header->setProperty("sectionHeader", true);
   m_header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   m_header->setFont(theme::font(theme::kTitleSmall));
   m_header->setAccessibleName(title);
