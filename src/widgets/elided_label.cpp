@@ -31,6 +31,16 @@ QSize ElidedLabel::minimumSizeHint() const {
   return QSize(0, QLabel::minimumSizeHint().height());
 }
 
+QSize ElidedLabel::sizeHint() const {
+  const QSize shown = QLabel::sizeHint();
+  if (m_full.isEmpty()) return shown;
+  const QMargins m = contentsMargins();
+  int widest = 0;
+  for (const QString& line : m_full.split(QLatin1Char('\n'))) widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+  const int whole = widest + m.left() + m.right() + 2 * margin() + std::max(0, indent());
+  return {std::max(shown.width(), whole), shown.height()};
+}
+
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   refit();

@@ -18,6 +18,9 @@ class ElidedLabel : public QLabel {
   void setMaxLines(int lines);
   QString fullText() const { return m_full; }
   QSize minimumSizeHint() const override;
+  // What the whole text needs, however much of it is shown now: a label once
+  // cut keeps asking for its full width, so it grows back when room comes.
+  QSize sizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -61,12 +61,13 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
     return;
   }
   auto* top = new QHBoxLayout;
-  // The name in its own narrow box, centred and cut to it; the level box at
-  // the other end.
+  // The name in its own box, centred, 70 wide at the least and as wide as
+  // the name where the card has room, cut only where it has none; the level
+  // box at the other end.
   m_name = new ElidedLabel(this);
   m_name->setFont(theme::font(theme::kBodyMedium, true));
   m_name->setAlignment(Qt::AlignCenter);
-  m_name->setFixedWidth(kNameWidth);
+  m_name->setMinimumWidth(kNameWidth);
   m_box = new LevelEdit(m_control, this);
   m_box->setFixedWidth(kLevelBoxWidth);
   top->addWidget(m_name);

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/theme_applied.h"
+#include "widgets/elided_label.h"
+
 #include "app/home_list_tap.h"
 #include "app/main_window.h"
 #include "common/address_markers.h"
@@ -280,6 +283,25 @@ TEST(Kx371Pages, AGroupPageRoutesTheSelectedOutputAndItsSliderSetsTheLevel) {
   // Tapping the selected card again selects none.
   QTest::mouseClick(out4, Qt::LeftButton, {}, QPoint(4, 4));
   EXPECT_FALSE(group->selectedOutputId().has_value());
+}
+
+// On a wide window each output card has room for its whole name beside the
+// level box: the name is cut only where the card is too narrow for it.
+TEST(Kx371Pages, AnOutputNameIsWholeWhereItsCardHasRoom) {
+  test::ThemeApplied theme;
+  PageBench bench(QStringLiteral("127.0.111.12"), "574", "tcp", 8);
+  bench.nav->resize(1600, 900);
+  bench.page->controller()->setCurrentIndex(1);
+  GroupPage* group = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (group = bench.page->groupPage()) != nullptr && !group->outputs().isEmpty(); }));
+  for (VolumeSliderHorizontal* out : group->outputs()) {
+    auto* name = out->findChild<ElidedLabel*>();
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return name->isVisible() && name->width() > 0; }));
+    SCOPED_TRACE(name->fullText().toStdString());
+    EXPECT_EQ(name->text(), name->fullText()) << "cut at a card " << out->width() << " wide";
+    EXPECT_GE(name->width(), 70);
+  }
 }
 
 TEST(Kx371Pages, TheGroupEditorAddsAGroupThatTheBottomBarThenShows) {

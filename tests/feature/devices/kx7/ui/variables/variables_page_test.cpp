@@ -155,6 +155,12 @@ TEST(VariablesPageIds, EveryIdShowsAsStoredAndCountsReadAsVariableS) {
   VariablesPage view(std::move(args));
   view.resize(900, 640);
   view.show();
+  // A label showing `text`, whole or cut to its lines (its tool tip keeps it whole).
+  const auto shows = [&](const QString& text) {
+    for (QLabel* l : view.findChildren<QLabel*>())
+      if (l->isVisible() && (l->text() == text || l->toolTip() == text)) return true;
+    return false;
+  };
 
   // Counts in the page's own words, one variable as well as two.
   ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "2 variable(s)") != nullptr; }));
@@ -164,17 +170,17 @@ TEST(VariablesPageIds, EveryIdShowsAsStoredAndCountsReadAsVariableS) {
   // A clock-made component id heads its column like any other, and the row
   // shows the variable's name as stored.
   view.controller()->setSectionOpen("p1", true);
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, made) != nullptr; }));
-  EXPECT_TRUE(findByText<QLabel>(&view, QStringLiteral("Button ") + made));
-  EXPECT_TRUE(findByText<QLabel>(&view, "Power"));
-  EXPECT_TRUE(findByText<QLabel>(&view, "mute_btn"));
-  EXPECT_TRUE(findByText<QLabel>(&view, "Button mute_btn"));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return shows(made); }));
+  EXPECT_TRUE(shows(QStringLiteral("Button ") + made));
+  EXPECT_TRUE(shows(QStringLiteral("Power")));
+  EXPECT_TRUE(shows(QStringLiteral("mute_btn")));
+  EXPECT_TRUE(shows(QStringLiteral("Button mute_btn")));
 
   // Every ungrouped tile carries its "ID:" line, a clock-made id included.
   view.controller()->setSectionOpen("_ungrouped", true);
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return findByText<QLabel>(&view, "ID: level") != nullptr; }));
-  EXPECT_TRUE(findByText<QLabel>(&view, "New variable"));
-  EXPECT_TRUE(findByText<QLabel>(&view, QStringLiteral("ID: ") + freeId));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return shows(QStringLiteral("ID: level")); }));
+  EXPECT_TRUE(shows(QStringLiteral("New variable")));
+  EXPECT_TRUE(shows(QStringLiteral("ID: ") + freeId));
 }
 
 TEST_F(VariablesPageWidgetTest, DetailDialogSavesTheValueAsRuntimeState) {
