@@ -42,6 +42,8 @@ QString linkHostKey(const QString& host) {
 int linkWeight(LinkFailure failure) {
   switch (failure) {
     case LinkFailure::wrongLogin:
+      return 6;
+    case LinkFailure::stalled:
       return 5;
     case LinkFailure::silent:
       return 4;
@@ -96,6 +98,11 @@ QString linkAdviceText(LinkFailure failure, const QString& address, const LinkPr
                  "%1 accepted the connection%2 but did not answer. The device may still be starting, or another "
                  "controller may hold its connection: wait a minute and try again, or restart the device.")
           .arg(address, linkPortPart(probe));
+    case LinkFailure::stalled:
+      return QStringLiteral(
+                 "%1 accepted the connection%2 and began to answer, but its answer stopped before it was complete. "
+                 "The device may be busy or its network link poor: wait a minute and try again, or restart the device.")
+          .arg(address, linkPortPart(probe));
     case LinkFailure::noAnswer:
       return QStringLiteral(
                  "%1 did not answer the connection%2. Check that the device is switched on and connected to the same "
@@ -121,9 +128,9 @@ LinkFailure connectFailureOf(QAbstractSocket::SocketError error, bool timedOut) 
   return LinkFailure::noRoute;
 }
 
-QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds upTo) {
-  const qint64 seconds = (upTo.count() + 999) / 1000;
-  return QStringLiteral("Trying %1%2. A device that does not answer takes up to %3 s.")
+QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds perAttempt) {
+  const qint64 seconds = (perAttempt.count() + 999) / 1000;
+  return QStringLiteral("Trying %1%2. A device that does not answer takes up to %3 s per attempt.")
       .arg(address, linkPortPart(probe))
       .arg(seconds);
 }

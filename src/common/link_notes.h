@@ -17,13 +17,14 @@ enum class LinkFailure {
   noAnswer,    // the connect was sent but nothing answered it before the time-out
   refused,     // the host answered the connect with a refusal
   silent,      // the connection opened but the device sent nothing usable
+  stalled,     // the device began its answer (an HTTP head) and stopped before the end
   wrongLogin,  // the device answered and refused the credentials
 };
 
 enum class LinkProtocol { http, telnet, tcp };
 
-// The session a model's driver opens: its protocol, port, and how long one
-// login attempt may wait for the device.
+// The session a model's driver opens: its protocol, port, and the longest one
+// login attempt of its driver takes by the driver's own time-outs.
 struct LinkProbe {
   LinkProtocol protocol = LinkProtocol::http;
   quint16 port = 80;  // 0: not known (the texts then name no port)
@@ -41,7 +42,7 @@ class LinkNotes {
   static quint64 mark();
   static void note(const QString& host, LinkFailure failure);
   // The most telling failure noted for `host` from `mark` on (wrongLogin,
-  // then silent, refused, noAnswer, noRoute); none when nothing was noted.
+  // then stalled, silent, refused, noAnswer, noRoute); none when nothing was noted.
   static LinkFailure since(const QString& host, quint64 mark);
 };
 
@@ -52,8 +53,8 @@ class LinkNotes {
 LinkFailure connectFailureOf(QAbstractSocket::SocketError error, bool timedOut);
 QString linkAdviceText(LinkFailure failure, const QString& address, const LinkProbe& probe);
 // What the wait of a login is trying, from its first second: protocol,
-// address, port and the longest it may take.
-QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds upTo);
+// address, port and the longest each attempt may take.
+QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds perAttempt);
 
 // One probe of `probe` on `host`: resolve, connect and, for HTTP and Telnet,
 // wait for the device to speak (an HTTP status line; any Telnet byte). Sends

@@ -1,6 +1,7 @@
 #include "common/model_registry.h"
 
 #include "common/debug_log.h"
+#include "services/shared_http_service.h"
 
 namespace brelo {
 
@@ -60,11 +61,14 @@ net::LinkProbe linkProbeFor(const QString& modelId) {
   const ModelRegistry* registry = model_registry_detail::installedRegistry().registry;
   const ModelRow* row = registry ? registry->find(modelId.trimmed()) : nullptr;
   if (row && row->linkProbe) return row->linkProbe();
-  // The product lines without their own entry log in over HTTP on port 80;
-  // the application's own kinds (negative ids) each speak their own way.
+  // The product lines without their own entry log in over HTTP on port 80
+  // with one request of the shared client, which may take its three
+  // time-outs; the application's own kinds (negative ids) each speak their
+  // own way.
   bool numeric = false;
   const int id = modelId.trimmed().toInt(&numeric);
   net::LinkProbe probe;
+  probe.attemptWait = SharedHttpService::longestRequest();
   if (numeric && id < 0) probe.port = 0;
   return probe;
 }

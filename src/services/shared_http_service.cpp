@@ -239,6 +239,11 @@ void SharedHttpService::setBaseTimeout(std::chrono::milliseconds timeout) {
 
 std::chrono::milliseconds SharedHttpService::baseTimeout() { return state().timeout; }
 
+std::chrono::milliseconds SharedHttpService::longestRequest() {
+  const milliseconds base = state().timeout;
+  return defaultHttpDeadline(base, base, base);
+}
+
 void SharedHttpService::setMaxResponseSize(qint64 bytes) { state().maxResponseSize = bytes; }
 qint64 SharedHttpService::maxResponseSize() { return state().maxResponseSize; }
 
@@ -511,13 +516,21 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
       QObject::disconnect(onCancel);
 
       if (cancelled) throw HttpError(HttpErrorKind::connectionError, method, url, QString::fromLatin1(kCancelledMessage));
+      // A device that sent its head and then stopped did answer: it is not
+      // one that never spoke.
+      const bool headIn = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
       if (watch.fired()) {
         net::LinkNotes::note(current.host(), watch.phase() == HttpErrorKind::connectionTimeout ? net::LinkFailure::noAnswer
+                                             : headIn                                          ? net::LinkFailure::stalled
                                                                                                : net::LinkFailure::silent);
         throw HttpError(watch.phase(), method, url, watch.message());
       }
       QByteArray body = limits.takeBody();
-      if (limits.fired()) throw HttpError(limits.kind(), method, url, limits.message());
+      if (limits.fired()) {
+        if (limits.kind() == HttpErrorKind::requestTimeout && headIn)
+          net::LinkNotes::note(current.host(), net::LinkFailure::stalled);
+        throw HttpError(limits.kind(), method, url, limits.message());
+      }
 
       const QNetworkReply::NetworkError error = raw->error();
       const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -186,6 +186,9 @@ class SharedHttpService {
   // Base timeouts (connect, send, receive) of clients built from now on.
   static void setBaseTimeout(std::chrono::milliseconds timeout);
   static std::chrono::milliseconds baseTimeout();
+  // The longest one request with the base time-outs may take, its redirects
+  // included: its connect, send and receive time-outs one after the other.
+  static std::chrono::milliseconds longestRequest();
 
   // The body size cap of requests sent through get, post and getBinary.
   static void setMaxResponseSize(qint64 bytes);

@@ -258,7 +258,7 @@ void HttpFake::handleData(QTcpSocket* socket) {
     conn->busy = true;
     if (response.delay.count() > 0) {
       QPointer<QTcpSocket> guard(socket);
-      QTimer::singleShot(response.delay, this, [this, guard, req, response] {
+      QTimer::singleShot(response.delay, Qt::PreciseTimer, this, [this, guard, req, response] {
         if (guard) answer(guard, req, response);
       });
     } else {
@@ -347,7 +347,7 @@ void HttpFake::writePieces(QTcpSocket* socket, QList<QByteArray> pieces, std::ch
     return;
   }
   QPointer<QTcpSocket> guard(socket);
-  QTimer::singleShot(gap, this, [this, guard, pieces, gap, close] {
+  QTimer::singleShot(gap, Qt::PreciseTimer, this, [this, guard, pieces, gap, close] {
     if (guard) writePieces(guard, pieces, gap, close);
   });
 }

@@ -82,8 +82,6 @@ inline constexpr int kTestOverlaySeconds = 10;
 inline constexpr int kTestAttempts = 2;
 inline constexpr int kReachTimeoutMs = 1500;
 inline constexpr int kTestSettleMs = 1000;
-// How much sooner than the Test's deadline an attempt's probe gives up.
-inline constexpr int kTestProbeMarginMs = 50;
 
 // Finding remotes on the LAN.
 inline constexpr const char* kFindPrefix = "Find ";

@@ -7,7 +7,6 @@
 #include <QCoroAbstractSocket>
 #include <QCoroTimer>
 
-#include "common/async/deadline_race.h"
 #include "common/async/precise_timer.h"
 #include "common/common_func.h"
 #include "common/debug_log.h"
@@ -602,34 +601,22 @@ QCoro::Task<void> AddEditController::test() {
   if (reachPorts().contains(m_record.kxId)) probe.port = reachPorts().value(m_record.kxId);
   const QString host = m_record.ipaddr;
   const int timeout = reachTimeoutMs;
-  const std::chrono::milliseconds upTo(qint64(timeout) * kTestAttempts);
   // Cancel ends the Test at once: what its attempts find later is dropped.
   const int generation = ++m_testGeneration;
   const auto overtaken = [&] { return !self || m_testGeneration != generation; };
+  // Each attempt gets its whole time-out; the overlay says it per attempt.
   showLoadingOverlay(kTestOverlaySeconds, QString::fromLatin1(kConnecting),
-                     tries ? net::linkTryingText(host, probe, upTo) : QString(), QString::fromLatin1(kTestCancel),
-                     [self, generation] {
+                     tries ? net::linkTryingText(host, probe, std::chrono::milliseconds(timeout)) : QString(),
+                     QString::fromLatin1(kTestCancel), [self, generation] {
                        if (self && self->m_testGeneration == generation) ++self->m_testGeneration;
                      });
-  // "Up to N s" covers both attempts and the pause after them: each attempt
-  // gets what is left of it at most, a probe that overruns is given up, and
-  // the pause that keeps a quick answer readable shrinks to what is left.
-  const QDeadlineTimer deadline(upTo, Qt::PreciseTimer);
   net::LinkFailure failure = net::LinkFailure::noRoute;
   if (tries) {
-    // Outlives a probe given up at the deadline.
-    static TcpReachability fallback;
+    TcpReachability fallback;
     ReachabilityCheck* check = g_reachability ? g_reachability : &fallback;
     for (int attempt = 0; attempt < kTestAttempts && !ok; ++attempt) {
-      // The probe's own limit ends a little before the deadline, so that it
-      // still says what it found (refused, silent); the deadline only cuts
-      // one that overruns.
-      const qint64 left = remainingOf(deadline).count() - kTestProbeMarginMs;
-      if (left <= 0) break;
-      const std::optional<net::LinkFailure> found =
-          co_await awaitWithin(check->probe(host, probe, int(std::min<qint64>(timeout, left))), deadline);
+      failure = co_await check->probe(host, probe, timeout);
       if (overtaken()) co_return;
-      failure = found.value_or(net::LinkFailure::noAnswer);
       ok = failure == net::LinkFailure::none;
     }
   }
@@ -637,8 +624,7 @@ QCoro::Task<void> AddEditController::test() {
     closeAllSnackbars();
     co_return;
   }
-  const qint64 settle = tries ? std::min<qint64>(settleMs, remainingOf(deadline).count()) : settleMs;
-  if (settle > 0) co_await preciseSleep(std::chrono::milliseconds(settle));
+  if (settleMs > 0) co_await preciseSleep(std::chrono::milliseconds(settleMs));
   if (overtaken()) co_return;
   closeAllSnackbars();
   if (!isMounted(m_context)) co_return;

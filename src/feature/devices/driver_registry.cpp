@@ -37,6 +37,7 @@
 #include "feature/devices/remotes/vorrin4716/device.h"
 #include "feature/devices/remotes/vorrin857/device.h"
 #include "feature/devices/web_shortcut/device.h"
+#include "services/shared_http_service.h"
 
 namespace brelo {
 
@@ -102,7 +103,14 @@ std::vector<ModelRow> familyRows() {
   };
 }
 
-// The families whose session is not HTTP on port 80.
+// An HTTP login on port 80 of `requests` requests one after the other, each
+// with the shared client's time-outs, and `more` for its pauses and other steps.
+net::LinkProbe httpLogin(int requests, std::chrono::milliseconds more = {}) {
+  return net::LinkProbe{net::LinkProtocol::http, 80, SharedHttpService::longestRequest() * requests + more};
+}
+
+// The families whose session is not HTTP on port 80, or whose login takes
+// more than one request.
 std::vector<ModelRow> withLinkProbes(std::vector<ModelRow> rows) {
   const auto greeting = [](const net::GreetingLoginOptions& o) {
     return net::LinkProbe{net::LinkProtocol::telnet, o.port, o.wait};
@@ -116,8 +124,21 @@ std::vector<ModelRow> withLinkProbes(std::vector<ModelRow> rows) {
     } else if (first == QLatin1String("574")) {
       row.linkProbe = [] {
         const kx371::LoginOptions& o = kx371::Device::loginOptions();
-        return net::LinkProbe{net::LinkProtocol::tcp, o.port, o.connectTimeout * o.attempts + o.settle};
+        // The lookup, then each try's connect and close, then the settle.
+        return net::LinkProbe{net::LinkProtocol::tcp, o.port,
+                              o.connectTimeout + (o.connectTimeout + o.closeTimeout) * o.attempts + o.settle};
       };
+    } else if (first == QLatin1String("519")) {
+      // The switch's token login: a logout, the key and the form, then the
+      // check read with the family's own time-out.
+      row.linkProbe = [] { return httpLogin(3, kx519::kRequestTimeout); };
+    } else if (first == QLatin1String("734")) {
+      // The key, the form, the pause and the check read.
+      row.linkProbe = [] { return httpLogin(3, kx734::Device::kLoginPause); };
+    } else if (first == QLatin1String("270")) {
+      row.linkProbe = [] { return httpLogin(1, kx270::Device::kLoginPause); };
+    } else if (first == QLatin1String("655")) {
+      row.linkProbe = [] { return httpLogin(4, kx655::kOwnAddressPause); };
     } else if (first == QLatin1String("709")) {
       // The units are controlled over plain TCP on their Telnet port (the
       // driver's default control mode); they send nothing until asked.

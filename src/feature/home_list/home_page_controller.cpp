@@ -7,7 +7,6 @@
 
 #include "common/app_shell.h"
 #include "common/async/async_latch.h"
-#include "common/async/deadline_race.h"
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
@@ -52,13 +51,6 @@ QString kxIdList(const QList<ProductItem>& products) {
   QStringList ids;
   for (const ProductItem& p : products) ids << p.kxId;
   return QStringLiteral("[") + ids.join(QStringLiteral(", ")) + QStringLiteral("]");
-}
-
-// What an open that reached nothing ran into: a login given up at the
-// deadline before its transport noted anything got no answer in that time.
-net::LinkFailure unreachableFailure(net::LinkFailure noted, bool outOfTime) {
-  if (outOfTime && noted == net::LinkFailure::none) return net::LinkFailure::noAnswer;
-  return noted;
 }
 
 struct AutoLaunchRace {
@@ -215,16 +207,12 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
                          if (self && self->m_openGeneration == generation) self->cancelOpening();
                        });
   };
-  // The overlay's "up to N s" is one deadline over both attempts and the pause
-  // between them: a login whose requests stack their own time-outs past it is
-  // given up (its late answer dropped), so the message comes when it said.
-  const std::chrono::milliseconds statedWait = probe.attemptWait * 2 + loginRetryDelay;
-  const QDeadlineTimer deadline(statedWait, Qt::PreciseTimer);
-  showConnecting(home_text::kConnecting, net::linkTryingText(where, probe, statedWait));
+  // Each attempt runs as long as its driver's own time-outs let it (a device
+  // that answers late still opens), and each overlay says that time.
+  const QString trying = net::linkTryingText(where, probe, probe.attemptWait);
+  showConnecting(home_text::kConnecting, trying);
 
-  QDeadlineTimer attemptDeadline = deadline;
   QList<LoginOutcome> attempts;
-  bool outOfTime = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (cancelled()) co_return;
     if (!allowed()) {
@@ -233,35 +221,24 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
     }
     if (attempt > 0) {
       const std::chrono::milliseconds pause = loginRetryDelay;
-      // A retry that would not get half an attempt's time is not made.
-      if (remainingOf(deadline) < pause + probe.attemptWait / 2) break;
       co_await preciseSleep(pause);
       if (cancelled()) co_return;
       if (!allowed()) {
         closeAllSnackbars();
         co_return;
       }
-      // The retry gets one attempt's time, or what is left of the first
-      // text's when that is less. The first wait may have used up the
-      // overlay: the user sees the retry.
-      attemptDeadline = QDeadlineTimer(std::min(remainingOf(deadline), probe.attemptWait), Qt::PreciseTimer);
-      showConnecting(home_text::kConnectingAgain, net::linkTryingText(where, probe, remainingOf(attemptDeadline)));
+      // The first wait may have used up the overlay: the user sees the retry.
+      showConnecting(home_text::kConnectingAgain, trying);
     }
     const DeviceItem target = device;
-    std::optional<LoginOutcome> answered = co_await awaitWithin(loginSwitch(target), attemptDeadline);
+    const LoginOutcome outcome = co_await loginSwitch(target);
     if (cancelled()) co_return;
-    if (!answered) {
-      outOfTime = true;
-      answered = LoginOutcome{ConnResult::failed, nullptr};
-    }
-    const LoginOutcome& outcome = *answered;
     loginResult = outcome;
     attempts.push_back(outcome);
     if (outcome.result == ConnResult::success) {
       debugLog(QString::fromUtf8(home_text::kLogLoggedIn) + QString::number(attempt));
       break;
     }
-    if (outOfTime) break;
     // A stored password that cannot be read stays unreadable on a second try.
     if (!outcome.error.isEmpty()) break;
   }
@@ -281,7 +258,7 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
     if (!loginResult.error.isEmpty())
       context->showMessage(loginResult.error);
     else if (connResultMessage(loginResult.result) == QString::fromUtf8(kMsgNetworkError))
-      reportUnreachable(device, unreachableFailure(net::LinkNotes::since(device.ipaddr, linkMark), outOfTime));
+      reportUnreachable(device, net::LinkNotes::since(device.ipaddr, linkMark));
     else
       checkConnResult(context.data(), loginResult.result);
   }

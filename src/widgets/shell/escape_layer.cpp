@@ -61,6 +61,8 @@ EscapeLayer* EscapeLayer::attach(QWidget* surface, Close close, IsUp isUp) {
   return layer;
 }
 
+void EscapeLayer::markShown() { m_shownAt = escape_layer_detail::nextShown(); }
+
 bool EscapeLayer::eventFilter(QObject* watched, QEvent* event) {
   // The layer shown last is the one on top.
   if (watched == m_surface && event->type() == QEvent::Show) m_shownAt = escape_layer_detail::nextShown();

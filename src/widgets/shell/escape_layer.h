@@ -21,6 +21,9 @@ class EscapeLayer : public QObject {
   // closes with `close` while it is shown and, when given, `isUp` answers
   // true. The layer lives as long as the surface.
   static EscapeLayer* attach(QWidget* surface, Close close, IsUp isUp = {});
+  // The surface came up again without being shown anew (a drawer pulled
+  // up): it is now the layer shown last.
+  void markShown();
 
   // Closes what is on top of `window`: an open popup (a list's drop-down, a
   // menu), else a modal dialog, else the layer of that window shown last.

@@ -271,55 +271,71 @@ TEST_F(AddEditControllerTest, TestPausesItsStatedSecondBeforeAnswering) {
   EXPECT_EQ(messages.count(QString::fromLatin1(kConnected)), 6);
 }
 
-// Answers only after three times the wait it is given, as a probe whose
-// lookup, connect and read each take their own time-out.
-class OverrunningReach : public ReachabilityCheck {
+// The first probe answers only after three times the wait it is given (a
+// device that answers late), with nothing found; the second at once.
+class LateThenAnsweringReach : public ReachabilityCheck {
  public:
   QCoro::Task<bool> reachable(QString, quint16, int) override { co_return false; }
   QCoro::Task<net::LinkFailure> probe(QString, net::LinkProbe, int timeoutMs) override {
-    co_await preciseSleep(std::chrono::milliseconds(3 * timeoutMs));
-    co_return net::LinkFailure::silent;
+    if (++probes == 1) {
+      co_await preciseSleep(std::chrono::milliseconds(3 * timeoutMs));
+      co_return net::LinkFailure::noAnswer;
+    }
+    co_return net::LinkFailure::none;
   }
+  int probes = 0;
 };
 
-// "Up to N s" covers both attempts and the pause after them: a device that
-// stays silent, or a probe that overruns, gets its answer when the overlay said.
-TEST_F(AddEditControllerTest, TestAnswersAnUnansweringDeviceWhenItsOverlaySaid) {
+// Each attempt of Test gets its whole time and the overlay says it per
+// attempt: a silent device is asked twice, each time for the full wait, and
+// the pause after the check keeps its length.
+TEST_F(AddEditControllerTest, EachTestAttemptGetsItsWholeTimeAndTheOverlaySaysIt) {
   QTcpServer silent;  // takes the connection and never says anything
   ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.81.5")), 80));
-  OverrunningReach overrunning;
-  for (ReachabilityCheck* check : std::initializer_list<ReachabilityCheck*>{nullptr, &overrunning}) {
-    SCOPED_TRACE(check ? "a probe that overruns" : "a silent device");
-    AddEditController::setReachability(check);
-    std::vector<std::unique_ptr<AddEditController>> forms;
-    for (int i = 0; i < 3; ++i) {
-      forms.push_back(open(AddEditKind::address, "519", std::nullopt, false));
-      forms.back()->reachTimeoutMs = 300;
-      forms.back()->settleMs = kTestSettleMs;  // the pause of a quick answer must not add to it
-      forms.back()->tag = QStringLiteral("Unit");
-      forms.back()->ip = QStringLiteral("127.0.81.5");
-    }
-    shell.bars.clear();
-    messages.clear();
-    size_t next = 0;
-    expectStatedWaits({{"unanswered test", std::chrono::milliseconds(600),
-                        [&](std::function<void()> done) -> std::shared_ptr<void> {
-                          startDetached(testThen(forms.at(next++).get(), std::move(done)), QStringLiteral("test"));
-                          return nullptr;
-                        }}},
-                      3, std::chrono::milliseconds(7), std::chrono::milliseconds(250));
-    ASSERT_FALSE(shell.bars.isEmpty());
-    EXPECT_EQ(shell.bars.first().detail,
-              QStringLiteral("Trying 127.0.81.5 on port 80 (HTTP). A device that does not answer takes up to 1 s."));
-    ASSERT_EQ(messages.size(), 3);
-    // A probe given up at the deadline had no answer in that time.
-    const QString said = check ? QStringLiteral("Network connection error: 127.0.81.5 did not answer the connection")
-                               : QStringLiteral("Network connection error: 127.0.81.5 accepted the connection on port 80 "
-                                                "(HTTP) but did not answer.");
-    for (const QString& m : messages) EXPECT_TRUE(m.startsWith(said)) << m.toStdString();
-    EXPECT_TRUE(waitUntil([] { return detachedTasksRunning() == 0; }));
+  int connections = 0;
+  QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+    while (silent.nextPendingConnection()) ++connections;
+  });
+  std::vector<std::unique_ptr<AddEditController>> forms;
+  for (int i = 0; i < 3; ++i) {
+    forms.push_back(open(AddEditKind::address, "519", std::nullopt, false));
+    forms.back()->reachTimeoutMs = 300;
+    forms.back()->settleMs = kTestSettleMs;
+    forms.back()->tag = QStringLiteral("Unit");
+    forms.back()->ip = QStringLiteral("127.0.81.5");
   }
+  size_t next = 0;
+  expectStatedWaits({{"unanswered test", std::chrono::milliseconds(2 * 300 + kTestSettleMs),
+                      [&](std::function<void()> done) -> std::shared_ptr<void> {
+                        startDetached(testThen(forms.at(next++).get(), std::move(done)), QStringLiteral("test"));
+                        return nullptr;
+                      }}},
+                    3, std::chrono::milliseconds(7), std::chrono::milliseconds(250));
+  EXPECT_EQ(connections, 6) << "two attempts each";
+  ASSERT_FALSE(shell.bars.isEmpty());
+  EXPECT_EQ(shell.bars.first().detail,
+            QStringLiteral("Trying 127.0.81.5 on port 80 (HTTP). A device that does not answer takes up to 1 s per attempt."));
+  ASSERT_EQ(messages.size(), 3);
+  for (const QString& m : messages)
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Network connection error: 127.0.81.5 accepted the connection on port 80 "
+                                            "(HTTP) but did not answer.")))
+        << m.toStdString();
+}
+
+// A first attempt that answers late is waited for, and the second is still
+// made: a device found on it is connected.
+TEST_F(AddEditControllerTest, TestMakesItsSecondAttemptAfterALateFirstOne) {
+  LateThenAnsweringReach late;
+  AddEditController::setReachability(&late);
+  auto form = open(AddEditKind::address, "519", std::nullopt, false);
+  form->reachTimeoutMs = 200;
+  form->settleMs = 0;
+  form->tag = QStringLiteral("Unit");
+  form->ip = QStringLiteral("127.0.81.6");
+  run(form->test());
   AddEditController::setReachability(nullptr);
+  EXPECT_EQ(late.probes, 2);
+  EXPECT_EQ(messages, QStringList{QString::fromLatin1(kConnected)});
 }
 
 // Test asks the session the model's driver opens, and says what happened:

@@ -75,14 +75,13 @@ class ThreeRequestLoginDriver : public DeviceDriver {
   }
 };
 
-// One login attempt is stated as 400 ms.
-constexpr std::chrono::milliseconds kShortAttempt{400};
 
 const ModelRegistry& testRegistry() {
   static const ModelRegistry registry(
       {ModelRow{{QStringLiteral("519")}, [] { return std::make_shared<HttpLoginDriver>(); }},
        ModelRow{{QStringLiteral("222")}, [] { return std::make_shared<ThreeRequestLoginDriver>(); }, DispatchDriver::afterLogin,
-                UserLockSupport::none, false, [] { return net::LinkProbe{net::LinkProtocol::http, 80, kShortAttempt}; }}});
+                UserLockSupport::none, false,
+                [] { return net::LinkProbe{net::LinkProtocol::http, 80, SharedHttpService::longestRequest() * 3}; }}});
   return registry;
 }
 
@@ -242,28 +241,41 @@ TEST_F(HomeControllerTest, AConnectNothingAnswersIsToldApartFromASilentDevice) {
       << last.text.toStdString();
 }
 
-// "Up to N s" is kept even when one attempt's requests stack their own
-// time-outs past it: the open gives the login up at the stated time and says
-// what the device did.
-TEST_F(HomeControllerTest, AnOpenEndsWhenItsOverlaySaidEvenWhenTheLoginWouldRunLonger) {
-  SharedHttpService::setBaseTimeout(kShortAttempt);
+// Each attempt runs as long as its driver's own time-outs let it, also when
+// its requests stack them, and the overlay says that time per attempt: a
+// silent device gets both attempts and its message within what was said.
+TEST_F(HomeControllerTest, EachAttemptRunsItsDriversOwnTimeAndTheOverlaySaysItPerAttempt) {
+  SharedHttpService::setBaseTimeout(std::chrono::milliseconds(200));
   QTcpServer silent;  // takes the connection and never says anything
   ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.0.103")), 80));
+  int connections = 0;
+  QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+    while (silent.nextPendingConnection()) ++connections;
+  });
   const DeviceItem record = store(recordFor("222", "Slow", QStringLiteral("127.0.0.103")));
   PageContext context;
   watch(context);
   run(controller.init());
-  const std::chrono::milliseconds stated = kShortAttempt * 2 + controller.loginRetryDelay;
+  // Three requests, each with its connect, send and receive time-outs.
+  const std::chrono::milliseconds perAttempt = SharedHttpService::longestRequest() * 3;
+  ASSERT_EQ(perAttempt, std::chrono::milliseconds(1800));
 
   QElapsedTimer clock;
   clock.start();
   run(controller.openDeviceFromHome(&context, record));
   const qint64 took = clock.elapsed();
+  SharedHttpService::setBaseTimeout(SharedHttpService::kDefaultTimeout);
 
-  ASSERT_FALSE(shell.bars.isEmpty());
-  EXPECT_EQ(shell.bars.first().detail,
-            QStringLiteral("Trying 127.0.0.103 on port 80 (HTTP). A device that does not answer takes up to 1 s."));
-  EXPECT_LT(took, (stated + std::chrono::milliseconds(250)).count()) << "the three requests alone take 1200 ms, twice 2460";
+  ASSERT_GE(shell.bars.size(), 3);
+  const QString said =
+      QStringLiteral("Trying 127.0.0.103 on port 80 (HTTP). A device that does not answer takes up to 2 s per attempt.");
+  EXPECT_EQ(shell.bars[0].detail, said);
+  EXPECT_EQ(shell.bars[1].text, QString::fromUtf8(home_text::kConnectingAgain));
+  EXPECT_EQ(shell.bars[1].detail, said);
+  // Both attempts asked all three pages and waited out each receive time-out.
+  EXPECT_EQ(connections, 6);
+  EXPECT_GE(took, 6 * 200);
+  EXPECT_LT(took, (perAttempt * 2 + controller.loginRetryDelay).count());
   const AppShell::GlobalBar& last = shell.bars.last();
   EXPECT_FALSE(last.loadingOverlay);
   EXPECT_EQ(last.title, QString::fromUtf8(kMsgNetworkError));
@@ -271,10 +283,113 @@ TEST_F(HomeControllerTest, AnOpenEndsWhenItsOverlaySaidEvenWhenTheLoginWouldRunL
       << last.text.toStdString();
   EXPECT_TRUE(shell.pushes.isEmpty());
   EXPECT_FALSE(controller.isOpening);
-  // The login given up still ends on its own; nothing of it shows.
-  const qsizetype bars = shell.bars.size();
-  EXPECT_TRUE(waitUntil([] { return detachedTasksRunning() == 0; }));
-  EXPECT_EQ(shell.bars.size(), bars);
+}
+
+// A device that answers its login late, after the 11 s the overlay once
+// stated for both attempts together, still opens: the first attempt answered
+// at 10.8 s, or the second at 12 s. Real time-outs: the late answers are the
+// point.
+TEST_F(HomeControllerTest, ADeviceThatAnswersItsLoginLateStillOpens) {
+  using std::chrono::milliseconds;
+  // The head at once, then the body a piece at a time, each inside the
+  // receive time-out, the last one at `answeredAfter`.
+  const auto slowly = [](milliseconds answeredAfter) {
+    HttpFakeResponse r = HttpFakeResponse::text(200, QByteArray());
+    r.pieces = {"o", "k", "!", "."};
+    r.chunkDelay = answeredAfter / 3;
+    return r;
+  };
+  HttpFake first(QHostAddress(QStringLiteral("127.0.0.104")));
+  first.on("GET", QStringLiteral("/login"), [&](const HttpFakeRequest&) { return slowly(milliseconds(10800)); });
+  ASSERT_TRUE(first.listen());
+  HttpFake second(QHostAddress(QStringLiteral("127.0.0.105")));
+  int asked = 0;
+  second.on("GET", QStringLiteral("/login"), [&](const HttpFakeRequest&) {
+    if (++asked == 1) {
+      HttpFakeResponse r;
+      r.silent = true;  // the first attempt ends at the receive time-out
+      return r;
+    }
+    return slowly(milliseconds(12000) - SharedHttpService::kDefaultTimeout - controller.loginRetryDelay);
+  });
+  ASSERT_TRUE(second.listen());
+  const DeviceItem early = store(recordFor("519", "First", first.host()));
+  const DeviceItem late = store(recordFor("519", "Second", second.host()));
+  run(controller.init());
+  // Side by side, so the test lasts as long as the later one.
+  HomePageController other;
+  other.loginRetryDelay = controller.loginRetryDelay;
+  run(other.init());
+  PageContext contextA;
+  PageContext contextB;
+  shell.autoClose = true;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 tookA = -1;
+  qint64 tookB = -1;
+  const auto openThen = [&clock](HomePageController* c, PageContext* ctx, DeviceItem d, qint64* took) -> QCoro::Task<void> {
+    co_await c->openDeviceFromHome(ctx, d);
+    *took = clock.elapsed();
+  };
+  startDetached(openThen(&controller, &contextA, early, &tookA), QStringLiteral("open first"));
+  startDetached(openThen(&other, &contextB, late, &tookB), QStringLiteral("open second"));
+  ASSERT_TRUE(waitUntil([&] { return tookA >= 0 && tookB >= 0; }, std::chrono::seconds(40)));
+
+  EXPECT_GE(tookA, 10800);
+  EXPECT_GE(tookB, 12000);
+  EXPECT_EQ(first.requestCount(), 1) << "answered on the first attempt";
+  EXPECT_EQ(asked, 2);
+  ASSERT_EQ(shell.pushes.size(), 2) << "both device pages opened";
+  QStringList opened;
+  for (const auto& push : shell.pushes) opened << (push.args.deviceItem ? push.args.deviceItem->ipaddr : QString());
+  opened.sort();
+  EXPECT_EQ(opened, (QStringList{first.host(), second.host()}));
+  // What each overlay said holds: one request's three time-outs per attempt.
+  for (const AppShell::GlobalBar& bar : shell.bars) {
+    if (!bar.loadingOverlay) continue;
+    EXPECT_TRUE(bar.detail.endsWith(QStringLiteral("A device that does not answer takes up to 15 s per attempt.")))
+        << bar.detail.toStdString();
+  }
+}
+
+// An HTTP device that took the connection and began its answer did answer:
+// the advice says its answer stopped, whether it stalled after the head or
+// trickled past the request's whole time.
+TEST_F(HomeControllerTest, AnHttpAnswerThatStopsHalfWayIsSaidAsSuch) {
+  SharedHttpService::setBaseTimeout(std::chrono::milliseconds(300));
+  struct Case {
+    const char* name;
+    QList<QByteArray> pieces;
+    std::chrono::milliseconds gap;
+  };
+  const Case cases[] = {
+      {"the head, then nothing", {"ab", "cdefgh"}, std::chrono::seconds(30)},
+      {"trickling past the request's time", {"a", "b", "c", "d", "e", "f", "g", "h"}, std::chrono::milliseconds(200)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell.bars.clear();
+    HttpFake device(QHostAddress(QStringLiteral("127.0.0.106")));
+    device.on("GET", QStringLiteral("/login"), [&](const HttpFakeRequest&) {
+      HttpFakeResponse r = HttpFakeResponse::text(200, QByteArray());
+      r.pieces = c.pieces;
+      r.chunkDelay = c.gap;
+      return r;
+    });
+    ASSERT_TRUE(device.listen());
+    const DeviceItem record = store(recordFor("519", QString::fromLatin1(c.name), device.host()));
+    PageContext context;
+    run(controller.openDeviceFromHome(&context, record));
+    EXPECT_EQ(device.requestCount(), 2);
+    ASSERT_FALSE(shell.bars.isEmpty());
+    const AppShell::GlobalBar& last = shell.bars.last();
+    EXPECT_EQ(last.title, QString::fromUtf8(kMsgNetworkError));
+    EXPECT_EQ(last.text, HomePageController::unreachableMessage(record, net::LinkFailure::stalled));
+    EXPECT_TRUE(last.text.contains(QStringLiteral("127.0.0.106 accepted the connection on port 80 (HTTP) and began to "
+                                                  "answer, but its answer stopped before it was complete.")))
+        << last.text.toStdString();
+    EXPECT_TRUE(shell.pushes.isEmpty());
+  }
   SharedHttpService::setBaseTimeout(SharedHttpService::kDefaultTimeout);
 }
 
@@ -802,7 +917,8 @@ TEST_F(HomeControllerTest, AdviceFollowsWhatTheDeviceDid) {
     ASSERT_FALSE(shell.bars.isEmpty());
     // The overlay said from the start what was tried, and for how long at most.
     EXPECT_EQ(shell.bars.first().detail,
-              QStringLiteral("Trying %1 on port 80 (HTTP). A device that does not answer takes up to 11 s.").arg(c.address));
+              QStringLiteral("Trying %1 on port 80 (HTTP). A device that does not answer takes up to 1 s per attempt.")
+                  .arg(c.address));
     if (c.keptBar) {
       const AppShell::GlobalBar& last = shell.bars.last();
       EXPECT_TRUE(last.untilDismissed);

@@ -134,8 +134,9 @@ class Device : public DeviceDriver {
   bool settingsLoaded = false;
   // Per output's global index, the VLAN it carries.
   std::map<int, int> outputVlanIds;
+  static constexpr std::chrono::milliseconds kLoginPause{1000};
   // Wait before every login of a switch.
-  std::chrono::milliseconds loginPause{1000};
+  std::chrono::milliseconds loginPause = kLoginPause;
 
  private:
   // One request to a switch, sent again once after a re-login when its session had expired;

@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -66,13 +65,6 @@ void eraseMatching(Json& list, const std::function<bool(const Json&)>& match) {
   for (Json& e : list)
     if (!match(e)) kept.push_back(std::move(e));
   list = std::move(kept);
-}
-
-bool isLocalAddress(const QString& ip) {
-  const QHostAddress a(ip);
-  if (a.isNull()) return false;
-  if (a.isLoopback()) return true;
-  return QNetworkInterface::allAddresses().contains(a);
 }
 
 }  // namespace device_detail
@@ -684,10 +676,9 @@ QCoro::Task<void> Device::initializeTCPServer() {
   co_await closeTcpReplyServer();
   debugLog(QStringLiteral("initializeTCPServer on 51011"));
   auto server = std::make_unique<QTcpServer>();
-  // The chosen local address when it is one of this machine's, so replies
-  // are taken on the units' network only.
-  const QHostAddress at = isLocalAddress(localIp) ? QHostAddress(localIp) : QHostAddress(QHostAddress::AnyIPv4);
-  if (!server->listen(at, static_cast<quint16>(replyPort))) {
+  // Every local address: a unit answers the address its frame named, and
+  // that follows the local address as it is chosen again.
+  if (!server->listen(QHostAddress(QHostAddress::AnyIPv4), static_cast<quint16>(replyPort))) {
     debugLog(QStringLiteral("Failed to initialize TCP server: ") + server->errorString());
     co_return;
   }
@@ -700,6 +691,16 @@ QCoro::Task<void> Device::initializeTCPServer() {
     if (m_replyServer.get() == s) takeReplyServer().release()->deleteLater();
   });
   m_replyServer = std::move(server);
+  m_replyBoundFor = localIp;
+}
+
+QCoro::Task<void> Device::followLocalIp() {
+  if (!tcpReplyServerListening() || m_replyBoundFor == localIp) co_return;
+  debugLog(QStringLiteral("TCP reply server: local address now ") + localIp + QStringLiteral(", listening again"));
+  QPointer<Device> self(this);
+  co_await closeTcpReplyServer();
+  if (!self) co_return;
+  co_await initializeTCPServer();
 }
 
 std::unique_ptr<QTcpServer> Device::takeReplyServer() {

@@ -177,11 +177,20 @@ class Device : public NoLoginDriver {
   // buffers forgotten; none when it does not listen.
   std::unique_ptr<QTcpServer> takeReplyServer();
   bool isKnownUnitAddress(const QString& ip);
+  // The choice of the local address itself; the public members add the
+  // listener's follow-up.
+  QCoro::Task<QString> chooseLocalIp(bool realignToUnits);
+  QCoro::Task<void> pickLocalIp();
+  // Listening again when the local address the frames name has moved since
+  // the listener was bound.
+  QCoro::Task<void> followLocalIp();
 
   // The buffers before the server: should the server ever go in the implicit
   // teardown, its connections still find the buffers in place.
   QHash<QTcpSocket*, QByteArray> m_replyBuffers;
   std::unique_ptr<QTcpServer> m_replyServer;
+  // The local address the frames named when the listener was bound.
+  QString m_replyBoundFor;
   std::unique_ptr<PreciseTimer> m_faultResetTimer;
 };
 

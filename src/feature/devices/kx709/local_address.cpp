@@ -47,6 +47,21 @@ QCoro::Task<bool> Device::_nicStillPresent(QString ip) {
 
 QCoro::Task<QString> Device::ensureLocalIp(bool realignToUnits) {
   QPointer<Device> self(this);
+  const QString chosen = co_await chooseLocalIp(realignToUnits);
+  if (!self) co_return QString();
+  co_await followLocalIp();
+  co_return chosen;
+}
+
+QCoro::Task<void> Device::initializeIp() {
+  QPointer<Device> self(this);
+  co_await pickLocalIp();
+  if (!self) co_return;
+  co_await followLocalIp();
+}
+
+QCoro::Task<QString> Device::chooseLocalIp(bool realignToUnits) {
+  QPointer<Device> self(this);
   if (const auto bind = discoveryBindLocalIp()) {
     const QString ip = *bind;
     const bool present = co_await _nicStillPresent(ip);
@@ -61,13 +76,13 @@ QCoro::Task<QString> Device::ensureLocalIp(bool realignToUnits) {
   for (const QString& p : prefixes) onUnitSubnet = onUnitSubnet || localIp.startsWith(p);
   if (!isDottedQuad(localIp) || localIp == QLatin1String(kLoopbackIp) || localIp == QLatin1String(kAnyIp) ||
       (realignToUnits && !onUnitSubnet)) {
-    co_await initializeIp();
+    co_await pickLocalIp();
     if (!self) co_return QString();
   }
   co_return QString(localIp);
 }
 
-QCoro::Task<void> Device::initializeIp() {
+QCoro::Task<void> Device::pickLocalIp() {
   QPointer<Device> self(this);
   if (const auto bind = discoveryBindLocalIp()) {
     const QString ip = *bind;
@@ -112,7 +127,7 @@ QCoro::Task<void> Device::applyDiscoveryBind(std::optional<QString> ip) {
   Json& scan = settings()[keys::kScanParams];
   if (scan.is_object()) scan[keys::kBindLocalIp] = valid ? trimmed : QString();
   if (!valid) {
-    co_await initializeIp();
+    co_await pickLocalIp();
     if (!self) co_return;
   } else {
     localIp = trimmed;
@@ -120,6 +135,7 @@ QCoro::Task<void> Device::applyDiscoveryBind(std::optional<QString> ip) {
   resetUdpDiscoveryWindow();
   refresh.increment();
   debugLog(QStringLiteral("applyDiscoveryBind: localIp=") + localIp + QStringLiteral(" (device-only)"));
+  co_await followLocalIp();
 }
 
 }  // namespace brelo::kx709

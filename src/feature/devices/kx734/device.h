@@ -119,8 +119,9 @@ class Device : public DeviceDriver, public SwitchCgiLogin {
   QList<int> selectedOutputs;
   bool settingsLoaded = false;
   std::map<int, int> outputVlans;
+  static constexpr std::chrono::milliseconds kLoginPause{1000};
   // Pause between the login form and the check read.
-  std::chrono::milliseconds loginPause{1000};
+  std::chrono::milliseconds loginPause = kLoginPause;
 
  private:
   QCoro::Task<void> readSwitch(int switchId, QString address);

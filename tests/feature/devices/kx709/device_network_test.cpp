@@ -164,15 +164,63 @@ TEST(Kx709Network, ListenerHoldsABoundedNumberOfConnections) {
   run(b.device->closeTcpReplyServer());
 }
 
-TEST(Kx709Network, ListenerBindsTheChosenLocalAddress) {
-  UnitsBench b;
-  b.device->localIp = QStringLiteral("127.0.0.1");
-  b.device->replyPort = 0;
-  ASSERT_TRUE(run(b.device->ensureTcpReplyServer()));
-  QTcpSocket other;
-  other.connectToHost(QHostAddress(QStringLiteral("127.0.70.9")), static_cast<quint16>(b.device->listeningReplyPort()));
-  EXPECT_FALSE(other.waitForConnected(1000));
-  run(b.device->closeTcpReplyServer());
+// The listener takes replies on every local address, so a unit answering the
+// address its frame named reaches it whichever was chosen; when the local
+// address moves while it listens (the bind preference of the settings page,
+// a realignment during discovery), the frames name the new address and the
+// replies still come in. Only a loopback address is ever answered to.
+TEST(Kx709Network, ListenerTakesRepliesOnEveryLocalAddressAndFollowsAMovedOne) {
+  struct Move {
+    const char* name;
+    const char* address;
+    bool unitAnswersThere;  // a loopback address: the unit's own reply goes there
+    std::function<void(Device&)> apply;
+  };
+  const std::vector<Move> moves = {
+      {"bind preference", "127.0.70.50", true,
+       [](Device& d) { run(d.applyDiscoveryBind(QStringLiteral("127.0.70.50"))); }},
+      // Interfaces are never loopback ones: this one is only named, never reached.
+      {"realigned for discovery", "192.0.2.51", false, [](Device& d) { run(d.ensureLocalIp(true)); }},
+  };
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.name);
+    UnitsBench b;
+    FakeNics nics({brelo::PlatformIpv4Interface{QStringLiteral("eth9"), {QStringLiteral("192.0.2.51")}}});
+    b.listen();
+    b.setMode("tcp");
+    b.addKnown(0, 1);
+    b.device->settings()["scanParams"] = Json::object();
+    b.device->localIp = QStringLiteral("127.0.0.1");
+    b.device->replyPort = 0;
+    ASSERT_TRUE(run(b.device->ensureTcpReplyServer()));
+    const QString a = b.fake.address(0);
+    sendToListener(*b.device, a, {groupReply(41, a)});
+    EXPECT_TRUE(waitUntil([&] { return b.record("rx", 0)["groupId"] == 41; }, 2s)) << "a reply sent to 127.0.0.1";
+    {
+      QTcpSocket other;
+      other.connectToHost(QHostAddress(QStringLiteral("127.0.70.9")), static_cast<quint16>(b.device->listeningReplyPort()));
+      EXPECT_TRUE(other.waitForConnected(2000)) << "another local address";
+    }
+
+    move.apply(*b.device);
+    ASSERT_EQ(b.device->localIp, QString::fromLatin1(move.address));
+    ASSERT_TRUE(b.device->tcpReplyServerListening());
+    const std::optional<brelo::kx709::IptvDecoded> frame =
+        brelo::kx709::decodeIptvCmd(b.device->generateTCPCommand(QStringLiteral("getGroupId")));
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->senderIp, QString::fromLatin1(move.address));
+    if (move.unitAnswersThere) {
+      b.fake.unit(0).groupId = 42;
+      b.device->tcpQueue = {
+          b.device->entryFor(brelo::kx709::UnitRef{QStringLiteral("rx"), 1}, QStringLiteral("getGroupId"), QStringLiteral("getGroupId"))};
+      run(b.device->processTcpQueue());
+      EXPECT_TRUE(waitUntil([&] { return b.record("rx", 0)["groupId"] == 42; }, 3s)) << "the unit's reply to the new address";
+    } else {
+      sendToListener(*b.device, a, {groupReply(43, a)});
+      EXPECT_TRUE(waitUntil([&] { return b.record("rx", 0)["groupId"] == 43; }, 2s)) << "still listening";
+    }
+    run(b.device->closeTcpReplyServer());
+  }
 }
 
 // A driver may go while a unit is still connected to its listener, with a

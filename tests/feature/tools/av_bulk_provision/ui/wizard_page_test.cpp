@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QWidgetAction>
 
 #include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "common/async/start_detached.h"
 #include "support/test_support.h"
@@ -18,6 +20,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/shell/navigator_support.h"
 
 #include "../wizard/verify_commit_fixture.h"
 #include "../wizard/wizard_clock.h"
@@ -199,6 +202,55 @@ TEST_F(WizardPageTest, APageInAWindow400WideKeepsThatWidthOnEveryStep) {
     EXPECT_EQ(nav.width(), 400);
     EXPECT_EQ(page->width(), 400);
   }
+}
+
+// The device-status drawer pulled up over a step is a sheet: Esc lets it
+// down and the wizard stays on its step; the next Esc leaves the wizard.
+TEST_F(WizardPageTest, EscapeLetsThePulledUpStatusDrawerDownAndKeepsTheWizard) {
+  Navigator nav;
+  nav.setRoutes({{"/", [] { return new Page; }}});
+  nav.resize(420, 860);
+  nav.show();
+  nav.activateWindow();
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return nav.isActiveWindow(); }));
+  auto home = brelo::test::startPush(nav, QStringLiteral("/"));
+  QPointer<AvBulkProvisionWizardPage> page = new AvBulkProvisionWizardPage(m_clock.apply());
+  AvBulkProvisionController* c = page->controller();
+  c->job = test::liveSwitchJob(kSwitch);
+  c->initialized = true;
+  c->currentStep = 3;
+  c->_notifyNow();
+  auto outcome = std::make_shared<brelo::test::PushOutcome>();
+  auto pushed = brelo::test::followPush(nav.pushPage(page), outcome);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(nav.currentPage(), page.data());
+  ASSERT_EQ(page->shownStep(), 3);
+  auto* drawer = page->findChild<DeviceStatusBottomDrawer*>();
+  ASSERT_NE(drawer, nullptr);
+  ASSERT_TRUE(drawer->isVisible());
+  const auto esc = [] {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Escape);
+  };
+
+  // Collapsed it is part of the page; pulled up, twice over, Esc only lets it down.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    drawer->drawerController()->expand();
+    ASSERT_TRUE(drawer->drawerController()->expanded());
+    esc();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(drawer->drawerController()->expanded());
+    EXPECT_EQ(nav.currentPage(), page.data());
+    EXPECT_EQ(page->shownStep(), 3);
+    EXPECT_EQ(c->currentStep, 3);
+    EXPECT_FALSE(outcome->done);
+  }
+
+  esc();
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return outcome->done; }));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
 #include "widgets/icon_names.h"
+#include "widgets/shell/escape_layer.h"
 #include "widgets/theme.h"
 
 namespace brelo::avbp {
@@ -31,6 +32,12 @@ constexpr double kEdgeCollapsed = 0.45;
 void DeviceStatusDrawerController::expand() {
   if (m_expanded) return;
   m_expanded = true;
+  Q_EMIT changed();
+}
+
+void DeviceStatusDrawerController::collapse() {
+  if (!m_expanded) return;
+  m_expanded = false;
   Q_EMIT changed();
 }
 
@@ -114,6 +121,10 @@ DeviceStatusBottomDrawer::DeviceStatusBottomDrawer(AvBulkProvisionController* co
   if (QWidget* w = watched->window(); w != watched) w->installEventFilter(this);
   connect(drawer, &DeviceStatusDrawerController::changed, this, [this] { rebuild(); });
   if (m_controller) ps::rebuildOnChange(m_controller, this, [this] { rebuild(); });
+  // Pulled up, it is a sheet over the step: Esc lets it down and leaves the
+  // wizard where it is. Collapsed, it is part of the page and Esc goes back.
+  m_escape = EscapeLayer::attach(
+      this, [drawer] { drawer->collapse(); }, [drawer] { return drawer->expanded(); });
   rebuild();
   place(false);
   raise();
@@ -155,6 +166,8 @@ void DeviceStatusBottomDrawer::showSnapshot(const PipelineSnapshot& snapshot) {
   update();
   const bool changedState = expanded != m_shownExpanded;
   m_shownExpanded = expanded;
+  // Pulled up now: on top of whatever was opened before it.
+  if (changedState && expanded && m_escape) m_escape->markShown();
   if (changedState) place(true);
 }
 

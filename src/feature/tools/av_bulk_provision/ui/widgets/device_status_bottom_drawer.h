@@ -13,6 +13,10 @@ class QToolButton;
 class QVBoxLayout;
 class QVariantAnimation;
 
+namespace brelo {
+class EscapeLayer;
+}
+
 namespace brelo::avbp {
 
 class AvBulkProvisionController;
@@ -29,6 +33,8 @@ class DeviceStatusDrawerController : public QObject {
   bool expanded() const { return m_expanded; }
   // Notifies only when the drawer was collapsed.
   void expand();
+  // Notifies only when the drawer was expanded.
+  void collapse();
   void toggle();
 
  Q_SIGNALS:
@@ -112,6 +118,7 @@ class DeviceStatusBottomDrawer : public QWidget {
   QVariantAnimation* m_animation;
   int m_targetHeight = 0;
   bool m_shownExpanded = false;
+  EscapeLayer* m_escape = nullptr;
 };
 
 }  // namespace brelo::avbp
