@@ -428,6 +428,36 @@ TEST_F(Routes, EverySubmittedPortIsReadByThePortReader) {
   }
 }
 
+// A layout stored with a port that is no port (by an older build) does not
+// hold the whole list: sent back unchanged it is kept as it is; changed, it
+// is read as any submitted layout is.
+TEST_F(Routes, AStoredLayoutSentBackUnchangedDoesNotRefuseTheList) {
+  startServer();
+  DeviceItem old = device(0, "Hall", "pw");
+  old.layoutData = QString::fromStdString(
+      Json{{"version", "1.0.0"},
+           {"pages", Json::array()},
+           {"buttonGroups", Json::array({Json{{"id", "g1"}, {"name", "Row"}, {"componentIds", Json::array()},
+                                              {"commandTemplate", "R"}, {"port", 70536.0}}})}}
+          .dump());
+  store({old, device(1, "Bar", "pw1")});
+  Json list = bodyJson(*request("GET", "/devices"));
+  list[1]["tag"] = "Changed";
+  auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  EXPECT_EQ(DeviceData::allDevices()[1].tag, "Changed");
+  EXPECT_EQ(DeviceData::allDevices()[0].layoutData, old.layoutData);
+  const QList<DeviceItem> before = DeviceData::allDevices();
+  list[0]["layoutData"] = jsonString(list[0]["layoutData"]).replace(QStringLiteral("Row"), QStringLiteral("Line"));
+  reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 400);
+  EXPECT_TRUE(jsonString(bodyJson(*reply)["message"]).endsWith(
+      QStringLiteral(": buttonGroup \"g1\": \"port\" is out of range (got: 70536.0)")));
+  EXPECT_EQ(DeviceData::allDevices(), before);
+}
+
 TEST_F(Routes, SubmitTakesTheFormFieldThePageSends) {
   startServer();
   store({device(0, "Hall", "pw")});
