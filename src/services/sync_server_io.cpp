@@ -79,7 +79,9 @@ SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result,
     if (!rowsLeftOut.isEmpty()) why << rowsLeftOut;
     const QStringList unreadable = DeviceData::syncRowParseFailures(rows);
     if (!unreadable.isEmpty())
-      why << QString::fromUtf8(kPartUnreadable).arg(unreadable.size()).arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
+      why << QString::fromUtf8(kPartUnreadable)
+                 .arg(unreadable.size())
+                 .arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
     const qsizetype notStored = result.failed - std::max(0, leftOutCount) - unreadable.size();
     if (notStored > 0) why << QString::fromUtf8(kPartNotStored).arg(notStored);
     if (!why.isEmpty()) answer.message += QString::fromUtf8(kAppliedInPartWhy).arg(why.join(QStringLiteral("; ")));

@@ -27,9 +27,12 @@ std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
   if (layoutText.isEmpty()) return std::nullopt;
   const std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
   std::optional<QString> refusal;
-  if (!layout) refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("not JSON"));
-  else if (!layout->is_object()) refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("a JSON ") + QString::fromLatin1(layout->type_name()));
-  else refusal = layoutPortRefusal(*layout);
+  if (!layout)
+    refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("not JSON"));
+  else if (!layout->is_object())
+    refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("a JSON ") + QLatin1String(layout->type_name()));
+  else
+    refusal = layoutPortRefusal(*layout);
   if (!refusal) return std::nullopt;
   return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
 }
