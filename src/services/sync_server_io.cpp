@@ -50,7 +50,8 @@ QString syncReplaceRefusal(const Json& rows) {
       .arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
 }
 
-SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result, const QString& rowsLeftOut) {
+SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result, const QString& rowsLeftOut,
+                                int leftOutCount) {
   using namespace sync_receive_text;
   SyncApplyAnswer answer;
   answer.message = QString::fromLatin1(kConfigApplied);
@@ -73,6 +74,17 @@ SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result,
                          .arg(result.updated)
                          .arg(result.skipped)
                          .arg(result.failed);
+    // The sender hears which devices did not arrive, not only how many.
+    QStringList why;
+    if (!rowsLeftOut.isEmpty()) why << rowsLeftOut;
+    const QStringList unreadable = DeviceData::syncRowParseFailures(rows);
+    if (!unreadable.isEmpty())
+      why << QString::fromUtf8(kPartUnreadable)
+                 .arg(unreadable.size())
+                 .arg(unreadable.mid(0, 5).join(QStringLiteral(", ")));
+    const qsizetype notStored = result.failed - std::max(0, leftOutCount) - unreadable.size();
+    if (notStored > 0) why << QString::fromUtf8(kPartNotStored).arg(notStored);
+    if (!why.isEmpty()) answer.message += QString::fromUtf8(kAppliedInPartWhy).arg(why.join(QStringLiteral("; ")));
     return answer;
   }
   const qsizetype sent = rows.is_array() ? qsizetype(rows.size()) : 0;

@@ -67,6 +67,10 @@ inline constexpr const char* kRowsRefusedReplace = "Sync refused: %1; nothing wa
 inline constexpr const char* kRowsRefusedApply = "Sync refused: none of the %1 devices sent was applied. %2";
 inline constexpr const char* kConfigAppliedInPart =
     "Config applied in part (%1): inserted=%2, updated=%3, skipped=%4, failed=%5";
+// What follows the counts: which devices failed and why.
+inline constexpr const char* kAppliedInPartWhy = ". Not applied: %1";
+inline constexpr const char* kPartUnreadable = "%1 cannot be read here (%2)";
+inline constexpr const char* kPartNotStored = "%1 match more than one device here or could not be stored";
 }  // namespace sync_receive_text
 
 // Why the device store refused to replace its list with `rows` (a replace it
@@ -82,10 +86,12 @@ struct SyncApplyAnswer {
   std::optional<QString> refusal;
   QString message;
 };
-// `rowsLeftOut` says why rows were left out before the apply (they count in
-// `result.failed`); empty when none were. A replace with rows left out, or an
-// apply that stored none of the rows, is refused with it.
-SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result, const QString& rowsLeftOut = {});
+// `rowsLeftOut` says why rows were left out before the apply (`leftOutCount`
+// of them, counted in `result.failed`); empty when none were. A replace with
+// rows left out, or an apply that stored none of the rows, is refused with it;
+// an apply in part names the devices that failed and why.
+SyncApplyAnswer syncApplyAnswer(const Json& rows, const SyncApplyResult& result, const QString& rowsLeftOut = {},
+                                int leftOutCount = 0);
 
 // A receive body above this is refused: a 1,000-device list is about 1 MiB,
 // so this leaves room for large layouts without letting a sender exhaust memory.

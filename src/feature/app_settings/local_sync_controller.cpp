@@ -532,7 +532,7 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   // Nothing applied (a replace the store refused, every device failing):
   // the sender hears why instead of "Config applied"; a partial apply is
   // answered with its counts.
-  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result, leftOut);
+  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result, leftOut, int(screen.refusals.size()));
   if (answer.refusal) {
     if (self && m_shown) message(*answer.refusal);
     throw std::runtime_error(answer.refusal->toStdString());

@@ -434,7 +434,7 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, S
   // Nothing applied (a replace the store refused, every device failing, a
   // coerced replace too): the sender hears why instead of "Config applied";
   // a partial apply is answered with its counts.
-  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result, leftOut);
+  const SyncApplyAnswer answer = syncApplyAnswer(payload.devicesArray(), result, leftOut, int(screen.refusals.size()));
   if (answer.refusal) throw std::runtime_error(answer.refusal->toStdString());
   sender.answer(answer.message);
   m_syncNote = coerced ? QStringLiteral("received %1 devices (coerced replace_all\u2192%2)").arg(n).arg(wireValue(op))

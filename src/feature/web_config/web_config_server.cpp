@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
@@ -323,7 +324,12 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody
     // store as it was. A whole list with its layouts takes seconds to read,
     // so it is read off the event loop, from copies; each map goes once it
     // is a record, so the list is held about once at a time.
-    auto read = [body = std::move(body), formBody, lookup = storedSecretsById(DeviceData::allDevices())]() mutable {
+    // The page sends back every device it lists: a layout stored before its
+    // ports were checked, sent back unchanged, is not this submit's to refuse.
+    QHash<int, QString> storedLayouts;
+    for (const DeviceItem& d : DeviceData::allDevices()) storedLayouts.insert(d.id, d.layoutData);
+    auto read = [body = std::move(body), formBody, lookup = storedSecretsById(DeviceData::allDevices()),
+                 storedLayouts = std::move(storedLayouts)]() mutable {
       Json maps = parseSubmitBody(body, formBody);
       body = QByteArray();
       QList<DeviceItem> items;
@@ -332,9 +338,12 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody
         const Json restored = restoreRedactedPassword(std::move(m), lookup);
         m = Json();
         // A layout that aims a command at no port refuses the whole list.
-        if (const std::optional<QString> refusal = kx7::receivedRowLayoutRefusal(restored))
+        const std::optional<QString> refusal = kx7::receivedRowLayoutRefusal(restored);
+        DeviceItem item = DeviceItem::toItem(restored);
+        const auto stored = storedLayouts.constFind(item.id);
+        if (refusal && (stored == storedLayouts.constEnd() || *stored != item.layoutData))
           throw std::runtime_error(refusal->toStdString());
-        items.append(DeviceItem::toItem(restored));
+        items.append(std::move(item));
       }
       return items;
     };

@@ -13,6 +13,8 @@
 #include "fakes/raw_http_client.h"
 #include "feature/app_settings/local_sync_controller.h"
 #include "feature/app_settings/local_sync_constants.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "services/sync_discovery_io.h"
 #include "services/sync_service.h"
 #include "support/test_support.h"
@@ -272,7 +274,9 @@ TEST_F(LanSyncRoad, AnUpsertOrInsertThatStoresNothingIsRefusedOnTheWire) {
       {"an insert-only of devices held already", "insert_only", Json::array({present}), 200, "Config applied", 1},
       {"an empty upsert", "upsert_keep_others", Json::array(), 200, "Config applied", 1},
       {"an upsert that stores one of two", "upsert_keep_others", Json::array({fresh, noId}), 200,
-       "Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1", 2},
+       "Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1. Not applied: 1 "
+       "cannot be read here (",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,7 +292,11 @@ TEST_F(LanSyncRoad, AnUpsertOrInsertThatStoresNothingIsRefusedOnTheWire) {
     const QString said = jsonString(answer["message"]);
     EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.message))) << said.toStdString();
     if (c.status == 200) {
-      EXPECT_EQ(said, QString::fromUtf8(c.message));
+      // A partial apply names the device that failed.
+      const QString whole = QString::fromUtf8(c.message);
+      EXPECT_EQ(said, whole.endsWith(QLatin1Char('('))
+                          ? whole + DeviceIdentity::syncIdentityKey(noId) + QLatin1Char(')')
+                          : whole);
     } else {
       EXPECT_EQ(receiver.messages.last(), said);
     }
@@ -373,12 +381,121 @@ TEST_F(LanSyncRoad, ADeviceWhoseLayoutAimsAtNoPortIsRefusedOnTheWire) {
       EXPECT_EQ(receiver.messages.last(), said);
     } else {
       EXPECT_EQ(said, QStringLiteral("Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, "
-                                     "failed=1"));
+                                     "failed=1. Not applied: 1 device(s) hold a layout that cannot be stored here: ") +
+                          DeviceIdentity::syncIdentityKey(far) + QStringLiteral(": ") + refusal);
     }
     QStringList tags;
     for (const DeviceItem& d : DeviceData::allDevices()) tags << d.tag;
     EXPECT_EQ(tags, c.tags);
   }
+}
+
+// Every port of a synced layout, a command's or a group's, is read as the MCP
+// tools read one: 80.0 is 80, and a port that is no port (a text, a fraction,
+// a list, 70536.0) refuses the device with the reason instead of "Config
+// applied" and a command or group lost when the layout is next read. A
+// layout text that is no layout is refused too; a partial apply says which
+// device failed and why.
+TEST_F(LanSyncRoad, EverySyncedPortIsReadByThePortReader) {
+  add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  ReplacingReceiver receiver(DevicePolicy::automatic);
+  ASSERT_TRUE(receiver.controller.receiving);
+  const Json present = DeviceData::allDevices()[0].toMap();
+  const auto rowWith = [&](const char* tag, const char* ip, const Json& layoutData) {
+    Json row = present;
+    row["tag"] = tag;
+    row["ipaddr"] = ip;
+    row["layoutData"] = layoutData;
+    return row;
+  };
+  const auto layoutWith = [](const Json& commandPort, const Json& groupPort) {
+    const Json command{{"id", "c1"},      {"name", "Route"}, {"type", "custom"}, {"protocol", "udp"},
+                       {"target", "127.0.0.61"}, {"port", commandPort}, {"payload", ""}};
+    const Json group{{"id", "g1"}, {"name", "Row"}, {"componentIds", Json::array()}, {"commandTemplate", "R"},
+                     {"port", groupPort}};
+    return jsonEncodeUtf8(Json{{"version", "1.0.0"},
+                               {"pages", Json::array()},
+                               {"commands", Json::array({command})},
+                               {"buttonGroups", Json::array({group})}});
+  };
+  const auto post = [](const Json& devices) {
+    const QByteArray body = QByteArray::fromStdString(
+        jsonEncodeUtf8(Json{{"version", 1}, {"operation", "upsert_keep_others"}, {"devices", devices}}));
+    const QByteArray request = "POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return RawHttpClient::exchange(kOwnPort, request, std::chrono::seconds(10));
+  };
+  struct Case {
+    Json port;
+    std::optional<qint64> stored;  // the port read back, when accepted
+    const char* refusal;           // after "\"port\" ", when refused
+  };
+  const Case cases[] = {
+      {80, 80, nullptr},
+      {80.0, 80, nullptr},
+      {Json(), std::nullopt, nullptr},
+      {0, {}, "is out of range (got: 0)"},
+      {65535, 65535, nullptr},
+      {65536, {}, "is out of range (got: 65536)"},
+      {"80", {}, "must be an integer (got: \"80\")"},
+      {80.5, {}, "must be a whole number (got: 80.5)"},
+      {70536.0, {}, "is out of range (got: 70536.0)"},
+      {1e308, {}, "is out of range (got: 1e+308)"},
+      {Json::object(), {}, "must be an integer (got: {})"},
+      {Json::array(), {}, "must be an integer (got: [])"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const bool onGroup : {false, true}) {
+      SCOPED_TRACE(c.port.dump() + (onGroup ? " on the group" : " on the command"));
+      const QString tag = QStringLiteral("D%1").arg(n);
+      const QString ip = QStringLiteral("10.0.1.%1").arg(++n);
+      const Json row = rowWith(tag.toUtf8().constData(), ip.toUtf8().constData(),
+                               onGroup ? layoutWith(5000, c.port) : layoutWith(c.port, 5000));
+      const qsizetype before = DeviceData::allDevices().size();
+      const std::optional<RawHttpReply> reply = post(Json::array({row}));
+      ASSERT_TRUE(reply);
+      const QString said = jsonString(Json::parse(reply->body.toStdString())["message"]);
+      if (c.refusal) {
+        EXPECT_EQ(reply->status, 400);
+        const QString reason = QString::fromLatin1(onGroup ? "buttonGroup \"g1\": \"port\" " : "command \"c1\": \"port\" ") +
+                               QString::fromUtf8(c.refusal);
+        EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+        EXPECT_EQ(DeviceData::allDevices().size(), before);
+        continue;
+      }
+      EXPECT_EQ(reply->status, 200) << said.toStdString();
+      EXPECT_EQ(said, QStringLiteral("Config applied"));
+      ASSERT_EQ(DeviceData::allDevices().size(), before + 1);
+      const kx7::LayoutLoadOutcome read = kx7::loadLayoutOutcomeFromText(DeviceData::allDevices().last().layoutData);
+      ASSERT_TRUE(read.model);
+      ASSERT_EQ(read.model->commands->size(), 1u);
+      ASSERT_EQ(read.model->buttonGroups->size(), 1u);
+      EXPECT_EQ((onGroup ? (*read.model->buttonGroups)[0]->port : (*read.model->commands)[0]->port),
+                c.stored);
+    }
+  }
+  // A layout text that is no layout would be read as an empty one.
+  for (const char* text : {"{not json", "[]", "5"}) {
+    SCOPED_TRACE(text);
+    const qsizetype before = DeviceData::allDevices().size();
+    const std::optional<RawHttpReply> reply = post(Json::array({rowWith("Odd", "10.0.2.1", text)}));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    const QString said = jsonString(Json::parse(reply->body.toStdString())["message"]);
+    EXPECT_TRUE(said.contains(QStringLiteral("\"layoutData\" is not a layout ("))) << said.toStdString();
+    EXPECT_EQ(DeviceData::allDevices().size(), before);
+  }
+  // Beside a good device: the answer names the one left out and why.
+  const Json bad = rowWith("Odd", "10.0.2.2", layoutWith("80", 5000));
+  const std::optional<RawHttpReply> reply = post(Json::array({rowWith("Good", "10.0.2.3", layoutWith(80, 80)), bad}));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(jsonString(Json::parse(reply->body.toStdString())["message"]),
+            QStringLiteral("Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1. "
+                           "Not applied: 1 device(s) hold a layout that cannot be stored here: ") +
+                DeviceIdentity::syncIdentityKey(bad) +
+                QStringLiteral(": command \"c1\": \"port\" must be an integer (got: \"80\")"));
 }
 
 }  // namespace

@@ -669,7 +669,8 @@ TEST_F(McpAppDomains, AnIncomingSyncThatStoresNothingIsRefusedOnEveryPath) {
       {"an insert-only of a device held already", SyncReceiveOperation::insertOnly, Json::array({present}), nullptr,
        nullptr},
       {"an upsert that stores one of two", SyncReceiveOperation::upsertKeepOthers, Json::array({fresh, noId}), nullptr,
-       "Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1"},
+       "Config applied in part (upsert_keep_others): inserted=1, updated=0, skipped=0, failed=1. Not applied: 1 cannot "
+       "be read here ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -691,7 +692,11 @@ TEST_F(McpAppDomains, AnIncomingSyncThatStoresNothingIsRefusedOnEveryPath) {
     } else {
       EXPECT_EQ(refusal, "");
       EXPECT_NE(context->lastSyncNote(), noteBefore);
-      EXPECT_EQ(*sender.answered, QString::fromUtf8(c.answer ? c.answer : sync_receive_text::kConfigApplied));
+      // A partial apply names the device that failed.
+      const QString answer = QString::fromUtf8(c.answer ? c.answer : sync_receive_text::kConfigApplied);
+      EXPECT_EQ(*sender.answered, answer.endsWith(QLatin1Char('('))
+                                      ? answer + DeviceIdentity::syncIdentityKey(noId) + QLatin1Char(')')
+                                      : answer);
     }
   }
   EXPECT_EQ(DeviceData::allDevices().size(), 2);

@@ -9,6 +9,8 @@
 #include "common/debug_log.h"
 #include "feature/devices/kx7/connections/http/http_test_helpers.h"
 #include "feature/devices/kx7/connections/http_connection_manager.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/web_config/web_config_constants.h"
 #include "services/net/local_ipv4.h"
 #include "web_config_fixture.h"
@@ -348,6 +350,111 @@ TEST_F(Routes, ASubmittedLayoutAimingAtNoPortRefusesTheList) {
   const QString said = jsonString(bodyJson(*reply)["message"]);
   EXPECT_TRUE(said.endsWith(QStringLiteral(": command \"c1\": \"port\" is out of range (got: 70536)")))
       << said.toStdString();
+  EXPECT_EQ(DeviceData::allDevices(), before);
+}
+
+// Every port of a submitted layout is read as the MCP tools read one: 80.0 is
+// 80 and is stored so that the layout reader keeps its command and group; a
+// port that is no port refuses the list with the reason; so does a layout
+// text that is no layout.
+TEST_F(Routes, EverySubmittedPortIsReadByThePortReader) {
+  startServer();
+  store({device(0, "Hall", "pw")});
+  const auto layoutWith = [](const Json& commandPort, const Json& groupPort) {
+    const Json command{{"id", "c1"},      {"name", "Route"}, {"type", "custom"}, {"protocol", "udp"},
+                       {"target", "127.0.0.61"}, {"port", commandPort}, {"payload", ""}};
+    const Json group{{"id", "g1"}, {"name", "Row"}, {"componentIds", Json::array()}, {"commandTemplate", "R"},
+                     {"port", groupPort}};
+    return Json{{"version", "1.0.0"},
+                {"pages", Json::array()},
+                {"commands", Json::array({command})},
+                {"buttonGroups", Json::array({group})}}
+        .dump();
+  };
+  struct Case {
+    Json port;
+    std::optional<qint64> stored;
+    const char* refusal;  // after "\"port\" ", when refused
+  };
+  const Case cases[] = {
+      {80, 80, nullptr},
+      {80.0, 80, nullptr},
+      {Json(), std::nullopt, nullptr},
+      {0, {}, "is out of range (got: 0)"},
+      {65535, 65535, nullptr},
+      {65536, {}, "is out of range (got: 65536)"},
+      {"80", {}, "must be an integer (got: \"80\")"},
+      {80.5, {}, "must be a whole number (got: 80.5)"},
+      {70536.0, {}, "is out of range (got: 70536.0)"},
+      {1e308, {}, "is out of range (got: 1e+308)"},
+      {Json::object(), {}, "must be an integer (got: {})"},
+      {Json::array(), {}, "must be an integer (got: [])"},
+  };
+  for (const Case& c : cases) {
+    for (const bool onGroup : {false, true}) {
+      SCOPED_TRACE(c.port.dump() + (onGroup ? " on the group" : " on the command"));
+      const QList<DeviceItem> before = DeviceData::allDevices();
+      Json list = bodyJson(*request("GET", "/devices"));
+      list[0]["layoutData"] = onGroup ? layoutWith(5000, c.port) : layoutWith(c.port, 5000);
+      auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+      ASSERT_TRUE(reply);
+      const QString said = jsonString(bodyJson(*reply)["message"]);
+      if (c.refusal) {
+        EXPECT_EQ(reply->status, 400);
+        EXPECT_TRUE(said.endsWith(QString::fromLatin1(onGroup ? ": buttonGroup \"g1\": \"port\" " : ": command \"c1\": \"port\" ") +
+                                  QString::fromUtf8(c.refusal)))
+            << said.toStdString();
+        EXPECT_EQ(DeviceData::allDevices(), before);
+        continue;
+      }
+      EXPECT_EQ(reply->status, 200) << said.toStdString();
+      ASSERT_EQ(DeviceData::allDevices().size(), 1);
+      const kx7::LayoutLoadOutcome read = kx7::loadLayoutOutcomeFromText(DeviceData::allDevices()[0].layoutData);
+      ASSERT_EQ(read.model->commands->size(), 1u);
+      ASSERT_EQ(read.model->buttonGroups->size(), 1u);
+      EXPECT_EQ((onGroup ? (*read.model->buttonGroups)[0]->port : (*read.model->commands)[0]->port), c.stored);
+    }
+  }
+  for (const char* text : {"{not json", "[]", "5"}) {
+    SCOPED_TRACE(text);
+    const QList<DeviceItem> before = DeviceData::allDevices();
+    Json list = bodyJson(*request("GET", "/devices"));
+    list[0]["layoutData"] = text;
+    auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_TRUE(jsonString(bodyJson(*reply)["message"]).contains(QStringLiteral("\"layoutData\" is not a layout (")));
+    EXPECT_EQ(DeviceData::allDevices(), before);
+  }
+}
+
+// A layout stored with a port that is no port (by an older build) does not
+// hold the whole list: sent back unchanged it is kept as it is; changed, it
+// is read as any submitted layout is.
+TEST_F(Routes, AStoredLayoutSentBackUnchangedDoesNotRefuseTheList) {
+  startServer();
+  DeviceItem old = device(0, "Hall", "pw");
+  old.layoutData = QString::fromStdString(
+      Json{{"version", "1.0.0"},
+           {"pages", Json::array()},
+           {"buttonGroups", Json::array({Json{{"id", "g1"}, {"name", "Row"}, {"componentIds", Json::array()},
+                                              {"commandTemplate", "R"}, {"port", 70536.0}}})}}
+          .dump());
+  store({old, device(1, "Bar", "pw1")});
+  Json list = bodyJson(*request("GET", "/devices"));
+  list[1]["tag"] = "Changed";
+  auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  EXPECT_EQ(DeviceData::allDevices()[1].tag, "Changed");
+  EXPECT_EQ(DeviceData::allDevices()[0].layoutData, old.layoutData);
+  const QList<DeviceItem> before = DeviceData::allDevices();
+  list[0]["layoutData"] = jsonString(list[0]["layoutData"]).replace(QStringLiteral("Row"), QStringLiteral("Line"));
+  reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 400);
+  EXPECT_TRUE(jsonString(bodyJson(*reply)["message"]).endsWith(
+      QStringLiteral(": buttonGroup \"g1\": \"port\" is out of range (got: 70536.0)")));
   EXPECT_EQ(DeviceData::allDevices(), before);
 }
 

@@ -1,6 +1,8 @@
 // The raw configuration import: parsing, preview, filter, and the apply
 // through the store's sync apply with the message of each outcome.
 #include "feature/app_settings/raw_config/load_raw_config_controller.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "raw_config_fixture.h"
 
 namespace brelo::test {
@@ -211,6 +213,91 @@ TEST_F(RawImport, ADeviceWhoseLayoutAimsAtNoPortIsRefused) {
     EXPECT_EQ(page.message, c.message);
     EXPECT_EQ(applied, 0);
     EXPECT_EQ(tags(), c.tags);
+  }
+}
+
+// Every port of an imported layout is read as the MCP tools read one: 80.0 is
+// 80 and the command and group survive the next read; a port that is no port
+// leaves the device out with the reason beside the counts, as does a layout
+// text that is no layout.
+TEST_F(RawImport, EveryImportedPortIsReadByThePortReader) {
+  store({device(0, "Hall")});
+  const auto layoutWith = [](const Json& commandPort, const Json& groupPort) {
+    const Json command{{"id", "c1"},      {"name", "Route"}, {"type", "custom"}, {"protocol", "udp"},
+                       {"target", "127.0.0.61"}, {"port", commandPort}, {"payload", ""}};
+    const Json group{{"id", "g1"}, {"name", "Row"}, {"componentIds", Json::array()}, {"commandTemplate", "R"},
+                     {"port", groupPort}};
+    return QString::fromStdString(Json{{"version", "1.0.0"},
+                                       {"pages", Json::array()},
+                                       {"commands", Json::array({command})},
+                                       {"buttonGroups", Json::array({group})}}
+                                      .dump());
+  };
+  struct Case {
+    Json port;
+    std::optional<qint64> stored;
+    const char* refusal;  // after "\"port\" ", when refused
+  };
+  const Case cases[] = {
+      {80, 80, nullptr},
+      {80.0, 80, nullptr},
+      {Json(), std::nullopt, nullptr},
+      {0, {}, "is out of range (got: 0)"},
+      {65535, 65535, nullptr},
+      {65536, {}, "is out of range (got: 65536)"},
+      {"80", {}, "must be an integer (got: \"80\")"},
+      {80.5, {}, "must be a whole number (got: 80.5)"},
+      {70536.0, {}, "is out of range (got: 70536.0)"},
+      {1e308, {}, "is out of range (got: 1e+308)"},
+      {Json::object(), {}, "must be an integer (got: {})"},
+      {Json::array(), {}, "must be an integer (got: [])"},
+  };
+  int n = 10;
+  for (const Case& c : cases) {
+    for (const bool onGroup : {false, true}) {
+      SCOPED_TRACE(c.port.dump() + (onGroup ? " on the group" : " on the command"));
+      ++n;
+      DeviceItem d = device(n, QStringLiteral("D%1").arg(n));
+      d.layoutData = onGroup ? layoutWith(5000, c.port) : layoutWith(c.port, 5000);
+      const QStringList before = tags();
+      LoadRawConfigController page;
+      int applied = 0;
+      QObject::connect(&page, &LoadRawConfigController::applied, [&] { ++applied; });
+      page.setJsonText(mapsText({d}));
+      page.setMode(SyncReceiveOperation::upsertKeepOthers);
+      run(page.onLoad());
+      if (c.refusal) {
+        ASSERT_TRUE(page.message);
+        EXPECT_TRUE(page.message->startsWith(QStringLiteral("Apply had failures"))) << page.message->toStdString();
+        EXPECT_TRUE(page.message->endsWith(QString::fromLatin1(onGroup ? ": buttonGroup \"g1\": \"port\" "
+                                                                       : ": command \"c1\": \"port\" ") +
+                                           QString::fromUtf8(c.refusal) + QLatin1Char('.')))
+            << page.message->toStdString();
+        EXPECT_EQ(applied, 0);
+        EXPECT_EQ(tags(), before);
+        continue;
+      }
+      EXPECT_FALSE(page.message) << page.message->toStdString();
+      EXPECT_EQ(applied, 1);
+      ASSERT_EQ(tags().size(), before.size() + 1);
+      const kx7::LayoutLoadOutcome read = kx7::loadLayoutOutcomeFromText(DeviceData::allDevices().last().layoutData);
+      ASSERT_EQ(read.model->commands->size(), 1u);
+      ASSERT_EQ(read.model->buttonGroups->size(), 1u);
+      EXPECT_EQ((onGroup ? (*read.model->buttonGroups)[0]->port : (*read.model->commands)[0]->port), c.stored);
+    }
+  }
+  for (const char* text : {"{not json", "[]", "5"}) {
+    SCOPED_TRACE(text);
+    ++n;
+    DeviceItem d = device(n, QStringLiteral("Odd%1").arg(n));
+    d.layoutData = QString::fromLatin1(text);
+    const QStringList before = tags();
+    LoadRawConfigController page;
+    page.setJsonText(mapsText({d}));
+    run(page.onLoad());
+    ASSERT_TRUE(page.message);
+    EXPECT_TRUE(page.message->contains(QStringLiteral("\"layoutData\" is not a layout ("))) << page.message->toStdString();
+    EXPECT_EQ(tags(), before);
   }
 }
 

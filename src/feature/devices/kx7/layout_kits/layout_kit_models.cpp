@@ -186,8 +186,9 @@ LayoutKitCommand LayoutKitCommand::fromJson(const Json& map) {
   const Json* full = kitField(map, "full");
   if (!full) full = kitField(map, "layoutCommand");
   if (full && full->is_object()) {
-    // The command made from the kit takes this port as it is.
-    if (const auto port = full->find("port"); port != full->end())
+    // The command made from the kit takes this port as it is; a value that
+    // is no number is the command reader's to refuse when it is expanded.
+    if (const auto port = full->find("port"); port != full->end() && port->is_number())
       if (std::optional<QString> refusal = commandPortRefusal(QStringLiteral("Kit command \"%1\"").arg(c.id), *port))
         throw LayoutKitTypeError(*refusal);
     c.full = makeJsonPtr(*full);

@@ -3,6 +3,7 @@
 #include "common/debug_log.h"
 #include "common/json.h"
 #include "feature/devices/kx7/models/command_keys.h"
+#include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/devices/kx7/models/layout_errors.h"
 
 namespace brelo::kx7 {
@@ -217,7 +218,12 @@ LayoutCommandPtr LayoutCommand::fromJson(const Json& map) {
   c->parameters = objectOrNone(field(map, kParameters));
   if (const auto method = optText(map, kHttpMethod, kCommandRecord)) c->httpMethod = httpMethodFromText(*method);
 
-  c->port = optInt(map, kPort, kCommandRecord);
+  // The port as every entry point reads it (80.0 is 80), so a command taken
+  // in with such a port is not dropped here; the range is the executor's.
+  if (const Json* port = field(map, kPort)) {
+    c->port = portNumber(*port);
+    if (!c->port) fail(kCommandRecord, kPort, "must be an integer");
+  }
   if (const auto strategy = optText(map, kConnectionStrategy, kCommandRecord)) {
     c->connectionStrategy = connectionStrategyFromText(*strategy);
   } else if (c->protocol == Protocol::tcp) {

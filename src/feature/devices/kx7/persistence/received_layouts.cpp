@@ -1,5 +1,6 @@
 #include "feature/devices/kx7/persistence/received_layouts.h"
 
+#include "common/json_read.h"
 #include "data/device_item.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 // Reasons quoted in one message; the rest are counted only.
 constexpr qsizetype kReasonsShown = 3;
+constexpr const char* kNotALayout = "\"layoutData\" is not a layout (%1)";
 constexpr const char* kLayoutsRefused = "%1 device(s) hold a layout that cannot be stored here: %2";
 
 }  // namespace
@@ -20,7 +22,17 @@ std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  const std::optional<QString> refusal = layoutTextPortRefusal(layoutText);
+  // No layout at all is fine; text the layout reader cannot take would be
+  // stored and then read as an empty default layout.
+  if (layoutText.isEmpty()) return std::nullopt;
+  const std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
+  std::optional<QString> refusal;
+  if (!layout)
+    refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("not JSON"));
+  else if (!layout->is_object())
+    refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("a JSON ") + QLatin1String(layout->type_name()));
+  else
+    refusal = layoutPortRefusal(*layout);
   if (!refusal) return std::nullopt;
   return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
 }

@@ -2,9 +2,11 @@
 // Device rows that reach this installation whole (LAN sync, a raw
 // configuration import, the web configuration page) are stored as they come,
 // layouts included. A layout that aims a command at a port outside 1..65535
-// would send to another port (70536 reaches 5000), so its row is refused with
-// the port reader's message before anything is stored; the rows around it
-// are judged on their own.
+// would send to another port (70536 reaches 5000), and one whose port is no
+// port (80.5, "80", a list) would lose its command or group when it is read;
+// a layout text that is no JSON object would read as an empty layout. Such a
+// row is refused with the reason before anything is stored; the rows around
+// it are judged on their own.
 #include <optional>
 
 #include <QString>

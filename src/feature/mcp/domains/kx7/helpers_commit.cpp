@@ -157,8 +157,19 @@ QCoro::Task<LayoutCommitResult> _commitLayoutMutation(Kx7McpBridge& bridge, QStr
   // bounds came from this call.
   _refuseGeometryOutOfBounds(layout);
   // A command or group port outside 1..65535 would be sent to another port.
-  if (const std::optional<QString> refusal = kx7::layoutPortRefusal(layout))
-    throw McpToolException(*refusal, QString::fromLatin1(kGeometryBadArgsCode));
+  // Only a port this write brings is refused: one the stored layout holds
+  // already (from an older build) must not block every other edit, so such
+  // a layout can be mended one entry at a time.
+  if (kx7::layoutPortRefusal(layout)) {
+    std::shared_ptr<const Json> stored;
+    try {
+      stored = co_await sharedLayoutOf(bridge, deviceId);
+    } catch (const std::exception&) {
+      stored.reset();
+    }
+    if (const std::optional<QString> refusal = kx7::layoutPortRefusal(layout, stored.get()))
+      throw McpToolException(*refusal, QString::fromLatin1(kGeometryBadArgsCode));
+  }
   co_await _assertKx7LayoutSurface(bridge, deviceId, args);
 
   std::optional<qint64> expected = _expectedVersionFromArgs(args);

@@ -112,8 +112,8 @@ TEST_F(CommandPortTools, TheEndsOfTheRangeAreStored) {
 }
 
 // A layout stored with such a port (by an older build, or before these
-// checks) is kept as it is, its command is refused before anything is sent,
-// and a change through the tools is refused until the port is mended.
+// checks) is kept as it is and its command is refused before anything is
+// sent; other changes through the tools go on, and the port can be mended.
 TEST_F(CommandPortTools, AStoredPortOutsideTheRangeIsNeverSent) {
   UdpPeerFake wrapped[2];
   ASSERT_NE(wrapped[0].bind(QHostAddress(QStringLiteral("127.0.61.2")), 5000), 0);
@@ -131,11 +131,11 @@ TEST_F(CommandPortTools, AStoredPortOutsideTheRangeIsNeverSent) {
       EXPECT_EQ(errorOf(r), outOfRange("kx7_execute_command", port));
       EXPECT_FALSE(r.text.contains(QStringLiteral("executed"))) << r.text.toStdString();
     }
+    // An edit that does not touch the port is not refused for it; the port
+    // stays as stored, and is still never sent.
     const Kx7Call renamed = call("kx7_update_page", {{"device_id", "7"}, {"page_id", "p1"}, {"patch", {{"name", "M"}}}});
-    ASSERT_TRUE(renamed.isError) << renamed.text.toStdString();
-    EXPECT_EQ(renamed.value["code"], "bad_args");
-    EXPECT_EQ(errorOf(renamed), outOfRange("command \"c1\"", port));
-    EXPECT_EQ(storedLayout(), stored);
+    ASSERT_FALSE(renamed.isError || renamed.rpcError) << renamed.text.toStdString();
+    EXPECT_EQ(storedLayout()["commands"][0]["port"], port);
   }
   // A marker sent now is the first datagram each port hears.
   const quint16 ports[] = {5000, 65535};
@@ -153,6 +153,111 @@ TEST_F(CommandPortTools, AStoredPortOutsideTheRangeIsNeverSent) {
   EXPECT_EQ(sent.value["executed"], true);
   ASSERT_TRUE(waitUntil([&] { return wrapped[0].count() == 2; }));
   EXPECT_EQ(wrapped[0].datagrams()[1].data, QByteArray("PWR ON"));
+}
+
+// kx7_save_layout reads every port of the layout by the one port reader, in
+// a preview as in the save: a group port that is a text, a fraction, a list
+// or a whole number beyond the range is refused with the reason rather than
+// stored as another port or dropped with the group ("Skipped invalid button
+// group") while the answer says saved. A command port is held to an integer
+// as written.
+TEST_F(CommandPortTools, SaveLayoutReadsEveryPortByThePortReader) {
+  const Json stored = storedLayout();
+  struct Case {
+    Json port;
+    bool groupTaken;    // a group port saved
+    bool commandTaken;  // a command port saved
+    const char* groupRefusal;
+  };
+  const Case cases[] = {
+      {80, true, true, nullptr},
+      {80.0, true, false, nullptr},
+      {Json(), true, true, nullptr},
+      {0, false, false, "is out of range (got: 0)"},
+      {65535, true, true, nullptr},
+      {65536, false, false, "is out of range (got: 65536)"},
+      {"80", false, false, "must be an integer (got: \"80\")"},
+      {"70536", false, false, "must be an integer (got: \"70536\")"},
+      {80.5, false, false, "must be a whole number (got: 80.5)"},
+      {70536.0, false, false, "is out of range (got: 70536.0)"},
+      {1e308, false, false, "is out of range (got: 1e+308)"},
+      {Json::object(), false, false, "must be an integer (got: {})"},
+      {Json::array(), false, false, "must be an integer (got: [])"},
+  };
+  for (const Case& c : cases) {
+    for (const bool dryRun : {true, false}) {
+      SCOPED_TRACE(c.port.dump() + (dryRun ? " preview" : " save"));
+      putLayout(7, stored);
+      const Json before = storedLayout();
+      Json grouped = before;
+      grouped["buttonGroups"][0]["port"] = c.port;
+      const Kx7Call g = call("kx7_save_layout", {{"device_id", "7"}, {"layout", grouped}, {"dry_run", dryRun}});
+      if (c.groupTaken) {
+        ASSERT_FALSE(g.isError || g.rpcError) << g.text.toStdString();
+        EXPECT_EQ(g.value["saved"], !dryRun);
+        if (dryRun) {
+          EXPECT_EQ(g.value["groups"], 1);
+        }
+        EXPECT_FALSE(g.value.contains("saveWarning")) << g.text.toStdString();
+        if (dryRun) {
+          EXPECT_EQ(storedLayout(), before);
+        } else {
+          ASSERT_EQ(storedLayout()["buttonGroups"].size(), 1u);
+          EXPECT_EQ(storedLayout()["buttonGroups"][0].value("port", Json()), c.port);
+        }
+      } else {
+        ASSERT_TRUE(g.isError && !g.rpcError) << g.rpc.dump();
+        EXPECT_EQ(errorOf(g), std::string("save_layout: layout rejected — buttonGroup \"g1\": \"port\" ") +
+                                  c.groupRefusal);
+        EXPECT_EQ(storedLayout(), before);
+      }
+      // A udp command without a port is refused as a binding blunder.
+      if (c.port.is_null()) continue;
+      putLayout(7, stored);
+      Json commanded = stored;
+      commanded["commands"][0]["port"] = c.port;
+      const Kx7Call k = call("kx7_save_layout", {{"device_id", "7"}, {"layout", commanded}, {"dry_run", dryRun}});
+      if (c.commandTaken) {
+        ASSERT_FALSE(k.isError || k.rpcError) << k.text.toStdString();
+        EXPECT_EQ(k.value["saved"], !dryRun);
+        if (!dryRun) {
+          EXPECT_EQ(storedLayout()["commands"][0]["port"], c.port);
+        }
+      } else {
+        ASSERT_TRUE(k.isError && !k.rpcError) << k.rpc.dump();
+        EXPECT_EQ(errorOf(k).rfind("save_layout: layout rejected — command \"c1\": \"port\" ", 0), 0u) << errorOf(k);
+        EXPECT_EQ(storedLayout(), stored);
+      }
+    }
+  }
+}
+
+// A layout stored with two bad ports (by an older build) is mended one entry
+// at a time: the edit that fixes one is not refused for the other, and an
+// edit that touches neither goes through too.
+TEST_F(CommandPortTools, AStoredLayoutWithTwoBadPortsIsMendedOneAtATime) {
+  Json layout = storedLayout();
+  // As older builds stored them: a group's 70536.0 read as 70536, a command's
+  // 70536 as written.
+  layout["commands"][0]["port"] = 70536;
+  layout["buttonGroups"][0]["port"] = 70536.0;
+  layout["variables"] = Json::array({Json{{"id", "v1"}, {"name", "v1"}, {"type", "string"}, {"value", "a"}}});
+  putLayout(7, layout);
+  const Kx7Call set = call("kx7_set_variable", {{"device_id", "7"},
+                                                 {"variable", {{"id", "v1"}, {"name", "v1"}, {"type", "string"}, {"value", "b"}}}});
+  ASSERT_FALSE(set.isError || set.rpcError) << set.text.toStdString();
+  EXPECT_EQ(storedLayout()["variables"][0]["value"], "b");
+  const Kx7Call command = call("kx7_update_command", {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"port", 5000}}}});
+  ASSERT_FALSE(command.isError || command.rpcError) << command.text.toStdString();
+  EXPECT_EQ(storedLayout()["commands"][0]["port"], 5000);
+  EXPECT_EQ(storedLayout()["buttonGroups"][0]["port"], 70536.0);
+  // Another bad port brought by an edit is still refused.
+  const Kx7Call worse = call("kx7_update_command", {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"port", 70537}}}});
+  ASSERT_TRUE(worse.isError) << worse.text.toStdString();
+  EXPECT_EQ(storedLayout()["commands"][0]["port"], 5000);
+  const Kx7Call group = call("kx7_update_group", {{"device_id", "7"}, {"group_id", "g1"}, {"patch", {{"port", 80}}}});
+  ASSERT_FALSE(group.isError || group.rpcError) << group.text.toStdString();
+  EXPECT_EQ(storedLayout()["buttonGroups"][0]["port"], 80);
 }
 
 }  // namespace command_port_tools_test

@@ -115,7 +115,7 @@ TEST(LayoutCommand, RejectsWrongKinds) {
   const char* base = R"({"id":"c","name":"n","type":"custom","protocol":"tcp"})";
   const std::pair<const char*, Json> bad[] = {
       {"id", Json(nullptr)},        {"name", Json(1)},          {"type", Json(true)},
-      {"protocol", Json(nullptr)},  {"port", Json(23.0)},       {"port", Json("23")},
+      {"protocol", Json(nullptr)},  {"port", Json(23.5)},       {"port", Json("23")},
       {"maxRedirects", Json(1.5)},  {"requestTimeout", Json("5")}, {"payloadFormat", Json(1)},
       {"httpMethod", Json(1)},      {"connectionStrategy", Json::array()}, {"payload", Json(5)},
       {"payloadString", Json::object()}, {"target", Json(1)},  {"folderId", Json(false)},
@@ -135,6 +135,20 @@ TEST(LayoutCommand, RejectsWrongKinds) {
   EXPECT_EQ(c->parameters, nullptr);
   EXPECT_EQ(c->httpHeaders, nullptr);
   EXPECT_EQ(c->udpFrame.value(), QStringLiteral("7"));
+}
+
+// A port is read as wherever it enters: written with a fraction of zero it
+// is that number, so a command taken in with 80.0 is not lost on reading.
+TEST(LayoutCommand, APortWrittenAsAWholeRealReadsAsItsNumber) {
+  Json m = J(R"({"id":"c","name":"n","type":"custom","protocol":"tcp"})");
+  m["port"] = 4999.0;
+  const auto c = LayoutCommand::fromJson(m);
+  EXPECT_EQ(c->port, 4999);
+  EXPECT_EQ(c->toJson()["port"].dump(), "4999");
+  for (const Json& bad : {Json(80.5), Json::array(), Json::object(), Json(1e308)}) {
+    m["port"] = bad;
+    EXPECT_THROW(LayoutCommand::fromJson(m), LayoutFormatError) << bad.dump();
+  }
 }
 
 TEST(LayoutCommand, PayloadConversions) {
