@@ -76,6 +76,9 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  // Room the bar is given beyond its buttons (it may be held as wide as the
+  // Back side, to keep the title centred) goes before them, not between.
+  row->addStretch(1);
   m_indicator = new QToolButton(bar);
   m_indicator->setFont(theme::font(kPdfBarPoints));
   m_indicator->setCursor(Qt::PointingHandCursor);
