@@ -192,6 +192,8 @@ QString styleSheet() {
   q += QStringLiteral("QMenu { background-color: %1; color: %2; border: 1px solid %3; padding: 4px 0; }\n")
            .arg(cssColour(menu.background), cssColour(menu.text), cssColour(withOpacity(s.onSurface, 0.12)));
   q += QStringLiteral("QMenu::item { padding: 8px 24px; }\n");
+  // An entry's icon stands 12 px inside the menu's edge, not against it.
+  q += QStringLiteral("QMenu::icon { left: 12px; }\n");
   q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(menu.selected));
   // A disabled entry fades (the menu's text colour above would keep it bright).
   q += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
@@ -226,6 +228,10 @@ QString styleSheet() {
            .arg(input.paddingDown)
            .arg(input.paddingAcross)
            .arg(cssColour(s.primary));
+  // A field with an icon in front of its text: the icon stands in the
+  // field's leading room, so the text follows it at the icon gap (the icon's
+  // own box keeps half of it).
+  q += QStringLiteral("QLineEdit[leadingIcon=\"true\"] { padding-left: %1px; }\n").arg(kLeadingIconGap / 2);
   q += QStringLiteral("QLineEdit:focus { border: %1px solid %2; }\n").arg(input.focusedWidth).arg(cssColour(input.focusedBorder));
   q += QStringLiteral("QLineEdit:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, 0.38)));
   q += QStringLiteral("QPlainTextEdit, QTextEdit { background: transparent; border: 1px solid %1;"
@@ -314,6 +320,9 @@ QString styleSheet() {
   q += QStringLiteral("QScrollBar::handle:hover { background: %1; }\n").arg(cssColour(withOpacity(s.onSurface, 0.5)));
   q += QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n");
+  // A dialog's buttons are text buttons: a platform's stock icons (a cross on
+  // "Close") would stand against their text.
+  q += QStringLiteral("QDialogButtonBox { dialogbuttonbox-buttons-have-icons: 0; }\n");
   // Tool tips.
   q += QStringLiteral("QToolTip { color: %1; background-color: %2; border: 1px solid %3; padding: 4px; }\n")
            .arg(cssColour(s.onPrimaryContainer), cssColour(s.primaryContainer), cssColour(withOpacity(s.onSurface, 0.2)));

@@ -2,9 +2,65 @@
 
 #include <cmath>
 
+#include <QAbstractButton>
+#include <QIconEngine>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+
 #include "widgets/theme.h"
 
 namespace brelo::theme {
+
+namespace {
+
+// An icon drawn at the start of a wider box, the rest left clear.
+class TrailingGapIconEngine : public QIconEngine {
+ public:
+  TrailingGapIconEngine(QIcon icon, int gap) : m_icon(std::move(icon)), m_gap(gap) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const int side = std::min(rect.height(), std::max(0, rect.width() - m_gap));
+    m_icon.paint(painter, QRect(rect.left(), rect.top() + (rect.height() - side) / 2, side, side), Qt::AlignCenter, mode,
+                 state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    paint(&p, QRect(QPoint(0, 0), size), mode, state);
+    return pixmap;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  QIconEngine* clone() const override { return new TrailingGapIconEngine(m_icon, m_gap); }
+
+ private:
+  QIcon m_icon;
+  int m_gap;
+};
+
+}  // namespace
+
+void addLeadingIcon(QLineEdit* field, const QIcon& icon) {
+  field->addAction(icon, QLineEdit::LeadingPosition);
+  // The style sheet's rule for such a field takes effect at the next polish.
+  field->setProperty("leadingIcon", true);
+  if (field->testAttribute(Qt::WA_WState_Polished)) {
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+  }
+}
+
+void setButtonIcon(QAbstractButton* button, const QIcon& icon, int size) {
+  // What the toolkit leaves comes to 2 px between the icon's box and the
+  // text's first stroke; the box carries the rest.
+  const int extra = kIconTextGap - 2;
+  button->setIcon(QIcon(new TrailingGapIconEngine(icon, extra)));
+  button->setIconSize(QSize(size + extra, size));
+}
 
 FieldLook fieldLook(FieldStyle style) {
   const ColorScheme& s = colorScheme();

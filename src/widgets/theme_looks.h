@@ -3,11 +3,15 @@
 // text-field styles, the on/off switch and the shadows drawn outside a
 // control. Colours come from the scheme in theme.h.
 #include <QColor>
+#include <QIcon>
 #include <QMargins>
 #include <QPointF>
 #include <QSize>
 
 #include "widgets/theme.h"
+
+class QAbstractButton;
+class QLineEdit;
 
 namespace brelo::theme {
 
@@ -98,6 +102,19 @@ inline const QColor kCardOutline{0x42, 0x42, 0x42};
 // A borderless text field: the text reads as text on its row, without the
 // application's outlined field around it (a preset's name in its row).
 inline constexpr const char* kBorderlessFieldSheet = "QLineEdit { background: transparent; border: none; padding: 2px; }";
+
+// An icon in front of a field's text: the field's own room before the text
+// (the pill's wide padding) gives way, so the text follows the icon at
+// kLeadingIconGap instead of past the padding.
+inline constexpr int kLeadingIconGap = 16;
+void addLeadingIcon(QLineEdit* field, const QIcon& icon);
+
+// The room between a button's icon and its text. The toolkit leaves about
+// 2 px, against which a glyph that fills its box touches the text: the icon
+// carries the rest of the gap on its trailing side.
+inline constexpr int kIconTextGap = 8;
+// Gives `button` `icon` at `size` square, followed by the gap.
+void setButtonIcon(QAbstractButton* button, const QIcon& icon, int size);
 
 // The corners of a card (widgets/card_frame.h), filled with
 // kSurfaceContainerHigh and outlined with kCardOutline.

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QFileInfo>
@@ -204,6 +205,30 @@ TEST_F(PdfViewTest, TheTopBarTitleReadsInFifteenPointPlainText) {
   ASSERT_TRUE(title);
   EXPECT_DOUBLE_EQ(title->font().pointSizeF(), theme::points(15));
   EXPECT_FALSE(title->font().bold());
+}
+
+// The bar's gaps are whole: 16 from the page indicator's text to Share and
+// 8 after Share, with no button padding or bar margin on top.
+TEST_F(PdfViewTest, TheTopBarKeepsSixteenBeforeShareAndEightAfterIt) {
+  writePdf(docPath(), 3);
+  Navigator nav;
+  nav.resize(480, 640);
+  nav.show();
+  QPointer<MyPDFView> page = new MyPDFView(docPath(), QStringLiteral("KX-12 Manual"));
+  startDetached(nav.pushPage(page), QStringLiteral("pdf view"));
+  ASSERT_TRUE(waitUntil([&] { return nav.currentPage() == page.data() && page->indicator()->text() == "1/3"; }));
+  // The bar lays itself out again for the indicator's new text.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  QToolButton* indicator = page->indicator();
+  QToolButton* share = page->shareButton();
+  ASSERT_TRUE(indicator->isVisible() && share->isVisible());
+  const QRect i(indicator->mapTo(&nav, QPoint()), indicator->size());
+  const QRect s(share->mapTo(&nav, QPoint()), share->size());
+  // The text is centred in its button.
+  const int textRight = i.left() + (i.width() + QFontMetrics(indicator->font()).horizontalAdvance(indicator->text())) / 2;
+  EXPECT_EQ(s.left() - textRight, 16) << "indicator " << i.left() << "+" << i.width() << " share " << s.left() << "+" << s.width()
+                                      << " nav " << nav.width();
+  EXPECT_EQ(nav.width() - (s.right() + 1), 8);
 }
 
 TEST_F(PdfViewTest, PageRetryLeavesTheErrorView) {

@@ -29,6 +29,7 @@
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
+#include "support/theme_applied.h"
 
 namespace brelo {
 namespace {
@@ -425,6 +426,80 @@ TEST(ButtonBusy, TheArcStandsInForTheLabelAtTheSameWidth) {
   EXPECT_TRUE(button->icon().isNull());
   EXPECT_EQ(button->minimumSize(), QSize(0, 0));
   EXPECT_TRUE(button->findChildren<ButtonSpinner*>().isEmpty());
+}
+
+// The columns of `image` inside `box` that hold a pixel near `colour`, as
+// the first and last such column (-1 for none).
+std::pair<int, int> inkColumns(const QImage& image, const QRect& box, QColor colour, int tol = 40) {
+  int first = -1, last = -1;
+  for (int x = box.left(); x <= box.right(); ++x)
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      if (near(image.pixelColor(x, y), colour, tol)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+QIcon squareIcon(QColor colour) {
+  QPixmap square(16, 16);
+  square.fill(colour);
+  return QIcon(square);
+}
+
+// An icon stands at the stated gap from its text: in front of a pill field's
+// hint (not past the pill's wide padding), before a button's text (not 2 px
+// from it), and a menu entry's icon inside the menu's edge.
+TEST(IconGaps, IconsKeepTheirGapToTheTextAndTheEdge) {
+  const ::brelo::test::ThemeApplied themed;
+  const QColor red(0xFF, 0x00, 0x00);
+  {
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* field = new QLineEdit(&host);
+    field->setPlaceholderText(QStringLiteral("WWWW"));
+    theme::addLeadingIcon(field, squareIcon(red));
+    layout->addWidget(field);
+    host.resize(320, 100);
+    host.show();
+    const QImage image = grab(host);
+    const QRect box = field->geometry().adjusted(2, 4, -2, -4);
+    const auto icon = inkColumns(image, box, red);
+    // The hint in the palette's hint colour, drawn on black.
+    const auto hint = inkColumns(image, box.adjusted(icon.second - box.left() + 1, 0, 0, 0), QColor(0x99, 0x99, 0x99), 30);
+    ASSERT_GE(icon.second, 0);
+    ASSERT_GE(hint.first, 0);
+    EXPECT_NEAR(hint.first - icon.second - 1, theme::kLeadingIconGap, 3) << "icon ends " << icon.second << ", hint starts "
+                                                                          << hint.first;
+  }
+  {
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* button = new QPushButton(QStringLiteral("All"), &host);
+    button->setFlat(true);
+    theme::setButtonIcon(button, squareIcon(red), 16);
+    layout->addWidget(button);
+    host.resize(240, 80);
+    host.show();
+    const QImage image = grab(host);
+    const auto icon = inkColumns(image, button->geometry(), red);
+    const auto text = inkColumns(image, button->geometry().adjusted(icon.second - button->x() + 1, 0, 0, 0), theme::kPrimary);
+    ASSERT_GE(icon.second, 0);
+    ASSERT_GE(text.first, 0);
+    EXPECT_EQ(icon.second - icon.first + 1, 16) << "the icon keeps its size";
+    EXPECT_NEAR(text.first - icon.second - 1, theme::kIconTextGap, 1);
+  }
+  {
+    QMenu menu;
+    menu.addAction(squareIcon(red), QStringLiteral("About"));
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const auto icon = inkColumns(image, image.rect(), red);
+    ASSERT_GE(icon.first, 0);
+    EXPECT_GE(icon.first, 12) << "the icon stands inside the menu's edge";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui_pages/pdf_view/my_pdf_view.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,9 +76,15 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  // Room the bar is given beyond its buttons (it may be held as wide as the
+  // Back side, to keep the title centred) goes before them, not between.
+  row->addStretch(1);
   m_indicator = new QToolButton(bar);
   m_indicator->setFont(theme::font(kPdfBarPoints));
   m_indicator->setCursor(Qt::PointingHandCursor);
+  // As wide as its text, so the 16 after it is the whole gap to Share (a
+  // tool button keeps room of its own each side of its text).
+  m_indicator->setStyleSheet(QStringLiteral("QToolButton { padding: 4px 0; }"));
   row->addWidget(m_indicator);
   row->addSpacing(16);
   m_share = new QToolButton(bar);
@@ -88,7 +95,7 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
   m_share->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; border-radius: 6px; padding: 6px; }")
                              .arg(s.primaryContainer.name()));
   row->addWidget(m_share);
-  row->addSpacing(8);
+  // The trailing 8 is the top bar's own margin.
   setTopBarActions(bar);
 
   m_body = new QStackedWidget(this);
@@ -212,6 +219,7 @@ QString MyPDFView::shownView() const {
 
 void MyPDFView::rebuild() {
   m_indicator->setText(m_controller->indicatorText());
+  m_indicator->setFixedWidth(QFontMetrics(m_indicator->font()).horizontalAdvance(m_indicator->text()));
   if (m_controller->ready()) {
     if (m_view->document() != m_controller->document()) m_view->setDocument(m_controller->document());
     const QString failure = m_controller->viewError();

@@ -30,6 +30,7 @@ class MyPDFView : public Page {
   // The page picker as the indicator opens it.
   QMenu* buildPickerMenu();
   QToolButton* indicator() const { return m_indicator; }
+  QToolButton* shareButton() const { return m_share; }
   QPdfView* documentView() const { return m_view; }
   // Which body is showing: "loading", "document" or "error".
   QString shownView() const;

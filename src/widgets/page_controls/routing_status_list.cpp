@@ -101,6 +101,8 @@ RoutingStatusList::RoutingStatusList(DriverPtr device, QString noSource, QWidget
   setObjectName(QStringLiteral("routingStatusList"));
   auto* col = new QVBoxLayout(this);
   auto* header = new QHBoxLayout;
+  // The gap between the two headings is the whole gap.
+  header->setSpacing(0);
   header->addStretch(1);
   for (const char* text : {"Output", "Input"}) {
     auto* label = new QLabel(QLatin1String(text), this);

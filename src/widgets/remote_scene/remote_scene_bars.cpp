@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -127,19 +128,8 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
     col->addWidget(strip);
     col->addSpacing(8);
   }
-  // An outlined field whose label sits in the gap of its top border.
-  auto* field = new QWidget(this);
-  field->setObjectName(QStringLiteral("layoutDropdownField"));
-  m_dropdownLabel = new QLabel(m_config.dropdownLabel, field);
-  m_dropdownLabel->setObjectName(QStringLiteral("layoutDropdownLabel"));
-  m_dropdownLabel->setFont(theme::font(theme::kLabelSmall));
-  m_dropdownLabel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; padding: 0 4px; }")
-                                     .arg(theme::colorScheme().surface.name(QColor::HexArgb),
-                                          theme::kSecondaryText.name(QColor::HexArgb)));
-  m_dropdownLabel->adjustSize();
-  auto* fieldCol = new QVBoxLayout(field);
-  fieldCol->setContentsMargins(0, m_dropdownLabel->height() / 2, 0, 0);
-  m_dropdown = new QComboBox(field);
+  // A dense outlined field, its label in the gap of its top border.
+  m_dropdown = new QComboBox;
   m_dropdown->setObjectName(QStringLiteral("layoutDropdown"));
   m_dropdown->setToolTip(m_config.dropdownLabel);
   m_dropdown->setPlaceholderText(m_config.customHint);
@@ -149,15 +139,13 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
   if (const std::optional<RemoteLayoutCatalogItem> c = current()) index = m_dropdown->findData(c->id);
   m_dropdown->setCurrentIndex(index);  // -1 shows the custom hint
   m_dropdown->setEnabled(m_config.enabled);
-  m_dropdown->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 4px 12px; }")
-                                .arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));
   connect(m_dropdown, &QComboBox::activated, this, [this](int i) {
     if (i >= 0 && i < m_config.all.size()) select(m_config.all[i]);
   });
-  fieldCol->addWidget(m_dropdown);
-  m_dropdownLabel->move(8, 0);
-  m_dropdownLabel->raise();
-  m_dropdownLabel->setEnabled(m_config.enabled);
+  m_dropdownField = styledField(theme::FieldStyle::outlinedDense, m_config.dropdownLabel, m_dropdown, this);
+  m_dropdownField->setObjectName(QStringLiteral("layoutDropdownField"));
+  m_dropdownField->setContentPadding(QMargins(12, 4, 12, 4));
+  auto* field = m_dropdownField;
   col->addWidget(field);
 }
 

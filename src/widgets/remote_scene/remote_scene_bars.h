@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace brelo {
 
+class FieldFrame;
+
 struct RemoteLayoutCatalogItem {
   QString id;
   QString label;
@@ -50,8 +52,8 @@ class RemoteLayoutFavoriteBar : public QWidget {
   QList<QPushButton*> chips() const { return m_chips; }
   QToolButton* menuButton() const { return m_menuButton; }
   QComboBox* dropdown() const { return m_dropdown; }
-  // The drop-down field's visible label.
-  QLabel* dropdownLabel() const { return m_dropdownLabel; }
+  // The dense outlined field holding the drop-down and its label.
+  FieldFrame* dropdownField() const { return m_dropdownField; }
   void select(const RemoteLayoutCatalogItem& item);
 
  private:
@@ -59,7 +61,7 @@ class RemoteLayoutFavoriteBar : public QWidget {
   QList<QPushButton*> m_chips;
   QToolButton* m_menuButton = nullptr;
   QComboBox* m_dropdown = nullptr;
-  QLabel* m_dropdownLabel = nullptr;
+  FieldFrame* m_dropdownField = nullptr;
 };
 
 class RemoteStagedApplyBar : public QWidget {

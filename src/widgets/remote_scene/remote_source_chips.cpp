@@ -16,6 +16,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo {
 
@@ -58,8 +59,7 @@ RemoteSourceChipBar::RemoteSourceChipBar(Config config, QWidget* parent) : QWidg
     m_field->setPlaceholderText(QString::fromLatin1(kFilterHint));
     m_field->setClearButtonEnabled(true);
     m_field->setFont(theme::font(theme::kBodySmall));
-    m_field->addAction(glyphIcon(kIconSearch, theme::kHintText, 18),
-                       QLineEdit::LeadingPosition);
+    theme::addLeadingIcon(m_field, glyphIcon(kIconSearch, theme::kHintText, 18));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 8px; }")
                                .arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -85,7 +85,7 @@ RemoteSourceChipBar::RemoteSourceChipBar(Config config, QWidget* parent) : QWidg
   col->addWidget(m_chipArea);
   m_empty = new QLabel(this);
   m_empty->setFont(theme::font(theme::kBodySmall));
-  m_empty->setStyleSheet(QStringLiteral("color: %1; margin: 8px 0;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+  m_empty->setStyleSheet(QStringLiteral("color: %1; margin: 8px 0;").arg(theme::kOnSurfaceVariant.name(QColor::HexArgb)));
   m_empty->setAlignment(m_config.alignment | Qt::AlignVCenter);
   col->addWidget(m_empty);
   col->addStretch(1);

@@ -35,6 +35,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/field_frame.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
 #include "widgets/item_colour_list.h"
 
@@ -425,8 +426,7 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   m_search->setPlaceholderText(QString::fromLatin1(texts::kSearchHint));
   m_search->setClearButtonEnabled(true);
   m_search->setFont(theme::font(kSearchTextSize));
-  m_search->addAction(glyphIcon(kIconSearch, theme::kHintText, 18),
-                      QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_search, glyphIcon(kIconSearch, theme::kHintText, 18));
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
     m_editor->model().search = text;
     scheduleSync();

@@ -44,6 +44,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/toggle_switch.h"
@@ -735,7 +736,7 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
     const QString sub = c->isVi794() ? host.serial.value_or(QString()).trimmed() : host.subtitle();
     const QString trail = host.isAlreadyAdded() ? QString::fromLatin1(kInApp) : QString();
     const bool silent = host.reachable == false;
-    const QColor iconColour = silent ? theme::withOpacity(theme::kOnSurface, 0.4) : accent;
+    const QColor iconColour = silent ? theme::kOutline : accent;
     const int size = HostTileButton::kHostIcon;
     HostTileButton::Look look;
     look.icon = host.isAlreadyAdded() ? glyphIcon(kIconCheckCircle, iconColour, size).pixmap(size, size)

@@ -17,6 +17,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
 
 namespace brelo {
@@ -50,7 +51,7 @@ HubDevicePickerDialog::HubDevicePickerDialog(HubDeviceSelectionConfig config, QL
   m_search->setPlaceholderText(QString::fromLatin1(member_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
   // Material "search" glyph in front of the hint.
-  m_search->addAction(glyphIcon(kIconSearch, theme::kHintText, 20), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_search, glyphIcon(kIconSearch, theme::kHintText, 20));
   col->addWidget(m_search);
   auto* row = new QHBoxLayout;
   m_count = new QLabel(this);

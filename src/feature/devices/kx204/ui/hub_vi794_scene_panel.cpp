@@ -23,7 +23,7 @@
 #include "widgets/elided_label.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
-#include "widgets/labelled_field.h"
+#include "widgets/field_frame.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/page_controls/wrapping_push_button.h"
 #include "widgets/theme.h"
@@ -330,7 +330,8 @@ void HubVi794ScenePanel::rebuild() {
   tpl->setCurrentIndex(tpl->findData(shown.id));
   tpl->setEnabled(on);
   connect(tpl, &QComboBox::activated, this, [this, tpl](int i) { chooseTemplate(tpl->itemData(i).toString()); });
-  c->addWidget(labelledField(QStringLiteral("Template"), tpl, card));
+  // A dense field carrying its label on its outline.
+  c->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Template"), tpl, card));
 
   auto* chips = new QWidget(card);
   auto* flow = new ChipFlowLayout(chips);

@@ -35,6 +35,7 @@
 #include "feature/devices/kx7/ui/insert_commands_on_layout_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7 {
 
@@ -311,7 +312,7 @@ void CommandLibraryPage::buildHeader() {
   m_filter = new QLineEdit(bar);
   m_filter->setObjectName(QStringLiteral("commandFilter"));
   m_filter->setPlaceholderText(QString::fromUtf8(command_library_texts::kFilterHint));
-  m_filter->addAction(libraryIcon(LibraryIcon::search, theme::kHintText, 18), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_filter, libraryIcon(LibraryIcon::search, theme::kHintText, 18));
   QAction* clear = m_filter->addAction(libraryIcon(LibraryIcon::close, theme::kHintText, 18), QLineEdit::TrailingPosition);
   clear->setToolTip(QString::fromUtf8(command_library_texts::kClearFilter));
   clear->setObjectName(QStringLiteral("clearFilter"));

@@ -19,6 +19,7 @@
 #include "feature/devices/kx7/ui/layout_delete_confirmation.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
@@ -82,7 +83,7 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   m_search = new QLineEdit(header);
   m_search->setPlaceholderText(QString::fromUtf8(macro_library_text::kSearchHint));
   m_search->setClearButtonEnabled(true);
-  m_search->addAction(glyphIcon(kIconSearch, kMutedGrey, kMacroButtonIcon), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_search, glyphIcon(kIconSearch, kMutedGrey, kMacroButtonIcon));
   m_search->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 4px;"
                                          " padding: 6px 8px; }")
                               .arg(kSearchFill.name()));

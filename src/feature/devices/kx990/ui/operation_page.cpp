@@ -16,6 +16,7 @@
 #include "feature/devices/kx990/device.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/item_colour_list.h"
@@ -39,8 +40,7 @@ constexpr int kActionIconSize = 16;
 
 QPushButton* framedButton(const QString& text, ushort glyph, const QString& name, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
-  b->setIcon(glyphIcon(glyph, theme::kPrimary, kActionIconSize));
-  b->setIconSize(QSize(kActionIconSize, kActionIconSize));
+  theme::setButtonIcon(b, glyphIcon(glyph, theme::kPrimary, kActionIconSize), kActionIconSize);
   b->setObjectName(name);
   b->setFont(theme::font(theme::kBodySmall));
   // An outlined button; the text size goes in its own sheet, as the

@@ -70,7 +70,7 @@ AvWizardChrome::AvWizardChrome(AvBulkProvisionController* controller, Config con
   }
   if (config.showSavedJobNotice && controller) {
     m_savedNotice = new InlineNotice(kIconSave, AvBulkProvisionController::resumeSummary(controller->job),
-                                     theme::withOpacity(theme::kSecondary, 0.5), QString(), {}, this);
+                                     theme::withOpacity(theme::kSecondaryContainer, 0.5), QString(), {}, this);
     column->addWidget(m_savedNotice);
   }
 }

@@ -2,11 +2,13 @@
 // library is saved to the hub first, and empty libraries send nothing.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPushButton>
 
 #include "feature/devices/kx204/kx204_fixture.h"
 #include "feature/devices/kx204/ui/hub_vi794_scene_panel.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::kx204 {
 namespace hub_panel_test {
@@ -74,6 +76,18 @@ TEST(HubScenePanel, ApplyLayoutSendsTheLibraryInOrderAfterSavingIt) {
   test::run(b.panel->provisionSourcesOnly());
   EXPECT_EQ(b.messages.last(), QStringLiteral("Copied 3 source(s) to 2 device(s)"));
   EXPECT_FALSE(b.panel->busy());
+}
+
+// "Template" is a dense drop-down field that carries its own label.
+TEST(HubScenePanel, TheTemplateIsADenseFieldCarryingItsLabel) {
+  PanelBench b({tx("a")}, {decoder(1)});
+  auto* combo = b.panel->findChild<QComboBox*>(QStringLiteral("hubVi794Template"));
+  ASSERT_NE(combo, nullptr);
+  auto* field = qobject_cast<FieldFrame*>(combo->parentWidget());
+  ASSERT_NE(field, nullptr) << "the drop-down stands in a field frame";
+  EXPECT_EQ(field->fieldStyle(), theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(field->label(), QStringLiteral("Template"));
+  EXPECT_TRUE(field->labelFloats());
 }
 
 TEST(HubScenePanel, EmptyLibrariesAndNoDecodersSendNothing) {

@@ -163,6 +163,17 @@ TEST(Kx332Pages, TheStatusTabClearsTheChoiceAndSaysNoData) {
   RoutingStatusList* status = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (status = qobject_cast<RoutingStatusList*>(b.page->shownTab())); }));
   EXPECT_TRUE(b.device->choiceChipListInput.isEmpty());
+  // "Output" and "Input" stand 50 apart: the whole gap, no layout spacing on top.
+  QLabel* outputHead = nullptr;
+  QLabel* inputHead = nullptr;
+  for (QLabel* l : status->findChildren<QLabel*>()) {
+    if (l->text() == QLatin1String("Output")) outputHead = l;
+    if (l->text() == QLatin1String("Input")) inputHead = l;
+  }
+  ASSERT_TRUE(outputHead && inputHead);
+  status->resize(720, 600);
+  status->layout()->activate();
+  EXPECT_EQ(inputHead->geometry().left() - outputHead->geometry().right() - 1, 50);
   EXPECT_EQ(status->sourceNames()[3]->text(), "No Data");
   EXPECT_EQ(status->sourceBadges()[3]->text(), "");
   EXPECT_EQ(status->sourceNames()[0]->text(), "In1");

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "widgets/field_frame.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 
 namespace brelo {
@@ -41,14 +42,22 @@ TEST(RemoteLayoutFavoriteBar, PicksOtherLayoutsOnlyAndShowsACustomOne) {
   EXPECT_EQ(picked, QStringList{"mine"});
   EXPECT_EQ(regular.dropdown()->currentText(), QStringLiteral("2\u00d72"));
   EXPECT_EQ(regular.dropdown()->itemText(2), QStringLiteral("Lobby (saved)"));
-  // The field's label is drawn, in the gap of the field's top border.
+  // A dense outlined field: its label floats in the gap of the top border,
+  // and the drop-down inside draws no fill of its own under it.
   regular.resize(360, 120);
   regular.show();
   QCoreApplication::processEvents();
-  ASSERT_NE(regular.dropdownLabel(), nullptr);
-  EXPECT_EQ(regular.dropdownLabel()->text(), QStringLiteral("Preset"));
-  EXPECT_TRUE(regular.dropdownLabel()->isVisibleTo(&regular));
-  EXPECT_LT(regular.dropdownLabel()->geometry().top(), regular.dropdown()->geometry().top());
+  FieldFrame* field = regular.dropdownField();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->fieldStyle(), theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(field->label(), QStringLiteral("Preset"));
+  EXPECT_EQ(field->editor(), regular.dropdown());
+  EXPECT_TRUE(field->labelFloats());
+  EXPECT_LT(field->labelRect().top(), field->outlineRect().top());
+  const QImage shot = regular.grab().toImage();
+  const QPoint insideField = field->mapTo(&regular, field->outlineRect().center().toPoint() - QPoint(60, 0));
+  const QPoint aboveOutline = field->mapTo(&regular, QPoint(1, 1));
+  EXPECT_EQ(shot.pixelColor(insideField).rgb(), shot.pixelColor(aboveOutline).rgb()) << "the field is not filled";
   RemoteLayoutFavoriteBar custom(favorites(QStringLiteral("gone"), false, &picked));
   EXPECT_EQ(custom.dropdown()->currentIndex(), -1);
   EXPECT_EQ(custom.dropdown()->placeholderText(), QStringLiteral("Custom (unsaved)"));

@@ -22,6 +22,8 @@
 #include "widgets/elided_label.h"
 #include "widgets/icon_names.h"
 #include "widgets/spinner.h"
+#include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::avbp {
 namespace bench_auto_cards_test {
@@ -117,6 +119,36 @@ TEST(Va861BenchAutoCard, ButtonsFollowTheSituation) {
     EXPECT_EQ(card->stopButton()->isEnabled(), k.stopEnabled);
     EXPECT_EQ(card->tone(), u(k.tone));
   }
+}
+
+// The card's tint is its state's container role at 35 % (40 % when stuck) and
+// its border the state's main colour, the outline variant while neutral; each
+// lane phase tints its row with the role it names.
+TEST(Va861BenchAutoCard, StatesAndLanesTakeTheirThemeRoles) {
+  using bench_card_look::cardTint;
+  using bench_card_look::trackFill;
+  struct Case {
+    const char* tone;
+    bool paused, stuck, active;
+    QColor fill, border;
+  };
+  for (const Case& k : {Case{"paused", true, true, true, theme::withOpacity(theme::kErrorContainer, 0.35), theme::kError},
+                        Case{"stuck", false, true, true, theme::withOpacity(theme::kTertiaryContainer, 0.4), theme::kTertiary},
+                        Case{"active", false, false, true, theme::withOpacity(theme::kPrimaryContainer, 0.35), theme::kPrimary},
+                        Case{"neutral", false, false, false, theme::kPrimaryContainer, theme::kOutlineVariant}}) {
+    SCOPED_TRACE(k.tone);
+    const bench_card_look::CardTint tint = cardTint(k.paused, k.stuck, k.active);
+    EXPECT_EQ(tint.fill.rgba(), k.fill.rgba());
+    EXPECT_EQ(tint.border.rgba(), k.border.rgba());
+  }
+  EXPECT_EQ(trackFill(BenchRoleTrackPhase::listening), theme::kSurfaceContainerHighest);
+  EXPECT_EQ(trackFill(BenchRoleTrackPhase::working), theme::kPrimaryContainer);
+  EXPECT_EQ(trackFill(BenchRoleTrackPhase::cooling), theme::kTertiaryContainer);
+  EXPECT_EQ(trackFill(BenchRoleTrackPhase::settling), theme::kSecondaryContainer);
+  // Idle keeps a faint tint of its own, apart from every named role.
+  for (BenchRoleTrackPhase other : {BenchRoleTrackPhase::listening, BenchRoleTrackPhase::working, BenchRoleTrackPhase::cooling,
+                                    BenchRoleTrackPhase::settling})
+    EXPECT_NE(trackFill(BenchRoleTrackPhase::idle), trackFill(other));
 }
 
 TEST(Va861BenchAutoCard, TheDescriptionLinksTheLiveFactoryAddressesOnly) {

@@ -21,6 +21,7 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/bench_map_legend.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_bench_map.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/segment_strip_painter.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::avbp {
 namespace bench_map_test {
@@ -70,9 +71,11 @@ TEST(BenchMapStyle, EachStageHasItsFillAndOutline) {
     SegmentBorder border;
   };
   const theme::ColorScheme& s = scheme();
+  // The theme's outline variant (itself translucent) at 35 % of its strength.
+  const QColor emptyFill = theme::withOpacity(theme::kOutlineVariant, theme::kOutlineVariant.alphaF() * 0.35);
   const QList<Case> cases = {
-      {S::empty, theme::withOpacity(s.onSurfaceVariant, 0.35), SegmentBorder::none},
-      {S::sweepStale, theme::withOpacity(s.onSurfaceVariant, 0.35), SegmentBorder::none},
+      {S::empty, emptyFill, SegmentBorder::none},
+      {S::sweepStale, emptyFill, SegmentBorder::none},
       {S::factoryOnline, s.secondary, SegmentBorder::none},
       {S::factoryDetected, s.primary, SegmentBorder::primary},
       {S::factoryProvisioning, s.primary, SegmentBorder::primary},
@@ -122,7 +125,10 @@ TEST(BenchMapStyle, EveryLegendStageHasItsOwnColourOnTheSurface) {
   const std::array<double, 3> surface = onSurface(s.surface);
   for (qsizetype i = 0; i < legend.size(); ++i) {
     const auto a = onSurface(stageColor(legend[i].second, s));
-    EXPECT_GT(distance(a, surface), 48.0) << legend[i].first << " against the surface";
+    // An empty address is the outline variant's faint 35 %: seen, but the
+    // quietest swatch of all.
+    const double fromSurface = legend[i].second == S::empty ? 24.0 : 48.0;
+    EXPECT_GT(distance(a, surface), fromSurface) << legend[i].first << " against the surface";
     for (qsizetype j = i + 1; j < legend.size(); ++j)
       EXPECT_GT(distance(a, onSurface(stageColor(legend[j].second, s))), 36.0) << legend[i].first << " and " << legend[j].first;
   }

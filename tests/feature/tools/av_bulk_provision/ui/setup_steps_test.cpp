@@ -24,6 +24,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/provision_ports_step.h"
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "feature/tools/av_bulk_provision/ui/steps/step_support.h"
 #include "feature/tools/av_bulk_provision/ui/steps/switch_ip_field.h"
 #include "feature/tools/av_bulk_provision/ui/steps/switch_ip_suggestions_panel.h"
@@ -514,6 +515,14 @@ TEST_F(SetupStepsTest, PortsStepShowsTheWorkingPortsOfA48PortJob) {
   for (int port = 1; port <= 48; ++port) EXPECT_EQ(s.step->cellSelected(port), port < 47) << port;
   EXPECT_EQ(s.step->cell(47)->look().icon, kIconCheckBoxOutlineBlank);
   EXPECT_EQ(s.step->cell(46)->look().icon, kIconCheckBox);
+  // A working port in the primary container with its own foreground; a port
+  // left alone on the surface, told apart from the dark grey container by a
+  // faint outline.
+  EXPECT_EQ(s.step->cell(46)->look().fill, theme::kPrimaryContainer);
+  EXPECT_EQ(s.step->cell(46)->look().foreground, theme::kOnPrimaryContainer);
+  EXPECT_FALSE(s.step->cell(46)->look().border.isValid());
+  EXPECT_EQ(s.step->cell(47)->look().fill, theme::kSurface);
+  EXPECT_EQ(s.step->cell(47)->look().border, theme::kOutlineVariant);
   EXPECT_FALSE(s.step->warningShown());
 }
 

@@ -24,6 +24,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
 
 namespace brelo::kx7 {
@@ -94,7 +95,7 @@ LayoutKitCatalogPage::LayoutKitCatalogPage(std::shared_ptr<LayoutModel> layout, 
   m_search = new QLineEdit(this);
   m_search->setObjectName(QStringLiteral("kitSearch"));
   m_search->setPlaceholderText(catalogPageText(cpt::kSearchHint));
-  m_search->addAction(kitSearchIcon(), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_search, kitSearchIcon());
   m_search->setClearButtonEnabled(true);
   column->addWidget(m_search);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {

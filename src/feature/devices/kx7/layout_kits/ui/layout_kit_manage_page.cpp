@@ -16,6 +16,7 @@
 #include "feature/devices/kx7/layout_kits/ui/layout_kit_dialogs.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
@@ -113,7 +114,7 @@ LayoutKitManagePage::LayoutKitManagePage(std::shared_ptr<LayoutModel> layout, QS
   m_search = new QLineEdit(header);
   m_search->setObjectName(QStringLiteral("kitManageSearch"));
   m_search->setPlaceholderText(managePageText(mpt::kManageSearchHint));
-  m_search->addAction(kitSearchIcon(), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_search, kitSearchIcon());
   headerColumn->addWidget(m_search);
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->setQuery(text); });
   headerColumn->addWidget(manageCaption(managePageText(mpt::kSeedSelection), theme::kLabelMedium, header, true));

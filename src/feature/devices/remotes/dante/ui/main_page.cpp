@@ -128,7 +128,7 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_filter->setObjectName(QStringLiteral("danteFilter"));
   m_filter->setPlaceholderText(danteText(texts::kFilterLabel));
   m_filter->setClearButtonEnabled(true);
-  m_filter->addAction(glyphIcon(kIconSearch, style::kMuted, 18), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_filter, glyphIcon(kIconSearch, style::kMuted, 18));
   devCol->addWidget(m_filter);
   m_count = danteLabel(QString(), theme::kBodySmall, devices);
   m_count->setObjectName(QStringLiteral("danteCount"));

@@ -62,7 +62,7 @@ RokuKeyboardPad::RokuKeyboardPad(RokuRemoteController* controller, QColor accent
   auto* help = new QLabel(QString::fromLatin1(w::kKeyboardHelp), this);
   help->setWordWrap(true);
   help->setFont(theme::font(theme::kBodySmall));
-  help->setStyleSheet(QStringLiteral("color: %1;").arg(theme::withOpacity(theme::kOnSurfaceVariant, 0.7).name(QColor::HexArgb)));
+  help->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kOnSurfaceVariant.name(QColor::HexArgb)));
   col->addWidget(help);
   col->addSpacing(8);
   auto* fieldRow = new QHBoxLayout;

@@ -61,7 +61,7 @@ void PortGridCell::setCompact(bool compact) {
 PortGridCell::Look PortGridCell::shown() const {
   if (m_progress >= 1.0) return m_target;
   return {blendCellColour(m_from.fill, m_target.fill, m_progress), blendCellColour(m_from.foreground, m_target.foreground, m_progress),
-          m_target.icon};
+          m_target.icon, m_target.border};
 }
 
 void PortGridCell::setLook(const Look& look, bool animate) {
@@ -93,6 +93,11 @@ void PortGridCell::paintEvent(QPaintEvent*) {
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), m.radius, m.radius);
   p.fillPath(path, look.fill);
+  if (look.border.isValid()) {
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m.radius - 0.5, m.radius - 0.5);
+    p.strokePath(inner, QPen(look.border, 1));
+  }
   if (hasFocus()) {
     p.setPen(QPen(theme::kPrimary, 2));
     p.drawPath(path);

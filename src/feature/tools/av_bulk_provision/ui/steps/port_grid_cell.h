@@ -22,6 +22,7 @@ class PortGridCell : public QWidget {
     QColor fill;
     QColor foreground;
     ushort icon = 0;
+    QColor border = QColor();  // a 1-pixel outline; none when not valid
     bool operator==(const Look&) const = default;
   };
   // Sizes of the content: corner radius, icon, gap, number, label (pixels).

@@ -15,16 +15,19 @@
 #include "widgets/icon_names.h"
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::avbp {
 
 namespace provision_ports_detail {
 
 PortGridCell::Look portCellLook(bool working) {
-  // Working ports in the accent container, the ones left alone on the
-  // neutral surface.
-  if (working) return {theme::withOpacity(theme::kPrimary, 0.35), theme::kOnSurface, kIconCheckBox};
-  return {theme::withOpacity(theme::kOnSurface, 0.08), theme::kHintText, kIconCheckBoxOutlineBlank};
+  // Working ports in the primary container, the ones left alone on the
+  // neutral surface. The scheme's primary container is a dark grey, close to
+  // any faint fill of the surface: a port left alone keeps the surface itself
+  // and a faint outline, so the two stay apart.
+  if (working) return {theme::kPrimaryContainer, theme::kOnPrimaryContainer, kIconCheckBox};
+  return {theme::kSurface, theme::kHintText, kIconCheckBoxOutlineBlank, theme::kOutlineVariant};
 }
 
 QStringList portNumbers(const QList<int>& ports) {

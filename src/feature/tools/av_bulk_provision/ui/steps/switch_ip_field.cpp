@@ -10,6 +10,7 @@
 #include "feature/tools/av_bulk_provision/ui/steps/switch_ip_suggestions_panel.h"
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::avbp {
 
@@ -41,7 +42,7 @@ SwitchIpField::SwitchIpField(const QString& address, Edit onChanged, bool autofo
 
   m_editor = new QLineEdit(address, this);
   m_editor->setFont(step_ui::monospace(theme::kBodyLarge, QFont::DemiBold));
-  m_editor->addAction(step_ui::glyph(kIconRouter, theme::kOnSurface, 20), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_editor, step_ui::glyph(kIconRouter, theme::kOnSurface, 20));
   m_editor->setInputMethodHints(Qt::ImhPreferNumbers);
   QWidget* box = step_ui::formField(label, m_editor, QString::fromLatin1(kHint), this);
   // The field takes the form font; the address reads in monospace.

@@ -22,6 +22,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::avbp {
 
@@ -115,7 +116,7 @@ SwitchIpSuggestionsPanel::SwitchIpSuggestionsPanel(Inputs inputs, QWidget* paren
   listColumn->setSpacing(4);
   m_filter = new QLineEdit(m_listBox);
   m_filter->setClearButtonEnabled(true);
-  m_filter->addAction(step_ui::glyph(kIconSearch, theme::kOnSurface, 18), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_filter, step_ui::glyph(kIconSearch, theme::kOnSurface, 18));
   m_filter->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 4px 8px; }"
                                          " QLineEdit:focus { border-color: %2; }")
                               .arg(theme::cssColour(theme::withOpacity(theme::kOnSurface, 0.4)), theme::kPrimary.name()));

@@ -19,9 +19,38 @@
 #include "widgets/shell/page.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "feature/tools/av_bulk_provision/provision_text.h"
 
 namespace brelo::avbp {
+
+namespace bench_card_look {
+
+CardTint cardTint(bool paused, bool stuck, bool active) {
+  if (paused) return {theme::withOpacity(theme::kErrorContainer, 0.35), theme::kError};
+  if (stuck) return {theme::withOpacity(theme::kTertiaryContainer, 0.4), theme::kTertiary};
+  if (active) return {theme::withOpacity(theme::kPrimaryContainer, 0.35), theme::kPrimary};
+  return {theme::kPrimaryContainer, theme::kOutlineVariant};
+}
+
+QColor trackFill(BenchRoleTrackPhase phase) {
+  switch (phase) {
+    case BenchRoleTrackPhase::idle:
+      break;
+    case BenchRoleTrackPhase::listening:
+      return theme::kSurfaceContainerHighest;
+    case BenchRoleTrackPhase::working:
+      return theme::kPrimaryContainer;
+    case BenchRoleTrackPhase::cooling:
+      return theme::kTertiaryContainer;
+    case BenchRoleTrackPhase::settling:
+      return theme::kSecondaryContainer;
+  }
+  // The low surface: the scheme has no level below the card's, so a faint veil.
+  return theme::withOpacity(theme::kOnSurface, 0.04);
+}
+
+}  // namespace bench_card_look
 
 namespace bench_card_detail {
 using namespace bench_card_text;
@@ -35,25 +64,6 @@ constexpr int kDetailPoints = 11;
 constexpr int kErrorPoints = 10;
 constexpr int kChipPoints = 10;
 constexpr int kTrackIconSize = 10;
-
-// The container tints: the main colour faded, then at the card's share.
-QColor container(const QColor& main) { return theme::withOpacity(main, 0.3); }
-
-QColor trackFill(BenchRoleTrackPhase phase) {
-  switch (phase) {
-    case BenchRoleTrackPhase::idle:
-      return theme::withOpacity(theme::kOnSurface, 0.04);
-    case BenchRoleTrackPhase::listening:
-      return theme::withOpacity(theme::kOnSurface, 0.12);
-    case BenchRoleTrackPhase::working:
-      return theme::withOpacity(theme::kPrimary, 0.3);
-    case BenchRoleTrackPhase::cooling:
-      return theme::withOpacity(theme::kTertiary, 0.12);
-    case BenchRoleTrackPhase::settling:
-      return theme::withOpacity(theme::kSecondary, 0.16);
-  }
-  return theme::withOpacity(theme::kOnSurface, 0.04);
-}
 
 ushort trackGlyph(BenchRoleTrackPhase phase) {
   switch (phase) {
@@ -321,23 +331,10 @@ void Va861BenchAutoCard::refresh() {
   m_body->setVisible(true);
 
   // The card's look codes the state: paused, then stuck, then active.
-  QColor main = theme::withOpacity(theme::kOnSurface, 0.18);
-  QColor fill = theme::kPrimaryContainer;
-  m_tone = QStringLiteral("neutral");
-  if (paused) {
-    main = theme::kError;
-    fill = theme::withOpacity(container(theme::kError), 0.35);
-    m_tone = QStringLiteral("paused");
-  } else if (stuck) {
-    main = theme::kTertiary;
-    fill = theme::withOpacity(container(theme::kTertiary), 0.4);
-    m_tone = QStringLiteral("stuck");
-  } else if (active) {
-    main = theme::kPrimary;
-    fill = theme::withOpacity(container(theme::kPrimary), 0.35);
-    m_tone = QStringLiteral("active");
-  }
-  m_body->setStyleSheet(card_support::tintRule(m_body->objectName(), fill, main, kCardRadius));
+  m_tone = paused ? QStringLiteral("paused") : stuck ? QStringLiteral("stuck") : active ? QStringLiteral("active")
+                                                                                    : QStringLiteral("neutral");
+  const bench_card_look::CardTint tint = bench_card_look::cardTint(paused, stuck, active);
+  m_body->setStyleSheet(card_support::tintRule(m_body->objectName(), tint.fill, tint.border, kCardRadius));
 
   const bool spinning = busy && !paused;
   m_spinner->setVisible(spinning);
@@ -397,7 +394,7 @@ void Va861BenchAutoCard::syncTracks(const AvBulkProvisionController& c) {
   const DeviceRole roles[] = {DeviceRole::encoder, DeviceRole::decoder};
   for (int i = 0; i < 2; ++i) {
     const BenchRoleTrackView view = BenchRoleTrackUi::forRole(c, ips[i], roles[i]);
-    m_trackRows[i]->setStyleSheet(card_support::tintRule(m_trackRows[i]->objectName(), trackFill(view.phase),
+    m_trackRows[i]->setStyleSheet(card_support::tintRule(m_trackRows[i]->objectName(), bench_card_look::trackFill(view.phase),
                                                          QColor(Qt::transparent), kTrackRadius));
     m_trackIcons[i]->setText(card_support::glyph(trackGlyph(view.phase)));
     IpLinkSlot* text = m_trackTexts[i];

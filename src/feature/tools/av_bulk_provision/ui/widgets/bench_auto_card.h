@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -59,6 +60,18 @@ inline constexpr char kChannelHint[] =
 inline constexpr char kChannelsPrefix[] = "Channels (";
 inline constexpr char kManualQueue[] = "Manual queue: ";
 }  // namespace bench_card_text
+
+// The card's colours code its state: the tint is the state's container role,
+// the border its main colour (the outline variant while neutral).
+namespace bench_card_look {
+struct CardTint {
+  QColor fill;
+  QColor border;
+};
+CardTint cardTint(bool paused, bool stuck, bool active);
+// A lane row's tint by its phase.
+QColor trackFill(BenchRoleTrackPhase phase);
+}  // namespace bench_card_look
 
 // The phase label of the status line.
 QString benchAutoPhaseLabel(BenchAutoPhase phase);

@@ -7,6 +7,8 @@
 
 #include <QEasingCurve>
 
+#include "widgets/theme_looks.h"
+
 namespace brelo::avbp::bench_map {
 
 namespace {
@@ -62,13 +64,18 @@ QColor tertiaryContainer(const theme::ColorScheme& scheme) {
 QColor surfaceContainerHighest(const theme::ColorScheme& scheme) {
   return scheme.surfaceContainerHighest.isValid() ? scheme.surfaceContainerHighest : scheme.surface;
 }
-QColor outlineVariant(const theme::ColorScheme& scheme) { return scheme.onSurfaceVariant; }
+// The scheme carries no outline roles: the theme's own outline variant.
+QColor outlineVariant(const theme::ColorScheme&) { return theme::kOutlineVariant; }
 
 QColor stageColor(BenchStage stage, const theme::ColorScheme& scheme) {
   switch (stage) {
     case BenchStage::empty:
     case BenchStage::sweepStale:
-      return theme::withOpacity(outlineVariant(scheme), 0.35);
+    {
+      // The share applies to the role as it is drawn (itself translucent).
+      const QColor variant = outlineVariant(scheme);
+      return theme::withOpacity(variant, variant.alphaF() * 0.35);
+    }
     case BenchStage::factoryOnline:
       return scheme.secondary;
     case BenchStage::factoryDetected:

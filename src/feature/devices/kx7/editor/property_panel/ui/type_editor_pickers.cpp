@@ -9,6 +9,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editor_parts.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7 {
 
@@ -171,7 +172,7 @@ QWidget* filterField(FieldController& filter, const char* hint, QWidget* parent)
   edit->setObjectName(QString::fromUtf8(hint));
   edit->setClearButtonEnabled(true);
   edit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  edit->addAction(glyphIcon(kIconFilterAlt, theme::kHintText, kFilterIconSize), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(edit, glyphIcon(kIconFilterAlt, theme::kHintText, kFilterIconSize));
   bindField(edit, &filter);
   return edit;
 }

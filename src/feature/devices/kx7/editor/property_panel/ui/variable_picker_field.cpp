@@ -249,7 +249,7 @@ VariablePickerSheet::VariablePickerSheet(VariablePickerConfig config, VariablePi
   m_searchField = new QLineEdit(this);
   m_searchField->setObjectName(QStringLiteral("variablePickerSearch"));
   m_searchField->setPlaceholderText(QString::fromUtf8(variable_picker_text::kSearchHint));
-  m_searchField->addAction(QIcon(glyph(Glyph::search, muted())), QLineEdit::LeadingPosition);
+  theme::addLeadingIcon(m_searchField, QIcon(glyph(Glyph::search, muted())));
   // Dense like the panel's other fields: the pill's wide padding beside the
   // search icon left the hint too little room and cut it.
   const theme::FieldLook dense = theme::fieldLook(theme::FieldStyle::outlinedDense);
