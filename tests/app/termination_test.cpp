@@ -374,6 +374,22 @@ TEST_F(WindowClose, ATerminationSignalKeepsUnsavedEditsAsideAndTheNextOpenOffers
   }
 }
 
+TEST_F(WindowClose, ASignalWhileTheCloseQuestionIsOpenClosesAndKeepsTheDraft) {
+  const int id = storePanel();
+  ASSERT_GE(id, 0);
+  openWindow();
+  kx7::MainPage* page = openPanel();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(editUnsaved(page, QStringLiteral("Kept aside")));
+  m_window->close();
+  ASSERT_TRUE(shownDialog<kx7::UnsavedLayoutDialog>());
+  TerminationSignals::closeApplication(SIGHUP);
+  ASSERT_TRUE(waitUntil([&] { return !m_window; })) << "the open question held the close";
+  ASSERT_TRUE(settled());
+  EXPECT_TRUE(kx7::LayoutDrafts::exists(id));
+  EXPECT_EQ(storedLayoutName(id), QStringLiteral("Boardroom"));
+}
+
 TEST_F(WindowClose, AStoreThatCannotBeWrittenAtTheCloseCostsThatWriteOnly) {
   CgiSwitchFake fake(QStringLiteral("127.0.61.9"), QStringLiteral("port_hdmiportVlan"));
   fake.enableHdmiSwitch(24);
