@@ -143,7 +143,13 @@ QCoro::Task<void> MainWindow::askBeforeClosing() {
   QList<QPointer<Page>> asked(pages.begin(), pages.end());
   for (const QPointer<Page>& page : asked) {
     if (!page || !page->hasUnsavedEdits()) continue;
-    const bool mayClose = co_await page->mayCloseWindow();
+    bool mayClose = false;
+    try {
+      mayClose = co_await page->mayCloseWindow();
+    } catch (const std::exception& e) {
+      // The window stays open, and a later close asks again.
+      debugLog(QStringLiteral("MainWindow: the close question failed: %1").arg(QString::fromUtf8(e.what())));
+    }
     if (!self) co_return;
     if (!mayClose) {
       m_askingBeforeClose = false;

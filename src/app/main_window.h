@@ -74,7 +74,9 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
   ObjectPages m_pages;
   // The pages asked about their unsaved edits and let the window close.
   bool m_closeAnswered = false;
+  // Closing with nobody to ask (closeUnasked).
   bool m_closeUnasked = false;
+  // A question about unsaved edits is open: further closes wait for it.
   bool m_askingBeforeClose = false;
 
   // Each page with unsaved edits asks its question, the top one first; the
