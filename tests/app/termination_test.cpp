@@ -34,6 +34,7 @@
 #include "feature/devices/kx7/ui/layout_unsaved_dialogs.h"
 #include "feature/devices/kx7/ui/main_page.h"
 #include "startup/startup_sequence.h"
+#include "widgets/shell/page.h"
 #include "home_list_tap.h"
 #include "support/test_support.h"
 
@@ -372,6 +373,25 @@ TEST_F(WindowClose, ATerminationSignalKeepsUnsavedEditsAsideAndTheNextOpenOffers
     delete m_window.data();
     ASSERT_TRUE(settled());
   }
+}
+
+TEST_F(WindowClose, UnsavedEditsUnderAnotherPageAreAskedAboutToo) {
+  const int id = storePanel();
+  ASSERT_GE(id, 0);
+  openWindow();
+  kx7::MainPage* page = openPanel();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(editUnsaved(page, QStringLiteral("Edited")));
+  const int depth = m_window->navigator()->depth();
+  startDetached(m_window->navigator()->pushPage(new Page()), QStringLiteral("page over the panel"));
+  ASSERT_TRUE(waitUntil([&] { return m_window->navigator()->depth() == depth + 1; }));
+  m_window->close();
+  auto* dialog = shownDialog<kx7::UnsavedLayoutDialog>();
+  ASSERT_TRUE(dialog) << "the window closed without asking";
+  dialog->saveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return windowClosed(); }));
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(storedLayoutName(id), QStringLiteral("Edited"));
 }
 
 TEST_F(WindowClose, ASignalWhileTheCloseQuestionIsOpenClosesAndKeepsTheDraft) {
