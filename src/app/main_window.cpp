@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "common/async/precise_timer.h"
 #include "common/async/start_detached.h"
 #include "common/common_func.h"
+#include "common/debug_log.h"
 #include "common/secret_store.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
@@ -99,9 +101,67 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
   if (editing) focused->clearFocus();
 }
 
+void MainWindow::closeUnasked() {
+  m_closeUnasked = true;
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-  saveGeometryNow();
+  const QList<Page*> pages = m_navigator->pages();
+  if (m_closeUnasked) {
+    for (Page* page : pages) {
+      // Each page's own write; one that fails leaves the others theirs.
+      try {
+        page->keepUnsavedEditsAside();
+      } catch (const std::exception& e) {
+        debugLog(QStringLiteral("MainWindow: unsaved edits not kept at the close: %1").arg(QString::fromUtf8(e.what())));
+      }
+    }
+  } else if (!m_closeAnswered) {
+    const bool asks = std::any_of(pages.begin(), pages.end(), [](Page* page) { return page->hasUnsavedEdits(); });
+    if (asks || m_askingBeforeClose) {
+      event->ignore();
+      if (!m_askingBeforeClose) startDetached(askBeforeClosing(), QStringLiteral("window close question"));
+      return;
+    }
+  }
+  // A store that cannot be written (a full disk, a read-only folder) costs
+  // the window its place only: the close goes on.
+  try {
+    saveGeometryNow();
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("MainWindow: window geometry not kept at the close: %1").arg(QString::fromUtf8(e.what())));
+  }
   QMainWindow::closeEvent(event);
+}
+
+QCoro::Task<void> MainWindow::askBeforeClosing() {
+  QPointer<MainWindow> self(this);
+  m_askingBeforeClose = true;
+  QList<Page*> pages = m_navigator->pages();
+  std::reverse(pages.begin(), pages.end());
+  QList<QPointer<Page>> asked(pages.begin(), pages.end());
+  for (const QPointer<Page>& page : asked) {
+    if (!page || !page->hasUnsavedEdits()) continue;
+    bool mayClose = false;
+    try {
+      mayClose = co_await page->mayCloseWindow();
+    } catch (const std::exception& e) {
+      // The window stays open, and a later close asks again.
+      debugLog(QStringLiteral("MainWindow: the close question failed: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (!self) co_return;
+    if (!mayClose) {
+      m_askingBeforeClose = false;
+      co_return;
+    }
+  }
+  m_askingBeforeClose = false;
+  // Closed meanwhile without asking (a termination signal while a question
+  // was open): nothing more to do.
+  if (m_closeUnasked) co_return;
+  m_closeAnswered = true;
+  close();
 }
 
 bool MainWindow::isLandscape() const { return landscapeCheck(width()); }

@@ -43,6 +43,9 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
   void restoreSavedGeometry();
   // Keeps the window's size and place for the next start.
   void saveGeometryNow();
+  // Closes without asking anything (nobody is there to answer a termination
+  // signal): the pages keep their unsaved edits aside instead.
+  void closeUnasked();
   static constexpr const char* kGeometryKey = "main_window_geometry";
 
   QCoro::Task<RouteResult> pushNamed(QString name, RouteArgs args) override;
@@ -69,6 +72,16 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
   GlobalMessageBar* m_globalBar = nullptr;
   QLabel* m_keyBanner;
   ObjectPages m_pages;
+  // The pages asked about their unsaved edits and let the window close.
+  bool m_closeAnswered = false;
+  // Closing with nobody to ask (closeUnasked).
+  bool m_closeUnasked = false;
+  // A question about unsaved edits is open: further closes wait for it.
+  bool m_askingBeforeClose = false;
+
+  // Each page with unsaved edits asks its question, the top one first; the
+  // window closes when every one let it.
+  QCoro::Task<void> askBeforeClosing();
 };
 
 }  // namespace brelo

@@ -10,6 +10,10 @@ namespace brelo {
 
 class TerminationSignals {
  public:
+  // Catches the signals from now on, before anything else of the process
+  // exists (no event loop is needed): one that comes while start-up runs is
+  // kept and answered once install() listens. False when that failed.
+  static bool catchEarly();
   // Installs the handlers once; `onSignal` runs on the event loop with the
   // signal's number. A later call replaces what runs.
   static bool install(std::function<void(int signal)> onSignal);

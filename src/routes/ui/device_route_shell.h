@@ -35,6 +35,9 @@ class DeviceRouteShell : public Page {
   QString title() const override;
   void start(const RouteArgs& args) override;
   QCoro::Task<bool> mayLeave() override;
+  bool hasUnsavedEdits() const override { return m_child->hasUnsavedEdits(); }
+  QCoro::Task<bool> mayCloseWindow() override { return m_child->mayCloseWindow(); }
+  void keepUnsavedEditsAside() override { m_child->keepUnsavedEditsAside(); }
   void handleLeft(const RouteResult& result) override;
 
  Q_SIGNALS:
@@ -62,6 +65,9 @@ class ToolsPlatformGate : public Page {
   QString title() const override;
   void start(const RouteArgs& args) override;
   QCoro::Task<bool> mayLeave() override;
+  bool hasUnsavedEdits() const override { return m_child->hasUnsavedEdits(); }
+  QCoro::Task<bool> mayCloseWindow() override { return m_child->mayCloseWindow(); }
+  void keepUnsavedEditsAside() override { m_child->keepUnsavedEditsAside(); }
   void handleLeft(const RouteResult& result) override;
 
  private:

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
+#include "common/debug_log.h"
 #include "data/app_data.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -83,8 +84,13 @@ QCoro::Task<void> LayoutSettingsPage::loadSavedMode() {
 void LayoutSettingsPage::choose(HomeLayoutMode mode) {
   m_selected = mode;
   refresh();
-  // A later choice simply overwrites this one.
-  AppData::setNow(QString::fromLatin1(home_layout_text::kKey), homeLayoutModeName(mode));
+  // A later choice simply overwrites this one. A store that cannot be
+  // written costs the choice's next start only (nothing throws out of a slot).
+  try {
+    AppData::setNow(QString::fromLatin1(home_layout_text::kKey), homeLayoutModeName(mode));
+  } catch (const std::exception& e) {
+    debugLog(QStringLiteral("LayoutSettingsPage: home layout not kept: %1").arg(QString::fromUtf8(e.what())));
+  }
 }
 
 void LayoutSettingsPage::refresh() {

@@ -387,6 +387,13 @@ void Navigator::removeEntry(size_t index, const RouteResult& result) {
 
 QString Navigator::currentRouteName() const { return m_stack.empty() ? QString() : m_stack.back()->name; }
 
+QList<Page*> Navigator::pages() const {
+  QList<Page*> pages;
+  for (const std::unique_ptr<Entry>& entry : m_stack)
+    if (entry->page) pages.push_back(entry->page.data());
+  return pages;
+}
+
 Page* Navigator::currentPage() const { return m_stack.empty() ? nullptr : m_stack.back()->page.data(); }
 
 }  // namespace brelo

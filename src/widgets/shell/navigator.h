@@ -66,6 +66,8 @@ class Navigator : public QWidget {
   // "/" for the home list; "" for a page pushed as an object or none.
   QString currentRouteName() const;
   Page* currentPage() const;
+  // The pages on the stack, the root first.
+  QList<Page*> pages() const;
   int depth() const { return static_cast<int>(m_stack.size()); }
   // What the window shows before the first page (a top bar and a spinner).
   QWidget* startingView() const { return m_starting; }

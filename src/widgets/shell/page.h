@@ -26,6 +26,15 @@ class Page : public QWidget {
   // Asked before the page is left by Back or pop(); false keeps it (the
   // device route guard asks for the password here).
   virtual QCoro::Task<bool> mayLeave() { co_return true; }
+  // Unsaved edits are asked about on every way out, the window's close
+  // included. True while the page holds edits that closing would lose.
+  virtual bool hasUnsavedEdits() const { return false; }
+  // Asked before the window closes while hasUnsavedEdits(): the page's own
+  // question about them (as on Back); false keeps the window open.
+  virtual QCoro::Task<bool> mayCloseWindow() { co_return true; }
+  // The window closes with nobody to answer (a termination signal): the
+  // page keeps its unsaved edits aside, to be offered back on the next visit.
+  virtual void keepUnsavedEditsAside() {}
   // After the page has been taken off the stack (before it is deleted).
   virtual void handleLeft(const RouteResult& result) { Q_UNUSED(result); }
 

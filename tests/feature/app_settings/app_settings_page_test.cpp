@@ -11,7 +11,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/debug_log.h"
 #include "common/lock_password.h"
+#include "data/box_store.h"
+#include "data/device_data.h"
 #include "data/stored_secrets.h"
 #include "feature/app_settings/app_settings_state.h"
 #include "feature/mcp/mcp_listen_section.h"
@@ -336,6 +339,16 @@ TEST_F(SettingsFixture, TheHomeLayoutPageReadsAndStoresTheChoice) {
   EXPECT_EQ(pref(home_layout_text::kKey), QString("inputsOutputsOnly"));
   page.option(HomeLayoutMode::default_)->click();
   EXPECT_EQ(pref(home_layout_text::kKey), QString("default_"));
+
+  // A store that cannot be written: the choice shows, the failure is logged,
+  // nothing throws out of the click.
+  DebugLog::clearRecent();
+  DeviceData::prefsBox()->failNextWrite(QStringLiteral("write failed: database or disk is full"));
+  page.option(HomeLayoutMode::bottomBar)->click();
+  EXPECT_TRUE(page.option(HomeLayoutMode::bottomBar)->isChecked());
+  EXPECT_EQ(pref(home_layout_text::kKey), QString("default_"));
+  EXPECT_TRUE(DebugLog::contains(
+      QStringLiteral("LayoutSettingsPage: home layout not kept: write failed: database or disk is full")));
 }
 
 }  // namespace

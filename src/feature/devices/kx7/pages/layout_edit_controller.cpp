@@ -6,6 +6,7 @@
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/error_text.h"
+#include "feature/devices/kx7/persistence/layout_drafts.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
 
 namespace brelo::kx7 {
@@ -182,12 +183,35 @@ QCoro::Task<bool> LayoutEditController::requestLeave() {
     co_await m_host.closeDevicePanel();
     co_return false;
   }
-  QString message = QString::fromUtf8(layout_edit_texts::kLeaveLayoutMessage);
-  QString title = QString::fromUtf8(layout_edit_texts::kLeaveLayoutTitle);
-  const bool proceed = co_await confirmUnsavedOrProceed(std::move(message), std::move(title));
+  const bool proceed = co_await confirmLeave();
   if (!self || !proceed || !m_host.isShown()) co_return false;
   m_session.endSession();
   co_return true;
+}
+
+QCoro::Task<bool> LayoutEditController::confirmLeave() {
+  QString message = QString::fromUtf8(layout_edit_texts::kLeaveLayoutMessage);
+  QString title = QString::fromUtf8(layout_edit_texts::kLeaveLayoutTitle);
+  const bool proceed = co_await confirmUnsavedOrProceed(std::move(message), std::move(title));
+  co_return proceed;
+}
+
+void LayoutEditController::keepUnsavedAside() {
+  if (!m_layout || !m_session.isDirty() || m_record.isDemo()) return;
+  LayoutDrafts::keep(m_record.id, *m_layout);
+  debugLog(QStringLiteral("KX-7: unsaved layout edits of device %1 kept as a draft").arg(m_record.id));
+}
+
+void LayoutEditController::restoreDraft(const LayoutModel& draft) {
+  if (!m_layout) return;
+  ensureEditSession();
+  m_host.detachVariableListeners();
+  m_layout->replaceContentsFrom(draft);
+  m_host.attachVariableListeners();
+  ++m_layoutRevision;
+  m_host.rebuildScheduledMacros(true);
+  markLayoutDirty();
+  m_host.rebuild();
 }
 
 }  // namespace brelo::kx7

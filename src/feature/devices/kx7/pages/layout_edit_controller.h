@@ -35,6 +35,11 @@ inline constexpr char kExitEditTitle[] = "Exit edit mode?";
 inline constexpr char kExitEditMessage[] = "You have unsaved layout changes. Save them before leaving edit mode?";
 inline constexpr char kLeaveLayoutTitle[] = "Leave layout?";
 inline constexpr char kLeaveLayoutMessage[] = "You have unsaved layout changes. Save them before leaving this device?";
+// A draft kept aside when the application was ended with unsaved edits.
+inline constexpr char kRestoreDraftTitle[] = "Restore unsaved changes?";
+inline constexpr char kRestoreDraftMessage[] =
+    "Brelo was closed before your last changes to this layout were saved. Restore them?";
+inline constexpr char kRestoreDraft[] = "Restore";
 inline constexpr char kEnterEditTooltip[] = "Enter Edit Mode";
 inline constexpr char kExitEditTooltip[] = "Exit Edit Mode";
 inline constexpr char kSaveLayoutTooltip[] = "Save layout";
@@ -110,6 +115,17 @@ class LayoutEditController : public QObject {
   bool canLeaveDirectly() const;
   // A back request that was held back; true when the page should now leave.
   QCoro::Task<bool> requestLeave();
+  // The question of a Back with unsaved edits ("Leave layout?"), asked as
+  // well before the window closes; true when the caller may go on.
+  QCoro::Task<bool> confirmLeave();
+
+  // The application ends with nobody to ask: unsaved edits are kept as a
+  // draft apart from the saved layout (nothing for a demo record, whose
+  // layout is never kept). Raises BoxError when the store cannot be written.
+  void keepUnsavedAside();
+  // A kept draft replaces the layout in memory as unsaved edits over the
+  // saved layout, which stays the baseline a discard returns to.
+  void restoreDraft(const LayoutModel& draft);
 
  private:
   void onGlobalEditModeChanged(bool value);

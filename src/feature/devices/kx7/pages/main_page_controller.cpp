@@ -18,6 +18,7 @@
 #include "feature/devices/kx7/connections/telnet_connection_manager.h"
 #include "feature/devices/kx7/editor/canvas_viewport.h"
 #include "feature/devices/kx7/macros/timer_macros.h"
+#include "feature/devices/kx7/persistence/layout_drafts.h"
 #include "feature/devices/kx7/persistence/layout_image_urls.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_recovery_context.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
@@ -349,6 +350,42 @@ void MainPageController::finishLayoutReload(const LayoutLoadOutcome& outcome) {
     self->rebuild();
   };
   startDetached(readBanner(self, key), QStringLiteral("KX-7 banner flag"));
+  if (!m_draftOffered) {
+    m_draftOffered = true;
+    startDetached(offerKeptDraft(), QStringLiteral("KX-7 kept draft"));
+  }
+}
+
+QCoro::Task<void> MainPageController::offerKeptDraft() {
+  QPointer<MainPageController> self(this);
+  const DeviceItem record = m_device->item;
+  if (record.isDemo()) co_return;
+  const auto drop = [](int id) {
+    try {
+      LayoutDrafts::drop(id);
+    } catch (const std::exception& e) {
+      debugLog(QStringLiteral("KX-7: the kept draft of device %1 could not be removed: %2")
+                   .arg(id)
+                   .arg(QString::fromUtf8(e.what())));
+    }
+  };
+  std::unique_ptr<LayoutModel> draft;
+  try {
+    draft = LayoutDrafts::find(record.id);
+  } catch (const std::exception& e) {
+    // Not a layout any more: there is nothing to offer.
+    debugLog(QStringLiteral("KX-7: the kept draft of device %1 could not be read: %2")
+                 .arg(record.id)
+                 .arg(QString::fromUtf8(e.what())));
+    drop(record.id);
+    co_return;
+  }
+  if (!draft) co_return;
+  const std::optional<bool> restore = co_await m_view.askRestoreDraft();
+  // Left unanswered, the draft stays for the next visit.
+  if (!self || !isShown() || !restore) co_return;
+  if (*restore) m_edit->restoreDraft(*draft);
+  drop(record.id);
 }
 
 QCoro::Task<void> MainPageController::applyExternalLayoutPatch() {

@@ -159,6 +159,9 @@ class MainPageView {
   // Replaces the current bar, 3 s.
   virtual void showReplacingMessage(const QString& text) = 0;
   virtual QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QString message, QString title) = 0;
+  // Unsaved edits kept aside when the application last ended: true restores
+  // them, false drops them; none (closed otherwise) asks again next time.
+  virtual QCoro::Task<std::optional<bool>> askRestoreDraft() { co_return std::nullopt; }
   // The rename dialog: the text on "Rename" or Enter, none on "Cancel".
   virtual QCoro::Task<std::optional<QString>> askPageName(QString currentName) = 0;
   virtual QCoro::Task<std::optional<bool>> confirmPageDelete(qsizetype componentCount, QString pageName) = 0;
@@ -285,6 +288,13 @@ class MainPageController : public QObject, private LayoutEditHost {
   bool showsSaveButton() const { return m_edit->showsSaveButton(); }
   bool canLeaveDirectly() const { return m_edit->canLeaveDirectly(); }
   QCoro::Task<bool> requestLeave() { return m_edit->requestLeave(); }
+  // The window's close: unsaved edits are asked about as on Back, or, with
+  // nobody to ask, kept aside as a draft.
+  bool hasUnsavedEdits() const { return !m_disposed && m_edit->isDirty(); }
+  QCoro::Task<bool> confirmWindowClose() { return m_edit->confirmLeave(); }
+  void keepUnsavedAside() {
+    if (!m_disposed) m_edit->keepUnsavedAside();
+  }
 
  Q_SIGNALS:
   // Every finished load or patch (tests wait on it).
@@ -308,6 +318,8 @@ class MainPageController : public QObject, private LayoutEditHost {
 
   QCoro::Task<void> reloadSteps(bool showLoading);
   void finishLayoutReload(const LayoutLoadOutcome& outcome);
+  // After the first load: a draft kept for this record is offered back.
+  QCoro::Task<void> offerKeptDraft();
   void adoptOrReplace(const std::shared_ptr<LayoutModel>& candidate, const LayoutLoadOutcome& outcome);
   std::shared_ptr<LayoutModel> candidateFrom(const LayoutLoadOutcome& outcome) const;
   // True when the record was refreshed; false leaves the current one.
@@ -355,6 +367,7 @@ class MainPageController : public QObject, private LayoutEditHost {
   int m_syncOverlayGeneration = 0;
   bool m_syncOverlayShown = false;
   bool m_started = false;
+  bool m_draftOffered = false;
   bool m_disposed = false;
   QMetaObject::Connection m_refreshConnection;
   QMetaObject::Connection m_externalWriteConnection;

@@ -12,33 +12,52 @@
 
 namespace brelo::kx7 {
 
-UnsavedLayoutDialog::UnsavedLayoutDialog(const QString& message, const QString& title, QWidget* parent)
-    : QDialog(parent) {
-  setObjectName(QStringLiteral("unsavedLayoutDialog"));
-  setWindowTitle(title);
-  auto* col = new QVBoxLayout(this);
+namespace {
+
+// Title and message over the buttons; the layout the buttons go into.
+QVBoxLayout* addHeading(QDialog* dialog, const QString& title, const QString& message) {
+  dialog->setWindowTitle(title);
+  auto* col = new QVBoxLayout(dialog);
   col->setSpacing(theme::kSpacing);
-  auto* heading = new QLabel(title, this);
+  auto* heading = new QLabel(title, dialog);
   heading->setFont(theme::font(theme::kTitleLarge, true));
-  auto* body = new QLabel(message, this);
+  auto* body = new QLabel(message, dialog);
   body->setFont(theme::font(theme::kBodyMedium));
   body->setWordWrap(true);
   col->addWidget(heading);
   col->addWidget(body);
+  return col;
+}
 
-  m_cancel = new QPushButton(QString::fromUtf8(main_page_texts::kCancel), this);
-  m_cancel->setFlat(true);
-  m_discard = new QPushButton(QString::fromUtf8(main_page_texts::kDiscard), this);
-  m_discard->setFlat(true);
+QPushButton* makeDiscardButton(QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(main_page_texts::kDiscard), parent);
+  button->setFlat(true);
   // The style paints flat buttons in the accent colour; the orange wins here.
-  m_discard->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
-  m_save = new QPushButton(QString::fromUtf8(main_page_texts::kSave), this);
-  m_save->setDefault(true);
-  QPalette filled = m_save->palette();
+  button->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
+  return button;
+}
+
+QPushButton* filledButton(const char* text, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
+  button->setDefault(true);
+  QPalette filled = button->palette();
   filled.setColor(QPalette::Button, theme::kPrimary);
   filled.setColor(QPalette::ButtonText, theme::kOnPrimary);
-  m_save->setPalette(filled);
-  m_save->setAutoFillBackground(true);
+  button->setPalette(filled);
+  button->setAutoFillBackground(true);
+  return button;
+}
+
+}  // namespace
+
+UnsavedLayoutDialog::UnsavedLayoutDialog(const QString& message, const QString& title, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("unsavedLayoutDialog"));
+  QVBoxLayout* col = addHeading(this, title, message);
+  m_cancel = new QPushButton(QString::fromUtf8(main_page_texts::kCancel), this);
+  m_cancel->setFlat(true);
+  m_discard = makeDiscardButton(this);
+  m_save = filledButton(main_page_texts::kSave, this);
   addDialogButtonRow(col, m_cancel, {m_discard}, m_save);
 
   connect(m_cancel, &QPushButton::clicked, this, [this] { choose(UnsavedLayoutChoice::cancel); });
@@ -49,6 +68,35 @@ UnsavedLayoutDialog::UnsavedLayoutDialog(const QString& message, const QString& 
 void UnsavedLayoutDialog::choose(UnsavedLayoutChoice choice) {
   m_choice = choice;
   accept();
+}
+
+RestoreDraftDialog::RestoreDraftDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("restoreDraftDialog"));
+  QVBoxLayout* col = addHeading(this, QString::fromUtf8(layout_edit_texts::kRestoreDraftTitle),
+                                QString::fromUtf8(layout_edit_texts::kRestoreDraftMessage));
+  m_discard = makeDiscardButton(this);
+  m_restore = filledButton(layout_edit_texts::kRestoreDraft, this);
+  addDialogButtonRow(col, m_discard, m_restore);
+  connect(m_discard, &QPushButton::clicked, this, [this] {
+    m_choice = false;
+    accept();
+  });
+  connect(m_restore, &QPushButton::clicked, this, [this] {
+    m_choice = true;
+    accept();
+  });
+}
+
+QCoro::Task<std::optional<bool>> showRestoreDraftDialog(QPointer<QWidget> context) {
+  QPointer<RestoreDraftDialog> dialog = new RestoreDraftDialog(context);
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  co_await showDialogAndWait(dialog);
+  std::optional<bool> choice;
+  if (dialog) {
+    choice = dialog->choice();
+    dialog->deleteLater();
+  }
+  co_return choice;
 }
 
 QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QPointer<QWidget> context, QString message,

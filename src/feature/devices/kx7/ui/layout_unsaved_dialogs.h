@@ -34,6 +34,27 @@ class UnsavedLayoutDialog : public QDialog {
   std::optional<UnsavedLayoutChoice> m_choice;
 };
 
+// The question when a layout is opened that has unsaved edits kept aside
+// from the last run: "Discard" (orange) and "Restore" (filled).
+class RestoreDraftDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit RestoreDraftDialog(QWidget* parent = nullptr);
+
+  QPushButton* discardButton() const { return m_discard; }
+  QPushButton* restoreButton() const { return m_restore; }
+  // True for "Restore", false for "Discard"; none when closed otherwise.
+  std::optional<bool> choice() const { return m_choice; }
+
+ private:
+  QPushButton* m_discard;
+  QPushButton* m_restore;
+  std::optional<bool> m_choice;
+};
+
+// Window-modal over `context`; none when closed without a choice.
+QCoro::Task<std::optional<bool>> showRestoreDraftDialog(QPointer<QWidget> context);
+
 // Window-modal over `context`; none when closed without a choice.
 QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QPointer<QWidget> context, QString message,
                                                                         QString title);

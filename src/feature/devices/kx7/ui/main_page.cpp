@@ -321,6 +321,12 @@ QCoro::Task<bool> MainPage::mayLeave() {
   co_return self && leave;
 }
 
+QCoro::Task<bool> MainPage::mayCloseWindow() {
+  QPointer<MainPage> self(this);
+  const bool close = co_await m_controller->confirmWindowClose();
+  co_return self && close;
+}
+
 void MainPage::handleLeft(const RouteResult& result) {
   Q_UNUSED(result);
   m_controller->dispose();
@@ -665,6 +671,12 @@ QCoro::Task<std::optional<UnsavedLayoutChoice>> MainPage::showUnsavedLayoutDialo
   QPointer<QWidget> self(this);
   const std::optional<UnsavedLayoutChoice> choice = co_await kx7::showUnsavedLayoutDialog(self, message, title);
   co_return choice;
+}
+
+QCoro::Task<std::optional<bool>> MainPage::askRestoreDraft() {
+  QPointer<QWidget> self(this);
+  const std::optional<bool> restore = co_await kx7::showRestoreDraftDialog(self);
+  co_return restore;
 }
 
 QCoro::Task<std::optional<QString>> MainPage::askPageName(QString currentName) {

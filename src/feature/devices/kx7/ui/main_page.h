@@ -39,6 +39,9 @@ class MainPage : public Page, public MainPageView {
 
   void start(const RouteArgs& args) override;
   QCoro::Task<bool> mayLeave() override;
+  bool hasUnsavedEdits() const override { return m_controller->hasUnsavedEdits(); }
+  QCoro::Task<bool> mayCloseWindow() override;
+  void keepUnsavedEditsAside() override { m_controller->keepUnsavedAside(); }
   void handleLeft(const RouteResult& result) override;
 
   // For tests and the gallery.
@@ -63,6 +66,7 @@ class MainPage : public Page, public MainPageView {
   void showMessage(const QString& text) override;
   void showReplacingMessage(const QString& text) override;
   QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QString message, QString title) override;
+  QCoro::Task<std::optional<bool>> askRestoreDraft() override;
   QCoro::Task<std::optional<QString>> askPageName(QString currentName) override;
   QCoro::Task<std::optional<bool>> confirmPageDelete(qsizetype componentCount, QString pageName) override;
   QCoro::Task<std::optional<ConfigurePagesDialogResult>> showConfigurePages(QString currentPageId) override;
