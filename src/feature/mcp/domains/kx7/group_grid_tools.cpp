@@ -159,7 +159,7 @@ QCoro::Task<McpToolResult> seedDropdownSelection(Kx7McpBridge& bridge, Json args
   named.componentIds = seedIdList(args, "component_ids").value_or(QStringList());
   named.variableIds = seedIdList(args, "variable_ids").value_or(QStringList());
   const std::optional<qint64> optionIndex =
-      _parseOptionIndexArg(args, "option_index", QStringLiteral("kx7_seed_dropdown_selection"));
+      _parseOptionIndexArg(args, "option_index", kSeedLabel);
 
   Json layout = co_await _decodeLayout(bridge, deviceId);
   if (const Json* o = _argValue(args, "option")) named.option = _optionalOptionArg(*o, QStringLiteral("option"), kSeedLabel);
