@@ -304,12 +304,16 @@ bool mcpServerChecksArgumentTypes(const QString& domain) { return domain != QLat
 
 QStringList mcpHandlerCheckedArguments(const QString& tool) {
   static const QHash<QString, QStringList> lenient = {
-      {QStringLiteral("mcp_search_tools"), {QStringLiteral("limit"), QStringLiteral("offset")}},
+      // The query, a tool name and its confirmation are read by their text
+      // form; a limit or an offset that is no number leaves the default.
+      {QStringLiteral("mcp_search_tools"), {QStringLiteral("query"), QStringLiteral("limit"), QStringLiteral("offset")}},
+      {QStringLiteral("mcp_describe_tool"), {QStringLiteral("name")}},
       // A time-out that is no integer leaves the scan's own.
       {QStringLiteral("sync_scan"), {QStringLiteral("timeout_ms")}},
       // The target's arguments: the wrapper refuses a non-object with its own label.
-      {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("arguments")}},
-      {QStringLiteral("mcp_invoke_tool"), {QStringLiteral("arguments")}},
+      {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("name"), QStringLiteral("arguments")}},
+      {QStringLiteral("mcp_invoke_tool"),
+       {QStringLiteral("name"), QStringLiteral("confirm_tool"), QStringLiteral("arguments")}},
       // Hosts that are no list import nothing.
       {QStringLiteral("scan_import_devices"), {QStringLiteral("hosts")}},
       // Texts taken by their text form (a key, a value or a password given as

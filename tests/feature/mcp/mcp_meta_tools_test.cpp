@@ -192,11 +192,19 @@ TEST_F(McpMetaTools, InvokeRefusals) {
        "mcp_invoke_tool: confirm_tool must exactly equal name (\"kx7_save_layout\") so hosts can see which tool is being approved"},
       {"mcp_invoke_tool", {{"name", "kx7_save_layout"}, {"confirm_tool", "kx7_save_layout"}, {"arguments", "{}"}},
        "mcp_invoke_tool: arguments must be an object"},
+      // A name or a confirmation of another kind is read by its text form.
+      {"mcp_invoke_readonly_tool", {{"name", 12}}, "mcp_invoke_readonly_tool: 12 (unknown or unavailable; use mcp_search_tools)"},
+      {"mcp_invoke_tool", {{"name", "kx7_save_layout"}, {"confirm_tool", true}},
+       "mcp_invoke_tool: confirm_tool must exactly equal name (\"kx7_save_layout\") so hosts can see which tool is being approved"},
+      {"mcp_describe_tool", {{"name", 12}}, "mcp_describe_tool: 12 (unknown or unavailable; use mcp_search_tools)"},
+      {"mcp_search_tools", {{"query", Json::array({"a", "b"})}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.dump());
     EXPECT_EQ(refusal(c.tool, c.args), c.message);
   }
+  // A query given as a number searches for its digits.
+  EXPECT_EQ(call("mcp_search_tools", {{"query", 7}})["structuredContent"]["query"], "7");
 }
 
 TEST_F(McpMetaTools, InvokeWrapsTheTargetsAnswer) {
