@@ -45,6 +45,28 @@ Json baseArguments(const Json& schema) {
   return args;
 }
 
+// Every declared argument given a plausible value, so that a call gets as
+// far into its handler as it can: ids of the test layout, "x" for other
+// texts, 1 for numbers, false for switches (a preview where there is one),
+// empty lists and maps, and the detailed answer.
+Json fullArguments(const Json& schema) {
+  Json args = baseArguments(schema);
+  for (auto it = schema.at("properties").begin(); it != schema.at("properties").end(); ++it) {
+    const std::string& key = it.key();
+    if (args.contains(key) || key == "expected_version" || key == "expected_last_modified_ms") continue;
+    const Json type = it.value().value("type", Json());
+    if (key == "response_format") args[key] = "detailed";
+    else if (key == "dry_run") args[key] = true;
+    else if (key == "component_id") args[key] = "d1";
+    else if (declaresText(schema, it.value())) args[key] = "x";
+    else if (type == "boolean") args[key] = false;
+    else if (type == "integer" || type == "number") args[key] = 1;
+    else if (type == "array") args[key] = Json::array();
+    else if (type == "object") args[key] = Json::object();
+  }
+  return args;
+}
+
 class McpKx7ArgumentKinds : public Kx7ToolsTest {};
 
 // Every text argument of every layout tool, given as a number, a boolean, an
@@ -63,13 +85,15 @@ TEST_F(McpKx7ArgumentKinds, NoTextArgumentOfAnotherKindIsAnInternalError) {
     for (auto it = schema.at("properties").begin(); it != schema.at("properties").end(); ++it) {
       if (it.key() == "device_id" || !declaresText(schema, it.value())) continue;
       for (const Json& bad : wrongKinds) {
-        putLayout(7, layout);
-        Json args = baseArguments(schema);
-        args[it.key()] = bad;
-        const Kx7Call answer = call(tool.name, args);
-        EXPECT_FALSE(answer.rpcError) << tool.name.toStdString() << " " << it.key() << " = " << bad.dump() << ": "
-                                      << answer.text.toStdString();
-        ++checked;
+        for (const bool full : {false, true}) {
+          putLayout(7, layout);
+          Json args = full ? fullArguments(schema) : baseArguments(schema);
+          args[it.key()] = bad;
+          const Kx7Call answer = call(tool.name, args);
+          EXPECT_FALSE(answer.rpcError) << tool.name.toStdString() << " " << it.key() << " = " << bad.dump()
+                                        << (full ? " (all arguments)" : "") << ": " << answer.text.toStdString();
+          ++checked;
+        }
       }
     }
   }
