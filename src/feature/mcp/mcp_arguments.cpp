@@ -234,6 +234,30 @@ std::optional<double> mcpRealArg(const Json& args, const char* key, const QStrin
   return mcpRealValue(*value, QString::fromLatin1(key), tool, min, max, code);
 }
 
+QString mcpBooleanRefusal(const QString& tool, const QString& key, const Json& value) {
+  return argRefusalText(tool, key, {QStringLiteral("boolean")}, value);
+}
+
+std::optional<bool> mcpBooleanArg(const Json& args, const char* key, const QString& tool,
+                                  const std::optional<QString>& code) {
+  const Json* value = presentArgument(args, key);
+  if (!value) return std::nullopt;
+  if (!value->is_boolean()) refuse(mcpBooleanRefusal(tool, QString::fromLatin1(key), *value), code);
+  return value->get<bool>();
+}
+
+QString mcpTextRefusal(const QString& tool, const QString& key, const Json& value) {
+  return argRefusalText(tool, key, {QStringLiteral("string")}, value);
+}
+
+std::optional<QString> mcpTextArg(const Json& args, const char* key, const QString& tool,
+                                  const std::optional<QString>& code) {
+  const Json* value = presentArgument(args, key);
+  if (!value) return std::nullopt;
+  if (!value->is_string()) refuse(mcpTextRefusal(tool, QString::fromLatin1(key), *value), code);
+  return jsonString(*value);
+}
+
 std::optional<QString> mcpDeviceIdArgChecked(const Json& args, const QString& tool, bool emptyAllowed) {
   const Json* value = presentArgument(args, kMcpDeviceIdArgument);
   if (!value) return std::nullopt;
@@ -280,17 +304,33 @@ bool mcpServerChecksArgumentTypes(const QString& domain) { return domain != QLat
 
 QStringList mcpHandlerCheckedArguments(const QString& tool) {
   static const QHash<QString, QStringList> lenient = {
-      {QStringLiteral("mcp_search_tools"), {QStringLiteral("limit"), QStringLiteral("offset")}},
-      // A time-out that is no integer leaves the scan's own; a port given as
-      // text is read by its number.
-      {QStringLiteral("scan_subnet"), {QStringLiteral("timeout_ms")}},
+      // The query, a tool name and its confirmation are read by their text
+      // form; a limit or an offset that is no number leaves the default.
+      {QStringLiteral("mcp_search_tools"), {QStringLiteral("query"), QStringLiteral("limit"), QStringLiteral("offset")}},
+      {QStringLiteral("mcp_describe_tool"), {QStringLiteral("name")}},
+      // A time-out that is no integer leaves the scan's own.
       {QStringLiteral("sync_scan"), {QStringLiteral("timeout_ms")}},
-      {QStringLiteral("sync_send"), {QStringLiteral("port")}},
       // The target's arguments: the wrapper refuses a non-object with its own label.
-      {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("arguments")}},
-      {QStringLiteral("mcp_invoke_tool"), {QStringLiteral("arguments")}},
+      {QStringLiteral("mcp_invoke_readonly_tool"), {QStringLiteral("name"), QStringLiteral("arguments")}},
+      {QStringLiteral("mcp_invoke_tool"),
+       {QStringLiteral("name"), QStringLiteral("confirm_tool"), QStringLiteral("arguments")}},
       // Hosts that are no list import nothing.
       {QStringLiteral("scan_import_devices"), {QStringLiteral("hosts")}},
+      // Texts taken by their text form (a key, a value or a password given as
+      // a number is that number's text).
+      {QStringLiteral("app_get_pref"), {QStringLiteral("key")}},
+      {QStringLiteral("app_set_pref"), {QStringLiteral("key"), QStringLiteral("value")}},
+      {QStringLiteral("app_verify_settings_lock"), {QStringLiteral("password")}},
+      {QStringLiteral("dante_apply_preset"), {QStringLiteral("preset_name")}},
+      {QStringLiteral("dante_save_preset"), {QStringLiteral("preset_name")}},
+      {QStringLiteral("provision_get_job"), {QStringLiteral("job_id")}},
+      {QStringLiteral("scan_subnet"), {QStringLiteral("timeout_ms"), QStringLiteral("cidr_or_base")}},
+      // A port given as text is read by its number.
+      {QStringLiteral("sync_send"), {QStringLiteral("port"), QStringLiteral("host")}},
+      // Routes that are no list count as none; a job that is no object is
+      // refused with the tool's own message.
+      {QStringLiteral("dante_set_routes"), {QStringLiteral("routes")}},
+      {QStringLiteral("provision_run"), {QStringLiteral("job")}},
   };
   return lenient.value(tool);
 }

@@ -89,6 +89,22 @@ double mcpRealValue(const Json& value, const QString& key, const QString& tool, 
 // The smallest positive real: the lower bound of a value that must be above 0.
 inline constexpr double kMcpAboveZero = 2.2250738585072014e-308;
 
+// "<tool>: \"<key>\" must be a boolean (got: <kind>)".
+QString mcpBooleanRefusal(const QString& tool, const QString& key, const Json& value);
+// A switch whose wrong reading would change something (a preview read as
+// "save"): none when absent or null, a JSON boolean as it is; anything else
+// ("true", 1, {}) is refused with the refusal above, so nothing is done on a
+// guess.
+std::optional<bool> mcpBooleanArg(const Json& args, const char* key, const QString& tool,
+                                  const std::optional<QString>& code = std::nullopt);
+
+// "<tool>: \"<key>\" must be a string (got: <kind>)".
+QString mcpTextRefusal(const QString& tool, const QString& key, const Json& value);
+// A text argument: none when absent or null, a JSON text as it is; any other
+// value is refused with the refusal above (and `code`), never read as a text.
+std::optional<QString> mcpTextArg(const Json& args, const char* key, const QString& tool,
+                                  const std::optional<QString>& code = std::nullopt);
+
 // A device id argument that names a device or is refused: a text as it is
 // (the empty text too, when `emptyAllowed`), or an integer as its decimal
 // text; none when absent or null. Anything else is refused with

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "common/json.h"
+#include "common/json_read.h"
 #include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_server.h"
 #include "feature/mcp/mcp_texts.h"
@@ -41,6 +42,18 @@ void sortByName(std::vector<const McpTool*>& tools) {
 
 Json tierOf(const McpTool& t) { return t.isHot() ? "hot" : "extended"; }
 
+// A number cut to an integer; one beyond the last hit (however large) gives
+// an empty page, one below 0 is refused; any other value means 0.
+qint64 searchOffset(const Json& args) {
+  const auto it = args.find("offset");
+  if (it == args.end() || !it->is_number()) return 0;
+  if (it->is_number_unsigned()) return jsonInt64(*it).value_or(std::numeric_limits<qint64>::max());
+  const double d = it->is_number_integer() ? double(it->get<qint64>()) : std::trunc(it->get<double>());
+  if (d < 0) throw McpToolException(QStringLiteral("mcp_search_tools: offset must be ≥ 0"));
+  if (it->is_number_integer()) return it->get<qint64>();
+  return d < 9.2e18 ? qint64(d) : std::numeric_limits<qint64>::max();
+}
+
 Json searchTools(const McpServer& server, const Json& args) {
   const QString query = argText(args, "query");
   if (query.size() > kMaxQueryLength) throw McpToolException(QStringLiteral("mcp_search_tools: query must be ≤ 80 characters"));
@@ -52,8 +65,7 @@ Json searchTools(const McpServer& server, const Json& args) {
   const QString tool = QStringLiteral("mcp_search_tools");
   constexpr McpIntegerRule kPaging{McpIntegerRule::Fraction::CutToInteger, McpIntegerRule::Text::NotGiven};
   const int limit = mcpClampedIntegerArg(args, "limit", tool, 1, kMaxLimit, kPaging).value_or(kDefaultLimit);
-  const qint64 offset =
-      mcpIntegerArg(args, "offset", tool, 0, std::numeric_limits<qint64>::max(), kPaging).value_or(0);
+  const qint64 offset = searchOffset(args);
   const auto inc = args.find("include_experimental");
   const bool includeExperimental = inc != args.end() && inc->is_boolean() && inc->get<bool>();
 

@@ -251,6 +251,18 @@ TEST_F(McpAppDomains, SetPrefRefusesOnExecuteOnlyAndStoresTextUnchanged) {
   }
 }
 
+// A key, a value or a password given as a number is read by its text form,
+// not refused for its JSON type.
+TEST_F(McpAppDomains, TextArgumentsAreReadByTheirTextForm) {
+  EXPECT_EQ(call("app_get_pref", {{"key", 5}})["structuredContent"], refusal("pref_forbidden", "Pref not allowlisted: 5"));
+  EXPECT_EQ(ok("app_set_pref", {{"key", "remote_hub_probe_timeout_ms"}, {"value", 900}, {"execute", true}}).dump(),
+            R"J({"domain":"app","executed":true,"key":"remote_hub_probe_timeout_ms","value":"900"})J");
+  EXPECT_EQ(AppData::getNow(QStringLiteral("remote_hub_probe_timeout_ms")), QStringLiteral("900"));
+  run(SettingsLock::enable(QStringLiteral("1234")));
+  EXPECT_EQ(ok("app_verify_settings_lock", {{"password", 1234}}).dump(), R"J({"ok":true})J");
+  EXPECT_EQ(ok("sync_send", {{"host", 127}}).value("host", Json()), "127");
+}
+
 TEST_F(McpAppDomains, SingleDeviceModeTakesOnlyTheBooleanTrueAndKeepsAnAbsentId) {
   AppData::setNow(QStringLiteral("default_device_id"), QStringLiteral("3"));
   EXPECT_EQ(ok("app_set_single_device_mode", {{"enabled", "true"}, {"execute", true}}).dump(),

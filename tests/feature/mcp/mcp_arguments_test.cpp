@@ -141,21 +141,24 @@ TEST(McpArgumentTypes, RefusedBeforeTheHandlerOnBothCallPaths) {
   EXPECT_EQ(handled, 2);
 }
 
-// The search query is text: a number is refused, not searched for as
-// "42"; the page size and offset keep their lenient reading.
-TEST(McpArgumentTypes, SearchQueryMustBeText) {
+// The meta tools read the query and a tool name by their text form (a
+// number is searched for as "42"); the page size and offset keep their
+// lenient reading.
+TEST(McpArgumentTypes, SearchQueryAndToolNameAreReadByTheirTextForm) {
   McpServer server(QStringLiteral("x"));
   server.registerTool(test::makeTool(QStringLiteral("kx7_get_layout"), true, echo()));
   registerMcpMetaTools(server, {});
   const Json numeric = test::callResult(server, QStringLiteral("mcp_search_tools"), {{"query", 42}});
-  EXPECT_EQ(numeric["result"].dump(),
-            R"J({"content":[{"type":"text","text":"mcp_search_tools: \"query\" must be a string (got: integer)"}],"isError":true})J");
+  EXPECT_FALSE(numeric["result"].contains("isError")) << numeric.dump();
+  EXPECT_EQ(numeric["result"]["structuredContent"]["query"], "42");
+  EXPECT_EQ(numeric["result"]["structuredContent"]["total"], 0);
   const Json lenient = test::callResult(server, QStringLiteral("mcp_search_tools"), {{"query", "layout"}, {"limit", "5"}, {"offset", "1"}});
   EXPECT_FALSE(lenient["result"].contains("isError")) << lenient.dump();
   EXPECT_EQ(lenient["result"]["structuredContent"]["limit"], 10);
   EXPECT_EQ(lenient["result"]["structuredContent"]["offset"], 0);
   const Json describe = test::callResult(server, QStringLiteral("mcp_describe_tool"), {{"name", Json::array({"kx7_get_layout"})}});
-  EXPECT_EQ(describe["result"]["content"][0]["text"], "mcp_describe_tool: \"name\" must be a string (got: array)");
+  EXPECT_EQ(describe["result"]["content"][0]["text"],
+            "mcp_describe_tool: [\"kx7_get_layout\"] (unknown or unavailable; use mcp_search_tools)");
 }
 
 }  // namespace mcp_arguments_test

@@ -115,10 +115,23 @@ TEST_F(McpMetaTools, SearchRefusals) {
   EXPECT_EQ(refusal("mcp_search_tools", {{"query", eighty + "x"}}), "mcp_search_tools: query must be ≤ 80 characters");
   EXPECT_EQ(refusal("mcp_search_tools", {{"query", "   \t "}}), "mcp_search_tools: query must contain at least one token");
   EXPECT_EQ(refusal("mcp_search_tools", Json::object()), "mcp_search_tools: query must contain at least one token");
-  EXPECT_EQ(refusal("mcp_search_tools", {{"query", "kx7"}, {"offset", -1}}),
-            "mcp_search_tools: \"offset\" is out of range (got: -1)");
-  EXPECT_EQ(refusal("mcp_search_tools", {{"query", "kx7"}, {"offset", -1.5}}),
-            "mcp_search_tools: \"offset\" is out of range (got: -1.5)");
+  for (const Json& below : {Json(-1), Json(-1.5), Json(-1e300)})
+    EXPECT_EQ(refusal("mcp_search_tools", {{"query", "kx7"}, {"offset", below}}), "mcp_search_tools: offset must be ≥ 0")
+        << below.dump();
+}
+
+// An offset past every hit, however large, is an empty last page.
+TEST_F(McpMetaTools, SearchOffsetBeyondAnyCount) {
+  for (const Json& huge : {Json(1e300), Json(9.3e18), Json(18446744073709551615ull), Json(9223372036854775807ll)}) {
+    SCOPED_TRACE(huge.dump());
+    EXPECT_EQ(refusal("mcp_search_tools", {{"query", "filler"}, {"offset", huge}}), "");
+    const Json r = call("mcp_search_tools", {{"query", "filler"}, {"offset", huge}})["structuredContent"];
+    EXPECT_EQ(r["total"], 30);
+    EXPECT_EQ(r["count"], 0);
+    EXPECT_EQ(r["hasMore"], false);
+    EXPECT_FALSE(r.contains("nextOffset"));
+    EXPECT_EQ(r["next"], "Try fewer/broader tokens, or include_experimental:true for spikes.");
+  }
 }
 
 std::vector<std::string> hitNames(const Json& result) {
@@ -179,11 +192,19 @@ TEST_F(McpMetaTools, InvokeRefusals) {
        "mcp_invoke_tool: confirm_tool must exactly equal name (\"kx7_save_layout\") so hosts can see which tool is being approved"},
       {"mcp_invoke_tool", {{"name", "kx7_save_layout"}, {"confirm_tool", "kx7_save_layout"}, {"arguments", "{}"}},
        "mcp_invoke_tool: arguments must be an object"},
+      // A name or a confirmation of another kind is read by its text form.
+      {"mcp_invoke_readonly_tool", {{"name", 12}}, "mcp_invoke_readonly_tool: 12 (unknown or unavailable; use mcp_search_tools)"},
+      {"mcp_invoke_tool", {{"name", "kx7_save_layout"}, {"confirm_tool", true}},
+       "mcp_invoke_tool: confirm_tool must exactly equal name (\"kx7_save_layout\") so hosts can see which tool is being approved"},
+      {"mcp_describe_tool", {{"name", 12}}, "mcp_describe_tool: 12 (unknown or unavailable; use mcp_search_tools)"},
+      {"mcp_search_tools", {{"query", Json::array({"a", "b"})}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.dump());
     EXPECT_EQ(refusal(c.tool, c.args), c.message);
   }
+  // A query given as a number searches for its digits.
+  EXPECT_EQ(call("mcp_search_tools", {{"query", 7}})["structuredContent"]["query"], "7");
 }
 
 TEST_F(McpMetaTools, InvokeWrapsTheTargetsAnswer) {

@@ -24,12 +24,6 @@ QString saveText(const char* key) {
   return jsonString(_kx7ToolTexts(QLatin1String(kSaveAsset)).at("texts").at(key));
 }
 
-// Switches count only as the JSON boolean true.
-bool saveFlag(const Json& args, const char* key) {
-  const auto it = args.find(key);
-  return it != args.end() && it->is_boolean() && it->get<bool>();
-}
-
 qint64 saveListLength(const Json& layout, const char* key) {
   const auto it = layout.find(key);
   return it != layout.end() && it->is_array() ? qint64(it->size()) : 0;
@@ -74,9 +68,9 @@ QCoro::Task<McpToolResult> saveLayout(Kx7McpBridge& bridge, Json args) {
                                QString::number(kSaveLayoutMaxDepth) + QStringLiteral(" levels"),
                            QStringLiteral("layout_too_deep"));
   Json incoming = *layoutIt;
-  const bool dryRun = saveFlag(args, "dry_run");
-  const bool allowBroken = saveFlag(args, "allow_broken_controls");
-  const bool allowDropKit = saveFlag(args, "allow_drop_kit_commands");
+  const bool dryRun = _argFlag(args, "dry_run", QStringLiteral("kx7_save_layout"));
+  const bool allowBroken = _argIsTrue(args, "allow_broken_controls");
+  const bool allowDropKit = _argIsTrue(args, "allow_drop_kit_commands");
 
   _normalizeMetadataDesignTarget(incoming);
   if (const auto ref = _unknownCommandFolderRef(incoming))

@@ -37,7 +37,8 @@ Json _variableRow(Kx7McpBridge& bridge, const QString& deviceId, const Json& ent
 QCoro::Task<McpToolResult> handleListVariables(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   std::optional<Json> pageId;
-  if (const Json p = args.value("page_id", Json()); !p.is_null()) pageId = Json(jsonString(p));
+  if (const std::optional<QString> p = _optionalTextArg(args, "page_id", QStringLiteral("kx7_list_variables")))
+    pageId = Json(p->toStdString());
   const Json layout = co_await _decodeLayout(bridge, deviceId);
   Json rows = Json::array();
   bool anyLive = false;

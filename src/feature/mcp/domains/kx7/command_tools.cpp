@@ -39,11 +39,6 @@ const Json* member(const Json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
-bool isTrue(const Json& args, const char* key) {
-  const Json* v = member(args, key);
-  return v && v->is_boolean() && v->get<bool>();
-}
-
 bool nonEmptyText(const Json* v) { return v && v->is_string() && !v->get_ref<const std::string&>().empty(); }
 
 // Text form for ids and payload pieces: texts as they are, anything else as
@@ -176,7 +171,7 @@ QCoro::Task<McpToolResult> addCommand(Kx7McpBridge& bridge, Json args) {
 
 QCoro::Task<McpToolResult> batchAddCommands(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const bool dryRun = isTrue(args, "dry_run");
+  const bool dryRun = _argFlag(args, "dry_run", QStringLiteral("kx7_batch_add_commands"));
   const Json* given = member(args, "commands");
   if (!given || !given->is_array() || given->empty())
     fail(QStringLiteral("batch_add_commands: \"commands\" must be a non-empty array"));
@@ -375,7 +370,7 @@ Json deviceAddress(const Json& row) {
 QCoro::Task<McpToolResult> executeCommand(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const QString commandId = _requireString(args, QStringLiteral("command_id"));
-  const bool dryRun = isTrue(args, "dry_run");
+  const bool dryRun = _argFlag(args, "dry_run", QStringLiteral("kx7_execute_command"));
   std::optional<QString> pattern;
   if (const Json* p = member(args, "expected_pattern"); nonEmptyText(p)) pattern = jsonString(*p);
   // A pattern that does not compile is refused before anything is sent.

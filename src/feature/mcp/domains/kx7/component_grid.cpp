@@ -61,14 +61,8 @@ bool present(const Json& map, const char* key) {
   return v && !v->is_null();
 }
 
-// A text argument; present but of another kind is a client-side type error,
-// which the server reports as an unexpected failure.
-std::optional<QString> textArg(const Json& args, const char* key) {
-  const Json* v = member(args, key);
-  if (!v || v->is_null()) return std::nullopt;
-  if (!v->is_string()) throw std::invalid_argument(std::string(key) + " must be a string");
-  return jsonString(*v);
-}
+// A text argument; present but of another kind is refused naming it.
+std::optional<QString> textArg(const Json& args, const char* key) { return _optionalTextArg(args, key, kTool); }
 
 QStringList textItems(const Json& list) {
   QStringList out;
@@ -197,7 +191,7 @@ Json generateGrid(const Json& args, Json& layout, const PageSlot& slot, const QS
   const std::optional<QString> defaultOption =
       defaultOptionValue ? _optionalOptionArg(*defaultOptionValue, QStringLiteral("default_option"), kTool)
                          : std::nullopt;
-  const std::optional<qint64> defaultIndex = _parseOptionIndexArg(args, "default_option_index", kGridArgsTool);
+  const std::optional<qint64> defaultIndex = _parseOptionIndexArg(args, "default_option_index", kTool);
   std::optional<QString> optionWire;
   if (isDropdown) optionWire = _resolveOptionWire(options, defaultOption, defaultIndex, kTool);
   const QString variableType = isDropdown ? _inferVariableTypeFromOptions(options) : QStringLiteral("string");
@@ -478,12 +472,14 @@ GridCellSize _resolveGridCellSize(const Json& args, const QString& cellType, boo
                                   const Json& page, const Json& layout) {
   const double W = _pageCanvasWidth(page, layout);
   const double H = _pageCanvasHeight(page, layout);
-  // A cell side that is given is above 0 and within the size bound.
+  // A cell side that is given stays within the size bound; one not above 0
+  // is refused below, with the grid's own message.
   const QString badArgs = QString::fromLatin1(kGeometryBadArgsCode);
+  const double side = kx7::kMaxLayoutComponentSide;
   const auto w = _optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("width")}, kGridArgsTool,
-                                     kMcpAboveZero, kx7::kMaxLayoutComponentSide, badArgs);
+                                     -side, side, badArgs);
   const auto h = _optionalDoubleKeys(args, {QStringLiteral("cell_height"), QStringLiteral("height")}, kGridArgsTool,
-                                     kMcpAboveZero, kx7::kMaxLayoutComponentSide, badArgs);
+                                     -side, side, badArgs);
   const double defaultW = isDropdown ? 200 : 100;
   const double defaultH = cellType == QLatin1String("dropdownWithLabel") ? 56 : cellType == QLatin1String("dropdown") ? 48 : 60;
   const bool autoFit = !w && !h;

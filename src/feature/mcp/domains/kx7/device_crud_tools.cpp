@@ -43,14 +43,11 @@ std::optional<QString> crudTextForm(const Json& object, const char* key) {
   return QString::fromStdString(value->dump());
 }
 
-// An optional text argument: a text, absent or null; anything else is a
-// client mistake the schema already rules out, so it ends the call as an
-// internal failure. The value itself never goes into the message.
+// An optional text argument: a text, absent or null; anything else is
+// refused naming the argument and its kind. The value itself (a password)
+// never goes into the message.
 std::optional<QString> crudOptionalText(const Json& args, const char* key) {
-  const Json* value = crudMember(args, key);
-  if (!value || value->is_null()) return std::nullopt;
-  if (!value->is_string()) throw std::runtime_error(std::string("add_device: \"") + key + "\" must be a string");
-  return jsonString(*value);
+  return _optionalTextArg(args, key, QStringLiteral("add_device"));
 }
 
 // Read as every tool reads an integer, except that a text (or another value

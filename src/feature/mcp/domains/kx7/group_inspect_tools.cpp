@@ -279,8 +279,8 @@ const QString kInspectLabel = QStringLiteral("inspect_components");
 
 QCoro::Task<McpToolResult> inspectComponents(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const std::optional<QString> pageFilter = inspectText(args, "page_id");
-  const std::optional<QString> groupArg = inspectText(args, "group_id");
+  const std::optional<QString> pageFilter = _optionalTextArg(args, "page_id", kInspectLabel);
+  const std::optional<QString> groupArg = _optionalTextArg(args, "group_id", kInspectLabel);
   std::optional<QSet<QString>> idFilter;
   // A null list is no list: the call stays unscoped.
   if (const Json* ids = inspectField(args, "component_ids"); ids && !ids->is_null()) {

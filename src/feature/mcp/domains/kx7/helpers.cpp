@@ -18,6 +18,12 @@ namespace {
 
 constexpr const char* kHelpersMissingParameter = "Missing or invalid required parameter: ";
 constexpr const char* kHelpersStringOrNumber = "\" must be a string or number (got: ";
+constexpr const char* kHelpersPositiveInt = " must be a positive integer (got: ";
+constexpr const char* kHelpersMustBeNumber = " must be a number (got: ";
+constexpr const char* kHelpersMustBeInteger = "\" must be an integer (got: ";
+constexpr const char* kHelpersMustBeWhole = "\" must be a whole number (got: ";
+// The code of an argument of the wrong kind, as the geometry readers give it.
+constexpr const char* kHelpersBadArgsCode = "bad_args";
 constexpr const char* kHelpersInvalidPatternCode = "invalid_expected_pattern";
 constexpr const char* kHelpersInvalidPattern = "expected_pattern is not a valid regex: ";
 constexpr const char* kHelpersMismatchCode = "expected_pattern_mismatch";
@@ -337,24 +343,39 @@ QString _requireString(const Json& args, const QString& key) {
 }
 
 qint64 _requirePositiveInt(const Json& args, const QString& key, const QString& tool, qint64 max) {
-  const std::string name = helpersKey(key);
-  const std::optional<qint64> n = mcpIntegerArg(args, name.c_str(), tool, 1, max);
-  if (!n) {
-    const Json* v = helpersMember(args, name.c_str());
-    helpersFail(mcpIntegerRefusal(tool, key, v ? *v : Json()));
-  }
+  const Json* v = helpersMember(args, helpersKey(key).c_str());
+  const Json value = v ? *v : Json();
+  std::optional<qint64> n;
+  if (value.is_number_integer() || value.is_number_float()) n = mcpWholeNumber(value);
+  if (n && *n > max) helpersFail(mcpIntegerRangeRefusal(tool, key, value));
+  if (!n || *n <= 0) helpersFail(key + QLatin1String(kHelpersPositiveInt) + _valueText(value) + QLatin1Char(')'));
   return *n;
 }
 
+namespace {
+// A number from `min` to `max`; anything but a number is refused in the
+// readers' own words (without a code), a number beyond the bounds by the one
+// range refusal with `code`.
+double helpersReal(const Json& value, const QString& key, const QString& tool, double min, double max,
+                   const std::optional<QString>& code) {
+  if (!value.is_number()) helpersFail(key + QLatin1String(kHelpersMustBeNumber) + _kindName(value) + QLatin1Char(')'));
+  return mcpRealValue(value, key, tool, min, max, code);
+}
+}  // namespace
+
 double _optionalDouble(const Json& args, const QString& key, double defaultValue, const QString& tool, double min,
                        double max, const std::optional<QString>& code) {
-  return mcpRealArg(args, helpersKey(key).c_str(), tool, min, max, code).value_or(defaultValue);
+  const Json* v = helpersMember(args, helpersKey(key).c_str());
+  if (!v || v->is_null()) return defaultValue;
+  return helpersReal(*v, key, tool, min, max, code);
 }
 
 std::optional<double> _optionalDoubleKeys(const Json& args, const QStringList& keys, const QString& tool, double min,
                                           double max, const std::optional<QString>& code) {
-  for (const QString& key : keys)
-    if (const std::optional<double> v = mcpRealArg(args, helpersKey(key).c_str(), tool, min, max, code)) return v;
+  for (const QString& key : keys) {
+    const Json* v = helpersMember(args, helpersKey(key).c_str());
+    if (v && !v->is_null()) return helpersReal(*v, key, tool, min, max, code);
+  }
   return std::nullopt;
 }
 
@@ -373,7 +394,26 @@ std::optional<QString> _optionalOptionArg(const Json& value, const QString& key,
 }
 
 std::optional<qint64> _parseOptionIndexArg(const Json& args, const char* key, const QString& tool) {
-  return mcpIntegerArg(args, key, tool, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+  const Json* value = _argValue(args, key);
+  if (!value) return std::nullopt;
+  const QString head = tool + QStringLiteral(": \"") + QLatin1String(key);
+  if (value->is_number_integer() || value->is_number_float()) {
+    if (const std::optional<qint64> n = mcpWholeNumber(*value)) return n;
+    const double d = value->get<double>();
+    if (std::isfinite(d) && std::trunc(d) != d)
+      helpersFail(head + QLatin1String(kHelpersMustBeWhole) + _valueText(*value) + QLatin1Char(')'));
+  } else if (value->is_string()) {
+    if (const std::optional<qint64> n = _parseIntegerText(jsonString(*value))) return n;
+  }
+  helpersFail(head + QLatin1String(kHelpersMustBeInteger) + _valueText(*value) + QLatin1Char(')'));
+}
+
+bool _argFlag(const Json& args, const char* key, const QString& tool) {
+  return mcpBooleanArg(args, key, tool, QString::fromLatin1(kHelpersBadArgsCode)).value_or(false);
+}
+
+std::optional<QString> _optionalTextArg(const Json& args, const char* key, const QString& tool) {
+  return mcpTextArg(args, key, tool, QString::fromLatin1(kHelpersBadArgsCode));
 }
 
 // --- value texts ---

@@ -81,24 +81,39 @@ void _assertExpectedPattern(const std::optional<QString>& pattern, const QString
 const Json* _argValue(const Json& args, const char* key);
 // True only for the JSON boolean true: switches count only when exactly set.
 bool _argIsTrue(const Json& args, const char* key);
+// A switch whose misreading would write (a preview): absent or null is false,
+// a boolean as it is; anything else is refused, code "bad_args":
+// "<tool>: \"<key>\" must be a boolean (got: <kind>)".
+bool _argFlag(const Json& args, const char* key, const QString& tool);
+// A text argument: none when absent or null; anything but a text is refused,
+// code "bad_args": "<tool>: \"<key>\" must be a string (got: <kind>)".
+std::optional<QString> _optionalTextArg(const Json& args, const char* key, const QString& tool);
+// "Missing or invalid required parameter: <key>" unless a non-empty text (a
+// device id also as an integer).
 QString _requireString(const Json& args, const QString& key);
 // The "patch" argument, refused unless it is a non-empty object.
 Json _requirePatch(const Json& args, const QString& tool);
-// Numbers through the one reader of every tool (mcp_arguments.h), refused
-// in its form: "<tool>: \"<key>\" must be an integer (got: <kind>)", "… must
-// be a number (got: <kind>)", "… is out of range (got: <value>)".
-// A required integer from 1 to `max`; absent or null is refused too.
+// A required integer from 1 to `max`: an integer, or a number without
+// fraction (3.0 is 3); anything else, absent and null included, is refused
+// with "<key> must be a positive integer (got: <value>)"; a number above
+// `max` with "<tool>: \"<key>\" is out of range (got: <value>)".
 qint64 _requirePositiveInt(const Json& args, const QString& key, const QString& tool,
                            qint64 max = std::numeric_limits<qint64>::max());
-// A number from `min` to `max`, or the default when absent or null.
+// A number from `min` to `max`, or the default when absent or null; anything
+// but a number is refused with "<key> must be a number (got: <kind>)", a
+// number beyond the bounds with "<tool>: \"<key>\" is out of range (got:
+// <value>)" (with `code`).
 double _optionalDouble(const Json& args, const QString& key, double defaultValue, const QString& tool, double min,
                        double max, const std::optional<QString>& code = std::nullopt);
 // The first of the keys given (not null), read so; none when none is.
 std::optional<double> _optionalDoubleKeys(const Json& args, const QStringList& keys, const QString& tool, double min,
                                           double max, const std::optional<QString>& code = std::nullopt);
 std::optional<QString> _optionalOptionArg(const Json& value, const QString& key, const QString& tool);
-// An option index: an integer (its range is the option list's), none when
-// absent or null.
+// An option index, none when the key is absent: an integer, a number without
+// fraction, or a text that trimmed is an integer (" 2 " is 2); its range is
+// the option list's. Refused: "<tool>: \"<key>\" must be a whole number
+// (got: 1.5)" for a fraction, "<tool>: \"<key>\" must be an integer (got:
+// <value>)" for anything else, null included.
 std::optional<qint64> _parseOptionIndexArg(const Json& args, const char* key, const QString& tool);
 
 // --- value texts shared by the tool messages ---

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/json_read.h"
 #include "feature/devices/kx7/design/design_targets.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/mcp/domains/kx7/helpers.h"
@@ -116,7 +117,8 @@ QCoro::Task<void> _assertKx7LayoutSurface(Kx7McpBridge& bridge, QString deviceId
 }
 
 std::optional<qint64> _coerceEpochMs(const Json& value) {
-  if (value.is_number_integer()) return value.get<qint64>();
+  // An unsigned integer beyond 64 signed bits is no version either.
+  if (value.is_number_integer()) return jsonInt64(value);
   if (value.is_number_float()) {
     const double d = value.get<double>();
     if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return std::nullopt;
@@ -134,18 +136,16 @@ std::optional<qint64> _coerceEpochMs(const Json& value) {
 }
 
 void _checkExpectedVersionArgs(const Json& args, const QString& tool) {
-  for (const char* key : {"expected_version", "expected_last_modified_ms"})
-    mcpIntegerArg(args, key, tool, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
-                  kMcpStrictInteger, QStringLiteral("invalid_expected_version"));
+  Q_UNUSED(tool);
+  _expectedVersionFromArgs(args);
 }
 
 std::optional<qint64> _expectedVersionFromArgs(const Json& args) {
   const Json* value = _argValue(args, "expected_version");
   if (!value || value->is_null()) value = _argValue(args, "expected_last_modified_ms");
   if (!value || value->is_null()) return std::nullopt;
-  // An integer, as every tool reads one (the tools' own check has refused
-  // anything else with the tool's name).
-  if (const std::optional<qint64> epoch = mcpWholeNumber(*value)) return epoch;
+  // Clients send the version back as they got it, as text or rounded.
+  if (const std::optional<qint64> epoch = _coerceEpochMs(*value)) return epoch;
   auto details = std::make_shared<Json>(Json{{"got", u8(_kindName(*value))}, {"value", u8(_valueText(*value))}});
   throw McpToolException(QStringLiteral("expected_version must be a number (lastModifiedEpochMs)"),
                          QStringLiteral("invalid_expected_version"), details);

@@ -33,9 +33,9 @@ QCoro::Task<Json> _decodeLayout(Kx7McpBridge& bridge, QString deviceId);
 QCoro::Task<void> _assertKx7LayoutSurface(Kx7McpBridge& bridge, QString deviceId, Json args);
 std::optional<qint64> _coerceEpochMs(const Json& value);
 std::optional<qint64> _expectedVersionFromArgs(const Json& args);
-// Refuses an "expected_version" (or "expected_last_modified_ms") that is no
-// integer, or one beyond 64 bits, in the one reader's form with the code
-// "invalid_expected_version"; every layout tool runs it before its handler.
+// Refuses an "expected_version" (else "expected_last_modified_ms") that
+// `_coerceEpochMs` cannot read, as `_expectedVersionFromArgs` does; every
+// layout tool runs it before its handler.
 void _checkExpectedVersionArgs(const Json& args, const QString& tool);
 
 // Checks, stamps the new version into `layout` in place and saves it once.

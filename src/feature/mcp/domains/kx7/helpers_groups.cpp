@@ -243,10 +243,20 @@ void _validateGroupFields(Json& fields, const QString& tool) {
       for (const Json& e : *ids) ok = ok && e.is_string();
     if (!ok) throw McpToolException(tool + QStringLiteral(": \"componentIds\" must be a list of strings"));
   }
-  // A column count up to the largest group the editor builds; a whole
-  // number written as 4.0 is stored as 4, null means a row.
-  if (const std::optional<qint64> columns = mcpIntegerArg(fields, "gridColumns", tool, 1, kx7::kMaxGroupCells))
-    fields["gridColumns"] = *columns;
+  // A whole number written as 4.0 is stored as 4, null means a row; a
+  // column count beyond the largest group the editor builds is refused too.
+  if (auto it = fields.find("gridColumns"); it != fields.end() && !it->is_null()) {
+    const Json given = *it;
+    const std::optional<qint64> columns =
+        given.is_number_integer() || hgIsWholeNumber(given) ? mcpWholeNumber(given) : std::nullopt;
+    if (!columns)
+      throw McpToolException(QStringLiteral("%1: \"gridColumns\" must be an integer or null (got: %2)")
+                                 .arg(tool, _valueText(given)));
+    if (*columns <= 0)
+      throw McpToolException(QStringLiteral("%1: \"gridColumns\" must be > 0 (got: %2)").arg(tool, _valueText(given)));
+    if (*columns > kx7::kMaxGroupCells) throw McpToolException(mcpIntegerRangeRefusal(tool, QStringLiteral("gridColumns"), given));
+    *it = *columns;
+  }
   if (auto it = fields.find(kHgIndexMappings); it != fields.end()) {
     bool ok = it->is_array();
     if (ok)

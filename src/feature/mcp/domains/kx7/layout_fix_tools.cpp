@@ -76,7 +76,8 @@ QCoro::Task<McpToolResult> applyReviewFixes(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
   const Json* pageValue = _argValue(args, "page_id");
   if (pageValue && !pageValue->is_null() && !pageValue->is_string())
-    throw std::invalid_argument("page_id must be a string (got: " + utf8(_kindName(*pageValue)) + ")");
+    throw McpToolException(QStringLiteral("page_id must be a string (got: ") + _kindName(*pageValue) + QLatin1Char(')'),
+                           QStringLiteral("bad_args"));
   const std::optional<QString> pageId =
       pageValue && pageValue->is_string() ? std::optional<QString>(jsonString(*pageValue)) : std::nullopt;
   const Json* dryRunValue = _argValue(args, "dry_run");

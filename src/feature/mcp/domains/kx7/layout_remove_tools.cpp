@@ -39,7 +39,6 @@ constexpr const char* kNudgeConciseNext = "Re-run with dry_run:false to persist 
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-bool isTrue(const Json* value) { return value && value->is_boolean() && value->get<bool>(); }
 bool isFalse(const Json* value) { return value && value->is_boolean() && !value->get<bool>(); }
 
 // The texts of a non-empty list of texts, or none.
@@ -184,11 +183,12 @@ Json point(double x, double y) { return Json{{"x", x}, {"y", y}}; }
 
 QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args) {
   const QString deviceId = _requireString(args, QStringLiteral("device_id"));
-  const bool dryRun = isTrue(_argValue(args, "dry_run"));
-  const bool clamp = isTrue(_argValue(args, "clamp"));
+  const bool dryRun = _argFlag(args, "dry_run", QStringLiteral("kx7_batch_nudge_components"));
+  const bool clamp = _argIsTrue(args, "clamp");
   const Json* pageValue = _argValue(args, "page_id");
   if (pageValue && !pageValue->is_null() && !pageValue->is_string())
-    nudgeUnexpected(QStringLiteral("page_id must be a string (got: ") + _kindName(*pageValue) + ')');
+    throw McpToolException(QStringLiteral("page_id must be a string (got: ") + _kindName(*pageValue) + QLatin1Char(')'),
+                           QStringLiteral("bad_args"));
   const std::optional<QString> pageId =
       pageValue && pageValue->is_string() && !pageValue->get_ref<const std::string&>().empty()
           ? std::optional<QString>(jsonString(*pageValue))
@@ -277,7 +277,7 @@ QCoro::Task<McpToolResult> batchNudgeComponents(Kx7McpBridge& bridge, Json args)
   Json nudgedIds = Json::array();
   for (const Json& r : records) nudgedIds.push_back(r.at("component_id"));
   Json overview;
-  if (isTrue(_argValue(args, "include_overview"))) {
+  if (_argIsTrue(args, "include_overview")) {
     const LiveVariableValue live = [&bridge](const QString& variableId) {
       return bridge.liveVariableValue(variableId);
     };

@@ -34,12 +34,14 @@ const std::string& reviewText(const char* key) {
   return _kx7ToolTexts(QLatin1String(kAsset)).at("texts").at(key).get_ref<const std::string&>();
 }
 
-// Absent gives none; any value but a text is a client fault the server
-// reports as a handler failure.
+// Absent gives none; any value but a text is refused naming it.
 std::optional<QString> reviewOptionalText(const Json& args, const char* key) {
   const Json* v = _argValue(args, key);
   if (!v) return std::nullopt;
-  if (!v->is_string()) throw std::runtime_error(std::string(key) + " must be a string");
+  if (!v->is_string())
+    throw McpToolException(QLatin1String(key) + QStringLiteral(" must be a string (got: ") + _kindName(*v) +
+                               QLatin1Char(')'),
+                           QStringLiteral("bad_args"));
   return jsonString(*v);
 }
 

@@ -57,7 +57,9 @@ QCoro::Task<McpToolResult> layoutReadGetLayout(Kx7McpBridge& bridge, Json args) 
     co_return layoutReadResult(std::move(whole));
   }
   if (detailed) {
-    if (!pageId.is_string()) throw std::runtime_error("page_id must be a string (got: " + _kindName(pageId).toStdString() + ")");
+    if (!pageId.is_string())
+      throw McpToolException(QStringLiteral("page_id must be a string (got: ") + _kindName(pageId) + QLatin1Char(')'),
+                             QStringLiteral("bad_args"));
     const QString wanted = jsonString(pageId);
     const Json* page = _findPage(layout, wanted);
     if (!page)

@@ -7,7 +7,9 @@
 
 #include "common/app_paths.h"
 #include "common/json.h"
+#include "feature/mcp/domains/kx7/helpers.h"
 #include "feature/mcp/domains/kx7/helpers_commit.h"
+#include "feature/mcp/domains/kx7/helpers_geometry.h"
 #include "feature/mcp/domains/kx7/register.h"
 
 namespace brelo::mcp {
@@ -37,6 +39,36 @@ const Json& _kx7ToolEntry(const QString& asset, const QString& name) {
 }
 
 namespace {
+// The tools whose dry run is on unless "dry_run" is exactly false: any other
+// value already previews, so they read it themselves.
+bool previewsByDefault(const QString& tool) {
+  static const QStringList tools = {QStringLiteral("kx7_batch_remove_components"),
+                                    QStringLiteral("kx7_apply_review_fixes"),
+                                    QStringLiteral("kx7_insert_component_preset"),
+                                    QStringLiteral("kx7_import_layout_kit")};
+  return tools.contains(tool);
+}
+
+bool declaresArgument(const Json& schema, const char* key) {
+  const auto properties = schema.find("properties");
+  return properties != schema.end() && properties->is_object() && properties->contains(key);
+}
+
+// A preview must never write: a "dry_run" the tool could read as "save" (a
+// text, a number, an object) is refused, and so is a dry run asked of a tool
+// that has none. Nothing has been read or written yet.
+void refuseUnreadableDryRun(const QString& tool, const Json& schema, const Json& args) {
+  const Json* value = _argValue(args, "dry_run");
+  if (!value || value->is_null()) return;
+  if (!declaresArgument(schema, "dry_run")) {
+    if (*value == Json(false)) return;
+    throw McpToolException(tool + QStringLiteral(": \"dry_run\" is not supported: this tool has no dry run "
+                                                 "(nothing was changed)"),
+                           QString::fromLatin1(kGeometryBadArgsCode));
+  }
+  if (!previewsByDefault(tool)) _argFlag(args, "dry_run", tool);
+}
+
 QString descriptionText(const Json& value) {
   if (value.is_string()) return jsonString(value);
   QString out;
@@ -58,10 +90,11 @@ McpTool _kx7ToolRecord(const QString& asset, const QString& name, McpToolHandler
       for (const Json& r : t.at("required")) required << jsonString(r);
     tool.inputSchema = std::make_shared<const Json>(_kx7InputSchema(t.value("properties", Json::object()), required));
   }
-  // The version argument every layout tool shares is read before the tool
-  // runs, so its refusal names the tool.
+  // The version argument every layout tool shares, and the dry run, are read
+  // before the tool runs.
   if (handler)
-    tool.handler = [name, handler = std::move(handler)](Json arguments) {
+    tool.handler = [name, schema = tool.inputSchema, handler = std::move(handler)](Json arguments) {
+      refuseUnreadableDryRun(name, *schema, arguments);
       _checkExpectedVersionArgs(arguments, name);
       return handler(std::move(arguments));
     };

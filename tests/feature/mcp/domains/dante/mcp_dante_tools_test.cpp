@@ -112,6 +112,9 @@ TEST_F(McpDanteTools, RefusalsCarryTheirCodes) {
   EXPECT_EQ(refused("dante_get_routes", {{"device_id", "999"}})["error"], "Unknown device_id: 999");
   const std::string id = std::to_string(dante);
   EXPECT_EQ(refused("dante_set_routes", {{"device_id", id}})["error"], "Provide routes[] or sheet_json");
+  // Routes that are no list count as none; a preset name is read by its text form.
+  EXPECT_EQ(refused("dante_set_routes", {{"device_id", id}, {"routes", "all"}})["error"], "Provide routes[] or sheet_json");
+  EXPECT_EQ(refused("dante_apply_preset", {{"device_id", id}, {"preset_name", 7}})["error"], "Unknown preset: 7");
   EXPECT_EQ(refused("dante_save_preset", {{"device_id", id}, {"preset_name", "  "}})["error"], "preset_name required");
   EXPECT_EQ(refused("dante_apply_preset", {{"device_id", id}, {"preset_name", "main"}})["code"], "not_found");
   // A sheet the reader refuses is the caller's mistake, with the reader's text.

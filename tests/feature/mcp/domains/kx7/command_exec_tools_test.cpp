@@ -76,8 +76,12 @@ TEST_F(CommandExecTools, DryRunsEchoWithoutSending) {
 }
 
 TEST_F(CommandExecTools, RealSendGoesOutLiterally) {
-  // Only the boolean true previews; the text "true" sends.
-  Kx7Call sent = execute({{"command_id", "templ"}, {"dry_run", "true"}});
+  // The text "true" is no switch: refused, nothing sent; false sends.
+  const Kx7Call unreadable = execute({{"command_id", "templ"}, {"dry_run", "true"}});
+  EXPECT_TRUE(unreadable.isError) << unreadable.text.toStdString();
+  EXPECT_EQ(unreadable.value.value("error", Json()), "kx7_execute_command: \"dry_run\" must be a boolean (got: string)");
+  EXPECT_EQ(device.connectionCount(), 0);
+  Kx7Call sent = execute({{"command_id", "templ"}, {"dry_run", false}});
   ASSERT_FALSE(sent.isError) << sent.text.toStdString();
   ASSERT_TRUE(waitUntil([&] { return device.received().contains("OUT"); }));
   EXPECT_TRUE(device.received().startsWith("IN {{b}} OUT {{a}}")) << device.received().constData();

@@ -471,10 +471,11 @@ TEST_F(CommandTools, BatchDryRunAndBindingLint) {
   Kx7Call refused = call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", plainCommands(1)}});
   EXPECT_TRUE(refused.isError);
   EXPECT_EQ(refused.value.value("code", Json()), "binding_blunders") << refused.text.toStdString();
-  // Only the boolean previews: the text "true" is a real run and meets the lint.
+  // The text "true" is no switch: refused before anything is read.
   Kx7Call textTrue =
       call("kx7_batch_add_commands", {{"device_id", "7"}, {"commands", plainCommands(1)}, {"dry_run", "true"}});
-  EXPECT_EQ(textTrue.value.value("code", Json()), "binding_blunders") << textTrue.text.toStdString();
+  EXPECT_EQ(textTrue.value.value("code", Json()), "bad_args") << textTrue.text.toStdString();
+  EXPECT_EQ(textTrue.value.value("error", Json()), "kx7_batch_add_commands: \"dry_run\" must be a boolean (got: string)");
   EXPECT_EQ(storedLayout(), before);
 
   Json commands = plainCommands(2);

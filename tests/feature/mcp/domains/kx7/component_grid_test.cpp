@@ -103,8 +103,11 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
       {R"({"count": 300, "columns": 4})", "create_component_grid: refusing 300 cells (max 256)"},
       {R"({"count": 9223372036854775807, "columns": 9223372036854775807})",
        "create_component_grid: refusing 9223372036854775807 cells (max 256)"},
-      {R"({"count": 4, "columns": null})", "kx7_create_component_grid: \"columns\" must be an integer (got: null)"},
-      {R"({"rows": 0, "columns": 2})", "kx7_create_component_grid: \"rows\" is out of range (got: 0)"},
+      {R"({"count": 4, "columns": null})", "columns must be a positive integer (got: null)"},
+      {R"({"rows": 0, "columns": 2})", "rows must be a positive integer (got: 0)"},
+      {R"({"rows": 2})", "columns must be a positive integer (got: null)"},
+      {R"({"count": 2.5})", "count must be a positive integer (got: 2.5)"},
+      {R"({"count": 4, "rows": "2"})", "rows must be a positive integer (got: 2)"},
       {R"({"rows": 1, "columns": 2, "cell_type": "slider"})",
        "create_component_grid: cell_type must be one of button|dropdown|dropdownWithLabel|toggleButton (got: slider)"},
       {R"({"rows": 1, "columns": 2})",
@@ -122,9 +125,21 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
        "cell_width/cell_height) are PER CELL, not the full grid. Omit them to auto-fit, or try cell_width\u2248618 "
        "cell_height\u22481032 for 1\u00d73 on this page."},
       {R"({"rows": 1, "columns": 2, "cell_type": "button", "cell_width": -5})",
-       "kx7_create_component_grid: \"cell_width\" is out of range (got: -5)"},
-      {R"({"rows": 1, "columns": 2, "cell_type": "button", "h_gap": "wide"})",
-       "kx7_create_component_grid: \"h_gap\" must be a number (got: string)"},
+       "create_component_grid: cell width/height must be > 0"},
+      {R"({"rows": 1, "columns": 2, "cell_type": "button", "cell_width": 0})",
+       "create_component_grid: cell width/height must be > 0"},
+      {R"({"rows": 1, "columns": 2, "cell_type": "button", "width": 40, "cell_height": 0})",
+       "create_component_grid: cell width/height must be > 0"},
+      {R"({"rows": 1, "columns": 2, "cell_type": "button", "h_gap": "wide"})", "h_gap must be a number (got: string)"},
+      {R"({"rows": 1, "columns": 2, "cell_type": "button", "origin_x": [1]})", "origin_x must be a number (got: array)"},
+      {R"({"rows": 1, "columns": 2, "cell_type": "button", "cell_width": "80"})",
+       "cell_width must be a number (got: string)"},
+      {R"({"rows": 1, "columns": 2, "options": ["a", "b"], "default_option_index": 1.5})",
+       "create_component_grid: \"default_option_index\" must be a whole number (got: 1.5)"},
+      {R"({"rows": 1, "columns": 2, "options": ["a", "b"], "default_option_index": null})",
+       "create_component_grid: \"default_option_index\" must be an integer (got: null)"},
+      {R"({"rows": 1, "columns": 2, "options": ["a", "b"], "default_option_index": "x"})",
+       "create_component_grid: \"default_option_index\" must be an integer (got: x)"},
       {R"({"rows": 1, "columns": 2, "cell_type": "button", "member_overrides": {}})",
        "create_component_grid: member_overrides must be an array"},
       {R"({"rows": 1, "columns": 2, "cell_type": "button", "member_overrides": [3]})",
@@ -160,9 +175,28 @@ TEST(ComponentGrid, RefusesBadArgumentsAndLeavesTheLayoutAlone) {
     }
     EXPECT_EQ(g.layout, before);
   }
-  // Arguments of the wrong kind where the tool expects text or a map fail as unexpected errors.
-  for (const char* args : {R"({"count": 2, "cell_type": 5})", R"({"count": 2, "cell_type": "button", "group_name": []})",
-                           R"({"count": 2, "cell_type": "button", "custom_value_mappings": "x"})"}) {
+  // A text argument of another kind is refused naming it.
+  const std::pair<const char*, const char*> wrongText[] = {
+      {R"({"count": 2, "cell_type": 5})", "create_component_grid: \"cell_type\" must be a string (got: integer)"},
+      {R"({"count": 2, "cell_type": "button", "group_name": []})",
+       "create_component_grid: \"group_name\" must be a string (got: array)"},
+      {R"({"count": 2, "cell_type": "button", "shared_command_id": {}})",
+       "create_component_grid: \"shared_command_id\" must be a string (got: object)"},
+  };
+  for (const auto& [args, message] : wrongText) {
+    Grid g;
+    const Json before = g.layout;
+    try {
+      g.run(args);
+      ADD_FAILURE() << args << " accepted";
+    } catch (const McpToolException& e) {
+      EXPECT_EQ(e.error, QString::fromUtf8(message)) << args;
+      EXPECT_EQ(e.code, QStringLiteral("bad_args")) << args;
+    }
+    EXPECT_EQ(g.layout, before) << args;
+  }
+  // A map argument of another kind fails as an unexpected error.
+  for (const char* args : {R"({"count": 2, "cell_type": "button", "custom_value_mappings": "x"})"}) {
     Grid g;
     const Json before = g.layout;
     EXPECT_THROW(g.run(args), std::invalid_argument) << args;

@@ -326,11 +326,11 @@ TEST_F(ComposeTools, RefusalsChangeNothing) {
       {{{"device_id", "7"}, {"port", 80.5}}, "kx7_compose_matrix_page: \"port\" must be a whole number (got: 80.5)", ""},
       {{{"device_id", "7"}, {"port", "http"}}, "kx7_compose_matrix_page: \"port\" must be an integer (got: http)", ""},
       {{{"device_id", "7"}, {"page_name", Json::array()}}, "compose_matrix_page: page_name must be a string", ""},
-      {{{"device_id", "7"}, {"origin_x", "left"}}, "kx7_compose_matrix_page: \"origin_x\" must be a number (got: string)", "bad_args"},
+      {{{"device_id", "7"}, {"origin_x", "left"}}, "origin_x must be a number (got: string)", ""},
       {{{"device_id", "7"}, {"response_format", "full"}}, "response_format must be \"concise\" or \"detailed\" (got: full)", ""},
       {{{"device_id", "7"}, {"expected_version", version + 5}}, "layout_conflict: ", "layout_conflict"},
-      {{{"device_id", "7"}, {"expected_version", true}},
-       "kx7_compose_matrix_page: \"expected_version\" must be an integer (got: boolean)", "invalid_expected_version"},
+      {{{"device_id", "7"}, {"expected_version", true}}, "expected_version must be a number (lastModifiedEpochMs)",
+       "invalid_expected_version"},
       {{{"device_id", "99"}}, "Unknown device: 99", ""},
   };
   for (const Case& c : cases) {

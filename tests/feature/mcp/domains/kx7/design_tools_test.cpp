@@ -64,7 +64,9 @@ TEST_F(Kx7DesignTools, ListsTargetsByExactClass) {
             (std::vector<std::string>{"phone_portrait", "phone_portrait_small", "phone_landscape"}));
   EXPECT_EQ(phones.value["count"], 3);
   EXPECT_EQ(callThroughMetaTools("kx7_list_design_targets", Json{{"target_class", "PC"}}).value["count"], 0);
-  EXPECT_TRUE(callThroughMetaTools("kx7_list_design_targets", Json{{"target_class", 1}}).rpcError);
+  const Kx7Call wrongKind = callThroughMetaTools("kx7_list_design_targets", Json{{"target_class", 1}});
+  EXPECT_FALSE(wrongKind.rpcError);
+  EXPECT_EQ(wrongKind.value, Json({{"error", "target_class must be a string (got: integer)"}, {"code", "bad_args"}}));
 }
 
 TEST_F(Kx7DesignTools, TargetModesSetFactorsCanvasesAndMetadata) {
@@ -221,10 +223,16 @@ TEST_F(Kx7DesignTools, RefusalsWriteNothing) {
   const Kx7Call unknown = scale({{"target_id", "pc_9000"}});
   EXPECT_EQ(unknown.value["error"], "scale_layout: unknown design target \"pc_9000\"");
   EXPECT_EQ(unknown.value["code"], "unknown_design_target");
-  for (const Json& bad : {Json{{"page_id", 1}}, Json{{"mode", 2}}, Json{{"target_id", true}}}) {
+  // A text argument of another kind is refused naming it, nothing written.
+  for (const auto& [bad, message] : {std::pair{Json{{"page_id", 1}}, "page_id must be a string (got: integer)"},
+                                     std::pair{Json{{"mode", 2}}, "mode must be a string (got: integer)"},
+                                     std::pair{Json{{"target_id", true}}, "target_id must be a string (got: boolean)"}}) {
     Json a = bad;
     a["scale"] = 0.5;
-    EXPECT_EQ(scale(a).rpc["error"]["code"], -32603) << bad.dump();
+    const Kx7Call c = scale(a);
+    EXPECT_FALSE(c.rpcError) << bad.dump();
+    EXPECT_EQ(c.value, Json({{"error", message}, {"code", "bad_args"}})) << bad.dump();
+    EXPECT_EQ(storedLayout(), stored);
   }
   // Geometry that overflows to infinity cannot be stored, nor answered.
   for (const bool dryRun : {true, false}) {
@@ -295,8 +303,11 @@ TEST_F(Kx7DesignTools, DryRunAndSamples) {
   std::vector<std::string> got;
   for (auto it = c.value.begin(); it != c.value.end(); ++it) got.push_back(it.key());
   EXPECT_EQ(got, keys);
-  // The text "true" is not the switch: it writes.
-  const Kx7Call written = scale({{"scale", 0.5}, {"dry_run", "true"}});
+  // The text "true" is not the switch: refused, nothing written.
+  const Kx7Call unreadable = scale({{"scale", 0.5}, {"dry_run", "true"}});
+  EXPECT_EQ(unreadable.value["error"], "kx7_scale_layout: \"dry_run\" must be a boolean (got: string)");
+  EXPECT_EQ(storedLayout(), stored);
+  const Kx7Call written = scale({{"scale", 0.5}, {"dry_run", false}});
   EXPECT_EQ(written.value["dry_run"], false);
   EXPECT_NE(storedLayout(), stored);
 }

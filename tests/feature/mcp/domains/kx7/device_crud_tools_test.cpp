@@ -219,14 +219,17 @@ TEST_F(DeviceCrud, AddRefusalsStoreNothing) {
     EXPECT_EQ(c.text.toStdString(), r.message);
     expectNoCredentials(c);
   }
-  // Credentials or a tag of the wrong type end the call without echoing them.
+  // Credentials or a tag of the wrong type are refused naming the argument,
+  // without echoing them.
   for (const char* key : {"password", "username", "tag"}) {
     SCOPED_TRACE(key);
     Json args = base;
     args[key] = Json{{"value", kSecret}};
     const Kx7Call c = callThroughMetaTools("kx7_add_device", args);
-    EXPECT_TRUE(c.rpcError);
-    EXPECT_NE(c.text.indexOf(QString::fromLatin1(key)), -1) << c.text.toStdString();
+    EXPECT_FALSE(c.rpcError);
+    EXPECT_TRUE(c.isError);
+    EXPECT_EQ(c.value, Json({{"error", "add_device: \"" + std::string(key) + "\" must be a string (got: object)"},
+                             {"code", "bad_args"}}));
     expectNoCredentials(c);
   }
   EXPECT_TRUE(DeviceData::allDevices().isEmpty());

@@ -134,8 +134,12 @@ TEST_F(GridTools, DetailedAnswerAndDryRun) {
   EXPECT_EQ(dry.value["response_format"], "detailed");
   EXPECT_FALSE(dry.value.contains("steer"));
   EXPECT_EQ(dry.value["how_to_customize"].size(), 3u);
-  // The text "true" is not a dry run.
-  const Kx7Call written = call(kGrid, dropdownArgs({{"dry_run", "true"}}));
+  // The text "true" is no switch: refused; false writes.
+  const Json beforeText = storedLayout();
+  const Kx7Call unreadable = call(kGrid, dropdownArgs({{"dry_run", "true"}}));
+  EXPECT_EQ(unreadable.value["error"], "kx7_create_component_grid: \"dry_run\" must be a boolean (got: string)");
+  EXPECT_EQ(storedLayout(), beforeText);
+  const Kx7Call written = call(kGrid, dropdownArgs({{"dry_run", false}}));
   ASSERT_FALSE(written.isError) << written.text.toStdString();
   EXPECT_EQ(written.value["saved"], true);
   EXPECT_FALSE(written.value.contains("group"));
@@ -199,7 +203,7 @@ TEST_F(GridTools, RefusalsChangeNothing) {
       {dropdownArgs({{"page_id", "nope"}}), "Unknown page \"nope\" on device 7", ""},
       {dropdownArgs({{"device_id", 7.5}}), "Missing or invalid required parameter: device_id", ""},
       {dropdownArgs({{"page_id", ""}}), "Missing or invalid required parameter: page_id", ""},
-      {dropdownArgs({{"rows", "2"}}), "kx7_create_component_grid: \"rows\" must be an integer (got: string)", ""},
+      {dropdownArgs({{"rows", "2"}}), "rows must be a positive integer (got: 2)", ""},
       {dropdownArgs({{"options", Json::array()}}),
        "create_component_grid: \"options\" must be a non-empty array for dropdown cell types", ""},
       {dropdownArgs({{"shared_command_id", "cmd-x"}}), "create_component_grid: unknown shared_command_id \"cmd-x\"", ""},
@@ -209,8 +213,8 @@ TEST_F(GridTools, RefusalsChangeNothing) {
        "response_format must be \"concise\" or \"detailed\" (got: verbose)", ""},
       {dropdownArgs({{"expected_version", version - 1}}), "layout_conflict: layout changed since this mutation started",
        "layout_conflict"},
-      {dropdownArgs({{"expected_version", "soon"}}),
-       "kx7_create_component_grid: \"expected_version\" must be an integer (got: string)", "invalid_expected_version"},
+      {dropdownArgs({{"expected_version", "soon"}}), "expected_version must be a number (lastModifiedEpochMs)",
+       "invalid_expected_version"},
   };
   for (const Case& c : cases) {
     const Kx7Call r = call(kGrid, c.args);
@@ -222,9 +226,11 @@ TEST_F(GridTools, RefusalsChangeNothing) {
     }
     EXPECT_EQ(storedLayout(), before) << c.args.dump();
   }
-  // Values of a kind no check names end as the server's internal error, also without a write.
+  // A text of another kind is refused naming it, also without a write.
   const Kx7Call wrongKind = call(kGrid, dropdownArgs({{"cell_type", 5}}));
-  EXPECT_TRUE(wrongKind.rpcError) << wrongKind.text.toStdString();
+  EXPECT_FALSE(wrongKind.rpcError) << wrongKind.text.toStdString();
+  EXPECT_EQ(wrongKind.value,
+            Json({{"error", "create_component_grid: \"cell_type\" must be a string (got: integer)"}, {"code", "bad_args"}}));
   EXPECT_EQ(storedLayout(), before);
 }
 
@@ -266,6 +272,12 @@ TEST_F(GridTools, SeedsEachVariableOnce) {
   const Kx7Call byIndex = call(kSeed, {{"device_id", "7"}, {"component_ids", {"d2"}}, {"option_index", 2}});
   ASSERT_FALSE(byIndex.isError || byIndex.rpcError) << byIndex.text.toStdString();
   EXPECT_EQ(storedLayout()["variables"][0]["value"], "z");
+  // An index as text, blanks around it too, is that index.
+  for (const auto& [index, value] : {std::pair{Json(" 1 "), "y"}, std::pair{Json("2"), "z"}, std::pair{Json(0.0), "x"}}) {
+    const Kx7Call byText = call(kSeed, {{"device_id", "7"}, {"component_ids", {"d2"}}, {"option_index", index}});
+    ASSERT_FALSE(byText.isError || byText.rpcError) << index.dump() << ": " << byText.text.toStdString();
+    EXPECT_EQ(storedLayout()["variables"][0]["value"], value) << index.dump();
+  }
 }
 
 TEST_F(GridTools, SeedRefusalsChangeNothing) {
@@ -284,9 +296,11 @@ TEST_F(GridTools, SeedRefusalsChangeNothing) {
        "seed_dropdown_selection: option_index 3 out of range 0..2"},
       // The option index's refusals name the tool as its other refusals do.
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", 1.5}},
-       "seed_dropdown_selection: \"option_index\" must be "},
+       "seed_dropdown_selection: \"option_index\" must be a whole number (got: 1.5)"},
+      {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", nullptr}},
+       "seed_dropdown_selection: \"option_index\" must be an integer (got: null)"},
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option_index", "x"}},
-       "seed_dropdown_selection: \"option_index\" must be an integer (got: "},
+       "seed_dropdown_selection: \"option_index\" must be an integer (got: x)"},
       {{{"device_id", "7"}, {"component_ids", {"d1"}}, {"option", "w"}},
        "seed_dropdown_selection: option \"w\" is not in options [x, y, z]"},
       {{{"device_id", "7"}, {"component_ids", {"b1"}}}, "seed_dropdown_selection: component \"b1\" is button, not a dropdown"},

@@ -243,8 +243,12 @@ TEST_F(GroupTools, AddGroupDryRunAndDropdownOptions) {
   EXPECT_EQ(preview.value["lastModifiedEpochMs"], before["lastModifiedEpochMs"]);
   EXPECT_EQ(storedLayout(), before);
 
-  // The text "true" is no dry run.
-  const Kx7Call saved = callThroughMetaTools("kx7_add_group", {{"device_id", "7"}, {"group", group}, {"dry_run", "true"}});
+  // The text "true" is no switch: refused; false saves.
+  const Kx7Call unreadable =
+      callThroughMetaTools("kx7_add_group", {{"device_id", "7"}, {"group", group}, {"dry_run", "true"}});
+  EXPECT_EQ(unreadable.value["error"], "kx7_add_group: \"dry_run\" must be a boolean (got: string)");
+  EXPECT_EQ(storedLayout(), before);
+  const Kx7Call saved = callThroughMetaTools("kx7_add_group", {{"device_id", "7"}, {"group", group}, {"dry_run", false}});
   ASSERT_FALSE(saved.isError) << saved.text.toStdString();
   EXPECT_EQ(saved.value["saved"], true);
   const Json stored = storedLayout();
@@ -272,7 +276,7 @@ TEST_F(GroupTools, AddGroupRefusalsWriteNothing) {
                 "kx7_add_group: dropdown / dropdownWithLabel groups require a non-empty \"optionsList\" (wire/command "
                 "values). Prefer \"optionsDisplayLabels\" of the same length for friendly UI text.");
   expectRefused("kx7_add_group", add({{"name", "N"}, {"componentIds", {"b3"}}, {"gridColumns", 0}}),
-                "kx7_add_group: \"gridColumns\" is out of range (got: 0)");
+                "kx7_add_group: \"gridColumns\" must be > 0 (got: 0)");
   expectRefused("kx7_add_group", add({{"name", 5}, {"componentIds", {"b3"}}}),
                 "add_group: \"name\" must be a string (got: integer)");
   expectRefused("kx7_add_group", add({{"name", "N"}, {"componentIds", {"b3"}}, {"customValueMappings", "x"}}),
@@ -400,7 +404,7 @@ TEST_F(GroupTools, UpdateGroupRefusalsWriteNothing) {
   expectRefused("kx7_update_group", patch({{"childType", 3}}), "update_group: \"childType\" must be a string (got: integer)");
   expectRefused("kx7_update_group", patch({{"port", "web"}}), "update_group: \"port\" must be an integer (got: web)");
   expectRefused("kx7_update_group", patch({{"gridColumns", "2"}}),
-                "kx7_update_group: \"gridColumns\" must be an integer (got: string)");
+                "kx7_update_group: \"gridColumns\" must be an integer or null (got: 2)");
   Json stale = patch({{"name", "x"}});
   stale["expected_version"] = 5;
   expectRefused("kx7_update_group", stale, "", "layout_conflict");

@@ -203,10 +203,11 @@ TEST(McpGroupFields, RefusesBadShapes) {
   const Case cases[] = {
       {R"({"componentIds": ["a", 1]})", "add_group: \"componentIds\" must be a list of strings"},
       {R"({"componentIds": "a"})", "add_group: \"componentIds\" must be a list of strings"},
-      {R"({"gridColumns": 4.5})", "add_group: \"gridColumns\" must be an integer (got: number)"},
-      {R"({"gridColumns": "4"})", "add_group: \"gridColumns\" must be an integer (got: string)"},
-      {R"({"gridColumns": 0})", "add_group: \"gridColumns\" is out of range (got: 0)"},
-      {R"({"gridColumns": -2.0})", "add_group: \"gridColumns\" is out of range (got: -2.0)"},
+      {R"({"gridColumns": 4.5})", "add_group: \"gridColumns\" must be an integer or null (got: 4.5)"},
+      {R"({"gridColumns": "4"})", "add_group: \"gridColumns\" must be an integer or null (got: 4)"},
+      {R"({"gridColumns": true})", "add_group: \"gridColumns\" must be an integer or null (got: true)"},
+      {R"({"gridColumns": 0})", "add_group: \"gridColumns\" must be > 0 (got: 0)"},
+      {R"({"gridColumns": -2.0})", "add_group: \"gridColumns\" must be > 0 (got: -2.0)"},
       // No more columns than the largest group the editor builds (2^31 once went in).
       {R"({"gridColumns": 2147483648})", "add_group: \"gridColumns\" is out of range (got: 2147483648)"},
       {R"({"indexMappings": {}})", "add_group: \"indexMappings\" must be a list of objects"},

@@ -233,21 +233,29 @@ TEST(Kx7ArgReaders, RequireStringAndPositiveInt) {
     EXPECT_FALSE(f->code);
   }
 
-  // Integers through the one reader of every tool, refused in its form.
+  // A whole number above 0; anything else is refused naming the value.
   const QString tool = QStringLiteral("kx7_create_component_grid");
   EXPECT_EQ(_requirePositiveInt(args, QStringLiteral("i3"), tool), 3);
   EXPECT_EQ(_requirePositiveInt(args, QStringLiteral("r3"), tool), 3);
-  Case intFailures[] = {{"z", "kx7_create_component_grid: \"z\" is out of range (got: 0)"},
-                        {"neg", "kx7_create_component_grid: \"neg\" is out of range (got: -1)"},
-                        {"frac", "kx7_create_component_grid: \"frac\" must be an integer (got: number)"},
-                        {"t", "kx7_create_component_grid: \"t\" must be an integer (got: string)"},
-                        {"absent", "kx7_create_component_grid: \"absent\" must be an integer (got: null)"},
-                        {"big", "kx7_create_component_grid: \"big\" is out of range (got: 1e+30)"}};
+  Case intFailures[] = {{"z", "z must be a positive integer (got: 0)"},
+                        {"neg", "neg must be a positive integer (got: -1)"},
+                        {"frac", "frac must be a positive integer (got: 2.5)"},
+                        {"t", "t must be a positive integer (got: 3)"},
+                        {"absent", "absent must be a positive integer (got: null)"}};
   for (const Case& c : intFailures) {
     auto f = failureOf([&] { _requirePositiveInt(args, QString::fromLatin1(c.key), tool); });
     ASSERT_TRUE(f) << c.key;
     EXPECT_EQ(f->message, c.message);
+    EXPECT_FALSE(f->code) << c.key;
   }
+  // A number no 64-bit integer holds is no positive integer either.
+  auto big = failureOf([&] { _requirePositiveInt(args, QStringLiteral("big"), tool); });
+  ASSERT_TRUE(big);
+  EXPECT_TRUE(big->message.startsWith(QStringLiteral("big must be a positive integer (got: "))) << big->message.toStdString();
+  // Above the caller's bound: the range refusal.
+  auto above = failureOf([&] { _requirePositiveInt(args, QStringLiteral("n"), tool, 4); });
+  ASSERT_TRUE(above);
+  EXPECT_EQ(above->message, "kx7_create_component_grid: \"n\" is out of range (got: 5)");
 }
 
 TEST(Kx7ArgReaders, OptionalDoubles) {
@@ -262,13 +270,18 @@ TEST(Kx7ArgReaders, OptionalDoubles) {
   EXPECT_EQ(_optionalDoubleKeys(args, {QStringLiteral("a"), QStringLiteral("cell_width")}, tool, lo, hi), std::nullopt);
   auto f1 = failureOf([&] { _optionalDouble(args, QStringLiteral("bad"), 0, tool, lo, hi); });
   ASSERT_TRUE(f1);
-  EXPECT_EQ(f1->message, "kx7_create_component_grid: \"bad\" must be a number (got: string)");
+  EXPECT_EQ(f1->message, "bad must be a number (got: string)");
+  // The kind refusal carries no code, even where the range refusal has one.
+  auto coded = failureOf([&] { _optionalDouble(args, QStringLiteral("bad"), 0, tool, lo, hi, QStringLiteral("bad_args")); });
+  ASSERT_TRUE(coded);
+  EXPECT_EQ(coded->message, "bad must be a number (got: string)");
+  EXPECT_FALSE(coded->code);
   auto f2 = failureOf([&] {
     _optionalDoubleKeys(args, {QStringLiteral("cell_width"), QStringLiteral("list"), QStringLiteral("width")}, tool, lo,
                         hi);
   });
   ASSERT_TRUE(f2);
-  EXPECT_EQ(f2->message, "kx7_create_component_grid: \"list\" must be a number (got: array)");
+  EXPECT_EQ(f2->message, "list must be a number (got: array)");
   auto f3 = failureOf([&] { _optionalDouble(args, QStringLiteral("far"), 0, tool, lo, hi, QStringLiteral("bad_args")); });
   ASSERT_TRUE(f3);
   EXPECT_EQ(f3->message, "kx7_create_component_grid: \"far\" is out of range (got: 1000000000.0)");
@@ -294,20 +307,24 @@ TEST(Kx7ArgReaders, OptionArgAndOptionIndex) {
                               .arg(_kindName(parse(bad))));
   }
 
-  // An index is an integer, read as every tool reads one: a text is refused
-  // like a fraction (its neighbours never took "5").
+  // An index: an integer, a whole number, or a text holding one (trimmed);
+  // an absent key gives none, a null is refused.
   const auto index = [&](const char* value) { return _parseOptionIndexArg(Json{{"value", parse(value)}}, "value", tool); };
   EXPECT_EQ(index("4.0"), 4);
   EXPECT_EQ(index("-3"), -3);
-  EXPECT_EQ(index("null"), std::nullopt);
+  EXPECT_EQ(index(R"(" 2 ")"), 2);
+  EXPECT_EQ(index(R"("2")"), 2);
+  EXPECT_EQ(_parseOptionIndexArg(Json::object(), "value", tool), std::nullopt);
   struct IndexFailure {
     const char* value;
     const char* message;
   } failures[] = {
-      {"1.5", "seed_dropdown: \"value\" must be an integer (got: number)"},
-      {R"(" 2 ")", "seed_dropdown: \"value\" must be an integer (got: string)"},
-      {"true", "seed_dropdown: \"value\" must be an integer (got: boolean)"},
-      {"[2]", "seed_dropdown: \"value\" must be an integer (got: array)"},
+      {"1.5", "seed_dropdown: \"value\" must be a whole number (got: 1.5)"},
+      {"null", "seed_dropdown: \"value\" must be an integer (got: null)"},
+      {R"("x")", "seed_dropdown: \"value\" must be an integer (got: x)"},
+      {R"("1.5")", "seed_dropdown: \"value\" must be an integer (got: 1.5)"},
+      {"true", "seed_dropdown: \"value\" must be an integer (got: true)"},
+      {"[2]", "seed_dropdown: \"value\" must be an integer (got: [2])"},
   };
   for (const IndexFailure& c : failures) {
     auto f = failureOf([&] { index(c.value); });

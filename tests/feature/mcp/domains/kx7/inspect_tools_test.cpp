@@ -319,9 +319,14 @@ TEST_F(InspectTools, BadArguments) {
     ASSERT_TRUE(r.isError) << c.args.dump() << " -> " << r.text.toStdString();
     EXPECT_EQ(r.text.toStdString().rfind(c.message, 0), 0u) << r.text.toStdString();
   }
-  // A page id of another kind is the server's internal failure.
+  // A page or group id of another kind is refused naming it.
   const Kx7Call wrong = call(kInspect, {{"device_id", "7"}, {"page_id", 3}});
-  EXPECT_TRUE(wrong.rpcError) << wrong.text.toStdString();
+  EXPECT_FALSE(wrong.rpcError) << wrong.text.toStdString();
+  EXPECT_EQ(wrong.value, Json({{"error", "inspect_components: \"page_id\" must be a string (got: integer)"},
+                               {"code", "bad_args"}}));
+  const Kx7Call wrongGroup = call(kInspect, {{"device_id", "7"}, {"group_id", Json::array()}});
+  EXPECT_EQ(wrongGroup.value, Json({{"error", "inspect_components: \"group_id\" must be a string (got: array)"},
+                                    {"code", "bad_args"}}));
 }
 
 }  // namespace inspect_tools_test

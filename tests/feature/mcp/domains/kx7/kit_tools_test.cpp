@@ -287,7 +287,7 @@ TEST_F(KitTools, ImportRefusalsStoreNothing) {
       {"minimal not offered", args(Json{{"kit_id", "full_only"}}),
        "import_layout_kit: mode \"minimal\" is not enabled for kit \"full_only\"", "mode_not_enabled"},
       {"bad expected version", args(Json{{"expected_version", "yesterday"}}),
-       "kx7_import_layout_kit: \"expected_version\" must be an integer (got: string)", "invalid_expected_version"},
+       "expected_version must be a number (lastModifiedEpochMs)", "invalid_expected_version"},
       {"non-numeric device", args(Json{{"device_id", "7; rm -rf /"}}), "device_id must be numeric (got: 7; rm -rf /)",
        nullptr},
       {"unknown device", args(Json{{"device_id", "42"}}), "Unknown device: 42", nullptr},

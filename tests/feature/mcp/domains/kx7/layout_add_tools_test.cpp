@@ -149,8 +149,12 @@ TEST_F(LayoutAddTools, PageDryRunSavesNothing) {
     EXPECT_EQ(c.value["lastModifiedEpochMs"], 1000);
     EXPECT_EQ(storedLayout().dump(), before);
   }
-  // Only the JSON value true previews.
-  const Kx7Call saved = call(QStringLiteral("kx7_add_page"), {{"device_id", "7"}, {"name", "Kept"}, {"dry_run", "true"}});
+  // Only a boolean is a switch: the text "true" is refused, nothing saved.
+  const Kx7Call unreadable =
+      call(QStringLiteral("kx7_add_page"), {{"device_id", "7"}, {"name", "Kept"}, {"dry_run", "true"}});
+  EXPECT_EQ(unreadable.value["error"], "kx7_add_page: \"dry_run\" must be a boolean (got: string)");
+  EXPECT_EQ(storedLayout().dump(), before);
+  const Kx7Call saved = call(QStringLiteral("kx7_add_page"), {{"device_id", "7"}, {"name", "Kept"}, {"dry_run", false}});
   EXPECT_EQ(saved.value["saved"], true);
   EXPECT_EQ(storedLayout()["pages"].size(), 3u);
 }
@@ -246,9 +250,15 @@ TEST_F(LayoutAddTools, ComponentIdsGivenOrGenerated) {
 
 TEST_F(LayoutAddTools, ComponentBindsItsOwnVariableAndAlwaysSaves) {
   putLayout(7, twoPageLayout());
-  // add_component has no preview: dry_run is ignored.
+  // add_component has no preview: a dry run asked of it is refused, nothing saved.
+  const Json before = storedLayout();
+  const Kx7Call asked = call(QStringLiteral("kx7_add_component"),
+                             {{"device_id", "7"}, {"page_id", "p1"}, {"component", button("go")}, {"dry_run", true}});
+  EXPECT_EQ(asked.value["error"],
+            "kx7_add_component: \"dry_run\" is not supported: this tool has no dry run (nothing was changed)");
+  EXPECT_EQ(storedLayout(), before);
   const Kx7Call c = call(QStringLiteral("kx7_add_component"),
-                           {{"device_id", "7"}, {"page_id", "p1"}, {"component", button("go")}, {"dry_run", true}});
+                           {{"device_id", "7"}, {"page_id", "p1"}, {"component", button("go")}});
   ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
   EXPECT_EQ(keysOf(c.value), (std::vector<std::string>{"device_id", "page_id", "addedComponent", "variableId",
                                                         "lastModifiedEpochMs"}));

@@ -95,14 +95,19 @@ TEST_F(Kx7LayoutArguments, OneReadingForEveryLayoutTool) {
        "kx7_add_group: \"gridColumns\" is out of range (got: 2147483648)", nullptr},
       {"kx7_add_group", with(device, {{"group", with(group, {{"gridColumns", 2}})}, {"dry_run", true}}), nullptr,
        nullptr},
-      // The three that took the text "5" where their neighbours refused it
-      // (six options, so 5 names one).
-      {"kx7_create_component_grid", with(grid, {{"default_option_index", "5"}}),
-       "kx7_create_component_grid: \"default_option_index\" must be an integer (got: string)", nullptr},
-      {"kx7_seed_dropdown_selection", with(device, {{"component_ids", {"d1"}}, {"option_index", "5"}}),
-       "seed_dropdown_selection: \"option_index\" must be an integer (got: string)", nullptr},
+      // An option index or a version given as text is read by its number
+      // (six options, so 5 names one; the stored version is 1000).
+      {"kx7_create_component_grid", with(grid, {{"default_option_index", " 5 "}, {"dry_run", true}}), nullptr, nullptr},
+      {"kx7_create_component_grid", with(grid, {{"default_option_index", "x"}}),
+       "create_component_grid: \"default_option_index\" must be an integer (got: x)", nullptr},
+      {"kx7_seed_dropdown_selection", with(device, {{"component_ids", {"d1"}}, {"option_index", 1.5}}),
+       "seed_dropdown_selection: \"option_index\" must be a whole number (got: 1.5)", nullptr},
       {"kx7_update_layout", with(device, {{"patch", {{"name", "N"}}}, {"expected_version", "5"}}),
-       "kx7_update_layout: \"expected_version\" must be an integer (got: string)", "invalid_expected_version"},
+       "layout_conflict: layout changed since this mutation started (expected lastModifiedEpochMs=5, current=1000). "
+       "Re-run kx7_get_layout and retry.",
+       "layout_conflict"},
+      {"kx7_update_layout", with(device, {{"patch", {{"name", "N"}}}, {"expected_version", "five"}}),
+       "expected_version must be a number (lastModifiedEpochMs)", "invalid_expected_version"},
       {"kx7_create_component_grid", with(grid, {{"default_option_index", 2}, {"dry_run", true}}), nullptr, nullptr},
   };
   for (const Case& c : cases) {

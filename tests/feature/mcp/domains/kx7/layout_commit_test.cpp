@@ -94,38 +94,53 @@ TEST(LayoutVersion, CoercionAndTheExpectedVersionArguments) {
     Json args;
     std::optional<qint64> expected;
   };
-  // A version is an integer as every tool reads one (a whole real too).
+  // A version as clients send it back: an integer, a real rounded to the
+  // nearest (halves away from zero), a text trimmed.
   const Case cases[] = {
       {Json{{"expected_version", 42.0}}, 42},
       {Json{{"expected_version", 7}}, 7},
+      {Json{{"expected_version", 4.6}}, 5},
+      {Json{{"expected_version", 12.5}}, 13},
+      {Json{{"expected_version", -2.5}}, -3},
+      {Json{{"expected_version", " 5 "}}, 5},
+      {Json{{"expected_last_modified_ms", "7"}}, 7},
       {Json{{"expected_version", nullptr}, {"expected_last_modified_ms", 99}}, 99},
       {Json{{"expected_last_modified_ms", 100}}, 100},
+      // Only the first of the two is read when it is given.
+      {Json{{"expected_version", 3}, {"expected_last_modified_ms", "soon"}}, 3},
       {Json::object(), std::nullopt},
       {Json{{"expected_version", nullptr}}, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(thrownBy([&] { _checkExpectedVersionArgs(c.args, QStringLiteral("kx7_save_layout")); }));
+    EXPECT_FALSE(thrownBy([&] { _checkExpectedVersionArgs(c.args, QStringLiteral("kx7_save_layout")); })) << c.args.dump();
     EXPECT_EQ(_expectedVersionFromArgs(c.args), c.expected) << c.args.dump();
   }
 
-  // A text (" 42 " was once read as 42, where every other integer refused it),
-  // a fraction and anything else are refused before the tool runs.
+  // A value that does not coerce is refused before the tool runs.
   struct Bad {
     Json args;
-    const char* message;
+    const char* got;
+    const char* value;
   } const bad[] = {
-      {Json{{"expected_version", " 42 "}}, "kx7_save_layout: \"expected_version\" must be an integer (got: string)"},
-      {Json{{"expected_version", 12.5}}, "kx7_save_layout: \"expected_version\" must be an integer (got: number)"},
-      {Json{{"expected_version", true}}, "kx7_save_layout: \"expected_version\" must be an integer (got: boolean)"},
-      {Json{{"expected_last_modified_ms", "100"}},
-       "kx7_save_layout: \"expected_last_modified_ms\" must be an integer (got: string)"},
-      {Json{{"expected_version", 1e30}}, "kx7_save_layout: \"expected_version\" is out of range (got: 1e+30)"},
+      {Json{{"expected_version", true}}, "boolean", "true"},
+      {Json{{"expected_version", "soon"}}, "string", "soon"},
+      {Json{{"expected_version", "4.5"}}, "string", "4.5"},
+      {Json{{"expected_version", ""}}, "string", ""},
+      {Json{{"expected_version", Json::array({1})}}, "array", "[1]"},
+      {Json{{"expected_last_modified_ms", Json::object()}}, "object", "{}"},
+      {Json{{"expected_version", 1e30}}, "number", nullptr},
+      {Json{{"expected_version", 18446744073709551615ull}}, "integer", "18446744073709551615"},
   };
   for (const Bad& b : bad) {
     const auto t = thrownBy([&] { _checkExpectedVersionArgs(b.args, QStringLiteral("kx7_save_layout")); });
     ASSERT_TRUE(t) << b.args.dump();
-    EXPECT_EQ(t->message, b.message);
+    EXPECT_EQ(t->message, "expected_version must be a number (lastModifiedEpochMs)");
     EXPECT_EQ(t->code, "invalid_expected_version");
+    ASSERT_TRUE(t->details.is_object()) << b.args.dump();
+    EXPECT_EQ(t->details.value("got", Json()), b.got) << b.args.dump();
+    if (b.value) {
+      EXPECT_EQ(t->details.value("value", Json()), b.value) << b.args.dump();
+    }
   }
   EXPECT_EQ(_coerceEpochMs(Json(nullptr)), std::nullopt);
   EXPECT_EQ(_coerceEpochMs(Json(false)), std::nullopt);

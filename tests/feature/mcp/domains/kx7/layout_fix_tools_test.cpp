@@ -244,8 +244,8 @@ TEST_F(Kx7LayoutFixTools, Refusals) {
        [](const Kx7Call& r) { EXPECT_EQ(r.text, "Missing or invalid required parameter: device_id"); }},
       {"page a number", Json{{"device_id", "7"}, {"page_id", 1}},
        [](const Kx7Call& r) {
-         EXPECT_TRUE(r.rpcError);
-         EXPECT_TRUE(r.text.startsWith("Tool kx7_apply_review_fixes failed: ")) << r.text.toStdString();
+         EXPECT_FALSE(r.rpcError);
+         EXPECT_EQ(r.value, Json({{"error", "page_id must be a string (got: integer)"}, {"code", "bad_args"}}));
        }},
       {"stale version", Json{{"device_id", "7"}, {"dry_run", false}, {"expected_version", 1}},
        [](const Kx7Call& r) { EXPECT_EQ(r.value["code"], "layout_conflict") << r.text.toStdString(); }},

@@ -121,7 +121,7 @@ TEST_F(LayoutPageTools, PatchRefusalsByCase) {
       {"kx7_update_page", {{"device_id", "7"}, {"page_id", "p1"}, {"patch", {{"metadata", Json::object()}}}},
        "update_page: no recognized keys in patch (want: name, canvas_width, canvas_height)"},
       {"kx7_update_page", {{"device_id", "7"}, {"page_id", "p1"}, {"patch", {{"name", "x"}}}, {"expected_version", "x"}},
-       "kx7_update_page: \"expected_version\" must be an integer (got: string)"},
+       "expected_version must be a number (lastModifiedEpochMs)"},
       {"kx7_delete_page", {{"device_id", "7"}, {"page_id", "nope"}}, "Unknown page \"nope\" on device 7"},
       {"kx7_delete_page", {{"device_id", "7"}, {"page_id", ""}}, "Missing or invalid required parameter: page_id"},
       {"kx7_delete_page", {{"device_id", "7"}, {"page_id", 1}}, "Missing or invalid required parameter: page_id"},

@@ -313,10 +313,10 @@ TEST_F(LayoutReadTools, GetLayoutRefusals) {
   EXPECT_TRUE(c.isError);
   EXPECT_EQ(c.text.toStdString(), "Unknown device: 99");
 
+  // A page id of another kind: refused naming it, not an internal error.
   c = call(QStringLiteral("kx7_get_layout"), {{"device_id", "7"}, {"page_id", 2}, {"response_format", "detailed"}});
-  EXPECT_TRUE(c.rpcError);
-  EXPECT_EQ(c.rpc["error"]["code"], -32603);
-  EXPECT_TRUE(c.text.startsWith(QStringLiteral("Tool kx7_get_layout failed: "))) << c.text.toStdString();
+  EXPECT_FALSE(c.rpcError);
+  EXPECT_EQ(c.value, Json({{"error", "page_id must be a string (got: integer)"}, {"code", "bad_args"}}));
 }
 
 TEST_F(LayoutReadTools, DeviceIdMustBeTextOrInteger) {

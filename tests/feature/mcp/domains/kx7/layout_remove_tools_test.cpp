@@ -377,7 +377,7 @@ TEST_F(Kx7LayoutRemoveTools, NudgeRefusals) {
     Json ids;
     Json extra;
     const char* message;
-    bool internal;  // the server's internal error, not a refusal
+    bool internal;  // a page id of another kind
   };
   const Case cases[] = {
       {"ids empty",
@@ -422,8 +422,9 @@ TEST_F(Kx7LayoutRemoveTools, NudgeRefusals) {
     SCOPED_TRACE(c.name);
     const Kx7Call r = nudge(c.ids, c.extra);
     if (c.internal) {
-      EXPECT_TRUE(r.rpcError) << r.rpc.dump();
-      EXPECT_TRUE(r.text.startsWith("Tool kx7_batch_nudge_components failed: ")) << r.text.toStdString();
+      // A page id of another kind: refused naming it.
+      EXPECT_FALSE(r.rpcError) << r.rpc.dump();
+      EXPECT_EQ(r.value, Json({{"error", "page_id must be a string (got: integer)"}, {"code", "bad_args"}}));
     } else {
       ASSERT_TRUE(r.isError) << r.rpc.dump();
       if (c.message)

@@ -424,11 +424,12 @@ TEST_F(Kx7ReviewTools, BadArgumentsAndUnknownTargets) {
       EXPECT_EQ(c.text.toStdString(), std::string("Unknown design target: ") + target);
       EXPECT_TRUE(c.value.is_null()) << c.text.toStdString();
     }
-    for (const auto& [key, value] : std::vector<std::pair<const char*, Json>>{
-             {"page_id", 3}, {"target_id", Json::array({"pc_1080"})}}) {
+    for (const auto& [key, value, message] : std::vector<std::tuple<const char*, Json, const char*>>{
+             {"page_id", 3, "page_id must be a string (got: integer)"},
+             {"target_id", Json::array({"pc_1080"}), "target_id must be a string (got: array)"}}) {
       const Kx7Call c = callThroughMetaTools(tool, args({{key, value}}));
-      EXPECT_TRUE(c.rpcError) << key;
-      EXPECT_EQ(c.rpc["error"]["code"], -32603);
+      EXPECT_FALSE(c.rpcError) << key;
+      EXPECT_EQ(c.value, Json({{"error", message}, {"code", "bad_args"}})) << key;
     }
     // A hostile page id is only compared, never interpreted.
     const Kx7Call huge = callThroughMetaTools(tool, args({{"page_id", std::string(100000, 'p') + "'; DROP"}}));

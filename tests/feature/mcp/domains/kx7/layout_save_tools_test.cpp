@@ -429,7 +429,7 @@ TEST_F(SaveLayoutTools, RefusalsByCase) {
       {"stale version", {{"device_id", "7"}, {"layout", stored}, {"expected_version", 999}}, "layout_conflict",
        "layout_conflict: layout changed since this mutation started (expected lastModifiedEpochMs=999"},
       {"bad version", {{"device_id", "7"}, {"layout", stored}, {"expected_version", "soon"}}, "invalid_expected_version",
-       "kx7_save_layout: \"expected_version\" must be an integer (got: string)"},
+       "expected_version must be a number (lastModifiedEpochMs)"},
   };
   for (const Case& c : cases) {
     const Kx7Call r = call("kx7_save_layout", c.args);

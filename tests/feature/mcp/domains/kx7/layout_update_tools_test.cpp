@@ -174,8 +174,7 @@ TEST_F(Kx7LayoutUpdateTools, AnswerShapeAndNewStamp) {
   const Kx7Call r = call("kx7_update_component", Json{{"device_id", "7"},
                                                         {"page_id", "p1"},
                                                         {"component_id", "b1"},
-                                                        {"patch", {{"commandId", "cmd_b"}}},
-                                                        {"dry_run", true}});
+                                                        {"patch", {{"commandId", "cmd_b"}}}});
   ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();
   std::vector<std::string> keys;
   for (auto it = r.value.begin(); it != r.value.end(); ++it) keys.push_back(it.key());
@@ -244,7 +243,7 @@ TEST_F(Kx7LayoutUpdateTools, RefusalsLeaveTheLayoutAlone) {
          a["expected_version"] = "soon";
          return a;
        }(),
-       "kx7_update_component: \"expected_version\" must be an integer (got: string)", "invalid_expected_version"},
+       "expected_version must be a number (lastModifiedEpochMs)", "invalid_expected_version"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -214,11 +214,11 @@ TEST_F(MacroFolderTools, BatchUpsertDryRunAndRefusals) {
   ASSERT_FALSE(full.isError) << full.text.toStdString();
   EXPECT_EQ(storedLayout()["macros"].size(), 129u);
 
-  // Only the boolean previews: the text "true" saves.
+  // The text "true" is no switch: refused, nothing saved.
   Kx7Call textTrue = call("kx7_batch_upsert_macros", {{"device_id", "7"}, {"macros", namedMacros(1)}, {"dry_run", "true"}});
-  ASSERT_FALSE(textTrue.isError) << textTrue.text.toStdString();
-  EXPECT_EQ(textTrue.value["saved"], true);
-  EXPECT_EQ(storedLayout()["macros"].size(), 130u);
+  EXPECT_TRUE(textTrue.isError) << textTrue.text.toStdString();
+  EXPECT_EQ(textTrue.value["error"], "kx7_batch_upsert_macros: \"dry_run\" must be a boolean (got: string)");
+  EXPECT_EQ(storedLayout()["macros"].size(), 129u);
 }
 
 TEST_F(MacroFolderTools, UpdateMacro) {

@@ -198,7 +198,10 @@ TEST_F(VariableTools, ListFiltersAndLookups) {
   ASSERT_EQ(onPage.value["count"], 1);
   EXPECT_EQ(onPage.value["variables"][0]["id"], "vol");
   EXPECT_EQ(call("kx7_list_variables", {{"device_id", "7"}, {"page_id", "P1"}}).value["count"], 0);
-  EXPECT_TRUE(call("kx7_list_variables", {{"device_id", "7"}, {"page_id", 1}}).rpcError);
+  const Kx7Call wrongKind = call("kx7_list_variables", {{"device_id", "7"}, {"page_id", 1}});
+  EXPECT_FALSE(wrongKind.rpcError);
+  EXPECT_EQ(wrongKind.value,
+            Json({{"error", "kx7_list_variables: \"page_id\" must be a string (got: integer)"}, {"code", "bad_args"}}));
   expectRefused("kx7_get_variable", {{"device_id", "7"}, {"variable_id", "nope"}}, "Unknown variable \"nope\" on device 7");
   expectRefused("kx7_get_variable", {{"device_id", "7"}, {"variable_id", ""}},
                 "Missing or invalid required parameter: variable_id");

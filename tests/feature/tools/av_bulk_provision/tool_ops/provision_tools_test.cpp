@@ -217,17 +217,14 @@ TEST_F(ProvisionToolsTest, ADryRunAnswersThePlanAndSavesNothing) {
 }
 
 TEST_F(ProvisionToolsTest, JobsOfTheWrongShapeAreRefused) {
-  // Missing: the tool's own refusal; not an object: the schema's.
-  const std::pair<Json, std::string> shapes[] = {{Json::object(), "job object required"},
-                                                 {Json{{"job", "x"}}, "\"job\" must be an object (got: string)"},
-                                                 {Json{{"job", Json::array()}}, "\"job\" must be an object (got: array)"}};
-  for (const auto& [args, text] : shapes) {
+  // Missing or not an object: the tool's own refusal, in its words.
+  for (const Json& args : {Json::object(), Json{{"job", "x"}}, Json{{"job", Json::array()}}, Json{{"job", nullptr}}}) {
     const Json r = call("provision_run", args);
     EXPECT_TRUE(r.value("isError", false)) << args.dump();
     std::string shown;
     if (r.contains("content") && r["content"].is_array() && !r["content"].empty())
       shown = r["content"][0].value("text", std::string());
-    EXPECT_NE(shown.find(text), std::string::npos) << r.dump();
+    EXPECT_EQ(shown, "job object required") << r.dump();
   }
   // What the job reader refuses comes back with its message and a code.
   Json wrongType = jobJson(benchJob());
