@@ -15,6 +15,7 @@
 #include <QTextLayout>
 
 #include "common/json.h"
+#include "widgets/elided_label.h"
 #include "feature/devices/kx7/editor/property_panel/ui/property_panel.h"
 #include "feature/devices/kx7/models/button_group.h"
 #include "feature/devices/kx7/models/components/button_component.h"
@@ -46,8 +47,9 @@ QStringList faults(QWidget* body) {
     shown.emplace_back(w, QRect(w->mapTo(body, QPoint(0, 0)), w->size()));
     // A label cut to a few lines on purpose shows an ellipsis or is capped.
     const bool wraps = (label && label->wordWrap() && label->maximumHeight() == QWIDGETSIZE_MAX) || box;
-    // A one-line text is cut at the right when narrower than its text.
-    if (label && !label->wordWrap() && label->width() < label->sizeHint().width())
+    // A one-line text is cut at the right when narrower than its text (a
+    // label that ends its cut text with an ellipsis is cut on purpose).
+    if (label && !qobject_cast<ElidedLabel*>(label) && !label->wordWrap() && label->width() < label->sizeHint().width())
       out << QStringLiteral("\"%1\" is %2 wide, its text %3").arg(named(w)).arg(w->width()).arg(label->sizeHint().width());
     if (!wraps) continue;
     if (box && !box->hasHeightForWidth() && box->width() < box->sizeHint().width())
