@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QRawFont>
 #include <QToolButton>
@@ -12,6 +13,7 @@
 #include "support/test_support.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/theme.h"
 
 namespace brelo::test {
 namespace icon_font_test {
@@ -62,7 +64,7 @@ TEST(IconFont, DrawsFromTheTrueTypeFileElseTheInstalledFamily) {
 }
 
 // A glyph icon is drawn the first time it is painted or its pixmap is asked
-// for, once for all its copies, and looks as a glyph drawn then would.
+// for, once for all its copies.
 TEST(IconFont, AGlyphIconIsDrawnWhenFirstShown) {
   const int before = glyphIconsDrawn();
   const QIcon icon = glyphIcon(kIconArrowBack, Qt::black, 20);
@@ -76,22 +78,53 @@ TEST(IconFont, AGlyphIconIsDrawnWhenFirstShown) {
   button.show();
   ASSERT_TRUE(waitUntil([&] { return glyphIconsDrawn() == before + 1; }));
   const QIcon copy = icon;
-  const QImage normal = copy.pixmap(20, QIcon::Normal).toImage();
+  copy.pixmap(20, QIcon::Normal);
   copy.pixmap(20, QIcon::Disabled);
   EXPECT_EQ(glyphIconsDrawn(), before + 1);
+}
 
-  // The arrow in black, faded when disabled.
-  QImage drawn(40, 40, QImage::Format_ARGB32_Premultiplied);
-  drawn.setDevicePixelRatio(2.0);
-  drawn.fill(Qt::transparent);
-  {
-    QPainter p(&drawn);
-    p.setFont(iconFont(20));
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QString(QChar(kIconArrowBack)));
-  }
-  EXPECT_EQ(normal.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-            drawn.scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+// Drawn late, a glyph icon gives what the icon of its pixmaps drawn at once
+// gives (the glyph at twice the size, and faded for a disabled control), at
+// every size, screen scale and mode, asked for or painted.
+TEST(IconFont, AGlyphIconLooksAsItsPixmapsDrawnAtOnce) {
+  constexpr int kSize = 20;
+  const QColor colour(0x21, 0x96, 0xf3);
+  auto drawnAt = [](const QColor& c) {
+    QPixmap pm(kSize * 2, kSize * 2);
+    pm.setDevicePixelRatio(2.0);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setFont(iconFont(kSize));
+    p.setPen(c);
+    p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, QString(QChar(kIconHome)));
+    return pm;
+  };
+  QIcon atOnce(drawnAt(colour));
+  QColor faded = colour;
+  faded.setAlphaF(theme::kDisabledContentOpacity);
+  atOnce.addPixmap(drawnAt(faded), QIcon::Disabled);
+  const QIcon late = glyphIcon(kIconHome, colour, kSize);
+
+  auto painted = [](const QIcon& icon, int extent, qreal scale, QIcon::Mode mode) {
+    QImage image(QSize(extent + 8, extent + 8) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    icon.paint(&p, QRect(4, 4, extent, extent), Qt::AlignCenter, mode);
+    return image;
+  };
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+    for (const qreal scale : {1.0, 1.5, 2.0})
+      for (const int extent : {16, 20, 24, 48}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", scale " << scale << ", extent " << extent);
+        const QSize size(extent, extent);
+        EXPECT_EQ(late.actualSize(size, mode), atOnce.actualSize(size, mode));
+        const QPixmap got = late.pixmap(size, scale, mode);
+        const QPixmap want = atOnce.pixmap(size, scale, mode);
+        EXPECT_EQ(got.devicePixelRatio(), want.devicePixelRatio());
+        EXPECT_EQ(got.toImage(), want.toImage());
+        EXPECT_EQ(painted(late, extent, scale, mode), painted(atOnce, extent, scale, mode));
+      }
 }
 
 }  // namespace icon_font_test
