@@ -1,7 +1,9 @@
 #include "widgets/icon_font.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -12,17 +14,46 @@
 namespace brelo {
 
 namespace {
+constexpr const char* kIconFontFamily = "Material Icons";
 constexpr const char* kIconFontFile = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
+int g_glyphIconsDrawn = 0;
+}  // namespace
+
+QString resolveIconFontFamily(const QString& file, const QString& family) {
+  // The installed fonts are listed first: a font file added before that
+  // drops out of the list again, and the glyphs then draw from an installed
+  // web font of the same family, which is decompressed on every start.
+  const QStringList installed = QFontDatabase::families();
+  if (QFile::exists(file)) {
+    const int id = QFontDatabase::addApplicationFont(file);
+    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    if (!families.isEmpty()) return families.first();
+  }
+  // A family found in more than one foundry is listed as "Family [Foundry]".
+  const QString withFoundry = family + QStringLiteral(" [");
+  for (const QString& listed : installed)
+    if (listed == family || listed.startsWith(withFoundry)) return family;
+  return QString();
+}
+
+namespace {
+QString g_iconFontFamily;
+bool g_iconFontResolved = false;
+void forgetIconFontFamily() {
+  g_iconFontFamily.clear();
+  g_iconFontResolved = false;
+}
 }  // namespace
 
 QString iconFontFamily() {
-  static const QString family = [] {
-    if (!QFile::exists(QString::fromLatin1(kIconFontFile))) return QString();
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kIconFontFile));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? QString() : families.first();
-  }();
-  return family;
+  // An added font goes with the application object, so each new one (tests
+  // and benchmarks start several in turn) adds it again.
+  if (!g_iconFontResolved) {
+    g_iconFontFamily = resolveIconFontFamily(QString::fromLatin1(kIconFontFile), QString::fromLatin1(kIconFontFamily));
+    g_iconFontResolved = true;
+    qAddPostRoutine(forgetIconFontFamily);
+  }
+  return g_iconFontFamily;
 }
 
 QFont iconFont(int pixelSize) {
@@ -46,17 +77,75 @@ QPixmap glyphPixmap(ushort glyph, const QColor& colour, int size) {
   return pm;
 }
 
+// A glyph icon drawn when it is first painted or asked for, so a window
+// built with many icons draws only those it shows. It then answers exactly
+// as the icon of its two drawn pixmaps would (the toolkit's own pixmap
+// icon), so sizes, modes and states look as they would with that icon.
+class GlyphIconEngine final : public QIconEngine {
+ public:
+  GlyphIconEngine(ushort glyph, const QColor& colour, int size) : m_glyph(glyph), m_colour(colour), m_size(size) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    // `rect` is already the aligned actual size, which the drawn icon keeps.
+    drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return drawn().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return drawn().pixmap(size, 1.0, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    // The drawn icon is asked as the toolkit asks this one: before Qt 6.8 the
+    // icon passes its engine the size in device pixels, later the logical one.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    const QSize logical = scale > 1.0 ? (QSizeF(size) / scale).toSize() : size;
+    return drawn().pixmap(logical, scale, mode, state);
+#else
+    return drawn().pixmap(size, scale, mode, state);
+#endif
+  }
+  void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override {
+    drawn().addPixmap(pixmap, mode, state);
+  }
+  void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    drawn().addFile(fileName, size, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return drawn().availableSizes(mode, state);
+  }
+  // Never null: the icon has its pixmaps (blank without the font) once drawn.
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("brelo.glyph"); }
+  QIconEngine* clone() const override { return new GlyphIconEngine(*this); }
+
+ private:
+  GlyphIconEngine(const GlyphIconEngine&) = default;
+
+  QIcon& drawn() {
+    if (m_icon.isNull()) {
+      ++g_glyphIconsDrawn;
+      m_icon = QIcon(glyphPixmap(m_glyph, m_colour, m_size));
+      // A disabled control's glyph fades as its text does; the toolkit's own
+      // disabled rendering of a light glyph stays nearly as bright.
+      QColor faded = m_colour;
+      faded.setAlphaF(m_colour.alphaF() * theme::kDisabledContentOpacity);
+      m_icon.addPixmap(glyphPixmap(m_glyph, faded, m_size), QIcon::Disabled);
+    }
+    return m_icon;
+  }
+
+  ushort m_glyph;
+  QColor m_colour;
+  int m_size;
+  QIcon m_icon;
+};
+
 }  // namespace
 
-QIcon glyphIcon(ushort glyph, const QColor& colour, int size) {
-  QIcon icon(glyphPixmap(glyph, colour, size));
-  // A disabled control's glyph fades as its text does; the toolkit's own
-  // disabled rendering of a light glyph stays nearly as bright.
-  QColor faded = colour;
-  faded.setAlphaF(colour.alphaF() * theme::kDisabledContentOpacity);
-  icon.addPixmap(glyphPixmap(glyph, faded, size), QIcon::Disabled);
-  return icon;
-}
+QIcon glyphIcon(ushort glyph, const QColor& colour, int size) { return QIcon(new GlyphIconEngine(glyph, colour, size)); }
+
+int glyphIconsDrawn() { return g_glyphIconsDrawn; }
 
 void paintGlyph(QPainter& painter, ushort glyph, const QRectF& box, int size, const QColor& colour) {
   if (iconFontFamily().isEmpty()) return;

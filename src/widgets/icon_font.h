@@ -18,9 +18,18 @@ namespace brelo {
 
 // Empty when the font could not be loaded.
 QString iconFontFamily();
+// The family glyphs draw with: that of the TrueType file `file` added for
+// this application (it opens without the decompression an installed web font
+// of the family needs), else `family` when the system lists it; empty when
+// neither is there.
+QString resolveIconFontFamily(const QString& file, const QString& family);
 QFont iconFont(int pixelSize);
-// One glyph in `colour`, `size` logical pixels square.
+// One glyph in `colour`, `size` logical pixels square. It is drawn when it is
+// first painted (or its pixmap is first asked for), not when it is made.
 QIcon glyphIcon(ushort glyph, const QColor& colour, int size);
+// How many glyph icons have been drawn so far (a test sees that building a
+// window draws none it does not show yet).
+int glyphIconsDrawn();
 // The glyph drawn by `painter` centred in `box`, `size` logical pixels high
 // (a canvas item or a custom control that paints its own icons).
 void paintGlyph(QPainter& painter, ushort glyph, const QRectF& box, int size, const QColor& colour);

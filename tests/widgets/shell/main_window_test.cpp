@@ -12,6 +12,7 @@
 #include "data/device_data.h"
 #include "routes/ui/placeholder_page.h"
 #include "support/test_support.h"
+#include "widgets/icon_font.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/shell/navigator_support.h"
 
@@ -110,6 +111,27 @@ TEST_F(MainWindowTest, APressOutsideAFieldEndsItsEditing) {
   ASSERT_NE(under, field);
   QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), empty));
   EXPECT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+}
+
+// Building and showing the window draws no glyph it does not show: Back is
+// hidden on the starting view and on the root page, and its arrow is drawn
+// once a pushed page shows it.
+TEST(MainWindowGlyphs, TheBackArrowIsDrawnWhenAPageFirstShowsIt) {
+  const int before = glyphIconsDrawn();
+  MainWindow window(
+      QList<NavigatorRoute>{{"/", [] { return new PlaceholderPage("Home", "/"); }},
+                            {"/CategoryPage", [] { return new PlaceholderPage("CategoryPage", "/CategoryPage"); }}},
+      ObjectPages{});
+  EXPECT_EQ(glyphIconsDrawn(), before);
+  window.show();
+  window.openHome();
+  ASSERT_TRUE(waitUntil([&] { return window.currentRouteName() == "/"; }));
+  window.repaint();
+  EXPECT_EQ(glyphIconsDrawn(), before);
+
+  auto push = startPush(*window.navigator(), "CategoryPage");
+  ASSERT_TRUE(waitUntil([&] { return window.currentRouteName() == "/CategoryPage"; }));
+  EXPECT_TRUE(waitUntil([&] { return glyphIconsDrawn() > before; }));
 }
 
 TEST_F(MainWindowTest, IsTheShellWhileItLives) {
