@@ -164,6 +164,7 @@ TEST(Gallery, EveryPageRendersSomething) {
   ASSERT_FALSE(samples().empty());
   QDir().mkpath(galleryDir());
   QStringList dialogs;
+  QStringList sizes;
   // BRELO_GALLERY_ONLY (a regular expression over the names) draws a few
   // pictures while a page is being worked on.
   const QRegularExpression only(qEnvironmentVariable("BRELO_GALLERY_ONLY"));
@@ -195,10 +196,27 @@ TEST(Gallery, EveryPageRendersSomething) {
     dialogs << buttonOrderFaults(sample.name, widget.get());
     const QImage image = widget->grab().toImage();
     EXPECT_TRUE(image.save(QDir(galleryDir()).filePath(sample.name + QStringLiteral(".png"))));
+    // A page fits the size it is shown at: one whose minimum is larger than
+    // the size asked grows past it, and a user's window that size cuts it.
+    if (sample.size.isValid()) {
+      const QSize shown = widget->size();
+      const QSize saved = image.deviceIndependentSize().toSize();
+      if (shown != sample.size || saved != sample.size)
+        sizes << QStringLiteral("%1: asked %2x%3, shown %4x%5, saved %6x%7")
+                     .arg(sample.name)
+                     .arg(sample.size.width())
+                     .arg(sample.size.height())
+                     .arg(shown.width())
+                     .arg(shown.height())
+                     .arg(saved.width())
+                     .arg(saved.height());
+    }
     // A page with nothing on it is one or two flat colours.
     EXPECT_GE(distinctColours(image, 8), 8) << "renders empty";
   }
   EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(sizes.isEmpty()) << sizes.size() << " samples not at their size:\n"
+                               << sizes.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
