@@ -201,6 +201,18 @@ TEST(Gallery, EveryPageRendersSomething) {
     if (sample.size.isValid()) {
       const QSize shown = widget->size();
       const QSize saved = image.deviceIndependentSize().toSize();
+      if ((shown != sample.size || saved != sample.size) && qEnvironmentVariableIsSet("DBG_TREE")) {
+        std::function<void(QWidget*, int)> dump = [&](QWidget* w, int depth) {
+          if (!w->isVisible()) return;
+          QSize m = w->minimumSizeHint(); QSize mm = w->minimumSize();
+          QString t; if (auto* l = qobject_cast<QLabel*>(w)) t = l->text().left(40);
+          if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text().left(40);
+          fprintf(stderr, "DBG %*s%s '%s' msh=%dx%d min=%dx%d sz=%dx%d %s\n", depth*2, "", w->metaObject()->className(), qPrintable(w->objectName()), m.width(), m.height(), mm.width(), mm.height(), w->width(), w->height(), qPrintable(t));
+          for (QObject* c : w->children()) if (auto* cw = qobject_cast<QWidget*>(c)) if (!cw->isWindow()) dump(cw, depth+1);
+        };
+        fprintf(stderr, "DBG ==== %s\n", qPrintable(sample.name));
+        dump(widget.get(), 0);
+      }
       if (shown != sample.size || saved != sample.size)
         sizes << QStringLiteral("%1: asked %2x%3, shown %4x%5, saved %6x%7")
                      .arg(sample.name)
