@@ -120,6 +120,8 @@ bool demoPressed(QWidget* w) {
 }
 
 Registrar runTab({"kx7_main_page_run", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, loaded});
+// A small window: the panel scrolls where it does not fit.
+Registrar runSmall({"kx7_main_page_run_small", QSize(600, 420), [] { return inNavigator(openSample(false)); }, loaded});
 Registrar editMode({"kx7_main_page_edit", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, editing});
 Registrar banner({"kx7_main_page_banner", QSize(1024, 640), [] { return inNavigator(openSample(true)); }, loaded});
 Registrar pageMenu({"kx7_main_page_page_menu", QSize(240, 460), [] { return menuSample(true); }, {}});
