@@ -181,8 +181,12 @@ TEST(Gallery, EveryPageRendersSomething) {
       continue;
     }
     ASSERT_NE(widget, nullptr);
-    // Without a size the widget shows at its own, as a dialog opens.
-    if (sample.size.isValid()) widget->resize(sample.size);
+    // Without a size the widget shows at its own, as a dialog opens; with a
+    // height of 0, at the width asked and the height its content takes there
+    // (a dialog as tall as its form).
+    const bool ownHeight = sample.size.isValid() && sample.size.height() == 0;
+    if (ownHeight) widget->resize(sample.size.width(), widget->sizeHint().height());
+    else if (sample.size.isValid()) widget->resize(sample.size);
     else widget->adjustSize();
     widget->show();
     if (sample.ready) {
@@ -201,19 +205,8 @@ TEST(Gallery, EveryPageRendersSomething) {
     if (sample.size.isValid()) {
       const QSize shown = widget->size();
       const QSize saved = image.deviceIndependentSize().toSize();
-      if ((shown != sample.size || saved != sample.size) && qEnvironmentVariableIsSet("DBG_TREE")) {
-        std::function<void(QWidget*, int)> dump = [&](QWidget* w, int depth) {
-          if (!w->isVisible()) return;
-          QSize m = w->minimumSizeHint(); QSize mm = w->minimumSize();
-          QString t; if (auto* l = qobject_cast<QLabel*>(w)) t = l->text().left(40);
-          if (auto* b = qobject_cast<QAbstractButton*>(w)) t = b->text().left(40);
-          fprintf(stderr, "DBG %*s%s '%s' msh=%dx%d min=%dx%d sz=%dx%d %s\n", depth*2, "", w->metaObject()->className(), qPrintable(w->objectName()), m.width(), m.height(), mm.width(), mm.height(), w->width(), w->height(), qPrintable(t));
-          for (QObject* c : w->children()) if (auto* cw = qobject_cast<QWidget*>(c)) if (!cw->isWindow()) dump(cw, depth+1);
-        };
-        fprintf(stderr, "DBG ==== %s\n", qPrintable(sample.name));
-        dump(widget.get(), 0);
-      }
-      if (shown != sample.size || saved != sample.size)
+      const QSize asked(sample.size.width(), ownHeight ? shown.height() : sample.size.height());
+      if (shown != asked || saved != asked)
         sizes << QStringLiteral("%1: asked %2x%3, shown %4x%5, saved %6x%7")
                      .arg(sample.name)
                      .arg(sample.size.width())

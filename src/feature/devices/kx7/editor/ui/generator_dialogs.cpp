@@ -83,6 +83,8 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   auto* outer = new QVBoxLayout(this);
   auto* titleLabel = new QLabel(title, this);
   titleLabel->setFont(theme::font(theme::kTitleLarge, true));
+  // A long title takes a second line rather than widening the dialog.
+  titleLabel->setWordWrap(true);
   outer->addWidget(titleLabel);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
