@@ -65,6 +65,7 @@ MainWindow::MainWindow(QList<NavigatorRoute> routes, ObjectPages pages, QWidget*
   layout->addWidget(m_keyBanner);
   layout->addWidget(m_navigator, 1);
   setCentralWidget(central);
+  setMinimumSize(kMinimumSize);
   resize(900, 640);
   connect(&DeviceData::deviceListVersion(), &IntNotifier::changed, this, &MainWindow::refreshBanners);
   connect(m_navigator, &Navigator::currentChanged, this, &MainWindow::refreshBanners);

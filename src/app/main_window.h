@@ -47,6 +47,10 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
   // signal): the pages keep their unsaved edits aside instead.
   void closeUnasked();
   static constexpr const char* kGeometryKey = "main_window_geometry";
+  // The smallest window the pages still show their controls in: the width of
+  // their portrait arrangement, and the height of a control panel's top bar,
+  // tab bar and a row of its controls (the rest scrolls).
+  static constexpr QSize kMinimumSize{420, 420};
 
   QCoro::Task<RouteResult> pushNamed(QString name, RouteArgs args) override;
   void pop(RouteResult result) override;

@@ -293,6 +293,19 @@ TEST_F(Startup, MainWindowListsStoredDevicesItKnows) {
   EXPECT_EQ(DeviceData::allDevices().size(), 5) << "the catalogue check keeps the unknown record";
 }
 
+// Shrunk by the user, the window stops where the pages still show their
+// controls: at its portrait width and a control panel's top bar, tabs and a row.
+TEST_F(Startup, TheWindowDoesNotShrinkBelowWhatThePagesNeed) {
+  run(StartupSequence::run(noMedia()));
+  MainWindow window;
+  window.show();
+  ASSERT_TRUE(openHome(window));
+  window.resize(300, 200);
+  EXPECT_EQ(window.size(), QSize(420, 420));
+  window.resize(430, 500);
+  EXPECT_EQ(window.size(), QSize(430, 500));
+}
+
 TEST_F(Startup, MainWindowShowsTheFallbackBanner) {
   BoxStore::setOpenFailure(DeviceData::kDevicesBox, "locked");
   run(StartupSequence::run(noMedia()));

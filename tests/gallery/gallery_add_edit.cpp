@@ -332,7 +332,7 @@ Registrar unlockDialog({"addedit_unlock_dialog", QSize(420, 220), [] {
   return static_cast<QWidget*>(dialog);
 }, {}});
 
-Registrar pickerDialog({"addedit_member_picker", kDialog, [] {
+Registrar pickerDialog({"addedit_member_picker", QSize(500, 640), [] {
   SampleStore s;
   storeRecord("-12", "Kitchen LG", "192.168.1.52");
   return static_cast<QWidget*>(new HubDevicePickerDialog(HubDeviceSelectionConfig::remoteHub(), {s.samsung.id}, std::nullopt));

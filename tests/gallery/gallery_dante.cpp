@@ -130,7 +130,7 @@ Registrar danteDiff({"dante_diff", QSize(540, 480), [] {
 Registrar danteDiffEmpty({"dante_diff_empty", QSize(540, 480), [] {
   return static_cast<QWidget*>(buildRouteDiffDialog(nullptr, DanteRouteDiff::compare({}, {})));
 }, {}});
-Registrar danteAdd({"dante_add_device", QSize(380, 300), [] { return static_cast<QWidget*>(buildAddDeviceDialog(nullptr)); }, {}});
+Registrar danteAdd({"dante_add_device", QSize(380, 0), [] { return static_cast<QWidget*>(buildAddDeviceDialog(nullptr)); }, {}});
 Registrar danteConfirm({"dante_confirm_clear", QSize(420, 200), [] {
   return static_cast<QWidget*>(buildDanteConfirmDialog(
       nullptr, QStringLiteral("Clear all visible RX?"),

@@ -171,7 +171,7 @@ Registrar kx270PortBatch({"kx270_port_batch", QSize(), [] {
   dialog->aliasPrefixField()->setText(QStringLiteral("TX"));
   return static_cast<QWidget*>(dialog);
 }, {}});
-Registrar kx270PortRange({"kx270_port_range", QSize(360, 220), [] {
+Registrar kx270PortRange({"kx270_port_range", QSize(360, 0), [] {
   return static_cast<QWidget*>(new multi_switch::PortPlanRangeDialog(1, 1, 28));
 }, {}});
 Registrar kx270FixInputs({"kx270_fix_inputs", QSize(480, 280), [] {

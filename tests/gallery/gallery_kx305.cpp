@@ -145,7 +145,7 @@ Registrar kx305FilterNarrow({"kx305_filter_narrow", QSize(400, 800), [] {
   return static_cast<QWidget*>(dialog);
 }, {}});
 
-Registrar kx305Rename({"kx305_rename", QSize(420, 220), [] {
+Registrar kx305Rename({"kx305_rename", QSize(420, 0), [] {
   return static_cast<QWidget*>(new RenameUnitDialog(false, QStringLiteral("Conference")));
 }, {}});
 

@@ -143,7 +143,7 @@ Registrar kx519ManageUsers({"kx519_manage_users", QSize(420, 380), [] {
   return static_cast<QWidget*>(new ManageUsersAlertDialog(kx519SampleSwitch(false), nullptr));
 }, {}});
 
-Registrar kx519UserDetails({"kx519_user_details", QSize(380, 300), [] {
+Registrar kx519UserDetails({"kx519_user_details", QSize(380, 0), [] {
   auto* form = new UserDetailsDialog(QString::fromLatin1(actions::kAdd), QString(), QString(), kx519SampleSwitch(false));
   return static_cast<QWidget*>(form);
 }, {}});

@@ -164,7 +164,7 @@ Registrar kx709SelectReceivers({"kx709_select_receivers", QSize(760, 420), [] {
   return static_cast<QWidget*>(new SelectReceiversAlertDialog(kx709SampleDevice(), 1));
 }, {}});
 
-Registrar kx709AddGroup({"kx709_add_group", QSize(360, 200), [] {
+Registrar kx709AddGroup({"kx709_add_group", QSize(360, 0), [] {
   static QString pending = QStringLiteral("Teal");
   return static_cast<QWidget*>(new AddGroupDialog(kx709SampleDevice(), &pending));
 }, {}});

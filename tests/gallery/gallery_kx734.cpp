@@ -159,7 +159,7 @@ Registrar kx734PortBatch({"kx734_port_batch", QSize(), [] {
   dialog->aliasPrefixField()->setText(QStringLiteral("TX"));
   return static_cast<QWidget*>(dialog);
 }, {}});
-Registrar kx734PortRange({"kx734_port_range", QSize(360, 220), [] {
+Registrar kx734PortRange({"kx734_port_range", QSize(360, 0), [] {
   return static_cast<QWidget*>(new multi_switch::PortPlanRangeDialog(1, 1, 48));
 }, {}});
 Registrar kx734FixInputs({"kx734_fix_inputs", QSize(480, 280), [] {

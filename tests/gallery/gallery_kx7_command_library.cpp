@@ -178,7 +178,7 @@ Registrar libraryCustomizeSample({"kx7_command_insert_types", QSize(520, 420),
                                  InsertCommandsCustomizeDialog::rowsFromCommands(*layout->commands));
                            },
                            {}});
-Registrar libraryJsonViewerSample({"kx7_command_json_viewer", QSize(700, 600),
+Registrar libraryJsonViewerSample({"kx7_command_json_viewer", QSize(700, 0),
                             [] {
                               auto layout = librarySampleLayout();
                               const CommandFolderPtr folder = layout->commandFolders->at(0);
@@ -202,7 +202,7 @@ Registrar libraryPasteSample({"kx7_command_json_paste_error", QSize(700, 560),
                          return d;
                        },
                        {}});
-Registrar libraryEditFolderSample({"kx7_command_edit_folder", QSize(560, 440),
+Registrar libraryEditFolderSample({"kx7_command_edit_folder", QSize(520, 440),
                             [] {
                               auto layout = librarySampleLayout();
                               auto* d = new EditFolderDialog(QStringLiteral("Projectors"),
@@ -212,7 +212,7 @@ Registrar libraryEditFolderSample({"kx7_command_edit_folder", QSize(560, 440),
                               return d;
                             },
                             {}});
-Registrar libraryMoveSample({"kx7_command_move_to_folder", QSize(380, 340),
+Registrar libraryMoveSample({"kx7_command_move_to_folder", QSize(360, 340),
                       [] {
                         auto layout = librarySampleLayout();
                         return new FolderChoiceDialog(command_library_texts::moveTitle(3), *layout->commandFolders);

@@ -51,27 +51,27 @@ QWidget* kxCanvasSettings(bool withError) {
   return dialog;
 }
 
-Registrar kxCanvasSettingsSample({"kx7_canvas_settings", QSize(440, 760), [] { return kxCanvasSettings(false); }, {}});
+Registrar kxCanvasSettingsSample({"kx7_canvas_settings", QSize(440, 680), [] { return kxCanvasSettings(false); }, {}});
 // The lower half: design target, guides and device frames.
-Registrar kxCanvasSettingsLowerSample({"kx7_canvas_settings_lower", QSize(440, 760), [] { return kxCanvasSettings(false); },
+Registrar kxCanvasSettingsLowerSample({"kx7_canvas_settings_lower", QSize(440, 680), [] { return kxCanvasSettings(false); },
                                        [](QWidget* w) {
                                          QScrollBar* bar = w->findChild<QScrollArea*>()->verticalScrollBar();
                                          bar->setValue(bar->maximum() / 2 + 40);
                                          return bar->maximum() > 0;
                                        }});
 Registrar kxCanvasSettingsErrorSample(
-    {"kx7_canvas_settings_size_error", QSize(440, 760), [] { return kxCanvasSettings(true); }, {}});
+    {"kx7_canvas_settings_size_error", QSize(440, 680), [] { return kxCanvasSettings(true); }, {}});
 Registrar kxFeedbackSettingsSample({"kx7_feedback_settings", QSize(), [] {
   std::shared_ptr<LayoutModel> layout = kxSampleLayout();
   auto* dialog = new kx7::FeedbackSettingsDialog(*layout);
   kxKeptLayout(dialog, layout);
   return dialog;
 }, {}});
-Registrar kxConfigurePagesSample({"kx7_configure_pages", QSize(480, 420), [] {
+Registrar kxConfigurePagesSample({"kx7_configure_pages", QSize(480, 0), [] {
   auto layout = kxSampleLayout();
   return new kx7::ConfigurePagesDialog(kx7::cloneLayoutForPageEditing(*layout), QStringLiteral("p2"));
 }, {}});
-Registrar kxConfigurePagesSingleSample({"kx7_configure_pages_single", QSize(480, 260), [] {
+Registrar kxConfigurePagesSingleSample({"kx7_configure_pages_single", QSize(480, 0), [] {
   return new kx7::ConfigurePagesDialog(LayoutModel::empty(), QString());
 }, {}});
 Registrar kxPageDeleteSample({"kx7_page_delete_confirm", QSize(400, 170), [] {

@@ -1,7 +1,9 @@
 // Samples of the control panel's device page: the run tab, edit mode with an
 // unsaved change, the recovery banner, the page and device-page menus, the
 // unsaved-layout question and the sync overlay.
+#include <QCoreApplication>
 #include <QMenu>
+#include <QWheelEvent>
 
 #include "common/address_markers.h"
 #include "common/app_paths.h"
@@ -120,6 +122,26 @@ bool demoPressed(QWidget* w) {
 }
 
 Registrar runTab({"kx7_main_page_run", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, loaded});
+// Once loaded, the wheel turned down until the page stops at its lowest controls.
+bool scrolledDown(QWidget* w) {
+  if (!loaded(w)) return false;
+  auto* shown = qobject_cast<LayoutPage*>(pageIn(w)->shownBody());
+  if (!shown || !shown->canvas()) return false;
+  QWidget* viewport = shown->canvas()->viewport();
+  const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+  QWheelEvent e(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -1200), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(viewport, &e);
+  return !e.isAccepted();
+}
+
+// A small window: the panel scrolls where it does not fit, down to its last row
+// of buttons above the tab bar; and the smallest window the app allows.
+Registrar runSmall({"kx7_main_page_run_small", QSize(600, 420), [] { return inNavigator(openSample(false)); }, loaded});
+Registrar runSmallScrolled({"kx7_main_page_run_small_scrolled", QSize(600, 420),
+                            [] { return inNavigator(openSample(false)); }, scrolledDown});
+Registrar runSmallest({"kx7_main_page_run_smallest", QSize(420, 420), [] { return inNavigator(openSample(false)); },
+                       loaded});
 Registrar editMode({"kx7_main_page_edit", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, editing});
 Registrar banner({"kx7_main_page_banner", QSize(1024, 640), [] { return inNavigator(openSample(true)); }, loaded});
 Registrar pageMenu({"kx7_main_page_page_menu", QSize(240, 460), [] { return menuSample(true); }, {}});

@@ -146,7 +146,7 @@ Registrar noIpMcp({"local_sync_page_no_ip_mcp", QSize(960, 900),
                    },
                    scanned});
 
-Registrar selection({"local_sync_select_devices", QSize(520, 460), [] {
+Registrar selection({"local_sync_select_devices", QSize(480, 460), [] {
                        sampleDevices();
                        // The first and third stored devices ticked (ids follow the store).
                        const QList<DeviceItem> all = DeviceData::allDevices();

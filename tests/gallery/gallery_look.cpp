@@ -131,7 +131,7 @@ Registrar lookConfirmLong({"dialog_confirmation_long", QSize(400, 420), [] {
       "Saving overwrites the preset on the device and every control panel that recalls it. ")).repeated(12));
 }, {}});
 
-Registrar lookRefreshIndicator({"control_pending_refresh", QSize(160, 120), [] {
+Registrar lookRefreshIndicator({"control_pending_refresh", QSize(180, 120), [] {
   auto* box = new QWidget;
   box->setAutoFillBackground(true);
   auto* driver = new LookSampleDriver;
@@ -168,7 +168,7 @@ Registrar lookPdfError({"page_pdf_error", QSize(480, 640), [] {
   return inNavigator(new MyPDFView(QStringLiteral("/nonexistent/manuals/KX-000.pdf"), QStringLiteral("KX-000 Manual")));
 }, [](QWidget* w) { return w->findChild<MyPDFView*>()->shownView() == QLatin1String("error"); }});
 
-Registrar lookAbout({"dialog_about", QSize(360, 280), [] { return new About; },
+Registrar lookAbout({"dialog_about", QSize(360, 0), [] { return new About; },
                  [](QWidget* w) { return static_cast<About*>(w)->hasContent(); }});
 
 Registrar lookTipNetwork({"page_tip_network", QSize(420, 760), [] { return new TipNetworkPage; }, {}});
@@ -193,7 +193,7 @@ Registrar lookDecoratedForm({"form_generic_input", QSize(360, 240), [] {
   return box;
 }, {}});
 
-Registrar lookStockControls({"theme_controls", QSize(420, 560), [] {
+Registrar lookStockControls({"theme_controls", QSize(420, 580), [] {
   auto* box = new QWidget;
   box->setAutoFillBackground(true);
   auto* col = new QVBoxLayout(box);

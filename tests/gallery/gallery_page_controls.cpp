@@ -110,7 +110,7 @@ Registrar controlsLinkGraphic({"controls_link_graphic_24", QSize(520, 120), [] {
   return w;
 }, {}});
 
-Registrar controlsIpHelper({"controls_ip_helper", QSize(360, 100), [] {
+Registrar controlsIpHelper({"controls_ip_helper", QSize(360, 120), [] {
   auto* w = controlsPanel(new QWidget);
   auto* col = new QVBoxLayout(w);
   auto* field = new QLineEdit(QStringLiteral("10.0.0.5"));
@@ -138,7 +138,7 @@ Registrar controlsPortNamesPortrait({"controls_port_names_portrait", QSize(400, 
   return m;
 }, {}});
 
-Registrar controlsPortNamesLandscape({"controls_port_names_landscape", QSize(900, 440), [] {
+Registrar controlsPortNamesLandscape({"controls_port_names_landscape", QSize(900, 0), [] {
   auto d = galleryMatrixDriver();
   auto* m = new PortNameChangeModal(d, nullptr, nullptr, QSize(1000, 640));
   controlsTypeInto(m, 9, QString::fromUtf8("Cam\u00e9ra 1"));

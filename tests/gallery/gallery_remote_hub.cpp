@@ -134,7 +134,7 @@ Registrar hubMainSent({"remote_hub_main_sent", QSize(1000, 760), [] {
   return hubPage(true, false, MainPageController::sendResultText(result));
 }, {}});
 Registrar hubMainEmpty({"remote_hub_main_empty", QSize(800, 560), [] { return hubPage(false, false); }, {}});
-Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 360), [] {
+Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 0), [] {
                            auto* d = new MultiClaimDialog(sampleMembers());
                            d->setPicked(9103, true);
                            d->setPicked(9101, true);
@@ -144,7 +144,7 @@ Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 360), [] {
 Registrar hubBatchAdd({"remote_hub_batch_add", QSize(440, 460), [] { return batchAdd(); }, {}});
 Registrar hubTuning({"remote_hub_tuning", QSize(460, 600), [] { return static_cast<QWidget*>(new HubTuningDialog()); }, {}});
 Registrar hubFind({"remote_hub_find_sheet", QSize(480, 520), [] { return findSheet(); }, {}});
-Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 420), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});
+Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 0), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});
 Registrar hubForget({"remote_hub_forget_pairing", QSize(420, 200), [] {
                        return static_cast<QWidget*>(new HubConfirmDialog(
                            QString::fromUtf8(brelo::remotes::hub::text::kForgetTitle),

@@ -80,7 +80,7 @@ Registrar shellPlaceholderSample({"shell_placeholder_page", QSize(640, 420),
                                   [] { return static_cast<QWidget*>(shellNavigatorWith("/RawConfigPage", {})); },
                                   {}});
 
-Registrar shellExitDialogSample({"shell_exit_dialog_error", QSize(420, 260),
+Registrar shellExitDialogSample({"shell_exit_dialog_error", QSize(420, 0),
                                  [] {
                                    shellSampleStore();
                                    run(AppData::set("settings_lock_enabled", "true"));

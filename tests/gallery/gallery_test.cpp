@@ -167,6 +167,7 @@ TEST(Gallery, EveryPageRendersSomething) {
   ASSERT_FALSE(samples().empty());
   QDir().mkpath(galleryDir());
   QStringList dialogs;
+  QStringList sizes;
   // BRELO_GALLERY_ONLY (a regular expression over the names) draws a few
   // pictures while a page is being worked on.
   const QRegularExpression only(qEnvironmentVariable("BRELO_GALLERY_ONLY"));
@@ -183,8 +184,12 @@ TEST(Gallery, EveryPageRendersSomething) {
       continue;
     }
     ASSERT_NE(widget, nullptr);
-    // Without a size the widget shows at its own, as a dialog opens.
-    if (sample.size.isValid()) widget->resize(sample.size);
+    // Without a size the widget shows at its own, as a dialog opens; with a
+    // height of 0, at the width asked and the height its content takes there
+    // (a dialog as tall as its form).
+    const bool ownHeight = sample.size.isValid() && sample.size.height() == 0;
+    if (ownHeight) widget->resize(sample.size.width(), widget->sizeHint().height());
+    else if (sample.size.isValid()) widget->resize(sample.size);
     else widget->adjustSize();
     widget->show();
     if (sample.ready) {
@@ -198,10 +203,28 @@ TEST(Gallery, EveryPageRendersSomething) {
     dialogs << buttonOrderFaults(sample.name, widget.get());
     const QImage image = widget->grab().toImage();
     EXPECT_TRUE(image.save(QDir(galleryDir()).filePath(sample.name + QStringLiteral(".png"))));
+    // A page fits the size it is shown at: one whose minimum is larger than
+    // the size asked grows past it, and a user's window that size cuts it.
+    if (sample.size.isValid()) {
+      const QSize shown = widget->size();
+      const QSize saved = image.deviceIndependentSize().toSize();
+      const QSize asked(sample.size.width(), ownHeight ? shown.height() : sample.size.height());
+      if (shown != asked || saved != asked)
+        sizes << QStringLiteral("%1: asked %2x%3, shown %4x%5, saved %6x%7")
+                     .arg(sample.name)
+                     .arg(sample.size.width())
+                     .arg(sample.size.height())
+                     .arg(shown.width())
+                     .arg(shown.height())
+                     .arg(saved.width())
+                     .arg(saved.height());
+    }
     // A page with nothing on it is one or two flat colours.
     EXPECT_GE(distinctColours(image, 8), 8) << "renders empty";
   }
   EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(sizes.isEmpty()) << sizes.size() << " samples not at their size:\n"
+                               << sizes.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

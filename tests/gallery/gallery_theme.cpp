@@ -16,7 +16,7 @@ namespace gallery_theme {
 
 namespace {
 
-Registrar themeSample({"theme_swatches", QSize(360, 240), [] {
+Registrar themeSample({"theme_swatches", QSize(360, 270), [] {
   auto* w = new QWidget;
   auto* layout = new QVBoxLayout(w);
   auto* title = new QLabel(QStringLiteral("Theme"));

@@ -129,7 +129,7 @@ Registrar vorrinSourceDialog({"vorrin_source_dialog", QSize(440, 260), [] {
       VorrinSourceDraft(QStringLiteral("s4"), QString::fromLatin1(kCamera), QStringLiteral("Stage camera"), true)));
 }, {}});
 
-Registrar vorrinVisibility({"vorrin_visibility_dialog", QSize(460, 420), [] {
+Registrar vorrinVisibility({"vorrin_visibility_dialog", QSize(460, 0), [] {
   QList<RemoteSourceVisibilityRow> rows;
   for (const VorrinSourceDraft& s : sampleSources())
     rows << RemoteSourceVisibilityRow{s.id(), s.displayLabel(), s.id() != QLatin1String("s2"),

@@ -43,9 +43,43 @@ class TipPicture : public QWidget {
   QImage m_image;
 };
 
+// A link that wraps onto more lines when the page is narrower than its text,
+// as the tips above it do, instead of holding the page at its one line.
+class WrappingLink : public QPushButton {
+ public:
+  WrappingLink(QColor colour, QWidget* parent) : QPushButton(parent), m_colour(colour) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  QSize sizeHint() const override { return textSize(QWIDGETSIZE_MAX); }
+  QSize minimumSizeHint() const override {
+    int widest = 0;
+    for (const QString& word : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      widest = std::max(widest, fontMetrics().horizontalAdvance(word));
+    return QSize(widest, fontMetrics().height());
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return textSize(width).height(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(m_colour);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+  }
+
+ private:
+  QColor m_colour;
+  QSize textSize(int width) const {
+    return fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::TextWordWrap, text()).size();
+  }
+};
+
 }  // namespace
 
-TipNetworkPage::TipNetworkPage(QWidget* parent) : Page(parent), m_link(new QPushButton(this)) {
+TipNetworkPage::TipNetworkPage(QWidget* parent) : Page(parent), m_link(new WrappingLink(theme::colorScheme().primary, this)) {
   const theme::ColorScheme& s = theme::colorScheme();
   setWindowTitle(QString::fromLatin1(tip_network_text::kTitle));
   setAutoFillBackground(true);
@@ -82,10 +116,9 @@ TipNetworkPage::TipNetworkPage(QWidget* parent) : Page(parent), m_link(new QPush
   m_link->setText(QString::fromLatin1(tip_network_text::kSettingsLink));
   m_link->setFlat(true);
   m_link->setCursor(Qt::PointingHandCursor);
-  m_link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; background: transparent;"
-                                       " padding: 0; text-align: left; }")
-                            .arg(s.primary.name()));
-  body->addWidget(m_link, 0, Qt::AlignLeft);
+  m_link->setStyleSheet(QStringLiteral("QPushButton { text-decoration: underline; background: transparent;"
+                                       " border: none; padding: 0; }"));
+  body->addWidget(m_link);
   body->addSpacing(10);
   m_picture = new TipPicture(this);
   body->addWidget(m_picture, 1);

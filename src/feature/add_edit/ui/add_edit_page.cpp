@@ -479,10 +479,11 @@ QWidget* AddEditPage::buildImageCard(QWidget* parent, bool landscape) {
     texts->addSpacing(kPortraitTextTop);
     auto* id = new QLabel(kx, card);
     id->setFont(theme::font(theme::kTitleLarge, true));
-    // At the bottom centre of its box, the image's width.
-    id->setFixedWidth(kImageWidth);
+    // At the bottom centre of its box, the image's width; narrower where the
+    // page is (the layout centres a box held below the column's width).
+    id->setMaximumWidth(kImageWidth);
     id->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    texts->addWidget(id, 0, Qt::AlignHCenter);
+    texts->addWidget(id);
     texts->addWidget(name);
     texts->addStretch(1);
     row->addLayout(texts, 1);
@@ -767,7 +768,10 @@ void AddEditPage::buildFindBlock(QVBoxLayout* col, QWidget* inner) {
 QWidget* AddEditPage::buildFooter(QWidget* parent) {
   auto* footer = new QWidget(parent);
   auto* row = new QHBoxLayout(footer);
-  row->setContentsMargins(theme::kSpacing, theme::kSpacingSmall, theme::kSpacing, theme::kSpacingSmall);
+  // The text buttons carry their own padding, so the row adds no spacing and
+  // only a small margin: on top of it the row would not fit a phone-wide page.
+  row->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall);
+  row->setSpacing(0);
   AddEditController* c = m_controller;
   if (c->showsResetAppData()) {
     QPushButton* reset = addButton(QString::fromLatin1(kResetAppData), footer);

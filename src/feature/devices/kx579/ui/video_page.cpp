@@ -100,9 +100,22 @@ VideoPage::VideoPage(DevicePtr device, QWidget* parent)
 void VideoPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QSize s = event->size();
-  const bool wide = s.height() > 0 && s.width() > s.height();
+  const bool wide = isVisible() ? s.height() > 0 && s.width() > s.height() : wideShape();
   // Rebuilt from the event loop, not inside the layout pass that resized it.
   if (wide != m_sideBySide) QMetaObject::invokeMethod(this, [this] { requestRebuild(); }, Qt::QueuedConnection);
+}
+
+void VideoPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (wideShape() != m_sideBySide) QMetaObject::invokeMethod(this, [this] { requestRebuild(); }, Qt::QueuedConnection);
+}
+
+// Until it is shown the page has no size of its own yet (a new widget is
+// 640x480), so it takes the shape of the window it stands in: built in the
+// other arrangement, its minimum would stretch the window past its size.
+bool VideoPage::wideShape() const {
+  const QSize s = isVisible() ? size() : window()->size();
+  return s.height() > 0 && s.width() > s.height();
 }
 
 // A poll must not close a drop-down the user has open: the held redraw waits for it.
@@ -118,7 +131,7 @@ void VideoPage::build() {
   m_wallInput = nullptr;
   m_clear = nullptr;
   m_apply = nullptr;
-  m_sideBySide = height() > 0 && width() > height();
+  m_sideBySide = wideShape();
   QBoxLayout* box = m_sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
   box->addWidget(buildIoList(), 1);
   box->addWidget(rule(this, m_sideBySide));

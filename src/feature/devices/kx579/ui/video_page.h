@@ -44,8 +44,10 @@ class VideoPage : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  bool wideShape() const;
   void build();
   QWidget* buildIoList();
   QWidget* buildPresets();

@@ -55,6 +55,9 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   root->addWidget(area, 1);
 
   auto* buttons = new QHBoxLayout;
+  // The text button carries its own padding: with spacing on top, the row
+  // would be wider than the dialog inside its margins.
+  buttons->setSpacing(0);
   buttons->addStretch();
   // "&" would mark a shortcut letter.
   QPushButton* closeAll = cmParts::dangerButton(cmText(cmTexts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));

@@ -1,11 +1,13 @@
 #include "feature/devices/kx519/ui/widgets/mode_name_setup_alert_dialog.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -23,15 +25,23 @@ ModeNameSetupAlertDialog::ModeNameSetupAlertDialog(DevicePtr device, QWidget* pa
   auto* title = new QLabel(QLatin1String(texts::kEditModeAliases), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
-  auto* grid = new QGridLayout;
+  // The rows scroll between the title and the actions where the window is
+  // shorter than all of them.
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* rows = new QWidget(scroll);
+  auto* grid = new QGridLayout(rows);
+  grid->setContentsMargins(0, 0, 0, 0);
   int r = 0;
   for (const AliasRow& row : aliasRows(*m_device)) {
-    grid->addWidget(new QLabel(row.switchName, this), r, 0);
-    auto* field = new QLineEdit(row.alias, this);
+    grid->addWidget(new QLabel(row.switchName, rows), r, 0);
+    auto* field = new QLineEdit(row.alias, rows);
     field->setObjectName(QStringLiteral("kx519ModeAlias%1").arg(m_fields.size()));
     field->setEnabled(row.editable);
     grid->addWidget(field, r, 1);
-    auto* problem = new QLabel(this);
+    auto* problem = new QLabel(rows);
     problem->setFont(theme::font(theme::kBodySmall));
     QPalette p = problem->palette();
     p.setColor(QPalette::WindowText, theme::kError);
@@ -43,8 +53,9 @@ ModeNameSetupAlertDialog::ModeNameSetupAlertDialog(DevicePtr device, QWidget* pa
     r += 2;
   }
   grid->setColumnStretch(1, 1);
-  col->addLayout(grid);
-  col->addStretch(1);
+  grid->setRowStretch(r, 1);
+  scroll->setWidget(rows);
+  col->addWidget(scroll, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   m_save = new QPushButton(QLatin1String(texts::kSave), this);

@@ -1,10 +1,12 @@
 #include "feature/devices/kx655/ui/widgets/mode_name_setup_alert_dialog.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -24,14 +26,22 @@ ModeNameSetupAlertDialog::ModeNameSetupAlertDialog(std::shared_ptr<Device> devic
   auto* title = new QLabel(QString::fromLatin1(kPresetNamesTitle), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
-  auto* grid = new QGridLayout;
+  // The rows scroll between the title and the actions where the window is
+  // shorter than all of them.
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* rows = new QWidget(scroll);
+  auto* grid = new QGridLayout(rows);
+  grid->setContentsMargins(0, 0, 0, 0);
   for (int k = 0; k < m_form.texts.size(); ++k) {
-    auto* number = new QLabel(QString::number(k + 1), this);
+    auto* number = new QLabel(QString::number(k + 1), rows);
     number->setFont(theme::font(theme::kBodyLarge, true));
-    auto* field = new QLineEdit(m_form.texts[k], this);
+    auto* field = new QLineEdit(m_form.texts[k], rows);
     field->setObjectName(QStringLiteral("kx655PresetName%1").arg(k));
     if (k == 0) field->setEnabled(m_form.firstEditable());
-    auto* error = new QLabel(this);
+    auto* error = new QLabel(rows);
     QPalette p = error->palette();
     p.setColor(QPalette::WindowText, theme::kError);
     error->setPalette(p);
@@ -42,7 +52,9 @@ ModeNameSetupAlertDialog::ModeNameSetupAlertDialog(std::shared_ptr<Device> devic
     m_fields << field;
     m_errors << error;
   }
-  col->addLayout(grid);
+  grid->setRowStretch(grid->rowCount(), 1);
+  scroll->setWidget(rows);
+  col->addWidget(scroll, 1);
   auto* actions = new QHBoxLayout;
   actions->addStretch(1);
   m_save = new QPushButton(QString::fromLatin1(kPresetNamesSave), this);

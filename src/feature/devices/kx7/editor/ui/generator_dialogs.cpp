@@ -83,6 +83,8 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   auto* outer = new QVBoxLayout(this);
   auto* titleLabel = new QLabel(title, this);
   titleLabel->setFont(theme::font(theme::kTitleLarge, true));
+  // A long title takes a second line rather than widening the dialog.
+  titleLabel->setWordWrap(true);
   outer->addWidget(titleLabel);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
@@ -95,7 +97,9 @@ GeneratorDialogFrame::GeneratorDialogFrame(const QString& title, int width, cons
   m_column->setContentsMargins(0, 0, 0, 0);
   m_column->setSpacing(theme::kSpacingSmall);
   scroll->setWidget(content);
-  scroll->setMinimumWidth(width + 24);
+  // The form's width and room for the theme's 8-pixel scroll bar beside it:
+  // no more, so the dialog fits a window little wider than the form.
+  scroll->setMinimumWidth(width + theme::kSpacing);
   outer->addWidget(scroll, 1);
   m_cancel = new QPushButton(QString::fromLatin1(generator_text::kCancel), this);
   m_confirm = new QPushButton(confirmText, this);

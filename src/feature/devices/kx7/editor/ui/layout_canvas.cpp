@@ -25,6 +25,10 @@ namespace brelo::kx7 {
 
 namespace {
 
+// A wheel notch (120 units of an eighth of a degree) scrolls 60 pixels, about
+// three lines of text.
+constexpr double kWheelPanPerUnit = 0.5;
+
 constexpr double kGridStep = 10.0;
 constexpr int kZoomSettleMs = 200;
 constexpr qreal kGhostZ = 1e9;  // above every component
@@ -767,6 +771,22 @@ void LayoutCanvas::wheelEvent(QWheelEvent* event) {
     if (steps != 0) m_controller->setZoomAroundPoint(event->position(), m_controller->zoomLevel() + steps * kPanZoomStep);
     event->accept();
     return;
+  }
+  // Without free zoom the wheel scrolls the page as a drag pans it, so a page
+  // taller or wider than the window reaches its last controls with a mouse
+  // too; the run-mode limits stop it at the content's edge.
+  if (!isEditMode() && m_controller) {
+    const QPointF step = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                       : QPointF(event->angleDelta()) * kWheelPanPerUnit;
+    if (!step.isNull()) {
+      const QPointF before = m_controller->panOffset();
+      m_controller->setPan(before + step);
+      // A page already at its edge leaves the wheel to whatever holds it.
+      if (m_controller->panOffset() != before) {
+        event->accept();
+        return;
+      }
+    }
   }
   event->ignore();
 }

@@ -1,11 +1,13 @@
 #include "feature/devices/kx709/ui/widgets/edit_tx_rx_modal.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,14 +69,23 @@ EditTxRxModal::EditTxRxModal(DevicePtr device, UnitRef unit, QPointer<PageContex
     to->addWidget(e);
     m_errors.insert(f, e);
   };
-  m_name = field(texts::kNameLabel, ".*", this);
+  // The fields scroll under the title, above the action row, where the
+  // dialog is shorter than the form with the Debug fields open.
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* form = new QWidget(scroll);
+  auto* fc = new QVBoxLayout(form);
+  fc->setContentsMargins(0, 0, 0, 0);
+  m_name = field(texts::kNameLabel, ".*", form);
   m_name->setText(start.name);
-  addField(col, m_name, texts::kNameLabel);
-  m_groupId = field(texts::kGroupIdLabel, "[0-9]*", this);
+  addField(fc, m_name, texts::kNameLabel);
+  m_groupId = field(texts::kGroupIdLabel, "[0-9]*", form);
   m_groupId->setText(start.groupId);
-  addField(col, m_groupId, texts::kGroupIdLabel);
+  addField(fc, m_groupId, texts::kGroupIdLabel);
 
-  m_debugFields = new QWidget(this);
+  m_debugFields = new QWidget(form);
   auto* dc = new QVBoxLayout(m_debugFields);
   dc->setContentsMargins(0, 0, 0, 0);
   m_ip = field(texts::kIpAddressLabel, "[0-9.]*", m_debugFields);
@@ -84,7 +95,10 @@ EditTxRxModal::EditTxRxModal(DevicePtr device, UnitRef unit, QPointer<PageContex
   addField(dc, m_subnet, texts::kSubnetLabel);
   m_gateway = field(texts::kGatewayLabel, "[0-9.]*", m_debugFields);
   addField(dc, m_gateway, texts::kGatewayLabel);
-  col->addWidget(m_debugFields);
+  fc->addWidget(m_debugFields);
+  fc->addStretch(1);
+  scroll->setWidget(form);
+  col->addWidget(scroll, 1);
   connect(m_ip, &QLineEdit::returnPressed, m_subnet, [this] { m_subnet->setFocus(); });
   connect(m_subnet, &QLineEdit::returnPressed, m_gateway, [this] { m_gateway->setFocus(); });
   connect(m_gateway, &QLineEdit::returnPressed, m_gateway, [this] { m_gateway->clearFocus(); });

@@ -97,6 +97,28 @@ TEST(LayoutCanvasTest, WheelZoomsOnlyWithFreeZoom) {
   }
 }
 
+// Without free zoom the wheel scrolls a page taller than the window, within
+// the run-mode limits; with it the wheel zooms and leaves the pan.
+TEST(LayoutCanvasTest, WheelScrollsATallPageWithoutFreeZoom) {
+  for (bool freeZoom : {false, true}) {
+    Json doc = runPage(freeZoom);
+    doc["pages"][0]["components"].push_back(Json::parse(
+        R"({"type":"button","id":"low","text":"Low","x":10,"y":700,"width":100,"height":50})"));
+    CanvasOnScreen s(doc);
+    s.wheel(-120);
+    if (freeZoom) {
+      EXPECT_EQ(s.controller.panOffset(), QPointF(0, 0));
+      continue;
+    }
+    EXPECT_EQ(s.controller.panOffset(), QPointF(0, -60));
+    // Content 800 high (the lowest edge 750 plus 50) in 400: at most -400.
+    for (int i = 0; i < 20; ++i) s.wheel(-120);
+    EXPECT_EQ(s.controller.panOffset(), QPointF(0, -400));
+    s.wheel(120);
+    EXPECT_EQ(s.controller.panOffset(), QPointF(0, -340));
+  }
+}
+
 TEST(LayoutCanvasTest, AZoomReusesTheControlsDrawingUntilItSettles) {
   CanvasOnScreen s(runPage(true));
   auto* near = s.canvas->pageScene()->host("near")->control();
