@@ -4,6 +4,7 @@
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "raw_config_fixture.h"
+#include "support/port_value_cases.h"
 
 namespace brelo::test {
 namespace load_raw_config_controller_test {
@@ -233,27 +234,8 @@ TEST_F(RawImport, EveryImportedPortIsReadByThePortReader) {
                                        {"buttonGroups", Json::array({group})}}
                                       .dump());
   };
-  struct Case {
-    Json port;
-    std::optional<qint64> stored;
-    const char* refusal;  // after "\"port\" ", when refused
-  };
-  const Case cases[] = {
-      {80, 80, nullptr},
-      {80.0, 80, nullptr},
-      {Json(), std::nullopt, nullptr},
-      {0, {}, "is out of range (got: 0)"},
-      {65535, 65535, nullptr},
-      {65536, {}, "is out of range (got: 65536)"},
-      {"80", {}, "must be an integer (got: \"80\")"},
-      {80.5, {}, "must be a whole number (got: 80.5)"},
-      {70536.0, {}, "is out of range (got: 70536.0)"},
-      {1e308, {}, "is out of range (got: 1e+308)"},
-      {Json::object(), {}, "must be an integer (got: {})"},
-      {Json::array(), {}, "must be an integer (got: [])"},
-  };
   int n = 10;
-  for (const Case& c : cases) {
+  for (const PortValueCase& c : portValueCases()) {
     for (const bool onGroup : {false, true}) {
       SCOPED_TRACE(c.port.dump() + (onGroup ? " on the group" : " on the command"));
       ++n;
