@@ -4,10 +4,12 @@
 #include <memory>
 
 #include <QMenu>
+#include <QVBoxLayout>
 
 #include "feature/tools/av_bulk_provision/job/provision_job.h"
 #include "feature/tools/av_bulk_provision/job/provision_records.h"
 #include "feature/tools/av_bulk_provision/ui/av_bulk_provision_wizard_page.h"
+#include "feature/tools/av_bulk_provision/ui/steps/run_step.h"
 #include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
 #include "feature/tools/av_bulk_provision/ui/wizard_dialogs.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
@@ -106,6 +108,31 @@ struct Registrations {
   }
 };
 const Registrations registrations;
+
+// The run step alone while a live run works on port 3: the hero card with
+// Start ("Running…") and Stop under it; wide, the docked side panel beside.
+QWidget* runStepSample(bool gate) {
+  auto* host = new QWidget;
+  auto* c = new AvBulkProvisionController;
+  c->setParent(host);
+  c->job = sampleJob();
+  c->job.dryRun = false;
+  c->running = true;
+  c->currentPort = 3;
+  c->currentRole = DeviceRole::encoder;
+  c->runDoneCount = 2;
+  c->awaitingFactoryDetect = gate;
+  if (gate) c->gatePort = 3;
+  c->initialized = true;
+  auto* column = new QVBoxLayout(host);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new RunStep(c, host));
+  return host;
+}
+
+Registrar runStepWide({"av_wizard_run_step_wide", QSize(1400, 900), [] { return runStepSample(false); }, {}});
+Registrar runStepNarrow({"av_wizard_run_step_narrow", QSize(480, 860), [] { return runStepSample(false); }, {}});
+Registrar runStepGate({"av_wizard_run_step_gate_narrow", QSize(480, 860), [] { return runStepSample(true); }, {}});
 
 // The commit step after an add to the device list that added nothing: its
 // messages in the error colour.

@@ -1,11 +1,12 @@
 // Finding remotes through a fake discovery service, and the decoder unit's
 // "Advanced" actions through a fake provisioning engine. Nothing here sends.
+#include <memory>
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoroSignal>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QCoroSignal>
-#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include "feature/add_edit/add_edit_constants.h"
@@ -121,6 +122,20 @@ class RemoteFindTest : public AddEditFixture {
     return c;
   }
 
+  // The add page of `kxId` as the route opens it, in a 420 × 860 window.
+  AddEditPage* openAddPage(const QString& kxId, std::unique_ptr<Navigator>& nav) {
+    nav = std::make_unique<Navigator>();
+    startDetached(nav->pushPage(new Page), QStringLiteral("root"));
+    auto* page = new AddEditPage(AddEditKind::remote);
+    RouteArgs args;
+    args.product = product(kxId);
+    args.mode = QStringLiteral("add");
+    startDetached(nav->pushPage(page, args), QStringLiteral("add page"));
+    nav->resize(420, 860);
+    nav->show();
+    return page;
+  }
+
   DiscoveryScript script;
   FakeProvisioning engine;
   PageContext context;
@@ -182,16 +197,8 @@ TEST_F(RemoteFindTest, AFindStartedWhileTheSeedLoadsWins) {
 TEST_F(RemoteFindTest, TheRadarSpinsAndRestsWhileAFindRuns) {
   Gate gate;
   script.sweepGate = &gate;
-  auto* nav = new Navigator;
-  const auto drop = qScopeGuard([nav] { delete nav; });
-  startDetached(nav->pushPage(new Page), QStringLiteral("root"));
-  auto* page = new AddEditPage(AddEditKind::remote);
-  RouteArgs args;
-  args.product = product(QStringLiteral("-10"));
-  args.mode = QStringLiteral("add");
-  startDetached(nav->pushPage(page, args), QStringLiteral("add page"));
-  nav->resize(420, 860);
-  nav->show();
+  std::unique_ptr<Navigator> nav;
+  AddEditPage* page = openAddPage(QStringLiteral("-10"), nav);
   ASSERT_TRUE(waitUntil([&] { return page->ready() && page->findChild<QAction*>(QStringLiteral("findRadar")); }));
   const auto radar = [&] { return page->findChild<QAction*>(QStringLiteral("findRadar")); };
   const auto spinners = [&] {
@@ -216,16 +223,8 @@ TEST_F(RemoteFindTest, TheRadarSpinsAndRestsWhileAFindRuns) {
 // stays inside the form: nothing runs under the scroll bar.
 TEST_F(RemoteFindTest, TheOpenUnitFinderFitsANarrowWindowWhileScanning) {
   ThemeApplied theme;
-  auto* nav = new Navigator;
-  const auto drop = qScopeGuard([nav] { delete nav; });
-  startDetached(nav->pushPage(new Page), QStringLiteral("root"));
-  auto* page = new AddEditPage(AddEditKind::remote);
-  RouteArgs args;
-  args.product = product(QStringLiteral("-18"));
-  args.mode = QStringLiteral("add");
-  startDetached(nav->pushPage(page, args), QStringLiteral("add page"));
-  nav->resize(420, 860);
-  nav->show();
+  std::unique_ptr<Navigator> nav;
+  AddEditPage* page = openAddPage(QStringLiteral("-18"), nav);
   ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
   page->controller()->vi794DiscoveryOpen = true;
   page->controller()->scanning = true;
