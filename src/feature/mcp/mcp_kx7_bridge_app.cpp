@@ -19,6 +19,7 @@
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/models/ui_component.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_lenient_deserializer.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx7/persistence/layout_serializer.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/mcp/domains/kx7/layout_kit_api_view.h"
@@ -342,6 +343,9 @@ QCoro::Task<QString> AppKx7McpBridge::saveLayoutText(QString deviceId, QString l
       throw McpToolException(QStringLiteral("Layout did not pass the app deserializer: ") + errorText(e));
     }
   }
+  // What the tools read of the stored layout is what the lenient reader
+  // kept of it: an entry it skipped is gone once this write lands.
+  const QStringList storedSkips = entriesTheStoredReadSkips(device);
   bool saved = false;
   if (expectedEpoch) {
     const VersionedLayoutWrite write = co_await LayoutStorage::saveLayoutJsonIfVersion(device, toStore, *expectedEpoch);
@@ -351,14 +355,62 @@ QCoro::Task<QString> AppKx7McpBridge::saveLayoutText(QString deviceId, QString l
     saved = co_await LayoutStorage::saveLayoutJsonCoalesced(device, toStore);
   }
   if (!saved) throw McpToolException(QStringLiteral("Failed to persist layout for device ") + deviceId);
-  if (issues.isEmpty()) co_return QString();
-
-  QStringList messages;
-  for (const kx7::LayoutIssue& issue : issues) messages << issue.message();
-  const QString note = QStringLiteral("Recovered via lenient path with ") + QString::number(issues.size()) +
-                       QStringLiteral(" issue(s): ") + messages.join(QStringLiteral(" | "));
+  QStringList notes;
+  if (!issues.isEmpty()) {
+    QStringList messages;
+    for (const kx7::LayoutIssue& issue : issues) messages << issue.message();
+    notes << QStringLiteral("Recovered via lenient path with ") + QString::number(issues.size()) +
+                 QStringLiteral(" issue(s): ") + messages.join(QStringLiteral(" | "));
+  }
+  if (!storedSkips.isEmpty())
+    notes << QStringLiteral("The stored layout could only be read in part; what the reader left out is not in the "
+                            "saved layout: ") +
+                 storedSkips.join(QStringLiteral(" | "));
+  if (notes.isEmpty()) co_return QString();
+  const QString note = notes.join(QStringLiteral(". "));
   debugLog(QStringLiteral("MCP layout save (") + deviceId + QStringLiteral("): ") + note);
   co_return note;
+}
+
+QStringList AppKx7McpBridge::entriesTheStoredReadSkips(const DeviceItem& device) const {
+  if (device.layoutData.isEmpty()) return {};
+  // A cached map is a clean read of this very text.
+  if (const auto cached = m_decodedLayouts.constFind(device.id);
+      cached != m_decodedLayouts.constEnd() && cached->storedText == device.layoutData)
+    return {};
+  const kx7::LayoutLoadOutcome outcome = kx7::loadLayoutOutcomeFromText(device.layoutData);
+  if (!outcome.usedLenientRecovery && !outcome.storedTextUnreadable) return {};
+  // Text nobody could read is replaced whole. Of a lenient read only the
+  // skipped entries are lost: a placeholder keeps its component's JSON.
+  QStringList skipped;
+  for (const kx7::LayoutIssue& issue : outcome.issues)
+    if (outcome.storedTextUnreadable || issue.message().startsWith(QLatin1String("Skipped ")))
+      skipped << issue.message();
+  if (outcome.storedTextUnreadable || !outcome.model) return skipped;
+  // The reader's messages give the reason; the ids say which entries.
+  Json stored;
+  try {
+    stored = Json::parse(u8(device.layoutData));
+  } catch (const Json::parse_error&) {
+  }
+  const Json kept = outcome.model->toJson();
+  const std::pair<const char*, const char*> lists[] = {{"pages", "page"},         {"variables", "variable"},
+                                                       {"commands", "command"},   {"macros", "macro"},
+                                                       {"buttonGroups", "group"}, {"commandFolders", "folder"}};
+  QStringList named;
+  for (const auto& [key, noun] : lists) {
+    const auto storedList = stored.is_object() ? stored.find(key) : stored.end();
+    if (!stored.is_object() || storedList == stored.end() || !storedList->is_array()) continue;
+    QSet<QString> keptIds;
+    if (const auto keptList = kept.find(key); keptList != kept.end() && keptList->is_array())
+      for (const Json& entry : *keptList)
+        if (entry.is_object() && entry.contains("id")) keptIds.insert(textForm(entry["id"]));
+    for (const Json& entry : *storedList)
+      if (entry.is_object() && entry.contains("id") && !keptIds.contains(textForm(entry["id"])))
+        named << QLatin1String(noun) + QStringLiteral(" \"") + textForm(entry["id"]) + QLatin1Char('"');
+  }
+  if (!named.isEmpty()) skipped << QStringLiteral("left out: ") + named.join(QStringLiteral(", "));
+  return skipped;
 }
 
 std::optional<Json> AppKx7McpBridge::liveVariableValue(const QString& variableId) {

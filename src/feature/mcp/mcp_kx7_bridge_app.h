@@ -53,6 +53,9 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   // Checks the text with the strict reader, else stores what the lenient
   // reader recovers, on condition of the stored version when one is given.
   QCoro::Task<QString> saveLayoutText(QString deviceId, QString layoutJson, std::optional<qint64> expectedEpoch);
+  // The messages of what the reader left out of the record's stored text (an
+  // entry it skipped, text it could not read), none for a clean read.
+  QStringList entriesTheStoredReadSkips(const DeviceItem& device) const;
 
   kx7::LayoutKitCatalogRepository m_kits;
   // Decoded layouts by record id, each with the stored text it came from.

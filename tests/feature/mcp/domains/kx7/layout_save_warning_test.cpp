@@ -103,6 +103,35 @@ TEST_F(SaveWarning, EveryWritingToolAnswersTheRecoveryNote) {
   }
 }
 
+// A stored layout the strict reader refuses: the tools work on what the
+// lenient reader kept, so a write drops the entries it skipped, and the
+// answer says which. Once rewritten, the next write warns of nothing.
+TEST_F(Kx7ToolsTest, AWriteOverAPartlyReadStoredLayoutNamesWhatItLeftOut) {
+  Json layout = richLayout();
+  layout["commands"].push_back(Json{{"id", "c2"}, {"name", "Half"}, {"type", "custom"}, {"protocol", "tcp"},
+                                    {"target", "127.0.0.1"}, {"port", 80.5}, {"payloadString", "H"}});
+  putLayout(7, layout);
+
+  const Kx7Call first = call("kx7_update_page", {{"device_id", "7"}, {"page_id", "p1"}, {"patch", {{"name", "P"}}}});
+  ASSERT_FALSE(first.isError || first.rpcError) << first.text.toStdString();
+  const std::string warning = first.value.value("saveWarning", std::string());
+  EXPECT_NE(warning.find("not in the saved layout: Skipped invalid custom command: "), std::string::npos) << warning;
+  EXPECT_NE(warning.find(" | left out: command \"c2\""), std::string::npos) << warning;
+  ASSERT_EQ(storedLayout()["commands"].size(), 1u);
+
+  const Kx7Call second = call("kx7_update_page", {{"device_id", "7"}, {"page_id", "p1"}, {"patch", {{"name", "Q"}}}});
+  ASSERT_FALSE(second.isError || second.rpcError) << second.text.toStdString();
+  EXPECT_FALSE(second.value.contains("saveWarning")) << second.text.toStdString();
+
+  // Text that is no JSON at all is replaced whole: the answer says so too.
+  putDevice(8, QStringLiteral("{\"pages\": ["));
+  const Kx7Call over = call("kx7_update_layout", {{"device_id", "8"}, {"patch", {{"name", "L"}}}});
+  ASSERT_FALSE(over.isError || over.rpcError) << over.text.toStdString();
+  EXPECT_NE(over.value.value("saveWarning", std::string()).find("not in the saved layout: Stored layout is not valid JSON: "),
+            std::string::npos)
+      << over.text.toStdString();
+}
+
 }  // namespace layout_save_warning_test
 }  // namespace layout_save_warning_test
 }  // namespace brelo::test
