@@ -149,7 +149,8 @@ Json everyComponent() {
 // fits and alignments, zoom and opacity, a toggle's fallback colours,
 // typography on a labelled dropdown and a menu, round radio options, a slider's
 // decimals without a caption, and the stream frame's bounds and readings
-// (and a tap trigger of another text, which shows no corner button).
+// (and a tap trigger of another text, which shows no corner button), and a
+// light fill whose caption turns black.
 Json variants() {
   Json j = Json::parse(R"({"version":"1.0.0","name":"Variants","canvasWidth":1000,"canvasHeight":480,
     "variables":[{"id":"tog0","name":"Toggle 0","type":"string","value":"0"},
@@ -194,7 +195,9 @@ Json variants() {
        "tapTrigger":"edge","tapActions":[{"label":"Open"}]},
       {"type":"popupMenu","id":"pm_styled","x":680,"y":330,"width":200,"height":56,"label":"Presets",
        "items":[{"label":"One"},{"label":"Two"}],"fontSize":18,"underline":true,"labelOutline":true,
-       "labelOutlineColor":4291176488}
+       "labelOutlineColor":4291176488},
+      {"type":"button","id":"b_light","text":"Light","x":900,"y":330,"width":80,"height":56,
+       "backgroundColor":4294961979}
     ]}]})");
   for (auto& c : j["pages"][0]["components"]) {
     if (c["type"] == "image") c["imagePath"] = c["id"] == "f_down" ? kSmallPicture : kPicture;
