@@ -150,7 +150,7 @@ Json everyComponent() {
 // typography on a labelled dropdown and a menu, round radio options, a slider's
 // decimals without a caption, and the stream frame's bounds and readings
 // (and a tap trigger of another text, which shows no corner button), and a
-// light fill whose caption turns black.
+// light fill whose caption turns black, and a picture whose asset is missing.
 Json variants() {
   Json j = Json::parse(R"({"version":"1.0.0","name":"Variants","canvasWidth":1000,"canvasHeight":480,
     "variables":[{"id":"tog0","name":"Toggle 0","type":"string","value":"0"},
@@ -197,10 +197,12 @@ Json variants() {
        "items":[{"label":"One"},{"label":"Two"}],"fontSize":18,"underline":true,"labelOutline":true,
        "labelOutlineColor":4291176488},
       {"type":"button","id":"b_light","text":"Light","x":900,"y":330,"width":80,"height":56,
-       "backgroundColor":4294961979}
+       "backgroundColor":4294961979},
+      {"type":"image","id":"f_missing","x":680,"y":400,"width":200,"height":70,"imagePath":"missing.png"}
     ]}]})");
   for (auto& c : j["pages"][0]["components"]) {
-    if (c["type"] == "image") c["imagePath"] = c["id"] == "f_down" ? kSmallPicture : kPicture;
+    if (c["type"] == "image" && !c.contains("imagePath"))
+      c["imagePath"] = c["id"] == "f_down" ? kSmallPicture : kPicture;
   }
   return j;
 }
