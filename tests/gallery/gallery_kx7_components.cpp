@@ -19,6 +19,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/components/control_environment.h"
 #include "feature/devices/kx7/components/pan_zoom_controller.h"
+#include "feature/devices/kx7/components/ui/control_menu_popup.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
 #include "gallery/gallery.h"
@@ -258,6 +259,24 @@ std::function<bool(QWidget*)> pressHeldAt(QPointF at) {
   };
 }
 
+// A tap on the control at `at`, then shown once the menu it opens is up: the
+// labelled dropdown's values.
+std::function<bool(QWidget*)> menuOpenedAt(QPointF at) {
+  return [at](QWidget* w) {
+    auto* view = w->findChild<QGraphicsView*>();
+    if (!view || !view->isVisible()) return false;
+    if (!w->property("tapped").toBool()) {
+      w->setProperty("tapped", true);
+      pressAt(view, at);
+      const QPoint p = view->mapFromScene(at);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(view->viewport()->mapToGlobal(p)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &release);
+    }
+    return openControlMenuIn(w) != nullptr;
+  };
+}
+
 const Registrar runSample({QStringLiteral("kx7_components_run"), QSize(1000, 760),
                            [] { return new ComponentsSample(false, everyComponent()); }, {}});
 const Registrar editSample({QStringLiteral("kx7_components_edit"), QSize(1000, 820),
@@ -268,6 +287,9 @@ const Registrar pressedButton({QStringLiteral("kx7_components_pressed_button"), 
 const Registrar pressedHold({QStringLiteral("kx7_components_pressed_hold"), QSize(1000, 760),
                              [] { return new ComponentsSample(false, everyComponent()); },
                              pressHeldAt(QPointF(545, 128))});
+const Registrar dropdownMenu({QStringLiteral("kx7_components_dropdown_menu"), QSize(1000, 760),
+                              [] { return new ComponentsSample(false, everyComponent()); },
+                              menuOpenedAt(QPointF(330, 278))});
 const Registrar variantsRun({QStringLiteral("kx7_components_variants_run"), QSize(1000, 480),
                              [] { return new ComponentsSample(false, variants()); }, {}});
 const Registrar variantsEdit({QStringLiteral("kx7_components_variants_edit"), QSize(1000, 540),
