@@ -114,6 +114,14 @@ Registrar homeMenu({"home_menu_open", QSize(480, 720), [] {
   return page;
 }, homeLoaded});
 
+// The first load still running: no devices and no products yet.
+Registrar homeFirstLoad({"home_first_load", QSize(480, 720), [] {
+  seedHome({{"519", "Conference room switch", "192.168.1.40"}});
+  auto* page = new MyHomePage;
+  Q_EMIT page->controller()->mainChanged();
+  return page;
+}, {}});
+
 Registrar homePlaceholder({"home_single_device_placeholder", QSize(480, 720), [] {
   seedHome({{"519", "Conference room switch", "192.168.1.40"}});
   auto* page = new MyHomePage;

@@ -19,6 +19,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/components/control_environment.h"
 #include "feature/devices/kx7/components/pan_zoom_controller.h"
+#include "feature/devices/kx7/components/ui/control_menu_popup.h"
 #include "feature/devices/kx7/editor/ui/layout_canvas.h"
 #include "feature/devices/kx7/variables/variable_manager.h"
 #include "gallery/gallery.h"
@@ -149,7 +150,8 @@ Json everyComponent() {
 // fits and alignments, zoom and opacity, a toggle's fallback colours,
 // typography on a labelled dropdown and a menu, round radio options, a slider's
 // decimals without a caption, and the stream frame's bounds and readings
-// (and a tap trigger of another text, which shows no corner button).
+// (and a tap trigger of another text, which shows no corner button), and a
+// light fill whose caption turns black, and a picture whose asset is missing.
 Json variants() {
   Json j = Json::parse(R"({"version":"1.0.0","name":"Variants","canvasWidth":1000,"canvasHeight":480,
     "variables":[{"id":"tog0","name":"Toggle 0","type":"string","value":"0"},
@@ -194,10 +196,14 @@ Json variants() {
        "tapTrigger":"edge","tapActions":[{"label":"Open"}]},
       {"type":"popupMenu","id":"pm_styled","x":680,"y":330,"width":200,"height":56,"label":"Presets",
        "items":[{"label":"One"},{"label":"Two"}],"fontSize":18,"underline":true,"labelOutline":true,
-       "labelOutlineColor":4291176488}
+       "labelOutlineColor":4291176488},
+      {"type":"button","id":"b_light","text":"Light","x":900,"y":330,"width":80,"height":56,
+       "backgroundColor":4294961979},
+      {"type":"image","id":"f_missing","x":680,"y":400,"width":200,"height":70,"imagePath":"missing.png"}
     ]}]})");
   for (auto& c : j["pages"][0]["components"]) {
-    if (c["type"] == "image") c["imagePath"] = c["id"] == "f_down" ? kSmallPicture : kPicture;
+    if (c["type"] == "image" && !c.contains("imagePath"))
+      c["imagePath"] = c["id"] == "f_down" ? kSmallPicture : kPicture;
   }
   return j;
 }
@@ -253,6 +259,24 @@ std::function<bool(QWidget*)> pressHeldAt(QPointF at) {
   };
 }
 
+// A tap on the control at `at`, then shown once the menu it opens is up: the
+// labelled dropdown's values.
+std::function<bool(QWidget*)> menuOpenedAt(QPointF at) {
+  return [at](QWidget* w) {
+    auto* view = w->findChild<QGraphicsView*>();
+    if (!view || !view->isVisible()) return false;
+    if (!w->property("tapped").toBool()) {
+      w->setProperty("tapped", true);
+      pressAt(view, at);
+      const QPoint p = view->mapFromScene(at);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(view->viewport()->mapToGlobal(p)),
+                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &release);
+    }
+    return openControlMenuIn(w) != nullptr;
+  };
+}
+
 const Registrar runSample({QStringLiteral("kx7_components_run"), QSize(1000, 760),
                            [] { return new ComponentsSample(false, everyComponent()); }, {}});
 const Registrar editSample({QStringLiteral("kx7_components_edit"), QSize(1000, 820),
@@ -263,6 +287,9 @@ const Registrar pressedButton({QStringLiteral("kx7_components_pressed_button"), 
 const Registrar pressedHold({QStringLiteral("kx7_components_pressed_hold"), QSize(1000, 760),
                              [] { return new ComponentsSample(false, everyComponent()); },
                              pressHeldAt(QPointF(545, 128))});
+const Registrar dropdownMenu({QStringLiteral("kx7_components_dropdown_menu"), QSize(1000, 760),
+                              [] { return new ComponentsSample(false, everyComponent()); },
+                              menuOpenedAt(QPointF(330, 278))});
 const Registrar variantsRun({QStringLiteral("kx7_components_variants_run"), QSize(1000, 480),
                              [] { return new ComponentsSample(false, variants()); }, {}});
 const Registrar variantsEdit({QStringLiteral("kx7_components_variants_edit"), QSize(1000, 540),

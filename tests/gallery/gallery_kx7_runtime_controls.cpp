@@ -2,6 +2,7 @@
 // stream previews' placeholders that show without a live stream (no URL,
 // too small for a message, edit mode, the tap corner and "more" marks), and
 // of the device panel over a page (a device it cannot show, a failed login).
+#include <QCoroTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -100,9 +101,18 @@ QCoro::Task<LoginOutcome> refusedLogin(DeviceItem) {
   co_return out;
 }
 
+// A login that is still under way while the sample is shown.
+QCoro::Task<LoginOutcome> pendingLogin(DeviceItem) {
+  co_await QCoro::sleepFor(std::chrono::minutes(10));
+  co_return LoginOutcome{};
+}
+
 // The run page under the panel of one stored device; the record goes with it.
 struct PanelSample : QWidget {
-  explicit PanelSample(bool loginAccepted) {
+  enum class Login { accepted, refused, pending };
+  explicit PanelSample(Login login) {
+    const bool loginAccepted = login != Login::refused;
+    pending = login == Login::pending;
     run(DeviceData::initDatabase());
     ProductData::loadNow();
     const QString kxId = loginAccepted ? QStringLiteral("-2") : QStringLiteral("-10");
@@ -116,7 +126,7 @@ struct PanelSample : QWidget {
     record.ipaddr = QStringLiteral("127.0.0.2");
     run(DeviceData::insertDevice(record));
     DevicePanelServices services;
-    services.login = loginAccepted ? acceptedLogin : refusedLogin;
+    services.login = login == Login::accepted ? acceptedLogin : login == Login::refused ? refusedLogin : pendingLogin;
     services.markPadActive = [](int) -> QCoro::Task<void> { co_return; };
     services.clearPadActive = [](int) -> QCoro::Task<void> { co_return; };
     host = new DevicePanelHost(std::move(services), this);
@@ -135,9 +145,12 @@ struct PanelSample : QWidget {
   }
   bool settled() const {
     const auto s = host->session();
-    return s && (s->phase == DevicePanelPhase::open || s->phase == DevicePanelPhase::error) && overlay->isVisible();
+    if (!s || !overlay->isVisible()) return false;
+    return pending ? s->phase == DevicePanelPhase::opening
+                   : s->phase == DevicePanelPhase::open || s->phase == DevicePanelPhase::error;
   }
   DeviceItem record;
+  bool pending = false;
   DevicePanelHost* host = nullptr;
   DevicePanelOverlay* overlay = nullptr;
 };
@@ -145,9 +158,11 @@ struct PanelSample : QWidget {
 bool panelSettled(QWidget* w) { return static_cast<PanelSample*>(w)->settled(); }
 
 const Registrar unsupportedPanel({QStringLiteral("kx7_device_panel_unsupported"), QSize(920, 480),
-                                  [] { return new PanelSample(true); }, panelSettled});
+                                  [] { return new PanelSample(PanelSample::Login::accepted); }, panelSettled});
 const Registrar failedPanel({QStringLiteral("kx7_device_panel_error"), QSize(920, 480),
-                             [] { return new PanelSample(false); }, panelSettled});
+                             [] { return new PanelSample(PanelSample::Login::refused); }, panelSettled});
+const Registrar openingPanel({QStringLiteral("kx7_device_panel_opening"), QSize(920, 480),
+                              [] { return new PanelSample(PanelSample::Login::pending); }, panelSettled});
 
 // Stream previews whose player failed to open and retries, one still
 // connecting, and one whose video engine cannot start (the terminal look).

@@ -193,7 +193,7 @@ void paintTile(QPainter& p, const QRect& tile, const TileView& view) {
     const QColor colour = view.online ? theme::kOnline
                           : failed    ? theme::kError
                                       : theme::withOpacity(theme::kOnSurface, 0.55);
-    paintGlyph(p, icon.adjusted(2, 2, -2, -2), failed ? Glyph::linkOff : Glyph::link, colour);
+    paintGlyph(p, icon, failed ? Glyph::linkOff : Glyph::link, colour);
   }
 
   // Text.

@@ -40,7 +40,6 @@ void paintBadgeNumber(QPainter& p, const QRectF& badge, const QString& text, con
   p.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
-// A television outline (screen and stand), so the number stays readable inside.
 // A glyph of the icon font filling `box`.
 void paintGlyph(QPainter& p, const QRectF& box, ushort glyph, const QColor& color) {
   p.save();
@@ -78,9 +77,7 @@ void InputChip::paintEvent(QPaintEvent*) {
   const bool sel = m_view.selected;
   paintChipFrame(p, rect(), sel ? controls::kInputOrange : theme::kPrimaryContainer, controls::kInputOrange);
   const QRectF badge(kChipPad, (height() - kBadge) / 2.0, kBadge, kBadge);
-  p.setPen(Qt::NoPen);
-  p.setBrush(sel ? QColor(Qt::white) : controls::kInputOrange);
-  p.drawEllipse(badge);
+  paintGlyph(p, badge, kIconCircle, sel ? QColor(Qt::white) : controls::kInputOrange);
   paintBadgeNumber(p, badge, m_view.key, theme::kPrimaryContainer);
   const QRectF label(badge.right() + kChipPad, (height() - kLabelMaxHeight) / 2.0, quarterWindow(this),
                      kLabelMaxHeight);
