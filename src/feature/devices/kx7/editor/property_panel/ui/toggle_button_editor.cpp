@@ -125,7 +125,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   outer->addWidget(card);
 
   if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
-  QWidget* commandsCard = editorCard(text(property_panel_text::kCommand), box);
+  QWidget* commandsCard = editorCard(QString(), box);
   addCommandToolbarAndFilter(column(commandsCard), commandsCard, *state);
   auto* edges = new QWidget(commandsCard);
   auto* edgesColumn = new QVBoxLayout(edges);

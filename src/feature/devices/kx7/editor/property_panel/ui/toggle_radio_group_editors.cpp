@@ -55,7 +55,7 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   });
   if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
   // One command picker per segment, remade when the segment count changes.
-  QWidget* commandsCard = editorCard(text(property_panel_text::kCommand), box);
+  QWidget* commandsCard = editorCard(QString(), box);
   addCommandToolbarAndFilter(column(commandsCard), commandsCard, *state);
   auto* commands = new QWidget(commandsCard);
   auto* commandColumn = new QVBoxLayout(commands);
