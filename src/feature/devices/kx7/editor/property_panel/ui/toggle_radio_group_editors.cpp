@@ -100,7 +100,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   QWidget* info = editorCard(text(property_panel_text::kRadioGroupInfo), box);
   QLabel* count = new QLabel(info);
   column(info)->addWidget(count);
-  column(info)->addWidget(note(text(property_panel_text::kRadioInfoNote), info));
+  column(info)->addWidget(note(text(property_panel_text::kRadioInfoNote), info, 3));
   outer->addWidget(info);
 
   QWidget* variableCard = editorCard(text(property_panel_text::kVariable), box);
@@ -142,7 +142,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   QComboBox* macro = macroPicker(column(macroCard), macroCard, text(property_panel_text::kMacroOnSelection), *state, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(macroCard);
   QWidget* indexCard = editorCard(text(property_panel_text::kIndexInCommand), box);
-  column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard));
+  column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard, 3));
   outer->addWidget(indexCard);
   if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
 
