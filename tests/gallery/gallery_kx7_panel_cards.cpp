@@ -50,11 +50,19 @@ QWidget* radioOptionPanel() {
   return panel;
 }
 
-QWidget* isolatedMemberPanel() {
+ComponentPtr memberButton(int i) {
+  return std::make_shared<ButtonComponent>(QStringLiteral("btn_%1").arg(i), QStringLiteral("Input %1").arg(i + 1),
+                                           40.0 + 130 * i, 100, 120, 60);
+}
+
+ComponentPtr memberDropdown(int i) {
+  return std::make_shared<DropdownComponent>(QStringLiteral("btn_%1").arg(i), 40.0 + 160 * i, 100, 150, 48,
+                                             QStringList{"hdmi1", "hdmi2"});
+}
+
+QWidget* isolatedMemberPanel(ComponentPtr (*member)(int) = memberButton) {
   QList<ComponentPtr> page;
-  for (int i = 0; i < 3; ++i)
-    page.push_back(std::make_shared<ButtonComponent>(QStringLiteral("btn_%1").arg(i), QStringLiteral("Input %1").arg(i + 1),
-                                                     40.0 + 130 * i, 100, 120, 60));
+  for (int i = 0; i < 3; ++i) page.push_back(member(i));
   auto group = std::make_shared<ButtonGroup>(
       QStringLiteral("grp_inputs"), QStringLiteral("Inputs"),
       std::make_shared<QStringList>(QStringList{"btn_0", "btn_1", "btn_2"}), QString(),
@@ -105,6 +113,8 @@ const Registrar deleteComponent({QStringLiteral("kx7_property_panel_delete_compo
                                  }, {}});
 const Registrar inGroup({QStringLiteral("kx7_property_panel_in_group"), QSize(300, 900),
                          [] { return isolatedMemberPanel(); }, {}});
+const Registrar inGroupDropdown({QStringLiteral("kx7_property_panel_in_group_dropdown"), QSize(300, 900),
+                                 [] { return isolatedMemberPanel(memberDropdown); }, {}});
 
 }  // namespace
 }  // namespace gallery_kx7_panel_cards
