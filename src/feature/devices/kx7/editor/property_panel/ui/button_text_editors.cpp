@@ -39,7 +39,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
       card, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(asButton, &ButtonComponent::backgroundColor),
       patchSetter(update, &ButtonPatch::backgroundColor),
-      patchClearer(update, &ButtonPatch::backgroundColor));
+      patchClearer(update, &ButtonPatch::backgroundColor), SwatchFill::plain);
   v->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
 

@@ -158,7 +158,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
       look, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &RadioGroupComponent::backgroundColor),
       patchSetter(update, &RadioGroupPatch::backgroundColor),
-      patchClearer(update, &RadioGroupPatch::backgroundColor));
+      patchClearer(update, &RadioGroupPatch::backgroundColor), SwatchFill::plain);
   lv->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
   textField(lv, look, text(property_panel_text::kBorderRadius),
