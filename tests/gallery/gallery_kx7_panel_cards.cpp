@@ -11,6 +11,8 @@
 #include "feature/devices/kx7/models/components/button_component.h"
 #include "feature/devices/kx7/models/components/dropdown_components.h"
 #include "feature/devices/kx7/models/components/page_jump_components.h"
+#include "feature/devices/kx7/models/components/toggle_components.h"
+#include "feature/devices/kx7/models/layout_variable.h"
 #include "gallery/gallery.h"
 
 namespace brelo::test::gallery {
@@ -50,11 +52,19 @@ QWidget* radioOptionPanel() {
   return panel;
 }
 
-QWidget* isolatedMemberPanel() {
+ComponentPtr memberButton(int i) {
+  return std::make_shared<ButtonComponent>(QStringLiteral("btn_%1").arg(i), QStringLiteral("Input %1").arg(i + 1),
+                                           40.0 + 130 * i, 100, 120, 60);
+}
+
+ComponentPtr memberDropdown(int i) {
+  return std::make_shared<DropdownComponent>(QStringLiteral("btn_%1").arg(i), 40.0 + 160 * i, 100, 150, 48,
+                                             QStringList{"hdmi1", "hdmi2"});
+}
+
+QWidget* isolatedMemberPanel(ComponentPtr (*member)(int) = memberButton) {
   QList<ComponentPtr> page;
-  for (int i = 0; i < 3; ++i)
-    page.push_back(std::make_shared<ButtonComponent>(QStringLiteral("btn_%1").arg(i), QStringLiteral("Input %1").arg(i + 1),
-                                                     40.0 + 130 * i, 100, 120, 60));
+  for (int i = 0; i < 3; ++i) page.push_back(member(i));
   auto group = std::make_shared<ButtonGroup>(
       QStringLiteral("grp_inputs"), QStringLiteral("Inputs"),
       std::make_shared<QStringList>(QStringList{"btn_0", "btn_1", "btn_2"}), QString(),
@@ -103,8 +113,38 @@ const Registrar deleteComponent({QStringLiteral("kx7_property_panel_delete_compo
                                                                  QString::fromUtf8(ptxt::kDelete), PropertyPanel::kRed,
                                                                  nullptr);
                                  }, {}});
+// Only checked pages: the list of pages under the switch.
+const Registrar jumpDropdownPages({QStringLiteral("kx7_property_panel_page_jump_dropdown_pages"), QSize(300, 800), [] {
+                                     auto d = std::make_shared<PageJumpDropdownComponent>(
+                                         "rooms", QStringLiteral("Rooms"), 40, 20, 200, 48);
+                                     d->pageIds = {QStringLiteral("living"), QStringLiteral("patio")};
+                                     PropertyPanelInputs in = inputsFor(d);
+                                     in.layoutModel->pages->clear();
+                                     for (const char* name : {"living", "kitchen", "patio"})
+                                       in.layoutModel->pages->push_back(std::make_shared<OperationPage>(name, name));
+                                     return panelFor(in);
+                                   }, {}});
+// A bound button: its feedback check box under the picker.
+const Registrar buttonVariable({QStringLiteral("kx7_property_panel_button_variable"), QSize(300, 1800), [] {
+                                  auto b = std::make_shared<ButtonComponent>("btn_tv", QStringLiteral("TV"), 40, 80, 160, 64);
+                                  b->variableId = QStringLiteral("src");
+                                  PropertyPanelInputs in = inputsFor(b);
+                                  in.variables = {std::make_shared<LayoutVariable>("src", "Projector source",
+                                                                                   VariableType::string, nullptr)};
+                                  return panelFor(in);
+                                }, {}});
+// Press and hold: two states named released and held, start and stop edges.
+const Registrar toggleHold({QStringLiteral("kx7_property_panel_cyclic_toggle_hold"), QSize(300, 1500), [] {
+                              auto t = std::make_shared<ToggleButtonComponent>(
+                                  "jog", 40, 320, 120, 48, QStringList{"Idle", "Moving"}, QStringList{"0", "1"},
+                                  QList<std::optional<QString>>{});
+                              t->pressAndHold = true;
+                              return panelFor(inputsFor(t));
+                            }, {}});
 const Registrar inGroup({QStringLiteral("kx7_property_panel_in_group"), QSize(300, 900),
                          [] { return isolatedMemberPanel(); }, {}});
+const Registrar inGroupDropdown({QStringLiteral("kx7_property_panel_in_group_dropdown"), QSize(300, 900),
+                                 [] { return isolatedMemberPanel(memberDropdown); }, {}});
 
 }  // namespace
 }  // namespace gallery_kx7_panel_cards

@@ -193,7 +193,7 @@ const Registrar sliderDiscrete({QStringLiteral("kx7_property_panel_slider_discre
                                   sl->valueDecimals = 1;
                                   return editorOf(sl);
                                 }, {}});
-const Registrar radio({QStringLiteral("kx7_property_panel_radio"), QSize(300, 1300), [] {
+const Registrar radio({QStringLiteral("kx7_property_panel_radio"), QSize(300, 1700), [] {
                          return editorOf(std::make_shared<RadioGroupComponent>(
                              "src", 40, 250, 300, 48, QStringList{"TV", "Console", "Music"}, QStringLiteral("v")));
                        }, {}});

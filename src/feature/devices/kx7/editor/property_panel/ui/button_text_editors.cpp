@@ -39,7 +39,7 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
       card, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(asButton, &ButtonComponent::backgroundColor),
       patchSetter(update, &ButtonPatch::backgroundColor),
-      patchClearer(update, &ButtonPatch::backgroundColor));
+      patchClearer(update, &ButtonPatch::backgroundColor), SwatchFill::plain);
   v->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
 
@@ -92,7 +92,12 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
   v->addWidget(note(text(property_panel_text::kActiveValueNote), card));
   FieldController* activeField = state->ensureController(
       QStringLiteral("button_activeColor_") + id, b->activeColor ? rgbHexText(*b->activeColor) : QString());
-  textField(v, card, text(property_panel_text::kActiveColor), activeField, [update](const QString& text) {
+  // The field, its picker and the swatch share one row.
+  auto* activeRow = new QHBoxLayout;
+  auto* activeColumn = new QVBoxLayout;
+  activeColumn->setContentsMargins(0, 0, 0, 0);
+  activeRow->addLayout(activeColumn, 1);
+  textField(activeColumn, card, text(property_panel_text::kActiveColor), activeField, [update](const QString& text) {
     ButtonPatch p;
     if (text.trimmed().isEmpty()) {
       p.activeColor = Patch<Argb>::clear();
@@ -103,16 +108,14 @@ QWidget* buildButtonProperties(const EditorContext& ctx) {
     }
     update(p);
   });
-  auto* activeRow = new QHBoxLayout;
   auto* pickActive = new QToolButton(card);
   pickActive->setIcon(glyphIcon(kIconColorize, theme::kOnSurface, 20));
   pickActive->setToolTip(text(property_panel_text::kPickActiveColor));
   pickActive->setFocusPolicy(Qt::NoFocus);
   auto* activeSwatch = new QLabel(card);
   activeSwatch->setFixedSize(32, 32);
-  activeRow->addWidget(pickActive);
-  activeRow->addWidget(activeSwatch);
-  activeRow->addStretch(1);
+  activeRow->addWidget(pickActive, 0, Qt::AlignBottom);
+  activeRow->addWidget(activeSwatch, 0, Qt::AlignBottom);
   v->addLayout(activeRow);
   QPointer<FieldController> activeGuard(activeField);
   QObject::connect(pickActive, &QToolButton::clicked, card, [s, card, update, activeGuard, asButton] {

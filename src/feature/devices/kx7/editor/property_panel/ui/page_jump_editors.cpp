@@ -37,7 +37,7 @@ void addJumpButtonStyle(const EditorContext& ctx, QVBoxLayout* v, QWidget* card,
       card, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &T::backgroundColor),
       patchSetter(update, &JumpButtonPatch::backgroundColor),
-      patchClearer(update, &JumpButtonPatch::backgroundColor));
+      patchClearer(update, &JumpButtonPatch::backgroundColor), SwatchFill::plain);
   v->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
   addLabelTypography(ctx, v, card, prefix + QStringLiteral("_fontSize_") + b.id, b, true, true,

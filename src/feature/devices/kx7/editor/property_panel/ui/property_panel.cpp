@@ -43,8 +43,8 @@ using namespace panel_ui;
 namespace {
 
 // The aspect lock: a chain link while locked, a broken one otherwise.
+constexpr int kChainIconSize = 24;
 QIcon chainIcon(bool joined, const QColor& colour) {
-  constexpr int kChainIconSize = 24;
   return glyphIcon(joined ? kIconLink : kIconLinkOff, colour, kChainIconSize);
 }
 
@@ -60,6 +60,8 @@ PropertyPanel::PropertyPanel(QWidget* parent) : QWidget(parent), m_state(new Pro
   v->setSpacing(0);
   m_header = new QHBoxLayout;
   m_header->setContentsMargins(8, 4, 8, 4);
+  // The panel's column has no spacing; the badge keeps clear of the title.
+  m_header->setSpacing(theme::kSpacingSmall);
   m_title = new QLabel(this);
   m_title->setFont(theme::font(theme::kTitleMedium, true));
   m_badge = new QLabel(this);
@@ -306,6 +308,8 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
     lock->setObjectName(QStringLiteral("aspectLock"));
     lock->setFocusPolicy(Qt::NoFocus);
     lock->setAutoRaise(true);
+    // At the glyph's own size: the tool button's default would shrink it to 16.
+    lock->setIconSize(QSize(kChainIconSize, kChainIconSize));
     connect(lock, &QToolButton::clicked, c, [s, lockOf] {
       if (!s) return;
       const auto on = lockOf(s->component());

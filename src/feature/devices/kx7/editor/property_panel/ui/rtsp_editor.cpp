@@ -244,7 +244,7 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
         const auto* x = read(c);
         return x ? std::optional<Argb>(rtspBoundaryColour(x->style)) : std::nullopt;
       },
-      [setStyle](Argb a) { setStyle("rtspBoundaryColor", qint64(a)); }, {});
+      [setStyle](Argb a) { setStyle("rtspBoundaryColor", qint64(a)); }, {}, SwatchFill::plain);
   // "Border color:", its swatch and the "Border width" field on one row.
   auto* boundaryRow = static_cast<QHBoxLayout*>(boundaryColour.row->layout());
   delete boundaryRow->takeAt(boundaryRow->count() - 1);  // the row's closing stretch

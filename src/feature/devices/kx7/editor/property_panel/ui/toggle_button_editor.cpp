@@ -125,7 +125,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   outer->addWidget(card);
 
   if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
-  QWidget* commandsCard = editorCard(text(property_panel_text::kCommand), box);
+  QWidget* commandsCard = editorCard(QString(), box);
   addCommandToolbarAndFilter(column(commandsCard), commandsCard, *state);
   auto* edges = new QWidget(commandsCard);
   auto* edgesColumn = new QVBoxLayout(edges);
@@ -157,7 +157,7 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
         swatch->setFixedSize(32, 32);
         swatch->setToolTip(panel_ui::text(tip));
         swatch->setFocusPolicy(Qt::NoFocus);
-        paintSwatch(swatch, colour);
+        paintSwatch(swatch, colour, SwatchFill::plain);
         QObject::connect(swatch, &QToolButton::clicked, row, [s, row, colour, i, isBackground] {
           pickColour(row, colour, [s, i, isBackground](Argb a) {
             if (!s) return;

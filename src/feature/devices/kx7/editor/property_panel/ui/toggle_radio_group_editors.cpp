@@ -55,7 +55,7 @@ QWidget* buildToggleGroupProperties(const EditorContext& ctx) {
   });
   if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
   // One command picker per segment, remade when the segment count changes.
-  QWidget* commandsCard = editorCard(text(property_panel_text::kCommand), box);
+  QWidget* commandsCard = editorCard(QString(), box);
   addCommandToolbarAndFilter(column(commandsCard), commandsCard, *state);
   auto* commands = new QWidget(commandsCard);
   auto* commandColumn = new QVBoxLayout(commands);
@@ -100,7 +100,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   QWidget* info = editorCard(text(property_panel_text::kRadioGroupInfo), box);
   QLabel* count = new QLabel(info);
   column(info)->addWidget(count);
-  column(info)->addWidget(note(text(property_panel_text::kRadioInfoNote), info));
+  column(info)->addWidget(note(text(property_panel_text::kRadioInfoNote), info, 3));
   outer->addWidget(info);
 
   QWidget* variableCard = editorCard(text(property_panel_text::kVariable), box);
@@ -142,7 +142,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
   QComboBox* macro = macroPicker(column(macroCard), macroCard, text(property_panel_text::kMacroOnSelection), *state, rg->macroId, patchChooser(update, &RadioGroupPatch::macroId));
   outer->addWidget(macroCard);
   QWidget* indexCard = editorCard(text(property_panel_text::kIndexInCommand), box);
-  column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard));
+  column(indexCard)->addWidget(note(text(property_panel_text::kIndexInCommandNote), indexCard, 3));
   outer->addWidget(indexCard);
   if (QWidget* mappings = buildCustomValueMappings(ctx)) outer->addWidget(mappings);
 
@@ -158,7 +158,7 @@ QWidget* buildRadioGroupProperties(const EditorContext& ctx) {
       look, text(property_panel_text::kColorLabel).trimmed().chopped(1), kDefaultBlue,
       optionalFieldReader(read, &RadioGroupComponent::backgroundColor),
       patchSetter(update, &RadioGroupPatch::backgroundColor),
-      patchClearer(update, &RadioGroupPatch::backgroundColor));
+      patchClearer(update, &RadioGroupPatch::backgroundColor), SwatchFill::plain);
   lv->addWidget(fill.row);
   ctx.refreshers->push_back(fill.refresh);
   textField(lv, look, text(property_panel_text::kBorderRadius),

@@ -170,11 +170,12 @@ void setComboValue(QComboBox* combo, const std::optional<QString>& value) {
   combo->setCurrentIndex(0);
 }
 
-void paintSwatch(QToolButton* swatch, Argb colour) {
+void paintSwatch(QToolButton* swatch, Argb colour, SwatchFill fill) {
   const QColor c = colourOf(colour);
   QPixmap pixmap(swatch->size() - QSize(4, 4));
+  pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
-  if (c.alpha() < 255) paintCheckerboard(p, pixmap.rect());
+  if (c.alpha() < 255 && fill == SwatchFill::checkerboard) paintCheckerboard(p, pixmap.rect());
   if (c.alpha() > 0) p.fillRect(pixmap.rect(), c);
   p.end();
   swatch->setIcon(QIcon(pixmap));
@@ -188,7 +189,7 @@ void pickColour(QWidget* parent, Argb initial, std::function<void(Argb)> onPick)
 
 ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
                     std::function<std::optional<Argb>(const ComponentPtr&)> read, std::function<void(Argb)> onPick,
-                    std::function<void()> onClear) {
+                    std::function<void()> onClear, SwatchFill fill) {
   auto* row = new QWidget(parent);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +214,7 @@ ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
   EditorRefresher refresh = [=](const ComponentPtr& c) {
     const auto value = read(c);
     *shown = value.value_or(fallback);
-    paintSwatch(swatch, *shown);
+    paintSwatch(swatch, *shown, fill);
     clear->setVisible(value.has_value() && onClear);
   };
   QObject::connect(swatch, &QToolButton::clicked, row, [row, shown, onPick] { pickColour(row, *shown, onPick); });

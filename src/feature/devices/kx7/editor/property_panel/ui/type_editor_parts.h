@@ -95,14 +95,18 @@ QPlainTextEdit* wrappingTextArea(QVBoxLayout* into, QWidget* parent, const QStri
 
 void setComboValue(QComboBox* combo, const std::optional<QString>& value);
 
-void paintSwatch(QToolButton* swatch, Argb colour);
+// How a swatch shows a colour that is not opaque: over the checkerboard
+// (the colour row), or plainly, as the control itself draws it.
+enum class SwatchFill { checkerboard, plain };
+
+void paintSwatch(QToolButton* swatch, Argb colour, SwatchFill fill = SwatchFill::checkerboard);
 
 // Opens the colour dialog on `initial`; a chosen colour goes to `onPick`.
 void pickColour(QWidget* parent, Argb initial, std::function<void(Argb)> onPick);
 
 ColourRow colourRow(QWidget* parent, const QString& label, Argb fallback,
                     std::function<std::optional<Argb>(const ComponentPtr&)> read, std::function<void(Argb)> onPick,
-                    std::function<void()> onClear);
+                    std::function<void()> onClear, SwatchFill fill = SwatchFill::checkerboard);
 
 QToolButton* styleToggle(QWidget* parent, const QString& glyph, const QString& name);
 
