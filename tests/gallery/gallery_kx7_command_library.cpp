@@ -218,6 +218,16 @@ Registrar libraryMoveSample({"kx7_command_move_to_folder", QSize(360, 340),
                         return new FolderChoiceDialog(command_library_texts::moveTitle(3), *layout->commandFolders);
                       },
                       {}});
+// The new-folder prompt as the header's "New Folder" opens it.
+Registrar libraryNewFolderSample({"kx7_command_new_folder", QSize(),
+                                  [] {
+                                    return new TextPromptDialog(
+                                        QString::fromUtf8(command_library_texts::kNewFolder),
+                                        QString::fromUtf8(command_library_texts::kFolderNameLabel),
+                                        QString::fromUtf8(command_library_texts::kNewFolder),
+                                        QString::fromUtf8(command_library_texts::kCreate), true);
+                                  },
+                                  {}});
 // The plan of the page in Select mode with three commands ticked, as the
 // page asks it before deleting.
 Registrar libraryDeleteSelectedSample(

@@ -31,6 +31,7 @@
 #include "feature/devices/kx7/ui/command_library_icons.h"
 #include "feature/devices/kx7/ui/generate_folder_commands_dialog.h"
 #include "feature/devices/kx7/ui/insert_commands_customize_dialog.h"
+#include "widgets/divider_line.h"
 #include "widgets/elided_label.h"
 #include "feature/devices/kx7/ui/insert_commands_on_layout_dialog.h"
 #include "widgets/spinner.h"
@@ -669,9 +670,7 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   outer->setObjectName(QStringLiteral("detailBlock"));
   auto* outerCol = new QVBoxLayout(outer);
   outerCol->setContentsMargins(kLibraryDetailIndent, 0, theme::kSpacingSmall, 6);
-  auto* line = new QFrame(outer);
-  line->setFrameShape(QFrame::HLine);
-  outerCol->addWidget(line);
+  outerCol->addWidget(dividerLine(Qt::Horizontal, theme::kFaintLine, outer));
   auto* block = new QFrame(outer);
   block->setObjectName(QStringLiteral("detailShade"));
   block->setStyleSheet(QStringLiteral("QFrame#detailShade { background: %1; border-radius: 6px; }")
