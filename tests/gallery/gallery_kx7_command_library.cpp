@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "common/json.h"
 #include "feature/devices/kx7/device.h"
@@ -170,6 +172,21 @@ Registrar libraryGenerateSample({"kx7_command_generate_dialog", QSize(600, 760),
 Registrar libraryInsertSample({"kx7_command_insert_dialog", QSize(600, 760), [] { return galleryInsertDialog(false); }, {}});
 Registrar libraryInsertDropdownSample(
     {"kx7_command_insert_dialog_dropdowns", QSize(600, 1000), [] { return galleryInsertDialog(true); }, {}});
+// The insert form scrolled to its end: the grouping switch for buttons; the
+// label template, index switch, variable binding and initial value for
+// dropdowns.
+bool insertFormScrolledToEnd(QWidget* w) {
+  auto* area = w->findChild<QScrollArea*>();
+  if (!area) return false;
+  QScrollBar* bar = area->verticalScrollBar();
+  if (bar->maximum() <= 0) return false;
+  bar->setValue(bar->maximum());
+  return true;
+}
+Registrar libraryInsertEndSample({"kx7_command_insert_dialog_end", QSize(600, 760),
+                                  [] { return galleryInsertDialog(false); }, insertFormScrolledToEnd});
+Registrar libraryInsertDropdownEndSample({"kx7_command_insert_dialog_dropdowns_end", QSize(600, 760),
+                                          [] { return galleryInsertDialog(true); }, insertFormScrolledToEnd});
 Registrar libraryCustomizeSample({"kx7_command_insert_types", QSize(520, 420),
                            [] {
                              auto layout = librarySampleLayout();
