@@ -57,7 +57,7 @@ QCheckBox* editorSwitchRow(const QString& title, const QString& subtitle, QVBoxL
   if (!subtitle.isEmpty()) {
     auto* sub = macro_ui::label(subtitle, theme::kBodySmall, macro_ui::kMutedGrey, false, parent);
     sub->setWordWrap(true);
-    sub->setContentsMargins(26, 0, 0, 0);
+    sub->setContentsMargins(box->textIndent(), 0, 0, 0);
     into->addWidget(sub);
   }
   return box;
