@@ -214,6 +214,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(theme::kSpacingSmall);
   auto* title = styledLabel(macro->name, card, theme::kBodyLarge, theme::kOnSurface, true);
   title->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleRow->addWidget(title);
