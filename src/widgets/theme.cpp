@@ -296,6 +296,9 @@ QString styleSheet() {
   // A segment between two others in a row of more than two.
   q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"middle\"] { border-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
+  // A plain line frame (a divider between rows) is the faint divider, not the
+  // text colour a plain frame would take.
+  q += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; }\n").arg(cssColour(kFaintLine));
   // The header of a section that opens and closes: a line of its card, not a
   // boxed button; a faint fill only under the pointer.
   q += QStringLiteral("QToolButton[sectionHeader=\"true\"] { background: transparent; border: none; padding: 4px 0; }\n"
