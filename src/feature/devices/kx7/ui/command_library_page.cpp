@@ -348,8 +348,8 @@ void CommandLibraryPage::buildHeader() {
   m_view->setMenu(viewMenu);
   m_view->setPopupMode(QToolButton::InstantPopup);
   // The down arrow sits after the label, on its line, not in the corner.
-  m_view->setStyleSheet(QStringLiteral("QToolButton { padding-right: 16px; }"
-                                       "QToolButton::menu-indicator { subcontrol-origin: padding;"
+  m_view->setStyleSheet(QStringLiteral("QToolButton { padding-right: 14px; }"
+                                       "QToolButton::menu-indicator { subcontrol-origin: content;"
                                        " subcontrol-position: right center; }"));
   connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
     viewMenu->clear();
