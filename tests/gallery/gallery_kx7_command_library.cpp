@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include "common/json.h"
 #include "feature/devices/kx7/device.h"
@@ -139,6 +140,39 @@ QWidget* galleryViewMenu() {
 }
 
 Registrar libraryViewMenuSample({"kx7_command_library_view_menu", QSize(), galleryViewMenu, {}});
+
+// A row or section menu as it opens from its glyph: the menu of the tool
+// button under `key` whose tooltip is `tip`, filled as on a click.
+QWidget* galleryButtonMenu(const QString& key, bool section, const char* tip) {
+  CommandLibraryPage* page = galleryLibraryPage(CommandListViewMode::summary, false);
+  page->resize(960, 720);
+  page->show();
+  QWidget* holder = section ? page->sectionWidget(key) : page->rowWidget(key);
+  QMenu* menu = nullptr;
+  if (holder) {
+    for (QToolButton* b : holder->findChildren<QToolButton*>())
+      if (b->toolTip() == QString::fromUtf8(tip) && b->menu()) menu = b->menu();
+  }
+  if (!menu) {
+    delete page;
+    return nullptr;
+  }
+  Q_EMIT menu->aboutToShow();
+  menu->setParent(nullptr, menu->windowFlags());
+  page->setParent(menu);
+  page->hide();
+  return menu;
+}
+
+Registrar libraryMoveMenuSample({"kx7_command_library_move_menu", QSize(),
+                                 [] { return galleryButtonMenu(QStringLiteral("p1"), false, command_library_texts::kMoveToFolder); },
+                                 {}});
+Registrar libraryFolderActionsSample({"kx7_command_library_folder_actions", QSize(),
+                                      [] {
+                                        return galleryButtonMenu(QStringLiteral("folder:proj"), true,
+                                                                 command_library_texts::kFolderActions);
+                                      },
+                                      {}});
 
 struct GalleryLibraryDialogHolder : QObject {
   std::shared_ptr<LayoutModel> layout = librarySampleLayout();
