@@ -21,6 +21,7 @@
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
+#include "widgets/page_controls/entry_menu.h"
 
 namespace brelo::kx7 {
 
@@ -32,6 +33,7 @@ const QColor kHeaderFill{0x2A, 0x2A, 0x2A};
 const QColor kHeaderLine = theme::kGrey800;
 const QColor kSyncGreen = theme::kGreen;
 const QColor kSyncChipFill{0xC8, 0xE6, 0xC9};
+constexpr int kCardMenuEntryHeight = 40;
 const QColor kMacroBlue = theme::kBlue;
 const QColor kDisabledOrange = theme::kOrange;
 const QColor kMutedGrey = theme::kGrey;
@@ -247,8 +249,10 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   menuButton->setEnabled(editable);
   auto* menu = new QMenu(menuButton);
   const LayoutMacroPtr held = macro;
-  auto addAction = [&](const char* value, const char* text) {
-    QAction* action = menu->addAction(QString::fromLatin1(text));
+  // Entries drawn as tiles so that "Delete" can carry its own red; a style
+  // sheet cannot colour one entry of a menu.
+  auto addAction = [&](const char* value, const char* text, const QIcon& icon = QIcon(), const QColor& colour = QColor()) {
+    QAction* action = addMenuTile(menu, icon, QString::fromLatin1(text), QString(), kCardMenuEntryHeight, colour);
     action->setData(QString::fromLatin1(value));
     const QString v = QString::fromLatin1(value);
     connect(action, &QAction::triggered, this, [this, v, held] { runAction(v, held); });
@@ -258,9 +262,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   addAction("duplicate", macro_library_text::kDuplicate);
   if (!sync) addAction("set_sync", macro_library_text::kSetSync);
   else addAction("clear_sync", macro_library_text::kClearSync);
-  addAction("delete", macro_library_text::kDelete)->setIcon(glyphIcon(kIconDelete, kLayoutQuestionRed, 18));
-  // "Delete" is last and red.
-  menu->setStyleSheet(QStringLiteral("QMenu::item:last { color: %1; }").arg(kLayoutQuestionRed.name()));
+  addAction("delete", macro_library_text::kDelete, glyphIcon(kIconDelete, kLayoutQuestionRed, 18), kLayoutQuestionRed);
   menuButton->setMenu(menu);
   row->addWidget(menuButton, 0, Qt::AlignVCenter);
   m_menus.insert(macro->id, menuButton);
