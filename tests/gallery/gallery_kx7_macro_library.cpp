@@ -1,5 +1,6 @@
 // The Macros tab with a Sync macro, a disabled timer macro and one that
 // shows an overlay, and its empty state.
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
@@ -42,6 +43,16 @@ bool libraryReady(QWidget* w) { return !static_cast<MacroLibraryPage*>(w)->state
 
 Registrar list({"kx7_macro_library", QSize(480, 560), [] { return librarySample(false); }, libraryReady});
 Registrar emptyList({"kx7_macro_library_empty", QSize(480, 420), [] { return librarySample(true); }, libraryReady});
+
+// A search that no macro passes: the grey notice with the search text, and
+// the clear icon in the field.
+Registrar noMatch({"kx7_macro_library_no_match", QSize(480, 420),
+                   [] {
+                     auto* page = static_cast<MacroLibraryPage*>(librarySample(false));
+                     page->searchField()->setText(QStringLiteral("Lights"));
+                     return static_cast<QWidget*>(page);
+                   },
+                   libraryReady});
 
 // A card's action menu as it opens: the Sync macro's, with "Clear Sync
 // Macro", and "Delete" last in red.
