@@ -50,7 +50,9 @@ Json kx709SampleSettings() {
   s["rx"][1]["commandGroup"] = Json::array({0, 1});
   s["rx"][3]["commandGroup"] = Json::array({1});
   s["groups"] = Json::array({Json{{"id", 0}, {"name", "Main bar"}, {"color", "Blue"}, {"icon", "Bar"}, {"receivers", {1, 2}}},
-                             Json{{"id", 1}, {"name", ""}, {"color", "Orange"}, {"icon", "Outdoor"}, {"receivers", {2, 4}}}});
+                             Json{{"id", 1}, {"name", ""}, {"color", "Orange"}, {"icon", "Outdoor"}, {"receivers", {2, 4}}},
+                             // "None": a blue border, an unfilled band with white text.
+                             Json{{"id", 2}, {"name", "Spare"}, {"color", "None"}, {"icon", "TV"}, {"receivers", {1}}}});
   return s;
 }
 
