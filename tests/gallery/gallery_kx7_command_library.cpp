@@ -221,6 +221,17 @@ Registrar libraryInsertEndSample({"kx7_command_insert_dialog_end", QSize(600, 76
                                   [] { return galleryInsertDialog(false); }, insertFormScrolledToEnd});
 Registrar libraryInsertDropdownEndSample({"kx7_command_insert_dialog_dropdowns_end", QSize(600, 760),
                                           [] { return galleryInsertDialog(true); }, insertFormScrolledToEnd});
+// The form's checks failing: a count of 0 and a width of 0, each with its
+// message under the field; nothing is inserted.
+Registrar libraryInsertErrorsSample({"kx7_command_insert_dialog_errors", QSize(600, 760),
+                                     [] {
+                                       auto* d = static_cast<InsertCommandsOnLayoutDialog*>(galleryInsertDialog(false));
+                                       d->countField()->setText(QStringLiteral("0"));
+                                       d->widthField()->setText(QStringLiteral("0"));
+                                       d->applyInsertNow();
+                                       return static_cast<QWidget*>(d);
+                                     },
+                                     {}});
 Registrar libraryCustomizeSample({"kx7_command_insert_types", QSize(520, 420),
                            [] {
                              auto layout = librarySampleLayout();
