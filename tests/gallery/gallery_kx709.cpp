@@ -3,7 +3,9 @@
 // group, members, new group), on a demo installation with a clash, factory
 // defaults and a lost link.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
@@ -161,6 +163,16 @@ Registrar kx709Edit({"kx709_edit", QSize(400, 480), [] {
 Registrar kx709EditGroup({"kx709_edit_group", QSize(380, 260), [] {
   return static_cast<QWidget*>(new EditGroupAlertDialog(kx709SampleDevice(), 0, nullptr));
 }, {}});
+
+// Save with the name emptied: the dialog stays with its message.
+Registrar kx709EditGroupNoName({"kx709_edit_group_no_name", QSize(380, 0),
+                                [] {
+                                  auto* d = new EditGroupAlertDialog(kx709SampleDevice(), 0, nullptr);
+                                  d->nameField()->clear();
+                                  d->saveButton()->click();
+                                  return static_cast<QWidget*>(d);
+                                },
+                                [](QWidget* w) { return !static_cast<EditGroupAlertDialog*>(w)->nameProblem().isEmpty(); }});
 
 Registrar kx709SelectReceivers({"kx709_select_receivers", QSize(760, 420), [] {
   return static_cast<QWidget*>(new SelectReceiversAlertDialog(kx709SampleDevice(), 1));
