@@ -23,6 +23,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
@@ -163,13 +164,11 @@ QWidget* MacroEditorPage::buildStepsCard() {
   auto* head = new QHBoxLayout();
   head->addWidget(editorHeading(editorText(macro_editor_page_text::kSteps), frame));
   head->addStretch(1);
-  m_addMenu = new QToolButton(frame);
-  m_addMenu->setIcon(QIcon(macro_ui::buttonIcon(macro_ui::ButtonIcon::plus, 18, theme::kOnSurface)));
-  m_addMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_addMenu->setPopupMode(QToolButton::InstantPopup);
-  m_addMenu->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 4px 10px; }"
-                                          "QToolButton::menu-indicator { image: none; }")
-                               .arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));
+  // The theme's chip, opening its menu on a click.
+  m_addMenu = new QPushButton(frame);
+  m_addMenu->setProperty("chip", true);
+  theme::setButtonIcon(m_addMenu, QIcon(macro_ui::buttonIcon(macro_ui::ButtonIcon::plus, 18, theme::kOnSurface)), 18);
+  m_addMenu->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
   auto* menu = new QMenu(m_addMenu);
   for (int i = 0; i < 6; ++i) {
     QAction* a = menu->addAction(editorText(E::kAddMenu[i]));
