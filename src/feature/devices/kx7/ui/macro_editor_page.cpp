@@ -137,12 +137,13 @@ QWidget* MacroEditorPage::buildBasicCard() {
   m_trigger->addItem(macroTriggerName(MacroTrigger::manual));
   m_trigger->addItem(macroTriggerName(MacroTrigger::timer));
   m_trigger->setCurrentIndex(m_state.trigger == MacroTrigger::timer ? 1 : 0);
-  row->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kTrigger), m_trigger, {}, frame), 1);
+  // Top-aligned: the captions line up although the drop-down is lower than the field.
+  row->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kTrigger), m_trigger, {}, frame), 1, Qt::AlignTop);
   m_interval = new QLineEdit(m_state.intervalText);
   m_interval->setInputMethodHints(Qt::ImhDigitsOnly);
   m_intervalBox = macro_ui::labelled(editorText(macro_editor_page_text::kInterval), m_interval, {}, frame);
   m_intervalBox->setFixedWidth(120);
-  row->addWidget(m_intervalBox);
+  row->addWidget(m_intervalBox, 0, Qt::AlignTop);
   col->addLayout(row);
   connect(m_trigger, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_state.setTrigger(i == 1 ? MacroTrigger::timer : MacroTrigger::manual);
