@@ -109,6 +109,7 @@ Registrar kx519Outputs({"kx519_outputs", QSize(900, 640), [] { return kx519MainP
 Registrar kx519Status({"kx519_status", QSize(900, 640), [] { return kx519MainPageSample(false, 3); }, {}});
 // Outputs: the TV badges in blue and the left-pointing double arrows.
 Registrar kx519StatusOutputs({"kx519_status_outputs", QSize(900, 640), [] { return kx519MainPageSample(false, 3, "Output"); }, {}});
+Registrar kx519StatusMgmt({"kx519_status_mgmt", QSize(900, 640), [] { return kx519MainPageSample(false, 3, "Mgmt"); }, {}});
 Registrar kx765Operation({"kx765_operation_narrow", QSize(600, 800), [] { return kx519MainPageSample(true, 0); }, {}});
 
 Registrar kx519Menu({"kx519_menu", QSize(280, 360), [] {
