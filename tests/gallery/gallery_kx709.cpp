@@ -97,6 +97,8 @@ Registrar kx709Devices({"kx709_devices", QSize(900, 640), [] { return kx709MainP
 Registrar kx709DevicesPicked({"kx709_devices_picked", QSize(900, 640), [] { return kx709MainPageSample(0, false, true); }, {}});
 Registrar kx709DevicesEmpty({"kx709_devices_empty", QSize(900, 640), [] { return kx709MainPageSample(0, false, false, true); }, {}});
 Registrar kx709Groups({"kx709_groups", QSize(900, 640), [] { return kx709MainPageSample(1, true, false); }, {}});
+// Device editing off: the white toggle, and only the route buttons on the groups.
+Registrar kx709GroupsViewing({"kx709_groups_viewing", QSize(900, 640), [] { return kx709MainPageSample(1, false, false); }, {}});
 
 Registrar kx709Menu({"kx709_menu", QSize(280, 260), [] {
   auto* page = new MainPage();
