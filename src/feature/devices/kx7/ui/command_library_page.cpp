@@ -117,7 +117,7 @@ void setLibraryMuted(QWidget* w) {
 QToolButton* libraryHeaderButton(LibraryIcon icon, const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  b->setIcon(libraryIcon(icon, theme::kOnSurface, 18));
+  theme::setButtonIcon(b, libraryIcon(icon, theme::kOnSurface, 18), 18);
   b->setText(text);
   b->setAutoRaise(true);
   return b;
@@ -442,7 +442,7 @@ void CommandLibraryPage::rebuildHeader() {
   const bool editable = s.canEdit();
   const bool selecting = s.selectionMode();
   m_select->setText(QLatin1String(selecting ? command_library_texts::kDone : command_library_texts::kSelect));
-  m_select->setIcon(libraryIcon(selecting ? LibraryIcon::tick : LibraryIcon::checklist, theme::kOnSurface, 18));
+  theme::setButtonIcon(m_select, libraryIcon(selecting ? LibraryIcon::tick : LibraryIcon::checklist, theme::kOnSurface, 18), 18);
   m_insert->setEnabled(s.canInsertOnLayout());
   m_newFolder->setEnabled(editable);
   m_newCommand->setEnabled(editable && static_cast<bool>(m_args.openCommandEditor));
