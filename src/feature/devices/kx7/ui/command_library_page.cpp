@@ -285,7 +285,8 @@ void CommandLibraryPage::buildHeader() {
   m_insert = libraryHeaderButton(LibraryIcon::dashboard, QString::fromUtf8(command_library_texts::kInsertOnLayout), bar);
   m_insert->setToolTip(QString::fromUtf8(command_library_texts::kInsertOnLayoutTooltip));
   m_newFolder = libraryHeaderButton(LibraryIcon::folder, QString::fromUtf8(command_library_texts::kNewFolder), bar);
-  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(command_library_texts::kNewCommand), bar);
+  m_newCommand = new QPushButton(QString::fromUtf8(command_library_texts::kNewCommand), bar);
+  theme::setButtonIcon(m_newCommand, libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), 18);
   m_newCommand->setObjectName(QStringLiteral("newCommandButton"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_select, m_view, m_insert, m_newFolder, m_newCommand})
     wrap->addWidget(w);

@@ -78,8 +78,8 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* row = new QHBoxLayout;
   row->addWidget(styledLabel(QString::fromLatin1(macro_library_text::kTitle), header, theme::kTitleLarge, Qt::white, true));
   row->addStretch(1);
-  m_new = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon),
-                          QString::fromLatin1(macro_library_text::kNewMacro), header);
+  m_new = new QPushButton(QString::fromLatin1(macro_library_text::kNewMacro), header);
+  theme::setButtonIcon(m_new, glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon), kMacroButtonIcon);
   row->addWidget(m_new);
   headerCol->addLayout(row);
   m_search = new QLineEdit(header);
@@ -120,8 +120,8 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* emptyText = styledLabel(QString::fromLatin1(macro_library_text::kEmptyText), m_emptyView, theme::kBodyMedium, kMutedGrey);
   emptyText->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(emptyText);
-  m_create = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon),
-                             QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
+  m_create = new QPushButton(QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
+  theme::setButtonIcon(m_create, glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon), kMacroButtonIcon);
   emptyCol->addWidget(m_create, 0, Qt::AlignHCenter);
   emptyCol->addStretch(1);
   m_stack->addWidget(m_emptyView);
