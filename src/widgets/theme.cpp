@@ -60,10 +60,13 @@ QString dropDownArrowFile(const QColor& colour, const QString& name) {
 
 // The tick inside a ticked check box, drawn once into the same folder: a style
 // sheet that fills the box must draw its mark too.
-QString checkMarkFile(const QColor& colour) {
+// The mark drawn in a ticked box (a tick) or in a box whose items are only
+// partly ticked (a dash), saved once as an image the style sheet can name.
+QString boxMarkFile(const QColor& colour, bool dash) {
   static QTemporaryDir dir;
   if (!dir.isValid()) return {};
-  const QString path = QDir(dir.path()).filePath(QStringLiteral("check-mark.png"));
+  const QString base = dash ? QStringLiteral("dash-mark") : QStringLiteral("check-mark");
+  const QString path = QDir(dir.path()).filePath(base + QStringLiteral(".png"));
   if (QFile::exists(path)) return path;
   for (const int scale : {1, 2}) {
     QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
@@ -73,13 +76,18 @@ QString checkMarkFile(const QColor& colour) {
     p.scale(scale, scale);
     QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
-    QPainterPath tick;
-    tick.moveTo(3.5, 8.5);
-    tick.lineTo(6.5, 11.5);
-    tick.lineTo(12.5, 4.5);
-    p.drawPath(tick);
+    QPainterPath mark;
+    if (dash) {
+      mark.moveTo(4.0, 8.0);
+      mark.lineTo(12.0, 8.0);
+    } else {
+      mark.moveTo(3.5, 8.5);
+      mark.lineTo(6.5, 11.5);
+      mark.lineTo(12.5, 4.5);
+    }
+    p.drawPath(mark);
     p.end();
-    const QString file = scale == 1 ? path : QDir(dir.path()).filePath(QStringLiteral("check-mark@2x.png"));
+    const QString file = scale == 1 ? path : QDir(dir.path()).filePath(base + QStringLiteral("@2x.png"));
     if (!image.save(file)) return {};
   }
   return path;
@@ -288,6 +296,9 @@ QString styleSheet() {
   // A segment between two others in a row of more than two.
   q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"middle\"] { border-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
+  // A plain line frame (a divider between rows) is the faint divider, not the
+  // text colour a plain frame would take.
+  q += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; }\n").arg(cssColour(kFaintLine));
   // The header of a section that opens and closes: a line of its card, not a
   // boxed button; a faint fill only under the pointer.
   q += QStringLiteral("QToolButton[sectionHeader=\"true\"] { background: transparent; border: none; padding: 4px 0; }\n"
@@ -300,12 +311,17 @@ QString styleSheet() {
            .arg(cssColour(withOpacity(s.onSurface, 0.7)));
   q += QStringLiteral("QCheckBox::indicator { border-radius: 3px; }\n"
                       "QRadioButton::indicator { border-radius: 10px; }\n");
-  q += QStringLiteral("QCheckBox::indicator:checked { background: %1; border-color: %1; }\n"
+  // A box whose items are only partly ticked is filled as a ticked one and
+  // carries a dash, so that it never reads as "none".
+  q += QStringLiteral("QCheckBox::indicator:checked, QCheckBox::indicator:indeterminate { background: %1;"
+                      " border-color: %1; }\n"
                       "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
                       " fx:0.5, fy:0.5, stop:0 %1, stop:0.55 %1, stop:0.6 transparent); border-color: %1; }\n")
            .arg(cssColour(s.primary));
-  const QString tick = checkMarkFile(s.onPrimary);
+  const QString tick = boxMarkFile(s.onPrimary, false);
   if (!tick.isEmpty()) q += QStringLiteral("QCheckBox::indicator:checked { image: url(\"%1\"); }\n").arg(tick);
+  const QString dash = boxMarkFile(s.onPrimary, true);
+  if (!dash.isEmpty()) q += QStringLiteral("QCheckBox::indicator:indeterminate { image: url(\"%1\"); }\n").arg(dash);
   q += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n")
            .arg(cssColour(withOpacity(s.primary, 0.3)));
   q += QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }\n").arg(cssColour(s.primary));

@@ -34,6 +34,9 @@ class ToggleSwitch : public QCheckBox {
   int heightForWidth(int width) const override;
   // Where the track is drawn, in the widget's coordinates.
   QRect trackRect() const;
+  // Where the text starts: past the track when the track leads, so that a
+  // note under the switch can line up with its title.
+  int textIndent() const { return m_trackAtEnd ? 0 : trackSpan(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -105,7 +105,8 @@ std::shared_ptr<Device> kx325Device(const DeviceItem& r) {
   return d;
 }
 
-QWidget* kx325MainPageSample(int tab, bool routed = true) {
+// With `picked`, two outputs are selected on the routing tab.
+QWidget* kx325MainPageSample(int tab, bool routed = true, bool picked = false) {
   DeviceItem r = kx325Record();
   if (!routed) {
     r.modenamelist.clear();
@@ -121,6 +122,10 @@ QWidget* kx325MainPageSample(int tab, bool routed = true) {
   args.device = d;
   startDetached(nav->pushPage(page, args), QStringLiteral("gallery router page"));
   if (tab != 0) page->controller()->selectTab(tab);
+  if (picked) {
+    d->selectedOutputs = {0, 2};
+    d->refresh.increment();
+  }
   return nav;
 }
 
@@ -173,6 +178,7 @@ Registrar kx325Poe({"kx325_poe", QSize(1000, 640), [] { return kx325MainPageSamp
 Registrar kx325PoeNarrow({"kx325_poe_narrow", QSize(600, 900), [] { return kx325MainPageSample(0); }, poeCardsShown});
 Registrar kx325PoeSingle({"kx325_poe_one_switch", QSize(1000, 640), [] { return kx325MainPageSample(0, false); }, poeCardsShown});
 Registrar kx325Routing({"kx325_routing", QSize(1000, 640), [] { return kx325MainPageSample(1); }, {}});
+Registrar kx325RoutingPicked({"kx325_routing_picked", QSize(1000, 640), [] { return kx325MainPageSample(1, true, true); }, {}});
 Registrar kx325Status({"kx325_status", QSize(700, 700), [] { return kx325MainPageSample(2); }, {}});
 
 Registrar kx325Menu({"kx325_menu", QSize(280, 260), [] {

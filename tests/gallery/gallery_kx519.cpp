@@ -73,7 +73,9 @@ std::shared_ptr<Device> kx519SampleSwitch(bool large) {
 
 // The main page on a navigator, started with the sample switch, on tab `tab`
 // (the status list filtered to `filter` when given).
-QWidget* kx519MainPageSample(bool large, int tab, const char* filter = nullptr, bool picked = false) {
+// With `allDown` no port has a link.
+QWidget* kx519MainPageSample(bool large, int tab, const char* filter = nullptr, bool picked = false,
+                             bool allDown = false) {
   auto d = kx519BareSwitch(large);
   auto* nav = new Navigator;
   startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
@@ -91,16 +93,23 @@ QWidget* kx519MainPageSample(bool large, int tab, const char* filter = nullptr, 
     if (d->outputList.size() > 2) d->selectedOutputs = {d->outputList.at(0), d->outputList.at(2)};
     d->refresh.increment();
   }
+  if (allDown) {
+    d->linkupList.clear();
+    d->refresh.increment();
+  }
   return nav;
 }
 
 Registrar kx519Operation({"kx519_operation", QSize(900, 640), [] { return kx519MainPageSample(false, 0); }, {}});
 Registrar kx519OperationPicked({"kx519_operation_picked", QSize(900, 640), [] { return kx519MainPageSample(false, 0, nullptr, true); }, {}});
+Registrar kx519OperationNoLinks({"kx519_operation_no_links", QSize(900, 640),
+                                 [] { return kx519MainPageSample(false, 0, nullptr, false, true); }, {}});
 Registrar kx519Inputs({"kx519_inputs", QSize(900, 640), [] { return kx519MainPageSample(false, 1); }, {}});
 Registrar kx519Outputs({"kx519_outputs", QSize(900, 640), [] { return kx519MainPageSample(false, 2); }, {}});
 Registrar kx519Status({"kx519_status", QSize(900, 640), [] { return kx519MainPageSample(false, 3); }, {}});
 // Outputs: the TV badges in blue and the left-pointing double arrows.
 Registrar kx519StatusOutputs({"kx519_status_outputs", QSize(900, 640), [] { return kx519MainPageSample(false, 3, "Output"); }, {}});
+Registrar kx519StatusMgmt({"kx519_status_mgmt", QSize(900, 640), [] { return kx519MainPageSample(false, 3, "Mgmt"); }, {}});
 Registrar kx765Operation({"kx765_operation_narrow", QSize(600, 800), [] { return kx519MainPageSample(true, 0); }, {}});
 
 Registrar kx519Menu({"kx519_menu", QSize(280, 360), [] {

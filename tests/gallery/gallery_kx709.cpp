@@ -3,7 +3,9 @@
 // group, members, new group), on a demo installation with a clash, factory
 // defaults and a lost link.
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
@@ -50,7 +52,9 @@ Json kx709SampleSettings() {
   s["rx"][1]["commandGroup"] = Json::array({0, 1});
   s["rx"][3]["commandGroup"] = Json::array({1});
   s["groups"] = Json::array({Json{{"id", 0}, {"name", "Main bar"}, {"color", "Blue"}, {"icon", "Bar"}, {"receivers", {1, 2}}},
-                             Json{{"id", 1}, {"name", ""}, {"color", "Orange"}, {"icon", "Outdoor"}, {"receivers", {2, 4}}}});
+                             Json{{"id", 1}, {"name", ""}, {"color", "Orange"}, {"icon", "Outdoor"}, {"receivers", {2, 4}}},
+                             // "None": a blue border, an unfilled band with white text.
+                             Json{{"id", 2}, {"name", "Spare"}, {"color", "None"}, {"icon", "TV"}, {"receivers", {1}}}});
   return s;
 }
 
@@ -93,6 +97,8 @@ Registrar kx709Devices({"kx709_devices", QSize(900, 640), [] { return kx709MainP
 Registrar kx709DevicesPicked({"kx709_devices_picked", QSize(900, 640), [] { return kx709MainPageSample(0, false, true); }, {}});
 Registrar kx709DevicesEmpty({"kx709_devices_empty", QSize(900, 640), [] { return kx709MainPageSample(0, false, false, true); }, {}});
 Registrar kx709Groups({"kx709_groups", QSize(900, 640), [] { return kx709MainPageSample(1, true, false); }, {}});
+// Device editing off: the white toggle, and only the route buttons on the groups.
+Registrar kx709GroupsViewing({"kx709_groups_viewing", QSize(900, 640), [] { return kx709MainPageSample(1, false, false); }, {}});
 
 Registrar kx709Menu({"kx709_menu", QSize(280, 260), [] {
   auto* page = new MainPage();
@@ -159,6 +165,16 @@ Registrar kx709Edit({"kx709_edit", QSize(400, 480), [] {
 Registrar kx709EditGroup({"kx709_edit_group", QSize(380, 260), [] {
   return static_cast<QWidget*>(new EditGroupAlertDialog(kx709SampleDevice(), 0, nullptr));
 }, {}});
+
+// Save with the name emptied: the dialog stays with its message.
+Registrar kx709EditGroupNoName({"kx709_edit_group_no_name", QSize(380, 0),
+                                [] {
+                                  auto* d = new EditGroupAlertDialog(kx709SampleDevice(), 0, nullptr);
+                                  d->nameField()->clear();
+                                  d->saveButton()->click();
+                                  return static_cast<QWidget*>(d);
+                                },
+                                [](QWidget* w) { return !static_cast<EditGroupAlertDialog*>(w)->nameProblem().isEmpty(); }});
 
 Registrar kx709SelectReceivers({"kx709_select_receivers", QSize(760, 420), [] {
   return static_cast<QWidget*>(new SelectReceiversAlertDialog(kx709SampleDevice(), 1));

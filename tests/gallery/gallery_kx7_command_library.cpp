@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
 
 #include "common/json.h"
 #include "feature/devices/kx7/device.h"
@@ -138,6 +141,39 @@ QWidget* galleryViewMenu() {
 
 Registrar libraryViewMenuSample({"kx7_command_library_view_menu", QSize(), galleryViewMenu, {}});
 
+// A row or section menu as it opens from its glyph: the menu of the tool
+// button under `key` whose tooltip is `tip`, filled as on a click.
+QWidget* galleryButtonMenu(const QString& key, bool section, const char* tip) {
+  CommandLibraryPage* page = galleryLibraryPage(CommandListViewMode::summary, false);
+  page->resize(960, 720);
+  page->show();
+  QWidget* holder = section ? page->sectionWidget(key) : page->rowWidget(key);
+  QMenu* menu = nullptr;
+  if (holder) {
+    for (QToolButton* b : holder->findChildren<QToolButton*>())
+      if (b->toolTip() == QString::fromUtf8(tip) && b->menu()) menu = b->menu();
+  }
+  if (!menu) {
+    delete page;
+    return nullptr;
+  }
+  Q_EMIT menu->aboutToShow();
+  menu->setParent(nullptr, menu->windowFlags());
+  page->setParent(menu);
+  page->hide();
+  return menu;
+}
+
+Registrar libraryMoveMenuSample({"kx7_command_library_move_menu", QSize(),
+                                 [] { return galleryButtonMenu(QStringLiteral("p1"), false, command_library_texts::kMoveToFolder); },
+                                 {}});
+Registrar libraryFolderActionsSample({"kx7_command_library_folder_actions", QSize(),
+                                      [] {
+                                        return galleryButtonMenu(QStringLiteral("folder:proj"), true,
+                                                                 command_library_texts::kFolderActions);
+                                      },
+                                      {}});
+
 struct GalleryLibraryDialogHolder : QObject {
   std::shared_ptr<LayoutModel> layout = librarySampleLayout();
 };
@@ -170,6 +206,32 @@ Registrar libraryGenerateSample({"kx7_command_generate_dialog", QSize(600, 760),
 Registrar libraryInsertSample({"kx7_command_insert_dialog", QSize(600, 760), [] { return galleryInsertDialog(false); }, {}});
 Registrar libraryInsertDropdownSample(
     {"kx7_command_insert_dialog_dropdowns", QSize(600, 1000), [] { return galleryInsertDialog(true); }, {}});
+// The insert form scrolled to its end: the grouping switch for buttons; the
+// label template, index switch, variable binding and initial value for
+// dropdowns.
+bool insertFormScrolledToEnd(QWidget* w) {
+  auto* area = w->findChild<QScrollArea*>();
+  if (!area) return false;
+  QScrollBar* bar = area->verticalScrollBar();
+  if (bar->maximum() <= 0) return false;
+  bar->setValue(bar->maximum());
+  return true;
+}
+Registrar libraryInsertEndSample({"kx7_command_insert_dialog_end", QSize(600, 760),
+                                  [] { return galleryInsertDialog(false); }, insertFormScrolledToEnd});
+Registrar libraryInsertDropdownEndSample({"kx7_command_insert_dialog_dropdowns_end", QSize(600, 760),
+                                          [] { return galleryInsertDialog(true); }, insertFormScrolledToEnd});
+// The form's checks failing: a count of 0 and a width of 0, each with its
+// message under the field; nothing is inserted.
+Registrar libraryInsertErrorsSample({"kx7_command_insert_dialog_errors", QSize(600, 760),
+                                     [] {
+                                       auto* d = static_cast<InsertCommandsOnLayoutDialog*>(galleryInsertDialog(false));
+                                       d->countField()->setText(QStringLiteral("0"));
+                                       d->widthField()->setText(QStringLiteral("0"));
+                                       d->applyInsertNow();
+                                       return static_cast<QWidget*>(d);
+                                     },
+                                     {}});
 Registrar libraryCustomizeSample({"kx7_command_insert_types", QSize(520, 420),
                            [] {
                              auto layout = librarySampleLayout();
@@ -218,6 +280,16 @@ Registrar libraryMoveSample({"kx7_command_move_to_folder", QSize(360, 340),
                         return new FolderChoiceDialog(command_library_texts::moveTitle(3), *layout->commandFolders);
                       },
                       {}});
+// The new-folder prompt as the header's "New Folder" opens it.
+Registrar libraryNewFolderSample({"kx7_command_new_folder", QSize(),
+                                  [] {
+                                    return new TextPromptDialog(
+                                        QString::fromUtf8(command_library_texts::kNewFolder),
+                                        QString::fromUtf8(command_library_texts::kFolderNameLabel),
+                                        QString::fromUtf8(command_library_texts::kNewFolder),
+                                        QString::fromUtf8(command_library_texts::kCreate), true);
+                                  },
+                                  {}});
 // The plan of the page in Select mode with three commands ticked, as the
 // page asks it before deleting.
 Registrar libraryDeleteSelectedSample(

@@ -94,7 +94,7 @@ QWidget* keep(D* dialog, std::shared_ptr<LayoutModel> layout) {
 
 QList<MacroVariablePtr> macroVariables() { return sampleMacro()->variables; }
 
-Registrar editor({"kx7_macro_editor", QSize(760, 2240), [] { return editorSample(true); }, {}});
+Registrar editor({"kx7_macro_editor", QSize(760, 2340), [] { return editorSample(true); }, {}});
 // The macro variable dialog, opened from the first variable's row; the
 // dialog takes the page along, hidden.
 QWidget* variableDialog() {

@@ -1,5 +1,9 @@
 // The Macros tab with a Sync macro, a disabled timer macro and one that
 // shows an overlay, and its empty state.
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
 #include "common/json.h"
 #include "feature/devices/kx7/device.h"
 #include "feature/devices/kx7/models/layout_model.h"
@@ -39,6 +43,33 @@ bool libraryReady(QWidget* w) { return !static_cast<MacroLibraryPage*>(w)->state
 
 Registrar list({"kx7_macro_library", QSize(480, 560), [] { return librarySample(false); }, libraryReady});
 Registrar emptyList({"kx7_macro_library_empty", QSize(480, 420), [] { return librarySample(true); }, libraryReady});
+
+// A search that no macro passes: the grey notice with the search text, and
+// the clear icon in the field.
+Registrar noMatch({"kx7_macro_library_no_match", QSize(480, 420),
+                   [] {
+                     auto* page = static_cast<MacroLibraryPage*>(librarySample(false));
+                     page->searchField()->setText(QStringLiteral("Lights"));
+                     return static_cast<QWidget*>(page);
+                   },
+                   libraryReady});
+
+// A card's action menu as it opens: the Sync macro's, with "Clear Sync
+// Macro", and "Delete" last in red.
+QWidget* cardMenuSample() {
+  auto* page = static_cast<MacroLibraryPage*>(librarySample(false));
+  QToolButton* button = page->menuButton(QStringLiteral("m1"));
+  if (!button || !button->menu()) {
+    delete page;
+    return nullptr;
+  }
+  QMenu* menu = button->menu();
+  menu->setParent(nullptr, menu->windowFlags());
+  page->setParent(menu);
+  page->hide();
+  return menu;
+}
+Registrar cardMenu({"kx7_macro_library_card_menu", QSize(), cardMenuSample, {}});
 
 }  // namespace macro_library_gallery
 }  // namespace gallery_kx7_macro_library

@@ -95,9 +95,9 @@ constexpr int kTextSlack = 2;
 // moves would keep the menu from ever highlighting it).
 class MenuTile : public QWidget {
  public:
-  MenuTile(QMenu* menu, QIcon icon, QString title, QString subtitle, int height)
+  MenuTile(QMenu* menu, QIcon icon, QString title, QString subtitle, int height, QColor titleColour)
       : QWidget(menu), m_menu(menu), m_icon(std::move(icon)), m_title(std::move(title)),
-        m_subtitle(std::move(subtitle)) {
+        m_subtitle(std::move(subtitle)), m_titleColour(std::move(titleColour)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFixedHeight(height);
@@ -126,7 +126,7 @@ class MenuTile : public QWidget {
     const int textHeight = titleMetrics.height() + (m_subtitle.isEmpty() ? 0 : subMetrics.height());
     int y = (height() - textHeight) / 2;
     p.setFont(titleFont());
-    p.setPen(look.text);
+    p.setPen(m_titleColour.isValid() ? m_titleColour : look.text);
     p.drawText(QRect(kTileTextLeft, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                titleMetrics.elidedText(m_title, Qt::ElideRight, width));
     if (m_subtitle.isEmpty()) return;
@@ -146,15 +146,17 @@ class MenuTile : public QWidget {
   QIcon m_icon;
   QString m_title;
   QString m_subtitle;
+  QColor m_titleColour;
 };
 
 }  // namespace
 
-QAction* addMenuTile(QMenu* menu, const QIcon& icon, const QString& title, const QString& subtitle, int height) {
+QAction* addMenuTile(QMenu* menu, const QIcon& icon, const QString& title, const QString& subtitle, int height,
+                     const QColor& titleColour) {
   auto* action = new QWidgetAction(menu);
   action->setText(title);
   action->setIcon(icon);
-  auto* tile = new MenuTile(menu, icon, title, subtitle, height);
+  auto* tile = new MenuTile(menu, icon, title, subtitle, height, titleColour);
   tile->setAction(action);
   action->setDefaultWidget(tile);
   menu->addAction(action);

@@ -35,9 +35,11 @@ QAction* addMenuEntry(QMenu* menu, const QString& label, std::optional<bool> che
 // is not empty, the subtitle muted on a line under it, each ended with an
 // ellipsis past kMenuTileTextWidth. It is highlighted and chosen as a plain
 // entry is (pointer, arrow keys, Enter), so the menu's exec() returns it.
-// The action's text is the title.
+// The action's text is the title; `titleColour`, when valid, replaces the
+// menu's text colour for the title (a destructive entry in red).
 inline constexpr int kMenuTileTextWidth = 320;
-QAction* addMenuTile(QMenu* menu, const QIcon& icon, const QString& title, const QString& subtitle, int height);
+QAction* addMenuTile(QMenu* menu, const QIcon& icon, const QString& title, const QString& subtitle, int height,
+                     const QColor& titleColour = QColor());
 
 // The manual entry's step: finds model `kxId`'s manual and opens it in the
 // PDF viewer, in the background; `task` names both steps in the log.

@@ -21,6 +21,8 @@ namespace brelo::kx325 {
 
 namespace routing_page_detail {
 constexpr int kWideInputColumn = 240;
+// The header's icon buttons and the empty place of the unlink button.
+constexpr int kHeaderButtonSize = 48;
 
 QScrollArea* scrolling(QWidget* content, QWidget* parent) {
   auto* area = new QScrollArea(parent);
@@ -44,9 +46,13 @@ RoutingPage::RoutingPage(DevicePtr device, std::chrono::milliseconds period, QWi
   header->addStretch(1);
   m_unlink = style::glyphButton(style::kLinkOffGlyph, theme::kError, QString(), this);
   m_unlink->setObjectName(QStringLiteral("kx325Unlink"));
+  // The button and the space that stands in for it are one size, so the
+  // chips below do not move when a selection shows the button.
+  m_unlink->setFixedSize(rpd::kHeaderButtonSize, rpd::kHeaderButtonSize);
   m_unlinkSpace = new QWidget(this);
-  m_unlinkSpace->setFixedSize(40, 48);
+  m_unlinkSpace->setFixedSize(rpd::kHeaderButtonSize, rpd::kHeaderButtonSize);
   m_selectAll = style::glyphButton(style::kSelectAllGlyph, style::kGrey, QString(), this);
+  m_selectAll->setFixedSize(rpd::kHeaderButtonSize, rpd::kHeaderButtonSize);
   m_selectAll->setObjectName(QStringLiteral("kx325SelectAll"));
   header->addWidget(m_unlink);
   header->addWidget(m_unlinkSpace);

@@ -13,6 +13,7 @@
 #include "feature/devices/kx7/commands/command_library_texts.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/ui/command_library_icons.h"
+#include "widgets/divider_line.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/theme.h"
 
@@ -158,9 +159,7 @@ EditFolderDialog::EditFolderDialog(const QString& folderName, QList<LayoutComman
   buttons->addWidget(m_clearAll);
   buttons->addStretch();
   col->addLayout(buttons);
-  auto* line = new QFrame(this);
-  line->setFrameShape(QFrame::HLine);
-  col->addWidget(line);
+  col->addWidget(dividerLine(Qt::Horizontal, theme::kFaintLine, this));
   if (m_candidates.isEmpty()) {
     col->addWidget(new QLabel(QString::fromUtf8(command_library_texts::kNoCommandsInFolderDot), this));
   } else {

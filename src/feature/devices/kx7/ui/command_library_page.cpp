@@ -31,6 +31,7 @@
 #include "feature/devices/kx7/ui/command_library_icons.h"
 #include "feature/devices/kx7/ui/generate_folder_commands_dialog.h"
 #include "feature/devices/kx7/ui/insert_commands_customize_dialog.h"
+#include "widgets/divider_line.h"
 #include "widgets/elided_label.h"
 #include "feature/devices/kx7/ui/insert_commands_on_layout_dialog.h"
 #include "widgets/spinner.h"
@@ -116,7 +117,7 @@ void setLibraryMuted(QWidget* w) {
 QToolButton* libraryHeaderButton(LibraryIcon icon, const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  b->setIcon(libraryIcon(icon, theme::kOnSurface, 18));
+  theme::setButtonIcon(b, libraryIcon(icon, theme::kOnSurface, 18), 18);
   b->setText(text);
   b->setAutoRaise(true);
   return b;
@@ -284,7 +285,8 @@ void CommandLibraryPage::buildHeader() {
   m_insert = libraryHeaderButton(LibraryIcon::dashboard, QString::fromUtf8(command_library_texts::kInsertOnLayout), bar);
   m_insert->setToolTip(QString::fromUtf8(command_library_texts::kInsertOnLayoutTooltip));
   m_newFolder = libraryHeaderButton(LibraryIcon::folder, QString::fromUtf8(command_library_texts::kNewFolder), bar);
-  m_newCommand = new QPushButton(libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), QString::fromUtf8(command_library_texts::kNewCommand), bar);
+  m_newCommand = new QPushButton(QString::fromUtf8(command_library_texts::kNewCommand), bar);
+  theme::setButtonIcon(m_newCommand, libraryIcon(LibraryIcon::plus, theme::kOnPrimary, 18), 18);
   m_newCommand->setObjectName(QStringLiteral("newCommandButton"));
   for (QWidget* w : std::initializer_list<QWidget*>{m_select, m_view, m_insert, m_newFolder, m_newCommand})
     wrap->addWidget(w);
@@ -347,8 +349,8 @@ void CommandLibraryPage::buildHeader() {
   m_view->setMenu(viewMenu);
   m_view->setPopupMode(QToolButton::InstantPopup);
   // The down arrow sits after the label, on its line, not in the corner.
-  m_view->setStyleSheet(QStringLiteral("QToolButton { padding-right: 16px; }"
-                                       "QToolButton::menu-indicator { subcontrol-origin: padding;"
+  m_view->setStyleSheet(QStringLiteral("QToolButton { padding-right: 14px; }"
+                                       "QToolButton::menu-indicator { subcontrol-origin: content;"
                                        " subcontrol-position: right center; }"));
   connect(viewMenu, &QMenu::aboutToShow, this, [this, viewMenu] {
     viewMenu->clear();
@@ -441,7 +443,7 @@ void CommandLibraryPage::rebuildHeader() {
   const bool editable = s.canEdit();
   const bool selecting = s.selectionMode();
   m_select->setText(QLatin1String(selecting ? command_library_texts::kDone : command_library_texts::kSelect));
-  m_select->setIcon(libraryIcon(selecting ? LibraryIcon::tick : LibraryIcon::checklist, theme::kOnSurface, 18));
+  theme::setButtonIcon(m_select, libraryIcon(selecting ? LibraryIcon::tick : LibraryIcon::checklist, theme::kOnSurface, 18), 18);
   m_insert->setEnabled(s.canInsertOnLayout());
   m_newFolder->setEnabled(editable);
   m_newCommand->setEnabled(editable && static_cast<bool>(m_args.openCommandEditor));
@@ -669,9 +671,7 @@ QWidget* CommandLibraryPage::buildDetailBlock(const LayoutCommand& command, cons
   outer->setObjectName(QStringLiteral("detailBlock"));
   auto* outerCol = new QVBoxLayout(outer);
   outerCol->setContentsMargins(kLibraryDetailIndent, 0, theme::kSpacingSmall, 6);
-  auto* line = new QFrame(outer);
-  line->setFrameShape(QFrame::HLine);
-  outerCol->addWidget(line);
+  outerCol->addWidget(dividerLine(Qt::Horizontal, theme::kFaintLine, outer));
   auto* block = new QFrame(outer);
   block->setObjectName(QStringLiteral("detailShade"));
   block->setStyleSheet(QStringLiteral("QFrame#detailShade { background: %1; border-radius: 6px; }")

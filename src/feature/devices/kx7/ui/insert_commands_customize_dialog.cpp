@@ -99,7 +99,7 @@ InsertCommandsCustomizeDialog::InsertCommandsCustomizeDialog(QString title, QLis
   for (InsertCommandCellType type : kCustomizeTypes) {
     auto* chip = new QPushButton(cellTypeLabel(type), chipRow);
     chip->setObjectName(QStringLiteral("chip"));
-    chip->setStyleSheet(QStringLiteral("QPushButton { border-radius: 12px; padding: 4px 10px; }"));
+    chip->setProperty("chip", true);
     connect(chip, &QPushButton::clicked, this, [this, type] { applyAll(type); });
     chips->addWidget(chip);
     m_chips << chip;

@@ -148,10 +148,11 @@ InsertCommandsOnLayoutDialog::InsertCommandsOnLayoutDialog(std::shared_ptr<Layou
   m_hSpacingError = insertErrorLabel(form);
   m_vSpacingError = insertErrorLabel(form);
   auto* grid = new QGridLayout;
-  grid->addWidget(insertField(it::kWidth, m_width, m_widthError, nullptr, form), 0, 0);
-  grid->addWidget(insertField(it::kHeight, m_height, m_heightError, nullptr, form), 0, 1);
-  grid->addWidget(insertField(it::kHSpacing, m_hSpacing, m_hSpacingError, nullptr, form), 1, 0);
-  grid->addWidget(insertField(it::kVSpacing, m_vSpacing, m_vSpacingError, nullptr, form), 1, 1);
+  // Top-aligned: a message under one field of a pair must not move the other.
+  grid->addWidget(insertField(it::kWidth, m_width, m_widthError, nullptr, form), 0, 0, Qt::AlignTop);
+  grid->addWidget(insertField(it::kHeight, m_height, m_heightError, nullptr, form), 0, 1, Qt::AlignTop);
+  grid->addWidget(insertField(it::kHSpacing, m_hSpacing, m_hSpacingError, nullptr, form), 1, 0, Qt::AlignTop);
+  grid->addWidget(insertField(it::kVSpacing, m_vSpacing, m_vSpacingError, nullptr, form), 1, 1, Qt::AlignTop);
   f->addLayout(grid);
 
   f->addWidget(dialog_blocks::heading(QString::fromUtf8(it::kControlTypes)));

@@ -23,6 +23,7 @@
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
@@ -57,7 +58,7 @@ QCheckBox* editorSwitchRow(const QString& title, const QString& subtitle, QVBoxL
   if (!subtitle.isEmpty()) {
     auto* sub = macro_ui::label(subtitle, theme::kBodySmall, macro_ui::kMutedGrey, false, parent);
     sub->setWordWrap(true);
-    sub->setContentsMargins(26, 0, 0, 0);
+    sub->setContentsMargins(box->textIndent(), 0, 0, 0);
     into->addWidget(sub);
   }
   return box;
@@ -136,12 +137,13 @@ QWidget* MacroEditorPage::buildBasicCard() {
   m_trigger->addItem(macroTriggerName(MacroTrigger::manual));
   m_trigger->addItem(macroTriggerName(MacroTrigger::timer));
   m_trigger->setCurrentIndex(m_state.trigger == MacroTrigger::timer ? 1 : 0);
-  row->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kTrigger), m_trigger, {}, frame), 1);
+  // Top-aligned: the captions line up although the drop-down is lower than the field.
+  row->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kTrigger), m_trigger, {}, frame), 1, Qt::AlignTop);
   m_interval = new QLineEdit(m_state.intervalText);
   m_interval->setInputMethodHints(Qt::ImhDigitsOnly);
   m_intervalBox = macro_ui::labelled(editorText(macro_editor_page_text::kInterval), m_interval, {}, frame);
   m_intervalBox->setFixedWidth(120);
-  row->addWidget(m_intervalBox);
+  row->addWidget(m_intervalBox, 0, Qt::AlignTop);
   col->addLayout(row);
   connect(m_trigger, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_state.setTrigger(i == 1 ? MacroTrigger::timer : MacroTrigger::manual);
@@ -163,13 +165,11 @@ QWidget* MacroEditorPage::buildStepsCard() {
   auto* head = new QHBoxLayout();
   head->addWidget(editorHeading(editorText(macro_editor_page_text::kSteps), frame));
   head->addStretch(1);
-  m_addMenu = new QToolButton(frame);
-  m_addMenu->setIcon(QIcon(macro_ui::buttonIcon(macro_ui::ButtonIcon::plus, 18, theme::kOnSurface)));
-  m_addMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_addMenu->setPopupMode(QToolButton::InstantPopup);
-  m_addMenu->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 4px 10px; }"
-                                          "QToolButton::menu-indicator { image: none; }")
-                               .arg(theme::withOpacity(theme::kOnSurface, 0.4).name(QColor::HexArgb)));
+  // The theme's chip, opening its menu on a click.
+  m_addMenu = new QPushButton(frame);
+  m_addMenu->setProperty("chip", true);
+  theme::setButtonIcon(m_addMenu, QIcon(macro_ui::buttonIcon(macro_ui::ButtonIcon::plus, 18, theme::kOnSurface)), 18);
+  m_addMenu->setStyleSheet(QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
   auto* menu = new QMenu(m_addMenu);
   for (int i = 0; i < 6; ++i) {
     QAction* a = menu->addAction(editorText(E::kAddMenu[i]));

@@ -103,7 +103,7 @@ class MacroEditorPage : public Page {
   QLineEdit* nameField() const { return m_name; }
   QComboBox* triggerList() const { return m_trigger; }
   QLineEdit* intervalField() const { return m_interval; }
-  QToolButton* addMenuButton() const { return m_addMenu; }
+  QPushButton* addMenuButton() const { return m_addMenu; }
   QLabel* hintLabel() const { return m_hint; }
   macro_ui::ReorderColumn* stepList() const { return m_steps; }
   QToolButton* overlayToggle() const { return m_overlayToggle; }
@@ -159,7 +159,7 @@ class MacroEditorPage : public Page {
   QWidget* m_intervalBox = nullptr;
   QLineEdit* m_interval = nullptr;
   QCheckBox* m_enabled = nullptr;
-  QToolButton* m_addMenu = nullptr;
+  QPushButton* m_addMenu = nullptr;
   QLabel* m_hint = nullptr;
   QLabel* m_noSteps = nullptr;
   macro_ui::ReorderColumn* m_steps = nullptr;

@@ -21,6 +21,7 @@
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
+#include "widgets/page_controls/entry_menu.h"
 
 namespace brelo::kx7 {
 
@@ -32,6 +33,7 @@ const QColor kHeaderFill{0x2A, 0x2A, 0x2A};
 const QColor kHeaderLine = theme::kGrey800;
 const QColor kSyncGreen = theme::kGreen;
 const QColor kSyncChipFill{0xC8, 0xE6, 0xC9};
+constexpr int kCardMenuEntryHeight = 40;
 const QColor kMacroBlue = theme::kBlue;
 const QColor kDisabledOrange = theme::kOrange;
 const QColor kMutedGrey = theme::kGrey;
@@ -76,8 +78,8 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* row = new QHBoxLayout;
   row->addWidget(styledLabel(QString::fromLatin1(macro_library_text::kTitle), header, theme::kTitleLarge, Qt::white, true));
   row->addStretch(1);
-  m_new = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon),
-                          QString::fromLatin1(macro_library_text::kNewMacro), header);
+  m_new = new QPushButton(QString::fromLatin1(macro_library_text::kNewMacro), header);
+  theme::setButtonIcon(m_new, glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon), kMacroButtonIcon);
   row->addWidget(m_new);
   headerCol->addLayout(row);
   m_search = new QLineEdit(header);
@@ -118,8 +120,8 @@ MacroLibraryPage::MacroLibraryPage(MacroLibraryArgs args, OpenMacroEditor openEd
   auto* emptyText = styledLabel(QString::fromLatin1(macro_library_text::kEmptyText), m_emptyView, theme::kBodyMedium, kMutedGrey);
   emptyText->setAlignment(Qt::AlignCenter);
   emptyCol->addWidget(emptyText);
-  m_create = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon),
-                             QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
+  m_create = new QPushButton(QString::fromLatin1(macro_library_text::kCreateMacro), m_emptyView);
+  theme::setButtonIcon(m_create, glyphIcon(kIconAdd, theme::kOnPrimary, kMacroButtonIcon), kMacroButtonIcon);
   emptyCol->addWidget(m_create, 0, Qt::AlignHCenter);
   emptyCol->addStretch(1);
   m_stack->addWidget(m_emptyView);
@@ -214,6 +216,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(theme::kSpacingSmall);
   auto* title = styledLabel(macro->name, card, theme::kBodyLarge, theme::kOnSurface, true);
   title->setAttribute(Qt::WA_TransparentForMouseEvents);
   titleRow->addWidget(title);
@@ -246,8 +249,10 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   menuButton->setEnabled(editable);
   auto* menu = new QMenu(menuButton);
   const LayoutMacroPtr held = macro;
-  auto addAction = [&](const char* value, const char* text) {
-    QAction* action = menu->addAction(QString::fromLatin1(text));
+  // Entries drawn as tiles so that "Delete" can carry its own red; a style
+  // sheet cannot colour one entry of a menu.
+  auto addAction = [&](const char* value, const char* text, const QIcon& icon = QIcon(), const QColor& colour = QColor()) {
+    QAction* action = addMenuTile(menu, icon, QString::fromLatin1(text), QString(), kCardMenuEntryHeight, colour);
     action->setData(QString::fromLatin1(value));
     const QString v = QString::fromLatin1(value);
     connect(action, &QAction::triggered, this, [this, v, held] { runAction(v, held); });
@@ -257,9 +262,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
   addAction("duplicate", macro_library_text::kDuplicate);
   if (!sync) addAction("set_sync", macro_library_text::kSetSync);
   else addAction("clear_sync", macro_library_text::kClearSync);
-  addAction("delete", macro_library_text::kDelete)->setIcon(glyphIcon(kIconDelete, kLayoutQuestionRed, 18));
-  // "Delete" is last and red.
-  menu->setStyleSheet(QStringLiteral("QMenu::item:last { color: %1; }").arg(kLayoutQuestionRed.name()));
+  addAction("delete", macro_library_text::kDelete, glyphIcon(kIconDelete, kLayoutQuestionRed, 18), kLayoutQuestionRed);
   menuButton->setMenu(menu);
   row->addWidget(menuButton, 0, Qt::AlignVCenter);
   m_menus.insert(macro->id, menuButton);

@@ -23,6 +23,7 @@
 #include "feature/devices/kx709/ui/widgets/group_id_display_chip.h"
 #include "widgets/icon_font.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx709 {
 
@@ -190,8 +191,8 @@ QWidget* DevicesPage::half(const char* type) {
   if (list.empty()) {
     if (allowed) {
       auto* big = new QPushButton(QLatin1String(rx ? texts::kAddReceivers : texts::kAddTransmitters), box);
-      big->setIcon(glyphIcon(rx ? style::kTvGlyph : style::kInputGlyph, theme::kOnPrimary, style::kIconSize));
-      big->setIconSize(QSize(style::kIconSize, style::kIconSize));
+      theme::setButtonIcon(big, glyphIcon(rx ? style::kTvGlyph : style::kInputGlyph, theme::kOnPrimary, style::kIconSize),
+                           style::kIconSize);
       big->setFixedHeight(kLargeAddHeight);
       connect(big, &QPushButton::clicked, this, [this, t] { openAdd(t, true); });
       m_add.insert(t, big);

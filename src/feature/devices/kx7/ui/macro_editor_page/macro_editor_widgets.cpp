@@ -12,6 +12,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7::macro_ui {
 
@@ -41,10 +42,10 @@ QWidget* labelled(const QString& text, QWidget* field, const QString& help, QWid
 }
 
 QPushButton* outlinedButton(const QString& text, QWidget* parent) {
-  auto* b = new QPushButton(QIcon(buttonIcon(ButtonIcon::plus, 18, theme::kPrimary)), text, parent);
-  b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 16px; padding: 6px 14px; color: %2; "
-                                  "background: transparent; }")
-                       .arg(theme::withOpacity(theme::kOnSurface, 0.5).name(QColor::HexArgb), theme::kPrimary.name()));
+  // The theme's outlined button, its plus at the theme's gap from the text.
+  auto* b = new QPushButton(text, parent);
+  b->setProperty("outlined", true);
+  theme::setButtonIcon(b, QIcon(buttonIcon(ButtonIcon::plus, 18, theme::kPrimary)), 18);
   return b;
 }
 

@@ -182,7 +182,8 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
                           : (m_state.variables.isEmpty() || !m_state.variables.first() ? std::nullopt
                                                                                       : std::optional(m_state.variables.first()->id));
   m_loopVariable->setCurrentIndex(shown ? m_loopVariable->findData(*shown) : -1);
-  fields->addWidget(macro_ui::labelled(tileText(X::kVariable), m_loopVariable, {}, details), 2);
+  // Top-aligned: the captions line up although the drop-down is lower than the fields.
+  fields->addWidget(macro_ui::labelled(tileText(X::kVariable), m_loopVariable, {}, details), 2, Qt::AlignTop);
   connect(m_loopVariable, qOverload<int>(&QComboBox::activated), this, [this, index](int i) {
     m_state.updateForLoopParams(index, std::nullopt, std::nullopt, std::nullopt, m_loopVariable->itemData(i).toString());
     refresh();
@@ -197,7 +198,7 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
   for (const Field& f : defs) {
     auto* edit = new QLineEdit(QString::number(f.value));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    fields->addWidget(macro_ui::labelled(tileText(f.label), edit, {}, details), 1);
+    fields->addWidget(macro_ui::labelled(tileText(f.label), edit, {}, details), 1, Qt::AlignTop);
     m_loopFields << edit;
     const int which = f.which;
     // The loop takes each number as it is typed; the header follows at once
