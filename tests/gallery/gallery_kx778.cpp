@@ -1,6 +1,7 @@
 // Samples of the KX-778 multiview processor pages: Routing (user presets
 // and a factory preset's details), Audio and IO Settings, on a demo
 // processor with names, routes and a few switches off.
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +122,15 @@ Registrar kx778AudioTall({"kx778_audio_tall", QSize(480, 800), [] { return kx778
 // The first output's input list as it opens: its input blue, the others white.
 Registrar kx778Inputs({"kx778_routing_input_list", QSize(), [] {
   return openedDropDown(kx778MainPageSample(0, QSize(900, 640)), QSize(900, 640), firstColouredDropDown);
+}, {}});
+// The last output's format list as it opens: its current format in the primary colour.
+Registrar kx778FormatList({"kx778_io_format_list", QSize(), [] {
+  return openedDropDown(kx778MainPageSample(1, QSize(900, 640)), QSize(900, 640), [](QWidget* root) {
+    QComboBox* last = nullptr;
+    for (QComboBox* combo : root->findChildren<QComboBox*>())
+      if (combo->isVisible() && combo->currentIndex() >= 0 && combo->itemData(0, Qt::ForegroundRole).isValid()) last = combo;
+    return last;
+  });
 }, {}});
 
 }  // namespace
