@@ -382,6 +382,8 @@ void OperationPage::redraw() {
                                 d->getPortName(entry), QString(), false, onSelected, QString::fromLatin1(keys::kInPort),
                                 driver, m_inputHost);
     chip->setObjectName(QStringLiteral("kx655InChip%1").arg(key));
+    // An input chip is 45 high, with or without its preview.
+    chip->setFixedHeight(kInputPreviewH);
     const auto inPort = entry.contains(keys::kInPort) ? replyInt(entry[keys::kInPort]) : std::nullopt;
     const auto url = inPort ? inputStreamUrl(*d, static_cast<int>(*inPort)) : std::nullopt;
     if (url && !url->isEmpty()) new StreamLongPress(chip, *url, chip->shownLabel(), m_cache, chip);
