@@ -90,7 +90,7 @@ Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
 Registrar kx266OutputsDialog({"kx266_outputs_dialog", QSize(420, 480), [] {
   return static_cast<QWidget*>(new OutputsDialog(kx266Sample(), 1));
 }, {}});
-Registrar kx266Filter({"kx266_filter", QSize(700, 460), [] {
+Registrar kx266Filter({"kx266_filter", QSize(722, 557), [] {
   auto d = kx266Sample();
   d->ports()["outputs"]["3"]["show"] = false;
   return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));

@@ -166,7 +166,7 @@ Registrar kx655SelectOutputs({"kx655_select_outputs", QSize(560, 380), [] {
   return static_cast<QWidget*>(new SelectOutputsDialog(d, input));
 }, {}});
 
-Registrar kx655Filter({"kx655_filter", QSize(700, 460), [] {
+Registrar kx655Filter({"kx655_filter", QSize(722, 557), [] {
   auto d = kx655SampleMatrix(1);
   d->ports()[std::to_string(d->outputList.value(2))][keys::kShow] = false;
   return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));

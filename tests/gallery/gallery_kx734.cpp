@@ -92,7 +92,7 @@ Registrar kx734OutputsDialog({"kx734_outputs_dialog", QSize(620, 420), [] {
   auto d = kx734Sample();
   return static_cast<QWidget*>(new OutputsDialog(routingOf(d), 0));
 }, {}});
-Registrar kx734Filter({"kx734_filter", QSize(700, 460), [] {
+Registrar kx734Filter({"kx734_filter", QSize(722, 557), [] {
   auto d = kx734Sample();
   d->ports()["3"]["show"] = false;
   d->ports()["25"]["show"] = false;
