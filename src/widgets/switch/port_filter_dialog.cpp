@@ -73,7 +73,8 @@ QWidget* PortFilterDialog::buildColumn(PortFilterColumn column) {
   title->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(title, 1);
   for (bool all : {true, false}) {
-    QPushButton* b = brelo::FilterDialog::buildSelectButton(QString::fromLatin1(all ? filter_texts::kAll : filter_texts::kNone), host);
+    QPushButton* b = brelo::FilterDialog::buildSelectButton(QString::fromLatin1(all ? filter_texts::kAll : filter_texts::kNone), host,
+                                                            theme::kLabelMedium);
     b->setObjectName(m_look.prefix + QStringLiteral("Filter%1%2").arg(c == 0 ? "Inputs" : "Outputs", all ? "All" : "None"));
     connect(b, &QPushButton::clicked, this, [this, column, all] {
       m_source->selectAllPorts(column, all);
