@@ -62,7 +62,9 @@ TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(
 
 void TabPage::begin(const char* pollTag, std::chrono::milliseconds period, QObject* state) {
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
+  // The header's and the rows' 24 indent is the whole inset: the rule runs
+  // from edge to edge.
+  col->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
   auto* head = new QHBoxLayout;
   head->setContentsMargins(kIndent, 0, kIndent, 0);
   for (const QString& h : headers()) {
