@@ -73,6 +73,23 @@ std::shared_ptr<Device> kx266Sample() {
 }
 
 Registrar kx266Operation({"kx266_operation", QSize(1000, 680), [] { return kx266MainPageSample(0); }, {}});
+// A fabric whose port map has no inputs and no outputs.
+Registrar kx266OperationEmpty({"kx266_operation_empty", QSize(700, 420), [] {
+  auto d = kx266Bare();
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  auto* page = new MainPage();
+  page->controller()->recordSaver = {};
+  RouteArgs args;
+  args.deviceItem = d->item;
+  args.device = d;
+  startDetached(nav->pushPage(page, args), QStringLiteral("gallery KX-266 page"));
+  page->controller()->selectTab(0);
+  d->ports()["inputs"] = Json::object();
+  d->ports()["outputs"] = Json::object();
+  d->refresh.increment();
+  return static_cast<QWidget*>(nav);
+}, {}});
 Registrar kx266Inputs({"kx266_inputs", QSize(900, 640), [] { return kx266MainPageSample(1); }, {}});
 Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, outputsTabSettled<MainPage, OutputsPage>()});
 Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
