@@ -126,6 +126,18 @@ Registrar kx266PortEdit({"kx266_port_edit", QSize(1000, 760), [] {
   auto* page = w->findChild<PortNameChangePage*>();
   return page && !page->rowWidgets().empty() && page->selectionLabel()->text() == QLatin1String("2 selected");
 }});
+// The table searched for "trunk": the trunk row's type in white.
+Registrar kx266PortEditTrunk({"kx266_port_edit_trunk", QSize(1000, 420), [] {
+  auto* page = new PortNameChangePage(kx266Sample());
+  QWidget* nav = inNavigator(page);
+  page->editor().chooseType(26, QStringLiteral("Trunk"));
+  for (QLineEdit* box : page->findChildren<QLineEdit*>())
+    if (box->objectName().endsWith(QLatin1String("PortEditSearch"))) box->setText(QStringLiteral("trunk"));
+  return nav;
+}, [](QWidget* w) {
+  auto* page = w->findChild<PortNameChangePage*>();
+  return page && !page->rowWidgets().empty();
+}});
 Registrar kx266SwitchSetup({"kx266_switch_setup", QSize(700, 760), [] {
   return inNavigator(new SwitchManagementPage(kx266Sample()));
 }, {}});
