@@ -142,6 +142,8 @@ Registrar kx655OperationSingle({"kx655_operation_single", QSize(900, 640), [] {
   d->refresh.increment();
   return w;
 }, {}});
+// A portrait window 400 wide: the input panel is a quarter of it.
+Registrar kx655OperationPortrait({"kx655_operation_portrait", QSize(400, 760), [] { return kx655MainPageSample(2, 0); }, {}});
 Registrar kx655Inputs({"kx655_inputs", QSize(900, 640), [] { return kx655MainPageSample(2, 1); }, {}});
 Registrar kx655InputsPortrait({"kx655_inputs_portrait", QSize(600, 900), [] { return kx655MainPageSample(1, 1); }, {}});
 Registrar kx655Outputs({"kx655_outputs", QSize(900, 640), [] { return kx655MainPageSample(2, 2); }, {}});
