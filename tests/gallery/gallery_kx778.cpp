@@ -117,6 +117,7 @@ Registrar kx778RoutingMatrix({"kx778_routing_matrix", QSize(900, 640), [] { retu
 Registrar kx778Pictures({"kx778_preset_pictures", QSize(960, 700), kx778PresetPictures, {}});
 Registrar kx778RoutingTall({"kx778_routing_tall", QSize(480, 800), [] { return kx778MainPageSample(0, QSize(480, 800)); }, {}});
 Registrar kx778IoSettings({"kx778_io_settings", QSize(900, 640), [] { return kx778MainPageSample(1, QSize(900, 640)); }, {}});
+Registrar kx778IoSettingsTall({"kx778_io_settings_tall", QSize(480, 800), [] { return kx778MainPageSample(1, QSize(480, 800)); }, {}});
 Registrar kx778Audio({"kx778_audio", QSize(900, 640), [] { return kx778MainPageSample(2, QSize(900, 640)); }, {}});
 Registrar kx778AudioTall({"kx778_audio_tall", QSize(480, 800), [] { return kx778MainPageSample(2, QSize(480, 800)); }, {}});
 // The first output's input list as it opens: its input blue, the others white.
