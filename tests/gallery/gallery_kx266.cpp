@@ -8,6 +8,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx266/device.h"
+#include "feature/devices/kx266/port_editor.h"
 #include "feature/devices/kx266/ui/filter_dialog.h"
 #include "feature/devices/kx266/ui/main_page.h"
 #include "feature/devices/kx266/ui/port_name_change_page.h"
@@ -136,6 +137,25 @@ Registrar kx266PortEditTrunk({"kx266_port_edit_trunk", QSize(1000, 420), [] {
   return nav;
 }, [](QWidget* w) {
   auto* page = w->findChild<PortNameChangePage*>();
+  return page && !page->rowWidgets().empty();
+}});
+// The table while a save runs: an editor that stays busy (the save icon
+// gives way to its spinner).
+class BusyPortEditor : public PortEditor {
+ public:
+  using PortEditor::PortEditor;
+  bool busy() const override { return true; }
+};
+class BusyPortEditPage : public multi_switch::DriverPortTablePage<BusyPortEditor> {
+ public:
+  explicit BusyPortEditPage(std::shared_ptr<Device> device)
+      : DriverPortTablePage(device, {QStringLiteral("kx266"), QStringLiteral("KX266"), QString::fromLatin1(editor_texts::kTitle)},
+                            std::nullopt, nullptr) {}
+};
+Registrar kx266PortEditBusy({"kx266_port_edit_busy", QSize(1000, 420), [] {
+  return inNavigator(new BusyPortEditPage(kx266Sample()));
+}, [](QWidget* w) {
+  auto* page = w->findChild<BusyPortEditPage*>();
   return page && !page->rowWidgets().empty();
 }});
 Registrar kx266SwitchSetup({"kx266_switch_setup", QSize(700, 760), [] {

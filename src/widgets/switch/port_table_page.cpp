@@ -59,7 +59,7 @@ constexpr int kDialogMinWidth = 280;
 constexpr int kDialogMaxWidth = 560;
 constexpr int kDialogInset = 24;
 constexpr int kFabricPortNumberSize = 13;
-constexpr int kSaveSpinner = 20;  // a dialog's distance from the window's edges
+constexpr int kSaveSpinner = 20;  // the spinner in the save icon's place while a save runs
 const QColor kWhite{0xFF, 0xFF, 0xFF};
 
 QString tr8(const char* text) { return QString::fromUtf8(text); }
