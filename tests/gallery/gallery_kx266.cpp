@@ -8,6 +8,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx266/device.h"
+#include "feature/devices/kx266/port_editor.h"
 #include "feature/devices/kx266/ui/filter_dialog.h"
 #include "feature/devices/kx266/ui/main_page.h"
 #include "feature/devices/kx266/ui/port_name_change_page.h"
@@ -73,6 +74,23 @@ std::shared_ptr<Device> kx266Sample() {
 }
 
 Registrar kx266Operation({"kx266_operation", QSize(1000, 680), [] { return kx266MainPageSample(0); }, {}});
+// A fabric whose port map has no inputs and no outputs.
+Registrar kx266OperationEmpty({"kx266_operation_empty", QSize(700, 420), [] {
+  auto d = kx266Bare();
+  auto* nav = new Navigator;
+  startDetached(nav->pushPage(new Page), QStringLiteral("gallery root"));
+  auto* page = new MainPage();
+  page->controller()->recordSaver = {};
+  RouteArgs args;
+  args.deviceItem = d->item;
+  args.device = d;
+  startDetached(nav->pushPage(page, args), QStringLiteral("gallery KX-266 page"));
+  page->controller()->selectTab(0);
+  d->ports()["inputs"] = Json::object();
+  d->ports()["outputs"] = Json::object();
+  d->refresh.increment();
+  return static_cast<QWidget*>(nav);
+}, {}});
 Registrar kx266Inputs({"kx266_inputs", QSize(900, 640), [] { return kx266MainPageSample(1); }, {}});
 Registrar kx266Outputs({"kx266_outputs", QSize(900, 640), [] { return kx266MainPageSample(2); }, outputsTabSettled<MainPage, OutputsPage>()});
 Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
@@ -90,7 +108,7 @@ Registrar kx266Menu({"kx266_menu", QSize(280, 320), [] {
 Registrar kx266OutputsDialog({"kx266_outputs_dialog", QSize(420, 480), [] {
   return static_cast<QWidget*>(new OutputsDialog(kx266Sample(), 1));
 }, {}});
-Registrar kx266Filter({"kx266_filter", QSize(700, 460), [] {
+Registrar kx266Filter({"kx266_filter", QSize(722, 557), [] {
   auto d = kx266Sample();
   d->ports()["outputs"]["3"]["show"] = false;
   return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));
@@ -108,6 +126,37 @@ Registrar kx266PortEdit({"kx266_port_edit", QSize(1000, 760), [] {
 }, [](QWidget* w) {
   auto* page = w->findChild<PortNameChangePage*>();
   return page && !page->rowWidgets().empty() && page->selectionLabel()->text() == QLatin1String("2 selected");
+}});
+// The table searched for "trunk": the trunk row's type in white.
+Registrar kx266PortEditTrunk({"kx266_port_edit_trunk", QSize(1000, 420), [] {
+  auto* page = new PortNameChangePage(kx266Sample());
+  QWidget* nav = inNavigator(page);
+  page->editor().chooseType(26, QStringLiteral("Trunk"));
+  for (QLineEdit* box : page->findChildren<QLineEdit*>())
+    if (box->objectName().endsWith(QLatin1String("PortEditSearch"))) box->setText(QStringLiteral("trunk"));
+  return nav;
+}, [](QWidget* w) {
+  auto* page = w->findChild<PortNameChangePage*>();
+  return page && !page->rowWidgets().empty();
+}});
+// The table while a save runs: an editor that stays busy (the save icon
+// gives way to its spinner).
+class BusyPortEditor : public PortEditor {
+ public:
+  using PortEditor::PortEditor;
+  bool busy() const override { return true; }
+};
+class BusyPortEditPage : public multi_switch::DriverPortTablePage<BusyPortEditor> {
+ public:
+  explicit BusyPortEditPage(std::shared_ptr<Device> device)
+      : DriverPortTablePage(device, {QStringLiteral("kx266"), QStringLiteral("KX266"), QString::fromLatin1(editor_texts::kTitle)},
+                            std::nullopt, nullptr) {}
+};
+Registrar kx266PortEditBusy({"kx266_port_edit_busy", QSize(1000, 420), [] {
+  return inNavigator(new BusyPortEditPage(kx266Sample()));
+}, [](QWidget* w) {
+  auto* page = w->findChild<BusyPortEditPage*>();
+  return page && !page->rowWidgets().empty();
 }});
 Registrar kx266SwitchSetup({"kx266_switch_setup", QSize(700, 760), [] {
   return inNavigator(new SwitchManagementPage(kx266Sample()));

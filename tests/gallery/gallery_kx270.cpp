@@ -99,7 +99,7 @@ Registrar kx270OutputsDialog({"kx270_outputs_dialog", QSize(620, 420), [] {
   auto d = kx270Sample();
   return static_cast<QWidget*>(new OutputsDialog(routingOf(d), 0));
 }, {}});
-Registrar kx270Filter({"kx270_filter", QSize(700, 460), [] {
+Registrar kx270Filter({"kx270_filter", QSize(722, 557), [] {
   auto d = kx270Sample();
   d->ports()["3"]["show"] = false;
   d->ports()["25"]["show"] = false;

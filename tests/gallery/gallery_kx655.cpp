@@ -142,6 +142,8 @@ Registrar kx655OperationSingle({"kx655_operation_single", QSize(900, 640), [] {
   d->refresh.increment();
   return w;
 }, {}});
+// A portrait window 400 wide: the input panel is a quarter of it.
+Registrar kx655OperationPortrait({"kx655_operation_portrait", QSize(400, 760), [] { return kx655MainPageSample(2, 0); }, {}});
 Registrar kx655Inputs({"kx655_inputs", QSize(900, 640), [] { return kx655MainPageSample(2, 1); }, {}});
 Registrar kx655InputsPortrait({"kx655_inputs_portrait", QSize(600, 900), [] { return kx655MainPageSample(1, 1); }, {}});
 Registrar kx655Outputs({"kx655_outputs", QSize(900, 640), [] { return kx655MainPageSample(2, 2); }, {}});
@@ -166,7 +168,7 @@ Registrar kx655SelectOutputs({"kx655_select_outputs", QSize(560, 380), [] {
   return static_cast<QWidget*>(new SelectOutputsDialog(d, input));
 }, {}});
 
-Registrar kx655Filter({"kx655_filter", QSize(700, 460), [] {
+Registrar kx655Filter({"kx655_filter", QSize(722, 557), [] {
   auto d = kx655SampleMatrix(1);
   d->ports()[std::to_string(d->outputList.value(2))][keys::kShow] = false;
   return static_cast<QWidget*>(new FilterDialog(d, nullptr, QSize(1000, 760)));

@@ -10,6 +10,7 @@
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx734/device.h"
+#include "feature/devices/kx734/port_editor.h"
 #include "feature/devices/kx734/ui/main_page.h"
 #include "feature/devices/kx734/ui/operation_page.h"
 #include "feature/devices/kx734/ui/switch_management_page.h"
@@ -92,7 +93,7 @@ Registrar kx734OutputsDialog({"kx734_outputs_dialog", QSize(620, 420), [] {
   auto d = kx734Sample();
   return static_cast<QWidget*>(new OutputsDialog(routingOf(d), 0));
 }, {}});
-Registrar kx734Filter({"kx734_filter", QSize(700, 460), [] {
+Registrar kx734Filter({"kx734_filter", QSize(722, 557), [] {
   auto d = kx734Sample();
   d->ports()["3"]["show"] = false;
   d->ports()["25"]["show"] = false;
@@ -128,6 +129,24 @@ PortEditor* kx734PortEditor(QObject* owner) {
   return editor;
 }
 
+// The table while a write runs: an editor that stays busy.
+class BusyPortEditor : public PortEditor {
+ public:
+  using PortEditor::PortEditor;
+  bool busy() const override { return true; }
+};
+class BusyPortEditPage : public multi_switch::DriverPortTablePage<BusyPortEditor> {
+ public:
+  explicit BusyPortEditPage(std::shared_ptr<Device> device)
+      : DriverPortTablePage(device, {QStringLiteral("kx734"), QStringLiteral("KX734"), QString()},
+                            multi_switch::fixInputVlansTexts(), nullptr) {}
+};
+Registrar kx734PortEditBusy({"kx734_port_edit_busy", QSize(1000, 560), [] {
+  return inNavigator(new BusyPortEditPage(kx734Sample()));
+}, [](QWidget* w) {
+  auto* page = w->findChild<BusyPortEditPage*>();
+  return page && !page->rowWidgets().empty();
+}});
 Registrar kx734PortEdit({"kx734_port_edit", QSize(1000, 760), [] {
   auto d = kx734Sample();
   auto* page = new PortNameChangePage(d);

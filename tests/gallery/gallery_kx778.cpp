@@ -1,6 +1,7 @@
 // Samples of the KX-778 multiview processor pages: Routing (user presets
 // and a factory preset's details), Audio and IO Settings, on a demo
 // processor with names, routes and a few switches off.
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -116,11 +117,21 @@ Registrar kx778RoutingMatrix({"kx778_routing_matrix", QSize(900, 640), [] { retu
 Registrar kx778Pictures({"kx778_preset_pictures", QSize(960, 700), kx778PresetPictures, {}});
 Registrar kx778RoutingTall({"kx778_routing_tall", QSize(480, 800), [] { return kx778MainPageSample(0, QSize(480, 800)); }, {}});
 Registrar kx778IoSettings({"kx778_io_settings", QSize(900, 640), [] { return kx778MainPageSample(1, QSize(900, 640)); }, {}});
+Registrar kx778IoSettingsTall({"kx778_io_settings_tall", QSize(480, 800), [] { return kx778MainPageSample(1, QSize(480, 800)); }, {}});
 Registrar kx778Audio({"kx778_audio", QSize(900, 640), [] { return kx778MainPageSample(2, QSize(900, 640)); }, {}});
 Registrar kx778AudioTall({"kx778_audio_tall", QSize(480, 800), [] { return kx778MainPageSample(2, QSize(480, 800)); }, {}});
 // The first output's input list as it opens: its input blue, the others white.
 Registrar kx778Inputs({"kx778_routing_input_list", QSize(), [] {
   return openedDropDown(kx778MainPageSample(0, QSize(900, 640)), QSize(900, 640), firstColouredDropDown);
+}, {}});
+// The last output's format list as it opens: its current format in the primary colour.
+Registrar kx778FormatList({"kx778_io_format_list", QSize(), [] {
+  return openedDropDown(kx778MainPageSample(1, QSize(900, 640)), QSize(900, 640), [](QWidget* root) {
+    QComboBox* last = nullptr;
+    for (QComboBox* combo : root->findChildren<QComboBox*>())
+      if (combo->isVisible() && combo->currentIndex() >= 0 && combo->itemData(0, Qt::ForegroundRole).isValid()) last = combo;
+    return last;
+  });
 }, {}});
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Samples of the KX-799 HDMI matrix pages: the Video, Audio, Input and CEC
 // tabs, on a demo matrix with names, routes and a few switches off.
+#include <QComboBox>
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
@@ -62,6 +63,14 @@ Registrar kx799Inputs({"kx799_video_input_list", QSize(), [] {
 }, {}});
 Registrar kx799Audio({"kx799_audio", QSize(900, 640), [] { return kx799MainPageSample(1); }, {}});
 Registrar kx799Input({"kx799_input", QSize(900, 640), [] { return kx799MainPageSample(2); }, {}});
+// The first input's EDID menu as it opens: two small lines per slot.
+Registrar kx799EdidMenu({"kx799_input_edid_menu", QSize(), [] {
+  return openedDropDown(kx799MainPageSample(2), QSize(900, 640), [](QWidget* root) -> QComboBox* {
+    for (QComboBox* combo : root->findChildren<QComboBox*>())
+      if (combo->isVisible() && combo->count() == 24) return combo;
+    return nullptr;
+  });
+}, {}});
 Registrar kx799Cec({"kx799_cec", QSize(900, 640), [] { return kx799MainPageSample(3); }, {}});
 
 }  // namespace

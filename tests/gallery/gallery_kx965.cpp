@@ -1,11 +1,14 @@
 // Samples of the KX-965 video wall processor pages: the Wall, Video and
 // Settings tabs in the wide and the tall arrangement, on a demo processor
 // with a 3 x 2 wall, some outputs rotated and formats set.
+#include <QLabel>
+
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx965/device.h"
 #include "feature/devices/kx965/ui/main_page.h"
+#include "feature/devices/kx965/ui/wall_area.h"
 #include "gallery/gallery.h"
 #include "widgets/shell/navigator.h"
 
@@ -66,6 +69,13 @@ Registrar kx965WallCascade({"kx965_wall_cascade", QSize(900, 640), [] {
   }
   d.refresh.increment();
   return nav;
+}, {}});
+// The tile that floats while output 3's position is dragged (drawn on the page's background).
+Registrar kx965DragTile({"kx965_drag_tile", QSize(140, 100), [] {
+  auto* label = new QLabel;
+  label->setAlignment(Qt::AlignCenter);
+  label->setPixmap(wallDragTile(2));
+  return static_cast<QWidget*>(label);
 }, {}});
 Registrar kx965Video({"kx965_video", QSize(900, 640), [] { return kx965MainPageSample(1, QSize(900, 640)); }, {}});
 Registrar kx965Settings({"kx965_settings", QSize(900, 640), [] { return kx965MainPageSample(3, QSize(900, 640)); }, {}});

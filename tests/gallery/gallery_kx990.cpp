@@ -1,14 +1,20 @@
 // Samples of the KX-209/KX-990/KX-939 pages: the Operation tab as cards and
 // as a list, the Matrix tab, the menu and the load-preset and filter
 // dialogs, on a demo KX-990 with names and routes.
+#include <memory>
+
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
 #include "feature/devices/kx990/device.h"
 #include "feature/devices/kx990/ui/main_page.h"
+#include "feature/devices/kx990/ui/operation_page.h"
 #include "gallery/gallery.h"
+#include "support/test_support.h"
 #include "widgets/page_controls/generic_filter_dialog.h"
 #include "widgets/page_controls/preset_modal.h"
 #include "widgets/shell/navigator.h"
@@ -77,6 +83,27 @@ Registrar kx990Matrix({"kx990_matrix", QSize(900, 640), [] { return kx990MainPag
 // The first output's route list as it opens: its input in full colour, the others dimmed.
 Registrar kx990Routes({"kx990_operation_route_list", QSize(), [] {
   return openedDropDown(kx990MainPageSample(0, QSize(900, 640)), QSize(900, 640), firstColouredDropDown);
+}, {}});
+
+// "All to One"'s list of inputs as it opens from its button.
+Registrar kx990AllToOneMenu({"kx990_all_to_one_menu", QSize(), [] {
+  auto* label = new QLabel;
+  std::unique_ptr<QWidget> window(kx990MainPageSample(0, QSize(900, 640)));
+  window->resize(900, 640);
+  window->show();
+  QPushButton* button = nullptr;
+  waitUntil([&] { return (button = window->findChild<QPushButton*>(QStringLiteral("kx990AllToOne"))) && button->isVisible(); });
+  if (button) {
+    button->click();
+    auto* page = window->findChild<OperationPage*>();
+    QMenu* menu = nullptr;
+    waitUntil([&] { return page && (menu = page->inputMenu()) && menu->isVisible(); });
+    if (menu) {
+      label->setPixmap(menu->grab());
+      menu->hide();
+    }
+  }
+  return static_cast<QWidget*>(label);
 }, {}});
 
 Registrar kx990Menu({"kx990_menu", QSize(280, 340), [] {

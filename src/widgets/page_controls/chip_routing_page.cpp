@@ -39,6 +39,8 @@ ChipRoutingPage::ChipRoutingPage(DriverPtr device, Columns columns, QWidget* par
   scroll->setFrameShape(QFrame::NoFrame);
   auto* body = new QWidget(scroll);
   m_box = new QBoxLayout(QBoxLayout::TopToBottom, body);
+  // The main page's side margin is the whole margin: no layout default on top.
+  m_box->setContentsMargins(0, 0, 0, 0);
   m_box->setSpacing(theme::kSpacingSmall);
   auto* left = new QVBoxLayout;
   left->addWidget(heading(kOutputsHeading, body));

@@ -77,17 +77,17 @@ FilterDialog::FilterDialog(DriverPtr device, QString inputLabelKey, QString outp
   resize(std::max(280, window.width() * 9 / 10), contentHeight + 80);
 }
 
-QPushButton* FilterDialog::buildSelectButton(const QString& label, QWidget* parent) {
+QPushButton* FilterDialog::buildSelectButton(const QString& label, QWidget* parent, int points) {
   auto* b = new QPushButton(label, parent);
   b->setFlat(true);
-  b->setFont(theme::font(theme::kLabelSmall));
+  b->setFont(theme::font(points));
   b->setMinimumSize(0, 0);
   b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   b->setCursor(Qt::PointingHandCursor);
   // The size goes in the sheet: the application's sheet sizes every button's text.
   b->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 2px 6px; border: none; font-size: %2pt; }")
                        .arg(theme::kSecondary.name())
-                       .arg(theme::points(theme::kLabelSmall)));
+                       .arg(theme::points(points)));
   return b;
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include "widgets/page_controls/filter_dialog_state.h"
+#include "widgets/theme.h"
 
 class QCheckBox;
 class QPushButton;
@@ -26,7 +27,8 @@ class FilterDialog : public QDialog {
   QPushButton* closeButton() const { return m_close; }
 
   // The compact "All"/"None" button, shared with other filter dialogs.
-  static QPushButton* buildSelectButton(const QString& label, QWidget* parent = nullptr);
+  // `points`: the label's size (the multi-unit switches' dialogs use 12).
+  static QPushButton* buildSelectButton(const QString& label, QWidget* parent = nullptr, int points = theme::kLabelSmall);
 
  private:
   QWidget* buildPortColumn(const QString& kind);

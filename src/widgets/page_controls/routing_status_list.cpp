@@ -100,6 +100,8 @@ RoutingStatusList::RoutingStatusList(DriverPtr device, QString noSource, QWidget
     : QWidget(parent), m_device(std::move(device)), m_noSource(std::move(noSource)) {
   setObjectName(QStringLiteral("routingStatusList"));
   auto* col = new QVBoxLayout(this);
+  // The page's own side margin is the whole margin around the list.
+  col->setContentsMargins(0, 0, 0, 0);
   auto* header = new QHBoxLayout;
   // The gap between the two headings is the whole gap.
   header->setSpacing(0);

@@ -28,7 +28,7 @@ PortFilterDialog::PortFilterDialog(PortFilterLook look, QWidget* parent, QSize w
   setObjectName(m_look.prefix + QStringLiteral("FilterDialog"));
   setWindowTitle(QString::fromLatin1(filter_texts::kTitle));
   const QSize base = parent ? parent->window()->size() : window;
-  resize(static_cast<int>(base.width() * kWidthShare), static_cast<int>(base.height() * kHeightShare));
+  m_contentSize = QSize(static_cast<int>(base.width() * kWidthShare), static_cast<int>(base.height() * kHeightShare));
 }
 
 void PortFilterDialog::build(PortFilterSource& source) {
@@ -37,7 +37,10 @@ void PortFilterDialog::build(PortFilterSource& source) {
   auto* title = new QLabel(QString::fromLatin1(filter_texts::kTitle), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
-  auto* columns = new QHBoxLayout;
+  auto* box = new QWidget(this);
+  box->setFixedSize(m_contentSize);
+  auto* columns = new QHBoxLayout(box);
+  columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
   columns->addWidget(buildColumn(PortFilterColumn::inputs), 1);
   auto* divider = new QFrame(this);
@@ -45,7 +48,7 @@ void PortFilterDialog::build(PortFilterSource& source) {
   divider->setFixedWidth(kDividerWidth);
   columns->addWidget(divider);
   columns->addWidget(buildColumn(PortFilterColumn::outputs), 1);
-  col->addLayout(columns, 1);
+  col->addWidget(box, 1);
   m_done = new QPushButton(QString::fromLatin1(filter_texts::kDone), this);
   m_done->setObjectName(m_look.prefix + QStringLiteral("FilterDone"));
   connect(m_done, &QPushButton::clicked, this, [this] {
@@ -56,6 +59,7 @@ void PortFilterDialog::build(PortFilterSource& source) {
   actions->addStretch(1);
   actions->addWidget(m_done);
   col->addLayout(actions);
+  adjustSize();
 }
 
 QWidget* PortFilterDialog::buildColumn(PortFilterColumn column) {
@@ -69,7 +73,8 @@ QWidget* PortFilterDialog::buildColumn(PortFilterColumn column) {
   title->setFont(theme::font(theme::kTitleMedium, true));
   header->addWidget(title, 1);
   for (bool all : {true, false}) {
-    QPushButton* b = brelo::FilterDialog::buildSelectButton(QString::fromLatin1(all ? filter_texts::kAll : filter_texts::kNone), host);
+    QPushButton* b = brelo::FilterDialog::buildSelectButton(QString::fromLatin1(all ? filter_texts::kAll : filter_texts::kNone), host,
+                                                            theme::kLabelMedium);
     b->setObjectName(m_look.prefix + QStringLiteral("Filter%1%2").arg(c == 0 ? "Inputs" : "Outputs", all ? "All" : "None"));
     connect(b, &QPushButton::clicked, this, [this, column, all] {
       m_source->selectAllPorts(column, all);

@@ -30,6 +30,9 @@ class PortFilterDialog : public QDialog {
   QList<QCheckBox*> boxes(PortFilterColumn column) const;
   QPushButton* selectButton(PortFilterColumn column, bool all) const;
   QPushButton* doneButton() const { return m_done; }
+  // The columns' box: 70 % of the window's width and 60 % of its height; the
+  // title and "Done" come on top of it.
+  QSize contentSize() const { return m_contentSize; }
 
  protected:
   // `window`: the size the dialog takes its share of when it has no parent.
@@ -42,6 +45,7 @@ class PortFilterDialog : public QDialog {
   void syncColumn(PortFilterColumn column);
 
   PortFilterLook m_look;
+  QSize m_contentSize;
   PortFilterSource* m_source = nullptr;
   QList<QCheckBox*> m_boxes[2];
   QPushButton* m_select[4] = {};

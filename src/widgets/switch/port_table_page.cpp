@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
@@ -59,7 +59,7 @@ constexpr int kDialogMinWidth = 280;
 constexpr int kDialogMaxWidth = 560;
 constexpr int kDialogInset = 24;
 constexpr int kFabricPortNumberSize = 13;
-constexpr int kSaveSpinner = 20;  // a dialog's distance from the window's edges
+constexpr int kSaveSpinner = 20;  // the spinner in the save icon's place while a save runs
 const QColor kWhite{0xFF, 0xFF, 0xFF};
 
 QString tr8(const char* text) { return QString::fromUtf8(text); }
@@ -161,6 +161,34 @@ void alignFormLabels(std::initializer_list<QFormLayout*> forms) {
     if (auto* l = qobject_cast<QLabel*>(label)) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }
 }
+
+// While the page writes, a translucent dark layer with a spinner in its
+// middle covers the list; it follows the list's size. Taps go through it:
+// the rows' controls are disabled while busy, and the section headers' boxes
+// and menus stay usable.
+class PortTableBusyLayer : public QWidget {
+ public:
+  explicit PortTableBusyLayer(QWidget* list) : QWidget(list) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* col = new QVBoxLayout(this);
+    col->addWidget(new CircularSpinner(this), 0, Qt::AlignCenter);
+    list->installEventFilter(this);
+    setGeometry(list->rect());
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), theme::withOpacity(theme::kSurface, kBusyDim));
+  }
+
+ private:
+  static constexpr double kBusyDim = 0.54;
+};
 
 }  // namespace port_table_page_detail
 using namespace port_table_page_detail;
@@ -453,12 +481,6 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   selection->addWidget(m_batch);
   col->addLayout(selection);
 
-  m_busy = new QProgressBar(this);
-  m_busy->setRange(0, 0);
-  m_busy->setTextVisible(false);
-  m_busy->setFixedHeight(4);
-  m_busy->hide();
-  col->addWidget(m_busy);
   auto* divider = new QFrame(this);
   divider->setFrameShape(QFrame::HLine);
   col->addWidget(divider);
@@ -517,6 +539,9 @@ PortTablePage::PortTablePage(std::shared_ptr<DeviceDriver> driver, std::unique_p
   innerCol->addStretch(1);
   area->setWidget(inner);
   tableCol->addWidget(area, 1);
+  m_busy = new PortTableBusyLayer(table);
+  m_busy->setObjectName(m_look.prefix + QStringLiteral("PortEditBusy"));
+  m_busy->hide();
   col->addWidget(table, 1);
 
   connect(m_editor.get(), &PortTableEditor::changed, this, [this] { scheduleSync(); });
@@ -779,6 +804,7 @@ void PortTablePage::sync() {
   }
   if (m_reset) m_reset->setEnabled(!busy);
   m_busy->setVisible(busy);
+  if (busy) m_busy->raise();
   const QString empty = model.emptyText();
   m_empty->setText(empty);
   m_empty->setVisible(!empty.isEmpty());

@@ -22,7 +22,6 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -208,7 +207,7 @@ class PortTablePage : public Page {
   QLabel* m_selectionText;
   QPushButton* m_clear;
   QPushButton* m_batch;
-  QProgressBar* m_busy;
+  QWidget* m_busy;  // the layer over the list while busy
   QLabel* m_empty;
   QWidget* m_table;
   QCheckBox* m_headerSelect;

@@ -157,7 +157,8 @@ void SwitchManagementPage::rebuild() {
         head->addWidget(c.ports);
       }
       if (config.errorIconInHeader) {
-        c.errorIcon = glyphIconLabel(kIconError, theme::kError, kHeaderErrorIcon, card);
+        // The switch lists name their marks red (the hue, not the error role).
+        c.errorIcon = glyphIconLabel(kIconError, theme::kRed, kHeaderErrorIcon, card);
         c.errorIcon->setObjectName(prefix + QStringLiteral("SwitchError%1").arg(i));
         head->addWidget(c.errorIcon);
       }
@@ -168,12 +169,12 @@ void SwitchManagementPage::rebuild() {
     }
     if (m_model.canDelete(i)) {
       c.remove = new QPushButton(card);
-      c.remove->setIcon(glyphIcon(kIconDelete, theme::kError, 22));
+      c.remove->setIcon(glyphIcon(kIconDelete, theme::kRed, 22));
       c.remove->setIconSize(QSize(22, 22));
       c.remove->setObjectName(prefix + QStringLiteral("SwitchDelete%1").arg(i));
       c.remove->setToolTip(QStringLiteral("Delete"));
       c.remove->setFlat(true);
-      c.remove->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent;}").arg(theme::kError.name()));
+      c.remove->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;background:transparent;}").arg(theme::kRed.name()));
       connect(c.remove, &QPushButton::clicked, this, [this, i] {
         m_model.remove(i);
         rebuild();
@@ -209,7 +210,7 @@ void SwitchManagementPage::rebuild() {
     c.error = new QLabel(card);
     c.error->setFont(theme::font(theme::kBodySmall));
     c.error->setTextFormat(Qt::RichText);
-    c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
+    c.error->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kRed.name()));
     if (config.stackedCard) {
       // Underlined fields, their labels floating above them: Alias and IP
       // Address on a line each, then Model (its label never shown over its

@@ -20,6 +20,7 @@
 #include "feature/devices/kx655/ui/widgets/mjpeg_stream_view.h"
 #include "feature/devices/kx655/ui/widgets/modes_row.h"
 #include "widgets/page_controls/chip_flow_layout.h"
+#include "widgets/page_controls/wrapping_push_button.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -204,8 +205,11 @@ void InputsPage::redraw() {
       if (box->mjpeg) m_mjpegPreviews << box->mjpeg;
     }
     line->addWidget(leftHalf, 1);
-    auto* button = new QPushButton(r.subtitle, row);
-    button->setSizePolicy(QSizePolicy::Ignored, button->sizePolicy().verticalPolicy());
+    // A long list of outputs wraps inside its half instead of being cut.
+    auto* button = new WrappingPushButton(r.subtitle, row);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    button->setSizePolicy(policy);
     button->setObjectName(QStringLiteral("kx655InputRow%1").arg(r.key));
     const int key = r.key;
     connect(button, &QPushButton::clicked, this, [this, key] {

@@ -54,6 +54,7 @@ constexpr int kWideScreen = 600;
 constexpr int kChipGap = 4;
 constexpr int kPanelWidth = 240;
 constexpr int kPanelMargin = 16;
+constexpr int kNarrowInputChip = 24;
 
 // Centred, wrapping chips 4 apart, scrolling vertically; the chips of one
 // run share their bottom edge (those with a preview are taller).
@@ -382,6 +383,11 @@ void OperationPage::redraw() {
                                 d->getPortName(entry), QString(), false, onSelected, QString::fromLatin1(keys::kInPort),
                                 driver, m_inputHost);
     chip->setObjectName(QStringLiteral("kx655InChip%1").arg(key));
+    // An input chip is 45 high, with or without its preview. In a narrow
+    // panel (a quarter of a portrait screen) it narrows to the panel and
+    // cuts its name, rather than run under the panel's edge.
+    chip->setFixedHeight(kInputPreviewH);
+    chip->setMinimumWidth(kNarrowInputChip);
     const auto inPort = entry.contains(keys::kInPort) ? replyInt(entry[keys::kInPort]) : std::nullopt;
     const auto url = inPort ? inputStreamUrl(*d, static_cast<int>(*inPort)) : std::nullopt;
     if (url && !url->isEmpty()) new StreamLongPress(chip, *url, chip->shownLabel(), m_cache, chip);

@@ -23,9 +23,13 @@ RouteAllPage::RouteAllPage(DevicePtr device, const char* title, const QString& m
   auto* heading = new QLabel(QString::fromLatin1(title), this);
   heading->setFont(theme::font(theme::kTitleLarge));
   header->addWidget(heading, 1);
-  // The drop-down fills its half and shows only the select-all icon.
+  // The right half holds the drop-down, which shows only the select-all
+  // icon, at the half's end where a drop-down's arrow stands.
   m_routeAll = multi_switch::selectAllDropdown(this, menuName);
-  header->addWidget(m_routeAll, 1);
+  auto* right = new QHBoxLayout;
+  right->addStretch(1);
+  right->addWidget(m_routeAll);
+  header->addLayout(right, 1);
   col->addLayout(header);
   col->addWidget(scrollingColumn(this, &m_rows), 1);
   m_modes = new ModesRow(this->device(), this);

@@ -218,6 +218,8 @@ QWidget* RoutingPage::presetArea(QWidget* parent) {
 QWidget* RoutingPage::userGrid(QWidget* parent) {
   auto* w = new QWidget(parent);
   auto* outer = new QVBoxLayout(w);
+  // The buttons' 16 gap is the only spacing: no layout margin narrows the wrap.
+  outer->setContentsMargins(0, 0, 0, 0);
   auto* buttons = new QWidget(w);
   auto* flow = new ChipFlowLayout(buttons);
   flow->setSpacings(kUserButtonGap, kUserButtonGap);

@@ -1,5 +1,6 @@
 #include "feature/devices/kx799/ui/tab_pages.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,7 +62,9 @@ TabPage::TabPage(DevicePtr device, QWidget* parent) : QWidget(parent), m_device(
 
 void TabPage::begin(const char* pollTag, std::chrono::milliseconds period, QObject* state) {
   auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(theme::kSpacingSmall, theme::kSpacingSmall, theme::kSpacingSmall, 0);
+  // The header's and the rows' 24 indent is the whole inset: the rule runs
+  // from edge to edge.
+  col->setContentsMargins(0, theme::kSpacingSmall, 0, 0);
   auto* head = new QHBoxLayout;
   head->setContentsMargins(kIndent, 0, kIndent, 0);
   for (const QString& h : headers()) {
@@ -281,10 +285,18 @@ RowControls InputPage::buildRow(int i, QHBoxLayout* row) {
                   all ? QStringLiteral("KX799 input all") : QStringLiteral("KX799 input video"));
   });
   QList<std::pair<QString, int>> edids;
-  for (int v = 0; v < tabs::kEdidSlots; ++v) edids.append({m_state.edidMenuLabel(v).replace(QLatin1Char('\n'), QLatin1Char(' ')), v});
+  for (int v = 0; v < tabs::kEdidSlots; ++v) edids.append({m_state.edidMenuLabel(v), v});
   QComboBox* c = combo(edids, -1);
-  // In place of a value: the EDID the input presents now.
-  if (!all) c->setPlaceholderText(m_state.currentEdid(i));
+  // The menu's labels are two lines (slot, then name), in small text; a plain
+  // item delegate lays out both lines.
+  c->setItemDelegate(new QStyledItemDelegate(c));
+  c->view()->setFont(theme::font(theme::kLabelSmall));
+  c->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item{padding:4px 0;}"));
+  // In place of a value: the EDID the input presents now, in small text.
+  if (!all) {
+    c->setPlaceholderText(m_state.currentEdid(i));
+    c->setFont(theme::font(theme::kLabelSmall));
+  }
   connect(c, &QComboBox::activated, this, [this, c, target](int index) {
     startDetached(m_state.copyEdid(target, c->itemData(index).toInt()), QStringLiteral("KX799 EDID"));
   });

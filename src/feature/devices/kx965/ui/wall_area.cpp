@@ -26,6 +26,24 @@ QMimeData* wallDragData(int position, int outputIndex) {
   return data;
 }
 
+QPixmap wallDragTile(int output) {
+  QPixmap tile(style::kDragTile);
+  tile.fill(Qt::transparent);
+  QPainter p(&tile);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  const QRectF r = QRectF(tile.rect()).adjusted(1, 1, -1, -1);
+  path.addRoundedRect(r, style::kDragTileRadius, style::kDragTileRadius);
+  p.fillPath(path, style::kInactiveTile);
+  p.setPen(QPen(style::kTileBorder, style::kTileBorderWidth));
+  p.drawPath(path);
+  p.setFont(theme::font(style::kDragTileFontPoints));
+  p.setPen(style::kTileText);
+  p.drawText(tile.rect(), Qt::AlignCenter, dragTileText(output));
+  p.end();
+  return tile;
+}
+
 bool readWallDragData(const QMimeData* data, int* position, int* outputIndex) {
   if (!data || !data->hasFormat(QLatin1String(kWallMime))) return false;
   const QJsonObject o = QJsonDocument::fromJson(data->data(QLatin1String(kWallMime))).object();
@@ -114,22 +132,7 @@ void WallArea::mouseMoveEvent(QMouseEvent* event) {
 
 void WallArea::startDrag(int cell, QPoint grabbed) {
   const WallCell c = m_grid.cells[cell];
-  QPixmap tile(style::kDragTile);
-  tile.fill(Qt::transparent);
-  {
-    QPainter p(&tile);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    const QRectF r = QRectF(tile.rect()).adjusted(1, 1, -1, -1);
-    path.addRoundedRect(r, style::kDragTileRadius, style::kDragTileRadius);
-    p.fillPath(path, style::kInactiveTile);
-    p.setPen(QPen(style::kTileBorder, style::kTileBorderWidth));
-    p.drawPath(path);
-    QFont f = theme::font(style::kDragTileFontPoints);
-    p.setFont(f);
-    p.setPen(style::kTileText);
-    p.drawText(tile.rect(), Qt::AlignCenter, dragTileText(c.output));
-  }
+  const QPixmap tile = wallDragTile(c.output);
   auto* drag = new QDrag(this);
   drag->setMimeData(wallDragData(c.position, c.output));
   drag->setPixmap(tile);

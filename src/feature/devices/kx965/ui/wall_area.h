@@ -9,6 +9,7 @@
 #include "feature/devices/kx965/page_logic.h"
 
 class QMimeData;
+class QPixmap;
 
 namespace brelo::kx965 {
 
@@ -19,6 +20,8 @@ inline constexpr const char* kOutputIndexKey = "outputIndex";
 // The payload of a dragged position, and back.
 QMimeData* wallDragData(int position, int outputIndex);
 bool readWallDragData(const QMimeData* data, int* position, int* outputIndex);
+// The tile that floats under the finger while output `output` (0-based) is dragged.
+QPixmap wallDragTile(int output);
 
 class WallArea : public QWidget {
   Q_OBJECT

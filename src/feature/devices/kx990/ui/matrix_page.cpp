@@ -37,7 +37,9 @@ QLabel* nameCell(const QString& text, QWidget* parent) {
 }
 
 QString crosspointStyle(bool active) {
-  return QStringLiteral("QPushButton{background:%1;border:1px solid %2;border-radius:4px;}")
+  // Cells touch (each is 50 high, no gap between them): the button keeps a
+  // small margin inside its cell so neighbouring crosspoints stay apart.
+  return QStringLiteral("QPushButton{margin:2px;background:%1;border:1px solid %2;border-radius:4px;}")
       .arg((active ? theme::kPrimary : theme::kSurface).name(), theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb));
 }
 
@@ -91,6 +93,7 @@ void MatrixPage::build(QVBoxLayout* col) {
   // One grid for the header and the crosspoints, so their columns line up.
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
   grid->addWidget(new QWidget(body), 0, 0);
   for (int j = 0; j < n; ++j) grid->addWidget(nameCell(portName(d, keys::kInputs, inputs[j]), body), 0, j + 1);
   // The row under the header stays empty.
