@@ -134,6 +134,23 @@ Registrar runStepWide({"av_wizard_run_step_wide", QSize(1400, 900), [] { return 
 Registrar runStepNarrow({"av_wizard_run_step_narrow", QSize(480, 860), [] { return runStepSample(false); }, {}});
 Registrar runStepGate({"av_wizard_run_step_gate_narrow", QSize(480, 860), [] { return runStepSample(true); }, {}});
 
+// The verify step once every unit answered (the green card), and the commit
+// step once the switch is saved (only the "Job complete" card and the export).
+Registrar verifyPassed({"av_wizard_page_verify_passed_narrow", QSize(400, 800), [] {
+  QWidget* nav = pageAt(5);
+  auto* page = nav->findChild<AvBulkProvisionWizardPage*>();
+  page->controller()->currentStep = 4;
+  page->controller()->_notifyNow();
+  return nav;
+}, {}});
+Registrar commitSaved({"av_wizard_page_commit_saved_narrow", QSize(400, 800), [] {
+  QWidget* nav = pageAt(5);
+  auto* page = nav->findChild<AvBulkProvisionWizardPage*>();
+  page->controller()->job.savedToBoot = true;
+  page->controller()->_notifyNow();
+  return nav;
+}, {}});
+
 // The commit step after an add to the device list that added nothing: its
 // messages in the error colour.
 Registrar commitRefused({"av_wizard_page_commit_add_refused", QSize(1400, 900), [] {
