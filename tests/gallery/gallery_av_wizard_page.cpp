@@ -151,6 +151,15 @@ Registrar commitSaved({"av_wizard_page_commit_saved_narrow", QSize(400, 800), []
   return nav;
 }, {}});
 
+// Past the setup step without a switch address: the notice that sends the
+// installer back to it.
+Registrar portsNoSwitch({"av_wizard_page_ports_no_switch_narrow", QSize(400, 800), [] {
+  QWidget* nav = pageAt(1);
+  auto* page = nav->findChild<AvBulkProvisionWizardPage*>();
+  page->controller()->job.switchIp.clear();
+  page->controller()->_notifyNow();
+  return nav;
+}, {}});
 // The commit step after an add to the device list that added nothing: its
 // messages in the error colour.
 Registrar commitRefused({"av_wizard_page_commit_add_refused", QSize(1400, 900), [] {
