@@ -96,6 +96,22 @@ QWidget* setupWarningsSample() {
   return frame;
 }
 
+// Switch control before a model is chosen, and with an HDMI matrix model
+// (no port control): the hint, the error banner and its warning.
+QWidget* setupNoModelSample() {
+  return framed<avbp::JobSetupStep>([](AvBulkProvisionController& c) {
+    c.job = switchJob();
+    c.job.switchModel.reset();
+    c.job.switchIp.clear();
+  });
+}
+QWidget* setupMatrixModelSample() {
+  return framed<avbp::JobSetupStep>([](AvBulkProvisionController& c) {
+    c.job = switchJob();
+    c.job.switchModel = avbp::SwitchModel::kx519;
+  });
+}
+
 void portsJob(AvBulkProvisionController& c) {
   c.job = switchJob();
   c.job.criticalPorts = {1, 2, 47, 48};
@@ -152,6 +168,8 @@ const Registrar portsNarrow({QStringLiteral("av_wizard_ports_narrow"), kNarrow, 
 const Registrar portsCompact({QStringLiteral("av_wizard_ports_compact"), kCompact, portsSample, {}});
 const Registrar portsWide({QStringLiteral("av_wizard_ports_wide"), kWide, portsSample, {}});
 const Registrar portsNoneLeft({QStringLiteral("av_wizard_ports_none_left_narrow"), kNarrow, portsNoneLeftSample, {}});
+const Registrar setupNoModel({QStringLiteral("av_wizard_setup_no_model_narrow"), kNarrow, setupNoModelSample, {}});
+const Registrar setupMatrixModel({QStringLiteral("av_wizard_setup_matrix_model_narrow"), kNarrow, setupMatrixModelSample, {}});
 const Registrar planNarrow({QStringLiteral("av_wizard_plan_narrow"), kNarrow, planSample, {}});
 const Registrar planCompact({QStringLiteral("av_wizard_plan_compact"), kCompact, planSample, {}});
 const Registrar planWide({QStringLiteral("av_wizard_plan_wide"), kWide, planSample, {}});
