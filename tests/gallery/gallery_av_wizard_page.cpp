@@ -133,6 +133,17 @@ QWidget* runStepSample(bool gate) {
 Registrar runStepWide({"av_wizard_run_step_wide", QSize(1400, 900), [] { return runStepSample(false); }, {}});
 Registrar runStepNarrow({"av_wizard_run_step_narrow", QSize(480, 860), [] { return runStepSample(false); }, {}});
 Registrar runStepGate({"av_wizard_run_step_gate_narrow", QSize(480, 860), [] { return runStepSample(true); }, {}});
+// Before the run starts: the play icon on the hero card, "Start live run"
+// and a disabled Stop.
+Registrar runStepIdle({"av_wizard_run_step_idle_narrow", QSize(480, 860), [] {
+  QWidget* host = runStepSample(false);
+  auto* c = host->findChild<AvBulkProvisionController*>();
+  c->running = false;
+  c->currentPort.reset();
+  c->currentRole.reset();
+  c->_notifyNow();
+  return host;
+}, {}});
 
 // The verify step once every unit answered (the green card), and the commit
 // step once the switch is saved (only the "Job complete" card and the export).
