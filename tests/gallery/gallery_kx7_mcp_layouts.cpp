@@ -4,6 +4,8 @@
 // hex colours, a style object, labels left to their defaults).
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -45,6 +47,7 @@ Json layoutAfter(const Json& layout, const std::function<QList<ToolCall>(const J
   CommandExecutor::resetForTests();
   const QList<ProductItem> savedProducts = ProductData::allProducts();
   Json stored;
+  std::string failure;
   {
     LayoutStoreFake store;
     ProductItem panel;
@@ -68,17 +71,23 @@ Json layoutAfter(const Json& layout, const std::function<QList<ToolCall>(const J
     AppKx7McpBridge bridge;
     McpServer server(QStringLiteral("Gallery"));
     mcp::registerMcpKx7Tools(server, bridge);
-    for (const ToolCall& c : calls(layout)) {
-      const McpToolResult result = run(server.callTool(c.tool, c.arguments));
-      if (result.isError) qWarning("gallery: %s refused", qPrintable(c.tool));
+    try {
+      for (const ToolCall& c : calls(layout)) {
+        const McpToolResult result = run(server.callTool(c.tool, c.arguments));
+        // A refused call would leave the page without what the sample shows.
+        if (result.isError) throw std::runtime_error(c.tool.toStdString() + " refused");
+      }
+      stored = Json::parse(run(bridge.getLayoutJson(kDevice)).toStdString());
+    } catch (const std::exception& e) {
+      failure = e.what();
     }
-    stored = Json::parse(run(bridge.getLayoutJson(kDevice)).toStdString());
     run(LayoutStorage::flushAll());
   }
   LayoutStorage::resetForTests();
   DeviceData::resetForTests();
   CommandExecutor::resetForTests();
   ProductData::allProducts() = savedProducts;
+  if (!failure.empty()) throw std::runtime_error(failure);
   return stored;
 }
 
