@@ -133,7 +133,44 @@ QWidget* runStepSample(bool gate) {
 Registrar runStepWide({"av_wizard_run_step_wide", QSize(1400, 900), [] { return runStepSample(false); }, {}});
 Registrar runStepNarrow({"av_wizard_run_step_narrow", QSize(480, 860), [] { return runStepSample(false); }, {}});
 Registrar runStepGate({"av_wizard_run_step_gate_narrow", QSize(480, 860), [] { return runStepSample(true); }, {}});
+// Before the run starts: the play icon on the hero card, "Start live run"
+// and a disabled Stop.
+Registrar runStepIdle({"av_wizard_run_step_idle_narrow", QSize(480, 860), [] {
+  QWidget* host = runStepSample(false);
+  auto* c = host->findChild<AvBulkProvisionController*>();
+  c->running = false;
+  c->currentPort.reset();
+  c->currentRole.reset();
+  c->_notifyNow();
+  return host;
+}, {}});
 
+// The verify step once every unit answered (the green card), and the commit
+// step once the switch is saved (only the "Job complete" card and the export).
+Registrar verifyPassed({"av_wizard_page_verify_passed_narrow", QSize(400, 800), [] {
+  QWidget* nav = pageAt(5);
+  auto* page = nav->findChild<AvBulkProvisionWizardPage*>();
+  page->controller()->currentStep = 4;
+  page->controller()->_notifyNow();
+  return nav;
+}, {}});
+Registrar commitSaved({"av_wizard_page_commit_saved_narrow", QSize(400, 800), [] {
+  QWidget* nav = pageAt(5);
+  auto* page = nav->findChild<AvBulkProvisionWizardPage*>();
+  page->controller()->job.savedToBoot = true;
+  page->controller()->_notifyNow();
+  return nav;
+}, {}});
+
+// Past the setup step without a switch address: the notice that sends the
+// installer back to it.
+Registrar portsNoSwitch({"av_wizard_page_ports_no_switch_narrow", QSize(400, 800), [] {
+  QWidget* nav = pageAt(1);
+  auto* page = nav->findChild<AvBulkProvisionWizardPage*>();
+  page->controller()->job.switchIp.clear();
+  page->controller()->_notifyNow();
+  return nav;
+}, {}});
 // The commit step after an add to the device list that added nothing: its
 // messages in the error colour.
 Registrar commitRefused({"av_wizard_page_commit_add_refused", QSize(1400, 900), [] {

@@ -213,10 +213,52 @@ QWidget* registrySample(QSize size, bool withDetail) {
   return f.root;
 }
 
+// A job with no failed unit: the failed panel's empty card, and one registry
+// card per remaining status (a bench-numbered one and a VLAN line among them).
+QWidget* cleanRegistrySample(QSize size) {
+  ProvisionJob job = sampleJob();
+  job.registry.clear();
+  const ProvisioningStatus statuses[] = {ProvisioningStatus::pending, ProvisioningStatus::provisioning,
+                                         ProvisioningStatus::skipped, ProvisioningStatus::reset,
+                                         ProvisioningStatus::verified};
+  int port = 1;
+  for (ProvisioningStatus status : statuses) {
+    DeviceRegistryEntry e;
+    e.id = QStringLiteral("clean_%1").arg(port);
+    e.role = port % 2 ? DeviceRole::encoder : DeviceRole::decoder;
+    e.port = port;
+    e.status = status;
+    e.assignedIp = QStringLiteral("127.0.80.%1").arg(20 + port);
+    if (status == ProvisioningStatus::verified) {
+      e.assignedMac = QStringLiteral("02:4b:58:00:05:0e");
+      e.endpointModel = EndpointModel::kx709;
+      e.vlanAfter = 7;
+      e.multicastGroup = 2;
+    }
+    if (status == ProvisioningStatus::reset) e.lastError = QStringLiteral("Reset to factory by the installer");
+    job.registry << e;
+    ++port;
+  }
+  Frame f = frame(size, 4, job, false);
+  auto* failed = new FailedRegistryPanel(nullptr, f.root);
+  failed->showState(job.registry, false);
+  f.content->addWidget(failed);
+  bool bench = false;
+  for (const DeviceRegistryEntry& e : job.registry) {
+    f.content->addWidget(new RegistryEntryCard(e, bench, f.root));
+    bench = !bench;
+  }
+  f.content->addStretch(1);
+  drawerFor(f.root, job, false);
+  return f.root;
+}
+
 const QSize kNarrow(400, 800);
 const QSize kCompact(1280, 640);
 const QSize kWide(1400, 900);
 
+const Registrar cleanRegistry({QStringLiteral("av_wizard_pipeline_registry_clean_narrow"), QSize(400, 900),
+                               [] { return cleanRegistrySample(QSize(400, 900)); }, {}});
 const Registrar runNarrow(
     {QStringLiteral("av_wizard_pipeline_run_narrow"), kNarrow, [] { return runSample(kNarrow); }, {}});
 const Registrar runCompact(

@@ -96,6 +96,22 @@ QWidget* setupWarningsSample() {
   return frame;
 }
 
+// Switch control before a model is chosen, and with an HDMI matrix model
+// (no port control): the hint, the error banner and its warning.
+QWidget* setupNoModelSample() {
+  return framed<avbp::JobSetupStep>([](AvBulkProvisionController& c) {
+    c.job = switchJob();
+    c.job.switchModel.reset();
+    c.job.switchIp.clear();
+  });
+}
+QWidget* setupMatrixModelSample() {
+  return framed<avbp::JobSetupStep>([](AvBulkProvisionController& c) {
+    c.job = switchJob();
+    c.job.switchModel = avbp::SwitchModel::kx519;
+  });
+}
+
 void portsJob(AvBulkProvisionController& c) {
   c.job = switchJob();
   c.job.criticalPorts = {1, 2, 47, 48};
@@ -129,6 +145,8 @@ const Registrar setupNarrow({QStringLiteral("av_wizard_setup_switch_narrow"), kN
 const Registrar setupCompact({QStringLiteral("av_wizard_setup_switch_compact"), kCompact, setupSwitchSample, {}});
 const Registrar setupWide({QStringLiteral("av_wizard_setup_switch_wide"), kWide, setupSwitchSample, {}});
 const Registrar setupManual({QStringLiteral("av_wizard_setup_manual_narrow"), kNarrow, setupManualSample, {}});
+// Narrow enough that the pool rows stack their start and end fields.
+const Registrar setupManualSlim({QStringLiteral("av_wizard_setup_manual_slim"), QSize(360, 800), setupManualSample, {}});
 const Registrar setupManualWide({QStringLiteral("av_wizard_setup_manual_wide"), kWide, setupManualSample, {}});
 // Scrolled to the address field, so its hint and the scan list show.
 bool scrolledToAddress(QWidget* frame) {
@@ -150,9 +168,14 @@ const Registrar portsNarrow({QStringLiteral("av_wizard_ports_narrow"), kNarrow, 
 const Registrar portsCompact({QStringLiteral("av_wizard_ports_compact"), kCompact, portsSample, {}});
 const Registrar portsWide({QStringLiteral("av_wizard_ports_wide"), kWide, portsSample, {}});
 const Registrar portsNoneLeft({QStringLiteral("av_wizard_ports_none_left_narrow"), kNarrow, portsNoneLeftSample, {}});
+const Registrar setupNoModel({QStringLiteral("av_wizard_setup_no_model_narrow"), kNarrow, setupNoModelSample, {}});
+const Registrar setupMatrixModel({QStringLiteral("av_wizard_setup_matrix_model_narrow"), kNarrow, setupMatrixModelSample, {}});
 const Registrar planNarrow({QStringLiteral("av_wizard_plan_narrow"), kNarrow, planSample, {}});
 const Registrar planCompact({QStringLiteral("av_wizard_plan_compact"), kCompact, planSample, {}});
 const Registrar planWide({QStringLiteral("av_wizard_plan_wide"), kWide, planSample, {}});
+// A window higher than wide is not compact: labelled toolbar buttons and the
+// low toolbar header.
+const Registrar planTall({QStringLiteral("av_wizard_plan_tall"), QSize(600, 900), planSample, {}});
 const Registrar labelDialog({QStringLiteral("av_wizard_plan_label_dialog"), QSize(380, 260), labelDialogSample, {}});
 const Registrar rangeDialog({QStringLiteral("av_wizard_plan_range_dialog"), QSize(380, 300), rangeDialogSample, {}});
 

@@ -111,8 +111,10 @@ void PortGridCell::paintEvent(QPaintEvent*) {
   const QFontMetrics lm(small);
   const bool withLabel = showsLabel();
   const int contentHeight = m.icon + m.gap + nm.height() + (withLabel ? lm.height() : 0);
-  // A cell too small for its content draws it smaller rather than cut.
-  const double room = std::max(1, height() - 4);
+  // A cell too small for its content draws it smaller rather than cut. The
+  // glyph box and the number's line carry their own blank edges, so the
+  // content may take the cell's whole height.
+  const double room = std::max(1, height());
   const double scale = contentHeight > room ? room / contentHeight : 1.0;
   p.translate(width() / 2.0, height() / 2.0);
   p.scale(scale, scale);

@@ -133,20 +133,16 @@ QLabel* mutedText(const QString& text, QWidget* parent, int points) {
 
 QPushButton* tonalButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
-  b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 18px; padding: 8px 16px; color: %1;"
-                                  " background: %2; }"
-                                  " QPushButton:disabled { color: %3; background: %4; }")
-                       .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.3).name(QColor::HexArgb),
-                            theme::cssColour(theme::kDisabledContent), theme::cssColour(theme::kDisabledTonalFill)));
+  // The theme's tonal look; the wizard's buttons sit a little tighter.
+  b->setProperty("tonal", true);
+  b->setStyleSheet(QStringLiteral("QPushButton { padding: 8px 16px; }"));
   return b;
 }
 
 QPushButton* outlinedButton(const QString& text, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
-  b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 18px; padding: 8px 16px;"
-                                  " color: %2; background: transparent; }"
-                                  " QPushButton:disabled { color: %3; border-color: %3; }")
-                       .arg(theme::cssColour(theme::kOutline), theme::kPrimary.name(), theme::cssColour(theme::kDisabledOutline)));
+  b->setProperty("outlined", true);
+  b->setStyleSheet(QStringLiteral("QPushButton { padding: 8px 16px; }"));
   return b;
 }
 

@@ -67,6 +67,8 @@ QHBoxLayout* iconTitle(ushort glyph, const QString& title, const QColor& colour,
   row->addWidget(icon);
   auto* label = new QLabel(title, parent);
   label->setFont(theme::font(theme::kTitleSmall, true));
+  // A long message wraps rather than widen the page.
+  label->setWordWrap(true);
   row->addWidget(label, 1);
   return row;
 }

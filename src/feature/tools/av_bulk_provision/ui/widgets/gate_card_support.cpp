@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,23 +127,19 @@ QString buttonText(const QString& text) {
   return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-void styleOutlined(QPushButton* button) {
-  button->setStyleSheet(
-      QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; }"
-                     "QPushButton:hover { background-color: %3; }"
-                     "QPushButton:disabled { color: %4; border-color: %5; background: transparent; }")
-          .arg(theme::kPrimary.name(), theme::withOpacity(theme::kOnSurface, 0.45).name(QColor::HexArgb),
-               theme::withOpacity(theme::kPrimary, 0.12).name(QColor::HexArgb),
-               theme::kDisabledContent.name(QColor::HexArgb),
-               theme::withOpacity(theme::kOnSurface, 0.12).name(QColor::HexArgb)));
+// The theme's outlined and tonal looks (the property rules of the
+// application's style sheet), applied to a button that may already be shown.
+static void themeLook(QPushButton* button, const char* look) {
+  button->setProperty("outlined", qstrcmp(look, "outlined") == 0);
+  button->setProperty("tonal", qstrcmp(look, "tonal") == 0);
+  button->setStyleSheet(QString());
+  button->style()->unpolish(button);
+  button->style()->polish(button);
 }
 
-void styleTonal(QPushButton* button) {
-  button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background-color: %2; }"
-                                       "QPushButton:hover { background-color: %3; }")
-                            .arg(theme::kOnSurface.name(), theme::withOpacity(theme::kPrimary, 0.32).name(QColor::HexArgb),
-                                 theme::withOpacity(theme::kPrimary, 0.45).name(QColor::HexArgb)));
-}
+void styleOutlined(QPushButton* button) { themeLook(button, "outlined"); }
+
+void styleTonal(QPushButton* button) { themeLook(button, "tonal"); }
 
 QString tintRule(const QString& objectName, const QColor& fill, const QColor& border, int radius) {
   return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")

@@ -68,7 +68,7 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
   m_grid->setHorizontalSpacing(theme::kSpacingSmall);
   m_grid->setVerticalSpacing(4);
   m_label = new QLabel(label, this);
-  m_label->setFont(theme::font(theme::kLabelLarge));
+  m_label->setFont(theme::font(theme::kLabelLarge, true));
   m_start = new QLineEdit(start);
   m_end = new QLineEdit(end);
   // The scanner's outlined fields, labelled "Start" and "End" above the
@@ -81,6 +81,12 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
     field->setToolTip(QString::fromLatin1(word));
   }
   m_dash = new QLabel(kDash, this);
+  // Stacked, the two fields stand 8 px apart (the grid's 4 px is the gap
+  // under the label).
+  m_stacked = new QVBoxLayout;
+  m_stacked->setContentsMargins(0, 0, 0, 0);
+  m_stacked->setSpacing(theme::kSpacingSmall);
+  m_grid->addLayout(m_stacked, 2, 0, 1, 3);
   connect(m_start, &QLineEdit::textEdited, this, [cb = std::move(onStartChanged)](const QString& t) { cb(t); });
   connect(m_end, &QLineEdit::textEdited, this, [cb = std::move(onEndChanged)](const QString& t) { cb(t); });
   setFieldsEnabled(enabled);
@@ -92,8 +98,10 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
 
 void RangeRow::arrange(bool sideBySide) {
   m_sideBySide = sideBySide;
-  for (QWidget* w : {static_cast<QWidget*>(m_label), m_startBox, static_cast<QWidget*>(m_dash), m_endBox})
+  for (QWidget* w : {static_cast<QWidget*>(m_label), m_startBox, static_cast<QWidget*>(m_dash), m_endBox}) {
     m_grid->removeWidget(w);
+    m_stacked->removeWidget(w);
+  }
   m_grid->addWidget(m_label, 0, 0, 1, 3);
   if (sideBySide) {
     m_grid->addWidget(m_startBox, 1, 0);
@@ -103,8 +111,8 @@ void RangeRow::arrange(bool sideBySide) {
     m_grid->setColumnStretch(2, 1);
     m_dash->show();
   } else {
-    m_grid->addWidget(m_startBox, 1, 0, 1, 3);
-    m_grid->addWidget(m_endBox, 2, 0, 1, 3);
+    m_stacked->addWidget(m_startBox);
+    m_stacked->addWidget(m_endBox);
     m_dash->hide();
   }
 }

@@ -54,6 +54,7 @@ class RangeRow : public QWidget {
   QWidget* m_endBox;
   QLabel* m_dash;
   QGridLayout* m_grid;
+  QVBoxLayout* m_stacked;
   bool m_sideBySide = false;
 };
 

@@ -318,19 +318,15 @@ void IpPoolSubnetSweepCard::buildHeader() {
   if (s.running) {
     m_action->setText(QString::fromLatin1(kStop));
     m_action->setFlat(true);
+    m_action->setProperty("tonal", false);
     m_action->setStyleSheet(QString());
     m_action->setEnabled(true);
   } else {
     m_action->setText(QString::fromLatin1(s.vi794 ? kDiscoverUnits : kScanSubnet));
     m_action->setFlat(false);
-    // A tonal button: the secondary container behind its label.
-    const theme::ColorScheme& scheme = theme::colorScheme();
-    m_action->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 14px; padding: 4px 14px; }"
-                       "QPushButton:disabled { background: %3; color: %4; }")
-            .arg(bench_map::secondaryContainer(scheme).name(), scheme.onSecondaryContainer.name(),
-                 theme::kDisabledContainer.name(QColor::HexArgb),
-                 theme::kDisabledContent.name(QColor::HexArgb)));
+    // The theme's tonal button, a little tighter beside the title.
+    m_action->setProperty("tonal", true);
+    m_action->setStyleSheet(QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 14px; }"));
     m_action->setEnabled(!s.blocked);
   }
   if (m_narrow)

@@ -188,7 +188,9 @@ WizardStepHeader::WizardStepHeader(int currentIndex, int stepCount, const QStrin
   strip->setFrameShape(QFrame::NoFrame);
   strip->setWidgetResizable(true);
   strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The strip is as high as its markers: a bar would cover them. It still
+  // scrolls by wheel or keys when the markers outgrow it.
+  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   strip->viewport()->setAutoFillBackground(false);
   strip->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
