@@ -62,7 +62,7 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   // "&" would mark a shortcut letter.
   QPushButton* closeAll = cmParts::dangerButton(cmText(cmTexts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));
   closeAll->setObjectName(QStringLiteral("closeAllConnections"));
-  closeAll->setIcon(cmParts::icon(Glyph::linkOff, theme::kError));
+  cmParts::setLeadingIcon(closeAll, Glyph::linkOff, theme::kError);
   auto* done = new QPushButton(cmText(cmTexts::kDone));
   done->setAutoDefault(false);
   buttons->addWidget(closeAll);
