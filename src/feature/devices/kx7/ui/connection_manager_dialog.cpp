@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/ui/connection_manager_dialog.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -108,7 +110,8 @@ void ConnectionManagerDialog::rebuild() {
   if (!tcpRows.empty()) {
     m_body->addWidget(cmHeading(cmText(cmTexts::kTcpHeading)));
     for (const auto& [key, s] : tcpRows) m_body->addWidget(buildCard(tcp, s.host, s.port, s.lastActivity, s.reauthMacroId, now));
-    m_body->addSpacing(theme::kSpacing);
+    // 16 between the TCP cards and the Telnet heading, the list's own spacing included.
+    m_body->addSpacing(std::max(0, theme::kSpacing - std::max(0, m_body->spacing())));
   }
   if (!telnetRows.empty()) {
     m_body->addWidget(cmHeading(cmText(cmTexts::kTelnetHeading)));
