@@ -178,6 +178,25 @@ Registrar connectionsFilled({"kx7_connection_manager", QSize(500, 450),
                                return dialog;
                              },
                              [](QWidget*) { return ConnectionManager::instance().getConnectionStatuses().size() == 2; }});
+// Both pools in use: the TCP heading and cards, the gap, then the Telnet ones.
+Registrar connectionsBoth({"kx7_connection_manager_both", QSize(500, 450),
+                           [] {
+                             auto* dialog = new ConnectionManagerDialog;
+                             auto* tcp = new TcpLineFake(TcpLineFake::Mode::Silent, dialog);
+                             tcp->listen(QHostAddress::LocalHost);
+                             startDetached(ConnectionManager::instance().getConnection(QStringLiteral("127.0.0.1"), tcp->port()),
+                                           QStringLiteral("gallery pool"));
+                             auto* telnet = new TcpLineFake(TcpLineFake::Mode::Silent, dialog);
+                             telnet->listen(QHostAddress::LocalHost);
+                             startDetached(TelnetConnectionManager::instance().getConnection(
+                                               QStringLiteral("127.0.0.1"), telnet->port(), std::chrono::milliseconds(200)),
+                                           QStringLiteral("gallery telnet pool"));
+                             return dialog;
+                           },
+                           [](QWidget*) {
+                             return !ConnectionManager::instance().getConnectionStatuses().empty() &&
+                                    !TelnetConnectionManager::instance().getConnectionStatuses().empty();
+                           }});
 Registrar connectionsEmpty({"kx7_connection_manager_empty", QSize(500, 450), [] { return new ConnectionManagerDialog; }, {}});
 
 }  // namespace

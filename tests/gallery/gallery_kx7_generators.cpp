@@ -1,6 +1,8 @@
 // The row/grid generator dialogs and the matrix preset dialog with sample
 // commands and variables.
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 
 #include "feature/devices/kx7/editor/ui/generator_dialogs.h"
@@ -49,6 +51,23 @@ const Registrar buttonGrid({QStringLiteral("kx7_button_grid_dialog"), QSize(660,
                               return d;
                             },
                             {}});
+
+// The same form scrolled to its end: the linear index and the two axis sections.
+bool scrolledToEnd(QWidget* w) {
+  auto* area = w->findChild<QScrollArea*>();
+  if (!area) return true;
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  return true;
+}
+const Registrar buttonGridEnd({QStringLiteral("kx7_button_grid_dialog_end"), QSize(660, 900),
+                               [] {
+                                 auto* d = new ButtonGridDialog(sampleCommands(), RowGridCellControlType::button);
+                                 d->combo(QStringLiteral("command"))->setCurrentIndex(1);
+                                 d->combo(QStringLiteral("columnSource"))->setCurrentIndex(1);
+                                 d->field(QStringLiteral("columnList"))->setText(QStringLiteral("HDMI1|HDMI2|DP1|VGA"));
+                                 return d;
+                               },
+                               scrolledToEnd});
 
 const Registrar toggleGrid({QStringLiteral("kx7_button_grid_dialog_cycle"), QSize(660, 800),
                             [] { return new ButtonGridDialog({}, RowGridCellControlType::toggleButton); },

@@ -91,6 +91,16 @@ const Registrar blankSample({QStringLiteral("kx7_layout_page_blank"), QSize(600,
                              [] { return layoutPage(false, false, true); }, {}});
 const Registrar editSample({QStringLiteral("kx7_layout_page_edit"), QSize(1200, 700), [] { return layoutPage(true); },
                             editAligned});
+// Both side panels collapsed to their header rows: the canvas takes the width.
+bool editCollapsed(QWidget* w) {
+  auto* page = static_cast<LayoutPage*>(w);
+  if (page->view() != LayoutPage::View::edit || !page->paletteSidebar() || !page->propertySidebar()) return false;
+  page->paletteSidebar()->setCollapsed(true);
+  page->propertySidebar()->setCollapsed(true);
+  return true;
+}
+const Registrar collapsedSample({QStringLiteral("kx7_layout_page_edit_collapsed"), QSize(1200, 700),
+                                 [] { return layoutPage(true); }, editCollapsed});
 const Registrar boundedSample({QStringLiteral("kx7_layout_page_edit_bounded"), QSize(1200, 700),
                                [] { return layoutPage(true, true); }, editAligned});
 

@@ -85,6 +85,9 @@ const Registrar recoveryConfirm({QStringLiteral("kx7_layout_recovery_confirm"), 
                                  }, {}});
 
 const Registrar recoveryWizard({QStringLiteral("kx7_layout_recovery_wizard"), QSize(900, 900), &RecoverySample::make, {}});
+// A phone-wide window: the bottom bar's text above its stretched button.
+const Registrar recoveryWizardNarrow({QStringLiteral("kx7_layout_recovery_wizard_narrow"), QSize(400, 700),
+                                      &RecoverySample::make, {}});
 
 }  // namespace
 }  // namespace gallery_kx7_recovery

@@ -78,6 +78,24 @@ Registrar kx7VariablesPageSample({"kx7_variables_page", QSize(960, 720),
 Registrar kx7VariablesFreeSample({"kx7_variables_free", QSize(720, 480),
                                   [] { return variablesPage(QStringLiteral("_ungrouped")); }, variablesShown});
 
+// Without a layout: the header and the centred notice only.
+Registrar kx7VariablesNoLayoutSample({"kx7_variables_no_layout", QSize(600, 360), [] {
+  return static_cast<QWidget*>(new VariablesPage(VariablesPageArgs{}));
+}, {}});
+
+// The detail dialog of a list variable: its value field takes two lines.
+Registrar kx7VariableDetailSample({"kx7_variable_detail", QSize(), [] {
+  auto* page = static_cast<VariablesPage*>(variablesPage(QStringLiteral("_ungrouped")));
+  LayoutVariablePtr scenes;
+  for (const auto& v : *page->controller()->layout()->variables)
+    if (v->id == QStringLiteral("scenes")) scenes = v;
+  auto* dialog = new kx7::VariableDetailDialog(page->controller(), scenes);
+  // The page stays alive, unshown, as long as the dialog.
+  page->setParent(dialog);
+  page->hide();
+  return static_cast<QWidget*>(dialog);
+}, {}});
+
 // The variables page's confirmations, for several variables.
 Registrar kx7VariablesClearConfirm({"kx7_variables_clear_confirm", QSize(), [] {
   return static_cast<QWidget*>(kx7::DialogVariablesConfirmations::confirmationDialog(

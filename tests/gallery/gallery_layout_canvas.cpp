@@ -112,7 +112,7 @@ void addPresets(LayoutModel& model) {
 
 struct PageSample : QWidget {
   explicit PageSample(bool editMode, bool withSelection = false, bool otherControls = false, bool notices = false,
-                      bool presets = false) {
+                      bool presets = false, double zoom = 1.0, bool withClipboard = false) {
     model = std::shared_ptr<LayoutModel>(LayoutModel::fromJson(notices || presets ? noticesRoom()
                                                                : otherControls    ? controlsRoom()
                                                                                   : meetingRoom())
@@ -141,8 +141,15 @@ struct PageSample : QWidget {
       else selection->selectMultiple({QStringLiteral("pwr"), QStringLiteral("mute")});
       in.editController = selection;
       auto* toolbar = new LayoutSelectionToolbar;
-      toolbar->setInputs(
-          selectionToolbarInputs(layoutSelectionOf(*selection), *model->pages->first(), std::nullopt));
+      SelectionToolbarInputs inputs =
+          selectionToolbarInputs(layoutSelectionOf(*selection), *model->pages->first(), std::nullopt);
+      if (withClipboard) {
+        // Just after copying the two controls: the copy flash and a stored clipboard.
+        inputs.hasClipboard = true;
+        inputs.clipboardCount = 2;
+        inputs.flash = LayoutSelectionFlash::copy;
+      }
+      toolbar->setInputs(inputs);
       in.bottomBarLeading = toolbar;
     }
     auto* col = new QVBoxLayout(this);
@@ -150,6 +157,7 @@ struct PageSample : QWidget {
     col->setSpacing(0);
     col->addWidget(new LayoutCanvas(in, this), 1);
     if (editMode) controller->setPan(QPointF(30, 30));
+    if (zoom != 1.0) controller->setZoom(zoom);
   }
   std::shared_ptr<LayoutModel> model;
   PanZoomController* controller = nullptr;
@@ -196,6 +204,12 @@ const Registrar editToast({QStringLiteral("layout_page_edit_toast"), QSize(960, 
 const Registrar editPage({QStringLiteral("layout_page_edit"), QSize(960, 660), [] { return new PageSample(true); }, {}});
 const Registrar editSelection({QStringLiteral("layout_page_edit_selection"), QSize(960, 660),
                                [] { return new PageSample(true, true); }, {}});
+// Just after a copy: the toolbar's copy flash and its paste button with a clipboard.
+const Registrar editClipboard({QStringLiteral("layout_page_edit_clipboard"), QSize(960, 660),
+                               [] { return new PageSample(true, true, false, false, false, 1.0, true); }, {}});
+// Zoomed out to half: the rulers' coarser labels and the whole device frame with its badge.
+const Registrar editZoomedOut({QStringLiteral("layout_page_edit_zoomed_out"), QSize(960, 660),
+                               [] { return new PageSample(true, false, false, false, false, 0.5); }, {}});
 
 // A popup-menu control's action menu, opened by a tap: one entry per action,
 // a label too long for the menu's width cut with an ellipsis.

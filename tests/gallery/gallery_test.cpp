@@ -110,7 +110,10 @@ QStringList dialogFaults(const QString& name, const QWidget* widget) {
   // The name editors hold only Reset and Save: their title bar and Escape
   // leave them, keeping nothing.
   const bool nameEditor = dialog->inherits("brelo::ModeNameChangeModal") || dialog->inherits("brelo::PortNameChangeModal");
-  if (edits && !wayOut && !popup && !nameEditor) faults << name + QStringLiteral(": no Cancel");
+  // The variable detail dialog holds Clear value, Delete and Save; a tap
+  // outside it or Escape leaves it without applying the fields.
+  const bool variableDetail = dialog->inherits("brelo::kx7::VariableDetailDialog");
+  if (edits && !wayOut && !popup && !nameEditor && !variableDetail) faults << name + QStringLiteral(": no Cancel");
   return faults;
 }
 

@@ -58,8 +58,8 @@ constexpr int kCtsPanePoints = 11;
 constexpr qreal kCtsPaneLineHeightPercent = 135;
 const QColor kCtsPaneBackground{0x12, 0x12, 0x12};
 const QColor kCtsPaneBorder = theme::kGrey700;
-const QColor kCtsSentAccent{0x81, 0xD4, 0xFA};
-const QColor kCtsReceivedAccent{0x81, 0xC7, 0x84};
+const QColor kCtsSentAccent = theme::kLightBlueAccent;
+const QColor kCtsReceivedAccent = theme::kGreenAccent;
 constexpr char kCtsAccentProperty[] = "paneAccent";
 
 QTextEdit* ctsTerminalPane(const QString& placeholder, const QColor& accent, bool selectable) {

@@ -11,6 +11,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7::connection_dialog_parts {
 
@@ -46,6 +47,14 @@ ushort codePoint(Glyph glyph) {
 }  // namespace
 
 QIcon icon(Glyph glyph, const QColor& colour, int size) { return glyphIcon(codePoint(glyph), colour, size); }
+
+void setLeadingIcon(QAbstractButton* button, Glyph glyph, const QColor& colour) {
+  constexpr int kTextButtonIcon = 16;
+  theme::setButtonIcon(button, icon(glyph, colour, kTextButtonIcon), kTextButtonIcon);
+  // The icon's gap is the text's; the narrower start keeps the connections
+  // dialog's button row within its 500 pixels.
+  button->setStyleSheet(button->styleSheet() + QStringLiteral(" QPushButton { padding-left: 8px; padding-right: 10px; }"));
+}
 
 QLabel* iconLabel(Glyph glyph, const QColor& colour, int size) {
   return glyphIconLabel(codePoint(glyph), colour, size, nullptr);

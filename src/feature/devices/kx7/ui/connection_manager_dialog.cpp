@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/ui/connection_manager_dialog.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -62,7 +64,7 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   // "&" would mark a shortcut letter.
   QPushButton* closeAll = cmParts::dangerButton(cmText(cmTexts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));
   closeAll->setObjectName(QStringLiteral("closeAllConnections"));
-  closeAll->setIcon(cmParts::icon(Glyph::linkOff, theme::kError));
+  cmParts::setLeadingIcon(closeAll, Glyph::linkOff, theme::kError);
   auto* done = new QPushButton(cmText(cmTexts::kDone));
   done->setAutoDefault(false);
   buttons->addWidget(closeAll);
@@ -108,7 +110,8 @@ void ConnectionManagerDialog::rebuild() {
   if (!tcpRows.empty()) {
     m_body->addWidget(cmHeading(cmText(cmTexts::kTcpHeading)));
     for (const auto& [key, s] : tcpRows) m_body->addWidget(buildCard(tcp, s.host, s.port, s.lastActivity, s.reauthMacroId, now));
-    m_body->addSpacing(theme::kSpacing);
+    // 16 between the TCP cards and the Telnet heading, the list's own spacing included.
+    m_body->addSpacing(std::max(0, theme::kSpacing - std::max(0, m_body->spacing())));
   }
   if (!telnetRows.empty()) {
     m_body->addWidget(cmHeading(cmText(cmTexts::kTelnetHeading)));

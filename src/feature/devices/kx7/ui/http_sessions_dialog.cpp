@@ -18,6 +18,7 @@
 #include "common/async/start_detached.h"
 #include "feature/devices/kx7/ui/connection_dialog_parts.h"
 #include "widgets/spinner.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -128,7 +129,7 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   QPushButton* clearAll = hsParts::dangerButton(hsText(hsTexts::kClearAllButton));
-  clearAll->setIcon(hsParts::icon(Glyph::logout, theme::kError));
+  hsParts::setLeadingIcon(clearAll, Glyph::logout, theme::kError);
   clearAll->setObjectName(QStringLiteral("clearAllSessions"));
   m_clearAll = clearAll;
   auto* done = new QPushButton(hsText(hsTexts::kDone));
@@ -255,7 +256,7 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
   d->addWidget(row(macro, {editReauth}));
   d->addWidget(hsDivider());
   QPushButton* remove = hsParts::dangerButton(hsText(hsTexts::kRemove), nullptr, theme::kRed);
-  remove->setIcon(hsParts::icon(Glyph::remove, theme::kRed));
+  hsParts::setLeadingIcon(remove, Glyph::remove, theme::kRed);
   auto* removeRow = new QHBoxLayout;
   removeRow->addStretch();
   removeRow->addWidget(remove);
@@ -431,7 +432,6 @@ QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port
   const auto macros = m_controller->macros();
   QComboBox* choice = nullptr;
   if (!macros.isEmpty()) {
-    s.body->addWidget(new QLabel(hsText(hsTexts::kReauthLabel)));
     choice = new QComboBox;
     choice->setObjectName(QStringLiteral("reauthChoice"));
     choice->addItem(hsText(hsTexts::kNone), QVariant());
@@ -441,7 +441,8 @@ QDialog* HttpSessionsDialog::showReauthMacroDialog(const QString& host, int port
       const int at = choice->findData(*current);
       if (at >= 0) choice->setCurrentIndex(at);
     }
-    s.body->addWidget(choice);
+    // The drop-down carries its label, as the app's other labelled fields do.
+    s.body->addWidget(styledField(theme::FieldStyle::outlined, hsText(hsTexts::kReauthLabel), choice));
   } else {
     auto* none = new QLabel(hsText(hsTexts::kNoMacros));
     none->setWordWrap(true);

@@ -42,6 +42,7 @@
 #include "widgets/shell/navigator.h"
 #include "widgets/spinner.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -686,16 +687,12 @@ QCoro::Task<std::optional<QString>> MainPage::askPageName(QString currentName) {
   auto* col = new QVBoxLayout(dialog);
   auto* heading = new QLabel(pageText(main_page_texts::kRenameTitle), dialog);
   heading->setFont(theme::font(theme::kTitleLarge, true));
-  auto* label = new QLabel(pageText(main_page_texts::kRenameLabel), dialog);
-  label->setFont(theme::font(theme::kLabelMedium));
   auto* field = new QLineEdit(currentName, dialog);
   field->setObjectName(QStringLiteral("pageNameField"));
-  label->setBuddy(field);
   auto* cancel = new QPushButton(pageText(main_page_texts::kCancel), dialog);
   auto* rename = new QPushButton(pageText(main_page_texts::kRenameAction), dialog);
   col->addWidget(heading);
-  col->addWidget(label);
-  col->addWidget(field);
+  col->addWidget(styledField(theme::FieldStyle::outlined, pageText(main_page_texts::kRenameLabel), field, dialog));
   addDialogButtonRow(col, cancel, rename);
   connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(rename, &QPushButton::clicked, dialog, &QDialog::accept);

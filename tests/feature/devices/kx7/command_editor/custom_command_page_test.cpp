@@ -17,6 +17,7 @@
 #include "widgets/shell/navigator.h"
 #include "command_form_test_support.h"
 #include "support/test_support.h"
+#include "widgets/elided_label.h"
 #include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
@@ -161,9 +162,9 @@ TEST_F(CustomCommandPageTest, TogglesShowAndHideTheirControls) {
 
   // The advanced TCP profile takes over the preset.
   named<QCheckBox>(page, QStringLiteral("advancedTcpCheck"))->click();
-  QLabel* readOnly = named<QLabel>(page, QStringLiteral("strategyReadOnly"));
+  auto* readOnly = named<ElidedLabel>(page, QStringLiteral("strategyReadOnly"));
   ASSERT_TRUE(readOnly);
-  EXPECT_EQ(readOnly->text(), QStringLiteral("Set in Advanced TCP profile"));
+  EXPECT_EQ(readOnly->fullText(), QStringLiteral("Set in Advanced TCP profile"));
   EXPECT_FALSE(page->findChild<QComboBox*>(QStringLiteral("tcpPresetCombo")));
 
   // Max Redirects goes with Follow Redirects and keeps its text.

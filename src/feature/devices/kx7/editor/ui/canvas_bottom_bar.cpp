@@ -174,7 +174,7 @@ bool CanvasBottomBar::eventFilter(QObject* watched, QEvent* event) {
 void CanvasBottomBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0, 0, 0, 204));  // black at 80 %
-  p.setPen(QPen(QColor(Qt::gray), 1));
+  p.setPen(QPen(theme::kGrey, 1));
   p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
 }
 

@@ -100,11 +100,25 @@ class PresetsHeader : public QWidget {
   QLabel* m_chevron = nullptr;
 };
 
-QWidget* divider(QWidget* parent) {
-  auto* d = new QWidget(parent);
-  d->setFixedHeight(kPaletteDividerHeight);
-  return d;
-}
+// The space between entries; a divider's height counts it on both sides.
+constexpr int kEntrySpacing = 6;
+
+// A thin rule across the list, centred in a gap of kPaletteDividerHeight
+// from one entry to the next (the list's spacing on both sides included).
+class PaletteDivider : public QWidget {
+ public:
+  explicit PaletteDivider(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(kPaletteDividerHeight - 2 * kEntrySpacing);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRect(0, height() / 2, width(), 1), theme::kFaintLine);
+  }
+};
+
+QWidget* divider(QWidget* parent) { return new PaletteDivider(parent); }
 
 }  // namespace
 
@@ -284,7 +298,7 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
   auto* content = new QWidget(this);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(8, 8, 8, 8);
-  column->setSpacing(6);
+  column->setSpacing(kEntrySpacing);
   QPointer<ComponentPaletteView> self(this);
   const auto scrollBy = [self](double dy) {
     if (self) self->verticalScrollBar()->setValue(self->verticalScrollBar()->value() + int(std::lround(dy)));
@@ -317,7 +331,7 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
   section->setObjectName(QLatin1String(palette_texts::kPresetsSectionKey));
   auto* sectionColumn = new QVBoxLayout(section);
   sectionColumn->setContentsMargins(0, 0, 0, 0);
-  sectionColumn->setSpacing(6);
+  sectionColumn->setSpacing(kEntrySpacing);
   auto* header = new PresetsHeader(int(presets.size()), [self] {
     if (self) self->setPresetsExpanded(!self->presetsExpanded());
   }, section);
@@ -326,7 +340,7 @@ ComponentPaletteView::ComponentPaletteView(ComponentPaletteInputs inputs, QList<
   m_presetsBody = new QWidget(section);
   auto* bodyColumn = new QVBoxLayout(m_presetsBody);
   bodyColumn->setContentsMargins(0, 0, 0, 0);
-  bodyColumn->setSpacing(6);
+  bodyColumn->setSpacing(kEntrySpacing);
   bodyColumn->addWidget(new PaletteEntryWidget(
       PaletteEntryWidget::Kind::highlightedTap, QLatin1String(palette_texts::kLayoutKits), PaletteIcon::inventory, {},
       [palette] { palette->openLayoutKitCatalog(); }, m_presetsBody));

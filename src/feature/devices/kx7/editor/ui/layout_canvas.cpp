@@ -42,7 +42,7 @@ QColor gridColour(const QColor& background, double opacity) {
 const QColor kSelectionPrimary = theme::kOrange;
 const QColor kSelectionIsolated = theme::kGreen;
 const QColor kSelectionMulti = theme::kYellow;
-const QColor kLockedAccent = theme::kAmber;
+const QColor kLockedAccent = theme::kAmberAccent;
 const QString kLockedChipText = QStringLiteral("Locked");
 const QString kUnlockedChipText = QStringLiteral("Unlocked");
 const QList<ComponentPtr> kNoComponents;

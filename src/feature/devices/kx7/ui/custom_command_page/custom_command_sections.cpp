@@ -21,7 +21,9 @@
 #include "feature/devices/kx7/ui/custom_command_page.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/icon_names.h"
+#include "widgets/elided_label.h"
 #include "widgets/field_frame.h"
 #include "widgets/text_lines.h"
 
@@ -103,13 +105,6 @@ class CcsFocusOutWatcher : public QObject {
  private:
   std::function<void()> m_onLeave;
 };
-
-QLabel* ccsFieldLabel(const QString& text) {
-  auto* l = new QLabel(text);
-  l->setWordWrap(true);
-  l->setFont(theme::font(theme::kLabelMedium));
-  return l;
-}
 
 // Every field and drop-down of the form: one outlined look, small corners and
 // little padding so the narrow port column keeps its digits, the label
@@ -312,7 +307,8 @@ void CustomCommandPage::buildColumn(QVBoxLayout* column) {
       auto* variable = new QPushButton(ccsTr8(cmdform_texts::kInsertVariable));
       variable->setObjectName(QStringLiteral("insertVariableChip"));
       variable->setProperty("chip", true);
-      variable->setIcon(glyphIcon(kIconDataObject, theme::kOnSurface, 18));
+      theme::setButtonIcon(variable, glyphIcon(kIconDataObject, theme::kOnSurface, kCcsButtonIconSize),
+                           kCcsButtonIconSize);
       chips->addWidget(variable);
       connect(variable, &QPushButton::clicked, this, [this] { showTargetVariablePicker(); });
     }
@@ -340,15 +336,12 @@ QWidget* CustomCommandPage::buildStrategySlot() {
   auto* slot = new QWidget;
   auto* layout = new QVBoxLayout(slot);
   layout->setContentsMargins(0, 0, 0, 0);
+  // A read-only box in the row's own field style, carrying its label; the
+  // slot's share of the row is fixed, so a long text is cut (whole in the tip).
   auto readOnly = [&](const QString& text) {
-    layout->addWidget(ccsFieldLabel(ccsTr8(cmdform_texts::kConnectionStrategy)));
-    auto* box = new QLabel(text);
+    auto* box = new ElidedLabel(text, nullptr);
     box->setObjectName(QStringLiteral("strategyReadOnly"));
-    box->setWordWrap(true);
-    box->setFont(theme::font(theme::kBodySmall));
-    box->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; padding: 6px; }")
-                           .arg(theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb)));
-    layout->addWidget(box);
+    layout->addWidget(ccsOutlined(ccsTr8(cmdform_texts::kConnectionStrategy), box, false));
   };
   if (f.isBatchMode()) {
     if (!f.protocol()) readOnly(ccsTr8(cmdform_texts::kBatchStrategyNoProtocol));
@@ -682,8 +675,8 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   if (m_testSection) {
     // Beside the check box, as in the test panel's tools.
     auto* advancedRow = qobject_cast<QHBoxLayout*>(into->itemAt(into->count() - 1)->layout());
-    auto* prelude = new QPushButton(glyphIcon(kIconLogin, theme::kPrimary, kCcsButtonIconSize),
-                                    ccsTr8(cmdform_texts::kLoginPrelude));
+    auto* prelude = new QPushButton(ccsTr8(cmdform_texts::kLoginPrelude));
+    theme::setButtonIcon(prelude, glyphIcon(kIconLogin, theme::kPrimary, kCcsButtonIconSize), kCcsButtonIconSize);
     prelude->setObjectName(QStringLiteral("formLoginPreludeButton"));
     prelude->setFlat(true);
     QPointer<CommandTestSection> section(m_testSection);
@@ -712,8 +705,8 @@ void CustomCommandPage::buildTcpSection(QVBoxLayout* into) {
   });
   if (f.useAdvancedTcp()) {
     addText(into, Field::tcpAdvanced, ccsTr8(cmdform_texts::kTcpProfileJson), 12, ccsTr8(cmdform_texts::kTcpProfileHelper));
-    auto* sync = new QPushButton(glyphIcon(kIconSync, theme::kPrimary, kCcsButtonIconSize),
-                                 ccsTr8(cmdform_texts::kSyncFromProfile));
+    auto* sync = new QPushButton(ccsTr8(cmdform_texts::kSyncFromProfile));
+    theme::setButtonIcon(sync, glyphIcon(kIconSync, theme::kPrimary, kCcsButtonIconSize), kCcsButtonIconSize);
     sync->setFlat(true);
     connect(sync, &QPushButton::clicked, this, [this] { m_form->syncTcpFieldsFromAdvancedProfile(); });
     into->addWidget(sync, 0, Qt::AlignLeft);

@@ -19,8 +19,10 @@
 
 #include "feature/devices/kx7/ui/dialogs/dialog_blocks.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/signal_relay.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
 
 namespace brelo::kx7 {
@@ -42,18 +44,6 @@ void setTextColour(QLabel* label, const QColor& colour) {
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, colour);
   label->setPalette(p);
-}
-
-QWidget* labelledField(const QString& label, QLineEdit* field) {
-  auto* box = new QWidget;
-  auto* v = new QVBoxLayout(box);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(2);
-  auto* l = new QLabel(label);
-  l->setFont(theme::font(theme::kLabelMedium));
-  v->addWidget(l);
-  v->addWidget(field);
-  return box;
 }
 
 }  // namespace
@@ -142,8 +132,10 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
   m_height = new QLineEdit(m_form.heightText());
   m_width->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   m_height->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  sizes->addWidget(labelledField(text(cst::kWidth), m_width));
-  sizes->addWidget(labelledField(text(cst::kHeight), m_height));
+  // The app's outlined fields, each carrying its label.
+  sizes->setSpacing(theme::kSpacingSmall);
+  sizes->addWidget(styledField(theme::FieldStyle::outlined, text(cst::kWidth), m_width));
+  sizes->addWidget(styledField(theme::FieldStyle::outlined, text(cst::kHeight), m_height));
   v->addLayout(sizes);
   m_sizeError = new QLabel;
   m_sizeError->setWordWrap(true);
@@ -193,7 +185,9 @@ void CanvasSettingsDialog::buildBody(QWidget* body) {
           [this](int index) { m_form.chooseDesignTarget(m_target->itemData(index, Qt::UserRole).toString()); });
   m_sizeButton = new QPushButton;
   m_sizeButton->setFlat(true);
-  m_sizeButton->setIcon(dialog_blocks::glyphIcon(dialog_blocks::Glyph::aspectRatio, s.primary));
+  constexpr int kSizeIcon = 20;
+  theme::setButtonIcon(m_sizeButton, dialog_blocks::glyphIcon(dialog_blocks::Glyph::aspectRatio, s.primary, kSizeIcon),
+                       kSizeIcon);
   v->addWidget(m_sizeButton, 0, Qt::AlignLeft);
   connect(m_sizeButton, &QPushButton::clicked, this, [this] { m_form.applyDesignTargetSize(); });
 

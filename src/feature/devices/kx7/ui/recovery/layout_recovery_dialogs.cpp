@@ -16,6 +16,7 @@
 
 #include "feature/devices/kx7/ui/recovery/layout_recovery_texts.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -62,6 +63,7 @@ constexpr int kPickMaxWidth = 420;
 constexpr int kPickMinListHeight = 160;
 constexpr int kPickMaxListHeight = 400;
 constexpr double kPickListShare = 0.45;
+constexpr int kFolderNameGap = 12;
 constexpr int kRawMinWidth = 280;
 constexpr int kRawMaxWidth = 560;
 constexpr int kRawMinHeight = 240;
@@ -152,12 +154,13 @@ RecoveryFolderDialog::RecoveryFolderDialog(const QString& folderId, const QStrin
   auto* heading = new QLabel(rdText(rt::kCreateFolderTitle));
   heading->setFont(theme::font(theme::kTitleMedium, true));
   layout->addWidget(heading);
-  layout->addWidget(new QLabel(rdText(rt::kFolderIdLine).arg(folderId)));
-  layout->addSpacing(12);
-  auto* label = new QLabel(rdText(rt::kDisplayName));
-  label->setFont(theme::font(theme::kLabelMedium));
-  layout->addWidget(label);
-  layout->addWidget(m_name);
+  // The folder line and the field stand 12 apart, the whole gap.
+  auto* nameBlock = new QVBoxLayout;
+  nameBlock->setContentsMargins(0, 0, 0, 0);
+  nameBlock->setSpacing(kFolderNameGap);
+  nameBlock->addWidget(new QLabel(rdText(rt::kFolderIdLine).arg(folderId)));
+  nameBlock->addWidget(styledField(theme::FieldStyle::outlined, rdText(rt::kDisplayName), m_name, this));
+  layout->addLayout(nameBlock);
   m_name->setFocus();
   auto* cancel = new QPushButton(rdText(rt::kCancel), this);
   layout->addLayout(rdButtonRow(cancel, m_create));
@@ -176,13 +179,17 @@ RecoveryRawJsonDialog::RecoveryRawJsonDialog(const QString& text, QSize screen, 
   auto* heading = new QLabel(rdText(rt::kRawTitle));
   heading->setFont(theme::font(theme::kTitleMedium, true));
   layout->addWidget(heading);
-  layout->addWidget(rdSmallText(rdText(rt::kRawIntro)));
-  layout->addSpacing(theme::kSpacingSmall);
+  // The intro and the editor stand 8 apart, the whole gap.
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(theme::kSpacingSmall);
+  body->addWidget(rdSmallText(rdText(rt::kRawIntro)));
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPointSizeF(theme::points(kMonospaceSize));
   m_editor->setFont(mono);
   m_editor->setLineWrapMode(QPlainTextEdit::NoWrap);
-  layout->addWidget(m_editor, 1);
+  body->addWidget(m_editor, 1);
+  layout->addLayout(body, 1);
   auto* cancel = new QPushButton(rdText(rt::kCancel), this);
   layout->addLayout(rdButtonRow(cancel, m_apply));
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
