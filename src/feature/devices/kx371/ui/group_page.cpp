@@ -155,6 +155,8 @@ void GroupPage::build() {
   m_selectorRows = new QVBoxLayout(m_selector);
   m_selectorRows->setContentsMargins(kGap, 4, kGap, 4);
   m_selectorRows->setSpacing(4);
+  // The strip's spare height goes around the rows, not between them.
+  m_selectorRows->setAlignment(Qt::AlignVCenter);
   selectorScroll->setWidget(m_selector);
   column->addWidget(selectorScroll, 0);
   auto* divider = new QFrame(this);
