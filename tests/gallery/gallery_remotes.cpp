@@ -45,7 +45,7 @@ QList<RemotePadAction> sampleExtras() {
 }
 
 QWidget* scaffold(State state, std::optional<QString> status, bool pairing = true,
-                  RemotePadLayout layout = RemotePadLayout::graphic) {
+                  RemotePadLayout layout = RemotePadLayout::graphic, bool embedded = false) {
   RemotePadSettings::zoom = RemotePadZoom::fit;
   RemotePadSettings::layout = layout;
   RemoteScaffoldConfig config;
@@ -61,6 +61,7 @@ QWidget* scaffold(State state, std::optional<QString> status, bool pairing = tru
   RemoteScaffoldLook look;
   look.accent = kSamsungBlue;
   look.powerOnHint = QStringLiteral("Wake the TV (Wake-on-LAN)");
+  look.embedded = embedded;
   auto* page = new RemoteMainScaffold(std::move(model), look);
   RemotePadSettings::layout = RemotePadLayout::graphic;
   return page;
@@ -76,6 +77,9 @@ QWidget* pad(RemotePadZoom zoom, RemotePadLayout layout) {
 }
 
 Registrar scaffoldIdle({"remotes_scaffold_idle", QSize(420, 820), [] { return scaffold(State::idle, std::nullopt); }, {}});
+// Embedded in another page: no title, no back, no accent line, a 40-high bar.
+Registrar scaffoldEmbedded({"remotes_scaffold_embedded", QSize(420, 820),
+                            [] { return scaffold(State::ready, std::nullopt, true, RemotePadLayout::graphic, true); }, {}});
 Registrar scaffoldConnecting({"remotes_scaffold_connecting", QSize(420, 820),
                               [] { return scaffold(State::connecting, QStringLiteral("Connecting to Samsung TV\u2026")); }, {}});
 Registrar scaffoldPairing({"remotes_scaffold_pairing", QSize(420, 820),
