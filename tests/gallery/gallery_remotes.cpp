@@ -3,6 +3,7 @@
 // sheet, over a controller that holds one state and sends nothing.
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "feature/devices/remotes/remote_pad_settings.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
@@ -106,6 +107,23 @@ Registrar coach({"remotes_coach", QSize(400, 320), [] {
                    c->setInputs(in);
                    return c;
                  }, {}});
+// Connecting: the coach adds a small spinner under its line.
+// Above free room, as the frame shows it: the coach at the height its width gives.
+Registrar coachConnecting({"remotes_coach_connecting", QSize(400, 260), [] {
+                             auto* host = new QWidget;
+                             auto* col = new QVBoxLayout(host);
+                             col->setContentsMargins(0, 0, 0, 0);
+                             auto* c = new RemotePairingCoach(host);
+                             RemotePairingCoach::Inputs in;
+                             in.state = State::connecting;
+                             in.tvLabel = QStringLiteral("LG TV");
+                             in.accent = QColor(0xA5, 0x00, 0x34);
+                             in.approvalTimeout = 60s;
+                             c->setInputs(in);
+                             col->addWidget(c);
+                             col->addStretch(1);
+                             return host;
+                           }, {}});
 Registrar coachFailed({"remotes_coach_failed", QSize(400, 260), [] {
                          auto* c = new RemotePairingCoach;
                          RemotePairingCoach::Inputs in;
