@@ -148,6 +148,16 @@ Registrar kx270PortEdit({"kx270_port_edit", QSize(1000, 760), [] {
   auto* page = w->findChild<PortNameChangePage*>();
   return page && !page->rowWidgets().empty() && page->selectionLabel()->text() == QLatin1String("2 selected");
 }});
+// Below 900 wide each section lays its rows out in one column.
+Registrar kx270PortEditNarrow({"kx270_port_edit_narrow", QSize(700, 760), [] {
+  auto* page = new PortNameChangePage(kx270Sample());
+  QWidget* nav = inNavigator(page);
+  page->editor().editAlias(3, QStringLiteral("Lobby.TV"));
+  return nav;
+}, [](QWidget* w) {
+  auto* page = w->findChild<PortNameChangePage*>();
+  return page && !page->rowWidgets().empty();
+}});
 // A port's type list as it opens: each type in its colour ("Input" orange,
 // "Output" blue, the others white).
 Registrar kx270PortTypes({"kx270_port_type_list", QSize(), [] {

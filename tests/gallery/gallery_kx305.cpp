@@ -7,6 +7,7 @@
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
+#include "feature/devices/kx305/constants.h"
 #include "feature/devices/kx305/demo_data.h"
 #include "feature/devices/kx305/device.h"
 #include "feature/devices/kx305/routing_page_logic.h"
@@ -125,6 +126,14 @@ Registrar kx305SourceDecoderNarrow({"kx305_source_decoder_narrow", QSize(700, 90
 
 Registrar kx305SourceWall({"kx305_source_wall", QSize(1200, 800), [] {
   auto d = kx305Sample();
+  return static_cast<QWidget*>(new TxUnitSelectionDialog(d, tileNamed(*d, "videoWallName", "Wall-01")));
+}, {}});
+
+// A wall whose second row lacks a decoder: that cell is the crossed placeholder.
+Registrar kx305SourceWallGap({"kx305_source_wall_gap", QSize(1200, 800), [] {
+  auto d = kx305Sample();
+  for (Json& wall : d->ports()["videoWalls"])
+    if (wall.is_object()) wall[keys::kRx] = Json::array({Json::array({"Wall-L", "Wall-R"}), Json::array({"Wall-L"})});
   return static_cast<QWidget*>(new TxUnitSelectionDialog(d, tileNamed(*d, "videoWallName", "Wall-01")));
 }, {}});
 

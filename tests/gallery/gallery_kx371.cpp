@@ -79,6 +79,11 @@ Registrar kx371GroupSelected({"kx371_group_selected", QSize(1000, 600), [] {
   return static_cast<QWidget*>(page);
 }, {}});
 
+// A group position past the last group: the page shows its error text alone.
+Registrar kx371GroupInvalid({"kx371_group_invalid", QSize(480, 300), [] {
+  return static_cast<QWidget*>(new GroupPage(mixerDemo(), 99, nullptr));
+}, {}});
+
 Registrar kx371Routing371({"kx371_routing_371", QSize(1200, 800), [] {
   auto d = mixerDemo("371");
   return static_cast<QWidget*>(new RoutingPage(d, nullptr));

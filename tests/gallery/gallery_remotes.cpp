@@ -3,6 +3,7 @@
 // sheet, over a controller that holds one state and sends nothing.
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "feature/devices/remotes/remote_pad_settings.h"
 #include "feature/devices/remotes/ui/remote_main_scaffold.h"
@@ -45,7 +46,7 @@ QList<RemotePadAction> sampleExtras() {
 }
 
 QWidget* scaffold(State state, std::optional<QString> status, bool pairing = true,
-                  RemotePadLayout layout = RemotePadLayout::graphic) {
+                  RemotePadLayout layout = RemotePadLayout::graphic, bool embedded = false) {
   RemotePadSettings::zoom = RemotePadZoom::fit;
   RemotePadSettings::layout = layout;
   RemoteScaffoldConfig config;
@@ -61,6 +62,7 @@ QWidget* scaffold(State state, std::optional<QString> status, bool pairing = tru
   RemoteScaffoldLook look;
   look.accent = kSamsungBlue;
   look.powerOnHint = QStringLiteral("Wake the TV (Wake-on-LAN)");
+  look.embedded = embedded;
   auto* page = new RemoteMainScaffold(std::move(model), look);
   RemotePadSettings::layout = RemotePadLayout::graphic;
   return page;
@@ -76,6 +78,9 @@ QWidget* pad(RemotePadZoom zoom, RemotePadLayout layout) {
 }
 
 Registrar scaffoldIdle({"remotes_scaffold_idle", QSize(420, 820), [] { return scaffold(State::idle, std::nullopt); }, {}});
+// Embedded in another page: no title, no back, no accent line, a 40-high bar.
+Registrar scaffoldEmbedded({"remotes_scaffold_embedded", QSize(420, 820),
+                            [] { return scaffold(State::ready, std::nullopt, true, RemotePadLayout::graphic, true); }, {}});
 Registrar scaffoldConnecting({"remotes_scaffold_connecting", QSize(420, 820),
                               [] { return scaffold(State::connecting, QStringLiteral("Connecting to Samsung TV\u2026")); }, {}});
 Registrar scaffoldPairing({"remotes_scaffold_pairing", QSize(420, 820),
@@ -102,6 +107,23 @@ Registrar coach({"remotes_coach", QSize(400, 320), [] {
                    c->setInputs(in);
                    return c;
                  }, {}});
+// Connecting: the coach adds a small spinner under its line.
+// Above free room, as the frame shows it: the coach at the height its width gives.
+Registrar coachConnecting({"remotes_coach_connecting", QSize(400, 260), [] {
+                             auto* host = new QWidget;
+                             auto* col = new QVBoxLayout(host);
+                             col->setContentsMargins(0, 0, 0, 0);
+                             auto* c = new RemotePairingCoach(host);
+                             RemotePairingCoach::Inputs in;
+                             in.state = State::connecting;
+                             in.tvLabel = QStringLiteral("LG TV");
+                             in.accent = QColor(0xA5, 0x00, 0x34);
+                             in.approvalTimeout = 60s;
+                             c->setInputs(in);
+                             col->addWidget(c);
+                             col->addStretch(1);
+                             return host;
+                           }, {}});
 Registrar coachFailed({"remotes_coach_failed", QSize(400, 260), [] {
                          auto* c = new RemotePairingCoach;
                          RemotePairingCoach::Inputs in;

@@ -19,6 +19,7 @@
 #include "feature/devices/remotes/roku/roku_pad_settings.h"
 #include "feature/devices/remotes/roku/ui/main_page.h"
 #include "feature/devices/remotes/roku/ui/roku_channel_picker.h"
+#include "feature/devices/remotes/roku/ui/roku_keyboard_pad.h"
 #include "feature/devices/remotes/roku/ui/roku_pad_parts.h"
 #include "feature/devices/remotes/samsung/device.h"
 #include "feature/devices/remotes/samsung/samsung_remote_controller.h"
@@ -97,6 +98,23 @@ Registrar keyboard({"remotes_roku_keyboard", QSize(420, 860),
                       return page;
                     },
                     [](QWidget* w) { return ready(w) && static_cast<MainPage*>(w)->sheet(); }});
+// Shift on: the letters in upper case and the shift key, "⇧", in the accent.
+Registrar keyboardShift({"remotes_roku_keyboard_shift", QSize(420, 860),
+                         [] {
+                           MainPage* page = rokuPage(RokuPadLayout::graphic, sampleFavourites(), "127.0.43.19");
+                           page->resize(420, 860);
+                           page->openKeyboard();
+                           return page;
+                         },
+                         [](QWidget* w) {
+                           if (!ready(w) || !static_cast<MainPage*>(w)->sheet()) return false;
+                           auto* pad = w->window()->findChild<RokuKeyboardPad*>();
+                           if (!pad) return false;
+                           // Pressed once: a later look finds the upper-case keys and stops.
+                           if (pad->cap(QStringLiteral("Q"))) return true;
+                           if (RokuKeyCap* shift = pad->cap(QStringLiteral("Shift"))) shift->click();
+                           return pad->cap(QStringLiteral("Q")) != nullptr;
+                         }});
 Registrar picker({"remotes_roku_channel_picker", QSize(420, 860),
                   [] {
                     MainPage* page = rokuPage(RokuPadLayout::graphic, sampleFavourites().mid(0, 1), "127.0.43.15");

@@ -73,9 +73,14 @@ QWidget* googleTvPairing(const char* address) {
 }
 
 State stateOf(QWidget* w) { return static_cast<MainPage*>(w)->controller()->connectionState(); }
+// Ready, and the pad's fade to full opacity over, so the picture shows the enabled colours.
+bool readyAndSettled(QWidget* w) {
+  const RemotePad* pad = static_cast<MainPage*>(w)->scaffold()->pad();
+  return stateOf(w) == State::ready && pad && qFuzzyCompare(pad->opacity(), pad->targetOpacity());
+}
 
 Registrar ready({"tcl_main_page", QSize(420, 860), [] { return tclPage("127.0.126.41", true); },
-                 [](QWidget* w) { return stateOf(w) == State::ready; }});
+                 readyAndSettled});
 // The sixteen extra actions in the frame's "Shortcuts…" list.
 Registrar extras({"tcl_shortcuts", QSize(420, 860),
                   [] {
@@ -89,11 +94,11 @@ Registrar failed({"tcl_main_page_failed", QSize(420, 860), [] { return tclPage("
 Registrar googleTv({"tcl_google_tv_pairing", QSize(420, 860), [] { return googleTvPairing("127.0.126.47"); },
                     [](QWidget* w) { return stateOf(w) == State::awaitingTvApproval; }});
 Registrar inputs({"tcl_inputs_sheet", QSize(420, 860), [] { return tclPage("127.0.126.43", true, Sheet::inputs); },
-                  [](QWidget* w) { return stateOf(w) == State::ready; }});
+                  readyAndSettled});
 Registrar apps({"tcl_apps_sheet", QSize(420, 860), [] { return tclPage("127.0.126.44", true, Sheet::apps); },
-                [](QWidget* w) { return stateOf(w) == State::ready; }});
+                readyAndSettled});
 Registrar keyboard({"tcl_keyboard_sheet", QSize(420, 860), [] { return tclPage("127.0.126.45", true, Sheet::keyboard); },
-                    [](QWidget* w) { return stateOf(w) == State::ready; }});
+                    readyAndSettled});
 // The Google TV pairing-code dialog before a character is typed: its hint shows.
 Registrar pinDialog({"tcl_pin_dialog", QSize(360, 180), [] { return static_cast<QWidget*>(new TclPinDialog([](const QString&) {})); },
                      {}});

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,7 +93,14 @@ RemoteLayoutFavoriteBar::RemoteLayoutFavoriteBar(Config config, QWidget* parent)
     }
     rl->addStretch(1);
     scroll->setWidget(row);
-    scroll->setFixedHeight(row->sizeHint().height() + 4);
+    // As high as the chips, so the gap under the strip is the stated one;
+    // the scroll bar adds its own height only while the chips overflow.
+    const int chipsHeight = row->sizeHint().height();
+    scroll->setFixedHeight(chipsHeight);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, scroll, [scroll, bar, chipsHeight](int, int max) {
+      scroll->setFixedHeight(chipsHeight + (max > 0 ? bar->sizeHint().height() : 0));
+    });
     strip = scroll;
   }
   if (compact) {

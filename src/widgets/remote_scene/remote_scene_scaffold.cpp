@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "widgets/elided_label.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -48,9 +49,11 @@ RemoteSceneScaffold::RemoteSceneScaffold(QString title, bool embedded, ActionsBu
     m_appBar->setFixedHeight(56);
     auto* bar = new QHBoxLayout(m_appBar);
     bar->setContentsMargins(theme::kSpacing, 0, theme::kSpacingSmall, 0);
-    m_title = new QLabel(m_appBar);
-    m_title->setFont(theme::font(theme::kTitleLarge, true));
-    m_title->setText(m_title->fontMetrics().elidedText(m_titleText, Qt::ElideRight, 600));
+    // The title takes the bar's free width and is cut only where that ends.
+    auto* title = new ElidedLabel(m_appBar);
+    title->setFont(theme::font(theme::kTitleLarge, true));
+    title->setFullText(m_titleText);
+    m_title = title;
     bar->addWidget(m_title, 1);
     if (m_actions)
       for (QWidget* w : m_actions(m_appBar, false)) bar->addWidget(w);
@@ -116,10 +119,10 @@ void RemoteSceneScaffold::rebuild() {
     titleRow = new QWidget(body);
     auto* row = new QHBoxLayout(titleRow);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(titleRow);
+    auto* title = new ElidedLabel(titleRow);
     QFont f = theme::font(kEmbeddedTitleSize, true);
     title->setFont(f);
-    title->setText(title->fontMetrics().elidedText(m_titleText, Qt::ElideRight, std::max(40, width() - 120)));
+    title->setFullText(m_titleText);
     row->addWidget(title, 1);
     if (m_actions)
       for (QWidget* w : m_actions(titleRow, true)) row->addWidget(w);

@@ -55,6 +55,7 @@ RemoteSourceChipBar::RemoteSourceChipBar(Config config, QWidget* parent) : QWidg
   col->setSpacing(6);
   if (m_config.showFilter) {
     auto* row = new QHBoxLayout;
+    row->setSpacing(0);  // the 4 before the button is the whole gap
     m_field = new QLineEdit(m_config.query, this);
     m_field->setPlaceholderText(QString::fromLatin1(kFilterHint));
     m_field->setClearButtonEnabled(true);
@@ -124,7 +125,7 @@ void RemoteSourceChipBar::buildChips() {
     chip->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 6px; border-radius: 8px; border: 1px solid %1; "
                                        "background: %2; color: %3; }")
                             .arg(theme::withOpacity(theme::kOnSurface, 0.3).name(QColor::HexArgb),
-                                 item.selected ? theme::kPrimary.darker(160).name() : QStringLiteral("transparent"),
+                                 item.selected ? theme::kPrimaryContainer.name() : QStringLiteral("transparent"),
                                  theme::kOnSurface.name()));
     const QString id = item.id;
     connect(chip, &QPushButton::clicked, this, [this, id] {

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,6 +49,7 @@ constexpr int kSearchTextSize = 13;
 constexpr int kCellTextSize = 13;  // the alias and input-ID fields, their "-" hint too
 constexpr int kTypeCell = 100;  // the narrowest type cell; the widest type name widens it
 constexpr int kVlanCell = 64;
+constexpr int kTypeArrow = 24;  // the drop-down arrow's room in the theme's plain box
 constexpr int kCellGap = 6;
 constexpr int kColumnGap = 4;  // between the two rows of a line in the wide layout
 constexpr int kRowHeight = 48;
@@ -116,8 +116,12 @@ QPushButton* actionButton(const char* text, QWidget* parent) { return new QPushB
 int typeCellWidth(const PortTableConfig& config, QWidget* parent) {
   QComboBox probe(parent);
   probe.setProperty("plain", true);
-  probe.addItems(config.types);
-  return std::max(kTypeCell, probe.sizeHint().width());
+  probe.ensurePolished();
+  const QFontMetrics metrics(probe.font());
+  int widest = 0;
+  for (const QString& type : config.types) widest = std::max(widest, metrics.horizontalAdvance(type));
+  // The plain box's value: 4 of padding each side and the arrow's 24.
+  return std::max(kTypeCell, widest + 2 * 4 + kTypeArrow);
 }
 
 // "Port", "Alias", "Type" and "VLAN" over the cells of a row.
@@ -126,9 +130,11 @@ void addPortColumnLabels(QHBoxLayout* line, QWidget* parent, const PortTableConf
   port->setFixedWidth(portCellWidth(config));
   line->addWidget(port);
   line->addWidget(columnLabel(texts::kColumnAlias, parent), 1);
+  line->addSpacing(kCellGap);
   QLabel* type = columnLabel(texts::kColumnType, parent);
   type->setFixedWidth(typeCellWidth(config, parent));
   line->addWidget(type);
+  line->addSpacing(kCellGap);
   QLabel* vlan = columnLabel(texts::kColumnVlan, parent);
   vlan->setFixedWidth(kVlanCell);
   vlan->setAlignment(Qt::AlignCenter);
@@ -138,28 +144,8 @@ void addPortColumnLabels(QHBoxLayout* line, QWidget* parent, const PortTableConf
 QHBoxLayout* headerHalfLine(QWidget* half) {
   auto* line = new QHBoxLayout(half);
   line->setContentsMargins(0, 0, 0, 0);
-  line->setSpacing(kCellGap);
+  line->setSpacing(0);  // the cells abut; only type and VLAN keep a gap
   return line;
-}
-
-// The labels of the given forms share one column width and stand level
-// with the middle of their (tall, rounded) fields, not at their top.
-void alignFormLabels(std::initializer_list<QFormLayout*> forms) {
-  QList<QWidget*> labels;
-  int width = 0;
-  for (QFormLayout* form : forms) {
-    for (int row = 0; row < form->rowCount(); ++row) {
-      QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole);
-      if (!item || !item->widget()) continue;
-      labels << item->widget();
-      width = std::max(width, item->widget()->sizeHint().width());
-    }
-  }
-  for (QWidget* label : labels) {
-    label->setMinimumWidth(width);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    if (auto* l = qobject_cast<QLabel*>(label)) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  }
 }
 
 // While the page writes, a translucent dark layer with a spinner in its
@@ -203,15 +189,16 @@ PortPlanRangeDialog::PortPlanRangeDialog(int switchId, int from, int to, QWidget
   auto* heading = new QLabel(title, this);
   heading->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(heading);
-  auto* form = new QFormLayout;
+  // "From" and "To" side by side, each field carrying its label.
+  auto* fields = new QHBoxLayout;
+  fields->setContentsMargins(0, 0, 0, 0);
   m_from = digitsField(QString::number(from), this);
   m_from->setObjectName(QStringLiteral("portRangeFrom"));
   m_to = digitsField(QString::number(to), this);
   m_to->setObjectName(QStringLiteral("portRangeTo"));
-  form->addRow(QString::fromLatin1(texts::kFrom), m_from);
-  form->addRow(QString::fromLatin1(texts::kTo), m_to);
-  alignFormLabels({form});
-  col->addLayout(form);
+  fields->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(texts::kFrom), m_from, this), 1);
+  fields->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(texts::kTo), m_to, this), 1);
+  col->addLayout(fields);
   QPushButton* cancel = actionButton(texts::kCancel, this);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   m_select = actionButton(texts::kSelect, this);
@@ -658,7 +645,7 @@ void PortTablePage::rebuildTable() {
       w.host->setFixedHeight(kRowHeight);
       auto* line = new QHBoxLayout(w.host);
       line->setContentsMargins(0, 0, 0, 0);
-      line->setSpacing(kCellGap);
+      line->setSpacing(0);  // as the column header: a gap before type and VLAN only
       w.select = new QCheckBox(w.host);
       w.select->setFixedWidth(kCheckCell);
       connect(w.select, &QCheckBox::toggled, this, [this, index](bool on) {
@@ -693,6 +680,7 @@ void PortTablePage::rebuildTable() {
         scheduleSync();
       });
       line->addWidget(w.alias, 1);
+      line->addSpacing(kCellGap);
       w.type = new QComboBox(w.host);
       w.type->setObjectName(m_look.prefix + QStringLiteral("PortType%1").arg(index));
       w.type->setFixedWidth(typeWidth);
@@ -707,6 +695,7 @@ void PortTablePage::rebuildTable() {
         scheduleSync();
       });
       line->addWidget(w.type);
+      line->addSpacing(kCellGap);
       auto* vlanCell = new QWidget(w.host);
       vlanCell->setFixedWidth(kVlanCell);
       auto* vlanLine = new QHBoxLayout(vlanCell);

@@ -34,7 +34,11 @@ class WallOutline : public QWidget {
       const int n = m_cells[r];
       for (int c = 0; c < n; ++c) {
         const double cellW = double(width()) / n;
-        p.drawRoundedRect(QRectF(c * cellW + 2, r * rowH + 2, cellW - 4, rowH - 4), 2, 2);
+        // Whole pixels, the pen centred on them, so the thin line stays one
+        // pixel of the stated colour rather than two faint ones.
+        const QRect cell(QPoint(qRound(c * cellW) + 2, qRound(r * rowH) + 2),
+                         QPoint(qRound((c + 1) * cellW) - 3, qRound((r + 1) * rowH) - 3));
+        p.drawRoundedRect(QRectF(cell).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
       }
     }
   }

@@ -91,7 +91,7 @@ WallPresetsColumn::WallPresetsColumn(DevicePtr305 device, Json* wall, QWidget* p
   auto* list = new QWidget(scroll);
   auto* buttons = new QVBoxLayout(list);
   buttons->setContentsMargins(0, 0, 0, 0);
-  buttons->setSpacing(4);
+  buttons->setSpacing(0);  // each button keeps 2 above and below itself
   for (int n = 1; n <= 9; ++n) {
     auto* b = new QPushButton(QString::fromUtf8(texts::kPresetPrefix) + padSlotId(QString::number(n)), list);
     b->setObjectName(QStringLiteral("kx305WallPreset%1").arg(n));
@@ -123,9 +123,11 @@ VideoWallOutputSelectionGrid::VideoWallOutputSelectionGrid(Json* wall, Json wall
   setObjectName(QStringLiteral("kx305OutputSelection"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);  // the gaps below are the whole gaps
   auto* heading = new QLabel(QString::fromUtf8(texts::kOutputSelection), this);
   heading->setFont(theme::font(theme::kTitleMedium));
   col->addWidget(heading);
+  col->addSpacing(4);
   m_whole = new QPushButton(this);
   m_whole->setObjectName(QStringLiteral("kx305WholeWall"));
   m_whole->setMaximumHeight(80);
@@ -146,6 +148,8 @@ VideoWallOutputSelectionGrid::VideoWallOutputSelectionGrid(Json* wall, Json wall
   col->addWidget(m_whole, 1);
   col->addSpacing(8);
   auto* grid = new QGridLayout;
+  // Every decoder box keeps 2 of margin on each side.
+  grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(4);
   const int columns = m_rows->empty() || !(*m_rows)[0].is_array() || (*m_rows)[0].empty()
                           ? 1
@@ -197,11 +201,13 @@ VwSelectionControls::VwSelectionControls(DevicePtr305 device, Json* wall, const 
   setObjectName(QStringLiteral("kx305VwSelection"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
+  row->setSpacing(0);
   m_presets = new WallPresetsColumn(std::move(device), wall, this);
   row->addWidget(m_presets, 1);
+  // A divider 8 wide, its 1-wide line in the middle.
   auto* divider = new QFrame(this);
   divider->setFrameShape(QFrame::VLine);
+  divider->setFixedWidth(8);
   divider->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kOnSurface.name()));
   row->addWidget(divider);
   m_grid = new VideoWallOutputSelectionGrid(wall, std::move(wallRows), selection, this);

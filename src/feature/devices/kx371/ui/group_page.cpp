@@ -53,6 +53,7 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
                                LevelTarget{QLatin1String(keys::kOutputs), m_key, m_number - 1, false}, context, this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(4, 8, 4, 8);
+  column->setSpacing(0);  // the 12 under the first line and the slider's 8 are the whole gaps
   if (!m_control->hasLevel()) {
     auto* err = new QLabel(QString::fromUtf8(texts::kErr), this);
     err->setAlignment(Qt::AlignCenter);
@@ -76,6 +77,8 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
   column->addLayout(top);
   column->addSpacing(12);
   m_inLine = new QLabel(this);
+  // One line high: the rest of the card's height is the slider's.
+  m_inLine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   column->addWidget(m_inLine);
   m_slider = new LevelSlider(m_control, Qt::Horizontal, true, this);
   // The track beyond the thumb is grey here, not the theme's faint primary.
@@ -84,7 +87,10 @@ VolumeSliderHorizontal::VolumeSliderHorizontal(std::shared_ptr<Device> device, Q
   // Inset from the card's sides and the line above.
   auto* sliderRow = new QVBoxLayout;
   sliderRow->setContentsMargins(kSliderInset, kSliderInset, kSliderInset, 0);
+  // The slider takes the rest of the card's height, its track in the middle.
+  sliderRow->addStretch(1);
   sliderRow->addWidget(m_slider);
+  sliderRow->addStretch(1);
   column->addLayout(sliderRow, 1);
   setSelected(false);
   redraw();
@@ -155,6 +161,8 @@ void GroupPage::build() {
   m_selectorRows = new QVBoxLayout(m_selector);
   m_selectorRows->setContentsMargins(kGap, 4, kGap, 4);
   m_selectorRows->setSpacing(4);
+  // The strip's spare height goes around the rows, not between them.
+  m_selectorRows->setAlignment(Qt::AlignVCenter);
   selectorScroll->setWidget(m_selector);
   column->addWidget(selectorScroll, 0);
   auto* divider = new QFrame(this);

@@ -297,7 +297,9 @@ RemotePadKey* RemotePad::addKey(QWidget* parent, RemotePadKey::Shape shape, cons
                                std::optional<RemoteKey> key) {
   auto* k = new RemotePadKey(shape, icon, label, parent);
   k->setOpacitySource([this] { return m_opacity; });
-  k->setShowLabel(m_metrics->showLabels);
+  // The compact set drops the circles' captions; a grid tile keeps its
+  // caption in every size, compact changing only its gaps and shape.
+  k->setShowLabel(shape == RemotePadKey::Shape::tile || m_metrics->showLabels);
   if (key) {
     const RemoteKey rk = *key;
     connect(k, &RemotePadKey::fired, this, [this, rk] {

@@ -65,6 +65,33 @@ TEST(RemoteSceneScaffoldWidget, ArrangesByTheBodysSizeClass) {
   EXPECT_EQ(frame.titleLabel()->text(), QStringLiteral("Bar decoder"));
 }
 
+// The title takes the width its row leaves free, in the page's own bar and
+// in the embedded title row: shown whole where it fits, cut at the row's end
+// where it does not.
+TEST(RemoteSceneScaffoldWidget, TitleTakesTheFreeWidth) {
+  const QString title = QStringLiteral("Conference room decoder behind the stage, north wall, rack 2");
+  struct Row {
+    bool embedded;
+    int width;
+    bool whole;
+  };
+  for (const Row row : {Row{false, 1400, true}, Row{true, 1400, true}, Row{false, 420, false}, Row{true, 420, false}}) {
+    SCOPED_TRACE(testing::Message() << "embedded " << row.embedded << ", width " << row.width);
+    RemoteSceneScaffold frame(title, row.embedded, {}, [](QWidget*, const RemoteSceneLayoutInfo&) { return RemoteSceneSlots{}; });
+    frame.resize(row.width, 600);
+    frame.show();
+    QApplication::processEvents();
+    ASSERT_NE(frame.titleLabel(), nullptr);
+    const QString shown = frame.titleLabel()->text();
+    if (row.whole) {
+      EXPECT_EQ(shown, title);
+    } else {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_LE(frame.titleLabel()->fontMetrics().horizontalAdvance(shown), frame.titleLabel()->width());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace remote_scene_test
 }  // namespace brelo

@@ -62,8 +62,11 @@ class Body : public QWidget {
 class ClickPad : public QWidget {
  public:
   static constexpr int kSize = 196;
+  // Room round the circle for its shadow; the gaps to its neighbours are
+  // measured from the circle, so the column takes this room off them.
+  static constexpr int kRoomSide = 4, kRoomTop = 3, kRoomBottom = 5;
   ClickPad(std::function<double()> opacity, QWidget* parent) : QWidget(parent), m_opacity(std::move(opacity)) {
-    setFixedSize(kSize + 8, kSize + 8);
+    setFixedSize(kSize + 2 * kRoomSide, kSize + kRoomTop + kRoomBottom);
   }
 
  protected:
@@ -71,7 +74,7 @@ class ClickPad : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity());
-    const QRectF r(4, 3, kSize, kSize);
+    const QRectF r(kRoomSide, kRoomTop, kSize, kSize);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 40));
     p.drawEllipse(r.translated(0, 2));
@@ -225,7 +228,7 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
   power->addWidget(roundKey(body, QStringLiteral("power"), QStringLiteral("Sleep"), RemoteKey::powerOff, 40, kSleepRed,
                             false, powerOffHint));
   col->addLayout(power);
-  col->addSpacing(18);
+  col->addSpacing(18 - ClickPad::kRoomTop);
 
   auto* pad = new ClickPad(opacity, body);
   struct Dir {
@@ -234,11 +237,13 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
     RemoteKey key;
     QPoint centre;
   };
-  const int c = ClickPad::kSize / 2 + 4;
-  const Dir dirs[] = {{"up", "Up", RemoteKey::up, {c, 4 + 30}},
-                      {"down", "Down", RemoteKey::down, {c, ClickPad::kSize + 4 - 30}},
-                      {"left", "Left", RemoteKey::left, {4 + 30, c}},
-                      {"right", "Right", RemoteKey::right, {ClickPad::kSize + 4 - 30, c}}};
+  // The circle's centre in the pad widget.
+  const int cx = ClickPad::kSize / 2 + ClickPad::kRoomSide;
+  const int cy = ClickPad::kSize / 2 + ClickPad::kRoomTop;
+  const Dir dirs[] = {{"up", "Up", RemoteKey::up, {cx, ClickPad::kRoomTop + 30}},
+                      {"down", "Down", RemoteKey::down, {cx, ClickPad::kSize + ClickPad::kRoomTop - 30}},
+                      {"left", "Left", RemoteKey::left, {ClickPad::kRoomSide + 30, cy}},
+                      {"right", "Right", RemoteKey::right, {ClickPad::kSize + ClickPad::kRoomSide - 30, cy}}};
   for (const Dir& d : dirs) {
     auto* k = new RemotePadKey(RemotePadKey::Shape::plain, QString::fromLatin1(d.icon), QString::fromLatin1(d.label), pad);
     k->setDiameter(34);
@@ -256,7 +261,7 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
   auto* select = new SelectButton(opacity, pad);
   select->setAccessibleName(QStringLiteral("Select"));
   select->setToolTip(QStringLiteral("Select"));
-  select->move(c - 32, c - 32);
+  select->move(cx - 32, cy - 32);
   connect(select, &QAbstractButton::clicked, this, [this] {
     RemoteHaptics::current().selectionClick();
     _tap(RemoteKey::select);
@@ -264,7 +269,7 @@ AppleTvGraphicPad::AppleTvGraphicPad(std::function<void(RemoteKey)> send, bool e
   select->setObjectName(QStringLiteral("Select"));
   m_keys << select;
   col->addWidget(pad, 0, Qt::AlignHCenter);
-  col->addSpacing(18);
+  col->addSpacing(18 - ClickPad::kRoomBottom);
 
   auto* nav = new QHBoxLayout;
   nav->addStretch(1);

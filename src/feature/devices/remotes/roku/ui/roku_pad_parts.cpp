@@ -90,7 +90,9 @@ void RokuKey::paintEvent(QPaintEvent*) {
   if (m_look == Look::chip) {
     p.setPen(Qt::NoPen);
     p.setBrush(shown);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRokuChipRadius, kRokuChipRadius);
+    // A fill without a pen covers the whole widget, so chips stand exactly
+    // their layout's gap apart with crisp edges.
+    p.drawRoundedRect(QRectF(rect()), kRokuChipRadius, kRokuChipRadius);
     const QRectF iconBox(12, (height() - kRokuChipIcon) / 2.0, kRokuChipIcon, kRokuChipIcon);
     paintRemoteIcon(p, iconBox, m_iconName, fg);
     p.setPen(m_fillColour ? fg : theme::kOnSurface);

@@ -239,10 +239,13 @@ TEST_F(DevicePanelOverlayTest, ASceneHubOpensItsScenePageEmbeddedInThePanel) {
   ASSERT_TRUE(scenes->scaffold());
   EXPECT_TRUE(scenes->scaffold()->embedded());
   EXPECT_EQ(scenes->controller()->device()->item.id, hub.id);
-  // The compact title row carries the record's display name (elided to fit) and the menu.
-  ASSERT_TRUE(waitUntil([&] { return scenes->scaffold()->titleLabel() != nullptr; }));
+  // The compact title row carries the record's display name (cut to the row's
+  // free width once the row is laid out) and the menu.
   ASSERT_FALSE(hub.displayName.isEmpty());
-  EXPECT_TRUE(scenes->scaffold()->titleLabel()->text().startsWith(hub.displayName.left(6)));
+  EXPECT_TRUE(waitUntil([&] {
+    const QLabel* title = scenes->scaffold()->titleLabel();
+    return title && title->text().startsWith(hub.displayName.left(6));
+  }));
   EXPECT_TRUE(scenes->findChild<QToolButton*>(QStringLiteral("kx204Menu")));
   QTest::mouseClick(page.overlay->closeButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !page.host->isOpen() && !page.overlay->isVisible(); }));
