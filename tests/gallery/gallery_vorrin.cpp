@@ -110,7 +110,7 @@ Registrar vorrinMainWriteFailed({"vorrin_main_write_failed", QSize(1100, 700), [
                                     return page->messageBar()->showing();
                                   }});
 
-Registrar vorrinMenu({"vorrin_menu", QSize(300, 320), [] {
+Registrar vorrinMenu({"vorrin_menu", QSize(), [] {
   QMenu* menu = loadedScene()->buildMenu();
   menu->setParent(nullptr);
   return static_cast<QWidget*>(menu);
