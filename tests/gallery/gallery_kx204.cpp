@@ -145,6 +145,7 @@ Registrar kx204SourcesEmptyScanning({"kx204_source_editor_empty_scanning", QSize
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
 Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return presetEditor(); }, {}});
 Registrar kx204MainEmpty({"kx204_main_empty", QSize(900, 600), [] { return mainPage(false); }, {}});
+Registrar kx204MainEmptyNarrow({"kx204_main_empty_narrow", QSize(400, 640), [] { return mainPage(false); }, {}});
 
 }  // namespace
 }  // namespace gallery_kx204
