@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPen>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,9 +109,12 @@ QSize Vi794SourceKindBadge::sizeHint() const {
 void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
+  // The primary container is as dark as the sheet and card behind the
+  // badge: a faint outline keeps the encoder tag apart from them.
+  if (m_kind == Vi794SourceKind::tx) p.setPen(QPen(theme::kOutlineVariant, 1));
+  else p.setPen(Qt::NoPen);
   p.setBrush(background());
-  p.drawRoundedRect(QRectF(rect()), 6, 6);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
   const QColor fg = foreground();
   const QRectF icon(6, (height() - kKindBadgeIcon) / 2.0, kKindBadgeIcon, kKindBadgeIcon);
   paintGlyph(p, m_kind == Vi794SourceKind::tx ? kIconCastConnected : kIconLink, icon, kKindBadgeIcon, fg);
