@@ -322,7 +322,7 @@ void SourceEditorSheet::rebuild() {
     auto* find = new QPushButton(m_scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find TX"), m_body);
     find->setObjectName(QStringLiteral("kx204FindTx"));
     if (m_scanning) new ButtonSpinner(find, kButtonSpinner, kSpinnerStroke, theme::kPrimary);
-    else find->setIcon(glyphIcon(kIconRadar, theme::kOnPrimary, 20));
+    else theme::setButtonIcon(find, glyphIcon(kIconRadar, theme::kOnPrimary, 20), 20);
     find->setEnabled(!m_scanning);
     connect(find, &QPushButton::clicked, this, findTxNow);
     col->addWidget(find);
