@@ -116,7 +116,6 @@ void PresetEditorSheet::rebuild() {
   }
   col->addWidget(chips);
 
-  col->addWidget(new QLabel(QStringLiteral("Start from"), m_body));
   auto* starter = new QComboBox(m_body);
   starter->setObjectName(QStringLiteral("kx204PresetStarter"));
   for (const LayoutTemplate& t : Vi794LayoutCatalog::all())
@@ -127,7 +126,8 @@ void PresetEditorSheet::rebuild() {
     m_model.applyStarter(starter->itemData(i).toString());
     QMetaObject::invokeMethod(this, &PresetEditorSheet::rebuild, Qt::QueuedConnection);
   });
-  col->addWidget(starter);
+  // The drop-downs carry their labels on their outlines.
+  col->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Start from"), starter, m_body));
   if (m_model.isFreeform()) {
     auto* note = new QLabel(QString::fromUtf8(preset_text::kFreeformNote), m_body);
     note->setObjectName(QStringLiteral("kx204FreeformNote"));
@@ -148,7 +148,8 @@ void PresetEditorSheet::rebuild() {
 
   auto* panesHead = new QHBoxLayout;
   panesHead->addWidget(new QLabel(QStringLiteral("Panes"), m_body), 1);
-  auto* addPane = new QPushButton(glyphIcon(kIconAdd, theme::kPrimary, 18), QStringLiteral("Add pane"), m_body);
+  auto* addPane = new QPushButton(QStringLiteral("Add pane"), m_body);
+  theme::setButtonIcon(addPane, glyphIcon(kIconAdd, theme::kPrimary, 18), 18);
   addPane->setObjectName(QStringLiteral("kx204AddPane"));
   addPane->setFlat(true);
   connect(addPane, &QPushButton::clicked, this, [this] {
@@ -210,7 +211,7 @@ void PresetEditorSheet::rebuild() {
       const QString id = source->itemData(i).toString();
       m_model.setSource(index, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     });
-    c->addWidget(source);
+    c->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Source"), source, card));
     col->addWidget(card);
   }
   col->addStretch(1);
