@@ -141,7 +141,7 @@ Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 0), [] {
                            return static_cast<QWidget*>(d);
                          },
                          {}});
-Registrar hubBatchAdd({"remote_hub_batch_add", QSize(440, 460), [] { return batchAdd(); }, {}});
+Registrar hubBatchAdd({"remote_hub_batch_add", QSize(440, 0), [] { return batchAdd(); }, {}});
 Registrar hubTuning({"remote_hub_tuning", QSize(460, 600), [] { return static_cast<QWidget*>(new HubTuningDialog()); }, {}});
 Registrar hubFind({"remote_hub_find_sheet", QSize(480, 520), [] { return findSheet(); }, {}});
 Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 0), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});

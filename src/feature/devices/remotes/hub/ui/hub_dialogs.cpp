@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,12 +172,11 @@ BatchAddDialog::BatchAddDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Batch add remotes"));
   auto* col = new QVBoxLayout(this);
   col->addWidget(titleLabel(QStringLiteral("Batch add remotes"), this));
-  auto* form = new QFormLayout();
   m_brand = new QComboBox(this);
   for (const auto& [kxId, label] : hubBrandChoices()) m_brand->addItem(label, kxId);
   m_brand->setCurrentIndex(m_brand->findData(QStringLiteral("-14")));
-  form->addRow(QStringLiteral("Brand"), m_brand);
-  col->addLayout(form);
+  // The drop-down carries its label on its outline, as the addresses field does.
+  col->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Brand"), m_brand, this));
   m_text = new QPlainTextEdit(this);
   m_text->setPlaceholderText(QStringLiteral("One per line, or comma-separated"));
   const int line = m_text->fontMetrics().lineSpacing();
