@@ -135,11 +135,16 @@ MultiClaimDialog::MultiClaimDialog(QList<DeviceItem> candidates, QWidget* parent
   rebuild();
 }
 
-void MultiClaimDialog::setPicked(int id, bool on) {
+void MultiClaimDialog::pick(int id, bool on) {
   m_picked.removeAll(id);
   if (on) m_picked << id;
   m_add->setText(QStringLiteral("Add (%1)").arg(m_picked.size()));
   m_add->setEnabled(!m_picked.isEmpty());
+}
+
+void MultiClaimDialog::setPicked(int id, bool on) {
+  pick(id, on);
+  rebuild();
 }
 
 void MultiClaimDialog::selectAll() {
@@ -157,8 +162,9 @@ void MultiClaimDialog::rebuild() {
   clearLayout(m_list);
   for (const DeviceItem& d : m_candidates) {
     const int id = d.id;
-    m_list->addWidget(checkRow(labelOf(d), RemoteHubStore::brandLabel(d) + QStringLiteral(" \u00b7 ") + d.ipaddr,
-                               m_picked.contains(id), m_list->parentWidget(), [this, id](bool on) { setPicked(id, on); }));
+    QWidget* row = checkRow(labelOf(d), RemoteHubStore::brandLabel(d) + QStringLiteral(" \u00b7 ") + d.ipaddr,
+                            m_picked.contains(id), m_list->parentWidget(), [this, id](bool on) { pick(id, on); });
+    m_list->addWidget(row);
   }
   m_list->addStretch(1);
   m_add->setText(QStringLiteral("Add (%1)").arg(m_picked.size()));
