@@ -30,7 +30,7 @@ QColor confidenceColor(DanteSubConfidence c) {
   switch (c) {
     case DanteSubConfidence::unknown:
     case DanteSubConfidence::sent: return kMuted;
-    case DanteSubConfidence::replied: return theme::kSecondary;
+    case DanteSubConfidence::replied: return theme::colorScheme().tertiary;
     case DanteSubConfidence::verified: return kAccent;
     case DanteSubConfidence::mismatch: return theme::kError;
   }
