@@ -26,7 +26,7 @@
 #include "widgets/card_frame.h"
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/message_bar.h"
-#include "widgets/field_frame.h"
+#include "widgets/labelled_field.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 
@@ -389,6 +389,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   auto* pick = new QComboBox(card);
   pick->setObjectName(QStringLiteral("danteTxPick"));
   pick->setToolTip(danteText(texts::kTxSource));
+  pick->setPlaceholderText(danteText(texts::kTxSource));
   int selected = -1;
   for (int i = 0; i < tx.size(); ++i) {
     pick->addItem(tx[i].deviceName + QStringLiteral(" / ") + tx[i].channelName, tx[i].key());
@@ -399,8 +400,7 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   connect(pick, &QComboBox::activated, this, [this, rx, tx](int i) {
     if (i >= 0 && i < tx.size()) run(m_controller->subscribeRow(rx, tx[i]), "Dante subscribe");
   });
-  // A dense drop-down carrying its label: without a selection the label rests inside it.
-  last->addWidget(styledField(theme::FieldStyle::outlinedDense, danteText(texts::kTxSource), pick, card), 1);
+  last->addWidget(labelledField(danteText(texts::kTxSource), pick, card), 1);
   auto* clear = new QToolButton(card);
   clear->setObjectName(QStringLiteral("danteClearRow"));
   clear->setToolTip(danteText(texts::kClearTooltip));
