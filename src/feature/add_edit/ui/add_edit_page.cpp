@@ -338,8 +338,7 @@ void AddEditPage::scheduleRebuild() {
 // The "User Lock" button's read-only check box: a checked or an empty box
 // icon before its text.
 static void showUserLockBox(QPushButton* lock, bool locked) {
-  lock->setIcon(glyphIcon(locked ? kIconCheckBox : kIconCheckBoxOutlineBlank, theme::kOnPrimary, 20));
-  lock->setIconSize(QSize(20, 20));
+  theme::setButtonIcon(lock, glyphIcon(locked ? kIconCheckBox : kIconCheckBoxOutlineBlank, theme::kOnPrimary, 20), 20);
 }
 
 QPushButton* AddEditPage::addButton(const QString& text, QWidget* parent) {
