@@ -198,14 +198,15 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   auto* buttons = new QWidget(m_managedFields);
   auto* flow = new ChipFlowLayout(buttons);
   flow->setSpacings(8, 6);
-  m_add = new QPushButton(scanner_ui::glyphIcon(kIconEdit, theme::kPrimary), QString::fromLatin1(tile_text::kAddWithEditor), buttons);
+  m_add = new QPushButton(QString::fromLatin1(tile_text::kAddWithEditor), buttons);
+  theme::setButtonIcon(m_add, scanner_ui::glyphIcon(kIconEdit, theme::kPrimary), 18);
   m_add->setStyleSheet(outlinedButtonStyle());
   flow->addWidget(m_add);
   connect(m_add, &QPushButton::clicked, this, [this] {
     if (m_actions.onAddWithEditor) m_actions.onAddWithEditor();
   });
-  m_provision = new QPushButton(scanner_ui::glyphIcon(kIconHub, theme::kPrimary),
-                                QString::fromLatin1(tile_text::kUseForProvisioning), buttons);
+  m_provision = new QPushButton(QString::fromLatin1(tile_text::kUseForProvisioning), buttons);
+  theme::setButtonIcon(m_provision, scanner_ui::glyphIcon(kIconHub, theme::kPrimary), 18);
   m_provision->setStyleSheet(outlinedButtonStyle());
   flow->addWidget(m_provision);
   connect(m_provision, &QPushButton::clicked, this, [this] {
