@@ -155,7 +155,8 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   m_suggestionRow = new QWidget(m_managedFields);
   auto* suggestionLayout = new QHBoxLayout(m_suggestionRow);
   suggestionLayout->setContentsMargins(0, 0, 0, 0);
-  m_suggestion = new QPushButton(scanner_ui::glyphIcon(kIconLightbulb, theme::kWarning), QString(), m_suggestionRow);
+  m_suggestion = new QPushButton(m_suggestionRow);
+  theme::setButtonIcon(m_suggestion, scanner_ui::glyphIcon(kIconLightbulb, theme::kWarning), 18);
   m_suggestion->setStyleSheet(outlinedButtonStyle());
   suggestionLayout->addWidget(m_suggestion);
   suggestionLayout->addStretch();
