@@ -106,8 +106,11 @@ QWidget* sourceEditorScanning(bool furnished) {
   return sheet;
 }
 
-QWidget* presetsPage() {
-  auto* page = new Vi794PresetsPage(demo(true));
+QWidget* presetsPage(bool withPresets = true) {
+  auto d = demo(true);
+  // A stored empty list: the user removed every preset.
+  if (!withPresets) d->item.data = QStringLiteral("{\"scenePresets\":[]}");
+  auto* page = new Vi794PresetsPage(d);
   page->resize(560, 640);
   return page;
 }
@@ -143,6 +146,7 @@ Registrar kx204SourcesEmptyScanning({"kx204_source_editor_empty_scanning", QSize
                                     [] { return sourceEditorScanning(false); },
                                     [](QWidget* w) { return static_cast<SourceEditorSheet*>(w)->scanning(); }});
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
+Registrar kx204PresetsEmpty({"kx204_presets_empty", QSize(560, 640), [] { return presetsPage(false); }, {}});
 Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return presetEditor(); }, {}});
 Registrar kx204MainEmpty({"kx204_main_empty", QSize(900, 600), [] { return mainPage(false); }, {}});
 Registrar kx204MainEmptyNarrow({"kx204_main_empty_narrow", QSize(400, 640), [] { return mainPage(false); }, {}});

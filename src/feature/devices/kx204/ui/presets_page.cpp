@@ -268,7 +268,8 @@ void Vi794PresetsPage::reload() {
     title->setFont(theme::font(theme::kTitleMedium, true));
     col->addWidget(title, 0, Qt::AlignHCenter);
     col->addWidget(new QLabel(QStringLiteral("Add layouts here, then pick one on the canvas."), m_body), 0, Qt::AlignHCenter);
-    auto* addButton = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, 20), QStringLiteral("Add preset"), m_body);
+    auto* addButton = new QPushButton(QStringLiteral("Add preset"), m_body);
+    theme::setButtonIcon(addButton, glyphIcon(kIconAdd, theme::kOnPrimary, 20), 20);
     connect(addButton, &QPushButton::clicked, this, [this] { startDetached(add(), QStringLiteral("kx204 add preset")); });
     col->addWidget(addButton);
     col->addStretch(1);
