@@ -74,6 +74,16 @@ QWidget* mainPage(bool furnished, bool embedded = false) {
   return nav;
 }
 
+// The decoder channel dialog as the page's menu opens it; the page goes with it.
+QWidget* channelDialog() {
+  auto* nav = static_cast<Navigator*>(mainPage(true));
+  auto* page = nav->findChild<MainPage*>();
+  page->handleMenu(QStringLiteral("channel"));
+  QWidget* dialog = page->openDialog();
+  QObject::connect(dialog, &QObject::destroyed, nav, &QObject::deleteLater);
+  return dialog;
+}
+
 QWidget* hubPanel() {
   auto furnished = demo(true);
   auto bare = demo(false);
@@ -146,6 +156,7 @@ Registrar kx204SourcesEmptyScanning({"kx204_source_editor_empty_scanning", QSize
                                     [] { return sourceEditorScanning(false); },
                                     [](QWidget* w) { return static_cast<SourceEditorSheet*>(w)->scanning(); }});
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
+Registrar kx204ChannelDialog({"kx204_channel_dialog", QSize(420, 0), [] { return channelDialog(); }, {}});
 Registrar kx204PresetsEmpty({"kx204_presets_empty", QSize(560, 640), [] { return presetsPage(false); }, {}});
 Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return presetEditor(); }, {}});
 Registrar kx204MainEmpty({"kx204_main_empty", QSize(900, 600), [] { return mainPage(false); }, {}});

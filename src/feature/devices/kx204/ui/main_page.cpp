@@ -251,14 +251,16 @@ QCoro::Task<void> MainPage::runChannel() {
   dialog->setWindowTitle(QString::fromUtf8(kDecoderChannel));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   auto* col = new QVBoxLayout(dialog);
-  col->addWidget(new QLabel(QString::fromUtf8(kDecoderChannel), dialog));
-  col->addWidget(new QLabel(QString::fromUtf8(kChannelField), dialog));
+  auto* title = new QLabel(QString::fromUtf8(kDecoderChannel), dialog);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  col->addWidget(title);
   auto* field = new QLineEdit(dialog);
   field->setObjectName(QStringLiteral("kx204ChannelField"));
   field->setPlaceholderText(QString::fromUtf8(kChannelHint));
   field->setText(Vi794ChannelInput::formatChannelInput(Vi794ScenePersistence::decoderChannelOf(m_controller.device()->item)));
   attachVi794ChannelFormatter(field);
-  col->addWidget(field);
+  // The application's field carrying its label; the hint shows once it floats.
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromUtf8(kChannelField), field, dialog));
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
   cancel->setObjectName(QStringLiteral("kx204ChannelCancel"));
   cancel->setAutoDefault(false);
