@@ -105,6 +105,13 @@ QWidget* findSheet() {
   return d;
 }
 
+// A scan that found no new unit.
+QWidget* findSheetNone() {
+  auto* d = new Vi794FindAddSheet(nullptr);
+  d->showHosts({});
+  return d;
+}
+
 QWidget* groupsSheet(bool withGroups) {
   static DeviceItem hub;
   hub = installHub(true);
@@ -144,6 +151,7 @@ Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 0), [] {
 Registrar hubBatchAdd({"remote_hub_batch_add", QSize(440, 0), [] { return batchAdd(); }, {}});
 Registrar hubTuning({"remote_hub_tuning", QSize(460, 600), [] { return static_cast<QWidget*>(new HubTuningDialog()); }, {}});
 Registrar hubFind({"remote_hub_find_sheet", QSize(480, 520), [] { return findSheet(); }, {}});
+Registrar hubFindNone({"remote_hub_find_sheet_none", QSize(480, 420), [] { return findSheetNone(); }, {}});
 Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 0), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});
 Registrar hubForget({"remote_hub_forget_pairing", QSize(420, 200), [] {
                        return static_cast<QWidget*>(new HubConfirmDialog(
