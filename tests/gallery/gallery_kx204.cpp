@@ -1,6 +1,8 @@
 // Samples of the decoder scene hub page on a demo decoder (nothing is sent):
 // a 2x2 scene with pending changes, wide and narrow, and a record without a
 // channel or sources.
+#include <QToolButton>
+#include <QMenu>
 #include <chrono>
 
 #include <QCoroTimer>
@@ -103,6 +105,17 @@ QWidget* sourceEditor(bool furnished) {
   return sheet;
 }
 
+// The header's add menu as it opens; the sheet goes with it.
+QWidget* sourceAddMenu() {
+  QWidget* sheet = sourceEditor(true);
+  QMenu* menu = nullptr;
+  for (QToolButton* b : sheet->findChildren<QToolButton*>())
+    if (b->toolTip() == QLatin1String("Add source")) menu = b->menu();
+  menu->setParent(nullptr);
+  QObject::connect(menu, &QObject::destroyed, sheet, &QObject::deleteLater);
+  return menu;
+}
+
 // While Find TX runs: the empty library's "Scanning…" button, or the
 // furnished header's spinner (the search stays open while the sample shows).
 QWidget* sourceEditorScanning(bool furnished) {
@@ -156,6 +169,7 @@ Registrar kx204SourcesEmptyScanning({"kx204_source_editor_empty_scanning", QSize
                                     [] { return sourceEditorScanning(false); },
                                     [](QWidget* w) { return static_cast<SourceEditorSheet*>(w)->scanning(); }});
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
+Registrar kx204SourceAddMenu({"kx204_source_add_menu", QSize(), [] { return sourceAddMenu(); }, {}});
 Registrar kx204ChannelDialog({"kx204_channel_dialog", QSize(420, 0), [] { return channelDialog(); }, {}});
 Registrar kx204PresetsEmpty({"kx204_presets_empty", QSize(560, 640), [] { return presetsPage(false); }, {}});
 Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return presetEditor(); }, {}});

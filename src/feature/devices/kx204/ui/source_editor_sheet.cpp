@@ -1,6 +1,7 @@
 #include "feature/devices/kx204/ui/source_editor_sheet.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -23,6 +24,7 @@
 #include "feature/devices/kx204/vi794_channel_input.h"
 #include "widgets/icon_names.h"
 #include "widgets/menu_button.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -127,6 +129,8 @@ namespace {
 // A source row's action: its icon, named by its tool tip.
 // The search's spinners: small in the header, the icon's size on Find TX.
 constexpr int kHeaderSpinner = 16;
+// The add menu's two-line entries.
+constexpr int kAddMenuEntryHeight = 56;
 constexpr int kButtonSpinner = 18;
 constexpr qreal kSpinnerStroke = 2.0;
 
@@ -300,12 +304,20 @@ void SourceEditorSheet::rebuild() {
     add->setEnabled(!m_scanning);
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
-    menu->addAction(glyphIcon(kIconRadar, theme::kOnSurface, 20), QStringLiteral("Find TX — Scan LAN for encoders"), this,
-                    findTxNow);
-    menu->addAction(glyphIcon(kIconCastConnected, theme::kOnSurface, 20), QStringLiteral("Add encoder — IP + MAC manually"),
-                    this, addTx);
-    menu->addAction(glyphIcon(kIconLink, theme::kOnSurface, 20), QStringLiteral("Add stream — RTSP URL"), this,
-                    addStream);
+    // Each entry: its icon, its title and a one-line hint under it.
+    const struct {
+      ushort glyph;
+      const char* title;
+      const char* hint;
+      std::function<void()> run;
+    } entries[] = {{kIconRadar, "Find TX", "Scan LAN for encoders", findTxNow},
+                   {kIconCastConnected, "Add encoder", "IP + MAC manually", addTx},
+                   {kIconLink, "Add stream", "RTSP URL", addStream}};
+    for (const auto& e : entries) {
+      QAction* a = addMenuTile(menu, glyphIcon(e.glyph, theme::kOnSurface, 20), QString::fromUtf8(e.title),
+                               QString::fromUtf8(e.hint), kAddMenuEntryHeight);
+      connect(a, &QAction::triggered, this, e.run);
+    }
     add->setMenu(menu);
     hideMenuIndicator(add);
     hrow->addWidget(add);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "feature/devices/kx204/kx204_fixture.h"
 #include "feature/devices/kx204/ui/main_page.h"
@@ -199,6 +200,24 @@ TEST(Kx204Pages, TheSourceEditorAddsByHandAndByFindTxAndDoneSavesTheLibrary) {
   ASSERT_EQ(stored.size(), 6);
   EXPECT_EQ(stored[3].label, QStringLiteral("TX 50"));
   EXPECT_EQ(stored[4].encoderIp, QStringLiteral("x"));
+}
+
+// The header's add menu: its entries in order, each running its way of adding.
+TEST(Kx204Pages, TheSourceEditorsAddMenuOpensTheEncoderForm) {
+  PageBench b(QStringLiteral("999.999.999.999"));
+  b.page->handleMenu(QStringLiteral("sources"));
+  SourceEditorSheet* sheet = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (sheet = b.page->findChild<SourceEditorSheet*>()) != nullptr; }));
+  auto* add = sheet->findChild<QToolButton*>(QStringLiteral("kx204AddSource"));
+  ASSERT_TRUE(add && add->menu());
+  QStringList titles;
+  for (QAction* a : add->menu()->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Find TX"), QStringLiteral("Add encoder"), QStringLiteral("Add stream")}));
+  add->menu()->actions().at(1)->trigger();
+  QDialog* form = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (form = sheet->findChild<QDialog*>(QStringLiteral("kx204SourceDialog"))) != nullptr; }));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Add encoder (TX)"));
+  form->reject();
 }
 
 TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
