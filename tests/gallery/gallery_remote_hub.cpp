@@ -132,6 +132,13 @@ QWidget* saveGroup() {
 
 Registrar hubMain({"remote_hub_main", QSize(1000, 760), [] { return hubPage(true, false); }, {}});
 Registrar hubMainPartial({"remote_hub_main_partial", QSize(1000, 760), [] { return hubPage(true, true); }, {}});
+// Nothing aimed at: the strip's heading warns that a key goes nowhere.
+Registrar hubMainNone({"remote_hub_main_none_selected", QSize(1000, 760), [] {
+                         QWidget* nav = hubPage(true, false);
+                         nav->findChild<MainPage*>()->controller()->clearSelection();
+                         return nav;
+                       },
+                       {}});
 Registrar hubMainNarrow({"remote_hub_main_narrow", QSize(420, 800), [] { return hubPage(true, false); }, {}});
 Registrar hubMainSent({"remote_hub_main_sent", QSize(1000, 760), [] {
   // One member sent, one left out as not answering: the page's own result line.
