@@ -117,6 +117,18 @@ Registrar danteDevicesExpanded({"dante_devices_expanded", QSize(720, 760), [] { 
                                   page->setProperty("galleryExpanded", true);
                                   return false;
                                 }});
+// A filter that matches no device: the list's centred text.
+Registrar danteDevicesNoMatch({"dante_devices_no_match", QSize(720, 640), [] { return pageSample(0); },
+                               [](QWidget* w) {
+                                 if (!discovered(w)) return false;
+                                 auto* page = w->findChild<MainPage*>();
+                                 if (page->filterField()->text().isEmpty()) {
+                                   page->filterField()->setText(QStringLiteral("zz"));
+                                   Q_EMIT page->filterField()->textEdited(QStringLiteral("zz"));
+                                   return false;
+                                 }
+                                 return page->controller()->filtered().isEmpty();
+                               }});
 Registrar danteRouting({"dante_routing", QSize(720, 760), [] { return pageSample(1); }, discovered});
 
 Registrar danteMenu({"dante_menu", QSize(280, 640), [] {
