@@ -112,6 +112,13 @@ QWidget* findSheetNone() {
   return d;
 }
 
+// A scan that could not run: its error, centred.
+QWidget* findSheetError() {
+  auto* d = new Vi794FindAddSheet(nullptr);
+  startDetached(d->scan(), QStringLiteral("gallery find"));
+  return d;
+}
+
 QWidget* groupsSheet(bool withGroups) {
   static DeviceItem hub;
   hub = installHub(true);
@@ -159,6 +166,8 @@ Registrar hubBatchAdd({"remote_hub_batch_add", QSize(440, 0), [] { return batchA
 Registrar hubTuning({"remote_hub_tuning", QSize(460, 600), [] { return static_cast<QWidget*>(new HubTuningDialog()); }, {}});
 Registrar hubFind({"remote_hub_find_sheet", QSize(480, 520), [] { return findSheet(); }, {}});
 Registrar hubFindNone({"remote_hub_find_sheet_none", QSize(480, 420), [] { return findSheetNone(); }, {}});
+Registrar hubFindError({"remote_hub_find_sheet_error", QSize(480, 420), [] { return findSheetError(); },
+                        [](QWidget* w) { return !static_cast<Vi794FindAddSheet*>(w)->scanning(); }});
 Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 0), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});
 Registrar hubForget({"remote_hub_forget_pairing", QSize(420, 200), [] {
                        return static_cast<QWidget*>(new HubConfirmDialog(
