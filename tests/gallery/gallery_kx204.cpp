@@ -1,6 +1,7 @@
 // Samples of the decoder scene hub page on a demo decoder (nothing is sent):
 // a 2x2 scene with pending changes, wide and narrow, and a record without a
 // channel or sources.
+#include <QDialog>
 #include <QToolButton>
 #include <QMenu>
 #include <chrono>
@@ -138,6 +139,15 @@ QWidget* presetsPage(bool withPresets = true) {
   return page;
 }
 
+// The presets page's delete question; the page goes with it.
+QWidget* presetDeleteQuestion() {
+  auto* page = static_cast<Vi794PresetsPage*>(presetsPage());
+  startDetached(page->remove(page->presets().at(1)), QStringLiteral("gallery delete preset"));
+  QDialog* question = page->findChild<QDialog*>(QStringLiteral("kx204DeletePreset"));
+  QObject::connect(question, &QObject::destroyed, page, &QObject::deleteLater);
+  return question;
+}
+
 QWidget* presetEditor() {
   auto d = demo(true);
   Vi794ScenePreset p = Vi794ScenePreset::fromCatalog(QStringLiteral("p"), QStringLiteral("Keynote"), Vi794LayoutCatalog::pipLtr());
@@ -169,6 +179,7 @@ Registrar kx204SourcesEmptyScanning({"kx204_source_editor_empty_scanning", QSize
                                     [] { return sourceEditorScanning(false); },
                                     [](QWidget* w) { return static_cast<SourceEditorSheet*>(w)->scanning(); }});
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
+Registrar kx204PresetDelete({"kx204_preset_delete_dialog", QSize(), [] { return presetDeleteQuestion(); }, {}});
 Registrar kx204SourceAddMenu({"kx204_source_add_menu", QSize(), [] { return sourceAddMenu(); }, {}});
 Registrar kx204ChannelDialog({"kx204_channel_dialog", QSize(420, 0), [] { return channelDialog(); }, {}});
 Registrar kx204PresetsEmpty({"kx204_presets_empty", QSize(560, 640), [] { return presetsPage(false); }, {}});

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -19,6 +18,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/card_frame.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/divider_line.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
@@ -328,18 +328,31 @@ QCoro::Task<void> Vi794PresetsPage::edit(Vi794ScenePreset preset) {
 
 QCoro::Task<void> Vi794PresetsPage::remove(Vi794ScenePreset preset) {
   QPointer<Vi794PresetsPage> self(this);
-  auto* box = new QMessageBox(this);
+  // The title in the dialog itself, then the question, "Cancel" and a filled "Delete".
+  auto* box = new QDialog(this);
   box->setObjectName(QStringLiteral("kx204DeletePreset"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QStringLiteral("Delete preset?"));
-  box->setText(QStringLiteral("Delete “") + preset.label + QStringLiteral("”? This cannot be undone."));
-  box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-  QPushButton* yes = box->addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
-  auto confirmed = std::make_shared<bool>(false);
-  connect(yes, &QPushButton::clicked, box, [confirmed] { *confirmed = true; });
+  auto* col = new QVBoxLayout(box);
+  auto* title = new QLabel(QStringLiteral("Delete preset?"), box);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  col->addWidget(title);
+  auto* text = new QLabel(QStringLiteral("Delete “") + preset.label + QStringLiteral("”? This cannot be undone."), box);
+  text->setObjectName(QStringLiteral("kx204DeletePresetText"));
+  text->setWordWrap(true);
+  col->addWidget(text);
+  auto* no = new QPushButton(QStringLiteral("Cancel"), box);
+  no->setAutoDefault(false);
+  auto* yes = new QPushButton(QStringLiteral("Delete"), box);
+  yes->setObjectName(QStringLiteral("kx204DeletePresetConfirm"));
+  connect(no, &QPushButton::clicked, box, &QDialog::reject);
+  connect(yes, &QPushButton::clicked, box, &QDialog::accept);
+  addDialogButtonRow(col, no, yes);
+  // Wide enough that the question reads on one or two lines, not a column.
+  box->setMinimumWidth(340);
   QCoro::Task<int> shown = showDialogAndWait(box);
-  co_await std::move(shown);
-  if (!self || !*confirmed) co_return;
+  const int answer = co_await std::move(shown);
+  if (!self || answer != QDialog::Accepted) co_return;
   std::shared_ptr<Device> device = self->m_device;
   QCoro::Task<bool> removed = device->deletePreset(QString(preset.id));
   co_await std::move(removed);
