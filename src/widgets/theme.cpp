@@ -279,6 +279,8 @@ QString styleSheet() {
            .arg(cssColour(withOpacity(s.primary, 0.45)));
   q += QStringLiteral("QPushButton[tonal=\"true\"]:disabled { color: %1; background-color: %2; }\n")
            .arg(cssColour(withOpacity(s.onSurface, 0.38)), cssColour(withOpacity(s.onSurface, 0.12)));
+  // Dense buttons (a compact banner's actions): less padding, a lower pill.
+  q += QStringLiteral("QPushButton[dense=\"true\"] { padding: 4px 12px; border-radius: 14px; }\n");
   // Chips: outlined, no check mark, filled when selected.
   q += QStringLiteral("QPushButton[chip=\"true\"] { color: %1; background: transparent; border: 1px solid %2;"
                       " border-radius: 8px; padding: 6px 14px; }\n")

@@ -325,7 +325,7 @@ Registrar userLockDialogTyped({"addedit_user_lock_dialog_typed", kDialog, [] {
   return static_cast<QWidget*>(dialog);
 }, {}});
 
-Registrar unlockDialog({"addedit_unlock_dialog", QSize(420, 220), [] {
+Registrar unlockDialog({"addedit_unlock_dialog", QSize(420, 0), [] {
   auto* dialog = new UnlockDialog([](const QString&) { return false; });
   dialog->field()->setText(QStringLiteral("wrong"));
   dialog->continueButton()->click();

@@ -1,5 +1,6 @@
 // Samples of the Dante controller page: both tabs on a small network found
 // in memory (nothing is sent), the action menu and every dialog.
+#include <QToolButton>
 #include <QDialog>
 #include <QMenu>
 #include <QTabBar>
@@ -101,6 +102,33 @@ QList<DanteRoutePreset> samplePresets() {
 }
 
 Registrar danteDevices({"dante_devices", QSize(720, 640), [] { return pageSample(0); }, discovered});
+// The first device opened on its channels.
+Registrar danteDevicesExpanded({"dante_devices_expanded", QSize(720, 760), [] { return pageSample(0); },
+                                [](QWidget* w) {
+                                  if (!discovered(w)) return false;
+                                  auto* page = w->findChild<MainPage*>();
+                                  if (page->property("galleryExpanded").toBool()) return true;
+                                  // The topmost card's button: the list's first device.
+                                  QToolButton* expand = nullptr;
+                                  for (QToolButton* b : page->findChildren<QToolButton*>(QStringLiteral("danteExpand")))
+                                    if (!expand || b->mapTo(page, QPoint()).y() < expand->mapTo(page, QPoint()).y()) expand = b;
+                                  if (!expand) return false;
+                                  expand->click();
+                                  page->setProperty("galleryExpanded", true);
+                                  return false;
+                                }});
+// A filter that matches no device: the list's centred text.
+Registrar danteDevicesNoMatch({"dante_devices_no_match", QSize(720, 640), [] { return pageSample(0); },
+                               [](QWidget* w) {
+                                 if (!discovered(w)) return false;
+                                 auto* page = w->findChild<MainPage*>();
+                                 if (page->filterField()->text().isEmpty()) {
+                                   page->filterField()->setText(QStringLiteral("zz"));
+                                   Q_EMIT page->filterField()->textEdited(QStringLiteral("zz"));
+                                   return false;
+                                 }
+                                 return page->controller()->filtered().isEmpty();
+                               }});
 Registrar danteRouting({"dante_routing", QSize(720, 760), [] { return pageSample(1); }, discovered});
 
 Registrar danteMenu({"dante_menu", QSize(280, 640), [] {

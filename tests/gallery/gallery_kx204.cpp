@@ -1,6 +1,9 @@
 // Samples of the decoder scene hub page on a demo decoder (nothing is sent):
 // a 2x2 scene with pending changes, wide and narrow, and a record without a
 // channel or sources.
+#include <QDialog>
+#include <QToolButton>
+#include <QMenu>
 #include <chrono>
 
 #include <QCoroTimer>
@@ -74,6 +77,16 @@ QWidget* mainPage(bool furnished, bool embedded = false) {
   return nav;
 }
 
+// The decoder channel dialog as the page's menu opens it; the page goes with it.
+QWidget* channelDialog() {
+  auto* nav = static_cast<Navigator*>(mainPage(true));
+  auto* page = nav->findChild<MainPage*>();
+  page->handleMenu(QStringLiteral("channel"));
+  QWidget* dialog = page->openDialog();
+  QObject::connect(dialog, &QObject::destroyed, nav, &QObject::deleteLater);
+  return dialog;
+}
+
 QWidget* hubPanel() {
   auto furnished = demo(true);
   auto bare = demo(false);
@@ -93,6 +106,17 @@ QWidget* sourceEditor(bool furnished) {
   return sheet;
 }
 
+// The header's add menu as it opens; the sheet goes with it.
+QWidget* sourceAddMenu() {
+  QWidget* sheet = sourceEditor(true);
+  QMenu* menu = nullptr;
+  for (QToolButton* b : sheet->findChildren<QToolButton*>())
+    if (b->toolTip() == QLatin1String("Add source")) menu = b->menu();
+  menu->setParent(nullptr);
+  QObject::connect(menu, &QObject::destroyed, sheet, &QObject::deleteLater);
+  return menu;
+}
+
 // While Find TX runs: the empty library's "Scanning…" button, or the
 // furnished header's spinner (the search stays open while the sample shows).
 QWidget* sourceEditorScanning(bool furnished) {
@@ -106,10 +130,22 @@ QWidget* sourceEditorScanning(bool furnished) {
   return sheet;
 }
 
-QWidget* presetsPage() {
-  auto* page = new Vi794PresetsPage(demo(true));
+QWidget* presetsPage(bool withPresets = true) {
+  auto d = demo(true);
+  // A stored empty list: the user removed every preset.
+  if (!withPresets) d->item.data = QStringLiteral("{\"scenePresets\":[]}");
+  auto* page = new Vi794PresetsPage(d);
   page->resize(560, 640);
   return page;
+}
+
+// The presets page's delete question; the page goes with it.
+QWidget* presetDeleteQuestion() {
+  auto* page = static_cast<Vi794PresetsPage*>(presetsPage());
+  startDetached(page->remove(page->presets().at(1)), QStringLiteral("gallery delete preset"));
+  QDialog* question = page->findChild<QDialog*>(QStringLiteral("kx204DeletePreset"));
+  QObject::connect(question, &QObject::destroyed, page, &QObject::deleteLater);
+  return question;
 }
 
 QWidget* presetEditor() {
@@ -143,8 +179,13 @@ Registrar kx204SourcesEmptyScanning({"kx204_source_editor_empty_scanning", QSize
                                     [] { return sourceEditorScanning(false); },
                                     [](QWidget* w) { return static_cast<SourceEditorSheet*>(w)->scanning(); }});
 Registrar kx204Presets({"kx204_presets", QSize(560, 640), [] { return presetsPage(); }, {}});
+Registrar kx204PresetDelete({"kx204_preset_delete_dialog", QSize(), [] { return presetDeleteQuestion(); }, {}});
+Registrar kx204SourceAddMenu({"kx204_source_add_menu", QSize(), [] { return sourceAddMenu(); }, {}});
+Registrar kx204ChannelDialog({"kx204_channel_dialog", QSize(420, 0), [] { return channelDialog(); }, {}});
+Registrar kx204PresetsEmpty({"kx204_presets_empty", QSize(560, 640), [] { return presetsPage(false); }, {}});
 Registrar kx204PresetEditor({"kx204_preset_editor", QSize(620, 900), [] { return presetEditor(); }, {}});
 Registrar kx204MainEmpty({"kx204_main_empty", QSize(900, 600), [] { return mainPage(false); }, {}});
+Registrar kx204MainEmptyNarrow({"kx204_main_empty_narrow", QSize(400, 640), [] { return mainPage(false); }, {}});
 
 }  // namespace
 }  // namespace gallery_kx204

@@ -1,5 +1,6 @@
 // The tools hub, as the navigator shows it, the scanner page in its states,
 // its dialogs and its host views.
+#include <QComboBox>
 #include <set>
 
 #include <QLineEdit>
@@ -177,6 +178,23 @@ bool sweepStarted(network_scanner::NetworkScannerPage* page, const char* end) {
 
 const Registrar scannerIdle({QStringLiteral("network_scanner_page_idle"), QSize(720, 860), scannerPage,
                              [](QWidget* w) { return scannerIn(w) && scannerIn(w)->initialized(); }});
+
+// The compact form of the configuration row, with a factory profile's setup banner.
+const Registrar scannerNarrowProfile({QStringLiteral("network_scanner_page_narrow_profile"), QSize(480, 860), scannerPage,
+                                     [](QWidget* w) {
+                                       network_scanner::NetworkScannerPage* page = scannerIn(w);
+                                       if (!page || !page->initialized()) return false;
+                                       const QString id = QStringLiteral("kx515-590-factory-subnet");
+                                       if (page->controller()->targetProfileId() == id) return true;
+                                       // Chosen as the user does, so the range fields follow.
+                                       for (QComboBox* box : page->findChildren<QComboBox*>()) {
+                                         const int i = box->findData(id);
+                                         if (i < 0) continue;
+                                         box->setCurrentIndex(i);
+                                         Q_EMIT box->activated(i);
+                                       }
+                                       return page->controller()->targetProfileId() == id;
+                                     }});
 
 const Registrar scannerRunning({QStringLiteral("network_scanner_page_running"), QSize(720, 980), scannerPage,
                                 [](QWidget* w) {

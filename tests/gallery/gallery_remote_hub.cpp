@@ -105,6 +105,20 @@ QWidget* findSheet() {
   return d;
 }
 
+// A scan that found no new unit.
+QWidget* findSheetNone() {
+  auto* d = new Vi794FindAddSheet(nullptr);
+  d->showHosts({});
+  return d;
+}
+
+// A scan that could not run: its error, centred.
+QWidget* findSheetError() {
+  auto* d = new Vi794FindAddSheet(nullptr);
+  startDetached(d->scan(), QStringLiteral("gallery find"));
+  return d;
+}
+
 QWidget* groupsSheet(bool withGroups) {
   static DeviceItem hub;
   hub = installHub(true);
@@ -125,6 +139,13 @@ QWidget* saveGroup() {
 
 Registrar hubMain({"remote_hub_main", QSize(1000, 760), [] { return hubPage(true, false); }, {}});
 Registrar hubMainPartial({"remote_hub_main_partial", QSize(1000, 760), [] { return hubPage(true, true); }, {}});
+// Nothing aimed at: the strip's heading warns that a key goes nowhere.
+Registrar hubMainNone({"remote_hub_main_none_selected", QSize(1000, 760), [] {
+                         QWidget* nav = hubPage(true, false);
+                         nav->findChild<MainPage*>()->controller()->clearSelection();
+                         return nav;
+                       },
+                       {}});
 Registrar hubMainNarrow({"remote_hub_main_narrow", QSize(420, 800), [] { return hubPage(true, false); }, {}});
 Registrar hubMainSent({"remote_hub_main_sent", QSize(1000, 760), [] {
   // One member sent, one left out as not answering: the page's own result line.
@@ -141,9 +162,12 @@ Registrar hubMultiClaim({"remote_hub_multi_claim", QSize(420, 0), [] {
                            return static_cast<QWidget*>(d);
                          },
                          {}});
-Registrar hubBatchAdd({"remote_hub_batch_add", QSize(440, 460), [] { return batchAdd(); }, {}});
+Registrar hubBatchAdd({"remote_hub_batch_add", QSize(440, 0), [] { return batchAdd(); }, {}});
 Registrar hubTuning({"remote_hub_tuning", QSize(460, 600), [] { return static_cast<QWidget*>(new HubTuningDialog()); }, {}});
 Registrar hubFind({"remote_hub_find_sheet", QSize(480, 520), [] { return findSheet(); }, {}});
+Registrar hubFindNone({"remote_hub_find_sheet_none", QSize(480, 420), [] { return findSheetNone(); }, {}});
+Registrar hubFindError({"remote_hub_find_sheet_error", QSize(480, 420), [] { return findSheetError(); },
+                        [](QWidget* w) { return !static_cast<Vi794FindAddSheet*>(w)->scanning(); }});
 Registrar hubBrand({"remote_hub_brand_choice", QSize(320, 0), [] { return static_cast<QWidget*>(new BrandChoiceDialog()); }, {}});
 Registrar hubForget({"remote_hub_forget_pairing", QSize(420, 200), [] {
                        return static_cast<QWidget*>(new HubConfirmDialog(

@@ -97,6 +97,7 @@ Registrar vorrinMainNarrow({"vorrin_main_narrow", QSize(480, 860), [] { return s
 // As a control-panel side panel shows it: no app bar of its own.
 Registrar vorrinMainEmbedded({"vorrin_main_embedded", QSize(400, 640), [] { return scenePage(true, true); }, loadedReady});
 Registrar vorrinMainBanner({"vorrin_main_banner", QSize(900, 600), [] { return scenePage(false); }, sceneReady});
+Registrar vorrinMainBannerNarrow({"vorrin_main_banner_narrow", QSize(400, 640), [] { return scenePage(false); }, sceneReady});
 // A failed write's toast, floating above the apply bar in the error colour.
 Registrar vorrinMainWriteFailed({"vorrin_main_write_failed", QSize(1100, 700), [] { return scenePage(true); },
                                   [](QWidget* w) {
@@ -110,7 +111,7 @@ Registrar vorrinMainWriteFailed({"vorrin_main_write_failed", QSize(1100, 700), [
                                     return page->messageBar()->showing();
                                   }});
 
-Registrar vorrinMenu({"vorrin_menu", QSize(300, 320), [] {
+Registrar vorrinMenu({"vorrin_menu", QSize(), [] {
   QMenu* menu = loadedScene()->buildMenu();
   menu->setParent(nullptr);
   return static_cast<QWidget*>(menu);

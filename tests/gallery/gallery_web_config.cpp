@@ -68,6 +68,20 @@ Registrar rawImport({"raw_config_import", QSize(480, 720), [] {
   return inNavigator(page);
 }, {}});
 
+// Before anything is pasted: the four-line hint and the plain preview line.
+Registrar rawImportEmpty({"raw_config_import_empty", QSize(480, 720), [] {
+  seedDevices(1);
+  return inNavigator(new raw_config::LoadRawConfigPage);
+}, {}});
+
+// An empty array: nothing matched, the preview in the error colour.
+Registrar rawImportNoMatch({"raw_config_import_no_match", QSize(480, 720), [] {
+  seedDevices(1);
+  auto* page = new raw_config::LoadRawConfigPage;
+  page->jsonField()->setPlainText(QStringLiteral("[]"));
+  return inNavigator(page);
+}, {}});
+
 Registrar rawImportReplace({"raw_config_import_replace_error", QSize(480, 720), [] {
   seedDevices(1);
   auto* page = new raw_config::LoadRawConfigPage;

@@ -254,6 +254,26 @@ QFrame* accentBox(const QString& text, const QColor& accent, QWidget* parent) {
   return box;
 }
 
+// The setup box: the accent border, "Setup", then each line behind a bullet
+// drawn in the accent.
+QFrame* setupBox(const QStringList& lines, const QColor& accent, QWidget* parent) {
+  QFrame* box = accentBox(QString::fromLatin1(kSetup), accent, parent);
+  auto* col = static_cast<QVBoxLayout*>(box->layout());
+  for (const QString& line : lines) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto* bullet = new QLabel(QStringLiteral("\u2022  "), box);
+    bullet->setStyleSheet(theme::textColourSheet(accent));
+    bullet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* text = new QLabel(line, box);
+    text->setWordWrap(true);
+    row->addWidget(bullet, 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    col->addLayout(row);
+  }
+  return box;
+}
+
 }  // namespace
 
 AddEditPage::AddEditPage(AddEditKind kind, QWidget* parent)
@@ -338,8 +358,7 @@ void AddEditPage::scheduleRebuild() {
 // The "User Lock" button's read-only check box: a checked or an empty box
 // icon before its text.
 static void showUserLockBox(QPushButton* lock, bool locked) {
-  lock->setIcon(glyphIcon(locked ? kIconCheckBox : kIconCheckBoxOutlineBlank, theme::kOnPrimary, 20));
-  lock->setIconSize(QSize(20, 20));
+  theme::setButtonIcon(lock, glyphIcon(locked ? kIconCheckBox : kIconCheckBoxOutlineBlank, theme::kOnPrimary, 20), 20);
 }
 
 QPushButton* AddEditPage::addButton(const QString& text, QWidget* parent) {
@@ -661,10 +680,8 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   if (m_kind == AddEditKind::remote) {
     const QStringList steps = c->setupSteps();
     if (!steps.isEmpty()) {
-      QString text = QString::fromLatin1(kSetup);
-      for (const QString& s : steps) text += QStringLiteral("\n\u2022  ") + s;
       col->addSpacing(theme::kSpacing);
-      col->addWidget(accentBox(text, accentFor(kx), inner));
+      col->addWidget(setupBox(steps, accentFor(kx), inner));
     }
   }
   col->addStretch(1);

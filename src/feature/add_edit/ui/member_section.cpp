@@ -148,7 +148,8 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
   title->setFont(theme::font(theme::kTitleSmall, true));
   title->setWordWrap(true);
   header->addWidget(title, 1);
-  m_add = new QPushButton(QStringLiteral("+ ") + QString::fromLatin1(member_text::kAddDevices), this);
+  m_add = new QPushButton(QString::fromLatin1(member_text::kAddDevices), this);
+  theme::setButtonIcon(m_add, glyphIcon(kIconAdd, theme::kOnPrimary, 18), 18);
   header->addWidget(m_add);
   col->addLayout(header);
   if (shown.isEmpty()) {
@@ -167,7 +168,13 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
       card->setStyleSheet(QStringLiteral("QFrame#memberCard { border: 1px solid %1; background: %2; }")
                               .arg(theme::kPrimary.name(), theme::withOpacity(theme::kPrimary, 0.12).name(QColor::HexArgb)));
     auto* h = new QHBoxLayout(card);
+    // The record's kind as a glyph on a round badge.
     auto* icon = new QLabel(card);
+    icon->setObjectName(QStringLiteral("memberCardIcon"));
+    icon->setFixedSize(40, 40);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setStyleSheet(QStringLiteral("QLabel#memberCardIcon { background: %1; border-radius: 20px; }")
+                            .arg(theme::colorScheme().surfaceContainerHighest.name()));
     icon->setPixmap(glyphIcon(RemoteHubStore::isRemote(d) ? kIconTv : kIconDevices, theme::kPrimary, 24).pixmap(24, 24));
     h->addWidget(icon);
     auto* texts = new QVBoxLayout;
@@ -182,6 +189,7 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
       auto* star = new QToolButton(card);
       star->setIcon(glyphIcon(isDefault ? kIconStar : kIconStarBorder, isDefault ? kStarAmber : theme::kOnSurface, 24));
       star->setIconSize(QSize(24, 24));
+      star->setAutoRaise(true);
       star->setToolTip(QString::fromLatin1(isDefault ? member_text::kDefaultMember : member_text::kSetDefault));
       connect(star, &QToolButton::clicked, this, [this, id] {
         Q_EMIT changeRequested(member_selection::toggleDefault(m_config, m_default, id));
@@ -191,6 +199,7 @@ MemberSection::MemberSection(HubDeviceSelectionConfig config, QList<int> ids, st
     auto* remove = new QToolButton(card);
     remove->setIcon(glyphIcon(kIconClose, theme::kOnSurface, 24));
     remove->setIconSize(QSize(24, 24));
+    remove->setAutoRaise(true);
     remove->setToolTip(QString::fromLatin1(member_text::kRemove));
     connect(remove, &QToolButton::clicked, this, [this, id] {
       Q_EMIT changeRequested(member_selection::removeDevice(m_config, m_ids, m_default, id));

@@ -17,6 +17,7 @@
 #include "widgets/divider_line.h"
 #include "widgets/password_character.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
@@ -218,10 +219,10 @@ UnlockDialog::UnlockDialog(std::function<bool(const QString&)> check, QWidget* p
   auto* text = new QLabel(QString::fromLatin1(kUnlockText), this);
   text->setWordWrap(true);
   col->addWidget(text);
-  col->addWidget(new QLabel(QString::fromLatin1(kPassword), this));
   m_field = new QLineEdit(this);
   m_field->setEchoMode(QLineEdit::Password);
-  col->addWidget(m_field);
+  // The application's field, carrying its label.
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(kPassword), m_field, this));
   m_error = new QLabel(this);
   m_error->setStyleSheet(theme::textColourSheet(theme::kError));
   m_error->hide();

@@ -25,6 +25,7 @@
 #include "widgets/icon_names.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo {
 
@@ -182,7 +183,8 @@ QWidget* LocalSyncPage::buildSendColumn() {
   v->addWidget(label(QString::fromUtf8(kSendTitle), theme::kTitleMedium, col, true));
 
   auto* sendRow = new QHBoxLayout;
-  m_send = new QPushButton(buttonGlyph(kIconSend), QString::fromUtf8(kSend), col);
+  m_send = new QPushButton(QString::fromUtf8(kSend), col);
+  theme::setButtonIcon(m_send, buttonGlyph(kIconSend), kGlyphSize);
   m_sendSpinner = new CircularSpinner(col, 16, 2);
   m_sendSpinner->hide();
   sendRow->addWidget(m_sendSpinner);
@@ -199,8 +201,8 @@ QWidget* LocalSyncPage::buildSendColumn() {
   m_selectRow = new QWidget(col);
   auto* sr = new QHBoxLayout(m_selectRow);
   sr->setContentsMargins(0, 0, 0, 0);
-  auto* select = new QPushButton(buttonGlyph(kIconChecklist), QString::fromUtf8(kSelect),
-                                 m_selectRow);
+  auto* select = new QPushButton(QString::fromUtf8(kSelect), m_selectRow);
+  theme::setButtonIcon(select, buttonGlyph(kIconChecklist), kGlyphSize);
   m_selectSummary = label(QString(), theme::kBodyMedium, m_selectRow);
   sr->addWidget(select);
   sr->addWidget(m_selectSummary, 1);
@@ -233,7 +235,8 @@ QWidget* LocalSyncPage::buildSendColumn() {
 
   auto* nearby = new QHBoxLayout;
   nearby->addWidget(label(QString::fromUtf8(kNearby), theme::kTitleSmall, col, true), 1);
-  auto* rescan = new QPushButton(glyphIcon(kIconRefresh, theme::colorScheme().primary, kGlyphSize), QString::fromUtf8(kRefresh), col);
+  auto* rescan = new QPushButton(QString::fromUtf8(kRefresh), col);
+  theme::setButtonIcon(rescan, glyphIcon(kIconRefresh, theme::colorScheme().primary, kGlyphSize), kGlyphSize);
   rescan->setFlat(true);
   nearby->addWidget(rescan);
   v->addLayout(nearby);
@@ -365,7 +368,8 @@ void LocalSyncPage::refresh() {
 
   m_send->setText(QString::fromUtf8(c.sending ? kSending : kSend));
   m_send->setEnabled(!c.sending);
-  m_send->setIcon(c.sending ? QIcon() : buttonGlyph(kIconSend));
+  if (c.sending) m_send->setIcon(QIcon());
+  else theme::setButtonIcon(m_send, buttonGlyph(kIconSend), kGlyphSize);
   m_sendSpinner->setVisible(c.sending);
   m_scope->setCurrentIndex(m_scope->findData(int(c.scope)));
   m_format->setCurrentIndex(m_format->findData(int(c.format)));
@@ -410,7 +414,7 @@ void LocalSyncPage::refresh() {
     m_mcpNote->setText(QString::fromUtf8(kMcpActive).arg(p ? QString::number(*p) : QStringLiteral("?")));
   }
   m_receive->setText(QString::fromUtf8(c.receiving ? kStopReceiving : kStartReceiving));
-  m_receive->setIcon(buttonGlyph(c.receiving ? kIconStop : kIconDownload));
+  theme::setButtonIcon(m_receive, buttonGlyph(c.receiving ? kIconStop : kIconDownload), kGlyphSize);
   m_receive->setEnabled(!(c.mcpOwnsReceive && !c.receiving));
   const std::optional<QString> url = c.receiveUrl();
   m_urlChip->parentWidget()->setVisible(url.has_value());

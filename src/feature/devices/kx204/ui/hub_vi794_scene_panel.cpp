@@ -270,11 +270,15 @@ void HubVi794ScenePanel::rebuild() {
   // column the button drops below the heading.
   auto* headRow = new QWidget(card);
   auto* head = new ChipFlowLayout(headRow);
-  head->addWidget(textLine(QStringLiteral("Source library"), headRow, scheme.onSurface, theme::kTitleSmall, true));
-  auto* edit = new QPushButton(glyphIcon(kIconEdit, scheme.primary, 18),
-                               m_sources.isEmpty() ? QStringLiteral("Add sources") : QStringLiteral("Edit sources"), card);
+  QLabel* libraryTitle = textLine(QStringLiteral("Source library"), headRow, scheme.onSurface, theme::kTitleSmall, true);
+  head->addWidget(libraryTitle);
+  auto* edit = new QPushButton(m_sources.isEmpty() ? QStringLiteral("Add sources") : QStringLiteral("Edit sources"), card);
+  theme::setButtonIcon(edit, glyphIcon(kIconEdit, scheme.primary, 18), 18);
   edit->setObjectName(QStringLiteral("hubVi794EditSources"));
   edit->setFlat(true);
+  // The heading stands level with its button's text on a shared run.
+  libraryTitle->setMinimumHeight(edit->sizeHint().height());
+  libraryTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   edit->setEnabled(!m_busy && m_config.editSources != nullptr);
   connect(edit, &QPushButton::clicked, this, [this] { startDetached(editSourcesAction(), QStringLiteral("hub sources")); });
   head->addWidget(edit);

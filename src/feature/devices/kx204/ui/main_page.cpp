@@ -21,6 +21,7 @@
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
@@ -87,7 +88,6 @@ void MainPage::start(const RouteArgs& args) {
         auto* strip = new QWidget(parent);
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new QLabel(QString::fromUtf8(kPresetLabel), strip));
         auto* picker = new QComboBox(strip);
         picker->setObjectName(QStringLiteral("kx204Preset"));
         for (const PresetEntry& e : m_controller.presetEntries()) picker->addItem(e.text, e.id);
@@ -96,7 +96,8 @@ void MainPage::start(const RouteArgs& args) {
         picker->setCurrentIndex(current);
         picker->setEnabled(!m_controller.busy() && !m_controller.presets().isEmpty());
         connect(picker, &QComboBox::activated, this, [this, picker](int i) { choosePreset(picker->itemData(i).toString()); });
-        row->addWidget(picker, 1);
+        // The picker carries its label on its outline, as the other decoder pages' preset field.
+        row->addWidget(styledField(theme::FieldStyle::outlinedDense, QString::fromUtf8(kPresetLabel), picker, strip), 1);
         s.layoutBar = strip;
 
         RemotePaneCanvas::Config canvas;
@@ -250,14 +251,16 @@ QCoro::Task<void> MainPage::runChannel() {
   dialog->setWindowTitle(QString::fromUtf8(kDecoderChannel));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   auto* col = new QVBoxLayout(dialog);
-  col->addWidget(new QLabel(QString::fromUtf8(kDecoderChannel), dialog));
-  col->addWidget(new QLabel(QString::fromUtf8(kChannelField), dialog));
+  auto* title = new QLabel(QString::fromUtf8(kDecoderChannel), dialog);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  col->addWidget(title);
   auto* field = new QLineEdit(dialog);
   field->setObjectName(QStringLiteral("kx204ChannelField"));
   field->setPlaceholderText(QString::fromUtf8(kChannelHint));
   field->setText(Vi794ChannelInput::formatChannelInput(Vi794ScenePersistence::decoderChannelOf(m_controller.device()->item)));
   attachVi794ChannelFormatter(field);
-  col->addWidget(field);
+  // The application's field carrying its label; the hint shows once it floats.
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromUtf8(kChannelField), field, dialog));
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
   cancel->setObjectName(QStringLiteral("kx204ChannelCancel"));
   cancel->setAutoDefault(false);

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -19,6 +18,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/card_frame.h"
+#include "widgets/dialog_button_row.h"
 #include "widgets/divider_line.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
@@ -116,7 +116,6 @@ void PresetEditorSheet::rebuild() {
   }
   col->addWidget(chips);
 
-  col->addWidget(new QLabel(QStringLiteral("Start from"), m_body));
   auto* starter = new QComboBox(m_body);
   starter->setObjectName(QStringLiteral("kx204PresetStarter"));
   for (const LayoutTemplate& t : Vi794LayoutCatalog::all())
@@ -127,7 +126,8 @@ void PresetEditorSheet::rebuild() {
     m_model.applyStarter(starter->itemData(i).toString());
     QMetaObject::invokeMethod(this, &PresetEditorSheet::rebuild, Qt::QueuedConnection);
   });
-  col->addWidget(starter);
+  // The drop-downs carry their labels on their outlines.
+  col->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Start from"), starter, m_body));
   if (m_model.isFreeform()) {
     auto* note = new QLabel(QString::fromUtf8(preset_text::kFreeformNote), m_body);
     note->setObjectName(QStringLiteral("kx204FreeformNote"));
@@ -148,7 +148,8 @@ void PresetEditorSheet::rebuild() {
 
   auto* panesHead = new QHBoxLayout;
   panesHead->addWidget(new QLabel(QStringLiteral("Panes"), m_body), 1);
-  auto* addPane = new QPushButton(glyphIcon(kIconAdd, theme::kPrimary, 18), QStringLiteral("Add pane"), m_body);
+  auto* addPane = new QPushButton(QStringLiteral("Add pane"), m_body);
+  theme::setButtonIcon(addPane, glyphIcon(kIconAdd, theme::kPrimary, 18), 18);
   addPane->setObjectName(QStringLiteral("kx204AddPane"));
   addPane->setFlat(true);
   connect(addPane, &QPushButton::clicked, this, [this] {
@@ -210,7 +211,7 @@ void PresetEditorSheet::rebuild() {
       const QString id = source->itemData(i).toString();
       m_model.setSource(index, id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     });
-    c->addWidget(source);
+    c->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Source"), source, card));
     col->addWidget(card);
   }
   col->addStretch(1);
@@ -267,7 +268,8 @@ void Vi794PresetsPage::reload() {
     title->setFont(theme::font(theme::kTitleMedium, true));
     col->addWidget(title, 0, Qt::AlignHCenter);
     col->addWidget(new QLabel(QStringLiteral("Add layouts here, then pick one on the canvas."), m_body), 0, Qt::AlignHCenter);
-    auto* addButton = new QPushButton(glyphIcon(kIconAdd, theme::kOnPrimary, 20), QStringLiteral("Add preset"), m_body);
+    auto* addButton = new QPushButton(QStringLiteral("Add preset"), m_body);
+    theme::setButtonIcon(addButton, glyphIcon(kIconAdd, theme::kOnPrimary, 20), 20);
     connect(addButton, &QPushButton::clicked, this, [this] { startDetached(add(), QStringLiteral("kx204 add preset")); });
     col->addWidget(addButton);
     col->addStretch(1);
@@ -326,18 +328,31 @@ QCoro::Task<void> Vi794PresetsPage::edit(Vi794ScenePreset preset) {
 
 QCoro::Task<void> Vi794PresetsPage::remove(Vi794ScenePreset preset) {
   QPointer<Vi794PresetsPage> self(this);
-  auto* box = new QMessageBox(this);
+  // The title in the dialog itself, then the question, "Cancel" and a filled "Delete".
+  auto* box = new QDialog(this);
   box->setObjectName(QStringLiteral("kx204DeletePreset"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QStringLiteral("Delete preset?"));
-  box->setText(QStringLiteral("Delete “") + preset.label + QStringLiteral("”? This cannot be undone."));
-  box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-  QPushButton* yes = box->addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
-  auto confirmed = std::make_shared<bool>(false);
-  connect(yes, &QPushButton::clicked, box, [confirmed] { *confirmed = true; });
+  auto* col = new QVBoxLayout(box);
+  auto* title = new QLabel(QStringLiteral("Delete preset?"), box);
+  title->setFont(theme::font(theme::kTitleMedium, true));
+  col->addWidget(title);
+  auto* text = new QLabel(QStringLiteral("Delete “") + preset.label + QStringLiteral("”? This cannot be undone."), box);
+  text->setObjectName(QStringLiteral("kx204DeletePresetText"));
+  text->setWordWrap(true);
+  col->addWidget(text);
+  auto* no = new QPushButton(QStringLiteral("Cancel"), box);
+  no->setAutoDefault(false);
+  auto* yes = new QPushButton(QStringLiteral("Delete"), box);
+  yes->setObjectName(QStringLiteral("kx204DeletePresetConfirm"));
+  connect(no, &QPushButton::clicked, box, &QDialog::reject);
+  connect(yes, &QPushButton::clicked, box, &QDialog::accept);
+  addDialogButtonRow(col, no, yes);
+  // Wide enough that the question reads on one or two lines, not a column.
+  box->setMinimumWidth(340);
   QCoro::Task<int> shown = showDialogAndWait(box);
-  co_await std::move(shown);
-  if (!self || !*confirmed) co_return;
+  const int answer = co_await std::move(shown);
+  if (!self || answer != QDialog::Accepted) co_return;
   std::shared_ptr<Device> device = self->m_device;
   QCoro::Task<bool> removed = device->deletePreset(QString(preset.id));
   co_await std::move(removed);

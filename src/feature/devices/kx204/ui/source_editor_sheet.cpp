@@ -1,11 +1,13 @@
 #include "feature/devices/kx204/ui/source_editor_sheet.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPen>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include "feature/devices/kx204/vi794_channel_input.h"
 #include "widgets/icon_names.h"
 #include "widgets/menu_button.h"
+#include "widgets/page_controls/entry_menu.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -108,9 +111,12 @@ QSize Vi794SourceKindBadge::sizeHint() const {
 void Vi794SourceKindBadge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
+  // The primary container is as dark as the sheet and card behind the
+  // badge: a faint outline keeps the encoder tag apart from them.
+  if (m_kind == Vi794SourceKind::tx) p.setPen(QPen(theme::kOutlineVariant, 1));
+  else p.setPen(Qt::NoPen);
   p.setBrush(background());
-  p.drawRoundedRect(QRectF(rect()), 6, 6);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
   const QColor fg = foreground();
   const QRectF icon(6, (height() - kKindBadgeIcon) / 2.0, kKindBadgeIcon, kKindBadgeIcon);
   paintGlyph(p, m_kind == Vi794SourceKind::tx ? kIconCastConnected : kIconLink, icon, kKindBadgeIcon, fg);
@@ -123,6 +129,8 @@ namespace {
 // A source row's action: its icon, named by its tool tip.
 // The search's spinners: small in the header, the icon's size on Find TX.
 constexpr int kHeaderSpinner = 16;
+// The add menu's two-line entries.
+constexpr int kAddMenuEntryHeight = 56;
 constexpr int kButtonSpinner = 18;
 constexpr qreal kSpinnerStroke = 2.0;
 
@@ -296,12 +304,20 @@ void SourceEditorSheet::rebuild() {
     add->setEnabled(!m_scanning);
     add->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(add);
-    menu->addAction(glyphIcon(kIconRadar, theme::kOnSurface, 20), QStringLiteral("Find TX — Scan LAN for encoders"), this,
-                    findTxNow);
-    menu->addAction(glyphIcon(kIconCastConnected, theme::kOnSurface, 20), QStringLiteral("Add encoder — IP + MAC manually"),
-                    this, addTx);
-    menu->addAction(glyphIcon(kIconLink, theme::kOnSurface, 20), QStringLiteral("Add stream — RTSP URL"), this,
-                    addStream);
+    // Each entry: its icon, its title and a one-line hint under it.
+    const struct {
+      ushort glyph;
+      const char* title;
+      const char* hint;
+      std::function<void()> run;
+    } entries[] = {{kIconRadar, "Find TX", "Scan LAN for encoders", findTxNow},
+                   {kIconCastConnected, "Add encoder", "IP + MAC manually", addTx},
+                   {kIconLink, "Add stream", "RTSP URL", addStream}};
+    for (const auto& e : entries) {
+      QAction* a = addMenuTile(menu, glyphIcon(e.glyph, theme::kOnSurface, 20), QString::fromUtf8(e.title),
+                               QString::fromUtf8(e.hint), kAddMenuEntryHeight);
+      connect(a, &QAction::triggered, this, e.run);
+    }
     add->setMenu(menu);
     hideMenuIndicator(add);
     hrow->addWidget(add);
@@ -318,7 +334,7 @@ void SourceEditorSheet::rebuild() {
     auto* find = new QPushButton(m_scanning ? QStringLiteral("Scanning…") : QStringLiteral("Find TX"), m_body);
     find->setObjectName(QStringLiteral("kx204FindTx"));
     if (m_scanning) new ButtonSpinner(find, kButtonSpinner, kSpinnerStroke, theme::kPrimary);
-    else find->setIcon(glyphIcon(kIconRadar, theme::kOnPrimary, 20));
+    else theme::setButtonIcon(find, glyphIcon(kIconRadar, theme::kOnPrimary, 20), 20);
     find->setEnabled(!m_scanning);
     connect(find, &QPushButton::clicked, this, findTxNow);
     col->addWidget(find);

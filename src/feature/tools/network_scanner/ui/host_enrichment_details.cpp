@@ -13,6 +13,7 @@
 #include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::network_scanner {
 
@@ -86,7 +87,8 @@ HostEnrichmentDetails::HostEnrichmentDetails(const ScannedHost& host, PageContex
     const QString primaryText = urls.size() == 1 ? QString::fromLatin1(details_text::kOpenInBrowser)
                                                  : QString::fromLatin1(details_text::kOpenPrefix) +
                                                        ScannedHostWebUrls::labelFor(urls.first());
-    auto* primary = new QPushButton(scanner_ui::glyphIcon(kIconOpenInNew, theme::kPrimary), primaryText, buttons);
+    auto* primary = new QPushButton(primaryText, buttons);
+    theme::setButtonIcon(primary, scanner_ui::glyphIcon(kIconOpenInNew, theme::kPrimary), 18);
     primary->setStyleSheet(outlinedStyle());
     primary->setCursor(Qt::PointingHandCursor);
     const ScannedHost snapshot = host;

@@ -155,7 +155,8 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   m_suggestionRow = new QWidget(m_managedFields);
   auto* suggestionLayout = new QHBoxLayout(m_suggestionRow);
   suggestionLayout->setContentsMargins(0, 0, 0, 0);
-  m_suggestion = new QPushButton(scanner_ui::glyphIcon(kIconLightbulb, theme::kWarning), QString(), m_suggestionRow);
+  m_suggestion = new QPushButton(m_suggestionRow);
+  theme::setButtonIcon(m_suggestion, scanner_ui::glyphIcon(kIconLightbulb, theme::kWarning), 18);
   m_suggestion->setStyleSheet(outlinedButtonStyle());
   suggestionLayout->addWidget(m_suggestion);
   suggestionLayout->addStretch();
@@ -198,14 +199,15 @@ HostResultTile::HostResultTile(HostTileData data, HostTileActions actions, PageC
   auto* buttons = new QWidget(m_managedFields);
   auto* flow = new ChipFlowLayout(buttons);
   flow->setSpacings(8, 6);
-  m_add = new QPushButton(scanner_ui::glyphIcon(kIconEdit, theme::kPrimary), QString::fromLatin1(tile_text::kAddWithEditor), buttons);
+  m_add = new QPushButton(QString::fromLatin1(tile_text::kAddWithEditor), buttons);
+  theme::setButtonIcon(m_add, scanner_ui::glyphIcon(kIconEdit, theme::kPrimary), 18);
   m_add->setStyleSheet(outlinedButtonStyle());
   flow->addWidget(m_add);
   connect(m_add, &QPushButton::clicked, this, [this] {
     if (m_actions.onAddWithEditor) m_actions.onAddWithEditor();
   });
-  m_provision = new QPushButton(scanner_ui::glyphIcon(kIconHub, theme::kPrimary),
-                                QString::fromLatin1(tile_text::kUseForProvisioning), buttons);
+  m_provision = new QPushButton(QString::fromLatin1(tile_text::kUseForProvisioning), buttons);
+  theme::setButtonIcon(m_provision, scanner_ui::glyphIcon(kIconHub, theme::kPrimary), 18);
   m_provision->setStyleSheet(outlinedButtonStyle());
   flow->addWidget(m_provision);
   connect(m_provision, &QPushButton::clicked, this, [this] {

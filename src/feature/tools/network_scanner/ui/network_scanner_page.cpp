@@ -360,7 +360,9 @@ void NetworkScannerPage::buildConfigCard(QWidget* card) {
   connect(m_startField, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller->setStartIp(text); });
   connect(m_endField, &QLineEdit::textEdited, this, [this](const QString& text) { m_controller->setEndIp(text); });
 
-  m_useWifi = new QPushButton(scanner_ui::glyphIcon(kIconWifiFind, theme::kPrimary), u(kUseWifiSubnet), card);
+  m_useWifi = new QPushButton(u(kUseWifiSubnet), card);
+
+  theme::setButtonIcon(m_useWifi, scanner_ui::glyphIcon(kIconWifiFind, theme::kPrimary), 18);
   m_useWifi->setFlat(true);
   auto* wifiRow = new QHBoxLayout;
   wifiRow->addWidget(m_useWifi);
@@ -441,7 +443,8 @@ void NetworkScannerPage::buildToolbar() {
 
 void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
   QWidget* parent = row->parentWidget();
-  m_stop = new QPushButton(scanner_ui::glyphIcon(kIconStop, theme::kPrimary), u(kStopScan), parent);
+  m_stop = new QPushButton(u(kStopScan), parent);
+  theme::setButtonIcon(m_stop, scanner_ui::glyphIcon(kIconStop, theme::kPrimary), 18);
   m_stop->setStyleSheet(pageOutlinedStyle());
   auto* stopInside = new QHBoxLayout(m_stop);
   stopInside->setContentsMargins(14, 0, 0, 0);
@@ -451,18 +454,24 @@ void NetworkScannerPage::buildActionRow(QHBoxLayout* row) {
   row->addWidget(m_stop, 1);
   connect(m_stop, &QPushButton::clicked, this, [this] { m_controller->cancelScan(); });
 
-  m_enrich = new QPushButton(scanner_ui::glyphIcon(kIconSearch, theme::kPrimary), QString(), parent);
+  m_enrich = new QPushButton(QString(), parent);
+
+  theme::setButtonIcon(m_enrich, scanner_ui::glyphIcon(kIconSearch, theme::kPrimary), 18);
   m_enrich->setStyleSheet(pageOutlinedStyle());
   row->addWidget(m_enrich);
   connect(m_enrich, &QPushButton::clicked, this,
           [this] { startDetached(m_controller->enrichDiscoveredHosts(), QStringLiteral("NetworkScanner: enrich")); });
 
-  m_start = new QPushButton(scanner_ui::glyphIcon(kIconRadar, theme::kOnPrimary), u(kStartScan), parent);
+  m_start = new QPushButton(u(kStartScan), parent);
+
+  theme::setButtonIcon(m_start, scanner_ui::glyphIcon(kIconRadar, theme::kOnPrimary), 18);
   row->addWidget(m_start, 1);
   connect(m_start, &QPushButton::clicked, this,
           [this] { startDetached(m_controller->startScan(), QStringLiteral("NetworkScanner: scan")); });
 
-  m_import = new QPushButton(scanner_ui::glyphIcon(kIconDownload, theme::kOnSurface), QString(), parent);
+  m_import = new QPushButton(QString(), parent);
+
+  theme::setButtonIcon(m_import, scanner_ui::glyphIcon(kIconDownload, theme::kOnSurface), 18);
   m_import->setStyleSheet(pageTonalStyle());
   row->addWidget(m_import);
   m_importSpinner = new CircularSpinner(parent, 24, 3.0);
@@ -673,7 +682,8 @@ void NetworkScannerPage::updateActionRow() {
   m_stop->setVisible(row.scanning);
   m_stop->setEnabled(!row.stopping);
   m_stop->setText(u(row.stopping ? kStopping : kStopScan));
-  m_stop->setIcon(row.stopping ? QIcon() : scanner_ui::glyphIcon(kIconStop, theme::kPrimary));
+  if (row.stopping) m_stop->setIcon(QIcon());
+  else theme::setButtonIcon(m_stop, scanner_ui::glyphIcon(kIconStop, theme::kPrimary), 18);
   m_stopSpinner->setVisible(row.stopping);
   m_enrich->setVisible(row.showEnrich);
   m_enrich->setText(row.enrichLabel);

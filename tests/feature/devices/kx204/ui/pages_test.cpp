@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "feature/devices/kx204/kx204_fixture.h"
 #include "feature/devices/kx204/ui/main_page.h"
@@ -201,6 +203,24 @@ TEST(Kx204Pages, TheSourceEditorAddsByHandAndByFindTxAndDoneSavesTheLibrary) {
   EXPECT_EQ(stored[4].encoderIp, QStringLiteral("x"));
 }
 
+// The header's add menu: its entries in order, each running its way of adding.
+TEST(Kx204Pages, TheSourceEditorsAddMenuOpensTheEncoderForm) {
+  PageBench b(QStringLiteral("999.999.999.999"));
+  b.page->handleMenu(QStringLiteral("sources"));
+  SourceEditorSheet* sheet = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (sheet = b.page->findChild<SourceEditorSheet*>()) != nullptr; }));
+  auto* add = sheet->findChild<QToolButton*>(QStringLiteral("kx204AddSource"));
+  ASSERT_TRUE(add && add->menu());
+  QStringList titles;
+  for (QAction* a : add->menu()->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Find TX"), QStringLiteral("Add encoder"), QStringLiteral("Add stream")}));
+  add->menu()->actions().at(1)->trigger();
+  QDialog* form = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (form = sheet->findChild<QDialog*>(QStringLiteral("kx204SourceDialog"))) != nullptr; }));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Add encoder (TX)"));
+  form->reject();
+}
+
 TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
   PageBench b(QStringLiteral("999.999.999.999"));
   b.page->handleMenu(QStringLiteral("presets"));
@@ -223,15 +243,23 @@ TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
 
   // Delete asks first; Cancel keeps the preset.
   startDetached(presets->remove(presets->presets().first()), QStringLiteral("test delete preset"));
-  QMessageBox* ask = nullptr;
-  ASSERT_TRUE(test::waitUntil([&] { return (ask = presets->findChild<QMessageBox*>()) != nullptr; }));
-  EXPECT_EQ(ask->text(), QStringLiteral("Delete “1×1”? This cannot be undone."));
+  QDialog* ask = nullptr;
+  ASSERT_TRUE(test::waitUntil([&] { return (ask = presets->findChild<QDialog*>(QStringLiteral("kx204DeletePreset"))) != nullptr; }));
+  EXPECT_EQ(ask->findChild<QLabel*>(QStringLiteral("kx204DeletePresetText"))->text(),
+            QStringLiteral("Delete “1×1”? This cannot be undone."));
   ask->reject();
-  ASSERT_TRUE(test::waitUntil([&] { return presets->findChild<QMessageBox*>() == nullptr; }));
+  ASSERT_TRUE(test::waitUntil([&] { return presets->findChild<QDialog*>(QStringLiteral("kx204DeletePreset")) == nullptr; }));
   EXPECT_EQ(P::loadPresets(b.device->item).size(), 4);
+  // Delete removes it.
+  const QString firstId = presets->presets().first().id;
+  startDetached(presets->remove(presets->presets().first()), QStringLiteral("test delete preset"));
+  ASSERT_TRUE(test::waitUntil([&] { return (ask = presets->findChild<QDialog*>(QStringLiteral("kx204DeletePreset"))) != nullptr; }));
+  ask->findChild<QPushButton*>(QStringLiteral("kx204DeletePresetConfirm"))->click();
+  ASSERT_TRUE(test::waitUntil([&] { return presets->presets().size() == 3; }));
+  for (const Vi794ScenePreset& p : P::loadPresets(b.device->item)) EXPECT_NE(p.id, firstId);
 
   presets->reject();
-  ASSERT_TRUE(test::waitUntil([&] { return b.page->controller()->presets().size() == 4; }));
+  ASSERT_TRUE(test::waitUntil([&] { return b.page->controller()->presets().size() == 3; }));
   const QString stage = P::loadPresets(b.device->item).last().id;
   ASSERT_TRUE(b.runOp([&] { b.page->choosePreset(stage); }));
   ASSERT_EQ(b.page->controller()->panes().size(), 4);

@@ -30,7 +30,7 @@ QColor confidenceColor(DanteSubConfidence c) {
   switch (c) {
     case DanteSubConfidence::unknown:
     case DanteSubConfidence::sent: return kMuted;
-    case DanteSubConfidence::replied: return theme::kSecondary;
+    case DanteSubConfidence::replied: return theme::colorScheme().tertiary;
     case DanteSubConfidence::verified: return kAccent;
     case DanteSubConfidence::mismatch: return theme::kError;
   }
@@ -90,8 +90,7 @@ QDialog* sheetShell(QWidget* parent, const char* objectName, QVBoxLayout** colum
 QPushButton* sheetRow(QWidget* parent, ushort glyph, const QString& text, const char* name) {
   auto* b = new QPushButton(text, parent);
   if (glyph) {
-    b->setIcon(glyphIcon(glyph, theme::kOnSurface, 22));
-    b->setIconSize(QSize(22, 22));
+    theme::setButtonIcon(b, glyphIcon(glyph, theme::kOnSurface, 22), 22);
   }
   b->setObjectName(QLatin1String(name));
   b->setFlat(true);

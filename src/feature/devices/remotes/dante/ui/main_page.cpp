@@ -23,10 +23,10 @@
 #include "widgets/icon_font.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_looks.h"
-#include "widgets/labelled_field.h"
 #include "widgets/card_frame.h"
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/labelled_field.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 

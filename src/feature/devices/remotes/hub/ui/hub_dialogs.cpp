@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,11 +135,16 @@ MultiClaimDialog::MultiClaimDialog(QList<DeviceItem> candidates, QWidget* parent
   rebuild();
 }
 
-void MultiClaimDialog::setPicked(int id, bool on) {
+void MultiClaimDialog::pick(int id, bool on) {
   m_picked.removeAll(id);
   if (on) m_picked << id;
   m_add->setText(QStringLiteral("Add (%1)").arg(m_picked.size()));
   m_add->setEnabled(!m_picked.isEmpty());
+}
+
+void MultiClaimDialog::setPicked(int id, bool on) {
+  pick(id, on);
+  rebuild();
 }
 
 void MultiClaimDialog::selectAll() {
@@ -158,8 +162,9 @@ void MultiClaimDialog::rebuild() {
   clearLayout(m_list);
   for (const DeviceItem& d : m_candidates) {
     const int id = d.id;
-    m_list->addWidget(checkRow(labelOf(d), RemoteHubStore::brandLabel(d) + QStringLiteral(" \u00b7 ") + d.ipaddr,
-                               m_picked.contains(id), m_list->parentWidget(), [this, id](bool on) { setPicked(id, on); }));
+    QWidget* row = checkRow(labelOf(d), RemoteHubStore::brandLabel(d) + QStringLiteral(" \u00b7 ") + d.ipaddr,
+                            m_picked.contains(id), m_list->parentWidget(), [this, id](bool on) { pick(id, on); });
+    m_list->addWidget(row);
   }
   m_list->addStretch(1);
   m_add->setText(QStringLiteral("Add (%1)").arg(m_picked.size()));
@@ -173,12 +178,11 @@ BatchAddDialog::BatchAddDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Batch add remotes"));
   auto* col = new QVBoxLayout(this);
   col->addWidget(titleLabel(QStringLiteral("Batch add remotes"), this));
-  auto* form = new QFormLayout();
   m_brand = new QComboBox(this);
   for (const auto& [kxId, label] : hubBrandChoices()) m_brand->addItem(label, kxId);
   m_brand->setCurrentIndex(m_brand->findData(QStringLiteral("-14")));
-  form->addRow(QStringLiteral("Brand"), m_brand);
-  col->addLayout(form);
+  // The drop-down carries its label on its outline, as the addresses field does.
+  col->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Brand"), m_brand, this));
   m_text = new QPlainTextEdit(this);
   m_text->setPlaceholderText(QStringLiteral("One per line, or comma-separated"));
   const int line = m_text->fontMetrics().lineSpacing();

@@ -29,11 +29,14 @@ class MultiClaimDialog : public QDialog {
  public:
   explicit MultiClaimDialog(QList<DeviceItem> candidates, QWidget* parent = nullptr);
   QList<int> picked() const { return m_picked; }
+  // Picks or unpicks `id`; its row's check box follows.
   void setPicked(int id, bool on);
   void selectAll();
   void clearPicks();
 
  private:
+  // A row's own check box changed: the box already shows it.
+  void pick(int id, bool on);
   void rebuild();
   QList<DeviceItem> m_candidates;
   QList<int> m_picked;

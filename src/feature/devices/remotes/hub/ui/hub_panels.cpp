@@ -318,11 +318,11 @@ HubTargetStrip::HubTargetStrip(HubTargetStripInput input, QWidget* parent) : QWi
   const QColor iconTone = theme::colorScheme().onSurface;
   if (m_input.saveAsGroup) {
     QPushButton* save = chip(QStringLiteral("Save as group"), false, m_input.enabled, chips, m_input.saveAsGroup);
-    save->setIcon(glyphIcon(kIconBookmark, iconTone, kChipIconSize));
+    theme::setButtonIcon(save, glyphIcon(kIconBookmark, iconTone, kChipIconSize), kChipIconSize);
     flow->addWidget(save);
   }
   QPushButton* manage = chip(QStringLiteral("Manage"), false, m_input.enabled, chips, m_input.manageGroups);
-  manage->setIcon(glyphIcon(kIconFolder, iconTone, kChipIconSize));
+  theme::setButtonIcon(manage, glyphIcon(kIconFolder, iconTone, kChipIconSize), kChipIconSize);
   flow->addWidget(manage);
   col->addWidget(chips);
 }

@@ -249,6 +249,8 @@ QWidget* VorrinDecoderMainPage::buildBanner(QWidget* parent, bool compact) {
   refresh->setProperty("tonal", true);
   connect(refresh, &QPushButton::clicked, this, [this] { launch(m_state->refresh(), QStringLiteral("vorrin refresh")); });
   if (compact) {
+    if (samplesButton) samplesButton->setProperty("dense", true);
+    refresh->setProperty("dense", true);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(10, 6, 10, 6);
     col->addWidget(new QLabel(QString::fromUtf8(kBannerCompact), box));

@@ -178,7 +178,6 @@ void VorrinPresetEditorPage::rebuild() {
     auto* title = new QLabel(QStringLiteral("Window ") + QString::number(w + 1), card);
     title->setFont(theme::font(theme::kTitleSmall, true));
     c->addWidget(title);
-    c->addWidget(new QLabel(QStringLiteral("Source"), card));
     auto* source = new QComboBox(card);
     source->setObjectName(QStringLiteral("vorrinPresetSource"));
     source->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -193,7 +192,8 @@ void VorrinPresetEditorPage::rebuild() {
     source->setCurrentIndex(current);
     connect(source, &QComboBox::activated, this,
             [this, w, source](int i) { m_model.slotDrafts[w].uri = source->itemData(i).toString(); });
-    c->addWidget(source);
+    // The drop-down carries its label on its outline, as the name field does.
+    c->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Source"), source, card));
     auto* settings = new QHBoxLayout;
     // Side by side and equally wide, each in the application's field.
     auto add = [&](const char* label, QLineEdit* field) {

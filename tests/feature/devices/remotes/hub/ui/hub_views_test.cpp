@@ -215,6 +215,28 @@ TEST_F(HubViewsTest, MultiClaimAnswersInPickingOrder) {
   EXPECT_EQ(d.picked(), (QList<int>{1, 3}));
 }
 
+// The rows show what is picked, whichever way it was picked: the button's
+// count and the ticks never disagree.
+TEST_F(HubViewsTest, MultiClaimRowsShowThePicks) {
+  MultiClaimDialog d({bare(1, "-10"), bare(2, "-11"), bare(3, "-12")});
+  // The rows' boxes, in candidate order.
+  auto ticks = [&d] {
+    QList<bool> on;
+    for (const QCheckBox* box : d.findChildren<QCheckBox*>()) on << box->isChecked();
+    return on;
+  };
+  d.setPicked(3, true);
+  d.setPicked(1, true);
+  EXPECT_EQ(ticks(), (QList<bool>{true, false, true}));
+  d.findChildren<QCheckBox*>().at(1)->click();
+  EXPECT_EQ(d.picked(), (QList<int>{3, 1, 2}));
+  EXPECT_EQ(ticks(), (QList<bool>{true, true, true}));
+  d.setPicked(3, false);
+  EXPECT_EQ(ticks(), (QList<bool>{true, true, false}));
+  d.clearPicks();
+  EXPECT_EQ(ticks(), (QList<bool>{false, false, false}));
+}
+
 class ScriptedDiscovery : public RemoteBrandDiscovery {
  public:
   QList<RemoteDiscoveredHost> hosts;
