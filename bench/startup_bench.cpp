@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -63,6 +64,16 @@ void waitShown(QWidget& w) {
   QCoreApplication::processEvents();
 }
 
+// Counts the paint events a widget receives.
+struct PaintCount : QObject {
+  explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 int g_argc = 1;
 char g_arg0[] = "bench_startup";
 char* g_argv[] = {g_arg0, nullptr};
@@ -77,12 +88,17 @@ void timedStarts(benchmark::State& state, Start start) {
     auto app = std::make_unique<QApplication>(g_argc, g_argv);
     std::unique_ptr<QWidget> window = start(*app);
     const bool started = window != nullptr;
+    // A start that failed has ended the run (the clock may not be paused then).
+    if (!started) {
+      app.reset();
+      DeviceData::resetForTests();
+      break;
+    }
     state.PauseTiming();
     window.reset();
     app.reset();
     DeviceData::resetForTests();
     state.ResumeTiming();
-    if (!started) break;
   }
 }
 
@@ -95,21 +111,32 @@ void BM_StartupToFirstShow(benchmark::State& state) {
   }
   timedStarts(state, [&state](QApplication& app) -> std::unique_ptr<QWidget> {
     theme::applyTheme(app);
-    // As runApplication: the window first, then the start-up sequence, then the home page.
+    // As startApplication: the window is made first and shown only once the
+    // start-up sequence has ended, with the home page pushed in the same turn.
     auto window = std::make_unique<MainWindow>();
-    waitShown(*window);
     StartupOptions options;
     options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
     QCoro::waitFor(StartupSequence::run(options));
+    window->restoreSavedGeometry();
+    window->show();
     window->openHome();
     Page* home = window->navigator()->currentPage();
     if (!home || window->currentRouteName() != QLatin1String("/")) {
       state.SkipWithError("home page not opened");
       return nullptr;
     }
-    // Ends with the home page's first frame; its list loads after it.
-    window->repaint();
-    if (!home->isVisible()) state.SkipWithError("home page not shown");
+    // Ends with the home page's first frame, as the event loop draws it; its
+    // list loads after it.
+    PaintCount painted(home);
+    for (int turn = 0; painted.count == 0 && turn < 1000; ++turn) QCoreApplication::processEvents();
+    if (painted.count == 0) {
+      state.SkipWithError("home page not painted");
+      return nullptr;
+    }
+    if (!home->isVisible()) {
+      state.SkipWithError("home page not shown");
+      return nullptr;
+    }
     return window;
   });
   DeviceData::resetForTests();

@@ -175,6 +175,34 @@ TEST_F(HomePageWidgetTest, BannerAndSingleDevicePlaceholderAreBuiltWhenFirstNeed
   EXPECT_FALSE(banner->isVisible());
 }
 
+// The first frame comes before the menu and the background picture are
+// made (a task queued before the frame would run ahead of it and delay it).
+TEST_F(HomePageWidgetTest, TheMenuAndThePictureAreMadeAfterTheFirstFrame) {
+  struct FirstPaint : QObject {
+    MyHomePage* page = nullptr;
+    bool seen = false, menuThen = true, pictureThen = true;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint && !seen) {
+        seen = true;
+        menuThen = page->findChild<QMenu*>() != nullptr;
+        pictureThen = page->backgroundLoaded();
+      }
+      return false;
+    }
+  } first;
+  auto page = std::make_unique<MyHomePage>();
+  first.page = page.get();
+  page->installEventFilter(&first);
+  page->resize(480, 640);
+  page->start(RouteArgs{});
+  page->show();
+  ASSERT_TRUE(waitUntil([&] { return first.seen; }));
+  EXPECT_FALSE(first.menuThen);
+  EXPECT_FALSE(first.pictureThen);
+  EXPECT_TRUE(waitUntil([&] { return page->backgroundLoaded() && page->findChild<QMenu*>() != nullptr; }));
+  page->removeEventFilter(&first);
+}
+
 TEST_F(HomePageWidgetTest, OnATallPageThePictureReachesUpToTheAppBar) {
   auto page = openHome();
   page->resize(900, 1000);  // taller than the picture fitted to the width

@@ -209,10 +209,21 @@ void MyHomePage::start(const RouteArgs& args) {
   redraw();
   // The background picture is a large image: decoded after the first frame,
   // so the page shows at once.
+  m_backgroundWanted = true;
+  if (m_firstFrameDrawn) afterFirstFrame();
+}
+
+void MyHomePage::afterFirstFrame() {
+  if (m_afterFirstFrameQueued) return;
+  m_afterFirstFrameQueued = true;
   QTimer::singleShot(0, this, [this] {
-    m_background.load(Assets::path(QString::fromUtf8(home_text::kBackgroundAsset)));
-    m_backgroundTop = topEdgeColour(m_background);
-    update();
+    m_afterFirstFrameQueued = false;
+    buildMenu();
+    if (m_backgroundWanted && m_background.isNull()) {
+      m_background.load(Assets::path(QString::fromUtf8(home_text::kBackgroundAsset)));
+      m_backgroundTop = topEdgeColour(m_background);
+      update();
+    }
   });
 }
 
@@ -271,7 +282,6 @@ QWidget* MyHomePage::buildAppBar() {
 
   // The menu is made just after the first frame; nothing can open it sooner.
   m_menu->setPopupMode(QToolButton::InstantPopup);
-  QTimer::singleShot(0, this, [this] { buildMenu(); });
 
   connect(m_logo, &QToolButton::clicked, this,
           [this] { startDetached(m_controller->showAbout(), QStringLiteral("home about")); });
@@ -346,6 +356,10 @@ void MyHomePage::redraw() {
 }
 
 void MyHomePage::paintEvent(QPaintEvent*) {
+  if (!m_firstFrameDrawn) {
+    m_firstFrameDrawn = true;
+    afterFirstFrame();
+  }
   QPainter p(this);
   if (m_background.isNull() || width() <= 0) {
     p.fillRect(rect(), theme::kSurface);

@@ -71,6 +71,12 @@ class MyHomePage : public Page {
   QPixmap m_background;
   // The picture's top edge: the page above the picture continues in it.
   QColor m_backgroundTop;
+  // The menu and the background picture are made once the first frame is
+  // drawn: a task queued before it (a zero timer) would run before the frame.
+  void afterFirstFrame();
+  bool m_backgroundWanted = false;
+  bool m_firstFrameDrawn = false;
+  bool m_afterFirstFrameQueued = false;
   Body m_body = Body::blank;
 };
 
