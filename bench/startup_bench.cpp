@@ -112,14 +112,14 @@ void BM_StartupToFirstShow(benchmark::State& state) {
   timedStarts(state, [&state](QApplication& app) -> std::unique_ptr<QWidget> {
     theme::applyTheme(app);
     // As startApplication: the window is made first and shown only once the
-    // start-up sequence has ended, with the home page pushed in the same turn.
+    // start-up sequence has ended, with the home page pushed just before.
     auto window = std::make_unique<MainWindow>();
     StartupOptions options;
     options.initMediaEngine = [] { MediaEngine::ensureInitialized(); };
     QCoro::waitFor(StartupSequence::run(options));
     window->restoreSavedGeometry();
-    window->show();
     window->openHome();
+    window->show();
     Page* home = window->navigator()->currentPage();
     if (!home || window->currentRouteName() != QLatin1String("/")) {
       state.SkipWithError("home page not opened");

@@ -42,8 +42,10 @@ QCoro::Task<MainWindow*> startApplication(StartupOptions options) {
   if (!window) co_return nullptr;
   // The preferences are readable only now that the store is open.
   window->restoreSavedGeometry();
-  window->show();
+  // The home page first: the window's first frame is the home page, and the
+  // starting view it would replace is never made.
   window->openHome();
+  window->show();
   co_return window.data();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QKeySequence>
 #include <QLinearGradient>
 #include <QPointer>
@@ -192,6 +193,24 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stackWidget(new QStac
 
   m_starting = new QWidget(m_stackWidget);
   m_starting->setObjectName(QStringLiteral("navigatorStarting"));
+  m_stackWidget->addWidget(m_starting);
+
+  EscapeLayer::watchPresses();
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    // What is on top of the page (a sheet, a list, a dialog) closes first,
+    // and only that.
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      if (EscapeLayer::closeTop(window())) return;
+      startDetached(pop(), QStringLiteral("back"));
+    });
+  }
+}
+
+void Navigator::fillStartingView() {
+  if (m_startingFilled) return;
+  m_startingFilled = true;
   auto* col = new QVBoxLayout(m_starting);
   col->setContentsMargins(0, 0, 0, 0);
   // Back is hidden here and only holds the bar's height (one line of its
@@ -207,19 +226,12 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent), m_stackWidget(new QStac
   spinner->setFixedWidth(160);
   col->addWidget(spinner, 0, Qt::AlignCenter);
   col->addStretch(1);
-  m_stackWidget->addWidget(m_starting);
+}
 
-  EscapeLayer::watchPresses();
-  for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
-    auto* shortcut = new QShortcut(key, this);
-    shortcut->setContext(Qt::WindowShortcut);
-    // What is on top of the page (a sheet, a list, a dialog) closes first,
-    // and only that.
-    connect(shortcut, &QShortcut::activated, this, [this] {
-      if (EscapeLayer::closeTop(window())) return;
-      startDetached(pop(), QStringLiteral("back"));
-    });
-  }
+bool Navigator::event(QEvent* event) {
+  // Polished just before it first shows, while its children can still show with it.
+  if (event->type() == QEvent::Polish && m_stack.empty()) fillStartingView();
+  return QWidget::event(event);
 }
 
 Navigator::~Navigator() {
@@ -332,6 +344,7 @@ int Navigator::indexOf(const Page* page) const {
 }
 
 void Navigator::showTop() {
+  if (m_stack.empty()) fillStartingView();
   m_stackWidget->setCurrentWidget(m_stack.empty() ? m_starting : m_stack.back()->frame);
   Q_EMIT currentChanged();
 }

@@ -69,8 +69,12 @@ class Navigator : public QWidget {
   // The pages on the stack, the root first.
   QList<Page*> pages() const;
   int depth() const { return static_cast<int>(m_stack.size()); }
-  // What the window shows before the first page (a top bar and a spinner).
+  // What the window shows before the first page (a top bar and a spinner),
+  // filled in when the navigator is first shown (polished) with no page.
   QWidget* startingView() const { return m_starting; }
+
+ protected:
+  bool event(QEvent* event) override;
 
  Q_SIGNALS:
   void currentChanged();
@@ -86,9 +90,13 @@ class Navigator : public QWidget {
   void removeEntry(size_t index, const RouteResult& result);
   int indexOf(const Page* page) const;
   void showTop();
+  // A window shown with its first page already pushed never draws the
+  // starting view: its bar and spinner are made only when it shows.
+  void fillStartingView();
 
   QStackedWidget* m_stackWidget;
   QWidget* m_starting;
+  bool m_startingFilled = false;
   QList<NavigatorRoute> m_routes;
   std::vector<std::unique_ptr<Entry>> m_stack;
 };

@@ -300,6 +300,20 @@ TEST_F(NavigatorTest, PopUntilStopsAtTheRouteOrAtAPageThatStays) {
   EXPECT_TRUE(waitUntil([&] { return first->done && roku->done; }));
 }
 
+// A navigator whose first page is pushed before it shows (as the window at
+// start-up) never makes the starting view's bar and spinner.
+TEST_F(NavigatorTest, AFirstPagePushedBeforeShowingLeavesTheStartingViewUnmade) {
+  Navigator fresh;
+  fresh.setRoutes({{"/", [] { return new PlaceholderPage("Home", "/"); }}});
+  auto push = startPush(fresh, "/");
+  fresh.resize(nav.size());
+  fresh.show();
+  EXPECT_EQ(fresh.currentRouteName(), "/");
+  EXPECT_EQ(fresh.startingView()->findChild<QWidget*>("navigatorTopBar"), nullptr);
+  EXPECT_EQ(fresh.startingView()->findChild<QWidget*>("navigatorSpinner"), nullptr);
+  EXPECT_TRUE(fresh.currentPage()->isVisible());
+}
+
 // The bar over the starting view has the height of a page's bar and its
 // title sits where a page's title does, so nothing moves when the first page
 // replaces it.

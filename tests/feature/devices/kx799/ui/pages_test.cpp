@@ -118,7 +118,9 @@ TEST(Kx799Pages, EveryTabSendsItsLinesOverHttpAndThenOverTcp) {
   for (int k = 0; k < route->count(); ++k) {
     const bool current = k == route->currentIndex();
     EXPECT_EQ(route->itemData(k, Qt::BackgroundRole).value<QColor>(), current ? theme::kPrimary : QColor()) << k;
-    if (current) EXPECT_EQ(route->itemData(k, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    if (current) {
+      EXPECT_EQ(route->itemData(k, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    }
   }
   ASSERT_TRUE(b.fake.waitForRequests(1));
 

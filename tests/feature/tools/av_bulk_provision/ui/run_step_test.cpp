@@ -228,7 +228,9 @@ TEST(RunStepView, TheDividersAreTheOutlineVariant) {
   EXPECT_EQ(vertical, 1) << "between the cockpit and the side panel";
   EXPECT_GE(horizontal, 1) << "under the side panel's header";
   for (QFrame* f : step->findChildren<QFrame*>())
-    if (f->isVisible()) EXPECT_FALSE(f->frameShape() == QFrame::VLine || f->frameShape() == QFrame::HLine) << f->objectName().toStdString();
+    if (f->isVisible()) {
+      EXPECT_FALSE(f->frameShape() == QFrame::VLine || f->frameShape() == QFrame::HLine) << f->objectName().toStdString();
+    }
 }
 
 // As a run goes from port to port (progress, the role, finished devices,
