@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "support/kx7_panel_product.h"
 #include "common/json.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
@@ -50,15 +51,7 @@ Json layoutAfter(const Json& layout, const std::function<QList<ToolCall>(const J
   std::string failure;
   {
     LayoutStoreFake store;
-    ProductItem panel;
-    panel.id = 40;
-    panel.modelName = "KX-7";
-    panel.kxId = "-2";
-    panel.kxIdAlt = "kx7";
-    panel.displayName = "Control panel";
-    panel.category = "control";
-    panel.mainActivity = "/MainPageKX-7";
-    ProductData::allProducts() = {panel};
+    ProductData::allProducts() = {test::kx7PanelProduct()};
     DeviceItem d;
     d.id = kDevice.toInt();
     d.modelid = 40;

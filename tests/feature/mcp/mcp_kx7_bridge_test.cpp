@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/kx7_panel_product.h"
 #include "common/json.h"
 #include "data/device_data.h"
 #include "data/product_data.h"
@@ -39,15 +40,7 @@ class Kx7Bridge : public ::testing::Test {
     kx7::CommandExecutor::resetForTests();
     store = std::make_unique<test::LayoutStoreFake>();
     products = ProductData::allProducts();
-    ProductItem panel;
-    panel.id = 40;
-    panel.modelName = "KX-7";
-    panel.kxId = "-2";
-    panel.kxIdAlt = "kx7";
-    panel.displayName = "Control panel";
-    panel.category = "control";
-    panel.mainActivity = "/MainPageKX-7";
-    ProductData::allProducts() = {panel};
+    ProductData::allProducts() = {test::kx7PanelProduct()};
     putRecord(7, QString());
   }
   void TearDown() override {

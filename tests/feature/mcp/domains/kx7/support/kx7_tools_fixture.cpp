@@ -1,3 +1,4 @@
+#include "support/kx7_panel_product.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 
 #include "data/device_data.h"
@@ -15,15 +16,7 @@ void Kx7ToolsTest::SetUp() {
   kx7::CommandExecutor::resetForTests();
   store = std::make_unique<LayoutStoreFake>();
   savedProducts = ProductData::allProducts();
-  ProductItem panel;
-  panel.id = 40;
-  panel.modelName = "KX-7";
-  panel.kxId = "-2";
-  panel.kxIdAlt = "kx7";
-  panel.displayName = "Control panel";
-  panel.category = "control";
-  panel.mainActivity = "/MainPageKX-7";
-  ProductData::allProducts() = {panel};
+  ProductData::allProducts() = {kx7PanelProduct()};
   putDevice(7);
   bridge = std::make_unique<AppKx7McpBridge>();
   server = std::make_unique<McpServer>(QStringLiteral("Test"));
