@@ -71,8 +71,6 @@ TileView makeTileView(const std::optional<ProductItem>& product, const DeviceIte
   v.visible = true;
   v.modelName = product->modelName;
   v.designation = tileDesignation(*product, device);
-  // The same name on both ends of one line says nothing twice.
-  v.designationShown = v.designation.compare(v.modelName, Qt::CaseInsensitive) != 0;
   v.kindGlyph = tileKindGlyph(product->category);
   v.secondLine = mode == TileMode::home ? device.tag : product->displayName;
   v.buttonTooltip = QString::fromUtf8(mode == TileMode::home ? home_text::kEditDevice : home_text::kDetails);

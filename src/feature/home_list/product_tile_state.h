@@ -56,9 +56,9 @@ struct TileView {
   bool visible = false;  // false: no product, the tile takes no space
   TileMode mode = TileMode::home;
   QString modelName;
+  // The first line's right-hand label: "KX-" and the model id, or the model
+  // name again when the id gives no designation.
   QString designation;
-  // False when the designation repeats the model name: the line shows it once.
-  bool designationShown = true;
   QString secondLine;
   QString buttonTooltip;
   QString imagePath;  // asset path, may be empty

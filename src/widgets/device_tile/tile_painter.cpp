@@ -87,7 +87,7 @@ TileTextGeometry tileTextGeometry(const TileView& view, int left, int width) {
   const QFontMetrics lfm(theme::font(theme::kLabelSmall));
   const QFontMetrics tfm(theme::font(theme::kTitleSmall, true));
   g.firstHeight = qMax(tileLinesHeight(lfm, view.modelName, g.leftWidth, 2),
-                       view.designationShown ? tileLinesHeight(lfm, view.designation, g.rightWidth, 2) : 0);
+                       tileLinesHeight(lfm, view.designation, g.rightWidth, 2));
   g.secondHeight = tileLinesHeight(tfm, view.secondLine, g.textWidth, 2);
   return g;
 }
@@ -204,9 +204,8 @@ void paintTile(QPainter& p, const QRect& tile, const TileView& view) {
   int y = tile.top() + (tile.height() - g.firstHeight - kTileLineSpacing - g.secondHeight) / 2;
   p.setPen(theme::withOpacity(theme::kOnSurface, 0.8));
   tileDrawLines(p, QRect(g.textLeft, y, g.leftWidth, g.firstHeight), view.modelName, labelFont, 2, Qt::AlignLeft);
-  if (view.designationShown)
-    tileDrawLines(p, QRect(g.textLeft + g.leftWidth + kTileTextGap, y, g.rightWidth, g.firstHeight), view.designation,
-                  labelFont, 2, Qt::AlignRight);
+  tileDrawLines(p, QRect(g.textLeft + g.leftWidth + kTileTextGap, y, g.rightWidth, g.firstHeight), view.designation,
+                labelFont, 2, Qt::AlignRight);
   y += g.firstHeight + kTileLineSpacing;
   p.setPen(theme::kOnSurface);
   tileDrawLines(p, QRect(g.textLeft, y, g.textWidth, g.secondHeight), view.secondLine, titleFont, 2, Qt::AlignLeft);

@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -379,6 +381,45 @@ TEST_F(HomePageWidgetTest, HomeTileShowsTheIndicatorAndRunsTheLongPress) {
   EXPECT_EQ(tile.view().link, LinkSeen::none);
   tile.setDevice(link);
   EXPECT_EQ(tile.state().evaluations(), 2);
+}
+
+// The first line's right-hand label is drawn whatever it reads: "KX-" and
+// the id, or the model name again (a Roku shows "Roku" at both ends).
+TEST_F(HomePageWidgetTest, TheRightHandLabelIsDrawnEvenWhenItRepeatsTheModelName) {
+  const QList<ProductItem> products = ProductData::allProducts();
+  for (const char* kxId : {"-10", "519"}) {
+    SCOPED_TRACE(kxId);
+    DeviceItem d;
+    d.id = 4;
+    d.kxId = QString::fromLatin1(kxId);
+    d.ipaddr = QStringLiteral("127.0.0.5");
+    d.tag = QStringLiteral("Lounge");
+    ProductListTile tile(products, d, TileMode::home, TileActions{});
+    ASSERT_TRUE(tile.view().visible);
+    const TileView shown = tile.view();
+    TileView bare = shown;
+    bare.designation.clear();
+    constexpr int kWidth = 360;
+    const QRect box(0, 0, kWidth, tile_paint::tileHeight(shown, kWidth));
+    auto paint = [&](const TileView& v) {
+      QImage image(box.size(), QImage::Format_ARGB32);
+      image.fill(Qt::transparent);
+      QPainter p(&image);
+      tile_paint::paintTile(p, box, v);
+      p.end();
+      return image;
+    };
+    const QImage with = paint(shown), without = paint(bare);
+    // The label's column: the last two fifths of the text, before the button.
+    const int textLeft = 2 * tile_paint::kPictureInset + tile_paint::kPictureWidth;
+    const int textRight = kWidth - tile_paint::kButtonWidth;
+    const int columnLeft = textLeft + (textRight - textLeft) * 3 / 5;
+    int inked = 0;
+    for (int y = 0; y < box.height(); ++y)
+      for (int x = columnLeft; x < textRight; ++x)
+        if (with.pixel(x, y) != without.pixel(x, y)) ++inked;
+    EXPECT_GT(inked, 20) << shown.designation.toStdString();
+  }
 }
 
 }  // namespace home_page_widget_test

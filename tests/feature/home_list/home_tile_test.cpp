@@ -146,33 +146,33 @@ TEST(HomeTileView, ProductLookupAndLabels) {
 }
 
 // A row shows the designation at the end of its first line, the model name
-// again when the model id gives none, names a model once when the two agree,
-// and draws the glyph of its kind.
+// again when the model id gives none (even where the two read alike), and
+// draws the glyph of its kind.
 TEST(HomeTileView, TheDesignationOrTheModelNameAgainAndTheGlyphOfTheKind) {
   struct Case {
     const char* kxId;
     const char* modelName;
     const char* category;
     const char* designation;
-    bool designationShown;
     ushort glyph;
   };
   const Case cases[] = {
-      {"519", "KX-519", "AV Network Switches", "KX-519", false, kIconRouter},
-      {"519", "Rack switch", "AV Network Switches", "KX-519", true, kIconRouter},
-      {"-10", "Roku", "Remotes", "Roku", false, kIconSettingsRemote},
-      {"990", "kx-990", "Matrices and Processors", "KX-990", false, kIconGridOn},
-      {"371", "KX-371", "Audio", "KX-371", false, kIconSpeaker},
-      {"709", "KX-709", "AV over IP", "KX-709", false, kIconSettingsInputHdmi},
-      {"-7", "KX-7", "Control", "KX-7", false, kIconTouchApp},
-      {"275", "KX-275", "Presentation", "KX-275", false, kIconPresentToAll},
-      {"1", "Odd one", "Lighting", "KX-1", true, kIconDevicesOther},
+      {"519", "KX-519", "AV Network Switches", "KX-519", kIconRouter},
+      {"519", "Rack switch", "AV Network Switches", "KX-519", kIconRouter},
+      {"-10", "Roku", "Remotes", "Roku", kIconSettingsRemote},
+      {"990", "kx-990", "Matrices and Processors", "KX-990", kIconGridOn},
+      {"371", "KX-371", "Audio", "KX-371", kIconSpeaker},
+      {"709", "KX-709", "AV over IP", "KX-709", kIconSettingsInputHdmi},
+      {"-7", "KX-7", "Control", "KX-7", kIconTouchApp},
+      {"275", "KX-275", "Presentation", "KX-275", kIconPresentToAll},
+      {"1", "Odd one", "Lighting", "KX-1", kIconDevicesOther},
+      {"", "Blank", "Control", "Blank", kIconTouchApp},
+      {"07a", "Odd id", "Control", "Odd id", kIconTouchApp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.modelName);
     const TileView v = makeTileView(product(c.kxId, c.modelName, c.category), device(1, c.kxId, "a"), TileMode::home, false);
     EXPECT_EQ(v.designation, QString::fromLatin1(c.designation));
-    EXPECT_EQ(v.designationShown, c.designationShown);
     EXPECT_EQ(v.kindGlyph, c.glyph);
   }
   // Every kind in the shipped catalogue has a glyph of its own.
