@@ -242,10 +242,6 @@ QCoro::Task<EditOutcome> saveUnitEdit(DevicePtr device, UnitRef ref, EditForm f)
   (*u)[keys::kGroupId] = groupId;
   debugLog(QStringLiteral("onSaved groupId"));
   device->pauseTimer = true;
-  // The address settings reach the record only together with the setIp
-  // command that gives them to the unit; otherwise the record would name an
-  // address the unit does not have and every later command would miss it.
-  const bool sendsAddress = f.debug && !device->isDemo();
   if (!device->isDemo()) {
     const bool telnet = device->telnetMode();
     const QString name = textAt(*u, keys::kName);
@@ -286,7 +282,12 @@ QCoro::Task<EditOutcome> saveUnitEdit(DevicePtr device, UnitRef ref, EditForm f)
     startDetached(device->processTcpQueue(), QStringLiteral("kx709 edit processTcpQueue"));
   }
   if (!f.name.isEmpty()) (*u)[keys::kName] = f.name;
-  if (sendsAddress) {
+  // The address settings reach the record only with Debug set: then the
+  // setIp command gives them to the unit (an address typed earlier and saved
+  // with Debug off would name an address the unit does not have), and on
+  // the demo device, whose units exist only in the record, they are all
+  // there is.
+  if (f.debug) {
     if (!f.ip.isEmpty()) (*u)[keys::kIp] = f.ip;
     if (!f.subnet.isEmpty()) (*u)[keys::kSubnet] = f.subnet;
     if (!f.gateway.isEmpty()) (*u)[keys::kGateway] = f.gateway;

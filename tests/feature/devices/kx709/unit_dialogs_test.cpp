@@ -190,8 +190,8 @@ TEST(Kx709EditDialog, FieldChecks) {
   }
 }
 
-TEST(Kx709EditDialog, AddressFieldsReachTheRecordOnlyWithTheSetIpCommand) {
-  // Demo: nothing is queued, so no address is written.
+TEST(Kx709EditDialog, AddressFieldsReachTheRecordOnlyWithDebugSet) {
+  // Demo: nothing is queued, and the record in memory takes the edits.
   OfflineDevice o;
   o.add("rx", 1, "Bar", "10.0.0.1", 2);
   EditForm f = editFormFor(o.record("rx", 0));
@@ -206,12 +206,27 @@ TEST(Kx709EditDialog, AddressFieldsReachTheRecordOnlyWithTheSetIpCommand) {
   EXPECT_EQ(o.record("rx", 0)["name"], "Bar 2");
   EXPECT_EQ(o.record("rx", 0)["ip"], "10.0.0.1");
   EXPECT_FALSE(o.record("rx", 0).contains("subnet"));
-  f.debug = true;
-  run(saveUnitEdit(o.device, rxRef(1), f));
-  EXPECT_EQ(o.record("rx", 0)["ip"], "10.0.0.1");
   EXPECT_FALSE(o.record("rx", 0).contains("gateway"));
+  // Debug on: the address, the mask and the gateway.
+  f.debug = true;
+  EXPECT_TRUE(run(saveUnitEdit(o.device, rxRef(1), f)).saved);
+  EXPECT_EQ(o.record("rx", 0)["ip"], "10.0.0.50");
+  EXPECT_EQ(o.record("rx", 0)["subnet"], "255.255.255.0");
+  EXPECT_EQ(o.record("rx", 0)["gateway"], "10.0.0.254");
   EXPECT_TRUE(o.device->tcpQueue.isEmpty());
   EXPECT_TRUE(o.device->pauseTimer) << "the devices page clears it when the dialog has closed";
+
+  // A real unit with Debug off: no setIp, so the record keeps its address.
+  OfflineDevice p(false);
+  p.add("rx", 1, "Bar", "127.0.70.201", 2);
+  EditForm g = editFormFor(p.record("rx", 0));
+  g.ip = QStringLiteral("127.0.70.202");
+  g.subnet = QStringLiteral("255.255.255.0");
+  g.gateway = QStringLiteral("0.0.0.0");
+  EXPECT_TRUE(run(saveUnitEdit(p.device, rxRef(1), g)).saved);
+  EXPECT_EQ(p.record("rx", 0)["ip"], "127.0.70.201");
+  EXPECT_FALSE(p.record("rx", 0).contains("subnet"));
+  EXPECT_TRUE(p.device->tcpQueue.isEmpty());
 }
 
 TEST(Kx709EditDialog, InvalidFormChangesNothingAndAFailedStoreIsReported) {
