@@ -44,10 +44,9 @@ CommandFolderPtr syncKitFolderOf(const LayoutModel& model, const QString& kitId)
   return nullptr;
 }
 
-// Drops the folders named after the kit that now hold nothing, but only
-// those that held this kit's commands: an empty folder of the user's own
-// that happens to share the name stays.
-void _pruneEmptyKitFolders(LayoutModel& model, const LayoutKitDefinition& kit, const QSet<QString>& kitFolderIds) {
+// Drops every folder named after the kit that holds no command at all. A
+// folder named so that still holds the user's own commands stays.
+void _pruneEmptyKitFolders(LayoutModel& model, const LayoutKitDefinition& kit) {
   QSet<QString> used;
   for (const LayoutCommandPtr& c : *model.commands) {
     if (c && c->folderId) used.insert(*c->folderId);
@@ -55,7 +54,7 @@ void _pruneEmptyKitFolders(LayoutModel& model, const LayoutKitDefinition& kit, c
   QSet<QString> dropped;
   RecordList<CommandFolder> kept;
   for (const CommandFolderPtr& f : *model.commandFolders) {
-    if (f && syncNamedLikeKit(f->name, kit.folderName) && !used.contains(f->id) && kitFolderIds.contains(f->id)) {
+    if (f && syncNamedLikeKit(f->name, kit.folderName) && !used.contains(f->id)) {
       dropped.insert(QStringLiteral("f:") + f->id);
       continue;
     }
@@ -99,12 +98,10 @@ LayoutKitSelectionSyncResult LayoutKitSelectionSync::apply(const QString& asset,
   QHash<QString, RecordList<LayoutCommand>> managed;
   int forked = 0;
   QSet<QString> forkedTemplates;
-  QSet<QString> kitFolderIds;
   for (const LayoutCommandPtr& c : *work.commands) {
     if (!c) continue;
     const LayoutKitCommandRelation rel = LayoutKitProvenance::classify(*c, kit.id, expected);
     if (rel == LayoutKitCommandRelation::handRolled) continue;
-    if (c->folderId) kitFolderIds.insert(*c->folderId);
     const QString templateId = *c->layoutKitTemplateId;
     if (rel == LayoutKitCommandRelation::forked) {
       ++forked;
@@ -166,7 +163,6 @@ LayoutKitSelectionSyncResult LayoutKitSelectionSync::apply(const QString& asset,
       const QString entry = QStringLiteral("f:") + folder->id;
       if (!work.commandOrder->contains(entry)) work.commandOrder->push_back(entry);
     }
-    kitFolderIds.insert(folder->id);
     QList<LayoutCommandPtr> fresh;
     for (const QString& templateId : toAdd) {
       LayoutCommandPtr c = kitById.value(templateId)->expand(kit.commandDefaults, _nextId(), deviceAddress);
@@ -184,7 +180,7 @@ LayoutKitSelectionSyncResult LayoutKitSelectionSync::apply(const QString& asset,
     result.folderName = folder ? folder->name : kit.folderName;
   }
 
-  _pruneEmptyKitFolders(work, kit, kitFolderIds);
+  _pruneEmptyKitFolders(work, kit);
 
   LayoutKitMembership membership;
   membership.kitId = kit.id;

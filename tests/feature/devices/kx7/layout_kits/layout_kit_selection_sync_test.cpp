@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "common/json.h"
 #include "feature/devices/kx7/layout_kits/layout_kit_importer.h"
@@ -204,25 +205,42 @@ TEST(LayoutKitSelectionSync, EmptySelectionRemovesEverythingAndTheKitFolder) {
   EXPECT_FALSE(m->commandOrder->contains(QStringLiteral("f:") + folderId));
 }
 
-TEST(LayoutKitSelectionSync, FoldersOfTheUserAreNeverPruned) {
-  struct Case {
-    const char* name;
-    const char* members;
-  };
-  const Case cases[] = {
-      {"holds the user's command",
-       R"("commandFolders":[{"id":"u","name":"Projector"}],"commands":[{"id":"own","name":"Own","type":"custom",)"
-       R"("protocol":"tcp","folderId":"u"}])"},
-      {"empty and never held kit commands", R"("commandFolders":[{"id":"u","name":"Projector"}],"commandOrder":["f:u"])"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto def = abcKit();
-    auto m = layoutWith(c.members);
-    sync(*m, *def, {});
-    ASSERT_EQ(m->commandFolders->size(), 1);
-    EXPECT_EQ(m->commandFolders->first()->id, QStringLiteral("u"));
+TEST(LayoutKitSelectionSync, AFolderOfTheUsersCommandsIsNeverPruned) {
+  auto def = abcKit();
+  auto m = layoutWith(R"("commandFolders":[{"id":"u","name":"Projector"}],"commands":[{"id":"own","name":"Own",)"
+                      R"("type":"custom","protocol":"tcp","folderId":"u"}],"commandOrder":["f:u","c:own"])");
+  sync(*m, *def, {});
+  ASSERT_EQ(m->commandFolders->size(), 1);
+  EXPECT_EQ(m->commandFolders->first()->id, QStringLiteral("u"));
+  EXPECT_EQ(*m->commandOrder, (QStringList{"f:u", "c:own"}));
+}
+
+// Every empty folder named after the kit goes, whether or not it held the
+// kit's commands before this sync; other empty folders stay.
+TEST(LayoutKitSelectionSync, EveryEmptyFolderNamedAfterTheKitIsPruned) {
+  auto def = abcKit();
+  auto m = imported(*def);
+  const QString kitFolder = m->commandFolders->first()->id;
+  // Beside the kit's folder: two empty ones named like it, one that is not.
+  for (const auto& [id, name] : {std::pair{"e1", "Projector"}, std::pair{"e2", "Projector (2)"},
+                                 std::pair{"e3", "Projector 2"}, std::pair{"e4", "Projectors"}}) {
+    m->commandFolders->push_back(std::make_shared<CommandFolder>(QString::fromLatin1(id), QString::fromLatin1(name)));
+    m->commandOrder->push_back(QStringLiteral("f:") + QString::fromLatin1(id));
   }
+  // Keeping the kit's commands keeps their folder; the empty look-alikes go.
+  sync(*m, *def, {"A", "B", "C"});
+  QStringList ids;
+  for (const CommandFolderPtr& f : *m->commandFolders) ids << f->id;
+  EXPECT_EQ(ids, (QStringList{kitFolder, "e3", "e4"}));
+  EXPECT_FALSE(m->commandOrder->contains(QStringLiteral("f:e1")));
+  EXPECT_FALSE(m->commandOrder->contains(QStringLiteral("f:e2")));
+  EXPECT_TRUE(m->commandOrder->contains(QStringLiteral("f:e3")));
+
+  // A layout that never held the kit: its empty folder named like it goes too.
+  auto fresh = layoutWith(R"("commandFolders":[{"id":"u","name":"Projector"}],"commandOrder":["f:u"])");
+  sync(*fresh, *def, {});
+  EXPECT_TRUE(fresh->commandFolders->isEmpty());
+  EXPECT_TRUE(fresh->commandOrder->isEmpty());
 }
 
 TEST(LayoutKitSelectionSync, NothingToDoStillWritesASortedMembership) {
