@@ -137,6 +137,10 @@ LayoutKitCatalogIndexResult LayoutKitCatalogRepository::loadIndex() {
 
 LayoutKitDefinitionPtr LayoutKitCatalogRepository::loadKit(const QString& asset) {
   if (LayoutKitLocalPaths::isLocalAsset(asset)) return m_local.loadKit(*LayoutKitLocalPaths::kitIdFromAsset(asset));
+  // A local reference without a usable id names no kit of either store; it
+  // is not a built-in asset path either.
+  if (asset.startsWith(QLatin1String(LayoutKitLocalPaths::kScheme)))
+    throw LayoutKitFormatError(QString::fromUtf8(kits::kInvalidLocalAsset));
   return m_assets.loadKit(asset);
 }
 

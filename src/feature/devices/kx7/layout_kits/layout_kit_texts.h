@@ -61,6 +61,7 @@ inline constexpr const char* kIndexNoKitsArray = "Kit index object must contain 
 inline constexpr const char* kIndexBadShape = "Kit index must be a JSON array or an object with \"kits\".";
 inline constexpr const char* kIdMismatch = "Kit id \"%1\" does not match file \"%2\".";
 inline constexpr const char* kLocalNotFound = "Local kit not found";
+inline constexpr const char* kInvalidLocalAsset = "Invalid local kit asset URI.";
 inline constexpr const char* kLocalQuarantined = "Local kit \"%1\" was invalid and was quarantined: %2";
 inline constexpr const char* kLocalNotLoaded = "Local kit \"%1\" could not be loaded: %2";
 inline constexpr const char* kNoFreeLocalId = "Could not allocate a unique local kit id from \"%1\".";

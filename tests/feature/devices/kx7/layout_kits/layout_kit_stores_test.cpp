@@ -261,6 +261,25 @@ TEST_F(KitStores, CatalogueJoinsBuiltInAndLocalKits) {
   EXPECT_FALSE(r.isBundledKitId(QStringLiteral("mine")));
 }
 
+// A local reference without a usable id is refused as such, without asking
+// the built-in assets for it.
+TEST_F(KitStores, ALocalReferenceWithoutAnIdIsAFormatError) {
+  auto r = repo();
+  for (const char* asset : {"local://", "local://a/b", "local://a\\b"}) {
+    SCOPED_TRACE(asset);
+    const qsizetype readsBefore = m_assets.reads.size();
+    try {
+      r.loadKit(QString::fromLatin1(asset));
+      ADD_FAILURE() << "loaded";
+    } catch (const LayoutKitFormatError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("Invalid local kit asset URI."));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "another error: " << e.what();
+    }
+    EXPECT_EQ(m_assets.reads.size(), readsBefore);
+  }
+}
+
 TEST_F(KitStores, UnlistableLocalFolderGivesTheStarDrop) {
   // A file where the folder should be.
   QDir().mkpath(QDir(m_dir.path()).filePath(QStringLiteral("layout_kits")));
