@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -23,6 +24,12 @@ QColor surfaceHigh() { return theme::kSurfaceContainerHigh; }
 QColor surfaceHighest() { return theme::kSurfaceContainerHighest; }
 QColor outlineVariant() { return theme::kOutlineVariant; }
 
+QColor blendLook(const QColor& from, const QColor& to, double t) {
+  auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+  return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                          mix(from.alphaF(), to.alphaF()));
+}
+
 void drawCheckCircle(QPainter& p, QPointF topLeft, double size) {
   const int px = static_cast<int>(std::lround(size));
   p.drawPixmap(topLeft, glyphIcon(kIconCheckCircle, Qt::white, px).pixmap(px, px));
@@ -30,11 +37,68 @@ void drawCheckCircle(QPainter& p, QPointF topLeft, double size) {
 
 }  // namespace
 
-RemotePaneCanvas::RemotePaneCanvas(Config config, QWidget* parent) : QWidget(parent), m_config(std::move(config)) {
+RemotePaneCanvas::RemotePaneCanvas(Config config, QWidget* parent)
+    : QWidget(parent), m_config(std::move(config)), m_animation(new QVariantAnimation(this)) {
   setObjectName(QStringLiteral("paneCanvas"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setCursor(Qt::PointingHandCursor);
+  m_animation->setDuration(kLookChangeMs);
+  m_animation->setStartValue(0.0);
+  m_animation->setEndValue(1.0);
+  m_animation->setEasingCurve(QEasingCurve::InOutCubic);
+  connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    m_progress = v.toDouble();
+    update();
+  });
+  connect(m_animation, &QVariantAnimation::finished, this, [this] {
+    m_progress = 1;
+    m_from.clear();
+    update();
+  });
 }
+
+RemotePaneCanvas::TileLook RemotePaneCanvas::targetLook(const RemotePaneItem& pane) const {
+  TileLook l;
+  const bool assigned = !pane.empty();
+  l.fill = pane.selected ? m_config.accent : assigned ? theme::withOpacity(m_config.accent, 0.72) : surfaceHigh();
+  l.border = pane.pending    ? theme::kTertiary
+             : pane.selected ? QColor(Qt::white)
+                             : theme::withOpacity(outlineVariant(), 0.6);
+  l.borderWidth = pane.selected || pane.pending ? 2 : 1;
+  return l;
+}
+
+RemotePaneCanvas::TileLook RemotePaneCanvas::shownLook(const RemotePaneItem& pane) const {
+  const TileLook to = targetLook(pane);
+  const auto from = m_from.constFind(pane.index);
+  if (from == m_from.constEnd() || m_progress >= 1) return to;
+  TileLook l;
+  l.fill = blendLook(from->fill, to.fill, m_progress);
+  l.border = blendLook(from->border, to.border, m_progress);
+  l.borderWidth = from->borderWidth + (to.borderWidth - from->borderWidth) * m_progress;
+  return l;
+}
+
+void RemotePaneCanvas::continueFrom(const RemotePaneCanvas& previous) {
+  m_animation->stop();
+  m_from.clear();
+  for (const RemotePaneItem& pane : m_config.panes) {
+    for (const RemotePaneItem& old : previous.m_config.panes) {
+      if (old.index != pane.index) continue;
+      const TileLook was = previous.shownLook(old);
+      if (!(was == targetLook(pane))) m_from.insert(pane.index, was);
+      break;
+    }
+  }
+  if (m_from.isEmpty()) {
+    m_progress = 1;
+    return;
+  }
+  m_progress = 0;
+  m_animation->start();
+}
+
+bool RemotePaneCanvas::animating() const { return m_animation->state() == QAbstractAnimation::Running; }
 
 RemotePaneCanvasGeometry RemotePaneCanvas::geometryNow() const {
   return RemotePaneCanvasGeometry::fit(width(), height(), m_config.aspectRatio, m_config.maxHeight, m_config.compact);
@@ -71,13 +135,10 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
     p.save();
     p.setOpacity(selected && *selected != pane.index ? kRemoteUnselectedPaneOpacity : 1.0);
     const bool assigned = !pane.empty();
-    const QColor fill = pane.selected ? m_config.accent
-                        : assigned    ? theme::withOpacity(m_config.accent, 0.72)
-                                      : surfaceHigh();
-    const QColor border = pane.pending ? tertiary : pane.selected ? QColor(Qt::white) : theme::withOpacity(outlineVariant(), 0.6);
-    const double bw = pane.selected || pane.pending ? 2 : 1;
-    p.setPen(QPen(border, bw));
-    p.setBrush(fill);
+    const TileLook look = shownLook(pane);
+    const double bw = look.borderWidth;
+    p.setPen(QPen(look.border, bw));
+    p.setBrush(look.fill);
     p.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), kTileRadius, kTileRadius);
     const QRectF inner = r.adjusted(kTilePadding, kTilePadding, -kTilePadding, -kTilePadding);
     const RemotePaneTileText t = remotePaneTileText(pane, inner.size());

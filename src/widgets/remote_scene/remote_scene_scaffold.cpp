@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/elided_label.h"
+#include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -114,6 +115,11 @@ void RemoteSceneScaffold::rebuild() {
   const RemoteSceneLayoutInfo& info = m_info;
   const int pad = int(info.pad), gap = int(info.gap);
   const RemoteSceneSlots s = m_slots ? m_slots(body, info) : RemoteSceneSlots{};
+  // The old body goes later, so its canvas still shows what the new one
+  // fades from.
+  auto* canvas = qobject_cast<RemotePaneCanvas*>(s.canvas);
+  if (auto* before = qobject_cast<RemotePaneCanvas*>(m_canvas.data()); canvas && before) canvas->continueFrom(*before);
+  m_canvas = s.canvas;
   QWidget* titleRow = nullptr;
   if (m_embedded) {
     titleRow = new QWidget(body);

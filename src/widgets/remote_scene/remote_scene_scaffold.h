@@ -64,6 +64,8 @@ class RemoteSceneScaffold : public QWidget {
   QPointer<QWidget> m_hostBar;
   QLabel* m_title = nullptr;
   QWidget* m_body;
+  // The canvas of the last build: the next one continues its tiles' looks.
+  QPointer<QWidget> m_canvas;
   RemoteSceneLayoutInfo m_info;
   bool m_built = false;
 };

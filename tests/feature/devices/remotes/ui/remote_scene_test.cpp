@@ -2,7 +2,10 @@
 // taps, offscreen.
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,57 @@ TEST(RemoteSceneScaffoldWidget, TitleTakesTheFreeWidth) {
       EXPECT_LE(frame.titleLabel()->fontMetrics().horizontalAdvance(shown), frame.titleLabel()->width());
     }
   }
+}
+
+// A page rebuilds the frame after each change; the new canvas fades a
+// tile's fill and border from what the old canvas showed to the new look,
+// and leaves the tiles that did not change as they are.
+TEST(RemoteSceneScaffoldWidget, AChangedTileAnimatesItsFillAndBorderToTheNewLook) {
+  std::optional<int> selected;
+  QPointer<RemotePaneCanvas> canvas;
+  RemoteSceneScaffold frame(QStringLiteral("Bar decoder"), false, {}, [&](QWidget* parent, const RemoteSceneLayoutInfo&) {
+    RemotePaneCanvas::Config c;
+    c.panes = quad();
+    for (RemotePaneItem& p : c.panes) p.selected = selected == p.index;
+    c.accent = QColor(0x20, 0x60, 0xC0);
+    RemoteSceneSlots s;
+    canvas = new RemotePaneCanvas(c, parent);
+    s.canvas = canvas;
+    return s;
+  });
+  frame.resize(800, 600);
+  frame.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(canvas);
+  EXPECT_FALSE(canvas->animating()) << "the first canvas has nothing to fade from";
+  const RemotePaneItem second = canvas->config().panes[1];
+  const RemotePaneCanvas::TileLook before = canvas->shownLook(second);
+
+  selected = 2;
+  frame.refresh();
+  ASSERT_TRUE(canvas);
+  const RemotePaneItem chosen = canvas->config().panes[1];
+  const RemotePaneCanvas::TileLook target = canvas->targetLook(chosen);
+  EXPECT_EQ(target.fill, QColor(0x20, 0x60, 0xC0));
+  EXPECT_EQ(target.border, QColor(Qt::white));
+  EXPECT_EQ(target.borderWidth, 2);
+  ASSERT_TRUE(canvas->animating());
+  EXPECT_EQ(canvas->lookAnimation()->duration(), RemotePaneCanvas::kLookChangeMs);
+  EXPECT_LE(RemotePaneCanvas::kLookChangeMs, 300) << "a brief change";
+  EXPECT_TRUE(canvas->shownLook(chosen) == before) << "it starts from what was shown";
+  // A tile that did not change is drawn with its look at once.
+  const RemotePaneItem third = canvas->config().panes[2];
+  EXPECT_TRUE(canvas->shownLook(third) == canvas->targetLook(third));
+
+  QSignalSpy finished(canvas->lookAnimation(), &QAbstractAnimation::finished);
+  ASSERT_TRUE(finished.wait(2000));
+  EXPECT_FALSE(canvas->animating());
+  EXPECT_TRUE(canvas->shownLook(chosen) == target);
+
+  // A rebuild that changes no tile starts nothing.
+  frame.refresh();
+  ASSERT_TRUE(canvas);
+  EXPECT_FALSE(canvas->animating());
 }
 
 }  // namespace
