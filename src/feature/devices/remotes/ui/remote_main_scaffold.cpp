@@ -221,20 +221,9 @@ void RemoteMainScaffold::rebuild() {
   m_chip->setStyleSheet(QStringLiteral("padding: 0 10px; border-radius: 11px; background: %1; color: %2;")
                             .arg(theme::withOpacity(c, 0.25).name(QColor::HexArgb), c.name()));
   rebuildMenu();
-  // The new pad fades from where the old one was drawn.
-  const double padOpacity = m_pad ? m_pad->opacity() : -1;
-  clearScaffoldBody(m_bodyLayout);
-  m_coach = nullptr;
-  m_banner = nullptr;
-  m_pad = nullptr;
-  m_customPad = nullptr;
   const State s = m_model->state();
   RemoteMainScaffoldModel* model = m_model.get();
   if (m_model->showsCoach()) {
-    auto* scroll = new QScrollArea(m_body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    m_coach = new RemotePairingCoach;
     RemotePairingCoach::Inputs in;
     in.state = s;
     in.tvLabel = m_model->tvLabel();
@@ -245,6 +234,20 @@ void RemoteMainScaffold::rebuild() {
       in.onRetry = [model] { model->retry(); };
       in.onRePair = [model] { model->rePair(); };
     }
+    // The coach on screen takes the new inputs: a new status text or pad
+    // choice during one approval leaves its countdown running.
+    if (m_coach) {
+      m_coach->setInputs(in);
+      return;
+    }
+    clearScaffoldBody(m_bodyLayout);
+    m_banner = nullptr;
+    m_pad = nullptr;
+    m_customPad = nullptr;
+    auto* scroll = new QScrollArea(m_body);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_coach = new RemotePairingCoach;
     m_coach->setInputs(in);
     auto* holder = new QWidget;
     auto* hl = new QVBoxLayout(holder);
@@ -254,6 +257,13 @@ void RemoteMainScaffold::rebuild() {
     m_bodyLayout->addWidget(scroll, 1);
     return;
   }
+  // The new pad fades from where the old one was drawn.
+  const double padOpacity = m_pad ? m_pad->opacity() : -1;
+  clearScaffoldBody(m_bodyLayout);
+  m_coach = nullptr;
+  m_banner = nullptr;
+  m_pad = nullptr;
+  m_customPad = nullptr;
   const RemoteBannerView banner = m_model->banner();
   if (banner.shown) {
     std::function<void()> retry;

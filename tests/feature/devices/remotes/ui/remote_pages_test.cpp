@@ -127,6 +127,35 @@ TEST_F(RemotePages, ScaffoldFollowsAPairingTvThroughItsStates) {
   EXPECT_TRUE(test::waitUntil([&] { return controller->rePairs == 1; }));
 }
 
+// Changes during one approval (a new status text, a pad choice) reach the
+// coach on screen: its countdown and bar go on, not back to the full time.
+TEST_F(RemotePages, OneApprovalKeepsItsCountdownThroughOtherChanges) {
+  make(true);
+  auto latch = std::make_shared<AsyncLatch>();
+  controller->holdConnect = latch;
+  controller->connectScript = {{.asksForApproval = true, .error = std::nullopt}};
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return page->coach() != nullptr; }));
+  RemotePairingCoach* coach = page->coach();
+  ASSERT_TRUE(test::waitUntil([&] { return coach->model().secondsLeft() < 30; }, 5s));
+  const int left = coach->model().secondsLeft();
+  const int bar = coach->progressBar()->value();
+  EXPECT_LT(bar, 1000);
+
+  Q_EMIT controller->statusTextChanged(QStringLiteral("Still waiting for the TV"));
+  RemotePadSettings::revision().bump();
+  QApplication::processEvents();
+  ASSERT_EQ(page->coach(), coach) << "the coach on screen takes the new inputs";
+  EXPECT_EQ(controller->connectionState(), State::awaitingTvApproval);
+  EXPECT_TRUE(coach->model().ticking());
+  EXPECT_LE(coach->model().secondsLeft(), left);
+  EXPECT_LE(coach->progressBar()->value(), bar);
+  EXPECT_NE(coach->countdownText(), QStringLiteral("Waiting for TV approval \u00b7 30s"));
+  latch->open();
+  ASSERT_TRUE(test::waitUntil([&] { return page->pad() != nullptr; }));
+  EXPECT_EQ(page->coach(), nullptr);
+}
+
 TEST_F(RemotePages, ConnectingDimsThePadUnderASpinnerBanner) {
   make(false);
   controller->holdConnect = std::make_shared<AsyncLatch>();
