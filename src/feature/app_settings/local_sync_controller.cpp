@@ -526,6 +526,9 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   result.operation = op;
   if (op != SyncReceiveOperation::replaceAll || leftOut.isEmpty()) {
     result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), op);
+    // The page lists the store's devices (the scope summary, the pickers):
+    // it shows what arrived at once.
+    if (self && m_shown) Q_EMIT changed();
     if ((result.inserted + result.updated > 0 || op == SyncReceiveOperation::replaceAll) && reload) co_await reload();
   }
   result.failed += int(screen.refusals.size());

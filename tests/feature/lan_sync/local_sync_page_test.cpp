@@ -4,6 +4,7 @@
 
 #include "support/theme_applied.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,18 +63,19 @@ class LocalSyncPageTest : public ::testing::Test {
     DeviceData::resetForTests();
   }
   // Starts one incoming sync; `done` turns true when the server would answer.
-  void deliver(bool& done, QString& refusal) {
-    auto ask = [](SyncPayloadHandler h, bool* d, QString* r) -> QCoro::Task<void> {
+  void deliver(bool& done, QString& refusal,
+               std::vector<Json> devices = {Json::parse(R"({"id":3,"tag":"Stage","ipaddr":"10.0.0.7","modelid":1,"kxId":"519"})")}) {
+    auto ask = [](SyncPayloadHandler h, bool* d, QString* r, std::vector<Json> rows) -> QCoro::Task<void> {
       try {
         SyncRequestPayload p;
-        p.devices = {Json::parse(R"({"id":3,"tag":"Stage","ipaddr":"10.0.0.7","modelid":1,"kxId":"519"})")};
+        p.devices = std::move(rows);
         co_await h(p, QStringLiteral("127.0.0.2"));
       } catch (const std::exception& e) {
         *r = QString::fromUtf8(e.what());
       }
       *d = true;
     };
-    m_task.emplace(ask(m_handler, &done, &refusal));
+    m_task.emplace(ask(m_handler, &done, &refusal, std::move(devices)));
   }
 
   TempAppDirs m_dirs;
@@ -169,6 +171,26 @@ TEST_F(LocalSyncPageTest, TheDialogAppliesOnlyOnApply) {
   EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
   ASSERT_EQ(DeviceData::allDevices().size(), 1);
   EXPECT_EQ(m_messages.last(), QStringLiteral("Sync applied (Upsert (keep other devices)): inserted=1, updated=0, skipped=0, failed=0"));
+}
+
+// The receiving page lists what it received as soon as the sync is applied,
+// with no other event to redraw it.
+TEST_F(LocalSyncPageTest, TheDevicesToSendShowWhatWasReceivedAtOnce) {
+  m_page->receiveButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return m_page->controller()->receiving; }));
+  EXPECT_EQ(m_page->allDevicesSummary()->text(), QStringLiteral("All devices (0)"));
+  bool done = false;
+  QString refusal;
+  deliver(done, refusal,
+          {Json::parse(R"({"id":3,"tag":"Stage","ipaddr":"10.0.0.7","modelid":1,"kxId":"519"})"),
+           Json::parse(R"({"id":4,"tag":"Lobby","ipaddr":"10.0.0.8","modelid":1,"kxId":"519"})")});
+  ASSERT_TRUE(waitUntil([&] { return m_page->incomingDialog() != nullptr; }));
+  m_page->incomingDialog()->applyButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+  ASSERT_EQ(DeviceData::allDevices().size(), 2);
+  EXPECT_EQ(m_page->allDevicesSummary()->text(), QStringLiteral("All devices (2)"));
+  EXPECT_EQ(m_page->singleDevicePicker()->count(), 2);
 }
 
 TEST_F(LocalSyncPageTest, AnUnansweredDialogClosesWhenTheSyncIsDeclined) {

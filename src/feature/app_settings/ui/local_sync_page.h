@@ -45,6 +45,9 @@ class LocalSyncPage : public Page {
   QLineEdit* recipientField() const { return m_recipient; }
   QLineEdit* portField() const { return m_port; }
   QListWidget* recipientList() const { return m_recipients; }
+  // The devices to send: the "All devices (n)" line and the single-device picker.
+  QLabel* allDevicesSummary() const { return m_allSummary; }
+  QComboBox* singleDevicePicker() const { return m_single; }
   bool sideBySide() const;
 
  protected:
