@@ -26,6 +26,13 @@ QString ensured(const QString& dir) {
   return dir;
 }
 
+// A folder only this user may enter; one found wider is narrowed.
+QString ensuredPrivate(const QString& dir) {
+  QDir().mkpath(dir);
+  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return dir;
+}
+
 QString appDataBase() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
@@ -52,8 +59,13 @@ QString AppPaths::downloadsDir() {
 }
 
 QString AppPaths::temporaryDir() {
-  if (!rootOverride().isEmpty()) return ensured(rootOverride() + "/tmp");
-  return ensured(QDir::tempPath() + "/brelo");
+  if (!rootOverride().isEmpty()) return ensuredPrivate(rootOverride() + "/tmp");
+  // Under the user's own cache, not the system's temporary folder: a fixed
+  // name there is shared by every user of the machine (another could make
+  // it first and read or swap what is written into it).
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (base.isEmpty()) base = QDir::homePath() + "/.cache";
+  return ensuredPrivate(base + "/Brelo/tmp");
 }
 
 void AppPaths::overrideRoot(const QString& root) { rootOverride() = root; }

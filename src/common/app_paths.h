@@ -12,6 +12,8 @@ class AppPaths {
   // Per-user support files (secret key, image cache, connection state).
   static QString supportDir();
   static QString downloadsDir();
+  // Files handed to other programs (a shared PDF): a folder of this user's
+  // own that no other user may enter.
   static QString temporaryDir();
 
   // All four directories become subfolders of `root` ("documents",
