@@ -69,6 +69,10 @@ class Kx7StaleLayout : public std::runtime_error {
   qint64 currentEpochMs;
 };
 
+// The refusal of a layout that neither of the store's readers reads, followed
+// by the reader's error; a save and its dry run refuse with these words.
+inline constexpr const char* kKx7LayoutNotDeserialized = "Layout did not pass the app deserializer: ";
+
 // Failures are McpToolException; a device id is the tool's text as given.
 class Kx7McpBridge {
  public:

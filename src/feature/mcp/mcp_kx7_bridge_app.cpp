@@ -30,6 +30,9 @@ namespace brelo {
 
 namespace {
 
+constexpr const char* kStoredLayoutReplacedNote =
+    "The stored layout could not be read at all; this save replaced its text, which is not kept: ";
+
 std::string u8(const QString& text) { return text.toStdString(); }
 
 // Text as it is, anything else as its compact JSON.
@@ -332,20 +335,17 @@ QCoro::Task<QString> AppKx7McpBridge::saveLayoutText(QString deviceId, QString l
   if (!map.is_object()) throw McpToolException(QStringLiteral("Layout JSON is not an object"));
 
   QString toStore = layoutJson;
-  kx7::LayoutIssueList issues;
-  try {
-    kx7::LayoutSerializer::deserialize(map);
-  } catch (const std::exception&) {
-    try {
-      const auto rebuilt = kx7::deserializeStrictThenLenient(map, &issues);
-      toStore = jsonEncode(rebuilt->toJson());
-    } catch (const std::exception& e) {
-      throw McpToolException(QStringLiteral("Layout did not pass the app deserializer: ") + errorText(e));
-    }
-  }
+  // Read as the store will read it: what the strict reader refuses is stored
+  // as the lenient reader keeps it, and what neither reads is refused.
+  kx7::IncomingLayoutRead read = kx7::readIncomingLayout(map);
+  if (read.unreadable) throw McpToolException(QLatin1String(kKx7LayoutNotDeserialized) + *read.unreadable);
+  if (read.strictError) toStore = jsonEncode(read.model->toJson());
+  const kx7::LayoutIssueList issues = std::move(read.issues);
+  read.model.reset();
   // What the tools read of the stored layout is what the lenient reader
   // kept of it: an entry it skipped is gone once this write lands.
-  const QStringList storedSkips = entriesTheStoredReadSkips(device);
+  bool storedUnreadable = false;
+  const QStringList storedSkips = entriesTheStoredReadSkips(device, storedUnreadable);
   bool saved = false;
   if (expectedEpoch) {
     const VersionedLayoutWrite write = co_await LayoutStorage::saveLayoutJsonIfVersion(device, toStore, *expectedEpoch);
@@ -362,7 +362,11 @@ QCoro::Task<QString> AppKx7McpBridge::saveLayoutText(QString deviceId, QString l
     notes << QStringLiteral("Recovered via lenient path with ") + QString::number(issues.size()) +
                  QStringLiteral(" issue(s): ") + messages.join(QStringLiteral(" | "));
   }
-  if (!storedSkips.isEmpty())
+  // Text nobody could read is gone once this write lands: the note says so
+  // rather than that it was kept for recovery.
+  if (storedUnreadable)
+    notes << QLatin1String(kStoredLayoutReplacedNote) + storedSkips.join(QStringLiteral(" | "));
+  else if (!storedSkips.isEmpty())
     notes << QStringLiteral("The stored layout could only be read in part; what the reader left out is not in the "
                             "saved layout: ") +
                  storedSkips.join(QStringLiteral(" | "));
@@ -372,7 +376,8 @@ QCoro::Task<QString> AppKx7McpBridge::saveLayoutText(QString deviceId, QString l
   co_return note;
 }
 
-QStringList AppKx7McpBridge::entriesTheStoredReadSkips(const DeviceItem& device) const {
+QStringList AppKx7McpBridge::entriesTheStoredReadSkips(const DeviceItem& device, bool& unreadable) const {
+  unreadable = false;
   if (device.layoutData.isEmpty()) return {};
   // A cached map is a clean read of this very text.
   if (const auto cached = m_decodedLayouts.constFind(device.id);
@@ -382,11 +387,15 @@ QStringList AppKx7McpBridge::entriesTheStoredReadSkips(const DeviceItem& device)
   if (!outcome.usedLenientRecovery && !outcome.storedTextUnreadable) return {};
   // Text nobody could read is replaced whole. Of a lenient read only the
   // skipped entries are lost: a placeholder keeps its component's JSON.
+  unreadable = outcome.storedTextUnreadable;
   QStringList skipped;
-  for (const kx7::LayoutIssue& issue : outcome.issues)
-    if (outcome.storedTextUnreadable || issue.message().startsWith(QLatin1String("Skipped ")))
-      skipped << issue.message();
-  if (outcome.storedTextUnreadable || !outcome.model) return skipped;
+  for (const kx7::LayoutIssue& issue : outcome.issues) {
+    // The load's own closing words promise the text is kept; this write is
+    // about to replace it.
+    if (unreadable && issue.message() == QLatin1String(kx7::kNoPagesRecoveredMessage)) continue;
+    if (unreadable || issue.message().startsWith(QLatin1String("Skipped "))) skipped << issue.message();
+  }
+  if (unreadable || !outcome.model) return skipped;
   // The reader's messages give the reason; the ids say which entries.
   Json stored;
   try {

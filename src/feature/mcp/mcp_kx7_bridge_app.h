@@ -55,7 +55,8 @@ class AppKx7McpBridge final : public Kx7McpBridge {
   QCoro::Task<QString> saveLayoutText(QString deviceId, QString layoutJson, std::optional<qint64> expectedEpoch);
   // The messages of what the reader left out of the record's stored text (an
   // entry it skipped, text it could not read), none for a clean read.
-  QStringList entriesTheStoredReadSkips(const DeviceItem& device) const;
+  // `unreadable` is set when the reader kept nothing of the text.
+  QStringList entriesTheStoredReadSkips(const DeviceItem& device, bool& unreadable) const;
 
   kx7::LayoutKitCatalogRepository m_kits;
   // Decoded layouts by record id, each with the stored text it came from.

@@ -308,7 +308,7 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
     if (!product) throw std::runtime_error(QString::fromLatin1(kNoSuchProduct).arg(kxid).toStdString());
     applyProduct(map, *product);
     DeviceItem item = addedDeviceItem(map);
-    if (const std::optional<QString> refusal = kx7::layoutTextPortRefusal(item.layoutData))
+    if (const std::optional<QString> refusal = kx7::receivedLayoutTextRefusal(item.layoutData))
       throw std::runtime_error(refusal->toStdString());
     item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
     if (!co_await DeviceData::insertDevice(item)) throw std::runtime_error(kStoreUnavailable);

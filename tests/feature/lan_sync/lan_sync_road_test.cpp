@@ -19,6 +19,7 @@
 #include "services/sync_service.h"
 #include "support/port_value_cases.h"
 #include "support/test_support.h"
+#include "support/unread_layout_cases.h"
 
 namespace brelo::test {
 namespace lan_sync_road_test {
@@ -478,6 +479,64 @@ TEST_F(LanSyncRoad, EverySyncedPortIsReadByThePortReader) {
                            "Not applied: 1 device(s) hold a layout that cannot be stored here: ") +
                 DeviceIdentity::syncIdentityKey(bad) +
                 QStringLiteral(": command \"c1\": \"port\" must be an integer (got: \"80\")"));
+}
+
+// A layout the store's strict reader refuses (a canvas side that is a text,
+// "NaN", an object, a list or a boolean; a version other than "1.0.0") would
+// be stored as sent and read back as one empty default page: every operation
+// refuses the device with the reader's words instead of "Config applied", and
+// stores nothing. The same layout with numbers is applied and read back whole.
+TEST_F(LanSyncRoad, ALayoutTheStoreCannotReadWholeIsRefusedOnTheWire) {
+  add(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  ReplacingReceiver receiver(DevicePolicy::automatic);
+  ASSERT_TRUE(receiver.controller.receiving);
+  const Json present = DeviceData::allDevices()[0].toMap();
+  const auto rowWith = [&](const char* tag, const char* ip, const Json& layout) {
+    Json row = present;
+    row["tag"] = tag;
+    row["ipaddr"] = ip;
+    row["layoutData"] = jsonEncodeUtf8(layout);
+    return row;
+  };
+  const auto post = [](const char* operation, const Json& devices) {
+    const QByteArray body = QByteArray::fromStdString(
+        jsonEncodeUtf8(Json{{"version", 1}, {"operation", operation}, {"devices", devices}}));
+    const QByteArray request = "POST /sync-receive HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                               "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return RawHttpClient::exchange(kOwnPort, request, std::chrono::seconds(10));
+  };
+  const QStringList lobbyOnly = {QStringLiteral("Lobby")};
+  for (const UnreadLayoutCase& c : unreadLayoutCases()) {
+    const Json far = rowWith("Stage", "10.0.3.1", c.layout);
+    const QString reason = DeviceIdentity::syncIdentityKey(far) +
+                           QStringLiteral(": \"layoutData\" is not a layout the app reads whole (") +
+                           QString::fromUtf8(c.reason) + QLatin1Char(')');
+    for (const char* operation : {"upsert_keep_others", "insert_only", "replace_all"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + operation);
+      const std::optional<RawHttpReply> reply = post(operation, Json::array({far}));
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(reply->status, 400);
+      const QString said = jsonString(Json::parse(reply->body.toStdString())["message"]);
+      EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+      QStringList tags;
+      for (const DeviceItem& d : DeviceData::allDevices()) tags << d.tag;
+      EXPECT_EQ(tags, lobbyOnly);
+    }
+  }
+  const std::optional<RawHttpReply> reply = post("upsert_keep_others", Json::array({rowWith("Stage", "10.0.3.1", wholeLayout())}));
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_EQ(jsonString(Json::parse(reply->body.toStdString())["message"]), QStringLiteral("Config applied"));
+  ASSERT_EQ(DeviceData::allDevices().size(), 2);
+  const kx7::LayoutLoadOutcome read = kx7::loadLayoutOutcomeFromText(DeviceData::allDevices().last().layoutData);
+  EXPECT_FALSE(read.usedLenientRecovery);
+  ASSERT_TRUE(read.model);
+  ASSERT_EQ(read.model->pages->size(), 1);
+  const kx7::OperationPage& page = *read.model->pages->front();
+  EXPECT_EQ(page.id, QStringLiteral("p1"));
+  EXPECT_EQ(page.canvasWidth, 1280);
+  ASSERT_EQ(page.components.size(), 1);
+  EXPECT_EQ(page.components.front()->id, QStringLiteral("b1"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "startup/mcp_app_features.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "support/unread_layout_cases.h"
 
 namespace brelo::test {
 namespace mcp_app_domains_test {
@@ -658,6 +659,11 @@ TEST_F(McpAppDomains, AnIncomingSyncThatStoresNothingIsRefusedOnEveryPath) {
                                                           {"port", 70536},
                                                           {"payload", ""}}})}}
                           .dump();
+  // A page width the strict layout reader refuses: stored as sent, the layout
+  // would read back as one empty default page.
+  Json unread = present;
+  unread["tag"] = "Unread";
+  unread["layoutData"] = wholeLayout("1280").dump();
   struct Case {
     const char* name;
     SyncReceiveOperation op;
@@ -678,6 +684,14 @@ TEST_F(McpAppDomains, AnIncomingSyncThatStoresNothingIsRefusedOnEveryPath) {
        nullptr},
       {"a replace with a layout aiming at no port", SyncReceiveOperation::replaceAll, Json::array({far}),
        "Sync refused: none of the 1 devices sent was applied. 1 device(s) hold a layout", nullptr},
+      {"an upsert of a layout the store cannot read whole", SyncReceiveOperation::upsertKeepOthers,
+       Json::array({unread}),
+       "Sync refused: none of the 1 devices sent was applied. 1 device(s) hold a layout that cannot be stored here: "
+       "|unread|1: \"layoutData\" is not a layout the app reads whole (OperationPage: \"canvasWidth\" must be a "
+       "number or null)",
+       nullptr},
+      {"a replace coerced to an upsert with a layout the store cannot read whole", SyncReceiveOperation::replaceAll,
+       Json::array({unread}), "Sync refused: none of the 1 devices sent was applied. 1 device(s) hold a layout", nullptr},
       {"an insert-only of a device held already", SyncReceiveOperation::insertOnly, Json::array({present}), nullptr,
        nullptr},
       {"an upsert that stores one of two", SyncReceiveOperation::upsertKeepOthers, Json::array({fresh, noId}), nullptr,

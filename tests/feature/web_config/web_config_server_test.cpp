@@ -14,6 +14,7 @@
 #include "feature/web_config/web_config_constants.h"
 #include "services/net/local_ipv4.h"
 #include "support/port_value_cases.h"
+#include "support/unread_layout_cases.h"
 #include "web_config_fixture.h"
 
 namespace brelo::test {
@@ -408,6 +409,50 @@ TEST_F(Routes, EverySubmittedPortIsReadByThePortReader) {
     EXPECT_TRUE(jsonString(bodyJson(*reply)["message"]).contains(QStringLiteral("\"layoutData\" is not a layout (")));
     EXPECT_EQ(DeviceData::allDevices(), before);
   }
+}
+
+// A layout the store's strict reader refuses would be stored as sent and read
+// back as one empty default page: the submit and the added device are refused
+// with the reader's words instead of "Database updated successfully.", and
+// nothing is stored. The same layout with numbers is stored and read whole.
+TEST_F(Routes, ALayoutTheStoreCannotReadWholeIsRefused) {
+  startServer();
+  store({device(0, "Hall", "pw")});
+  for (const UnreadLayoutCase& c : unreadLayoutCases()) {
+    SCOPED_TRACE(c.name);
+    const QString reason = QStringLiteral("\"layoutData\" is not a layout the app reads whole (") +
+                           QString::fromUtf8(c.reason) + QLatin1Char(')');
+    const QList<DeviceItem> before = DeviceData::allDevices();
+    Json list = bodyJson(*request("GET", "/devices"));
+    list[0]["layoutData"] = c.layout.dump();
+    auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_TRUE(jsonString(bodyJson(*reply)["message"]).endsWith(reason)) << reply->body.toStdString();
+    EXPECT_EQ(DeviceData::allDevices(), before);
+
+    const QByteArray added = "kxid=503&layoutData=" + QUrl::toPercentEncoding(QString::fromStdString(c.layout.dump()));
+    reply = request("POST", "/add-device", added, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 400);
+    EXPECT_EQ(jsonString(bodyJson(*reply)["message"]), reason);
+    EXPECT_EQ(DeviceData::allDevices(), before);
+  }
+  Json list = bodyJson(*request("GET", "/devices"));
+  list[0]["layoutData"] = wholeLayout().dump();
+  auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  const kx7::LayoutLoadOutcome read = kx7::loadLayoutOutcomeFromText(DeviceData::allDevices()[0].layoutData);
+  EXPECT_FALSE(read.usedLenientRecovery);
+  ASSERT_EQ(read.model->pages->size(), 1);
+  EXPECT_EQ(read.model->pages->front()->id, QStringLiteral("p1"));
+  EXPECT_EQ(read.model->pages->front()->components.size(), 1);
+  const QByteArray added = "kxid=503&layoutData=" + QUrl::toPercentEncoding(QString::fromStdString(wholeLayout().dump()));
+  reply = request("POST", "/add-device", added, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  EXPECT_EQ(DeviceData::allDevices().size(), 2);
 }
 
 // A layout stored with a port that is no port (by an older build) does not

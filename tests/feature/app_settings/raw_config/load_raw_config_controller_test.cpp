@@ -5,6 +5,7 @@
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "raw_config_fixture.h"
 #include "support/port_value_cases.h"
+#include "support/unread_layout_cases.h"
 
 namespace brelo::test {
 namespace load_raw_config_controller_test {
@@ -281,6 +282,49 @@ TEST_F(RawImport, EveryImportedPortIsReadByThePortReader) {
     EXPECT_TRUE(page.message->contains(QStringLiteral("\"layoutData\" is not a layout ("))) << page.message->toStdString();
     EXPECT_EQ(tags(), before);
   }
+}
+
+// A layout the store's strict reader refuses would be stored as sent and read
+// back as one empty default page: the import leaves the device out with the
+// reader's words, in every mode, and the same layout with numbers is stored
+// and read back whole.
+TEST_F(RawImport, ALayoutTheStoreCannotReadWholeIsLeftOut) {
+  store({device(0, "Hall")});
+  int n = 40;
+  for (const UnreadLayoutCase& c : unreadLayoutCases()) {
+    for (const SyncReceiveOperation mode : {SyncReceiveOperation::upsertKeepOthers, SyncReceiveOperation::insertOnly,
+                                            SyncReceiveOperation::replaceAll}) {
+      SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(int(mode)));
+      ++n;
+      DeviceItem d = device(n, QStringLiteral("D%1").arg(n));
+      d.layoutData = QString::fromStdString(c.layout.dump());
+      const QStringList before = tags();
+      LoadRawConfigController page;
+      int applied = 0;
+      QObject::connect(&page, &LoadRawConfigController::applied, [&] { ++applied; });
+      page.setJsonText(mapsText({d}));
+      page.setMode(mode);
+      run(page.onLoad());
+      ASSERT_TRUE(page.message);
+      EXPECT_TRUE(page.message->contains(QStringLiteral(": \"layoutData\" is not a layout the app reads whole (") +
+                                         QString::fromUtf8(c.reason) + QLatin1Char(')')))
+          << page.message->toStdString();
+      EXPECT_EQ(applied, 0);
+      EXPECT_EQ(tags(), before);
+    }
+  }
+  DeviceItem d = device(++n, QStringLiteral("Whole"));
+  d.layoutData = QString::fromStdString(wholeLayout().dump());
+  LoadRawConfigController page;
+  page.setJsonText(mapsText({d}));
+  page.setMode(SyncReceiveOperation::upsertKeepOthers);
+  run(page.onLoad());
+  EXPECT_FALSE(page.message) << page.message->toStdString();
+  const kx7::LayoutLoadOutcome read = kx7::loadLayoutOutcomeFromText(DeviceData::allDevices().last().layoutData);
+  EXPECT_FALSE(read.usedLenientRecovery);
+  ASSERT_EQ(read.model->pages->size(), 1);
+  EXPECT_EQ(read.model->pages->front()->id, QStringLiteral("p1"));
+  EXPECT_EQ(read.model->pages->front()->components.size(), 1);
 }
 
 TEST_F(RawImport, AnEmptyReplaceNeverWipesTheStore) {

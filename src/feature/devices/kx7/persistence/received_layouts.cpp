@@ -3,6 +3,7 @@
 #include "common/json_read.h"
 #include "data/device_item.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 
 namespace brelo::kx7 {
 
@@ -11,9 +12,26 @@ namespace {
 // Reasons quoted in one message; the rest are counted only.
 constexpr qsizetype kReasonsShown = 3;
 constexpr const char* kNotALayout = "\"layoutData\" is not a layout (%1)";
+constexpr const char* kNotReadWhole = "\"layoutData\" is not a layout the app reads whole (%1)";
 constexpr const char* kLayoutsRefused = "%1 device(s) hold a layout that cannot be stored here: %2";
 
 }  // namespace
+
+std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText) {
+  // No layout at all is fine; text the layout reader cannot take would be
+  // stored and then read as an empty default layout.
+  if (layoutText.isEmpty()) return std::nullopt;
+  const std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
+  if (!layout) return QString::fromLatin1(kNotALayout).arg(QStringLiteral("not JSON"));
+  if (!layout->is_object())
+    return QString::fromLatin1(kNotALayout).arg(QStringLiteral("a JSON ") + QLatin1String(layout->type_name()));
+  if (std::optional<QString> refusal = layoutPortRefusal(*layout)) return refusal;
+  // The text is stored as sent and read by the store's readers: what the
+  // strict one refuses would come back in part, or as one empty default page.
+  if (const std::optional<QString> notWhole = incomingLayoutNotReadWhole(*layout))
+    return QString::fromLatin1(kNotReadWhole).arg(*notWhole);
+  return std::nullopt;
+}
 
 std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
   QString layoutText;
@@ -22,17 +40,7 @@ std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  // No layout at all is fine; text the layout reader cannot take would be
-  // stored and then read as an empty default layout.
-  if (layoutText.isEmpty()) return std::nullopt;
-  const std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
-  std::optional<QString> refusal;
-  if (!layout)
-    refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("not JSON"));
-  else if (!layout->is_object())
-    refusal = QString::fromLatin1(kNotALayout).arg(QStringLiteral("a JSON ") + QLatin1String(layout->type_name()));
-  else
-    refusal = layoutPortRefusal(*layout);
+  const std::optional<QString> refusal = receivedLayoutTextRefusal(layoutText);
   if (!refusal) return std::nullopt;
   return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
 }

@@ -4,9 +4,11 @@
 // layouts included. A layout that aims a command at a port outside 1..65535
 // would send to another port (70536 reaches 5000), and one whose port is no
 // port (80.5, "80", a list) would lose its command or group when it is read;
-// a layout text that is no JSON object would read as an empty layout. Such a
-// row is refused with the reason before anything is stored; the rows around
-// it are judged on their own.
+// a layout text that is no JSON object would read as an empty layout, and one
+// the strict layout reader refuses (a canvas side that is a text, a version
+// other than "1.0.0") would be read in part or as one empty default page.
+// Such a row is refused with the reason before anything is stored; the rows
+// around it are judged on their own.
 #include <optional>
 
 #include <QString>
@@ -16,10 +18,13 @@
 
 namespace brelo::kx7 {
 
-// Why the row's layout cannot be stored: "<device>: <port refusal>", the
-// device named by its sync identity; none when it can (a row that cannot be
-// read at all is the store's to refuse).
+// Why the row's layout cannot be stored: "<device>: <port refusal>" or
+// "<device>: \"layoutData\" is not a layout the app reads whole (<the strict
+// reader's error>)", the device named by its sync identity; none when it can
+// (a row that cannot be read at all is the store's to refuse).
 std::optional<QString> receivedRowLayoutRefusal(const Json& row);
+// The same for one layout text, without the device: none for the empty text.
+std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText);
 
 struct ReceivedRowsScreen {
   Json accepted = Json::array();  // the rows whose layouts can be stored, in their order

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "common/json.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/mcp/domains/kx7/blunder_pack.h"
 #include "feature/mcp/domains/kx7/collection_layout_checks.h"
 #include "feature/mcp/domains/kx7/collection_save_diff.h"
@@ -116,6 +117,10 @@ QCoro::Task<McpToolResult> saveLayout(Kx7McpBridge& bridge, Json args) {
 
   if (dryRun) {
     _refuseGeometryOutOfBounds(incoming);  // a preview is refused as the save would be
+    // The save hands the layout to the app's readers; what neither reads is
+    // refused there, so the preview refuses it with the same words.
+    if (const std::optional<QString> unreadable = kx7::readIncomingLayout(incoming).unreadable)
+      throw McpToolException(QLatin1String(kKx7LayoutNotDeserialized) + *unreadable);
     Json body = Json::object();
     body["device_id"] = deviceId;
     body["dry_run"] = true;

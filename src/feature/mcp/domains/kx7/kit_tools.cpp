@@ -1,7 +1,8 @@
 // kx7_list_layout_kits, kx7_get_layout_kit, kx7_import_layout_kit. The kit
 // catalogue and the import itself live behind the bridge; these tools check
 // the arguments first, so a refused call never reaches the import, and shape
-// the answers. An import previews unless dry_run is exactly false.
+// the answers. An import previews unless dry_run is false (a dry_run that is
+// no boolean is refused before the tool runs).
 #include <algorithm>
 #include <optional>
 

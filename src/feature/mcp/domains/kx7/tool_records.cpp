@@ -39,16 +39,6 @@ const Json& _kx7ToolEntry(const QString& asset, const QString& name) {
 }
 
 namespace {
-// The tools whose dry run is on unless "dry_run" is exactly false: any other
-// value already previews, so they read it themselves.
-bool previewsByDefault(const QString& tool) {
-  static const QStringList tools = {QStringLiteral("kx7_batch_remove_components"),
-                                    QStringLiteral("kx7_apply_review_fixes"),
-                                    QStringLiteral("kx7_insert_component_preset"),
-                                    QStringLiteral("kx7_import_layout_kit")};
-  return tools.contains(tool);
-}
-
 bool declaresArgument(const Json& schema, const char* key) {
   const auto properties = schema.find("properties");
   return properties != schema.end() && properties->is_object() && properties->contains(key);
@@ -56,7 +46,9 @@ bool declaresArgument(const Json& schema, const char* key) {
 
 // A preview must never write: a "dry_run" the tool could read as "save" (a
 // text, a number, an object) is refused, and so is a dry run asked of a tool
-// that has none. Nothing has been read or written yet.
+// that has none. Tools that preview unless told false read it the same way:
+// "false" or 0 there would be a preview the client took for a write, and
+// "true" one that other tools refuse. Nothing has been read or written yet.
 void refuseUnreadableDryRun(const QString& tool, const Json& schema, const Json& args) {
   const Json* value = _argValue(args, "dry_run");
   if (!value || value->is_null()) return;
@@ -66,7 +58,7 @@ void refuseUnreadableDryRun(const QString& tool, const Json& schema, const Json&
                                                  "(nothing was changed)"),
                            QString::fromLatin1(kGeometryBadArgsCode));
   }
-  if (!previewsByDefault(tool)) _argFlag(args, "dry_run", tool);
+  _argFlag(args, "dry_run", tool);
 }
 
 QString descriptionText(const Json& value) {

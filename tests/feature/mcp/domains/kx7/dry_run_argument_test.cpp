@@ -100,19 +100,45 @@ TEST_F(McpKx7DryRunArgument, ADryRunAskedOfAToolWithoutOneIsRefused) {
   }
 }
 
+// Tools that preview unless told false read "dry_run" with the one boolean
+// reader too: "true", "false", 1 and 0 are refused with the words every other
+// tool uses, and nothing is written; false writes.
+TEST_F(McpKx7DryRunArgument, AToolThatPreviewsByDefaultRefusesADryRunThatIsNoBoolean) {
+  const Named calls[] = {
+      {"kx7_batch_remove_components", {{"device_id", "7"}, {"component_ids", {"b1"}}}},
+      {"kx7_apply_review_fixes", {{"device_id", "7"}}},
+  };
+  for (const Named& n : calls) {
+    for (const Json& unreadable : {Json("true"), Json("false"), Json(1), Json(0)}) {
+      const Json before = storedLayout();
+      Json args = n.args;
+      args["dry_run"] = unreadable;
+      const Kx7Call c = callThroughMetaTools(QString::fromLatin1(n.tool), args);
+      const std::string where = std::string(n.tool) + " dry_run=" + unreadable.dump();
+      EXPECT_TRUE(c.isError) << where << ": " << c.text.toStdString();
+      EXPECT_EQ(errorText(c), QStringLiteral("%1: \"dry_run\" must be a boolean (got: %2)")
+                                .arg(QLatin1String(n.tool),
+                                     QLatin1String(unreadable.is_string() ? "string" : "integer")))
+          << where;
+      EXPECT_EQ(storedLayout(), before) << where;
+    }
+  }
+  const Json before = storedLayout();
+  const Kx7Call removed = callThroughMetaTools(
+      QStringLiteral("kx7_batch_remove_components"), {{"device_id", "7"}, {"component_ids", {"b1"}}, {"dry_run", false}});
+  EXPECT_FALSE(removed.isError) << removed.text.toStdString();
+  EXPECT_NE(storedLayout(), before);
+}
+
 // Every layout tool: without a declared dry run, "dry_run": true is refused;
-// with one that is off by default, a text is refused; with one on by
-// default, a text previews as the tool documents (only false writes).
+// with one, a text is refused, whatever the tool's default.
 TEST_F(McpKx7DryRunArgument, EveryToolReadsItsDryRunOneWay) {
-  const QStringList previewByDefault = {"kx7_batch_remove_components", "kx7_apply_review_fixes",
-                                        "kx7_insert_component_preset", "kx7_import_layout_kit"};
   int without = 0;
   int with = 0;
   for (const McpTool& tool : server->tools()) {
     if (tool.domain != QLatin1String("kx7") || !tool.inputSchema) continue;
     const Json properties = tool.inputSchema->value("properties", Json::object());
     const bool declared = properties.contains("dry_run");
-    if (declared && previewByDefault.contains(tool.name)) continue;
     const Json before = storedLayout();
     const Json args = {{"device_id", "7"}, {"dry_run", declared ? Json("false") : Json(true)}};
     const Kx7Call c = call(tool.name, args);

@@ -130,7 +130,8 @@ TEST_F(KitTools, ReadsOneKitInEitherView) {
 
 TEST_F(KitTools, ImportPreviewsUnlessDryRunIsFalse) {
   const Json before = storedLayout();
-  for (const Json& dryRun : {Json(), Json(true), Json("false"), Json(0)}) {
+  // A dry run that is no boolean is refused before the tool runs.
+  for (const Json& dryRun : {Json(), Json(true)}) {
     SCOPED_TRACE(dryRun.dump());
     const Json args = dryRun.is_null() ? importArgs() : importArgs(Json{{"dry_run", dryRun}});
     const Kx7Call c = call("kx7_import_layout_kit", args);

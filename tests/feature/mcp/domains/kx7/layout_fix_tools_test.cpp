@@ -68,7 +68,8 @@ std::vector<std::string> planActions(const Json& plans) {
 }
 
 TEST_F(Kx7LayoutFixTools, PreviewByDefault) {
-  for (const Json& dryRun : {Json(), Json("false"), Json(true)}) {
+  // A dry run that is no boolean is refused before the tool runs.
+  for (const Json& dryRun : {Json(), Json(true)}) {
     SCOPED_TRACE(dryRun.dump());
     const Kx7Call r = fixes(dryRun.is_null() ? Json::object() : Json{{"dry_run", dryRun}});
     ASSERT_FALSE(r.isError || r.rpcError) << r.text.toStdString();

@@ -176,7 +176,8 @@ TEST_F(Kx7LayoutRemoveTools, RemoveRefusals) {
 
 TEST_F(Kx7LayoutRemoveTools, BatchPreviewsUnlessDryRunIsFalse) {
   const Json ids = Json::array({"b1", "b5"});
-  for (const Json& dryRun : {Json(), Json(true), Json("false"), Json(0)}) {
+  // A dry run that is no boolean is refused before the tool runs.
+  for (const Json& dryRun : {Json(), Json(true)}) {
     SCOPED_TRACE(dryRun.dump());
     const Kx7Call r = batchRemove(ids, dryRun.is_null() ? Json::object() : Json{{"dry_run", dryRun}});
     ASSERT_FALSE(r.isError) << r.text.toStdString();

@@ -9,6 +9,7 @@
 #include "feature/devices/kx7/connections/http/http_test_helpers.h"
 #include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
+#include "support/unread_layout_cases.h"
 
 namespace brelo::test {
 namespace layout_save_tools_test {
@@ -507,6 +508,32 @@ TEST_F(SaveLayoutTools, LenientRepairIsReported) {
   ASSERT_FALSE(c.isError) << c.text.toStdString();
   EXPECT_EQ(keysOf(c.value)[3], "saveWarning");
   EXPECT_EQ(c.value["saveWarning"].get<std::string>().rfind("Recovered via lenient path with ", 0), 0u);
+}
+
+// A dry run refuses what its live call refuses, with the same words: a
+// version the app's readers refuse ("", "9.9.9", 5) is no "wouldReject":
+// false, and a canvas side that is no number is refused by both. Nothing is
+// stored either way.
+TEST_F(SaveLayoutTools, ADryRunRefusesWhatTheSaveRefuses) {
+  putLayout(7, richLayout());
+  const Json stored = storedLayout();
+  for (const UnreadLayoutCase& c : unreadLayoutCases()) {
+    SCOPED_TRACE(c.name);
+    const Kx7Call live = call("kx7_save_layout", {{"device_id", "7"}, {"layout", c.layout}});
+    ASSERT_TRUE(live.isError) << live.text.toStdString();
+    EXPECT_EQ(storedLayout(), stored);
+    const Kx7Call preview = call("kx7_save_layout", {{"device_id", "7"}, {"layout", c.layout}, {"dry_run", true}});
+    EXPECT_TRUE(preview.isError) << preview.text.toStdString();
+    EXPECT_EQ(preview.text, live.text);
+    EXPECT_EQ(storedLayout(), stored);
+  }
+  for (const char* version : {"9.9.9", ""}) {
+    Json layout = stored;
+    layout["version"] = version;
+    const Kx7Call preview = call("kx7_save_layout", {{"device_id", "7"}, {"layout", layout}, {"dry_run", true}});
+    EXPECT_EQ(preview.text, QStringLiteral("Layout did not pass the app deserializer: Unsupported layout version: ") +
+                                QLatin1String(version));
+  }
 }
 
 TEST_F(SaveLayoutTools, StorageFailuresReachTheClient) {

@@ -127,9 +127,32 @@ TEST_F(Kx7ToolsTest, AWriteOverAPartlyReadStoredLayoutNamesWhatItLeftOut) {
   putDevice(8, QStringLiteral("{\"pages\": ["));
   const Kx7Call over = call("kx7_update_layout", {{"device_id", "8"}, {"patch", {{"name", "L"}}}});
   ASSERT_FALSE(over.isError || over.rpcError) << over.text.toStdString();
-  EXPECT_NE(over.value.value("saveWarning", std::string()).find("not in the saved layout: Stored layout is not valid JSON: "),
-            std::string::npos)
+  EXPECT_EQ(over.value.value("saveWarning", std::string())
+                .rfind("The stored layout could not be read at all; this save replaced its text, which is not kept: "
+                       "Stored layout is not valid JSON: ",
+                       0),
+            0u)
       << over.text.toStdString();
+}
+
+// A stored layout neither reader takes is replaced by the write: the answer
+// says so, and never that the original was preserved for recovery.
+TEST_F(Kx7ToolsTest, AWriteOverAnUnreadableStoredLayoutSaysItReplacedIt) {
+  Json layout = richLayout();
+  layout["version"] = "9.9.9";
+  const QString original = QString::fromStdString(layout.dump());
+  putDevice(8, original);
+  const Kx7Call over = call("kx7_update_layout", {{"device_id", "8"}, {"patch", {{"name", "L"}}}});
+  ASSERT_FALSE(over.isError || over.rpcError) << over.text.toStdString();
+  const std::string warning = over.value.value("saveWarning", std::string());
+  EXPECT_EQ(warning.rfind("The stored layout could not be read at all; this save replaced its text, which is not "
+                          "kept: Layout did not pass strict validation (Unsupported layout version: 9.9.9).",
+                          0),
+            0u)
+      << warning;
+  EXPECT_EQ(warning.find("Original data was preserved"), std::string::npos) << warning;
+  EXPECT_EQ(warning.find("could only be read in part"), std::string::npos) << warning;
+  EXPECT_NE(storedLayout(8), Json::parse(original.toStdString()));
 }
 
 }  // namespace layout_save_warning_test

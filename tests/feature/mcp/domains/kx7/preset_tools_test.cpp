@@ -63,7 +63,8 @@ TEST_F(Kx7PresetTools, ListsTheCatalogueByKind) {
 
 TEST_F(Kx7PresetTools, PreviewsUnlessDryRunIsTheBooleanFalse) {
   const Json stored = storedLayout();
-  for (const Json& dryRun : {Json(), Json(true), Json("false"), Json(0)}) {
+  // A dry run that is no boolean is refused before the tool runs.
+  for (const Json& dryRun : {Json(), Json(true)}) {
     SCOPED_TRACE(dryRun.dump());
     const Kx7Call c = dryRun.is_null() ? insert(Json::object()) : insert(Json{{"dry_run", dryRun}});
     ASSERT_FALSE(c.isError) << c.text.toStdString();

@@ -112,4 +112,25 @@ LayoutLoadOutcome loadLayoutOutcomeFromText(const QString& text) {
   }
 }
 
+IncomingLayoutRead readIncomingLayout(const Json& layout, bool lenientToo) {
+  IncomingLayoutRead out;
+  try {
+    out.model = LayoutSerializer::deserialize(layout);
+    return out;
+  } catch (...) {
+    out.strictError = load_outcome_detail::failureText(std::current_exception());
+  }
+  if (!lenientToo) return out;
+  try {
+    out.model = deserializeStrictThenLenient(layout, &out.issues);
+  } catch (...) {
+    out.unreadable = load_outcome_detail::failureText(std::current_exception());
+  }
+  return out;
+}
+
+std::optional<QString> incomingLayoutNotReadWhole(const Json& layout) {
+  return readIncomingLayout(layout, false).strictError;
+}
+
 }  // namespace brelo::kx7

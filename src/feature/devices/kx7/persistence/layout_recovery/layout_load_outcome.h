@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "common/json_fwd.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_issue.h"
 
 namespace brelo::kx7 {
@@ -38,5 +39,27 @@ inline constexpr const char* kUnexpectedLoadErrorMessage = "Unexpected error loa
 // Reads a stored layout text: empty text, not JSON, strict reader, lenient
 // reader, or both refused. Never raises; never changes the text.
 LayoutLoadOutcome loadLayoutOutcomeFromText(const QString& text);
+
+// What the store's read makes of a decoded layout that comes in from outside
+// (a sync, the web page, a raw import, an MCP save). A text stored as sent is
+// read again by these same readers: what the strict reader refuses would be
+// read in part, or as an empty default page, the next time.
+struct IncomingLayoutRead {
+  // What the read keeps: the strict reader's document, else the lenient
+  // reader's; none when neither keeps anything.
+  std::shared_ptr<LayoutModel> model;
+  // The strict reader's refusal: the layout is not read whole.
+  std::optional<QString> strictError;
+  // The lenient reader's refusal after the strict one: nothing is read.
+  std::optional<QString> unreadable;
+  // After a strict refusal: the leading strict-failure issue, then the
+  // lenient reader's own.
+  LayoutIssueList issues;
+};
+// With `lenientToo` false, a strict refusal ends the read (no model).
+IncomingLayoutRead readIncomingLayout(const Json& layout, bool lenientToo = true);
+
+// The strict reader's refusal of a decoded layout, none when it reads it whole.
+std::optional<QString> incomingLayoutNotReadWhole(const Json& layout);
 
 }  // namespace brelo::kx7

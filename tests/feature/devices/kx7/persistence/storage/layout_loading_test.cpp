@@ -9,6 +9,7 @@
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
 #include "support/test_support.h"
+#include "support/unread_layout_cases.h"
 
 namespace brelo::test {
 namespace layout_loading_test {
@@ -136,6 +137,45 @@ TEST_F(LayoutLoadingTest, TheCurrentRecordIsReadBeforeTheGivenOne) {
   auto out = run(LayoutStorage::loadLayoutWithOutcome(given));
   EXPECT_TRUE(out.hadStoredLayout);
   EXPECT_EQ(out.model->name, QString("Boardroom"));
+}
+
+// A layout from outside is read as the store will read its text: the strict
+// reader's refusal says it is not read whole, and the lenient reader's, that
+// nothing of it is read; what either keeps is the model.
+TEST(IncomingLayoutRead, SaysWhetherTheStoreReadsItWholeInPartOrNotAtAll) {
+  const kx7::IncomingLayoutRead whole = kx7::readIncomingLayout(wholeLayout());
+  EXPECT_FALSE(whole.strictError);
+  EXPECT_FALSE(whole.unreadable);
+  ASSERT_TRUE(whole.model);
+  EXPECT_EQ(whole.model->pages->front()->canvasWidth, 1280);
+  EXPECT_TRUE(whole.issues.isEmpty());
+  EXPECT_EQ(kx7::incomingLayoutNotReadWhole(wholeLayout()), std::nullopt);
+
+  for (const UnreadLayoutCase& c : unreadLayoutCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(kx7::incomingLayoutNotReadWhole(c.layout), QString::fromUtf8(c.reason));
+    // One page the reader cannot take, or a version it refuses: nothing is
+    // read, as the store's own load would end with an empty default page.
+    const kx7::IncomingLayoutRead read = kx7::readIncomingLayout(c.layout);
+    EXPECT_EQ(read.strictError, QString::fromUtf8(c.reason));
+    EXPECT_TRUE(read.unreadable);
+    EXPECT_FALSE(read.model);
+    EXPECT_TRUE(kx7::loadLayoutOutcomeFromText(QString::fromStdString(c.layout.dump())).storedTextUnreadable);
+  }
+
+  // Beside a page it reads, the lenient reader keeps that one.
+  Json partly = wholeLayout();
+  Json second = partly["pages"][0];
+  second["id"] = "p2";
+  second["canvasWidth"] = "1280";
+  partly["pages"].push_back(second);
+  const kx7::IncomingLayoutRead part = kx7::readIncomingLayout(partly);
+  EXPECT_EQ(part.strictError, QStringLiteral("OperationPage: \"canvasWidth\" must be a number or null"));
+  EXPECT_FALSE(part.unreadable);
+  ASSERT_TRUE(part.model);
+  EXPECT_EQ(part.model->pages->size(), 1);
+  EXPECT_FALSE(part.issues.isEmpty());
+  EXPECT_FALSE(kx7::readIncomingLayout(partly, false).model);
 }
 
 }  // namespace
