@@ -95,6 +95,8 @@ double lenientCanvasSize(const Json& map, const char* key, double fallback, cons
 
 namespace layout_lenient_detail {
 
+bool isKnownComponentType(const QString& type) { return lenientIsKnownType(type); }
+
 Json safeCastMap(const Json& value) { return value.is_object() ? value : Json::object(); }
 
 Json safeCastList(const Json& value) {

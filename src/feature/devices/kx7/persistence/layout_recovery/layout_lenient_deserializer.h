@@ -27,6 +27,9 @@ std::unique_ptr<LayoutModel> layoutModelFromJsonLenient(const Json& json, Layout
 // The steps of the lenient reader, exposed for tests.
 namespace layout_lenient_detail {
 
+// A type the component factory reads (compared with case).
+bool isKnownComponentType(const QString& type);
+
 // Raises when a page field has the wrong kind.
 OperationPagePtr operationPageFromJsonLenient(const Json& pageJson, LayoutIssueList& issues);
 // Never raises for a map: an unreadable component becomes a placeholder.

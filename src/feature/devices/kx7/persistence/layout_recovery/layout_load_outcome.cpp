@@ -4,7 +4,9 @@
 
 #include "common/debug_log.h"
 #include "common/json.h"
+#include "feature/devices/kx7/models/component_keys.h"
 #include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/models/layout_model_keys.h"
 #include "feature/devices/kx7/models/ui_component.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_lenient_deserializer.h"
 #include "feature/devices/kx7/persistence/layout_serializer.h"
@@ -129,8 +131,44 @@ IncomingLayoutRead readIncomingLayout(const Json& layout, bool lenientToo) {
   return out;
 }
 
+namespace {
+
+// The layout without the components whose type this app does not know (a
+// newer app's): the store keeps each of those whole, as a placeholder that
+// holds its JSON, so they alone do not make a layout lose anything.
+std::optional<Json> withoutUnknownTypes(const Json& layout) {
+  if (!layout.is_object()) return std::nullopt;
+  const auto pages = layout.find(LayoutModelKeys::kPages);
+  if (pages == layout.end() || !pages->is_array()) return std::nullopt;
+  Json out = layout;
+  bool dropped = false;
+  for (Json& page : out[LayoutModelKeys::kPages]) {
+    if (!page.is_object()) continue;
+    const auto components = page.find(LayoutModelKeys::kPageComponents);
+    if (components == page.end() || !components->is_array()) continue;
+    Json kept = Json::array();
+    for (const Json& c : *components) {
+      const auto type = c.is_object() ? c.find(ComponentKeys::kType) : c.end();
+      const bool unknown = c.is_object() && type != c.end() && type->is_string() && !type->get<std::string>().empty() &&
+                           !layout_lenient_detail::isKnownComponentType(QString::fromStdString(type->get<std::string>()));
+      if (unknown) dropped = true;
+      else kept.push_back(c);
+    }
+    page[LayoutModelKeys::kPageComponents] = std::move(kept);
+  }
+  if (!dropped) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 std::optional<QString> incomingLayoutNotReadWhole(const Json& layout) {
-  return readIncomingLayout(layout, false).strictError;
+  std::optional<QString> refusal = readIncomingLayout(layout, false).strictError;
+  if (!refusal) return refusal;
+  // Components of an unknown type are kept as placeholders: the layout is
+  // refused only for what the rest holds, and with that reason.
+  if (const std::optional<Json> known = withoutUnknownTypes(layout)) return readIncomingLayout(*known, false).strictError;
+  return refusal;
 }
 
 }  // namespace brelo::kx7

@@ -8,6 +8,7 @@
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
+#include "feature/devices/kx7/persistence/received_layouts.h"
 #include "support/test_support.h"
 #include "support/unread_layout_cases.h"
 
@@ -176,6 +177,24 @@ TEST(IncomingLayoutRead, SaysWhetherTheStoreReadsItWholeInPartOrNotAtAll) {
   EXPECT_EQ(part.model->pages->size(), 1);
   EXPECT_FALSE(part.issues.isEmpty());
   EXPECT_FALSE(kx7::readIncomingLayout(partly, false).model);
+}
+
+TEST(IncomingLayoutRead, AComponentOfATypeThisAppDoesNotKnowIsKeptNotRefused) {
+  // A newer app's component: the store keeps it whole as a placeholder.
+  Json newer = wholeLayout();
+  newer["pages"][0]["components"].push_back(Json{{"id", "w1"}, {"type", "futureWidget"}, {"x", 0}, {"y", 0}});
+  EXPECT_EQ(kx7::incomingLayoutNotReadWhole(newer), std::nullopt);
+  EXPECT_EQ(kx7::receivedLayoutTextRefusal(QString::fromStdString(newer.dump())), std::nullopt);
+  const kx7::LayoutLoadOutcome stored = kx7::loadLayoutOutcomeFromText(QString::fromStdString(newer.dump()));
+  ASSERT_TRUE(stored.model);
+  EXPECT_FALSE(stored.storedTextUnreadable);
+  EXPECT_EQ(stored.model->pages->front()->components.size(), 2);
+
+  // Beside a fault of its own the layout is still refused, with that fault.
+  Json both = newer;
+  both["pages"][0]["canvasWidth"] = "1280";
+  EXPECT_EQ(kx7::incomingLayoutNotReadWhole(both), QStringLiteral("OperationPage: \"canvasWidth\" must be a number or null"));
+  EXPECT_TRUE(kx7::receivedLayoutTextRefusal(QString::fromStdString(both.dump())));
 }
 
 }  // namespace
