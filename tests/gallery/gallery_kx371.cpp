@@ -2,6 +2,10 @@
 // on a group, the matrix with its crosspoint levels, the command-set and
 // input volume dialogs, the crosspoint level dialog, the group editor and
 // its port dialog, on demo mixers (nothing is sent).
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include "common/address_markers.h"
 #include "common/async/start_detached.h"
 #include "common/json.h"
@@ -88,6 +92,31 @@ Registrar kx371Routing371({"kx371_routing_371", QSize(1200, 800), [] {
   auto d = mixerDemo("371");
   return static_cast<QWidget*>(new RoutingPage(d, nullptr));
 }, {}});
+
+// Scrolled down, a crosspoint low in the grid tapped: the grid stays where
+// it was and the tapped cell keeps the focus.
+bool tappedLow(QWidget* w) {
+  auto* page = qobject_cast<RoutingPage*>(w);
+  QPushButton* cell = page ? page->cell(12, 14) : nullptr;
+  if (!cell || !cell->isVisible()) return false;
+  if (!page->property("galleryTapped").toBool()) {
+    page->setProperty("galleryTapped", true);
+    QObject::connect(page, &RoutingPage::tapped, page, [page] { page->setProperty("galleryDone", true); });
+    for (QWidget* p = cell->parentWidget(); p; p = p->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(p)) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        break;
+      }
+    cell->setFocus();
+    cell->click();
+    return false;
+  }
+  return page->property("galleryDone").toBool();
+}
+Registrar kx371RoutingTapped({"kx371_routing_371_tapped", QSize(900, 520), [] {
+  auto d = mixerDemo("371");
+  return static_cast<QWidget*>(new RoutingPage(d, nullptr));
+}, tappedLow});
 
 Registrar kx371CmdSet({"kx371_cmd_set", QSize(320, 140), [] {
   return static_cast<QWidget*>(new CmdSetModal(mixerDemo()));

@@ -3,6 +3,7 @@
 // unsaved-layout question and the sync overlay.
 #include <QCoreApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "common/address_markers.h"
@@ -142,6 +143,17 @@ Registrar runSmallScrolled({"kx7_main_page_run_small_scrolled", QSize(600, 420),
                             [] { return inNavigator(openSample(false)); }, scrolledDown});
 Registrar runSmallest({"kx7_main_page_run_smallest", QSize(420, 420), [] { return inNavigator(openSample(false)); },
                        loaded});
+// The smallest window with its bottom bar dragged to the end: the right column whole.
+bool scrolledAcross(QWidget* w) {
+  if (!loaded(w)) return false;
+  auto* shown = qobject_cast<LayoutPage*>(pageIn(w)->shownBody());
+  QScrollBar* bar = shown && shown->canvas() ? shown->canvas()->runScrollBar(Qt::Horizontal) : nullptr;
+  if (!bar || bar->isHidden()) return false;
+  if (bar->value() != bar->maximum()) bar->setValue(bar->maximum());
+  return bar->value() == bar->maximum();
+}
+Registrar runSmallestAcross({"kx7_main_page_run_smallest_across", QSize(420, 420),
+                             [] { return inNavigator(openSample(false)); }, scrolledAcross});
 Registrar editMode({"kx7_main_page_edit", QSize(1024, 640), [] { return inNavigator(openSample(false)); }, editing});
 Registrar banner({"kx7_main_page_banner", QSize(1024, 640), [] { return inNavigator(openSample(true)); }, loaded});
 Registrar pageMenu({"kx7_main_page_page_menu", QSize(240, 460), [] { return menuSample(true); }, {}});

@@ -194,11 +194,13 @@ void LevelControl::sliderReleased(double value) {
 void LevelControl::recordChanged() {
   const int level = storedLevel();
   m_lastDrawn = level;
-  if (m_kind != BoxKind::groupOutput) return;
-  if (QString::number(level) != m_text && !m_focused) {
-    setText(QString::number(level));
-    m_previousValue = level;
-  }
+  // A box not being typed in shows the stored level, as its slider does (a
+  // poll, another page or the crosspoint dialog may have changed it).
+  if (m_focused || QString::number(level) == m_text) return;
+  setText(QString::number(level));
+  // On a group page a bad entry falls back to what the box shows; the strip
+  // and the input volumes fall back to the level last committed in the box.
+  if (m_kind == BoxKind::groupOutput) m_previousValue = level;
 }
 
 void LevelControl::startSend(int level) { startDetached(sendVolume(level), QStringLiteral("kx371 set_volume")); }

@@ -13,6 +13,8 @@
 #include <QStyleOptionButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/async/start_detached.h"
@@ -215,14 +217,14 @@ RoutingPage::RoutingPage(std::shared_ptr<Device> device, QPointer<PageContext> c
   setObjectName(QStringLiteral("kx371RoutingPage"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* tableScroll = new QScrollArea(this);
-  tableScroll->setWidgetResizable(true);
-  tableScroll->setFrameShape(QFrame::NoFrame);
-  m_table = new QWidget(tableScroll);
+  m_tableScroll = new QScrollArea(this);
+  m_tableScroll->setWidgetResizable(true);
+  m_tableScroll->setFrameShape(QFrame::NoFrame);
+  m_table = new QWidget(m_tableScroll);
   m_grid = new QGridLayout(m_table);
   m_grid->setSpacing(2);
-  tableScroll->setWidget(m_table);
-  column->addWidget(tableScroll, 2);
+  m_tableScroll->setWidget(m_table);
+  column->addWidget(m_tableScroll, 2);
   auto* stripScroll = new QScrollArea(this);
   stripScroll->setWidgetResizable(true);
   // The strip's area is framed too.
@@ -241,6 +243,29 @@ RoutingPage::RoutingPage(std::shared_ptr<Device> device, QPointer<PageContext> c
 }
 
 void RoutingPage::rebuild() {
+  const Json& ports = m_device->ports();
+  GridShape shape;
+  for (const PortEntry& in : tableColumns(ports))
+    shape.columns.emplace_back(in.key, portLabel(in.record, texts::kInputPrefix, QString::fromStdString(in.key)));
+  for (const PortEntry& out : tableRows(ports))
+    shape.rows.emplace_back(out.key, portLabel(out.record, texts::kOutputPrefix, QString::fromStdString(out.key)));
+  shape.levelDialog = checkUserLock(m_device->item, QLatin1String(kOutputVolumeKey));
+  if (!m_shape || !(*m_shape == shape)) rebuildGrid(shape);
+  updateCells();
+}
+
+void RoutingPage::rebuildGrid(const GridShape& shape) {
+  // The view and the focus stay where they were; the focus leaves the old
+  // widget before it goes, so it does not wander into the strip's boxes.
+  QScrollBar* across = m_tableScroll->horizontalScrollBar();
+  QScrollBar* down = m_tableScroll->verticalScrollBar();
+  const int acrossAt = across->value();
+  const int downAt = down->value();
+  QString focusName;
+  if (QWidget* focus = window()->focusWidget(); focus && m_table->isAncestorOf(focus)) {
+    focusName = focus->objectName();
+    focus->clearFocus();
+  }
   while (QLayoutItem* item = m_grid->takeAt(0)) {
     if (QWidget* w = item->widget()) {
       // Out of every lookup at once; deleted from the event loop (a tapped cell is still in its handler).
@@ -250,20 +275,18 @@ void RoutingPage::rebuild() {
     }
     delete item;
   }
+  m_cells.clear();
   const Json& ports = m_device->ports();
   const std::vector<PortEntry> columns = tableColumns(ports);
   const std::vector<PortEntry> rows = tableRows(ports);
   m_columns = static_cast<int>(columns.size());
   m_rows = static_cast<int>(rows.size());
-  const bool details = showModifiersOn(m_device->settings());
-  const bool levelDialog = checkUserLock(m_device->item, QLatin1String(kOutputVolumeKey));
   auto* corner = new QWidget(m_table);
   corner->setFixedWidth(kNameColumnWidth);
   m_grid->addWidget(corner, 0, 0);
   for (int c = 0; c < m_columns; ++c) {
     const PortEntry& in = columns[static_cast<size_t>(c)];
-    const QString name = portLabel(in.record, texts::kInputPrefix, QString::fromStdString(in.key));
-    auto* header = new InputHeader(name, m_turned, m_table);
+    auto* header = new InputHeader(shape.columns[static_cast<size_t>(c)].second, m_turned, m_table);
     header->setObjectName(QStringLiteral("kx371Header%1").arg(in.number));
     m_grid->addWidget(header, 0, c + 1);
     m_grid->setColumnStretch(c + 1, 1);
@@ -271,9 +294,9 @@ void RoutingPage::rebuild() {
   for (int r = 0; r < m_rows; ++r) {
     const PortEntry& out = rows[static_cast<size_t>(r)];
     const QString key = QString::fromStdString(out.key);
-    const QString name = portLabel(out.record, texts::kOutputPrefix, key);
+    const QString& name = shape.rows[static_cast<size_t>(r)].second;
     QWidget* nameCell = nullptr;
-    if (levelDialog) {
+    if (shape.levelDialog) {
       auto* button = new QPushButton(m_table);
       button->setFlat(true);
       button->setObjectName(QStringLiteral("kx371OutputName%1").arg(out.number));
@@ -291,23 +314,55 @@ void RoutingPage::rebuild() {
     nameCell->setToolTip(name);
     m_grid->addWidget(nameCell, r + 1, 0);
     const int o = cellIndex(out);
+    QList<QPushButton*> rowCells;
     for (int c = 0; c < m_columns; ++c) {
       const PortEntry& in = columns[static_cast<size_t>(c)];
       const int i = cellIndex(in);
-      const bool routed = isRouted(ports, out.key, i);
-      auto* cell = new QPushButton(details ? crosspointLabel(crosspointLevel(out.record, i)) : QString(), m_table);
+      auto* cell = new QPushButton(m_table);
       cell->setObjectName(QStringLiteral("kx371Cell_%1_%2").arg(out.number).arg(in.number));
-      cell->setStyleSheet(cellStyle(routed));
-      cell->setProperty("routed", routed);
       cell->setFixedHeight(kCellHeight);
       cell->setMinimumWidth(24);
-      connect(cell, &QPushButton::clicked, this, [this, o, i, routed] {
-        startDetached(tap(o, i, routed), QStringLiteral("kx371 crosspoint"));
+      // "Routed" is the state the cell was last drawn with.
+      connect(cell, &QPushButton::clicked, this, [this, cell, o, i] {
+        startDetached(tap(o, i, cell->property("routed").toBool()), QStringLiteral("kx371 crosspoint"));
       });
       m_grid->addWidget(cell, r + 1, c + 1);
+      rowCells << cell;
     }
+    m_cells << rowCells;
   }
   m_grid->setRowStretch(m_rows + 1, 1);
+  m_shape = shape;
+  if (!focusName.isEmpty())
+    if (QWidget* again = m_table->findChild<QWidget*>(focusName)) again->setFocus(Qt::OtherFocusReason);
+  // The bars are put back once the new grid is laid out and their ranges hold.
+  if (acrossAt == 0 && downAt == 0) return;
+  QTimer::singleShot(0, this, [this, acrossAt, downAt] {
+    m_tableScroll->horizontalScrollBar()->setValue(acrossAt);
+    m_tableScroll->verticalScrollBar()->setValue(downAt);
+  });
+}
+
+void RoutingPage::updateCells() {
+  const Json& ports = m_device->ports();
+  const std::vector<PortEntry> columns = tableColumns(ports);
+  const std::vector<PortEntry> rows = tableRows(ports);
+  const bool details = showModifiersOn(m_device->settings());
+  for (int r = 0; r < m_rows && r < m_cells.size(); ++r) {
+    const PortEntry& out = rows[static_cast<size_t>(r)];
+    for (int c = 0; c < m_columns && c < m_cells[r].size(); ++c) {
+      QPushButton* cell = m_cells[r][c];
+      const int i = cellIndex(columns[static_cast<size_t>(c)]);
+      const bool routed = isRouted(ports, out.key, i);
+      const QVariant drawn = cell->property("routed");
+      if (!drawn.isValid() || drawn.toBool() != routed) {
+        cell->setProperty("routed", routed);
+        cell->setStyleSheet(cellStyle(routed));
+      }
+      const QString label = details ? crosspointLabel(crosspointLevel(out.record, i)) : QString();
+      if (cell->text() != label) cell->setText(label);
+    }
+  }
 }
 
 void RoutingPage::rebuildStrip() {
@@ -349,6 +404,8 @@ void RoutingPage::followWindowShape() {
   if (turned == m_turned) return;
   m_turned = turned;
   for (InputHeader* h : headers()) h->setTurned(turned);
+  // The header row takes its new height in this pass, not a few events later.
+  m_grid->activate();
 }
 
 void RoutingPage::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,10 @@
 // of output volume controls. An output's name opens its crosspoint level
 // dialog when the user lock allows it.
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 #include <QFrame>
@@ -18,6 +22,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace brelo::kx371 {
@@ -124,13 +129,28 @@ class RoutingPage : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // What decides the grid's widgets: its columns and rows (keys and names) and
+  // whether output names open the level dialog. While it stays, a redraw only
+  // repaints the cells, so the view and the focus stay where they are.
+  struct GridShape {
+    std::vector<std::pair<std::string, QString>> columns, rows;
+    bool levelDialog = false;
+    bool operator==(const GridShape&) const = default;
+  };
+
   void rebuild();
+  void rebuildGrid(const GridShape& shape);
+  void updateCells();
   void rebuildStrip();
   void followWindowShape();
 
   std::shared_ptr<Device> m_device;
   QPointer<PageContext> m_context;
+  QScrollArea* m_tableScroll;
   QWidget* m_table;
+  std::optional<GridShape> m_shape;
+  // The crosspoint buttons by row, then column, as drawn.
+  QList<QList<QPushButton*>> m_cells;
   QGridLayout* m_grid;
   QHBoxLayout* m_stripRow;
   QList<VolumeSliderVertical*> m_strip;

@@ -92,8 +92,8 @@ double placeholderNumberOr(const Json& map, const char* key, double fallback) {
   return v && v->is_number() ? v->get<double>() : fallback;
 }
 
-// The forgiving box reading of a placeholder: whatever the map holds, a
-// placeholder can be made from it.
+// The forgiving box reading of a placeholder made from an unreadable map:
+// whatever the map holds, a placeholder can be made from it.
 std::shared_ptr<PlaceholderComponent> placeholderWithBox(const Json& map) {
   const Json* idValue = cj::present(map, ck::kId);
   QString id =
@@ -146,7 +146,13 @@ std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromParseFailure(con
 }
 
 std::shared_ptr<PlaceholderComponent> PlaceholderComponent::fromJson(const Json& map) {
-  auto p = placeholderWithBox(map);
+  // A stored placeholder is a component like any other: its common keys are
+  // read as strictly, and a bad one fails the read (only fromParseFailure
+  // forgives them, for a map that could not be read at all).
+  auto p = std::make_shared<PlaceholderComponent>(cj::requiredText(map, ck::kId), cj::requiredNumber(map, ck::kX),
+                                                  cj::requiredNumber(map, ck::kY), cj::requiredNumber(map, ck::kWidth),
+                                                  cj::requiredNumber(map, ck::kHeight));
+  p->readZIndexAndStyle(map);
   const Json* raw = cj::present(map, ck::kPlaceholderRaw);
   p->placeholderRaw = raw && raw->is_object() ? JsonValue(*raw) : JsonValue::emptyObject();
   p->placeholderOriginalType = cj::optionalText(map, ck::kPlaceholderOriginalType);

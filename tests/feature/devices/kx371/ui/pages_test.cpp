@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -246,6 +248,89 @@ TEST(Kx371Pages, TheMatrixRoutesAndSetsLevelsAndTheMixerEndsAsThePageShows) {
     }
     EXPECT_EQ(bench.device()->ports()["outputs"]["2"]["vol"][1], -25);
   }
+}
+
+// A crosspoint tapped low in a scrolled matrix: the grid does not jump, the
+// input names stay in view and the focus stays on the tapped cell, never in
+// a level box of the strip.
+TEST(Kx371Pages, TogglingACrosspointKeepsTheViewAndTheFocus) {
+  PageBench bench(QStringLiteral("127.0.111.21"), "371", "tcp", 16);
+  bench.nav->resize(700, 560);
+  RoutingPage* r = bench.routing();
+  QPushButton* cell = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (cell = r->cell(12, 14)) && cell->isVisible(); }));
+  QScrollArea* area = nullptr;
+  for (QWidget* w = cell->parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QScrollArea*>(w);
+  ASSERT_TRUE(area);
+  QScrollBar* down = area->verticalScrollBar();
+  QScrollBar* across = area->horizontalScrollBar();
+  ASSERT_GT(down->maximum(), 0);
+  down->setValue(down->maximum() / 2);
+  if (across->maximum() > 0) across->setValue(across->maximum() / 2);
+  area->ensureWidgetVisible(cell, 0, 0);
+  const int downAt = down->value();
+  const int acrossAt = across->value();
+  const QPointer<QPushButton> tapped(cell);
+  const QPointer<InputHeader> header(r->headers().value(0));
+  ASSERT_TRUE(header);
+  const bool routed = cell->property("routed").toBool();
+
+  const int before = bench.fake->mixer().commands.size();
+  QTest::mouseClick(cell, Qt::LeftButton);
+  ASSERT_TRUE(bench.fake->waitForCommands(0, before + 1));
+  ASSERT_TRUE(waitUntil([&] { return !bench.device()->pauseTimer; }));
+  QApplication::processEvents();
+
+  ASSERT_TRUE(tapped);  // the same button, drawn anew in place
+  EXPECT_EQ(r->cell(12, 14), tapped.data());
+  EXPECT_EQ(tapped->property("routed").toBool(), !routed);
+  EXPECT_EQ(down->value(), downAt);
+  EXPECT_EQ(across->value(), acrossAt);
+  EXPECT_TRUE(header);
+  EXPECT_EQ(QApplication::focusWidget(), tapped.data());
+  for (VolumeSliderVertical* v : r->strip()) EXPECT_FALSE(v->box()->hasFocus());
+  // Tapped again, it goes back: the cell's own drawn state decides.
+  QTest::mouseClick(tapped, Qt::LeftButton);
+  ASSERT_TRUE(bench.fake->waitForCommands(0, before + 2));
+  ASSERT_TRUE(waitUntil([&] { return !bench.device()->pauseTimer; }));
+  EXPECT_EQ(tapped->property("routed").toBool(), routed);
+  EXPECT_EQ(down->value(), downAt);
+}
+
+// Every level box shows the level its slider stands at: the strip after the
+// first read and after a poll, and an input volume control after a redraw.
+TEST(Kx371Pages, ALevelBoxAndItsSliderShowTheSameLevel) {
+  PageBench bench(QStringLiteral("127.0.111.22"), "574", "tcp", 8);
+  RoutingPage* r = bench.routing();
+  ASSERT_TRUE(waitUntil([&] { return !r->strip().isEmpty(); }));
+  VolumeSliderVertical* first = r->strip().first();
+  EXPECT_EQ(first->slider()->value(), -12);  // the mixer's level for output 1
+  EXPECT_EQ(first->box()->text(), "-12");
+  // A poll brings a level changed at the mixer.
+  bench.fake->mixer().levels[100] = -30;
+  bench.fake->mixer().levels[103] = 6;
+  bench.menu(KebabMenu::refreshManual);
+  ASSERT_TRUE(waitUntil([&] { return first->slider()->value() == -30; }));
+  for (VolumeSliderVertical* v : r->strip())
+    EXPECT_EQ(v->box()->text(), QString::number(v->slider()->value())) << v->objectName().toStdString();
+  EXPECT_EQ(r->strip()[3]->box()->text(), "6");
+  // While a box is typed in, it keeps what is typed.
+  VolumeSliderVertical* second = r->strip()[1];
+  second->box()->setFocus();
+  ASSERT_TRUE(waitUntil([&] { return second->control()->focused(); }));
+  second->box()->clear();
+  QTest::keyClicks(second->box(), QStringLiteral("-"));
+  bench.fake->mixer().levels[101] = -8;
+  bench.menu(KebabMenu::refreshManual);
+  ASSERT_TRUE(waitUntil([&] { return second->slider()->value() == -8; }));
+  EXPECT_EQ(second->box()->text(), "-");
+
+  InputVolumeControl input(bench.device(), QStringLiteral("2"), nullptr);
+  EXPECT_EQ(input.box()->text(), QString::number(input.slider()->value()));
+  bench.device()->ports()["inputs"]["2"]["vol"][1] = -44;
+  bench.device()->refresh.increment();
+  EXPECT_EQ(input.slider()->value(), -44);
+  EXPECT_EQ(input.box()->text(), "-44");
 }
 
 TEST(Kx371Pages, AGroupPageRoutesTheSelectedOutputAndItsSliderSetsTheLevel) {

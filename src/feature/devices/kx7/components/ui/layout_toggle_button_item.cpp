@@ -6,6 +6,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include "feature/devices/kx7/components/label_color.h"
 #include "feature/devices/kx7/components/ui/button_surface.h"
@@ -55,8 +56,39 @@ LayoutToggleButtonItem::LayoutToggleButtonItem(ControlEnvironmentPtr environment
                                                   tbInputs(*environment, *component), environment->queueCommand)) {
   m_logic->setMountedCheck([this] { return scene() != nullptr; });
   connect(m_logic.get(), &ToggleStateLogic::feedback, this, [this](bool ok) { showFeedback(ok); });
-  connect(m_logic.get(), &ToggleStateLogic::stateChanged, this, [this] { update(); });
+  m_fill = background();
+  m_fillAnimation = new QVariantAnimation(this);
+  m_fillAnimation->setDuration(kHoldFillMs);
+  connect(m_fillAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    m_fill = value.value<QColor>();
+    update();
+  });
+  connect(m_logic.get(), &ToggleStateLogic::stateChanged, this, [this] {
+    followFill();
+    update();
+  });
   watchVariable(m_logic->inputs().variable);
+}
+
+void LayoutToggleButtonItem::onVariableChanged() {
+  followFill();
+  RuntimeControlItem::onVariableChanged();
+}
+
+void LayoutToggleButtonItem::followFill() {
+  const QColor target = background();
+  if (!m_logic->usePressAndHold()) {
+    m_fillAnimation->stop();
+    m_fill = target;
+    return;
+  }
+  const bool running = m_fillAnimation->state() == QAbstractAnimation::Running;
+  if (running ? m_fillAnimation->endValue().value<QColor>() == target : m_fill == target) return;
+  // From what is shown now, so a release during the change turns back smoothly.
+  m_fillAnimation->stop();
+  m_fillAnimation->setStartValue(m_fill);
+  m_fillAnimation->setEndValue(target);
+  m_fillAnimation->start();
 }
 
 LayoutToggleButtonItem::~LayoutToggleButtonItem() {
@@ -115,9 +147,10 @@ void LayoutToggleButtonItem::paint(QPainter* painter, const QStyleOptionGraphics
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(shape);
   } else {
-    const double r = m_logic->usePressAndHold() ? kTbHoldRadius : natural.height() / 2;
+    const bool hold = m_logic->usePressAndHold();
+    const double r = hold ? kTbHoldRadius : natural.height() / 2;
     shape.addRoundedRect(natural, r, r);
-    painter->fillPath(shape, fill);
+    painter->fillPath(shape, hold ? m_fill : fill);
     if (m_down && !m_logic->usePressAndHold()) painter->fillPath(shape, theme::withOpacity(text, kTbPressedOverlay));
   }
   OutlinedLabel label;

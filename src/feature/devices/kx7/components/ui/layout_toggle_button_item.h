@@ -4,8 +4,12 @@
 // while it is held; in edit mode an inert outlined button.
 #include <memory>
 
+#include <QColor>
+
 #include "feature/devices/kx7/components/toggle_button_logic.h"
 #include "feature/devices/kx7/components/ui/runtime_control_item.h"
+
+class QVariantAnimation;
 
 namespace brelo::kx7 {
 
@@ -22,6 +26,11 @@ class LayoutToggleButtonItem : public RuntimeControlItem {
   QRectF buttonRect() const;
   QColor background() const;
   QColor foreground() const;
+  // The fill the hold surface shows now: it moves to a new state's
+  // background over kHoldFillMs instead of jumping.
+  QColor shownFill() const { return m_fill; }
+  const QVariantAnimation* fillAnimation() const { return m_fillAnimation; }
+  static constexpr int kHoldFillMs = 200;
 
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
@@ -30,12 +39,17 @@ class LayoutToggleButtonItem : public RuntimeControlItem {
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
   void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
   bool sceneEvent(QEvent* event) override;
+  void onVariableChanged() override;
 
  private:
   QSizeF naturalSize() const;
+  // Follows the shown state's background: animated on the hold surface, at once otherwise.
+  void followFill();
 
   std::unique_ptr<ToggleButtonLogic> m_logic;
   bool m_down = false;
+  QColor m_fill;
+  QVariantAnimation* m_fillAnimation = nullptr;
 };
 
 // The toolkit's estimate: light when (L + 0.05)² > 0.15, L the WCAG luminance.

@@ -551,16 +551,17 @@ void PropertyPanelState::onToggleStateLinesChanged(bool hold) {
   p.stateLabels = Patch<QStringList>::set(labels);
   p.stateValues = Patch<QStringList>::set(values);
   p.pressAndHold = Patch<bool>::set(hold);
-  // The fields keep what is typed (a space between two words, a line not
-  // finished yet); they show the stored lists once they are left.
+  // The field typed in keeps what is typed (a space between two words, a
+  // line not finished yet); the other one, and this one once left, show the
+  // stored lists.
   updateCyclicToggleButton(p);
 }
 
-void PropertyPanelState::syncToggleStateLines() {
+void PropertyPanelState::syncToggleStateLines(bool labels, bool values) {
   const auto* tb = dynamic_cast<const ToggleButtonComponent*>(m_inputs.component.get());
   if (!tb) return;
-  syncField(QStringLiteral("tb_cyclic_labels"), tb->stateLabels.join(QLatin1Char('\n')));
-  syncField(QStringLiteral("tb_cyclic_values"), tb->stateValues.join(QLatin1Char('\n')));
+  if (labels) syncField(QStringLiteral("tb_cyclic_labels"), tb->stateLabels.join(QLatin1Char('\n')));
+  if (values) syncField(QStringLiteral("tb_cyclic_values"), tb->stateValues.join(QLatin1Char('\n')));
 }
 
 }  // namespace brelo::kx7

@@ -163,9 +163,10 @@ class PropertyPanelState : public QObject {
   // One state's colour overrides: a value sets, none clears, absent keeps.
   void setCyclicTogglePerStateColors(int index, Patch<Argb> background, Patch<Argb> foreground);
   // The state-line fields as typed are written on every change; they show
-  // the stored (padded, trimmed) lists when left (`syncToggleStateLines`).
+  // the stored (padded, trimmed) lists at every build of the editor and when
+  // left, except while typed in (`syncToggleStateLines`).
   void onToggleStateLinesChanged(bool hold);
-  void syncToggleStateLines();
+  void syncToggleStateLines(bool labels = true, bool values = true);
   void updateToggleGroup(const ToggleGroupPatch& patch);
   void updateImage(const ImagePatch& patch);
   void setImageAspectLock(bool on);

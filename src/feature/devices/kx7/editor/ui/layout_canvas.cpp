@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -139,7 +140,24 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
   } else if (m_inputs.infiniteCanvasMode) {
     QTimer::singleShot(0, this, [this] { maybeSyncStoredCanvasToContent(); });
   }
+  if (!isEditMode()) {
+    // The view pans instead of scrolling; these bars show where the page
+    // stands and move it, as the wheel and a drag do.
+    m_runAcross = new QScrollBar(Qt::Horizontal, this);
+    m_runDown = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* bar : {m_runAcross, m_runDown}) {
+      bar->setObjectName(bar == m_runAcross ? QStringLiteral("runScrollAcross") : QStringLiteral("runScrollDown"));
+      bar->setSingleStep(int(120 * kWheelPanPerUnit));
+      bar->hide();
+      connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (m_syncingBars || !m_controller) return;
+        const QPointF pan = m_controller->panOffset();
+        m_controller->setPan(bar == m_runAcross ? QPointF(-value, pan.y()) : QPointF(pan.x(), -value));
+      });
+    }
+  }
   applyTransformation();
+  syncRunScrollBars();
   // One pass once the first frame is up.
   QTimer::singleShot(0, this, [this] {
     if (!isEditMode() && m_controller) m_controller->setZoom(m_inputs.zoomSettings.defaultZoom());
@@ -261,6 +279,7 @@ void LayoutCanvas::onTransformationChanged() {
   scheduleVisibleSetUpdate();
   if (!isEditMode()) {
     clampOperationPan();
+    syncRunScrollBars();
     return;
   }
   if (m_inputs.infiniteCanvasMode || !m_controller) return;
@@ -347,6 +366,41 @@ void LayoutCanvas::clampOperationPan() {
   m_clamping = false;
 }
 
+QScrollBar* LayoutCanvas::runScrollBar(Qt::Orientation orientation) const {
+  return orientation == Qt::Horizontal ? m_runAcross : m_runDown;
+}
+
+void LayoutCanvas::syncRunScrollBars() {
+  if (!m_runAcross || !m_runDown) return;
+  const QRect area = viewport()->geometry();
+  const auto& components = currentPageComponents();
+  const QSizeF extent = componentsExtent(components);
+  const double scale = m_controller ? m_controller->zoomLevel() : 1.0;
+  const OperationCanvasPanPlan plan =
+      planOperationCanvasPan(!components.isEmpty(), extent.width(), extent.height(), scale, area.width(), area.height());
+  const QPointF pan = m_controller ? m_controller->panOffset() : QPointF();
+  m_syncingBars = true;
+  const auto follow = [](QScrollBar* bar, double minPan, double panAt, int page) {
+    const int range = int(std::lround(std::max(0.0, -minPan)));
+    bar->setRange(0, range);
+    bar->setPageStep(std::max(1, page));
+    bar->setValue(int(std::lround(-panAt)));
+    bar->setVisible(range > 0);
+  };
+  follow(m_runAcross, plan.minPanX, pan.x(), area.width());
+  follow(m_runDown, plan.minPanY, pan.y(), area.height());
+  m_syncingBars = false;
+  // Over the view's edges, as thin as the theme draws them; where both show,
+  // each stops short of the other.
+  const int thick = m_runDown->sizeHint().width();
+  const int high = m_runAcross->sizeHint().height();
+  const bool both = !m_runAcross->isHidden() && !m_runDown->isHidden();
+  m_runDown->setGeometry(area.right() + 1 - thick, area.top(), thick, area.height() - (both ? high : 0));
+  m_runAcross->setGeometry(area.left(), area.bottom() + 1 - high, area.width() - (both ? thick : 0), high);
+  m_runDown->raise();
+  m_runAcross->raise();
+}
+
 void LayoutCanvas::scheduleVisibleSetUpdate() {
   if (m_visibleUpdateScheduled) return;
   m_visibleUpdateScheduled = true;
@@ -382,6 +436,7 @@ void LayoutCanvas::updateVisibleComponents() {
 void LayoutCanvas::notifyComponentGeometry(const QString& componentId) {
   m_scene->syncGeometry(componentId);
   scheduleVisibleSetUpdate();
+  syncRunScrollBars();
 }
 
 void LayoutCanvas::notifyComponentContent(const QString& componentId) {
@@ -392,6 +447,7 @@ void LayoutCanvas::notifyComponentContent(const QString& componentId) {
 
 void LayoutCanvas::pageComponentsChanged() {
   m_scene->syncComponents(currentPageComponents());
+  syncRunScrollBars();
   m_visibleIds.clear();
   scheduleVisibleSetUpdate();
   viewport()->update();
@@ -493,8 +549,12 @@ void LayoutCanvas::resizeEvent(QResizeEvent* event) {
   QGraphicsView::resizeEvent(event);
   applyTransformation();
   placeBottomBar();
-  if (!isEditMode()) clampOperationPan();
-  else scheduleDefinedPanClamp();
+  if (!isEditMode()) {
+    clampOperationPan();
+    syncRunScrollBars();
+  } else {
+    scheduleDefinedPanClamp();
+  }
   scheduleVisibleSetUpdate();
 }
 

@@ -85,6 +85,10 @@ class LayoutCanvas : public QGraphicsView {
   CanvasPaletteDrop* paletteDrop() const { return m_drop; }
   // The palette ghost's control while a palette drag hovers over the canvas.
   RuntimeControlItem* paletteGhostItem() const { return m_ghostItem; }
+  // Run mode: the bar along the bottom (horizontal) or the right edge
+  // (vertical), shown while the page is wider or taller than the view; none
+  // in edit mode.
+  class QScrollBar* runScrollBar(Qt::Orientation orientation) const;
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -127,6 +131,8 @@ class LayoutCanvas : public QGraphicsView {
   void tapRadioOption(const QString& componentId, const QPointF& viewPoint);
   void endDragLayer();
   void updateCanvasBounds();
+  // The run-mode bars follow the pan plan: range, page, value and place.
+  void syncRunScrollBars();
 
   LayoutCanvasInputs m_inputs;
   LayoutPageScene* m_scene = nullptr;
@@ -154,6 +160,9 @@ class LayoutCanvas : public QGraphicsView {
   bool m_panning = false;
   QPointF m_panStart;
   QPointF m_panOrigin;
+  class QScrollBar* m_runAcross = nullptr;
+  class QScrollBar* m_runDown = nullptr;
+  bool m_syncingBars = false;
 };
 
 }  // namespace brelo::kx7

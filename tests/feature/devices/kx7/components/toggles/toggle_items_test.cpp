@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include "feature/devices/kx7/components/toggles/toggle_rig.h"
@@ -37,7 +38,8 @@ Json tgiLayout() {
        "stateValues":["off","on"],"commandIdsOnEdge":["A","B"],"variableId":"pw",
        "stateBackgroundArgb":[4284900966,4283215696]},
       {"type":"toggleButton","id":"hold","x":180,"y":20,"width":140,"height":48,"stateLabels":["Idle","Moving"],
-       "stateValues":["idle","moving"],"commandIdsOnEdge":["A","B"],"variableId":"mv","pressAndHold":true},
+       "stateValues":["idle","moving"],"commandIdsOnEdge":["A","B"],"variableId":"mv","pressAndHold":true,
+       "stateBackgroundArgb":[4282664004,4294198070]},
       {"type":"toggleGroup","id":"grp","x":20,"y":90,"width":300,"height":40,"labels":["HDMI 1","HDMI 2","HDMI 3"],
        "stateValues":["0","1","2"],"selectCommandIds":["","S1",""],"variableId":"in"},
       {"type":"slider","id":"vol","x":20,"y":150,"width":300,"height":64,"label":"Volume","valueSuffix":" %",
@@ -119,6 +121,45 @@ TEST_F(ToggleItemsTest, HoldingThePressAndHoldToggleSendsStartAndStop) {
   EXPECT_EQ(*rig.value("mv"), "idle");
   QTest::mouseRelease(screen.view->viewport(), Qt::LeftButton, {}, centre);
   EXPECT_EQ(rig.queued.size(), 4);
+}
+
+// The hold surface moves to the held state's colour over 200 ms, from the
+// colour it shows, and back the same way on release; a tap toggle changes at once.
+TEST_F(ToggleItemsTest, TheHoldSurfaceAnimatesItsColourOver200Ms) {
+  TgiScreen screen(rig);
+  auto* hold = screen.control<LayoutToggleButtonItem>("hold");
+  ASSERT_TRUE(hold);
+  const QColor released = QColor::fromRgba(4282664004u);
+  const QColor held = QColor::fromRgba(4294198070u);
+  EXPECT_EQ(hold->shownFill(), released);
+  const QPoint centre = screen.at(hold, hold->boundingRect().center());
+  QTest::mousePress(screen.view->viewport(), Qt::LeftButton, {}, centre);
+  EXPECT_EQ(hold->background(), held);
+  const QVariantAnimation* fill = hold->fillAnimation();
+  ASSERT_TRUE(fill);
+  EXPECT_EQ(fill->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(fill->duration(), 200);
+  EXPECT_EQ(fill->startValue().value<QColor>(), released);
+  EXPECT_EQ(fill->endValue().value<QColor>(), held);
+  EXPECT_EQ(hold->shownFill(), released);  // not yet moved
+  // The surface is painted in the shown colour.
+  const QImage frame = screen.view->viewport()->grab().toImage();
+  EXPECT_EQ(frame.pixelColor(centre.x(), centre.y() - 12), released);
+  ASSERT_TRUE(test::waitUntil([&] { return fill->state() == QAbstractAnimation::Stopped; }, std::chrono::seconds(2)));
+  EXPECT_EQ(hold->shownFill(), held);
+
+  QTest::mouseRelease(screen.view->viewport(), Qt::LeftButton, {}, centre);
+  EXPECT_EQ(fill->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(fill->startValue().value<QColor>(), held);
+  EXPECT_EQ(fill->endValue().value<QColor>(), released);
+  ASSERT_TRUE(test::waitUntil([&] { return fill->state() == QAbstractAnimation::Stopped; }, std::chrono::seconds(2)));
+  EXPECT_EQ(hold->shownFill(), released);
+
+  auto* tap = screen.control<LayoutToggleButtonItem>("pwr");
+  ASSERT_TRUE(tap);
+  QTest::mouseClick(screen.view->viewport(), Qt::LeftButton, {}, screen.at(tap, tap->boundingRect().center()));
+  EXPECT_NE(tap->fillAnimation()->state(), QAbstractAnimation::Running);
+  EXPECT_EQ(tap->shownFill(), QColor::fromRgba(4283215696u));
 }
 
 TEST_F(ToggleItemsTest, ClickingASegmentSelectsIt) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -117,6 +118,55 @@ TEST(LayoutCanvasTest, WheelScrollsATallPageWithoutFreeZoom) {
     s.wheel(120);
     EXPECT_EQ(s.controller.panOffset(), QPointF(0, -340));
   }
+}
+
+// A run page larger than the view shows a bar along each edge it goes past,
+// kept in step with the pan; moving a bar pans the page. A page that fits
+// shows none, and edit mode has none.
+TEST(LayoutCanvasTest, RunModeShowsScrollBarsWhereThePageGoesPastTheView) {
+  Json doc = runPage(false);
+  doc["pages"][0]["components"].push_back(
+      Json::parse(R"({"type":"button","id":"low","text":"Low","x":10,"y":700,"width":100,"height":50})"));
+  CanvasOnScreen s(doc);  // content 1250 by 800 in 500 by 400
+  QScrollBar* across = s.canvas->runScrollBar(Qt::Horizontal);
+  QScrollBar* down = s.canvas->runScrollBar(Qt::Vertical);
+  ASSERT_TRUE(across && down);
+  EXPECT_TRUE(across->isVisible());
+  EXPECT_TRUE(down->isVisible());
+  EXPECT_EQ(across->maximum(), 750);
+  EXPECT_EQ(down->maximum(), 400);
+  EXPECT_EQ(across->pageStep(), 500);
+  EXPECT_EQ(down->pageStep(), 400);
+  // Along the view's right and bottom edges, clear of each other.
+  const QRect view = s.canvas->viewport()->geometry();
+  EXPECT_EQ(down->geometry().right(), view.right());
+  EXPECT_EQ(down->geometry().top(), view.top());
+  EXPECT_EQ(across->geometry().bottom(), view.bottom());
+  EXPECT_EQ(across->geometry().left(), view.left());
+  EXPECT_FALSE(down->geometry().intersects(across->geometry()));
+  // In step with the wheel and a pan; a bar moved pans the page.
+  s.wheel(-120);
+  EXPECT_EQ(down->value(), 60);
+  s.controller.setPan(QPointF(-300, -60));
+  EXPECT_EQ(across->value(), 300);
+  down->setValue(400);
+  EXPECT_EQ(s.controller.panOffset(), QPointF(-300, -400));
+  across->setValue(0);
+  EXPECT_EQ(s.controller.panOffset(), QPointF(0, -400));
+
+  // Wider than the page: no horizontal bar; the vertical one stays.
+  s.canvas->resize(1300, 400);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->viewport()->width() == 1300; }));
+  EXPECT_FALSE(across->isVisible());
+  EXPECT_TRUE(down->isVisible());
+  EXPECT_EQ(down->geometry().height(), s.canvas->viewport()->height());
+  s.canvas->resize(1300, 900);
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->viewport()->height() == 900; }));
+  EXPECT_FALSE(down->isVisible());
+
+  CanvasOnScreen edit(doc, true);
+  EXPECT_EQ(edit.canvas->runScrollBar(Qt::Horizontal), nullptr);
+  EXPECT_EQ(edit.canvas->runScrollBar(Qt::Vertical), nullptr);
 }
 
 TEST(LayoutCanvasTest, AZoomReusesTheControlsDrawingUntilItSettles) {

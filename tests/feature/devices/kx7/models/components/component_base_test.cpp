@@ -248,6 +248,51 @@ TEST(Placeholder, EmptyTextsAreNotWrittenAndStoredOnesReadBack) {
             R"("placeholderRaw":{}})");
 }
 
+// A stored placeholder reads its common keys as every component does: the
+// same maps fail with the same words as for a button, and nothing is made up
+// (no "ph_" id, no 160 by 48 box, no truncated zIndex).
+TEST(Placeholder, StoredOneRefusesBadCommonKeysAsOtherComponentsDo) {
+  struct Case {
+    const char* name;
+    const char* keys;  // the common keys, before the placeholder's own
+  } cases[] = {
+      {"idMissing", R"("x":0,"y":0,"width":1,"height":1)"},
+      {"idNull", R"("id":null,"x":0,"y":0,"width":1,"height":1)"},
+      {"idNumber", R"("id":5,"x":0,"y":0,"width":1,"height":1)"},
+      {"xText", R"("id":"p","x":"10","y":0,"width":1,"height":1)"},
+      {"yMissing", R"("id":"p","x":0,"width":1,"height":1)"},
+      {"widthNull", R"("id":"p","x":0,"y":0,"width":null,"height":1)"},
+      {"heightText", R"("id":"p","x":0,"y":0,"width":1,"height":"48")"},
+      {"zIndexReal", R"("id":"p","x":0,"y":0,"width":1,"height":1,"zIndex":2.5)"},
+      {"zIndexRealWhole", R"("id":"p","x":0,"y":0,"width":1,"height":1,"zIndex":2.0)"},
+      {"zIndexText", R"("id":"p","x":0,"y":0,"width":1,"height":1,"zIndex":"2")"},
+  };
+  const auto refusal = [](const std::string& text) -> std::string {
+    try {
+      createComponentFromJson(parseMap(text));
+    } catch (const ComponentTypeError& e) {
+      return e.what();
+    }
+    return "read";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string placeholder =
+        std::string(R"({"type":"placeholder",)") + c.keys + R"(,"placeholderRaw":{"type":"gizmo"}})";
+    const std::string button = std::string(R"({"type":"button",)") + c.keys + "}";
+    EXPECT_THROW(PlaceholderComponent::fromJson(parseMap(placeholder)), ComponentTypeError);
+    const std::string words = refusal(placeholder);
+    EXPECT_NE(words, "read");
+    EXPECT_EQ(words, refusal(button));
+  }
+  // Good common keys still read, zIndex null as 0.
+  auto p = PlaceholderComponent::fromJson(
+      parseMap(R"({"id":"p","type":"placeholder","x":1,"y":2,"width":3,"height":4,"zIndex":null,"placeholderRaw":{}})"));
+  EXPECT_EQ(p->id, "p");
+  EXPECT_EQ(p->width, 3.0);
+  EXPECT_EQ(p->zIndex, 0);
+}
+
 // --- Factory ----------------------------------------------------------------------
 
 TEST(ComponentFactory, TypeMustBeAKnownText) {

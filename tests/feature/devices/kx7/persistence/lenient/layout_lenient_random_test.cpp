@@ -125,7 +125,17 @@ void checkLenientLoad(const Json& doc, const std::string& label, RandomTally& ta
           const auto& read = page->components.at(maps++);
           const auto type = c.find("type");
           const bool givenPlaceholder = type != c.end() && type->is_string() && *type == "placeholder";
-          if (read->type == QLatin1String("placeholder") && !givenPlaceholder) {
+          // A stored placeholder reads its common keys strictly: a broken one is
+          // wrapped in a new placeholder with its issue, like any other type.
+          bool storedPlaceholderReads = false;
+          if (givenPlaceholder) {
+            try {
+              PlaceholderComponent::fromJson(c);
+              storedPlaceholderReads = true;
+            } catch (const std::exception&) {
+            }
+          }
+          if (read->type == QLatin1String("placeholder") && !storedPlaceholderReads) {
             ++expectedComponentIssues;
           } else {
             EXPECT_TRUE(type != c.end() && type->is_string() && read->type == QString::fromStdString(*type)) << label;

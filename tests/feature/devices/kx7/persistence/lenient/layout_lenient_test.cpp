@@ -279,6 +279,31 @@ TEST(LenientComponents, GoodComponentsAndPlaceholdersReadAsThemselves) {
   EXPECT_EQ(components[1]->type, QStringLiteral("placeholder"));
 }
 
+// A stored placeholder whose common keys do not read is one more unreadable
+// component: the lenient reader keeps it whole inside a new placeholder and
+// says why, as for any other type.
+TEST(LenientComponents, AStoredPlaceholderWithBadCommonKeysIsKeptWholeWithItsIssue) {
+  LayoutIssueList issues;
+  const Json stored = J(R"({"type":"placeholder","x":5,"y":6,"width":70,"height":80,"zIndex":1.5,)"
+                        R"("placeholderOriginalType":"gizmo","placeholderRaw":{"type":"gizmo","k":1}})");
+  const auto component =
+      layout_lenient_detail::parseComponentLenient(stored, issues, QStringLiteral("pg"), QStringLiteral("Main"));
+  ASSERT_EQ(issues.size(), 1);
+  EXPECT_EQ(issues[0].category(), LayoutIssueCategory::parseError);
+  EXPECT_TRUE(issues[0].message().startsWith(QStringLiteral("Failed to parse placeholder component \"null\" on \"Main\": ")))
+      << issues[0].message().toStdString();
+  const auto ph = std::dynamic_pointer_cast<PlaceholderComponent>(component);
+  ASSERT_TRUE(ph);
+  EXPECT_EQ(ph->placeholderOriginalType, QStringLiteral("placeholder"));
+  EXPECT_EQ(ph->placeholderParseError, issues[0].detail());
+  EXPECT_EQ(compact(*ph->placeholderRaw), compact(stored));
+  // The box is the stored one where it reads; the new placeholder itself reads strictly.
+  EXPECT_EQ(ph->x, 5.0);
+  EXPECT_EQ(ph->height, 80.0);
+  EXPECT_EQ(ph->zIndex, 1);
+  EXPECT_NO_THROW(PlaceholderComponent::fromJson(ph->toJson()));
+}
+
 TEST(LenientEntries, UnreadableEntriesAreSkippedWithOneIssueEach) {
   const Json doc = J(R"({"pages":[{"id":"p","name":"P"}],
     "variables":[{"id":"v1","name":"A","type":"string"},{"id":"v2","type":"string"},{"id":"v3","name":"C","type":"number","value":2}],

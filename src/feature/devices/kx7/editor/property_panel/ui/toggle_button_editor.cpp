@@ -27,6 +27,13 @@ bool looksLight(Argb argb) {
 
 constexpr Argb kDarkLabel = 0xDD000000;
 
+// The field holds its window's focus: the user is typing there, even while
+// another window is in front for a moment.
+bool typedIn(const QWidget* field) {
+  const QWidget* window = field->window();
+  return window && window->focusWidget() == field;
+}
+
 Argb resolvedBackground(const ToggleButtonComponent& t, int i) {
   if (i < t.stateBackgroundArgb.size() && t.stateBackgroundArgb[i]) return Argb(*t.stateBackgroundArgb[i]);
   return t.backgroundColor.value_or(kDefaultBlue);
@@ -59,15 +66,19 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   auto lines = [s, hold](const QString&) {
     if (s) s->onToggleStateLinesChanged(hold);
   };
-  auto leave = [s] {
-    if (s) s->syncToggleStateLines();
-  };
-  onFocusLeave(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_labels"),
-                                   state->controller(QStringLiteral("tb_cyclic_labels")), 2, hold ? 2 : 8, lines), text(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels))->editor(),
-                   leave);
-  onFocusLeave(framePanelField(v, growingTextArea(v, card, QStringLiteral("tb_cyclic_values"),
-                                   state->controller(QStringLiteral("tb_cyclic_values")), 2, hold ? 2 : 8, lines), text(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues))->editor(),
-                   leave);
+  QPlainTextEdit* labelsField = growingTextArea(v, card, QStringLiteral("tb_cyclic_labels"),
+                                                state->controller(QStringLiteral("tb_cyclic_labels")), 2, hold ? 2 : 8, lines);
+  framePanelField(v, labelsField, text(hold ? property_panel_text::kHoldLabels : property_panel_text::kCycleLabels));
+  QPlainTextEdit* valuesField = growingTextArea(v, card, QStringLiteral("tb_cyclic_values"),
+                                                state->controller(QStringLiteral("tb_cyclic_values")), 2, hold ? 2 : 8, lines);
+  framePanelField(v, valuesField, text(hold ? property_panel_text::kHoldValues : property_panel_text::kCycleValues));
+  // A field left shows the stored lines (trimmed, padded, clamped).
+  onFocusLeave(labelsField, [s] {
+    if (s) s->syncToggleStateLines(true, false);
+  });
+  onFocusLeave(valuesField, [s] {
+    if (s) s->syncToggleStateLines(false, true);
+  });
   VariablePickerField* variable = variablePicker(
       v, card, in, property_panel_text::kStateVariable, hold ? property_panel_text::kHoldVariableNote : property_panel_text::kCycleVariableNote, true, true, tb->variableId,
       [s, read, update](const std::optional<QString>& value) {
@@ -138,6 +149,9 @@ QWidget* buildToggleButtonProperties(const EditorContext& ctx) {
   ctx.refreshers->push_back([=](const ComponentPtr& c) {
     const auto* x = read(c);
     if (!x) return;
+    // Every build shows the stored lists (a hold switch, an undo, an outside
+    // write), except in the field being typed in: it keeps what is typed.
+    if (s) s->syncToggleStateLines(!typedIn(labelsField), !typedIn(valuesField));
     setComboValue(variable, x->variableId);
     holdBox->setChecked(x->pressAndHold);
     const qsizetype n = x->stateLabels.size();
