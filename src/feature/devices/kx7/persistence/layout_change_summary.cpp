@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "common/json.h"
@@ -58,21 +59,38 @@ void compareItems(const Json& before, const Json& after, LayoutItemChanges& out)
   out.added += int(looseAfter.size() - common);
 }
 
-// A page without its components; the components are compared on their own,
-// wherever they sit.
+// A page without its components and name: the components are compared on
+// their own, wherever they sit, and a new name is a rename.
 Json pageShell(const Json& page) {
   if (!page.is_object()) return page;
   Json shell = Json::object();
-  for (auto it = page.begin(); it != page.end(); ++it) {
-    if (it.key() == kComponentsKey || it.key() == kNameKey) continue;
-    shell[it.key()] = it.value();
-  }
-  // The order of the components on the page is the page's own.
-  Json ids = Json::array();
-  for (const Json& c : member(page, kComponentsKey))
-    ids.push_back(c.is_object() && c.contains(kIdKey) ? c[kIdKey] : Json());
-  shell["\x01order"] = std::move(ids);
+  for (auto it = page.begin(); it != page.end(); ++it)
+    if (it.key() != kComponentsKey && it.key() != kNameKey) shell[it.key()] = it.value();
   return shell;
+}
+
+QStringList componentIds(const Json& page) {
+  QStringList ids;
+  for (const Json& c : member(page, kComponentsKey)) {
+    const Json& id = member(c, kIdKey);
+    ids << (id.is_string() ? id.get<QString>() : QString());
+  }
+  return ids;
+}
+
+// The components both versions hold on the page stand in another order.
+bool reordered(const Json& before, const Json& after) {
+  const QStringList a = componentIds(before);
+  const QStringList b = componentIds(after);
+  const QSet<QString> inA(a.begin(), a.end());
+  const QSet<QString> inB(b.begin(), b.end());
+  QStringList commonA;
+  QStringList commonB;
+  for (const QString& id : a)
+    if (inB.contains(id)) commonA << id;
+  for (const QString& id : b)
+    if (inA.contains(id)) commonB << id;
+  return commonA != commonB;
 }
 
 void comparePages(const Json& before, const Json& after, LayoutChangeSummary& out) {
@@ -87,7 +105,8 @@ void comparePages(const Json& before, const Json& after, LayoutChangeSummary& ou
       continue;
     }
     if (!sameJson(member(*it.value(), kNameKey), member(*other.value(), kNameKey))) ++out.pages.renamed;
-    if (!sameJson(pageShell(*it.value()), pageShell(*other.value()))) ++out.pages.changed;
+    if (!sameJson(pageShell(*it.value()), pageShell(*other.value())) || reordered(*it.value(), *other.value()))
+      ++out.pages.changed;
   }
   for (auto it = b.cbegin(); it != b.cend(); ++it)
     if (!a.contains(it.key())) ++out.pages.added;
@@ -98,10 +117,16 @@ void comparePages(const Json& before, const Json& after, LayoutChangeSummary& ou
   out.pages.added += int(looseAfter.size() - common);
 }
 
+// Every component with the page it sits on: one moved to another page is a
+// changed component.
 Json allComponents(const Json& map) {
   Json out = Json::array();
   for (const Json& page : member(map, kPagesKey))
-    for (const Json& component : member(page, kComponentsKey)) out.push_back(component);
+    for (const Json& component : member(page, kComponentsKey)) {
+      Json placed = component;
+      if (placed.is_object()) placed["\x01page"] = member(page, kIdKey);
+      out.push_back(std::move(placed));
+    }
   return out;
 }
 

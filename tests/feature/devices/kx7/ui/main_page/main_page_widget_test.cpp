@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -187,6 +188,49 @@ TEST_F(MainPageWidgetTest, LeavingWithUnsavedEditsAsksAndCancelKeepsThePage) {
   }
   // Discard restored the snapshot: the inserted page is gone.
   EXPECT_EQ(page->controller()->layout()->pages->size(), 1);
+}
+
+// A tool wrote the layout while the editor held unsaved edits: the save
+// button asks, and the default answer writes nothing and keeps the edits.
+TEST_F(MainPageWidgetTest, TheSaveButtonAsksBeforeWritingOverAToolsWrite) {
+  const QString stored = text(layoutText({"p1:Lobby"}, 1000));
+  const QString toolWrote = text(layoutText({"p1:Lobby", "p9:From the tool"}, 5000));
+  for (const char* answer : {"Enter", "Overwrite their changes"}) {
+    SCOPED_TRACE(answer);
+    delete page;
+    openPage(stored);
+    page->editToggle()->click();
+    page->controller()->onPageInsert(1);
+    ASSERT_TRUE(run(LayoutStorage::saveLayoutJsonCoalesced(page->controller()->record(), toolWrote)));
+    page->saveButton()->click();
+    LayoutConflictDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      dialog = page->findChild<LayoutConflictDialog*>();
+      return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), layout_edit_texts::kConflictTitle);
+    EXPECT_EQ(dialog->message().toStdString(),
+              std::string(layout_edit_texts::kConflictMessagePrefix) + "1 page added" +
+                  layout_edit_texts::kConflictMessageSuffix);
+    EXPECT_EQ(dialog->keepEditingButton()->text().toStdString(), layout_edit_texts::kConflictKeepEditing);
+    EXPECT_EQ(dialog->takeStoredButton()->text().toStdString(), layout_edit_texts::kConflictTakeStored);
+    EXPECT_EQ(dialog->writeOverButton()->text().toStdString(), layout_edit_texts::kConflictWriteOver);
+    const bool writeOver = std::string_view(answer) != "Enter";
+    if (writeOver) {
+      dialog->writeOverButton()->click();
+    } else {
+      // The default button is the one that keeps editing.
+      EXPECT_TRUE(dialog->keepEditingButton()->isDefault());
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(dialog, &enter);
+    }
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<LayoutConflictDialog*>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return page->saveButton()->isVisibleTo(page->topBarActions()) != writeOver; }));
+    const QString now = LayoutStorage::storedText(page->controller()->record());
+    EXPECT_EQ(now.contains("From the tool"), !writeOver);
+    EXPECT_EQ(now.contains("Page 2"), writeOver);
+    EXPECT_EQ(page->controller()->layout()->pages->size(), 2) << "the edits stay in the editor";
+  }
 }
 
 TEST_F(MainPageWidgetTest, TheRecoveryBannerShowsTheIssueCountAndCanBeDismissed) {
