@@ -155,7 +155,7 @@ Registrar unsavedDialog({"kx7_unsaved_layout_dialog", QSize(460, 180), [] {
                                QString::fromUtf8(layout_edit_texts::kLeaveLayoutTitle)));
                          },
                          {}});
-Registrar conflictDialog({"kx7_layout_conflict_dialog", QSize(520, 220), [] {
+Registrar conflictDialog({"kx7_layout_conflict_dialog", QSize(640, 250), [] {
                             return static_cast<QWidget*>(new LayoutConflictDialog(
                                 QString::fromUtf8(layout_edit_texts::kConflictMessagePrefix) +
                                 QStringLiteral("2 components added, 1 page renamed") +
