@@ -8,6 +8,8 @@
 
 #include "common/json.h"
 #include "common/json_same.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 
 namespace brelo::kx7 {
 
@@ -188,10 +190,14 @@ QString LayoutChangeSummary::text() const {
 
 Json storedLayoutMap(const QString& storedText) {
   if (storedText.isEmpty()) return Json::object();
-  try {
-    Json map = jsonDecode(storedText);
-    if (map.is_object()) return map;
-  } catch (const std::exception&) {
+  // Read as the editor reads it, so that two writers' forms of the same
+  // layout (key order, fields left at their defaults) compare equal.
+  const LayoutLoadOutcome outcome = loadLayoutOutcomeFromText(storedText);
+  if (outcome.hadStoredLayout && !outcome.storedTextUnreadable && outcome.model) {
+    try {
+      return outcome.model->toJson();
+    } catch (const std::exception&) {
+    }
   }
   Json raw = Json::object();
   raw[layout_change_summary_detail::kRawTextKey] = storedText.toStdString();

@@ -31,9 +31,9 @@ struct LayoutChangeSummary {
   QString text() const;
 };
 
-// The document of a stored text as a map: an empty map for an empty text,
-// and a map holding only the text itself when it is not a JSON object, so
-// that any change of an unreadable text still shows.
+// The document of a stored text as the editor reads it, as a map: an empty
+// map for an empty text, and a map holding only the text itself when it
+// cannot be read, so that any change of an unreadable text still shows.
 Json storedLayoutMap(const QString& storedText);
 
 LayoutChangeSummary summarizeLayoutChanges(const Json& before, const Json& after);

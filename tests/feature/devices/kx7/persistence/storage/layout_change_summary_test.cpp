@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
+#include "feature/devices/kx7/models/layout_model.h"
 
 namespace brelo::kx7 {
 namespace layout_change_summary_test {
@@ -78,11 +79,17 @@ TEST(LayoutChangeSummary, NamesWhatChangedItemByItem) {
   }
 }
 
-TEST(LayoutChangeSummary, StoredTextsAreReadAsTheyAre) {
+TEST(LayoutChangeSummary, StoredTextsAreComparedAsTheEditorReadsThem) {
   // No stored layout yet: everything another writer put there is new.
   const LayoutChangeSummary fromNothing = summarizeLayoutChanges(storedLayoutMap(QString()), doc(kBase));
   EXPECT_EQ(fromNothing.text().toStdString(),
             "2 pages added, 3 components added, 1 variable added, 1 command added, 1 macro added, layout settings changed");
+  // Two writers' forms of one layout (fields left out, another key order)
+  // are the same layout.
+  const QString minimal = QStringLiteral(R"({"pages":[{"name":"One","id":"p1","components":[]}],"name":"Panel"})");
+  const QString full = jsonEncode(LayoutModel::fromJson(Json::parse(minimal.toStdString()))->toJson());
+  ASSERT_NE(minimal, full);
+  EXPECT_EQ(summarizeLayoutChanges(storedLayoutMap(minimal), storedLayoutMap(full)).text().toStdString(), "");
   // Text that is no JSON still differs from any other text.
   const Json broken = storedLayoutMap(QStringLiteral("{not json"));
   EXPECT_FALSE(summarizeLayoutChanges(broken, storedLayoutMap(QStringLiteral("{still not"))).isEmpty());
