@@ -163,6 +163,15 @@ Registrar conflictDialog({"kx7_layout_conflict_dialog", QSize(640, 250), [] {
                           },
                           {}});
 
+Registrar draftChangedDialog({"kx7_restore_draft_changed_dialog", QSize(520, 280), [] {
+                                return static_cast<QWidget*>(new RestoreDraftDialog(
+                                    QString::fromUtf8(layout_edit_texts::kRestoreDraftMessage) + QStringLiteral("\n\n") +
+                                    QString::fromUtf8(layout_edit_texts::kDraftChangedPrefix) +
+                                    QStringLiteral("1 component added") +
+                                    QString::fromUtf8(layout_edit_texts::kDraftChangedSuffix)));
+                              },
+                              {}});
+
 // A record without stored layout text: a new empty layout with its one page.
 MainPage* openEmptySample() {
   DeviceItem record;

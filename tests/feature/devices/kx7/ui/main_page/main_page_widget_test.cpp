@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
+#include "feature/devices/kx7/persistence/layout_drafts.h"
 #include "feature/devices/kx7/ui/command_library_page.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
 #include "feature/devices/kx7/ui/variables_page.h"
@@ -231,6 +232,38 @@ TEST_F(MainPageWidgetTest, TheSaveButtonAsksBeforeWritingOverAToolsWrite) {
     EXPECT_EQ(now.contains("Page 2"), writeOver);
     EXPECT_EQ(page->controller()->layout()->pages->size(), 2) << "the edits stay in the editor";
   }
+}
+
+// Edits kept aside at a signal, then a tool wrote the layout: the draft's
+// question says so, and the restored edits are asked about before a save.
+TEST_F(MainPageWidgetTest, TheDraftQuestionSaysTheLayoutChangedSinceAndItsSaveAsks) {
+  run(DeviceData::initDatabase());
+  const QString stored = text(layoutText({"p1:Lobby"}, 1000));
+  auto draft = LayoutModel::fromJson(Json::parse(layoutText({"p1:Kept aside"}, 1000)));
+  LayoutDrafts::keep(kDeviceId, *draft, stored);
+  openPage(text(layoutText({"p1:Lobby", "p9:From the tool"}, 5000)));
+  RestoreDraftDialog* offer = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    offer = page->findChild<RestoreDraftDialog*>();
+    return offer && offer->isVisible();
+  }));
+  EXPECT_EQ(offer->message().toStdString(), std::string(layout_edit_texts::kRestoreDraftMessage) + "\n\n" +
+                                                layout_edit_texts::kDraftChangedPrefix + "1 page added" +
+                                                layout_edit_texts::kDraftChangedSuffix);
+  offer->restoreButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return page->saveButton()->isVisibleTo(page->topBarActions()); }));
+  EXPECT_EQ(page->controller()->layout()->pages->at(0)->name, "Kept aside");
+
+  page->saveButton()->click();
+  LayoutConflictDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    dialog = page->findChild<LayoutConflictDialog*>();
+    return dialog && dialog->isVisible();
+  }));
+  dialog->reject();
+  ASSERT_TRUE(waitUntil([&] { return page->findChild<LayoutConflictDialog*>() == nullptr; }));
+  EXPECT_TRUE(LayoutStorage::storedText(page->controller()->record()).contains("From the tool"));
+  EXPECT_TRUE(page->saveButton()->isVisibleTo(page->topBarActions()));
 }
 
 TEST_F(MainPageWidgetTest, TheRecoveryBannerShowsTheIssueCountAndCanBeDismissed) {
