@@ -167,6 +167,22 @@ Registrar unsavedDialog({"kx7_unsaved_layout_dialog", QSize(460, 180), [] {
                                QString::fromUtf8(layout_edit_texts::kLeaveLayoutTitle)));
                          },
                          {}});
+Registrar conflictDialog({"kx7_layout_conflict_dialog", QSize(640, 250), [] {
+                            return static_cast<QWidget*>(new LayoutConflictDialog(
+                                QString::fromUtf8(layout_edit_texts::kConflictMessagePrefix) +
+                                QStringLiteral("2 components added, 1 page renamed") +
+                                QString::fromUtf8(layout_edit_texts::kConflictMessageSuffix)));
+                          },
+                          {}});
+
+Registrar draftChangedDialog({"kx7_restore_draft_changed_dialog", QSize(520, 280), [] {
+                                return static_cast<QWidget*>(new RestoreDraftDialog(
+                                    QString::fromUtf8(layout_edit_texts::kRestoreDraftMessage) + QStringLiteral("\n\n") +
+                                    QString::fromUtf8(layout_edit_texts::kDraftChangedPrefix) +
+                                    QStringLiteral("1 component added") +
+                                    QString::fromUtf8(layout_edit_texts::kDraftChangedSuffix)));
+                              },
+                              {}});
 
 // A record without stored layout text: a new empty layout with its one page.
 MainPage* openEmptySample() {

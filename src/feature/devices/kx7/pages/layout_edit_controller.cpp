@@ -50,13 +50,53 @@ void LayoutEditController::renewCleanSnapshot() {
 }
 
 QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
-  if (!m_layout) co_return false;
+  const SaveOutcome outcome = co_await saveEdits(showSnackBar);
+  co_return outcome == SaveOutcome::written;
+}
+
+QCoro::Task<LayoutEditController::SaveOutcome> LayoutEditController::saveEdits(bool showSnackBar) {
+  if (!m_layout) co_return SaveOutcome::failed;
   if (m_record.isDemo()) {
     if (m_session.isActive()) m_session.beginSession(*m_layout);
     if (m_host.isShown() && showSnackBar) showDemoNotKept();
     if (m_host.isShown()) m_host.rebuild();
-    co_return true;
+    co_return SaveOutcome::written;
   }
+  QPointer<LayoutEditController> self(this);
+  // Another writer changed the stored layout since the edits began: the
+  // user decides before anything is written over it.
+  LayoutStoredBase::Check check = checkStore();
+  while (check.movedOn) {
+    QString message = QString::fromUtf8(layout_edit_texts::kConflictMessagePrefix) + check.changes.text() +
+                      QString::fromUtf8(layout_edit_texts::kConflictMessageSuffix);
+    const std::optional<LayoutConflictChoice> choice = co_await m_host.showLayoutConflictDialog(message);
+    if (!self || !m_host.isShown() || !m_layout) co_return SaveOutcome::keptEditing;
+    switch (choice.value_or(LayoutConflictChoice::keepEditing)) {
+      case LayoutConflictChoice::keepEditing: co_return SaveOutcome::keptEditing;
+      case LayoutConflictChoice::takeStored: {
+        const bool taken = co_await m_host.replaceWithStoredLayout();
+        if (!self || !taken || !m_layout) co_return SaveOutcome::keptEditing;
+        // The stored layout is the new starting point; the edits are gone.
+        if (m_session.isActive()) m_session.beginSession(*m_layout);
+        if (m_host.isShown()) {
+          if (showSnackBar) m_host.showMessage(QString::fromUtf8(layout_edit_texts::kTookStoredLayout));
+          m_host.rebuild();
+        }
+        co_return SaveOutcome::tookStored;
+      }
+      case LayoutConflictChoice::writeOver: break;
+    }
+    // The answer covers what the question showed; a write that landed while
+    // it was open is asked about again.
+    const LayoutStoredBase::Check again = checkStore();
+    if (!again.movedOn || again.storedText == check.storedText) break;
+    check = again;
+  }
+  const SaveOutcome outcome = co_await writeEdits(showSnackBar);
+  co_return outcome;
+}
+
+QCoro::Task<LayoutEditController::SaveOutcome> LayoutEditController::writeEdits(bool showSnackBar) {
   clearPendingLayoutSaves();
   QPointer<LayoutEditController> self(this);
   std::exception_ptr error;
@@ -68,11 +108,11 @@ QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
   } catch (...) {
     error = std::current_exception();
   }
-  if (!self) co_return error ? false : saved;
+  if (!self) co_return error || !saved ? SaveOutcome::failed : SaveOutcome::written;
   if (error) {
     if (m_host.isShown() && showSnackBar)
       m_host.showMessage(QString::fromUtf8(layout_edit_texts::kErrorSavingLayoutPrefix) + exceptionMessage(error));
-    co_return false;
+    co_return SaveOutcome::failed;
   }
   if (saved) {
     // The user chose to keep this layout: it is no longer a substitute, and
@@ -80,11 +120,14 @@ QCoro::Task<bool> LayoutEditController::persistLayout(bool showSnackBar) {
     m_guard.userSaved();
     m_layout->boundedOnLoad = {};
     if (m_session.isActive()) m_session.beginSession(*m_layout);
+    // What was written is the version the next edits start from.
+    if (std::optional<QString> written = LayoutStorage::lastTextWrittenFrom(m_record, m_layout.get()))
+      m_base.take(std::move(*written));
   }
   if (m_host.isShown() && showSnackBar)
     m_host.showMessage(QString::fromUtf8(saved ? layout_edit_texts::kLayoutSaved : layout_edit_texts::kErrorSavingLayout));
   if (saved && m_host.isShown()) m_host.rebuild();
-  co_return saved;
+  co_return saved ? SaveOutcome::written : SaveOutcome::failed;
 }
 
 void LayoutEditController::showDemoNotKept() {
@@ -117,9 +160,14 @@ bool LayoutEditController::discardLayoutEdits() {
   }
   m_host.attachVariableListeners();
   clearPendingLayoutSaves();
-  // A substitute for an unreadable stored layout is never written on our own.
-  if (m_guard.mayWriteAutomatically())
+  if (storeMovedOn()) {
+    // Changes made elsewhere meanwhile are not written over with the old
+    // layout: the stored one is taken instead.
+    startDetached(m_host.replaceWithStoredLayout(), QStringLiteral("KX-7 discard takes the stored layout"));
+  } else if (m_guard.mayWriteAutomatically()) {
+    // A substitute for an unreadable stored layout is never written on our own.
     startDetached(LayoutStorage::saveLayoutImmediate(m_record, m_layout), QStringLiteral("KX-7 discard save"));
+  }
   ++m_layoutRevision;
   m_host.rebuildScheduledMacros(true);
   m_host.rebuild();
@@ -133,8 +181,9 @@ QCoro::Task<bool> LayoutEditController::confirmUnsavedOrProceed(QString message,
   if (!self || !m_host.isShown()) co_return false;
   switch (choice.value_or(UnsavedLayoutChoice::cancel)) {
     case UnsavedLayoutChoice::save: {
-      const bool saved = co_await persistLayout(true);
-      co_return saved;
+      // Taking the stored layout instead leaves nothing unsaved either.
+      const SaveOutcome outcome = co_await saveEdits(true);
+      co_return outcome == SaveOutcome::written || outcome == SaveOutcome::tookStored;
     }
     case UnsavedLayoutChoice::discard: co_return discardLayoutEdits();
     case UnsavedLayoutChoice::cancel: break;
@@ -198,13 +247,14 @@ QCoro::Task<bool> LayoutEditController::confirmLeave() {
 
 void LayoutEditController::keepUnsavedAside() {
   if (!m_layout || !m_session.isDirty() || m_record.isDemo()) return;
-  LayoutDrafts::keep(m_record.id, *m_layout);
+  LayoutDrafts::keep(m_record.id, *m_layout, m_base.text());
   debugLog(QStringLiteral("KX-7: unsaved layout edits of device %1 kept as a draft").arg(m_record.id));
 }
 
-void LayoutEditController::restoreDraft(const LayoutModel& draft) {
+void LayoutEditController::restoreDraft(const LayoutModel& draft, std::optional<QString> draftBase) {
   if (!m_layout) return;
   ensureEditSession();
+  if (draftBase) m_base.take(std::move(*draftBase));
   m_host.detachVariableListeners();
   m_layout->replaceContentsFrom(draft);
   m_host.attachVariableListeners();

@@ -15,11 +15,15 @@
 #include "feature/devices/kx7/editor/global_edit_mode_controller.h"
 #include "feature/devices/kx7/editor/layout_edit_session.h"
 #include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/pages/layout_stored_base.h"
 #include "feature/devices/kx7/pages/stored_layout_guard.h"
 
 namespace brelo::kx7 {
 
 enum class UnsavedLayoutChoice { save, discard, cancel };
+
+// The answer when a save would replace changes written elsewhere meanwhile.
+enum class LayoutConflictChoice { keepEditing, writeOver, takeStored };
 
 namespace layout_edit_texts {
 inline constexpr char kLayoutSaved[] = "Layout saved";
@@ -40,6 +44,18 @@ inline constexpr char kRestoreDraftTitle[] = "Restore unsaved changes?";
 inline constexpr char kRestoreDraftMessage[] =
     "Brelo was closed before your last changes to this layout were saved. Restore them?";
 inline constexpr char kRestoreDraft[] = "Restore";
+// The store holds changes made outside the editor since the edits began.
+inline constexpr char kConflictTitle[] = "Layout changed elsewhere";
+inline constexpr char kConflictMessagePrefix[] = "Since your edits began, this layout was changed outside the editor: ";
+inline constexpr char kConflictMessageSuffix[] =
+    ". Saving your edits now would write over those changes.\n\nKeep editing writes nothing and keeps your edits.";
+inline constexpr char kConflictKeepEditing[] = "Keep editing";
+inline constexpr char kConflictWriteOver[] = "Overwrite their changes";
+inline constexpr char kConflictTakeStored[] = "Drop my edits";
+inline constexpr char kTookStoredLayout[] = "Your edits were dropped: the layout as stored is shown";
+// Added to the draft question when the layout changed after the draft was kept.
+inline constexpr char kDraftChangedPrefix[] = "The layout was changed elsewhere since then: ";
+inline constexpr char kDraftChangedSuffix[] = ". Saving restored changes asks before writing over that.";
 inline constexpr char kEnterEditTooltip[] = "Enter Edit Mode";
 inline constexpr char kExitEditTooltip[] = "Exit Edit Mode";
 inline constexpr char kSaveLayoutTooltip[] = "Save layout";
@@ -64,6 +80,12 @@ class LayoutEditHost {
   virtual void detachVariableListeners() = 0;
   virtual void attachVariableListeners() = 0;
   virtual void rebuildScheduledMacros(bool force) = 0;
+  // The question when a save would write over changes made elsewhere; none
+  // (closed otherwise) keeps editing.
+  virtual QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(const QString& message) = 0;
+  // The layout as stored replaces the one in memory (the edits go); false
+  // when it could not be read.
+  virtual QCoro::Task<bool> replaceWithStoredLayout() = 0;
 };
 
 class LayoutEditController : public QObject {
@@ -97,10 +119,25 @@ class LayoutEditController : public QObject {
   // open and clean: the new contents become the baseline.
   void renewCleanSnapshot();
 
-  // True when the layout was written. A demo record is never written: its
+  // The stored version the edits start from: the text the page loaded or
+  // last wrote itself.
+  void takeStoredBase(QString storedText) { m_base.take(std::move(storedText)); }
+  const LayoutStoredBase& storedBase() const { return m_base; }
+  // What the record holds now against that base.
+  LayoutStoredBase::Check checkStore() { return m_base.check(m_record, m_layout.get()); }
+  // Another writer changed the stored layout since: the page writes nothing
+  // on its own over it.
+  bool storeMovedOn() { return m_layout && !m_record.isDemo() && checkStore().movedOn; }
+
+  // True when the layout was written. When the store holds changes made
+  // elsewhere since the edits began, the user is asked first: keep editing
+  // (nothing written, false), write over them, or take the stored layout
+  // (the edits go, false). A demo record is never written: its
   // edits are taken as saved for this visit (true), and the notice says so
   // and offers to add a device instead of reporting a failure.
   QCoro::Task<bool> persistLayout(bool showSnackBar = true);
+  enum class SaveOutcome { written, failed, keptEditing, tookStored };
+  QCoro::Task<SaveOutcome> saveEdits(bool showSnackBar);
   // False when the snapshot could not be read back; the edits then stay.
   bool discardLayoutEdits();
   // True when the caller may go on.
@@ -120,16 +157,20 @@ class LayoutEditController : public QObject {
   QCoro::Task<bool> confirmLeave();
 
   // The application ends with nobody to ask: unsaved edits are kept as a
-  // draft apart from the saved layout (nothing for a demo record, whose
-  // layout is never kept). Raises BoxError when the store cannot be written.
+  // draft apart from the saved layout, with the stored version they started
+  // from (nothing for a demo record, whose layout is never kept). Raises
+  // BoxError when the store cannot be written.
   void keepUnsavedAside();
   // A kept draft replaces the layout in memory as unsaved edits over the
-  // saved layout, which stays the baseline a discard returns to.
-  void restoreDraft(const LayoutModel& draft);
+  // saved layout, which stays the baseline a discard returns to. The draft's
+  // edits started from `draftBase` (none: from the layout as stored now), so
+  // a save asks when the layout was changed elsewhere since.
+  void restoreDraft(const LayoutModel& draft, std::optional<QString> draftBase = std::nullopt);
 
  private:
   void onGlobalEditModeChanged(bool value);
   void showDemoNotKept();
+  QCoro::Task<SaveOutcome> writeEdits(bool showSnackBar);
 
   DeviceItem m_record;
   LayoutEditHost& m_host;
@@ -137,6 +178,7 @@ class LayoutEditController : public QObject {
   StoredLayoutGuard& m_guard;
   std::shared_ptr<LayoutModel> m_layout;
   LayoutEditSession m_session;
+  LayoutStoredBase m_base;
   int m_layoutRevision = 0;
 };
 

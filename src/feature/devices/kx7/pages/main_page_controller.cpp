@@ -168,7 +168,8 @@ void MainPageController::dispose() {
   // Unsaved edits are dropped (the back guard asked); a substitute for an
   // unreadable stored layout is never written over it.
   if (m_layout) {
-    const bool write = !m_edit->isDirty() && m_guard.mayWriteAutomatically();
+    // Nor is a layout written over changes another writer made meanwhile.
+  const bool write = !m_edit->isDirty() && m_guard.mayWriteAutomatically() && !m_edit->storeMovedOn();
     startDetached(closeLayout(m_device->item, m_layout, write), QStringLiteral("KX-7 close save"));
   }
   m_panelHost->dispose();
@@ -229,6 +230,7 @@ QCoro::Task<void> MainPageController::reloadLayoutFromStorage(bool showLoading) 
   LayoutLoadOutcome substitute;
   substitute.storedTextUnreadable = true;
   m_guard.loaded(substitute);
+  m_edit->takeStoredBase(LayoutStorage::storedText(m_device->item));
   m_loadIssues = {LayoutIssue::parse(LayoutIssueCategory::parseError, mainPageText(main_page_texts::kLogLoadError) + what,
                                      {.severity = LayoutIssueSeverity::error, .detail = what})};
   rebuild();
@@ -249,6 +251,7 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
   }
   refreshDeviceItem(main_page_texts::kLogRefreshItem);
   DeviceItem record = m_device->item;
+  const QString readText = LayoutStorage::storedText(record);
   const LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(std::move(record));
   if (!self || !isShown()) co_return;
   std::shared_ptr<LayoutModel> candidate = candidateFrom(outcome);
@@ -259,7 +262,7 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
     co_return;
   }
   if (!m_layout || candidate->lastModifiedEpochMs > m_layout->lastModifiedEpochMs) {
-    adoptOrReplace(candidate, outcome);
+    adoptOrReplace(candidate, outcome, readText);
     finishLayoutReload(outcome);
     co_return;
   }
@@ -267,8 +270,10 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
     finishLayoutReload(outcome);
     co_return;
   }
-  // The record lags behind memory: write memory back, replace nothing.
-  if (m_guard.mayWriteAutomatically()) {
+  // The record lags behind memory: write memory back, replace nothing. A
+  // record that another writer changed meanwhile does not lag: it is left
+  // as it is.
+  if (m_guard.mayWriteAutomatically() && !m_edit->storeMovedOn()) {
     std::exception_ptr error;
     bool written = false;
     try {
@@ -288,8 +293,9 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
 }
 
 void MainPageController::adoptOrReplace(const std::shared_ptr<LayoutModel>& candidate,
-                                        const LayoutLoadOutcome& outcome) {
+                                        const LayoutLoadOutcome& outcome, const QString& storedText) {
   m_guard.loaded(outcome);
+  m_edit->takeStoredBase(storedText);
   if (!m_layout) {
     m_layout = candidate;
     m_edit->setLayout(m_layout);
@@ -370,8 +376,10 @@ QCoro::Task<void> MainPageController::offerKeptDraft() {
     }
   };
   std::unique_ptr<LayoutModel> draft;
+  std::optional<QString> draftBase;
   try {
     draft = LayoutDrafts::find(record.id);
+    if (draft) draftBase = LayoutDrafts::baseText(record.id);
   } catch (const std::exception& e) {
     // Not a layout any more: there is nothing to offer.
     debugLog(QStringLiteral("KX-7: the kept draft of device %1 could not be read: %2")
@@ -381,10 +389,17 @@ QCoro::Task<void> MainPageController::offerKeptDraft() {
     co_return;
   }
   if (!draft) co_return;
-  const std::optional<bool> restore = co_await m_view.askRestoreDraft();
+  QString message = mainPageText(layout_edit_texts::kRestoreDraftMessage);
+  if (draftBase) {
+    const LayoutStoredBase::Check since = LayoutStoredBase::compare(*draftBase, LayoutStorage::storedText(record));
+    if (since.movedOn)
+      message += QStringLiteral("\n\n") + mainPageText(layout_edit_texts::kDraftChangedPrefix) + since.changes.text() +
+                 mainPageText(layout_edit_texts::kDraftChangedSuffix);
+  }
+  const std::optional<bool> restore = co_await m_view.askRestoreDraft(std::move(message));
   // Left unanswered, the draft stays for the next visit.
   if (!self || !isShown() || !restore) co_return;
-  if (*restore) m_edit->restoreDraft(*draft);
+  if (*restore) m_edit->restoreDraft(*draft, std::move(draftBase));
   drop(record.id);
 }
 
@@ -393,14 +408,36 @@ QCoro::Task<void> MainPageController::applyExternalLayoutPatch() {
   if (!isShown() || m_edit->isDirty()) co_return;
   refreshDeviceItem(main_page_texts::kLogPatchSync);
   DeviceItem record = m_device->item;
+  const QString readText = LayoutStorage::storedText(record);
   const LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(std::move(record));
   if (!self || !isShown()) co_return;
   // Edits may have begun while the text was read.
   if (m_edit->isDirty()) co_return;
   std::shared_ptr<LayoutModel> candidate = candidateFrom(outcome);
   if (m_layout && candidate->lastModifiedEpochMs <= m_layout->lastModifiedEpochMs) co_return;
-  adoptOrReplace(candidate, outcome);
+  adoptOrReplace(candidate, outcome, readText);
   finishLayoutReload(outcome);
+}
+
+QCoro::Task<bool> MainPageController::replaceWithStoredLayout() {
+  if (!m_layout || !isShown()) co_return false;
+  QPointer<MainPageController> self(this);
+  LayoutStorage::clearPendingForDevice(m_device->item);
+  refreshDeviceItem(main_page_texts::kLogRefreshItem);
+  DeviceItem record = m_device->item;
+  const QString readText = LayoutStorage::storedText(record);
+  const LayoutLoadOutcome outcome = co_await LayoutStorage::loadLayoutWithOutcome(std::move(record));
+  if (!self || !isShown() || !m_layout) co_return false;
+  std::shared_ptr<LayoutModel> candidate = candidateFrom(outcome);
+  adoptOrReplace(candidate, outcome, readText);
+  finishLayoutReload(outcome);
+  co_return true;
+}
+
+QCoro::Task<std::optional<LayoutConflictChoice>> MainPageController::showLayoutConflictDialog(const QString& message) {
+  QString m = message;
+  const std::optional<LayoutConflictChoice> choice = co_await m_view.showLayoutConflictDialog(std::move(m));
+  co_return choice;
 }
 
 void MainPageController::onDeviceRefresh() {
@@ -422,7 +459,7 @@ void MainPageController::onHttpMetadataSave(const Json& httpConnections) {
   // The password left the layout; the stored text must lose it too. Unsaved
   // edits are not written along without the user: they carry the new map
   // with their own save.
-  if (m_edit->isDirty() || !m_guard.mayWriteAutomatically()) return;
+  if (m_edit->isDirty() || !m_guard.mayWriteAutomatically() || m_edit->storeMovedOn()) return;
   LayoutStorage::clearPendingForDevice(m_device->item);
   startDetached(LayoutStorage::saveLayoutImmediate(m_device->item, m_layout), QStringLiteral("KX-7 http metadata save"));
   m_edit->renewCleanSnapshot();
@@ -453,11 +490,14 @@ void MainPageController::onLayoutVariablesChanged() {
 
 void MainPageController::scheduleRuntimeStatePersist() {
   if (!m_guard.shouldPersistRuntimeState(m_layout != nullptr, m_edit->isDirty(), m_editMode->value())) return;
+  // Run-time values never carry an old layout over a newer one from elsewhere.
+  if (m_edit->storeMovedOn()) return;
   LayoutStorage::saveLayout(m_device->item, m_layout);
 }
 
 QCoro::Task<void> MainPageController::persistRuntimeStateImmediate() {
   if (!m_guard.shouldPersistRuntimeState(m_layout != nullptr, m_edit->isDirty(), m_editMode->value())) co_return;
+  if (m_edit->storeMovedOn()) co_return;
   LayoutStorage::clearPendingForDevice(m_device->item);
   DeviceItem item = m_device->item;
   std::shared_ptr<LayoutModel> layout = m_layout;

@@ -161,7 +161,11 @@ class MainPageView {
   virtual QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QString message, QString title) = 0;
   // Unsaved edits kept aside when the application last ended: true restores
   // them, false drops them; none (closed otherwise) asks again next time.
-  virtual QCoro::Task<std::optional<bool>> askRestoreDraft() { co_return std::nullopt; }
+  // `message` is the question, which says when the layout changed since.
+  virtual QCoro::Task<std::optional<bool>> askRestoreDraft(QString message) = 0;
+  // A save would write over changes made elsewhere: keep editing, write
+  // over them or take the stored layout; none keeps editing.
+  virtual QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(QString message) = 0;
   // The rename dialog: the text on "Rename" or Enter, none on "Cancel".
   virtual QCoro::Task<std::optional<QString>> askPageName(QString currentName) = 0;
   virtual QCoro::Task<std::optional<bool>> confirmPageDelete(qsizetype componentCount, QString pageName) = 0;
@@ -315,12 +319,16 @@ class MainPageController : public QObject, private LayoutEditHost {
   QCoro::Task<void> closeDevicePanel() override;
   void detachVariableListeners() override;
   void attachVariableListeners() override { syncLayoutVariableListeners(); }
+  QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(const QString& message) override;
+  QCoro::Task<bool> replaceWithStoredLayout() override;
 
   QCoro::Task<void> reloadSteps(bool showLoading);
   void finishLayoutReload(const LayoutLoadOutcome& outcome);
   // After the first load: a draft kept for this record is offered back.
   QCoro::Task<void> offerKeptDraft();
-  void adoptOrReplace(const std::shared_ptr<LayoutModel>& candidate, const LayoutLoadOutcome& outcome);
+  // `storedText` is the record's text the candidate was read from.
+  void adoptOrReplace(const std::shared_ptr<LayoutModel>& candidate, const LayoutLoadOutcome& outcome,
+                      const QString& storedText);
   std::shared_ptr<LayoutModel> candidateFrom(const LayoutLoadOutcome& outcome) const;
   // True when the record was refreshed; false leaves the current one.
   void refreshDeviceItem(const char* logPrefix);

@@ -16,12 +16,17 @@ namespace brelo::kx7 {
 class LayoutDrafts {
  public:
   static QString key(int deviceId);
-  // Raises BoxError when the store cannot be written.
-  static void keep(int deviceId, const LayoutModel& layout);
+  // Where the stored text the draft's edits started from is kept.
+  static QString baseKey(int deviceId);
+  // Raises BoxError when the store cannot be written. `baseText` is the
+  // stored layout text the edits started from, when known.
+  static void keep(int deviceId, const LayoutModel& layout, const std::optional<QString>& baseText = std::nullopt);
   // The kept layout, none when there is none; a kept text that no longer
   // reads as a layout raises (the caller drops it).
   static std::unique_ptr<LayoutModel> find(int deviceId);
   static bool exists(int deviceId);
+  // The stored text the kept edits started from; none when not known.
+  static std::optional<QString> baseText(int deviceId);
   // Raises BoxError when the store cannot be written.
   static void drop(int deviceId);
 };

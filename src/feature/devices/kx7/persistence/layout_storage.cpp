@@ -77,6 +77,13 @@ struct State {
   // Writes on condition of the version that have not ended (waiting for
   // their turn or writing): they are pending writes too.
   int versionedWrites = 0;
+  // The last text this store wrote durably for each device, and the
+  // document it came from (none for a text from another writer).
+  struct LastWrite {
+    const void* model = nullptr;
+    QString text;
+  };
+  QHash<int, LastWrite> lastWrites;
 };
 
 State& state() {
@@ -210,7 +217,7 @@ struct WriteOutcome {
 // A failure puts back the durable text unless a newer text was put into the
 // record meanwhile; a success drops the debounced save that it supersedes.
 QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text, quint64 textGeneration,
-                                      quint64 queuedGeneration) {
+                                      quint64 queuedGeneration, const void* fromModel) {
   text = kx7::layoutTextWithoutPasswords(std::move(text));
   DeviceState& d = device(id);
   if (d.clearedGeneration > queuedGeneration) {
@@ -237,6 +244,7 @@ QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text,
   DeviceState& after = device(id);
   if (outcome.ok) {
     after.durableText = text;
+    state().lastWrites.insert(id, State::LastWrite{fromModel, text});
     // A record that a drop put back to the old text shows what is stored now.
     if (after.placedGeneration == 0 || after.placedGeneration == textGeneration) {
       if (DeviceItem* current = findRow(id)) current->layoutData = text;
@@ -255,7 +263,7 @@ QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text,
 }
 
 QCoro::Task<bool> persistJson(int id, DeviceItem fallback, QString text, quint64 generation) {
-  const WriteOutcome outcome = co_await persistText(id, std::move(fallback), std::move(text), generation, generation);
+  const WriteOutcome outcome = co_await persistText(id, std::move(fallback), std::move(text), generation, generation, nullptr);
   if (outcome.error)
     debugLog("LayoutStorage: durable layout write FAILED for device " + QString::number(id) +
              " (layout NOT persisted, " + errorKind(outcome.error) + "): " + exceptionMessage(outcome.error));
@@ -269,7 +277,7 @@ QCoro::Task<bool> persistModel(int id, DeviceItem fallback, std::shared_ptr<kx7:
   try {
     QString text = co_await serialize(*model);
     const WriteOutcome outcome =
-        co_await persistText(id, std::move(fallback), std::move(text), generation, queuedGeneration);
+        co_await persistText(id, std::move(fallback), std::move(text), generation, queuedGeneration, model.get());
     // A failed write of the encoded text is the durable write's failure.
     if (outcome.error)
       debugLog("LayoutStorage: durable layout write FAILED for device " + QString::number(id) +
@@ -383,7 +391,7 @@ QCoro::Task<void> flushDevice(int id) {
           QString text = co_await serialize(*entry.model);
           const DeviceItem* now = findRow(id);
           if (!now) throw std::runtime_error("Device not found: " + idText.toStdString());
-          const WriteOutcome outcome = co_await persistText(id, *now, std::move(text), generation, entry.generation);
+          const WriteOutcome outcome = co_await persistText(id, *now, std::move(text), generation, entry.generation, entry.model.get());
           if (outcome.error) std::rethrow_exception(outcome.error);
           if (!outcome.ok && layout_storage_detail::state().pending.contains(id))
             debugLog("LayoutStorage: updateDevice failed for device " + idText + ", keeping layout queued for retry");
@@ -617,6 +625,19 @@ QCoro::Task<LoadedLayout> LayoutStorage::loadLayout(DeviceItem device) {
   co_return loaded;
 }
 
+QString LayoutStorage::storedText(const DeviceItem& device) {
+  const DeviceItem* current = layout_storage_detail::findRow(device.id);
+  return current ? current->layoutData : device.layoutData;
+}
+
+std::optional<QString> LayoutStorage::lastTextWrittenFrom(const DeviceItem& device, const kx7::LayoutModel* model) {
+  if (!model) return std::nullopt;
+  const auto& writes = layout_storage_detail::state().lastWrites;
+  const auto found = writes.constFind(device.id);
+  if (found == writes.cend() || found->model != model) return std::nullopt;
+  return found->text;
+}
+
 IntNotifier& LayoutStorage::externalLayoutWriteVersion() {
   static IntNotifier version(0);
   return version;
@@ -649,6 +670,7 @@ void LayoutStorage::resetForTests() {
   s.reader = nullptr;
   s.lastExternalWriteDeviceId.reset();
   s.versionedWrites = 0;
+  s.lastWrites.clear();
   externalLayoutWriteVersion().setValue(0);
 }
 

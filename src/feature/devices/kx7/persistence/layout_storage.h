@@ -88,6 +88,12 @@ class LayoutStorage {
   static IntNotifier& externalLayoutWriteVersion();
   static std::optional<int> lastExternalWriteDeviceId();
 
+  // The layout text the record holds now.
+  static QString storedText(const DeviceItem& device);
+  // The text of the device's last durable write when it came from `model`;
+  // none when the last write was another document's or a text.
+  static std::optional<QString> lastTextWrittenFrom(const DeviceItem& device, const kx7::LayoutModel* model);
+
   // ---- loading (never writes) ----
   static QCoro::Task<kx7::LayoutLoadOutcome> loadLayoutWithOutcome(DeviceItem device);
   static QCoro::Task<LoadedLayout> loadLayout(DeviceItem device);

@@ -22,6 +22,7 @@ QVBoxLayout* addHeading(QDialog* dialog, const QString& title, const QString& me
   auto* heading = new QLabel(title, dialog);
   heading->setFont(theme::font(theme::kTitleLarge, true));
   auto* body = new QLabel(message, dialog);
+  body->setObjectName(QStringLiteral("dialogMessage"));
   body->setFont(theme::font(theme::kBodyMedium));
   body->setWordWrap(true);
   col->addWidget(heading);
@@ -29,8 +30,8 @@ QVBoxLayout* addHeading(QDialog* dialog, const QString& title, const QString& me
   return col;
 }
 
-QPushButton* makeDiscardButton(QWidget* parent) {
-  auto* button = new QPushButton(QString::fromUtf8(main_page_texts::kDiscard), parent);
+QPushButton* makeDiscardButton(QWidget* parent, const char* text = main_page_texts::kDiscard) {
+  auto* button = new QPushButton(QString::fromUtf8(text), parent);
   button->setFlat(true);
   // The style paints flat buttons in the accent colour; the orange wins here.
   button->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
@@ -70,10 +71,14 @@ void UnsavedLayoutDialog::choose(UnsavedLayoutChoice choice) {
   accept();
 }
 
-RestoreDraftDialog::RestoreDraftDialog(QWidget* parent) : QDialog(parent) {
+QString layoutDialogMessageText(const QDialog* dialog) {
+  const auto* body = dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+  return body ? body->text() : QString();
+}
+
+RestoreDraftDialog::RestoreDraftDialog(const QString& message, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("restoreDraftDialog"));
-  QVBoxLayout* col = addHeading(this, QString::fromUtf8(layout_edit_texts::kRestoreDraftTitle),
-                                QString::fromUtf8(layout_edit_texts::kRestoreDraftMessage));
+  QVBoxLayout* col = addHeading(this, QString::fromUtf8(layout_edit_texts::kRestoreDraftTitle), message);
   m_discard = makeDiscardButton(this);
   m_restore = filledButton(layout_edit_texts::kRestoreDraft, this);
   addDialogButtonRow(col, m_discard, m_restore);
@@ -87,8 +92,44 @@ RestoreDraftDialog::RestoreDraftDialog(QWidget* parent) : QDialog(parent) {
   });
 }
 
-QCoro::Task<std::optional<bool>> showRestoreDraftDialog(QPointer<QWidget> context) {
-  QPointer<RestoreDraftDialog> dialog = new RestoreDraftDialog(context);
+QString RestoreDraftDialog::message() const { return layoutDialogMessageText(this); }
+
+LayoutConflictDialog::LayoutConflictDialog(const QString& message, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("layoutConflictDialog"));
+  QVBoxLayout* col = addHeading(this, QString::fromUtf8(layout_edit_texts::kConflictTitle), message);
+  m_takeStored = makeDiscardButton(this, layout_edit_texts::kConflictTakeStored);
+  m_writeOver = makeDiscardButton(this, layout_edit_texts::kConflictWriteOver);
+  // The safe answer is the prominent one and the default.
+  m_keep = filledButton(layout_edit_texts::kConflictKeepEditing, this);
+  m_keep->setAutoDefault(true);
+  m_keep->setFocus();
+  addDialogButtonRow(col, nullptr, {m_takeStored, m_writeOver}, m_keep);
+  connect(m_keep, &QPushButton::clicked, this, [this] { choose(LayoutConflictChoice::keepEditing); });
+  connect(m_writeOver, &QPushButton::clicked, this, [this] { choose(LayoutConflictChoice::writeOver); });
+  connect(m_takeStored, &QPushButton::clicked, this, [this] { choose(LayoutConflictChoice::takeStored); });
+}
+
+QString LayoutConflictDialog::message() const { return layoutDialogMessageText(this); }
+
+void LayoutConflictDialog::choose(LayoutConflictChoice choice) {
+  m_choice = choice;
+  accept();
+}
+
+QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(QPointer<QWidget> context, QString message) {
+  QPointer<LayoutConflictDialog> dialog = new LayoutConflictDialog(message, context);
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  co_await showDialogAndWait(dialog);
+  std::optional<LayoutConflictChoice> choice;
+  if (dialog) {
+    choice = dialog->choice();
+    dialog->deleteLater();
+  }
+  co_return choice;
+}
+
+QCoro::Task<std::optional<bool>> showRestoreDraftDialog(QPointer<QWidget> context, QString message) {
+  QPointer<RestoreDraftDialog> dialog = new RestoreDraftDialog(message, context);
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   co_await showDialogAndWait(dialog);
   std::optional<bool> choice;

@@ -39,7 +39,8 @@ class UnsavedLayoutDialog : public QDialog {
 class RestoreDraftDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit RestoreDraftDialog(QWidget* parent = nullptr);
+  explicit RestoreDraftDialog(const QString& message, QWidget* parent = nullptr);
+  QString message() const;
 
   QPushButton* discardButton() const { return m_discard; }
   QPushButton* restoreButton() const { return m_restore; }
@@ -52,8 +53,35 @@ class RestoreDraftDialog : public QDialog {
   std::optional<bool> m_choice;
 };
 
+// The question when a save would write over changes made elsewhere: "Drop
+// my edits" and "Overwrite their changes" (both orange), and "Keep editing"
+// (filled), the default, which writes nothing.
+class LayoutConflictDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit LayoutConflictDialog(const QString& message, QWidget* parent = nullptr);
+
+  QString message() const;
+  QPushButton* keepEditingButton() const { return m_keep; }
+  QPushButton* writeOverButton() const { return m_writeOver; }
+  QPushButton* takeStoredButton() const { return m_takeStored; }
+  // The button pressed; none when the dialog was closed otherwise.
+  std::optional<LayoutConflictChoice> choice() const { return m_choice; }
+
+ private:
+  void choose(LayoutConflictChoice choice);
+
+  QPushButton* m_keep;
+  QPushButton* m_writeOver;
+  QPushButton* m_takeStored;
+  std::optional<LayoutConflictChoice> m_choice;
+};
+
 // Window-modal over `context`; none when closed without a choice.
-QCoro::Task<std::optional<bool>> showRestoreDraftDialog(QPointer<QWidget> context);
+QCoro::Task<std::optional<bool>> showRestoreDraftDialog(QPointer<QWidget> context, QString message);
+
+// Window-modal over `context`; none when closed without a choice.
+QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(QPointer<QWidget> context, QString message);
 
 // Window-modal over `context`; none when closed without a choice.
 QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QPointer<QWidget> context, QString message,

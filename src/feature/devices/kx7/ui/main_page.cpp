@@ -674,10 +674,16 @@ QCoro::Task<std::optional<UnsavedLayoutChoice>> MainPage::showUnsavedLayoutDialo
   co_return choice;
 }
 
-QCoro::Task<std::optional<bool>> MainPage::askRestoreDraft() {
+QCoro::Task<std::optional<bool>> MainPage::askRestoreDraft(QString message) {
   QPointer<QWidget> self(this);
-  const std::optional<bool> restore = co_await kx7::showRestoreDraftDialog(self);
+  const std::optional<bool> restore = co_await kx7::showRestoreDraftDialog(self, message);
   co_return restore;
+}
+
+QCoro::Task<std::optional<LayoutConflictChoice>> MainPage::showLayoutConflictDialog(QString message) {
+  QPointer<QWidget> self(this);
+  const std::optional<LayoutConflictChoice> choice = co_await kx7::showLayoutConflictDialog(self, message);
+  co_return choice;
 }
 
 QCoro::Task<std::optional<QString>> MainPage::askPageName(QString currentName) {

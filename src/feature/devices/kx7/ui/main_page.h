@@ -66,7 +66,8 @@ class MainPage : public Page, public MainPageView {
   void showMessage(const QString& text) override;
   void showReplacingMessage(const QString& text) override;
   QCoro::Task<std::optional<UnsavedLayoutChoice>> showUnsavedLayoutDialog(QString message, QString title) override;
-  QCoro::Task<std::optional<bool>> askRestoreDraft() override;
+  QCoro::Task<std::optional<bool>> askRestoreDraft(QString message) override;
+  QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(QString message) override;
   QCoro::Task<std::optional<QString>> askPageName(QString currentName) override;
   QCoro::Task<std::optional<bool>> confirmPageDelete(qsizetype componentCount, QString pageName) override;
   QCoro::Task<std::optional<ConfigurePagesDialogResult>> showConfigurePages(QString currentPageId) override;

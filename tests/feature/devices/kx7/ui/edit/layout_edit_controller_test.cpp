@@ -49,6 +49,14 @@ class FakeHost : public LayoutEditHost {
   void detachVariableListeners() override { events << "detach"; }
   void attachVariableListeners() override { events << "attach"; }
   void rebuildScheduledMacros(bool force) override { events << (force ? "macros forced" : "macros"); }
+  QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(const QString& message) override {
+    asked << "conflict|" + message;
+    co_return conflictAnswer;
+  }
+  QCoro::Task<bool> replaceWithStoredLayout() override {
+    events << "stored layout taken";
+    co_return true;
+  }
 
   bool shown = true;
   int rebuilds = 0;
@@ -56,6 +64,7 @@ class FakeHost : public LayoutEditHost {
   QStringList asked;
   QStringList events;
   std::optional<UnsavedLayoutChoice> answer;
+  std::optional<LayoutConflictChoice> conflictAnswer;
   std::shared_ptr<AsyncLatch> dialogGate;
   bool panelOpen = false;
   int panelCloses = 0;

@@ -35,6 +35,14 @@ class FakeView : public MainPageView {
     asked << title + "|" + message;
     co_return unsavedAnswer;
   }
+  QCoro::Task<std::optional<bool>> askRestoreDraft(QString message) override {
+    asked << "draft:" + message;
+    co_return draftAnswer;
+  }
+  QCoro::Task<std::optional<LayoutConflictChoice>> showLayoutConflictDialog(QString message) override {
+    asked << "conflict:" + message;
+    co_return conflictAnswer;
+  }
   QCoro::Task<std::optional<QString>> askPageName(QString currentName) override {
     asked << "rename:" + currentName;
     co_return nameAnswer;
@@ -82,6 +90,8 @@ class FakeView : public MainPageView {
   QStringList bars;
   QStringList asked;
   std::optional<UnsavedLayoutChoice> unsavedAnswer;
+  std::optional<bool> draftAnswer;
+  std::optional<LayoutConflictChoice> conflictAnswer;
   std::optional<QString> nameAnswer;
   std::optional<bool> deleteAnswer;
   std::optional<ConfigurePagesDialogResult> configureAnswer;

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "common/async/start_detached.h"
+#include "feature/devices/kx7/persistence/layout_drafts.h"
 #include "feature/devices/kx7/ui/command_library_page.h"
 #include "feature/devices/kx7/ui/custom_command_page.h"
 #include "feature/devices/kx7/ui/variables_page.h"
@@ -187,6 +189,81 @@ TEST_F(MainPageWidgetTest, LeavingWithUnsavedEditsAsksAndCancelKeepsThePage) {
   }
   // Discard restored the snapshot: the inserted page is gone.
   EXPECT_EQ(page->controller()->layout()->pages->size(), 1);
+}
+
+// A tool wrote the layout while the editor held unsaved edits: the save
+// button asks, and the default answer writes nothing and keeps the edits.
+TEST_F(MainPageWidgetTest, TheSaveButtonAsksBeforeWritingOverAToolsWrite) {
+  const QString stored = text(layoutText({"p1:Lobby"}, 1000));
+  const QString toolWrote = text(layoutText({"p1:Lobby", "p9:From the tool"}, 5000));
+  for (const char* answer : {"Enter", "Overwrite their changes"}) {
+    SCOPED_TRACE(answer);
+    delete page;
+    openPage(stored);
+    page->editToggle()->click();
+    page->controller()->onPageInsert(1);
+    ASSERT_TRUE(run(LayoutStorage::saveLayoutJsonCoalesced(page->controller()->record(), toolWrote)));
+    page->saveButton()->click();
+    LayoutConflictDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      dialog = page->findChild<LayoutConflictDialog*>();
+      return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), layout_edit_texts::kConflictTitle);
+    EXPECT_EQ(dialog->message().toStdString(),
+              std::string(layout_edit_texts::kConflictMessagePrefix) + "1 page added" +
+                  layout_edit_texts::kConflictMessageSuffix);
+    EXPECT_EQ(dialog->keepEditingButton()->text().toStdString(), layout_edit_texts::kConflictKeepEditing);
+    EXPECT_EQ(dialog->takeStoredButton()->text().toStdString(), layout_edit_texts::kConflictTakeStored);
+    EXPECT_EQ(dialog->writeOverButton()->text().toStdString(), layout_edit_texts::kConflictWriteOver);
+    const bool writeOver = std::string_view(answer) != "Enter";
+    if (writeOver) {
+      dialog->writeOverButton()->click();
+    } else {
+      // The default button is the one that keeps editing.
+      EXPECT_TRUE(dialog->keepEditingButton()->isDefault());
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(dialog, &enter);
+    }
+    ASSERT_TRUE(waitUntil([&] { return page->findChild<LayoutConflictDialog*>() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return page->saveButton()->isVisibleTo(page->topBarActions()) != writeOver; }));
+    const QString now = LayoutStorage::storedText(page->controller()->record());
+    EXPECT_EQ(now.contains("From the tool"), !writeOver);
+    EXPECT_EQ(now.contains("Page 2"), writeOver);
+    EXPECT_EQ(page->controller()->layout()->pages->size(), 2) << "the edits stay in the editor";
+  }
+}
+
+// Edits kept aside at a signal, then a tool wrote the layout: the draft's
+// question says so, and the restored edits are asked about before a save.
+TEST_F(MainPageWidgetTest, TheDraftQuestionSaysTheLayoutChangedSinceAndItsSaveAsks) {
+  run(DeviceData::initDatabase());
+  const QString stored = text(layoutText({"p1:Lobby"}, 1000));
+  auto draft = LayoutModel::fromJson(Json::parse(layoutText({"p1:Kept aside"}, 1000)));
+  LayoutDrafts::keep(kDeviceId, *draft, stored);
+  openPage(text(layoutText({"p1:Lobby", "p9:From the tool"}, 5000)));
+  RestoreDraftDialog* offer = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    offer = page->findChild<RestoreDraftDialog*>();
+    return offer && offer->isVisible();
+  }));
+  EXPECT_EQ(offer->message().toStdString(), std::string(layout_edit_texts::kRestoreDraftMessage) + "\n\n" +
+                                                layout_edit_texts::kDraftChangedPrefix + "1 page added" +
+                                                layout_edit_texts::kDraftChangedSuffix);
+  offer->restoreButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return page->saveButton()->isVisibleTo(page->topBarActions()); }));
+  EXPECT_EQ(page->controller()->layout()->pages->at(0)->name, "Kept aside");
+
+  page->saveButton()->click();
+  LayoutConflictDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    dialog = page->findChild<LayoutConflictDialog*>();
+    return dialog && dialog->isVisible();
+  }));
+  dialog->reject();
+  ASSERT_TRUE(waitUntil([&] { return page->findChild<LayoutConflictDialog*>() == nullptr; }));
+  EXPECT_TRUE(LayoutStorage::storedText(page->controller()->record()).contains("From the tool"));
+  EXPECT_TRUE(page->saveButton()->isVisibleTo(page->topBarActions()));
 }
 
 TEST_F(MainPageWidgetTest, TheRecoveryBannerShowsTheIssueCountAndCanBeDismissed) {
