@@ -49,6 +49,9 @@ class AvIpWebLink {
 struct AvIpLinkStyle {
   std::optional<QFont> font;
   std::optional<QColor> colour;
+  // A link's text, underline and mark; unset: the primary colour. A link on a
+  // fill the primary colour does not read on takes that fill's text colour.
+  std::optional<QColor> linkColour = std::nullopt;
 };
 
 class AvIpLink : public QWidget {
