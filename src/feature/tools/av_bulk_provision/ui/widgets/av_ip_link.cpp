@@ -126,6 +126,8 @@ QSize AvIpLink::sizeHint() const {
   return {w, h};
 }
 
+QColor AvIpLink::linkColour() const { return m_style.linkColour.value_or(theme::kPrimary); }
+
 void AvIpLink::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -144,7 +146,7 @@ void AvIpLink::paintEvent(QPaintEvent*) {
   const int textWidth = fm.horizontalAdvance(m_ip);
   const int top = (height() - fm.height()) / 2;
   const QRect textRect(2, top, textWidth, fm.height());
-  const QColor link = m_style.linkColour.value_or(theme::kPrimary);
+  const QColor link = linkColour();
   p.setPen(link);
   p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_ip);
   p.setPen(QPen(theme::withOpacity(link, 0.45), 1));

@@ -65,6 +65,8 @@ class AvIpLink : public QWidget {
   QString ip() const { return m_ip; }
   // False: the text shows plainly and takes no taps.
   bool isLink() const { return m_link; }
+  // The colour a link draws its address, underline and mark in.
+  QColor linkColour() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
