@@ -1,6 +1,7 @@
 #include "widgets/theme.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <QScreen>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -21,6 +23,7 @@
 #include <QWidget>
 
 #include "widgets/dialog_surface.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme_looks.h"
 
 namespace brelo::theme {
@@ -173,6 +176,46 @@ QString cssColour(const QColor& c) {
 
 QString textColourSheet(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColour(c)); }
 
+namespace {
+double relativeLuminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a);
+  const double lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor composited(const QColor& over, const QColor& under) {
+  const double a = over.alphaF();
+  return QColor::fromRgbF(static_cast<float>(over.redF() * a + under.redF() * (1 - a)),
+                          static_cast<float>(over.greenF() * a + under.greenF() * (1 - a)),
+                          static_cast<float>(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+QColor readableOn(const QColor& preferred, const QColor& background, const QColor& fallback) {
+  return contrastRatio(composited(preferred, background), background) >= kMinTextContrast ? preferred : fallback;
+}
+
+QColor textOn(const QColor& fill) {
+  return contrastRatio(kOnPrimary, fill) >= contrastRatio(kOnSurface, fill) ? kOnPrimary : kOnSurface;
+}
+
+void setFieldError(QWidget* field, bool error) {
+  if (!field) return;
+  // A field in the application's frame: the frame draws the outline.
+  if (auto* frame = qobject_cast<FieldFrame*>(field->parentWidget())) frame->setError(error);
+  if (field->property("error").toBool() == error) return;
+  field->setProperty("error", error);
+  // A dynamic property changes the style sheet's match only after a polish.
+  field->style()->unpolish(field);
+  field->style()->polish(field);
+  field->update();
+}
+
 QString styleSheet() {
   const ColorScheme& s = colorScheme();
   const AppBarTheme bar = appBarTheme();
@@ -210,6 +253,8 @@ QString styleSheet() {
                       " padding: 6px 12px; }\n")
            .arg(cssColour(drop.text), cssColour(drop.menuBackground), cssColour(input.border));
   q += QStringLiteral("QComboBox:focus { border-color: %1; }\n").arg(cssColour(input.focusedBorder));
+  // A disabled drop-down greys its value as a disabled button greys its label.
+  q += QStringLiteral("QComboBox:disabled { color: %1; }\n").arg(cssColour(kDisabledContent));
   // The button keeps inside the rounded outline instead of covering its right edge.
   const QString arrow = dropDownArrowFile(withOpacity(drop.text, 0.7), QStringLiteral("down-arrow"));
   const QString arrowOff = dropDownArrowFile(withOpacity(s.onSurface, 0.38), QStringLiteral("down-arrow-disabled"));
@@ -242,6 +287,9 @@ QString styleSheet() {
   q += QStringLiteral("QLineEdit[leadingIcon=\"true\"] { padding-left: %1px; }\n").arg(kLeadingIconGap / 2);
   q += QStringLiteral("QLineEdit:focus { border: %1px solid %2; }\n").arg(input.focusedWidth).arg(cssColour(input.focusedBorder));
   q += QStringLiteral("QLineEdit:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, 0.38)));
+  // A field whose error shows draws its outline in the error colour, focused or not.
+  q += QStringLiteral("QLineEdit[error=\"true\"], QLineEdit[error=\"true\"]:focus { border-color: %1; }\n")
+           .arg(cssColour(s.error));
   q += QStringLiteral("QPlainTextEdit, QTextEdit { background: transparent; border: 1px solid %1;"
                       " border-radius: 12px; padding: 8px; }\n")
            .arg(cssColour(input.border));

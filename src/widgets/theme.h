@@ -129,6 +129,23 @@ inline const QColor kDisabledOutline = withOpacity(kOnSurface, 0.3);
 // The handle of a thin scroll bar a list styles for itself: 60 %.
 inline const QColor kScrollHandle = withOpacity(kOnSurface, 0.6);
 
+// Contrast between two colours as the accessibility guidelines count it
+// (1 to 21, from their relative luminance); alpha is ignored.
+double contrastRatio(const QColor& a, const QColor& b);
+// `over` (which may be translucent) laid on the opaque `under`.
+QColor composited(const QColor& over, const QColor& under);
+// The least contrast text a user must read keeps against what is behind it.
+inline constexpr double kMinTextContrast = 4.5;
+// `preferred` when it reads on `background` at kMinTextContrast, else `fallback`.
+QColor readableOn(const QColor& preferred, const QColor& background, const QColor& fallback);
+// The text colour that reads best on a filled control of `fill`: the
+// on-primary colour or the on-surface one.
+QColor textOn(const QColor& fill);
+
+// Marks a text field as showing an error: its outline takes the error colour
+// until it is cleared.
+void setFieldError(QWidget* field, bool error);
+
 // A colour as a style sheet writes it.
 QString cssColour(const QColor& c);
 // The style sheet that gives a widget's text the colour `c`.

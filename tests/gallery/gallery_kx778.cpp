@@ -108,6 +108,20 @@ QWidget* kx778PresetPictures() {
 }
 
 Registrar kx778Routing({"kx778_routing", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); }, {}});
+// A user preset just pressed: its button blue, its name in the text colour of the blue.
+Registrar kx778RoutingUserPreset({"kx778_routing_user_preset", QSize(900, 640),
+                                  [] { return kx778MainPageSample(0, QSize(900, 640)); }, [](QWidget* root) {
+                                    // A rebuild replaces the buttons: the shown one counts.
+                                    for (QPushButton* b : root->findChildren<QPushButton*>(QStringLiteral("kx778UserPreset1"))) {
+                                      if (!b->isVisible()) continue;
+                                      if (b->property("selected").toBool()) return true;
+                                      if (!b->property("galleryPressed").toBool()) {
+                                        b->setProperty("galleryPressed", true);
+                                        b->click();
+                                      }
+                                    }
+                                    return false;
+                                  }});
 Registrar kx778RoutingFactory({"kx778_routing_factory", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); },
                                kx778ShowFactoryDetails});
 Registrar kx778RoutingWall({"kx778_routing_wall", QSize(900, 640), [] { return kx778MainPageSample(0, QSize(900, 640)); },

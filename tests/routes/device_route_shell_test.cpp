@@ -152,6 +152,7 @@ TEST_F(RouteGuardTest, APasswordChangedSinceStartUpCounts) {
   dialog->passwordField()->setText("1234");
   dialog->unlockButton()->click();
   EXPECT_TRUE(waitUntil([&] { return dialog->errorShown() == "Incorrect password"; }));
+  EXPECT_TRUE(dialog->passwordField()->property("error").toBool()) << "the field's outline shows the error";
   dialog->passwordField()->setText("9999");
   dialog->unlockButton()->click();
   EXPECT_TRUE(waitUntil([&] { return device->done; }));

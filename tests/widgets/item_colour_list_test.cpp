@@ -1,5 +1,6 @@
 // A drop-down's opened list, under the application's style sheet, draws the
-// colours its items carry: the marked item white on blue, the others grey.
+// colours its items carry: the marked item on its own fill, the others grey,
+// and the selected item's text in its colour only where it reads.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
@@ -87,8 +88,10 @@ TEST_F(ItemColourList, TheSelectedItemKeepsItsOwnFill) {
 }
 
 // The list's selected item (the current one as it opens) keeps its own text
-// colour: the routed input stays blue.
-TEST_F(ItemColourList, TheSelectedItemKeepsItsTextColour) {
+// colour where that reads on the selection's band: white stays white, while
+// the routed input's blue, which would be blue on blue, takes the list's text
+// colour; unselected, the routed input stays blue.
+TEST_F(ItemColourList, TheSelectedItemKeepsItsTextColourOnlyWhereItReads) {
   combo.addItems({QStringLiteral("Lectern PC"), QStringLiteral("Camera")});
   combo.setItemData(0, theme::kPrimary, Qt::ForegroundRole);
   combo.setItemData(1, theme::kOnSurface, Qt::ForegroundRole);
@@ -97,7 +100,27 @@ TEST_F(ItemColourList, TheSelectedItemKeepsItsTextColour) {
   ASSERT_TRUE(selected(0));
   const QRect first = itemRect(0);
   ASSERT_FALSE(first.isEmpty());
-  EXPECT_GT(shareOf(image, first, theme::kPrimary, 24), 0.02) << "the text is blue";
+  EXPECT_LT(shareOf(image, first, theme::kPrimary, 24), 0.005) << "no blue text on the blue band";
+  EXPECT_GT(shareOf(image, first, theme::dropdownMenuTheme().text, 40), 0.005) << "the text is the list's";
+  // The band behind it, and the text's contrast against the band.
+  const QColor band = image.pixelColor(first.right() - 4, first.center().y());
+  EXPECT_GE(theme::contrastRatio(theme::dropdownMenuTheme().text, band), theme::kMinTextContrast);
+
+  combo.hidePopup();
+  combo.setCurrentIndex(1);
+  ASSERT_TRUE(open());
+  ASSERT_TRUE(selected(1));
+  EXPECT_GT(shareOf(image, itemRect(0), theme::kPrimary, 24), 0.02) << "unselected, the routed input is blue";
+}
+
+TEST(ItemColourListText, AnItemColourIsKeptOnTheBandOnlyWhereItReads) {
+  const QColor band = theme::withOpacity(theme::kPrimary, 0.3);
+  EXPECT_EQ(item_colour_list_detail::selectedText(theme::kPrimary, band), theme::dropdownMenuTheme().text);
+  EXPECT_EQ(item_colour_list_detail::selectedText(QColor(Qt::white), band), QColor(Qt::white));
+  EXPECT_EQ(item_colour_list_detail::selectedText(theme::kGrey, band), theme::dropdownMenuTheme().text)
+      << "a dimmed item's grey is too faint on the band";
+  // On an item's own fill the test is against that fill.
+  EXPECT_EQ(item_colour_list_detail::selectedText(theme::kOnPrimary, theme::kPrimary), theme::kOnPrimary);
 }
 
 }  // namespace

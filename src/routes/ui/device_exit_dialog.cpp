@@ -84,6 +84,7 @@ void DeviceExitDialog::redraw() {
   const auto error = m_prompt->errorText();
   m_error->setText(error.value_or(QString()));
   m_error->setVisible(error.has_value());
+  theme::setFieldError(m_field, error.has_value());
 }
 
 }  // namespace brelo

@@ -424,6 +424,7 @@ void AppSettingsPage::refresh() {
   showButtonBusy(m_unlockButton, busy, QString::fromLatin1(app_settings_text::kUnlock), theme::kPrimary);
   m_unlockError->setText(m_state->unlockError);
   m_unlockError->setVisible(!m_state->unlockError.isEmpty());
+  theme::setFieldError(m_unlockField, !m_state->unlockError.isEmpty());
 
   m_singleSwitch->setChecked(m_state->singleDevice);
   m_singleSwitch->setEnabled(!m_state->singleDeviceLoading);

@@ -41,10 +41,13 @@ QLabel* errorText(QVBoxLayout* col, QWidget* parent) {
 
 // A dialog keeps the height it opened with; an error line shown later would
 // squeeze the fields and texts, so the dialog grows to what its layout needs.
-void showError(QLabel* label, const QString& text) {
+// An error about one field (`field`, else none) draws that field's outline
+// in the error colour too.
+void showError(QLabel* label, QLineEdit* field, const QString& text) {
   label->setText(text);
   label->setVisible(!text.isEmpty());
   QWidget* dialog = label->window();
+  for (QLineEdit* each : dialog->findChildren<QLineEdit*>()) theme::setFieldError(each, each == field && !text.isEmpty());
   if (!dialog->isVisible() || !dialog->layout()) return;
   dialog->layout()->activate();
   const int need = dialog->hasHeightForWidth() ? dialog->heightForWidth(dialog->width()) : dialog->sizeHint().height();
@@ -105,11 +108,11 @@ void EnableSettingsLockDialog::setBusy(bool busy) {
 QCoro::Task<void> EnableSettingsLockDialog::submit() {
   if (m_busy) co_return;
   if (const std::optional<QString> error = settings_lock_forms::checkEnable(m_password->text(), m_confirm->text())) {
-    showError(m_error, *error);
+    showError(m_error, m_password, *error);
     co_return;
   }
   QPointer<EnableSettingsLockDialog> self(this);
-  showError(m_error, {});
+  showError(m_error, nullptr, {});
   setBusy(true);
   const QString password = m_password->text().trimmed();
   std::exception_ptr failure;
@@ -121,7 +124,7 @@ QCoro::Task<void> EnableSettingsLockDialog::submit() {
   if (!self) co_return;
   setBusy(false);
   if (failure) {
-    showError(m_error, QString::fromLatin1(app_settings_text::kStoreFailed));
+    showError(m_error, nullptr, QString::fromLatin1(app_settings_text::kStoreFailed));
     co_return;
   }
   accept();
@@ -153,11 +156,11 @@ void ChangeSettingsLockPasswordDialog::setBusy(bool busy) {
 QCoro::Task<void> ChangeSettingsLockPasswordDialog::submit() {
   if (m_busy) co_return;
   if (const std::optional<QString> error = settings_lock_forms::checkChange(m_new->text(), m_confirm->text())) {
-    showError(m_error, *error);
+    showError(m_error, nullptr, *error);
     co_return;
   }
   QPointer<ChangeSettingsLockPasswordDialog> self(this);
-  showError(m_error, {});
+  showError(m_error, nullptr, {});
   setBusy(true);
   const QString current = m_current->text();
   const QString next = m_new->text().trimmed();
@@ -170,7 +173,7 @@ QCoro::Task<void> ChangeSettingsLockPasswordDialog::submit() {
   if (!self) co_return;
   setBusy(false);
   if (!ok) {
-    showError(m_error, QString::fromLatin1(app_settings_text::kIncorrectCurrent));
+    showError(m_error, m_current, QString::fromLatin1(app_settings_text::kIncorrectCurrent));
     co_return;
   }
   co_await SettingsLock::load();

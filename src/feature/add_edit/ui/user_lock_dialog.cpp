@@ -195,6 +195,7 @@ QCoro::Task<void> UserLockDialog::handleSave() {
   } else {
     m_passwordError->hide();
   }
+  theme::setFieldError(m_password, !m_passwordError->isHidden());
   const std::optional<QString> result = co_await m_editor->save();
   if (!self || !result) co_return;
   m_result = result;
@@ -239,6 +240,7 @@ UnlockDialog::UnlockDialog(std::function<bool(const QString&)> check, QWidget* p
     }
     m_error->setText(QString::fromLatin1(kIncorrectPassword));
     m_error->show();
+    theme::setFieldError(m_field, true);
   });
 }
 

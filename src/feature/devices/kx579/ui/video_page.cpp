@@ -227,8 +227,9 @@ QWidget* VideoPage::buildPresets() {
       b->setText(b->fontMetrics().elidedText(name, Qt::ElideRight, kUserButtonWidth - 2 * kUserButtonPadding));
       b->setToolTip(name);
       const bool on = sel.category == QLatin1String(kUserCategory) && sel.preset == QString::number(p);
+      const QColor fill = on ? theme::kPrimary : kGrey;
       b->setStyleSheet(QStringLiteral("QPushButton{background:%1;color:%2;border-radius:10px;padding:0 %3px;}")
-                           .arg((on ? theme::kPrimary : kGrey).name(), theme::kOnSurface.name())
+                           .arg(fill.name(), theme::textOn(fill).name())
                            .arg(kUserButtonPadding));
       connect(b, &QPushButton::clicked, this, [this, p] { m_logic->pressUserPreset(p); });
       flow->addWidget(b);

@@ -325,7 +325,7 @@ void MacroEditorPage::refreshVariables() {
     texts->addWidget(macro_ui::label(v->name, theme::kBodyLarge, theme::kOnSurface, false, row));
     texts->addWidget(macro_ui::label(MacroEditorState::variableSubtitle(*v), theme::kBodySmall, macro_ui::kMutedGrey, false, row));
     h->addLayout(texts, 1);
-    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, editorText(macro_editor_page_text::kRemoveVariable), theme::kError, row);
+    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, editorText(macro_editor_page_text::kRemoveVariable), theme::kRed, row);
     connect(remove, &QPushButton::clicked, this, [this, i] {
       m_state.removeMacroVariable(i);
       refresh();

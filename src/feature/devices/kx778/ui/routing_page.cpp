@@ -29,8 +29,10 @@ constexpr int kDetailLines = 4;
 inline const QColor kInputTints[] = {theme::kPrimary, theme::kWarning, theme::kOnline, theme::kSecondary};
 
 QString buttonStyle(bool selected) {
-  return QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:6px;padding:0 4px;}")
-      .arg((selected ? theme::kPrimary : kIdleButton).name());
+  // The label in the text colour that reads on the fill (white on the light grey would not).
+  const QColor fill = selected ? theme::kPrimary : kIdleButton;
+  return QStringLiteral("QPushButton{background:%1;color:%2;border:none;border-radius:6px;padding:0 4px;}")
+      .arg(fill.name(), theme::textOn(fill).name());
 }
 
 // The picture of a factory layout: the asset when it is there, else the

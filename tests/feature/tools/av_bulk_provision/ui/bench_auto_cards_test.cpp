@@ -327,7 +327,12 @@ TEST(Va861BenchAutoCard, LaneTracksFollowEachLane) {
   card->refresh();
   ASSERT_TRUE(card->tracks()->isVisibleTo(card));
   EXPECT_EQ(card->trackTexts()[0]->plainText(), QStringLiteral("Watching ") + encoderIp);
-  EXPECT_EQ(card->trackTexts()[0]->links().size(), 1);
+  ASSERT_EQ(card->trackTexts()[0]->links().size(), 1);
+  // An address on a lane reads on the lane's fill (the primary does not on the watching lane's grey).
+  const auto readsOn = [](const AvIpLink* link, BenchRoleTrackPhase phase) {
+    return theme::contrastRatio(link->linkColour(), bench_card_look::trackFill(phase)) >= theme::kMinTextContrast;
+  };
+  EXPECT_TRUE(readsOn(card->trackTexts()[0]->links()[0], BenchRoleTrackPhase::listening));
   EXPECT_EQ(card->trackTexts()[1]->plainText(), QStringLiteral("Provisioning\u2026"));
   // A watching lane shows a radar, a working one a network port.
   const auto glyphOf = [](ushort code) { return QString(QChar(code)); };
@@ -374,6 +379,10 @@ TEST(Va861BenchAutoCard, LaneTracksFollowEachLane) {
     card->refresh();
     EXPECT_EQ(card->trackTexts()[1]->plainText(), u(k.decoderText));
     EXPECT_EQ(card->trackIcons()[1]->text(), glyphOf(k.decoderGlyph));
+    if (c._benchDecoderCooling && c._benchDecoderConfirmIp) {
+      ASSERT_EQ(card->trackTexts()[1]->links().size(), 1);
+      EXPECT_TRUE(readsOn(card->trackTexts()[1]->links()[0], BenchRoleTrackPhase::cooling)) << "the address on the purple lane";
+    }
   }
 
   // Stopped, one lane still settling: the tracks stay until it is done.

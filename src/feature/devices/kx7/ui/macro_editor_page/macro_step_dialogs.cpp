@@ -409,7 +409,7 @@ void ForLoopStepDialog::rebuildBody() {
     auto* title = macro_ui::label(m_title(*m_form.body[i]), 13, theme::kOnSurface);
     h->addWidget(title, 1);
     auto* edit = macro_ui::iconButton(macro_ui::ButtonIcon::pencil, QString(), theme::kOnSurface, row);
-    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, QString(), theme::kError, row);
+    auto* remove = macro_ui::iconButton(macro_ui::ButtonIcon::bin, QString(), theme::kRed, row);
     h->addWidget(edit);
     h->addWidget(remove);
     connect(edit, &QPushButton::clicked, this,

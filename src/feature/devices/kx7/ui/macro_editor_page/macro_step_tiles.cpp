@@ -106,7 +106,7 @@ QWidget* MacroEditorPage::buildStepTile(int index, QWidget** handle) {
   stepRowTexts(stepTileText(m_state, step), 20, theme::kBodyLarge, selected, row, c);
   QPushButton* dup = stepTileButton(row, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
   QPushButton* edit = stepTileButton(row, macro_ui::ButtonIcon::pencil, X::kEdit, theme::kOnSurface, c);
-  QPushButton* remove = stepTileButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
+  QPushButton* remove = stepTileButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kRed, c);
   c->onTap = [this, index] {
     m_state.selectStep(index);
     refresh();
@@ -139,7 +139,7 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
   QPushButton* chevron = stepTileButton(header, open ? macro_ui::ButtonIcon::chevronUp : macro_ui::ButtonIcon::chevronDown,
                                    open ? X::kCollapse : X::kExpand, theme::kOnSurface, c);
   QPushButton* dup = stepTileButton(header, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
-  QPushButton* remove = stepTileButton(header, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
+  QPushButton* remove = stepTileButton(header, macro_ui::ButtonIcon::bin, X::kRemove, theme::kRed, c);
   col->addLayout(header);
   c->onTap = [this, index] {
     m_state.selectStep(index);
@@ -256,7 +256,7 @@ QWidget* MacroEditorPage::buildBodyStepTile(int loopIndex, int bodyIndex, QWidge
   stepRowTexts(bodyStepTileText(m_state, step), 18, kBodyTileTitlePoints, false, row, c);
   QPushButton* dup = stepTileButton(row, macro_ui::ButtonIcon::copy, X::kDuplicate, theme::kOnSurface, c);
   QPushButton* edit = stepTileButton(row, macro_ui::ButtonIcon::pencil, X::kEdit, theme::kOnSurface, c);
-  QPushButton* remove = stepTileButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kError, c);
+  QPushButton* remove = stepTileButton(row, macro_ui::ButtonIcon::bin, X::kRemove, theme::kRed, c);
   connect(dup, &QPushButton::clicked, this, [this, loopIndex, bodyIndex] {
     m_state.duplicateBodyStep(loopIndex, bodyIndex);
     refresh();

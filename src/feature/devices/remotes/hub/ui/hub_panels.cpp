@@ -140,6 +140,7 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
   auto* avatar = new MemberAvatar(brand.left(1), input.brandColor ? input.brandColor(member) : theme::kPrimary,
                                   input.dotColor ? input.dotColor(member) : theme::kWarning, input.compact ? 14 : 12,
                                   this);
+  avatar->setObjectName(QStringLiteral("hubMemberAvatar"));
   avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
   if (input.compact) {
     row->addStretch(1);
@@ -151,9 +152,13 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
     if (selected) tip << QStringLiteral("selected");
     setToolTip(tip.join(QStringLiteral(" \u00b7 ")));
   } else {
-    row->addWidget(avatar);
+    // The avatar leads the title line; the subtitle runs under both, from the
+    // avatar's edge, so that the brand and state take the row's whole width.
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
+    auto* titleLine = new QHBoxLayout();
+    titleLine->setSpacing(row->spacing());
+    titleLine->addWidget(avatar);
     // Both lines are cut to the room the row really gets (less when the rail
     // shows its scroll bar), so a row never pushes the rail wider.
     auto* title = new ElidedLabel(this);
@@ -170,7 +175,8 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
     subtitle->setFont(theme::font(theme::kLabelSmall));
     subtitle->setFullText(sub.join(QStringLiteral(" \u00b7 ")));
     subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(title);
+    titleLine->addWidget(title, 1);
+    texts->addLayout(titleLine);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
   }
@@ -185,6 +191,9 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
   });
+  // The button's glyph keeps its own clear room inside its width: the texts
+  // run up to the button without a gap of their own.
+  if (!input.compact) row->addSpacing(-row->spacing());
   row->addWidget(menuButton);
   if (!selected) {
     auto* fade = new QGraphicsOpacityEffect(this);

@@ -126,6 +126,8 @@ QSize AvIpLink::sizeHint() const {
   return {w, h};
 }
 
+QColor AvIpLink::linkColour() const { return m_style.linkColour.value_or(theme::kPrimary); }
+
 void AvIpLink::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -144,14 +146,14 @@ void AvIpLink::paintEvent(QPaintEvent*) {
   const int textWidth = fm.horizontalAdvance(m_ip);
   const int top = (height() - fm.height()) / 2;
   const QRect textRect(2, top, textWidth, fm.height());
-  p.setPen(theme::kPrimary);
+  const QColor link = linkColour();
+  p.setPen(link);
   p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_ip);
-  p.setPen(QPen(theme::withOpacity(theme::kPrimary, 0.45), 1));
+  p.setPen(QPen(theme::withOpacity(link, 0.45), 1));
   const int underline = std::min(top + fm.ascent() + 2, height() - 1);
   p.drawLine(QPoint(textRect.left(), underline), QPoint(textRect.right(), underline));
   if (m_showIcon) {
-    const QIcon icon = leaf_style::glyphIcon(kIconOpenInNew, theme::withOpacity(theme::kPrimary, 0.85),
-                                             m_iconSize);
+    const QIcon icon = leaf_style::glyphIcon(kIconOpenInNew, theme::withOpacity(link, 0.85), m_iconSize);
     icon.paint(&p, QRect(textRect.right() + 1 + kIconGap, (height() - m_iconSize) / 2, m_iconSize, m_iconSize));
   }
 }

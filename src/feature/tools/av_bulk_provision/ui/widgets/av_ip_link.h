@@ -49,6 +49,9 @@ class AvIpWebLink {
 struct AvIpLinkStyle {
   std::optional<QFont> font;
   std::optional<QColor> colour;
+  // A link's text, underline and mark; unset: the primary colour. A link on a
+  // fill the primary colour does not read on takes that fill's text colour.
+  std::optional<QColor> linkColour = std::nullopt;
 };
 
 class AvIpLink : public QWidget {
@@ -62,6 +65,8 @@ class AvIpLink : public QWidget {
   QString ip() const { return m_ip; }
   // False: the text shows plainly and takes no taps.
   bool isLink() const { return m_link; }
+  // The colour a link draws its address, underline and mark in.
+  QColor linkColour() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 

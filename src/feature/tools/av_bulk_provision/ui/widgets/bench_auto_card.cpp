@@ -398,13 +398,17 @@ void Va861BenchAutoCard::syncTracks(const AvBulkProvisionController& c) {
                                                          QColor(Qt::transparent), kTrackRadius));
     m_trackIcons[i]->setText(card_support::glyph(trackGlyph(view.phase)));
     IpLinkSlot* text = m_trackTexts[i];
+    // An address keeps the link colour where it reads on the lane's fill, else the row's text colour.
+    const QColor fill = theme::composited(bench_card_look::trackFill(view.phase), theme::kPrimaryContainer);
+    AvIpLinkStyle style;
+    style.linkColour = theme::readableOn(theme::kPrimary, fill, theme::kOnSurface);
     const bool coolingAt = view.phase == BenchRoleTrackPhase::cooling && view.coolingIp && !view.coolingIp->isEmpty();
     if (view.phase == BenchRoleTrackPhase::listening)
-      text->setLink(provisionText(kWatching), view.factoryIp, QString(), {}, kTrackIconSize);
+      text->setLink(provisionText(kWatching), view.factoryIp, QString(), style, kTrackIconSize);
     else if (coolingAt)
-      text->setLink(QString(), *view.coolingIp, provisionText(kCoolingSuffix), {}, kTrackIconSize);
+      text->setLink(QString(), *view.coolingIp, provisionText(kCoolingSuffix), style, kTrackIconSize);
     else
-      text->setLinkText(benchTrackText(view, c.benchAutoPhase));
+      text->setLinkText(benchTrackText(view, c.benchAutoPhase), style);
   }
 }
 

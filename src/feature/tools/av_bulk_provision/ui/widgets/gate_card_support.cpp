@@ -187,7 +187,8 @@ namespace gate_support_detail {
 using namespace gate_card_text;
 QString styleKey(const AvIpLinkStyle& style) {
   return (style.font ? style.font->toString() : QString()) + QLatin1Char('|') +
-         (style.colour ? style.colour->name(QColor::HexArgb) : QString());
+         (style.colour ? style.colour->name(QColor::HexArgb) : QString()) + QLatin1Char('|') +
+         (style.linkColour ? style.linkColour->name(QColor::HexArgb) : QString());
 }
 
 QLabel* plainPiece(const QString& text, const AvIpLinkStyle& style, QWidget* parent) {

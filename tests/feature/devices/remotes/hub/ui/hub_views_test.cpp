@@ -20,6 +20,7 @@
 #include "feature/devices/remotes/hub/ui/hub_panels.h"
 #include "feature/devices/remotes/hub/ui/main_page.h"
 #include "widgets/card_frame.h"
+#include "widgets/elided_label.h"
 #include "widgets/theme.h"
 #include "../hub_fixture.h"
 #include "support/theme_applied.h"
@@ -169,6 +170,32 @@ TEST_F(HubViewsTest, RailAndStripTexts) {
     if (v == QLatin1String("default") || v == QLatin1String("forget")) EXPECT_FALSE(a->isEnabled()) << v.toStdString();
     else EXPECT_TRUE(a->isEnabled()) << v.toStdString();
   }
+}
+
+// In the rail the page gives a wide window (280), the subtitle runs under the
+// avatar too: a member's brand, pairing, default mark and state fit whole.
+TEST_F(HubViewsTest, TheRowSubtitleTakesTheWholeWidthUnderTheAvatar) {
+  const ::brelo::test::ThemeApplied themed;
+  DeviceItem member = bare(6, "-10");
+  member.displayName = QStringLiteral("Lobby Roku");
+  HubMemberRailInput input;
+  input.members = {member};
+  input.selected = {6};
+  input.defaultMemberId = 6;
+  input.onlineLabel = [](const DeviceItem&) { return QStringLiteral("Online"); };
+  HubMemberRail rail(input);
+  rail.resize(280, 400);
+  rail.show();
+  rail.layout()->activate();
+  ASSERT_EQ(rail.rows().size(), 1);
+  auto* subtitle = rail.rows()[0]->findChild<ElidedLabel*>(QStringLiteral("hubMemberSubtitle"));
+  ASSERT_TRUE(subtitle);
+  EXPECT_EQ(subtitle->text(), subtitle->fullText());
+  EXPECT_TRUE(subtitle->fullText().endsWith(QStringLiteral("Default \u00b7 Online"))) << subtitle->fullText().toStdString();
+  // It starts where the avatar starts, not after it.
+  QWidget* avatar = rail.rows()[0]->findChild<QWidget*>(QStringLiteral("hubMemberAvatar"));
+  ASSERT_TRUE(avatar);
+  EXPECT_LE(subtitle->mapTo(rail.rows()[0], QPoint()).x(), avatar->mapTo(rail.rows()[0], QPoint()).x());
 }
 
 TEST_F(HubViewsTest, BatchAddCountsChecksAndAnswers) {

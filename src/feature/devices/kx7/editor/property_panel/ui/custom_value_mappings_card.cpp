@@ -87,7 +87,7 @@ void addMappingContent(const EditorContext& ctx, QVBoxLayout* v, QWidget* card) 
       QObject::connect(value, &QLineEdit::textEdited, value, [s, key](const QString& text) {
         if (s) s->setCustomValueMapping(key, text);
       });
-      QToolButton* remove = deleteIconButton(text(property_panel_text::kRemoveMapping), theme::kError, row);
+      QToolButton* remove = deleteIconButton(text(property_panel_text::kRemoveMapping), theme::kRed, row);
       QObject::connect(remove, &QToolButton::clicked, row, [s, key] {
         if (!s) return;
         // A valid new name typed in the row is applied first.

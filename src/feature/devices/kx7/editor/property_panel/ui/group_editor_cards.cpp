@@ -421,7 +421,7 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
       if (s) Form(*s).setValue(name, typed);
     });
     row->addWidget(labelledCell(text(group_editor_text::kMappingValue), value, c), 3);
-    QToolButton* remove = deleteIconButton(text(group_editor_text::kRemoveMapping), theme::kError, c);
+    QToolButton* remove = deleteIconButton(text(group_editor_text::kRemoveMapping), theme::kRed, c);
     remove->setObjectName(QStringLiteral("removeMapping_") + name);
     QObject::connect(remove, &QToolButton::clicked, c, [s, name, show] {
       if (s) show(Form(*s).remove(name));

@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/type_editors.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -248,9 +250,14 @@ QWidget* buildRtspProperties(const EditorContext& ctx) {
   // "Border color:", its swatch and the "Border width" field on one row.
   auto* boundaryRow = static_cast<QHBoxLayout*>(boundaryColour.row->layout());
   delete boundaryRow->takeAt(boundaryRow->count() - 1);  // the row's closing stretch
-  // The caption keeps to one line beside the field.
-  if (auto* label = qobject_cast<QLabel*>(boundaryRow->itemAt(0)->widget()))
-    label->setFixedWidth(label->fontMetrics().horizontalAdvance(label->text()) + kCaptionSlack);
+  // The caption wraps between its words, so that the field beside it has the
+  // room for its whole label in the narrow panel.
+  if (auto* label = qobject_cast<QLabel*>(boundaryRow->itemAt(0)->widget())) {
+    int widest = 0;
+    for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      widest = std::max(widest, label->fontMetrics().horizontalAdvance(word));
+    label->setFixedWidth(widest + kCaptionSlack);
+  }
   auto* widthBox = new QWidget(boundaryColour.row);
   auto* widthColumn = new QVBoxLayout(widthBox);
   widthColumn->setContentsMargins(0, 0, 0, 0);

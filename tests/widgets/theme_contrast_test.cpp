@@ -1,0 +1,180 @@
+// Text the user must read stands out from what is behind it: the theme's
+// contrast rules, the text roles the pages share, and the looks built on them
+// (a disabled drop-down, a field that shows an error).
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "support/theme_applied.h"
+#include "widgets/field_frame.h"
+#include "widgets/theme.h"
+
+namespace brelo {
+namespace theme_contrast_test {
+
+QImage drawn(QWidget& host) {
+  if (host.layout()) host.layout()->activate();
+  QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+int brightestGrey(const QImage& image, const QRect& box) {
+  int most = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) most = std::max(most, qGray(image.pixel(x, y)));
+  return most;
+}
+
+bool nearColour(QColor a, QColor b, int tol) {
+  return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+         std::abs(a.blue() - b.blue()) <= tol;
+}
+
+TEST(ThemeContrast, RatiosFollowTheRelativeLuminanceOfBothColours) {
+  struct Case {
+    QColor a, b;
+    double ratio;
+  };
+  for (const Case& c : {Case{Qt::white, Qt::black, 21.0}, Case{Qt::black, Qt::white, 21.0},
+                        Case{theme::kPrimary, Qt::black, 6.72}, Case{Qt::white, theme::kPrimary, 3.12},
+                        Case{Qt::white, theme::kGrey, 2.68}, Case{theme::kPrimary, theme::kTertiaryContainer, 1.67},
+                        Case{theme::kGrey, theme::kGrey, 1.0}}) {
+    SCOPED_TRACE(c.a.name().toStdString() + " on " + c.b.name().toStdString());
+    EXPECT_NEAR(theme::contrastRatio(c.a, c.b), c.ratio, 0.01);
+  }
+  // A translucent colour counts as laid on what is behind it.
+  EXPECT_EQ(theme::composited(theme::withOpacity(theme::kPrimary, 0.3), theme::kPrimaryContainer).name(),
+            QStringLiteral("#214460"));
+  EXPECT_EQ(theme::composited(theme::kPrimary, theme::kPrimaryContainer), theme::kPrimary);
+}
+
+TEST(ThemeContrast, APreferredColourIsKeptOnlyWhereItReads) {
+  const QColor band(0x2D, 0x54, 0x72);     // an opened list's selection band
+  const QColor rokuAccent(0x6C, 0x2B, 0xD9);
+  struct Case {
+    const char* what;
+    QColor preferred, background, expected;
+  };
+  for (const Case& c : {Case{"blue text on the list", theme::kPrimary, theme::kPrimaryContainer, theme::kPrimary},
+                        Case{"blue text on the blue band", theme::kPrimary, band, theme::kOnSurface},
+                        Case{"a blue link on the purple lane", theme::kPrimary, theme::kTertiaryContainer, theme::kOnSurface},
+                        Case{"on-primary on the primary", theme::kOnPrimary, theme::kPrimary, theme::kOnPrimary},
+                        Case{"on-primary on a dark accent", theme::kOnPrimary, rokuAccent, theme::kOnSurface}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(theme::readableOn(c.preferred, c.background, theme::kOnSurface), c.expected);
+  }
+}
+
+// Filled controls that carry a name (preset buttons, keys): whatever fill a
+// page gives, the text chosen for it reads.
+TEST(ThemeContrast, TheTextOnAFilledControlReads) {
+  for (const QColor& fill : {theme::kPrimary, theme::kGrey, theme::kGrey700, theme::kGrey400, theme::kRed,
+                             theme::kTertiaryContainer, theme::kSecondaryContainer, theme::kSurfaceContainerHighest,
+                             theme::kAmber, theme::kRemoteAccent, QColor(0x6C, 0x2B, 0xD9)}) {
+    SCOPED_TRACE(fill.name().toStdString());
+    EXPECT_GE(theme::contrastRatio(theme::textOn(fill), fill), theme::kMinTextContrast);
+  }
+  EXPECT_EQ(theme::textOn(theme::kPrimary), theme::kOnPrimary);
+  EXPECT_EQ(theme::textOn(theme::kGrey), theme::kOnPrimary) << "the light grey takes dark text";
+  EXPECT_EQ(theme::textOn(theme::kGrey700), theme::kOnSurface);
+}
+
+// The text roles that pages share, each on what the theme puts behind it.
+TEST(ThemeContrast, TheSharedTextRolesReadOnTheirSurfaces) {
+  const theme::ColorScheme& s = theme::colorScheme();
+  const theme::PopupMenuTheme menu = theme::popupMenuTheme();
+  const theme::DropdownMenuTheme drop = theme::dropdownMenuTheme();
+  struct Case {
+    const char* what;
+    QColor text, background;
+  };
+  QList<Case> cases{{"menu entry", menu.text, menu.background},
+                    {"menu entry under the pointer", menu.text, theme::composited(menu.selected, menu.background)},
+                    {"menu entry's second line", menu.subtitle, menu.background},
+                    {"drop-down list entry", drop.text, drop.menuBackground},
+                    {"hint on the window", theme::kHintText, s.surface},
+                    {"hint in a dialog", theme::kHintText, s.primaryContainer},
+                    {"secondary text in a dialog", theme::kSecondaryText, s.primaryContainer},
+                    {"error text on the window", s.error, s.surface},
+                    {"filled button", s.onPrimary, s.primary},
+                    {"text button", s.primary, s.primaryContainer}};
+  for (const MessageKind kind : {MessageKind::success, MessageKind::failure, MessageKind::neutral}) {
+    const theme::MessageBarTheme bar = theme::messageBarTheme(kind);
+    cases.append({"message bar", bar.text, bar.background});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QColor text = theme::composited(c.text, c.background);
+    EXPECT_GE(theme::contrastRatio(text, c.background), theme::kMinTextContrast);
+  }
+}
+
+// A disabled drop-down greys its value as a disabled button greys its label.
+TEST(DisabledDropDown, ItsValueFadesToTheDisabledTextColour) {
+  const test::ThemeApplied themed;
+  QWidget host;
+  host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+  auto* layout = new QVBoxLayout(&host);
+  auto* combo = new QComboBox(&host);
+  combo->addItems({QStringLiteral("WWWW Busy"), QStringLiteral("WWWW Idle")});
+  layout->addWidget(combo);
+  host.resize(240, 60);
+  host.show();
+  QCoreApplication::processEvents();
+  // Inside the outline, clear of the arrow.
+  const QRect text = combo->geometry().adjusted(8, 6, -32, -6);
+  EXPECT_GT(brightestGrey(drawn(host), text), 240) << "an enabled value is drawn in full";
+  combo->setEnabled(false);
+  QCoreApplication::processEvents();
+  EXPECT_NEAR(brightestGrey(drawn(host), text), qRound(255 * theme::kDisabledContentOpacity), 24);
+}
+
+// A field whose error shows draws its outline in the error colour, focused or
+// not, and gets its usual outline back once the error is cleared.
+TEST(FieldError, TheOutlineTakesTheErrorColourUntilCleared) {
+  const test::ThemeApplied themed;
+  QWidget host;
+  host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+  auto* layout = new QVBoxLayout(&host);
+  auto* field = new QLineEdit(&host);
+  field->setText(QStringLiteral("secret"));
+  layout->addWidget(field);
+  host.resize(300, 90);
+  host.show();
+  QCoreApplication::processEvents();
+  // The middle of the outline's top edge.
+  const auto topEdge = [&] {
+    const QImage image = drawn(host);
+    const QRect g = field->geometry();
+    for (int y = g.top(); y < g.top() + 4; ++y)
+      if (qGray(image.pixel(g.center().x(), y)) > 40) return image.pixelColor(g.center().x(), y);
+    return QColor(Qt::black);
+  };
+  const QColor error = theme::colorScheme().error;
+  EXPECT_FALSE(nearColour(topEdge(), error, 24));
+  theme::setFieldError(field, true);
+  EXPECT_TRUE(nearColour(topEdge(), error, 24)) << topEdge().name().toStdString();
+  field->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(nearColour(topEdge(), error, 24)) << "focus keeps the error outline: " << topEdge().name().toStdString();
+  theme::setFieldError(field, false);
+  EXPECT_FALSE(nearColour(topEdge(), error, 24));
+
+  // A field in the application's frame: the frame shows the error.
+  auto* framed = new QLineEdit;
+  auto* frame = new FieldFrame(theme::FieldStyle::outlined, QStringLiteral("Password"), framed);
+  layout->addWidget(frame);
+  theme::setFieldError(framed, true);
+  EXPECT_TRUE(frame->hasError());
+  theme::setFieldError(framed, false);
+  EXPECT_FALSE(frame->hasError());
+}
+
+}  // namespace theme_contrast_test
+}  // namespace brelo
