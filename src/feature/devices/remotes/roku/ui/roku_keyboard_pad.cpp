@@ -45,9 +45,8 @@ void RokuKeyCap::paintEvent(QPaintEvent*) {
   const int room = int(r.width()) - 4;
   while (f.pointSize() > 7 && QFontMetrics(f).horizontalAdvance(text()) > room) f.setPointSize(f.pointSize() - 1);
   p.setFont(f);
-  // A highlighted cap's text is the on-primary colour; on an accent too dark
-  // for it to read, the on-surface one.
-  p.setPen(m_fill ? theme::readableOn(theme::kOnPrimary, *m_fill, theme::kOnSurface) : theme::kOnSurface);
+  // A highlighted cap's text is the on-primary colour, whatever accent fills it.
+  p.setPen(m_fill ? theme::kOnPrimary : theme::kOnSurface);
   p.drawText(r, Qt::AlignCenter, text());
 }
 
