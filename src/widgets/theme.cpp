@@ -24,11 +24,19 @@
 
 #include "widgets/dialog_surface.h"
 #include "widgets/field_frame.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme_looks.h"
 
 namespace brelo::theme {
 
 namespace {
+// A filled button on a page bar: 6 px above and below its label, and a
+// radius within half of the height that leaves.
+constexpr int kBarButtonPaddingDown = 6;
+constexpr int kBarButtonRadius = 16;
+// The check mark of a ticked menu entry, as large as an entry's icon.
+constexpr int kMenuCheckSide = 20;
+
 double& textCompensation() {
   static double compensation = 1.0;
   return compensation;
@@ -91,6 +99,38 @@ QString boxMarkFile(const QColor& colour, bool dash) {
     p.drawPath(mark);
     p.end();
     const QString file = scale == 1 ? path : QDir(dir.path()).filePath(base + QStringLiteral("@2x.png"));
+    if (!image.save(file)) return {};
+  }
+  return path;
+}
+
+// The mark of a ticked menu entry: the icon font's check glyph, saved once as
+// an image the style sheet can name (a tick drawn with lines where the font
+// is missing).
+QString menuCheckFile(const QColor& colour) {
+  static QTemporaryDir dir;
+  if (!dir.isValid()) return {};
+  const QString path = QDir(dir.path()).filePath(QStringLiteral("menu-check.png"));
+  if (QFile::exists(path)) return path;
+  for (const int scale : {1, 2}) {
+    QImage image(kMenuCheckSide * scale, kMenuCheckSide * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    const QRectF box(0, 0, kMenuCheckSide, kMenuCheckSide);
+    if (!iconFontFamily().isEmpty()) {
+      paintGlyph(p, kIconCheck, box, kMenuCheckSide, colour);
+    } else {
+      p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      QPainterPath mark;
+      mark.moveTo(box.width() * 0.2, box.height() * 0.52);
+      mark.lineTo(box.width() * 0.4, box.height() * 0.72);
+      mark.lineTo(box.width() * 0.8, box.height() * 0.3);
+      p.drawPath(mark);
+    }
+    p.end();
+    const QString file = scale == 1 ? path : QDir(dir.path()).filePath(QStringLiteral("menu-check@2x.png"));
     if (!image.save(file)) return {};
   }
   return path;
@@ -246,6 +286,13 @@ QString styleSheet() {
   // An entry's icon stands 12 px inside the menu's edge, not against it.
   q += QStringLiteral("QMenu::icon { left: 12px; }\n");
   q += QStringLiteral("QMenu::item:selected { background-color: %1; }\n").arg(cssColour(menu.selected));
+  // A ticked entry carries the check mark at an icon's size, where an icon
+  // would stand (the style's own mark is a few pixels against the edge).
+  const QString menuCheck = menuCheckFile(menu.text);
+  if (!menuCheck.isEmpty()) {
+    q += QStringLiteral("QMenu::indicator { width: %1px; height: %1px; left: 12px; }\n").arg(kMenuCheckSide);
+    q += QStringLiteral("QMenu::indicator:checked { image: url(\"%1\"); }\n").arg(menuCheck);
+  }
   // A disabled entry fades (the menu's text colour above would keep it bright).
   q += QStringLiteral("QMenu::item:disabled { color: %1; }\n").arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
   // Drop-down menus.
@@ -313,6 +360,13 @@ QString styleSheet() {
   // A disabled text button fades like the others (the rule above would keep it in the accent).
   q += QStringLiteral("QPushButton[flat=\"true\"]:disabled { color: %1; background: transparent; }\n")
            .arg(cssColour(withOpacity(s.onSurface, kDisabledContentOpacity)));
+  // A page bar is lower than a button with the page's padding: a filled
+  // action on it stays a pill of the bar's height (with the page's padding it
+  // would be squeezed into the bar, and a radius above half its height draws
+  // square corners).
+  q += QStringLiteral("QWidget#navigatorTopBar QPushButton { padding-top: %1px; padding-bottom: %1px; border-radius: %2px; }\n")
+           .arg(kBarButtonPaddingDown)
+           .arg(kBarButtonRadius);
   // Outlined buttons (secondary actions beside a filled one).
   q += QStringLiteral("QPushButton[outlined=\"true\"] { color: %1; background: transparent; border: 1px solid %2; }\n")
            .arg(cssColour(s.primary), cssColour(withOpacity(s.onSurface, 0.45)));
@@ -378,6 +432,11 @@ QString styleSheet() {
   q += QStringLiteral("QSlider::handle:horizontal { background: %1; width: 16px; height: 16px; margin: -6px 0;"
                       " border-radius: 8px; }\n")
            .arg(cssColour(s.primary));
+  // Progress bars: the primary colour on a track that shows on the black
+  // surface and on cards alike.
+  q += QStringLiteral("QProgressBar { background-color: %1; border: none; color: %2; text-align: center; }\n"
+                      "QProgressBar::chunk { background-color: %3; }\n")
+           .arg(cssColour(kProgressTrack), cssColour(s.onSurface), cssColour(s.primary));
   // Scroll bars: slim, on the window.
   q += QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }\n"
                       "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }\n");

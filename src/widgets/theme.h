@@ -126,6 +126,9 @@ inline const QColor kDisabledContainer = withOpacity(kOnSurface, 0.12);
 inline const QColor kDisabledTonalFill = withOpacity(kOnSurface, 0.08);
 // A disabled outlined button's text and outline: 30 %.
 inline const QColor kDisabledOutline = withOpacity(kOnSurface, 0.3);
+// The empty part of a progress bar's track: the primary colour at 45 %, so an
+// empty bar still shows on the black surface and on a card's grey.
+inline const QColor kProgressTrack = withOpacity(kPrimary, 0.45);
 // The handle of a thin scroll bar a list styles for itself: 60 %.
 inline const QColor kScrollHandle = withOpacity(kOnSurface, 0.6);
 

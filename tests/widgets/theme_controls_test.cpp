@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -500,6 +501,55 @@ TEST(IconGaps, IconsKeepTheirGapToTheTextAndTheEdge) {
     ASSERT_GE(icon.first, 0);
     EXPECT_GE(icon.first, 12) << "the icon stands inside the menu's edge";
   }
+}
+
+// A progress bar's empty track shows on the black surface (at least 2:1
+// against it); the filled part is the primary colour.
+TEST(ProgressTrack, TheEmptyTrackShowsOnBlackAndTheFillIsPrimary) {
+  const ::brelo::test::ThemeApplied themed;
+  QProgressBar bar;
+  bar.setRange(0, 100);
+  bar.setValue(50);
+  bar.setTextVisible(false);
+  bar.resize(200, 6);
+  const QImage image = grab(bar);
+  const QColor empty = image.pixelColor(150, 3);
+  const QColor filled = image.pixelColor(50, 3);
+  EXPECT_TRUE(near(filled, theme::kPrimary, 4)) << filled.name().toStdString();
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  EXPECT_GE((luminance(empty) + 0.05) / 0.05, 2.0) << empty.name().toStdString();
+}
+
+// A ticked menu entry carries its check mark at an icon's size, inside the
+// menu's edge and clear of the entry's text; an unticked one shows none.
+TEST(MenuCheck, ATickedEntryShowsAnIconSizedMarkBeforeItsText) {
+  const ::brelo::test::ThemeApplied themed;
+  QMenu menu;
+  QAction* ticked = menu.addAction(QStringLiteral("WWWW"));
+  ticked->setCheckable(true);
+  ticked->setChecked(true);
+  QAction* unticked = menu.addAction(QStringLiteral("WWWW"));
+  unticked->setCheckable(true);
+  menu.ensurePolished();
+  menu.adjustSize();
+  const QImage image = menu.grab().toImage();
+  const QColor text = theme::popupMenuTheme().text;
+  // The text starts at the same place in both entries; the unticked entry has
+  // nothing before it.
+  const QRect off = menu.actionGeometry(unticked);
+  const int textStart = inkColumns(image, off, text, 60).first;
+  ASSERT_GT(textStart, 0);
+  const QRect on = menu.actionGeometry(ticked);
+  const QRect before(on.left(), on.top(), textStart - 2 - on.left(), on.height());
+  const auto mark = inkColumns(image, before, text, 60);
+  ASSERT_GE(mark.first, 0) << "no mark before the text";
+  EXPECT_GE(mark.first, 12) << "the mark stands inside the menu's edge";
+  EXPECT_GE(mark.second - mark.first + 1, 12) << "the mark is " << mark.second - mark.first + 1 << " px wide";
+  EXPECT_GE(textStart - mark.second - 1, 8) << "the mark keeps clear of the text";
+  EXPECT_LT(inkColumns(image, QRect(off.left(), off.top(), textStart - 2 - off.left(), off.height()), text, 60).first, 0);
 }
 
 }  // namespace

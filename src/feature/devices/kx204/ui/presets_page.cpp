@@ -68,16 +68,24 @@ PresetEditorSheet::PresetEditorSheet(const Vi794Canvas& canvas, QList<Vi794Sourc
   saveButton->setAutoDefault(false);
   bar->addWidget(saveButton);
   col->addLayout(bar);
-  auto* name = new QLineEdit(m_model.name, this);
-  name->setObjectName(QStringLiteral("kx204PresetName"));
-  connect(name, &QLineEdit::textChanged, this, [this](const QString& t) { m_model.name = t; });
-  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Name"), name, this));
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_body = new QWidget;
-  new QVBoxLayout(m_body);
-  scroll->setWidget(m_body);
+  // One scrolling column: "Name" first, then the sections a change redraws
+  // (the name field stays, so typing keeps its focus and caret).
+  auto* column = new QWidget;
+  auto* columnLayout = new QVBoxLayout(column);
+  auto* name = new QLineEdit(m_model.name, column);
+  name->setObjectName(QStringLiteral("kx204PresetName"));
+  connect(name, &QLineEdit::textChanged, this, [this](const QString& t) { m_model.name = t; });
+  columnLayout->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Name"), name, column));
+  m_body = new QWidget(column);
+  m_body->setObjectName(QStringLiteral("kx204PresetSections"));
+  auto* sections = new QVBoxLayout(m_body);
+  sections->setContentsMargins(0, 0, 0, 0);
+  columnLayout->addWidget(m_body);
+  columnLayout->addStretch(1);
+  scroll->setWidget(column);
   col->addWidget(scroll, 1);
   m_message = new QLabel(this);
   m_message->setObjectName(QStringLiteral("kx204PresetMessage"));
@@ -214,7 +222,6 @@ void PresetEditorSheet::rebuild() {
     c->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Source"), source, card));
     col->addWidget(card);
   }
-  col->addStretch(1);
 }
 
 QCoro::Task<std::optional<Vi794ScenePreset>> showVi794PresetEditor(QWidget* parent, Vi794Canvas canvas,

@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 #include <QToolButton>
 
 #include "feature/devices/kx204/kx204_fixture.h"
@@ -264,6 +267,37 @@ TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
   ASSERT_TRUE(b.runOp([&] { b.page->choosePreset(stage); }));
   ASSERT_EQ(b.page->controller()->panes().size(), 4);
   EXPECT_EQ(b.page->controller()->panes()[0].label, QStringLiteral("enc1"));
+}
+
+// "Name" is the first item of the editor's scrolling column, above
+// "Canvas", and the same field (its text and focus) across the redraw a
+// canvas chip or a pane change makes.
+TEST(Kx204Pages, ThePresetNameScrollsWithTheEditorsColumn) {
+  PresetEditorSheet editor(Vi794Canvas::p1080, {}, std::nullopt);
+  editor.resize(620, 500);
+  editor.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+  auto* scroll = editor.findChild<QScrollArea*>();
+  QPointer<QLineEdit> name = editor.findChild<QLineEdit*>(QStringLiteral("kx204PresetName"));
+  ASSERT_TRUE(scroll && name);
+  QWidget* column = scroll->widget();
+  EXPECT_TRUE(column->isAncestorOf(name));
+  const auto canvasHeading = [&]() -> QLabel* {
+    for (QLabel* l : column->findChildren<QLabel*>())
+      if (l->text() == QLatin1String("Canvas")) return l;
+    return nullptr;
+  };
+  ASSERT_TRUE(canvasHeading());
+  QWidget* nameBox = name->parentWidget();  // the field's outline and label
+  EXPECT_LE(nameBox->mapTo(column, QPoint(0, nameBox->height())).y(), canvasHeading()->mapTo(column, QPoint()).y());
+  QTest::keyClicks(name, QStringLiteral("Stage"));
+  editor.model().addPane();
+  editor.rebuild();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->text(), QStringLiteral("Stage"));
+  ASSERT_TRUE(canvasHeading());
+  EXPECT_LE(nameBox->mapTo(column, QPoint(0, nameBox->height())).y(), canvasHeading()->mapTo(column, QPoint()).y());
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QImage>
 
 #include "feature/devices/kx7/editor/property_panel/ui/colour_dialog.h"
 #include "support/test_support.h"
@@ -151,6 +154,67 @@ TEST(ColourDialog, TheTransparentSwatchEmptiesTheHexAndShowsTheHint) {
   EXPECT_EQ(dialog.opacityLabel()->text(), "0%");
   dialog.opacitySlider()->setValue(ColourPickerDialog::kSliderSteps / 4);
   EXPECT_EQ(dialog.state().selected(), 0x402196F3u);  // back at the last hue, a quarter opaque
+}
+
+// The widget drawn on black: nothing but its own painting shows light.
+QImage onBlack(QWidget* w) {
+  QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+bool nearWhite(const QImage& image, int x, int y) {
+  if (!image.rect().contains(x, y)) return false;
+  const QColor c = image.pixelColor(x, y);
+  return c.red() >= 200 && c.green() >= 200 && c.blue() >= 200;
+}
+
+// The plane's ring (radius 8) is drawn whole with its centre on any corner
+// of the plane: its white stroke shows 8 px out in all four directions.
+TEST(ColourDialog, ThePlaneThumbIsDrawnWholeAtEachCorner) {
+  ColourPickerDialog dialog(0xFF2196F3);
+  const double w = ColourPickerState::kPlaneWidth;
+  const double h = ColourPickerState::kPlaneHeight;
+  for (const QPointF corner : {QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)}) {
+    SCOPED_TRACE(testing::Message() << "corner " << corner.x() << "," << corner.y());
+    dialog.state().svPan(corner.x(), corner.y());
+    dialog.refresh();
+    const QImage image = onBlack(dialog.findChild<QWidget*>(QStringLiteral("colourPlane")));
+    const int cx = ColourPickerDialog::kThumbRoom + int(corner.x());
+    const int cy = ColourPickerDialog::kThumbRoom + int(corner.y());
+    // Pixel cx - 8 spans 7..8 px left of the centre, pixel cx + 7 spans 7..8 px right.
+    EXPECT_TRUE(nearWhite(image, cx - 8, cy)) << "left";
+    EXPECT_TRUE(nearWhite(image, cx + 7, cy)) << "right";
+    EXPECT_TRUE(nearWhite(image, cx, cy - 8)) << "top";
+    EXPECT_TRUE(nearWhite(image, cx, cy + 7)) << "bottom";
+  }
+}
+
+// The hue thumb, a white line 3 wide inside a dark one 5 wide, is whole at
+// both ends of the bar: its white core and both dark edges lie inside.
+TEST(ColourDialog, TheHueThumbIsDrawnWholeAtBothEnds) {
+  ColourPickerDialog dialog(0xFF2196F3);
+  for (const double x : {0.0, ColourPickerState::kHueBarWidth}) {
+    SCOPED_TRACE(testing::Message() << "bar x " << x);
+    dialog.state().huePan(x);
+    dialog.refresh();
+    const QImage image = onBlack(dialog.findChild<QWidget*>(QStringLiteral("hueBar")));
+    const int y = image.height() / 2;
+    int first = -1, last = -1;
+    for (int px = 0; px < image.width(); ++px)
+      if (nearWhite(image, px, y)) {
+        if (first < 0) first = px;
+        last = px;
+      }
+    ASSERT_GE(first, 0) << "no white line";
+    EXPECT_GE(last - first + 1, 2);
+    // The dark edge (1 px each side beyond the white) stays in the picture.
+    EXPECT_GE(first, 2);
+    EXPECT_LE(last, image.width() - 3);
+    const int centre = ColourPickerDialog::kThumbRoom + int(x);
+    EXPECT_LE(std::abs((first + last + 1) / 2 - centre), 1);
+  }
 }
 
 }  // namespace

@@ -193,6 +193,40 @@ TEST_P(PanelTextFit, EveryEditorReadsWhole) {
   }
 }
 
+// An image's or a stream's size card: the aspect note, "Reset aspect" and
+// "Original size" on one line, in that order, each whole and inside the card.
+TEST_P(PanelTextFit, TheAspectNoteAndItsTwoButtonsShareOneLine) {
+  showPanel();
+  StreamUrlTable urls;
+  urls.insert(QStringLiteral("hdmi1"), QStringLiteral("rtsp://127.0.0.1/live/main"));
+  const std::vector<std::pair<const char*, ComponentPtr>> samples = {
+      {"image", std::make_shared<ImageComponent>("logo", 600, 20, 200, 100, QStringLiteral("https://127.0.0.1/logo.png"),
+                                                 false)},
+      {"stream", std::make_shared<RTSPComponent>("cam", 40, 80, 320, 180, urls)},
+  };
+  for (const auto& [name, component] : samples) {
+    SCOPED_TRACE(name);
+    panel.setInputs(selecting(component));
+    QApplication::processEvents();
+    auto* note = panel.findChild<QLabel*>(QStringLiteral("aspectNote"));
+    auto* reset = panel.findChild<QAbstractButton*>(QStringLiteral("Reset aspect"));
+    auto* original = panel.findChild<QAbstractButton*>(QStringLiteral("Original size"));
+    ASSERT_TRUE(note && reset && original);
+    QWidget* card = note->parentWidget();
+    const QRect room = card->contentsRect().marginsRemoved(card->layout()->contentsMargins());
+    const auto box = [&](QWidget* w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
+    const QRect n = box(note), r = box(reset), o = box(original);
+    EXPECT_EQ(n.center().y(), r.center().y());
+    EXPECT_EQ(r.center().y(), o.center().y());
+    EXPECT_LE(n.right(), r.left());
+    EXPECT_LE(r.right(), o.left());
+    EXPECT_GE(n.left(), room.left());
+    EXPECT_LE(o.right(), room.right());
+    for (QWidget* w : {static_cast<QWidget*>(note), static_cast<QWidget*>(reset), static_cast<QWidget*>(original)})
+      EXPECT_GE(w->width(), w->sizeHint().width()) << named(w).toStdString();
+  }
+}
+
 TEST_P(PanelTextFit, AGroupReadsWhole) {
   showPanel();
   QList<ComponentPtr> page;

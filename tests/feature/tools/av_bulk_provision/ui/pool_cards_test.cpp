@@ -249,6 +249,25 @@ TEST_F(PoolCardTest, RangeFieldsSideBySideFrom344UnitsElseStacked) {
   EXPECT_LT(top(row.startField()), top(row.endField()));
 }
 
+// Side by side, the dash stands level with the middle of the fields'
+// outlines (not at the foot of their boxes, where it reads as "_").
+TEST_F(PoolCardTest, TheRangeDashStandsAtTheMiddleOfTheFields) {
+  RangeRow row(QStringLiteral("Encoders"), benchIp(1), benchIp(10), [](const QString&) {}, [](const QString&) {}, true);
+  row.show();
+  row.resize(400, 80);
+  row.layout()->activate();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(row.isSideBySide());
+  auto* frame = qobject_cast<FieldFrame*>(row.startField()->parentWidget());
+  ASSERT_TRUE(frame);
+  const double outlineMiddle = frame->mapTo(&row, frame->outlineRect().center().toPoint()).y();
+  QLabel* dash = row.dash();
+  const QRect text = dash->contentsRect();
+  const double dashMiddle = dash->mapTo(&row, text.center()).y();
+  EXPECT_NEAR(dashMiddle, outlineMiddle, 1.0);
+  EXPECT_TRUE(dash->alignment() & Qt::AlignVCenter);
+}
+
 TEST_F(PoolCardTest, TheControllerCardLocksWhileARunBenchOrSweepIsActive) {
   test::WizardClock clock;
   AvBulkProvisionController controller(clock.apply());

@@ -52,14 +52,16 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   auto* heading = new QLabel(title, this);
-  heading->setFont(theme::font(theme::kTitleLarge));
+  heading->setFont(theme::font(theme::kTitleLarge, true));
   outer->addWidget(heading);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* inner = new QWidget(scroll);
   inner->setObjectName(QStringLiteral("stepDialogContent"));
-  inner->setFixedWidth(contentWidth);
+  // At least the content's width; wider when the dialog is, so the fields
+  // reach the dialog's margins.
+  inner->setMinimumWidth(contentWidth);
   m_content = new QVBoxLayout(inner);
   m_content->setContentsMargins(0, 0, 0, 0);
   m_content->setSpacing(theme::kSpacingSmall);
@@ -324,7 +326,7 @@ StepTypeChooser::StepTypeChooser(bool withTcp, QWidget* parent) : QDialog(parent
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
   auto* heading = new QLabel(dialogText(macro_step_text::kChooserTitle), this);
-  heading->setFont(theme::font(theme::kTitleLarge));
+  heading->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(heading);
   const QList<ChooserEntry> entries = chooserEntries(withTcp);
   for (ChooserEntry e : entries) {

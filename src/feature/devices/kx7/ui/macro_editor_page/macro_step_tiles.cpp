@@ -27,7 +27,10 @@ namespace {
 
 QString tileText(const char* s) { return QString::fromUtf8(s); }
 
-const QColor kStepTileFill{0x2A, 0x2A, 0x2A};
+// A top-level tile is a card in the scheme's card colour, its surface; the
+// selected one is filled with the primary container at 45 % over the steps
+// card, so it stands out lighter than the others.
+const QColor kStepTileFill = theme::kSurface;
 const QColor kBodyStepTileFill{0x33, 0x33, 0x33};
 constexpr int kBodyTileTitlePoints = 13;
 

@@ -1,5 +1,6 @@
 #include "feature/tools/av_bulk_provision/ui/widgets/ip_pool_config_card.h"
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "common/debug_log.h"
 #include "feature/tools/av_bulk_provision/orchestrator/port_provision_script.h"
 #include "feature/tools/av_bulk_provision/wizard/av_bulk_provision_controller.h"
+#include "widgets/field_frame.h"
 #include "widgets/scanner_form_fields.h"
 #include "widgets/theme.h"
 
@@ -81,6 +83,11 @@ RangeRow::RangeRow(const QString& label, const QString& start, const QString& en
     field->setToolTip(QString::fromLatin1(word));
   }
   m_dash = new QLabel(kDash, this);
+  // The dash stands at the middle of the fields' outlines, not of their
+  // boxes, whose tops also hold the floating labels.
+  m_dash->setAlignment(Qt::AlignCenter);
+  if (auto* frame = qobject_cast<FieldFrame*>(m_startBox))
+    m_dash->setContentsMargins(0, int(std::lround(frame->outlineRect().top())), 0, 0);
   // Stacked, the two fields stand 8 px apart (the grid's 4 px is the gap
   // under the label).
   m_stacked = new QVBoxLayout;
@@ -105,7 +112,7 @@ void RangeRow::arrange(bool sideBySide) {
   m_grid->addWidget(m_label, 0, 0, 1, 3);
   if (sideBySide) {
     m_grid->addWidget(m_startBox, 1, 0);
-    m_grid->addWidget(m_dash, 1, 1, Qt::AlignBottom);
+    m_grid->addWidget(m_dash, 1, 1);
     m_grid->addWidget(m_endBox, 1, 2);
     m_grid->setColumnStretch(0, 1);
     m_grid->setColumnStretch(2, 1);

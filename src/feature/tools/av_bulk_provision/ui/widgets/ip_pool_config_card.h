@@ -39,6 +39,7 @@ class RangeRow : public QWidget {
   void setFieldsEnabled(bool enabled);
   QLineEdit* startField() const { return m_start; }
   QLineEdit* endField() const { return m_end; }
+  QLabel* dash() const { return m_dash; }
   bool isSideBySide() const { return m_sideBySide; }
 
  protected:

@@ -401,6 +401,28 @@ TEST_F(MacroEditorWalk, TheSettingsCardsFollowTheirControlsAndBackDropsTheEdits)
   }));
 }
 
+// A step dialog's title is bold, and its fields reach across the dialog
+// when it is wider than its content, not only across the content's width.
+TEST(MacroStepDialogLook, TheWaitStepTitleIsBoldAndItsFieldFillsTheDialog) {
+  DelayStepDialog dialog(QString::fromUtf8(macro_step_text::kWaitTitle), 500, nullptr);
+  dialog.resize(480, 240);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QLabel* title = nullptr;
+  for (QLabel* l : dialog.findChildren<QLabel*>())
+    if (l->text() == QLatin1String(macro_step_text::kWaitTitle)) title = l;
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->font().bold());
+  auto* content = dialog.findChild<QWidget*>(QStringLiteral("stepDialogContent"));
+  ASSERT_TRUE(content);
+  QWidget* row = dialog.delayField();
+  while (row && row->parentWidget() != content) row = row->parentWidget();
+  ASSERT_TRUE(row);
+  // The field's row spans the title's width: the dialog less its margins.
+  EXPECT_EQ(row->mapTo(&dialog, QPoint()).x(), title->mapTo(&dialog, QPoint()).x());
+  EXPECT_EQ(row->mapTo(&dialog, QPoint(row->width(), 0)).x(), title->mapTo(&dialog, QPoint(title->width(), 0)).x());
+}
+
 }  // namespace
 }  // namespace macro_editor_page_test
 }  // namespace brelo::kx7::main_page_test

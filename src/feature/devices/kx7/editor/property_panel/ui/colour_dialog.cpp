@@ -51,13 +51,17 @@ QPixmap swatchPixmap(Argb colour, bool marked) {
 
 }  // namespace
 
-// The saturation/value plane; its background follows the hue only.
+constexpr int kRoom = ColourPickerDialog::kThumbRoom;
+
+// The saturation/value plane; its background follows the hue only. The
+// widget is the plane with kRoom around it, where a thumb at an edge
+// stands out; positions are the plane's own.
 class ColourPlane : public QWidget {
  public:
   ColourPlane(std::function<void(double, double)> onPan, QWidget* parent)
       : QWidget(parent), m_onPan(std::move(onPan)) {
     setObjectName(QStringLiteral("colourPlane"));
-    setFixedSize(int(ColourPickerState::kPlaneWidth), int(ColourPickerState::kPlaneHeight));
+    setFixedSize(int(ColourPickerState::kPlaneWidth) + 2 * kRoom, int(ColourPickerState::kPlaneHeight) + 2 * kRoom);
     setCursor(Qt::CrossCursor);
   }
   void sync(const Hsv& hsv) {
@@ -76,43 +80,57 @@ class ColourPlane : public QWidget {
     if (m_background.isNull()) m_background = background(m_shown->hue);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(0, 0, m_background);
-    const QPointF at(m_shown->saturation * width(), (1 - m_shown->value) * height());
+    p.drawPixmap(kRoom, kRoom, m_background);
+    const QPointF at(kRoom + m_shown->saturation * ColourPickerState::kPlaneWidth,
+                     kRoom + (1 - m_shown->value) * ColourPickerState::kPlaneHeight);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, 4));
     p.drawEllipse(at, 8, 8);
     p.setPen(QPen(Qt::white, 2));
     p.drawEllipse(at, 8, 8);
   }
-  void mousePressEvent(QMouseEvent* e) override { m_onPan(e->position().x(), e->position().y()); }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (e->buttons() & Qt::LeftButton) m_onPan(e->position().x(), e->position().y());
+  // A press picks only on the plane; a drag begun there follows the pointer
+  // anywhere (the state clamps it to the edges).
+  void mousePressEvent(QMouseEvent* e) override {
+    m_dragging = planeRect().contains(e->position());
+    if (m_dragging) pan(e->position());
   }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (m_dragging && (e->buttons() & Qt::LeftButton)) pan(e->position());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
 
  private:
+  static QRectF planeRect() {
+    return QRectF(kRoom, kRoom, ColourPickerState::kPlaneWidth, ColourPickerState::kPlaneHeight);
+  }
+  void pan(const QPointF& at) { m_onPan(at.x() - kRoom, at.y() - kRoom); }
+
   QPixmap background(double hue) const {
-    QPixmap pixmap(size());
+    const QRect box(0, 0, int(ColourPickerState::kPlaneWidth), int(ColourPickerState::kPlaneHeight));
+    QPixmap pixmap(box.size());
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 4, 4);
+    clip.addRoundedRect(QRectF(box), 4, 4);
     p.setClipPath(clip);
-    p.fillRect(rect(), qColour(hsvToRgb({hue, 1, 1})));
-    QLinearGradient white(0, 0, width(), 0);
+    p.fillRect(box, qColour(hsvToRgb({hue, 1, 1})));
+    QLinearGradient white(0, 0, box.width(), 0);
     white.setColorAt(0, QColor(255, 255, 255, 255));
     white.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(rect(), white);
-    QLinearGradient black(0, 0, 0, height());
+    p.fillRect(box, white);
+    QLinearGradient black(0, 0, 0, box.height());
     black.setColorAt(0, QColor(0, 0, 0, 0));
     black.setColorAt(1, QColor(0, 0, 0, 255));
-    p.fillRect(rect(), black);
+    p.fillRect(box, black);
     return pixmap;
   }
 
   std::function<void(double, double)> m_onPan;
   std::optional<Hsv> m_shown;
   QPixmap m_background;
+  bool m_dragging = false;
 };
 
 // The hue bar; its gradient is drawn once, only the thumb moves.
@@ -120,7 +138,8 @@ class HueBar : public QWidget {
  public:
   HueBar(std::function<void(double)> onPan, QWidget* parent) : QWidget(parent), m_onPan(std::move(onPan)) {
     setObjectName(QStringLiteral("hueBar"));
-    setFixedSize(int(ColourPickerState::kHueBarWidth), 28);
+    // The bar with kRoom at both ends, where the thumb at 0 or 360 stands out.
+    setFixedSize(int(ColourPickerState::kHueBarWidth) + 2 * kRoom, kHueBarHeight);
   }
   void sync(double hue) {
     if (m_hue == hue) return;
@@ -133,35 +152,45 @@ class HueBar : public QWidget {
     if (m_gradient.isNull()) m_gradient = gradient();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.drawPixmap(0, 0, m_gradient);
-    const double x = std::clamp(m_hue, 0.0, 360.0) / 360 * width();
+    p.drawPixmap(kRoom, 0, m_gradient);
+    const double x = kRoom + std::clamp(m_hue, 0.0, 360.0) / 360 * ColourPickerState::kHueBarWidth;
     p.setPen(QPen(QColor(0, 0, 0, int(0.54 * 255)), 5));
     p.drawLine(QPointF(x, 0), QPointF(x, height()));
     p.setPen(QPen(Qt::white, 3));
     p.drawLine(QPointF(x, 0), QPointF(x, height()));
   }
-  void mousePressEvent(QMouseEvent* e) override { m_onPan(e->position().x()); }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (e->buttons() & Qt::LeftButton) m_onPan(e->position().x());
+  // As on the plane: a press picks only on the bar, a drag follows anywhere.
+  void mousePressEvent(QMouseEvent* e) override {
+    m_dragging = barRect().contains(e->position());
+    if (m_dragging) m_onPan(e->position().x() - kRoom);
   }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (m_dragging && (e->buttons() & Qt::LeftButton)) m_onPan(e->position().x() - kRoom);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { m_dragging = false; }
 
  private:
+  static constexpr int kHueBarHeight = 28;
+  static QRectF barRect() { return QRectF(kRoom, 0, ColourPickerState::kHueBarWidth, kHueBarHeight); }
+
   QPixmap gradient() const {
-    QPixmap pixmap(size());
+    const QRect box(0, 0, int(ColourPickerState::kHueBarWidth), kHueBarHeight);
+    QPixmap pixmap(box.size());
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, width(), 0);
+    QLinearGradient g(0, 0, box.width(), 0);
     for (int i = 0; i <= 6; ++i) g.setColorAt(i / 6.0, qColour(hsvToRgb({i * 60.0, 1, 1})));
     p.setBrush(g);
     p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(rect()), 4, 4);
+    p.drawRoundedRect(QRectF(box), 4, 4);
     return pixmap;
   }
 
   std::function<void(double)> m_onPan;
   double m_hue = -1;
   QPixmap m_gradient;
+  bool m_dragging = false;
 };
 
 class ColourPreview : public QWidget {
@@ -212,11 +241,22 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
   title->setFont(theme::font(theme::kTitleLarge, true));
   outer->addWidget(title);
 
+  // The column is kContentWidth wide; the plane and the hue bar take
+  // kThumbRoom more at each side for their thumbs, the other items keep to
+  // the column.
   auto* content = new QWidget;
-  content->setFixedWidth(kContentWidth);
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(kGap);
+  content->setFixedWidth(kContentWidth + 2 * kThumbRoom);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  const auto columnPart = [column] {
+    auto* part = new QVBoxLayout;
+    part->setContentsMargins(kThumbRoom, 0, kThumbRoom, 0);
+    part->setSpacing(kGap);
+    column->addLayout(part);
+    return part;
+  };
+  QVBoxLayout* v = columnPart();
   v->addWidget(heading(text(colour_picker_text::kPresets), content));
   auto* grid = new QGridLayout;
   grid->setSpacing(kGap);
@@ -252,14 +292,17 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
         refresh();
       },
       content);
-  v->addWidget(m_plane);
+  // The thumbs' room stands between the hint, the plane and the bar.
+  column->addWidget(m_plane);
   m_hue = new HueBar(
       [this](double x) {
         m_state.huePan(x);
         refresh();
       },
       content);
-  v->addWidget(m_hue);
+  column->addWidget(m_hue);
+  column->addSpacing(kGap);
+  v = columnPart();
   auto* opacityRow = new QHBoxLayout;
   auto* opacityLabel = new QLabel(QString::fromUtf8(colour_picker_text::kOpacity), content);
   opacityLabel->setFont(theme::font(theme::kBodyMedium));
@@ -293,12 +336,14 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
     refresh();
   });
 
+  // Room the dialog has beyond the column goes below it, not between its items.
+  column->addStretch(1);
   auto* scroll = new QScrollArea(this);
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setMinimumWidth(kContentWidth + 16);
+  scroll->setMinimumWidth(kContentWidth + 2 * kThumbRoom + 16);
   outer->addWidget(scroll, 1);
   auto* cancel = new QPushButton(QString::fromUtf8(colour_picker_text::kCancel), this);
   cancel->setObjectName(QString::fromUtf8(colour_picker_text::kCancel));
@@ -311,7 +356,7 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
     accept();
   });
   addDialogButtonRow(outer, cancel, ok);
-  resize(kContentWidth + 48, 640);
+  resize(kContentWidth + 2 * kThumbRoom + 48, 640);
   refresh();
 }
 

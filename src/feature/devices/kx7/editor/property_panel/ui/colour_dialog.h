@@ -25,6 +25,9 @@ class ColourPickerDialog : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kContentWidth = 268;
+  // Room around the plane and at the ends of the hue bar, so that a thumb at
+  // an edge is drawn whole: the plane's ring reaches 8 + 2 past its centre.
+  static constexpr int kThumbRoom = 10;
   static constexpr int kSliderSteps = 1000;
 
   explicit ColourPickerDialog(Argb initial, QWidget* parent = nullptr);

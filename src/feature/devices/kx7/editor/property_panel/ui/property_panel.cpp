@@ -44,6 +44,9 @@ namespace {
 
 // The aspect lock: a chain link while locked, a broken one otherwise.
 constexpr int kChainIconSize = 24;
+// The size card's aspect line: the note, "Reset aspect" and "Original size".
+constexpr int kAspectLinePoints = theme::kLabelSmall - 2;
+constexpr int kAspectLineGap = 2;
 QIcon chainIcon(bool joined, const QColor& colour) {
   return glyphIcon(joined ? kIconLink : kIconLinkOff, colour, kChainIconSize);
 }
@@ -338,10 +341,14 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
                  1);
   static_cast<QVBoxLayout*>(c->layout())->addLayout(row);
   if (rtsp || image) {
+    // The note and its two text buttons share one line of the card, in a
+    // size a step below the panel's small labels so that the three fit the
+    // card's width.
     auto* aspect = new QHBoxLayout;
+    aspect->setSpacing(kAspectLineGap);
     auto* state = new QLabel(c);
     state->setObjectName(QStringLiteral("aspectNote"));
-    state->setFont(theme::font(theme::kLabelSmall));
+    state->setFont(theme::font(kAspectLinePoints));
     m_refreshers.push_back([state, lockOf](const ComponentPtr& component) {
       if (const auto on = lockOf(component)) state->setText(text(*on ? property_panel_text::kAspectLocked : property_panel_text::kAspectFree));
     });
@@ -351,8 +358,9 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
       b->setFlat(true);
       b->setFocusPolicy(Qt::NoFocus);
       b->setObjectName(b->text());
-      b->setFont(theme::font(theme::kLabelSmall));
-      b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      b->setFont(theme::font(kAspectLinePoints));
+      // Never narrower than its text: the line is laid out to hold all three whole.
+      b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
       b->setStyleSheet(QStringLiteral("QPushButton { padding: 2px; }"));
     }
     QPointer<PropertyPanel> self(this);
@@ -372,9 +380,10 @@ QWidget* PropertyPanel::buildSizeCard(QWidget* parent) {
         startDetached(self->probeImage(true), QStringLiteral("image probe"));
       }
     });
-    aspect->addWidget(reset, 1);
-    aspect->addWidget(original, 1);
-    static_cast<QVBoxLayout*>(c->layout())->addWidget(state);
+    aspect->addWidget(state);
+    aspect->addStretch(1);
+    aspect->addWidget(reset);
+    aspect->addWidget(original);
     static_cast<QVBoxLayout*>(c->layout())->addLayout(aspect);
   }
   return c;
