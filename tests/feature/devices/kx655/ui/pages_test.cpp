@@ -477,6 +477,7 @@ TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
   EXPECT_TRUE(p.bench.device->pauseTimer);
   EXPECT_EQ(users->names(), (QStringList{"admin", "user"}));
   EXPECT_FALSE(users->editButtons()[0]->isEnabled());  // "admin" stays as it is
+  QSignalSpy changes(users, &ManageUsersAlertDialog::changed);
   users->addButton()->click();
   UserDetailsDialog* details = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (details = users->detailsDialog()) && details->isVisible(); }));
@@ -490,12 +491,19 @@ TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
   details->privilegeField()->setCurrentIndex(0);  // "User"
   details->submitButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 3U && users->names().contains("guest"); }));
+  ASSERT_TRUE(test::waitUntil([&] { return changes.count() == 1; }));
   EXPECT_EQ(p.bench.fake.unit(0).accounts[2].priv, 1);
   EXPECT_EQ(p.bench.fake.unit(0).lastClearPassword, "guest-pass");  // it travelled RSA-encrypted
   for (QPushButton* b : users->deleteButtons())
     if (b->objectName() == "kx655DeleteUser_guest") b->click();
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 2U && !users->names().contains("guest"); }));
+  ASSERT_TRUE(test::waitUntil([&] { return changes.count() == 2; }));
+  // Closing it redraws the page at once (the refresh counter moves by one).
+  QSignalSpy closed(p.page.data(), &MainPage::dialogClosed);
+  const int refreshBefore = p.bench.device->refresh.value();
   users->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return closed.count() == 1; }));
+  EXPECT_EQ(p.bench.device->refresh.value(), refreshBefore + 1);
   ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
 }
 
