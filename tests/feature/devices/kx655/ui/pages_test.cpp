@@ -579,6 +579,31 @@ TEST(Kx655Pages, LongPressOnAStreamingInputOpensItsStreamInsteadOfRouting) {
   EXPECT_FALSE(p.bench.device->selectedOutputs().empty()) << "the pick stays for a tap";
 }
 
+// Each input chip fills a box as wide as the panel's column (240 less its two
+// 1-px borders and 16-px margins: 206), the scroll bar running in the margin;
+// beside its 80-px preview a chip keeps the other 126 for its name.
+TEST(Kx655Pages, InputChipsFillTheColumnBesideTheirPreviews) {
+  PageBench p(1);
+  test::run(p.bench.device->getAllSettings());
+  p.bench.device->settings()["streams"] = Json{{"input_5", "rtsp://127.0.0.1:8554/five"}};
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
+  ASSERT_EQ(op->inputPanel()->width(), 240);
+  const auto block = [](SwitchChip* c) { return c->objectName() == "kx655InChip5" ? c->parentWidget() : c; };
+  ASSERT_GE(op->inputChips().size(), 2);
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (SwitchChip* c : op->inputChips())
+      if (block(c)->width() != 206) return false;
+    return true;
+  })) << op->inputChips().first()->width();
+  for (SwitchChip* c : op->inputChips()) {
+    if (c->objectName() == "kx655InChip5") {
+      EXPECT_EQ(c->width(), 126);
+    }
+  }
+}
+
 TEST(Kx655Pages, PanelAndErrorViewSizesFollowTheirSpace) {
   struct Case {
     QSize space;
@@ -691,7 +716,8 @@ TEST(Kx655Pages, OnlyPlainHttpStreamsPlayAsMjpeg) {
            {"http://10.0.0.5/video.mjpg", true}, {"HTTPS://cam.local/stream", true},
            {"rtsp://10.0.0.5/one", false}, {"http://10.0.0.5/live/stream.m3u8", false},
            {"https://cdn.example/hls/index", false}, {"http://10.0.0.5/manifest.mpd", false},
-           {"rtmp://10.0.0.5/live", false}, {"udp://239.0.0.1:5000", false}})
+           {"rtmp://10.0.0.5/live", false}, {"udp://239.0.0.1:5000", false},
+           {"http://cam/hls", false}, {"http://10.0.0.5/hlsstream", false}})
     EXPECT_EQ(playsAsMjpeg(QString::fromLatin1(url)), mjpeg) << url;
 }
 
