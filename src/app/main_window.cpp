@@ -249,5 +249,8 @@ void MainWindow::cancelGlobalBars() {
   if (m_globalBar) m_globalBar->cancelAll();
 }
 void MainWindow::showGlobalBar(GlobalBar bar) { globalBar()->showBar(bar); }
+void MainWindow::setOverlayDetail(const QString& detail) {
+  if (m_globalBar) m_globalBar->setDetail(detail);
+}
 
 }  // namespace brelo

@@ -65,6 +65,7 @@ class MainWindow : public QMainWindow, public AppShell, public FarEndConfirmatio
   bool globalBarShowing() const override;
   void cancelGlobalBars() override;
   void showGlobalBar(GlobalBar bar) override;
+  void setOverlayDetail(const QString& detail) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

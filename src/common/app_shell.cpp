@@ -75,6 +75,10 @@ void showLoadingOverlay(int durationSeconds, const QString& message, const QStri
   if (AppShell* shell = AppShell::instance()) shell->showGlobalBar(std::move(bar));
 }
 
+void updateLoadingOverlayDetail(const QString& detail) {
+  if (AppShell* shell = AppShell::instance()) shell->setOverlayDetail(detail);
+}
+
 void showNoManual() {
   AppShell* shell = AppShell::instance();
   if (!shell) return;

@@ -90,6 +90,9 @@ class AppShell {
   virtual bool globalBarShowing() const = 0;
   virtual void cancelGlobalBars() = 0;
   virtual void showGlobalBar(GlobalBar bar) = 0;
+  // The loading overlay showing now says `detail` under its message; its
+  // time, message and button stay. Nothing when no overlay shows.
+  virtual void setOverlayDetail(const QString& detail) { (void)detail; }
 
   static AppShell* instance();
   // The window installs itself; nullptr uninstalls.
@@ -123,6 +126,9 @@ void showLoadingOverlay(int durationSeconds, const QString& message, const QStri
 // The same with a line under the message saying what is being tried.
 void showLoadingOverlay(int durationSeconds, const QString& message, const QString& detail, const QString& actionText,
                         std::function<void()> onAction);
+
+// The line under the message of the overlay showing now (see AppShell::setOverlayDetail).
+void updateLoadingOverlayDetail(const QString& detail);
 
 // The global bar saying that the model has no manual to open.
 void showNoManual();

@@ -1,5 +1,6 @@
 #include "common/link_notes.h"
 
+#include <algorithm>
 #include <deque>
 
 #include <QElapsedTimer>
@@ -128,12 +129,35 @@ LinkFailure connectFailureOf(QAbstractSocket::SocketError error, bool timedOut) 
   return LinkFailure::noRoute;
 }
 
+namespace {
+// Whole seconds, rounded up, at least 1.
+qint64 linkSeconds(std::chrono::milliseconds wait) { return std::max<qint64>(1, (wait.count() + 999) / 1000); }
+}  // namespace
+
+std::chrono::milliseconds silentWaitOf(const LinkProbe& probe) {
+  return probe.silentWait.count() > 0 ? probe.silentWait : probe.attemptWait;
+}
+
 QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds perAttempt) {
-  const qint64 seconds = (perAttempt.count() + 999) / 1000;
   return QStringLiteral("Trying %1%2. A device that does not answer takes up to %3 s per attempt.")
       .arg(address, linkPortPart(probe))
-      .arg(seconds);
+      .arg(linkSeconds(perAttempt));
 }
+
+QString linkAcceptedText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds remaining) {
+  return QStringLiteral("%1 accepted the connection%2. Logging in takes up to %3 s more.")
+      .arg(address, linkPortPart(probe))
+      .arg(linkSeconds(remaining));
+}
+
+LinkEvents& LinkEvents::instance() {
+  static LinkEvents events;
+  return events;
+}
+
+void LinkEvents::noteOpened(const QString& host) { Q_EMIT instance().opened(host); }
+
+bool LinkEvents::sameHost(const QString& a, const QString& b) { return linkHostKey(a) == linkHostKey(b); }
 
 quint64 LinkNotes::mark() { return linkNoteBook().next; }
 

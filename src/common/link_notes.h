@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include <QAbstractSocket>
+#include <QObject>
 #include <QString>
 #include <QCoroTask>
 
@@ -23,13 +24,18 @@ enum class LinkFailure {
 
 enum class LinkProtocol { http, telnet, tcp };
 
-// The session a model's driver opens: its protocol, port, and the longest one
-// login attempt of its driver takes by the driver's own time-outs.
+// The session a model's driver opens: its protocol, port, the longest one
+// login attempt of its driver takes by the driver's own time-outs, and how
+// long an attempt takes when nothing answers its connects (the connects'
+// own time-outs, those it makes before it gives up).
 struct LinkProbe {
   LinkProtocol protocol = LinkProtocol::http;
   quint16 port = 80;  // 0: not known (the texts then name no port)
   std::chrono::milliseconds attemptWait{5000};
+  std::chrono::milliseconds silentWait{0};  // 0: not known, attemptWait then
 };
+// silentWait, or attemptWait when it is not known.
+std::chrono::milliseconds silentWaitOf(const LinkProbe& probe);
 
 // "HTTP", "Telnet", "TCP".
 QString linkProtocolName(LinkProtocol protocol);
@@ -55,6 +61,24 @@ QString linkAdviceText(LinkFailure failure, const QString& address, const LinkPr
 // What the wait of a login is trying, from its first second: protocol,
 // address, port and the longest each attempt may take.
 QString linkTryingText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds perAttempt);
+// The same wait once the device has accepted the connection: how long the
+// login may still take.
+QString linkAcceptedText(const QString& address, const LinkProbe& probe, std::chrono::milliseconds remaining);
+
+// Tells, process-wide, when a transport's connect to a host was accepted, so
+// that a wait can say what it is waiting for now.
+class LinkEvents : public QObject {
+  Q_OBJECT
+ public:
+  static LinkEvents& instance();
+  // `host` as the caller gave it or the address used.
+  static void noteOpened(const QString& host);
+  // One host, however written ("127.0.0.1" and " 127.0.0.1 ", "Cam" and "cam").
+  static bool sameHost(const QString& a, const QString& b);
+
+ Q_SIGNALS:
+  void opened(const QString& host);
+};
 
 // One probe of `probe` on `host`: resolve, connect and, for HTTP and Telnet,
 // wait for the device to speak (an HTTP status line; any Telnet byte). Sends

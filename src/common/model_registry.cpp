@@ -69,7 +69,12 @@ net::LinkProbe linkProbeFor(const QString& modelId) {
   const int id = modelId.trimmed().toInt(&numeric);
   net::LinkProbe probe;
   probe.attemptWait = SharedHttpService::longestRequest();
-  if (numeric && id < 0) probe.port = 0;
+  if (numeric && id < 0) {
+    probe.port = 0;
+  } else {
+    // Unanswered, its one connect ends the attempt.
+    probe.silentWait = SharedHttpService::baseTimeout();
+  }
   return probe;
 }
 

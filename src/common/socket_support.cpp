@@ -100,6 +100,7 @@ QCoro::Task<bool> connectWithin(QTcpSocket* socket, QHostAddress address, quint1
   timer.stop();
   QObject::disconnect(onConnected);
   QObject::disconnect(onError);
+  if (connected) LinkEvents::noteOpened(address.toString());
   if (!connected) {
     // The open flow and Test read this to say what happened.
     const LinkFailure failed = connectFailureOf(socket->error(), timedOut);

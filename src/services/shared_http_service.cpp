@@ -512,6 +512,13 @@ QCoro::Task<HttpResponse> SharedHttpService::send(QString method, QString url, s
           raw->abort();
         });
       HttpReplyLimits limits(raw, maxBody, deadline, deadlineLength, &clock);
+      // A request written is a connection the host accepted: a wait that
+      // words its progress reads it.
+      QObject::connect(raw, &QNetworkReply::requestSent, raw, [host = current.host(), told = false]() mutable {
+        if (told) return;
+        told = true;
+        net::LinkEvents::noteOpened(host);
+      });
       co_await raw;
       QObject::disconnect(onCancel);
 

@@ -163,6 +163,25 @@ Registrar homeConnecting({"home_connecting_retry", QSize(480, 720), homeWithBar,
   return bar->overlayShown();
 }});
 
+// The same wait once the device has accepted the connection: the line under
+// the message says what the login may still take.
+Registrar homeConnectingAccepted({"home_connecting_accepted", QSize(480, 720), homeWithBar, [](QWidget* w) {
+  if (!homeLoaded(w)) return false;
+  auto* bar = w->findChild<GlobalMessageBar*>();
+  if (!bar->showing()) {
+    const net::LinkProbe probe{net::LinkProtocol::http, 80, std::chrono::seconds(50), std::chrono::seconds(10)};
+    AppShell::GlobalBar b;
+    b.loadingOverlay = true;
+    b.text = QString::fromUtf8(home_text::kConnecting);
+    b.detail = net::linkTryingText(QStringLiteral("192.168.1.61"), probe, net::silentWaitOf(probe));
+    b.actionText = QString::fromUtf8(home_text::kConnectingCancel);
+    b.durationMs = 10000;
+    bar->showBar(b);
+    bar->setDetail(net::linkAcceptedText(QStringLiteral("192.168.1.61"), probe, std::chrono::milliseconds(48200)));
+  }
+  return bar->overlayShown();
+}});
+
 // The end of an open that reached nothing, kept until dismissed.
 Registrar homeUnreachable({"home_unreachable_device", QSize(480, 720), homeWithBar, [](QWidget* w) {
   if (!homeLoaded(w)) return false;

@@ -78,4 +78,8 @@ void FakeAppShell::showGlobalBar(GlobalBar bar) {
   m_barShowing = true;
 }
 
+void FakeAppShell::setOverlayDetail(const QString& detail) {
+  if (m_barShowing && !bars.isEmpty() && bars.last().loadingOverlay) overlayDetails << detail;
+}
+
 }  // namespace brelo::test

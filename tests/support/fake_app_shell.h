@@ -37,6 +37,7 @@ class FakeAppShell : public QObject, public AppShell, public FarEndConfirmation 
   bool globalBarShowing() const override { return m_barShowing; }
   void cancelGlobalBars() override;
   void showGlobalBar(GlobalBar bar) override;
+  void setOverlayDetail(const QString& detail) override;
 
   // Closes the route in front (the oldest still open push) with `result`.
   void closeRoute(RouteResult result = std::nullopt);
@@ -50,6 +51,8 @@ class FakeAppShell : public QObject, public AppShell, public FarEndConfirmation 
   QList<Push> pushes;
   QStringList openRoutes;  // names still open, oldest first
   QList<GlobalBar> bars;   // every global bar shown
+  // Every new line given to the overlay showing then (the bar in `bars` keeps its first).
+  QStringList overlayDetails;
   int cancelCount = 0;
   QStringList pdfsOpened;  // "path|title"
   int demoOpened = 0;

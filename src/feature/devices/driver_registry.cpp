@@ -104,9 +104,12 @@ std::vector<ModelRow> familyRows() {
 }
 
 // An HTTP login on port 80 of `requests` requests one after the other, each
-// with the shared client's time-outs, and `more` for its pauses and other steps.
-net::LinkProbe httpLogin(int requests, std::chrono::milliseconds more = {}) {
-  return net::LinkProbe{net::LinkProtocol::http, 80, SharedHttpService::longestRequest() * requests + more};
+// with the shared client's time-outs, and `more` for its pauses and other
+// steps; against an address that answers nothing it gives up after the
+// connects of its first `silentConnects` requests.
+net::LinkProbe httpLogin(int requests, std::chrono::milliseconds more = {}, int silentConnects = 1) {
+  return net::LinkProbe{net::LinkProtocol::http, 80, SharedHttpService::longestRequest() * requests + more,
+                        SharedHttpService::baseTimeout() * silentConnects};
 }
 
 // The families whose session is not HTTP on port 80, or whose login takes
@@ -130,15 +133,18 @@ std::vector<ModelRow> withLinkProbes(std::vector<ModelRow> rows) {
       };
     } else if (first == QLatin1String("519")) {
       // The switch's token login: a logout, the key and the form, then the
-      // check read with the family's own time-out.
-      row.linkProbe = [] { return httpLogin(3, kx519::kRequestTimeout); };
+      // check read with the family's own time-out. Unanswered, the logout's
+      // connect and the key's end it.
+      row.linkProbe = [] { return httpLogin(3, kx519::kRequestTimeout, 2); };
     } else if (first == QLatin1String("734")) {
       // The key, the form, the pause and the check read.
       row.linkProbe = [] { return httpLogin(3, kx734::Device::kLoginPause); };
     } else if (first == QLatin1String("270")) {
       row.linkProbe = [] { return httpLogin(1, kx270::Device::kLoginPause); };
     } else if (first == QLatin1String("655")) {
-      row.linkProbe = [] { return httpLogin(4, kx655::kOwnAddressPause); };
+      // A fresh driver knows no switch list: the record's own address gets
+      // the ladder, a logout and the key first.
+      row.linkProbe = [] { return httpLogin(4, kx655::kOwnAddressPause, 2); };
     } else if (first == QLatin1String("709")) {
       // The units are controlled over plain TCP on their Telnet port (the
       // driver's default control mode); they send nothing until asked.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include "common/app_shell.h"
@@ -13,6 +14,7 @@
 #include "common/debug_log.h"
 #include "common/error_text.h"
 #include "common/json.h"
+#include "common/link_notes.h"
 #include "common/model_registry.h"
 #include "common/network_info.h"
 #include "common/page_lifecycle.h"
@@ -208,9 +210,30 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
                        });
   };
   // Each attempt runs as long as its driver's own time-outs let it (a device
-  // that answers late still opens), and each overlay says that time.
-  const QString trying = net::linkTryingText(where, probe, probe.attemptWait);
+  // that answers late still opens). While nothing has answered the overlay
+  // says how long the connects wait; once the device accepted one, how long
+  // the login may still take.
+  const QString trying = net::linkTryingText(where, probe, net::silentWaitOf(probe));
   showConnecting(home_text::kConnecting, trying);
+  struct AttemptWatch {
+    QElapsedTimer clock;
+    bool running = false;
+    bool accepted = false;
+  };
+  const auto watchState = std::make_shared<AttemptWatch>();
+  const QString host = device.ipaddr;
+  struct Unwatch {
+    QMetaObject::Connection connection;
+    ~Unwatch() { QObject::disconnect(connection); }
+  } unwatch{QObject::connect(&net::LinkEvents::instance(), &net::LinkEvents::opened, this,
+                             [self, generation, watchState, host, where, probe](const QString& opened) {
+                               if (!self || self->m_openGeneration != generation) return;
+                               if (!watchState->running || watchState->accepted || !net::LinkEvents::sameHost(opened, host))
+                                 return;
+                               watchState->accepted = true;
+                               const std::chrono::milliseconds spent(watchState->clock.elapsed());
+                               updateLoadingOverlayDetail(net::linkAcceptedText(where, probe, probe.attemptWait - spent));
+                             })};
 
   QList<LoginOutcome> attempts;
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -231,7 +254,11 @@ QCoro::Task<void> HomePageController::openDeviceFromHome(QPointer<PageContext> c
       showConnecting(home_text::kConnectingAgain, trying);
     }
     const DeviceItem target = device;
+    watchState->clock.start();
+    watchState->accepted = false;
+    watchState->running = true;
     const LoginOutcome outcome = co_await loginSwitch(target);
+    watchState->running = false;
     if (cancelled()) co_return;
     loginResult = outcome;
     attempts.push_back(outcome);

@@ -35,7 +35,7 @@ MpvStreamPreviewPlayer::MpvStreamPreviewPlayer(StreamPreviewConfig config, QStri
       m_config(std::move(config)),
       m_label(std::move(label)),
       m_deps(std::move(deps)),
-      m_kind(StreamPreviewUrlTypes::classify(m_config.url)) {
+      m_kind(m_config.kind.value_or(StreamPreviewUrlTypes::classify(m_config.url))) {
   if (!m_deps.backendFactory) m_deps.backendFactory = &MpvStreamBackend::create;
   for (QTimer* t : {&m_stallTimer, &m_openTimer, &m_keyframeTimer, &m_reconnectTimer}) t->setSingleShot(true);
   connect(&m_stallTimer, &QTimer::timeout, this, [this] { scheduleReconnect(); });
@@ -440,7 +440,7 @@ StreamPreviewPlayer::StreamPreviewPlayer(StreamPreviewConfig config, StreamPlaye
 StreamPreviewPlayer::~StreamPreviewPlayer() = default;
 
 QString StreamPreviewPlayer::identityKey(const StreamPreviewConfig& config) const {
-  const StreamPreviewProtocol kind = StreamPreviewUrlTypes::classify(config.url);
+  const StreamPreviewProtocol kind = config.kind.value_or(StreamPreviewUrlTypes::classify(config.url));
   return QString::number(static_cast<int>(streamPreviewPathFor(kind))) + QLatin1Char('|') +
          QString::number(static_cast<int>(kind)) + QLatin1Char('|') + config.url + QLatin1Char('|') + config.mpvOptions;
 }
@@ -456,7 +456,7 @@ void StreamPreviewPlayer::build() {
     Q_EMIT changed();
     return;
   }
-  const StreamPreviewProtocol kind = StreamPreviewUrlTypes::classify(m_config.url);
+  const StreamPreviewProtocol kind = m_config.kind.value_or(StreamPreviewUrlTypes::classify(m_config.url));
   m_path = streamPreviewPathFor(kind);
   if (m_path == StreamPreviewPath::mjpeg) {
     m_inner = std::make_unique<HttpStreamPreviewPlayer>(m_config, m_deps);

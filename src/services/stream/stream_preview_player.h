@@ -39,6 +39,10 @@ struct StreamPlayerTimings {
 
 struct StreamPreviewConfig {
   QString url;  // as given, not trimmed
+  // The URL's kind as the caller's own table decided it; none: classified
+  // from the URL. A caller that plays every URL through libmpv sets it for an
+  // http one, which would otherwise take the MJPEG path.
+  std::optional<StreamPreviewProtocol> kind;
   ImageFit fit = ImageFit::cover;
   QString userAgent;
   QString mpvOptions;

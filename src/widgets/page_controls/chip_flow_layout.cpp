@@ -85,6 +85,7 @@ int ChipFlowLayout::place(const QRect& rect, bool apply) const {
     if (!shown(item)) continue;
     QSize hint = item->sizeHint();
     if (m_even) hint.setWidth(cellWidth);
+    if (m_cellWidth > 0) hint.setWidth(std::min(m_cellWidth, std::max(1, area.width())));
     // An item wider than the whole run narrows toward its minimum (a
     // wrapping label or button grows taller instead of widening the column).
     if (hint.width() > area.width()) hint.setWidth(std::max(item->minimumSize().width(), area.width()));

@@ -26,6 +26,12 @@ class ChipFlowLayout : public QLayout {
     m_even = even;
     invalidate();
   }
+  // Every item is laid out in a box this wide (narrower when the run is),
+  // filling it whatever its own width; 0 (the default) keeps their own widths.
+  void setCellWidth(int width) {
+    m_cellWidth = width;
+    invalidate();
+  }
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(m_items.size()); }
   QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
@@ -47,6 +53,7 @@ class ChipFlowLayout : public QLayout {
   bool m_bottom = false;
   bool m_middle = false;
   bool m_even = false;
+  int m_cellWidth = 0;
 };
 
 }  // namespace brelo

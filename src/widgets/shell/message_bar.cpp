@@ -256,6 +256,12 @@ bool GlobalMessageBar::showing() const { return !isHidden(); }
 QString GlobalMessageBar::text() const { return m_overlay ? m_overlayText->text() : m_label->text(); }
 QString GlobalMessageBar::title() const { return m_title->text(); }
 QString GlobalMessageBar::detail() const { return m_overlay ? m_overlayDetail->text() : QString(); }
+
+void GlobalMessageBar::setDetail(const QString& detail) {
+  if (!overlayShown()) return;
+  m_overlayDetail->setText(detail);
+  m_overlayDetail->setVisible(!detail.isEmpty());
+}
 bool GlobalMessageBar::iconShown() const { return !m_icon->isHidden(); }
 bool GlobalMessageBar::messageShown() const {
   return m_overlay ? !m_overlayText->isHidden() : !m_label->text().isEmpty();

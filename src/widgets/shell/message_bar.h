@@ -104,6 +104,8 @@ class GlobalMessageBar : public QWidget {
   bool messageShown() const;
   // The overlay's smaller line under the message (empty when none).
   QString detail() const;
+  // A new line under the showing overlay's message; its time and the rest stay.
+  void setDetail(const QString& detail);
   QPushButton* actionButton() const { return m_action; }
   // The overlay's one button (shown when the wait may be given up).
   QPushButton* overlayActionButton() const { return m_overlayAction; }

@@ -81,7 +81,11 @@ const ModelRegistry& testRegistry() {
       {ModelRow{{QStringLiteral("519")}, [] { return std::make_shared<HttpLoginDriver>(); }},
        ModelRow{{QStringLiteral("222")}, [] { return std::make_shared<ThreeRequestLoginDriver>(); }, DispatchDriver::afterLogin,
                 UserLockSupport::none, false,
-                [] { return net::LinkProbe{net::LinkProtocol::http, 80, SharedHttpService::longestRequest() * 3}; }}});
+                // Unanswered, it tries all three pages' connects.
+                [] {
+                  return net::LinkProbe{net::LinkProtocol::http, 80, SharedHttpService::longestRequest() * 3,
+                                        SharedHttpService::baseTimeout() * 3};
+                }}});
   return registry;
 }
 
@@ -242,9 +246,10 @@ TEST_F(HomeControllerTest, AConnectNothingAnswersIsToldApartFromASilentDevice) {
 }
 
 // Each attempt runs as long as its driver's own time-outs let it, also when
-// its requests stack them, and the overlay says that time per attempt: a
-// silent device gets both attempts and its message within what was said.
-TEST_F(HomeControllerTest, EachAttemptRunsItsDriversOwnTimeAndTheOverlaySaysItPerAttempt) {
+// its requests stack them. The overlay first says how long the connects
+// wait; once the device has accepted one, how long the login may still take:
+// a silent device gets both attempts and its message within what was said.
+TEST_F(HomeControllerTest, EachAttemptRunsItsDriversOwnTimeAndTheOverlaySaysWhatItWaitsFor) {
   SharedHttpService::setBaseTimeout(std::chrono::milliseconds(200));
   QTcpServer silent;  // takes the connection and never says anything
   ASSERT_TRUE(silent.listen(QHostAddress(QStringLiteral("127.0.0.103")), 80));
@@ -267,11 +272,16 @@ TEST_F(HomeControllerTest, EachAttemptRunsItsDriversOwnTimeAndTheOverlaySaysItPe
   SharedHttpService::setBaseTimeout(SharedHttpService::kDefaultTimeout);
 
   ASSERT_GE(shell.bars.size(), 3);
+  // The three connects' 200 ms while nothing has answered.
   const QString said =
-      QStringLiteral("Trying 127.0.0.103 on port 80 (HTTP). A device that does not answer takes up to 2 s per attempt.");
+      QStringLiteral("Trying 127.0.0.103 on port 80 (HTTP). A device that does not answer takes up to 1 s per attempt.");
   EXPECT_EQ(shell.bars[0].detail, said);
   EXPECT_EQ(shell.bars[1].text, QString::fromUtf8(home_text::kConnectingAgain));
   EXPECT_EQ(shell.bars[1].detail, said);
+  // Then, in each attempt, what is left of its 1.8 s.
+  const QString accepted =
+      QStringLiteral("127.0.0.103 accepted the connection on port 80 (HTTP). Logging in takes up to 2 s more.");
+  EXPECT_EQ(shell.overlayDetails, (QStringList{accepted, accepted}));
   // Both attempts asked all three pages and waited out each receive time-out.
   EXPECT_EQ(connections, 6);
   EXPECT_GE(took, 6 * 200);
@@ -344,12 +354,48 @@ TEST_F(HomeControllerTest, ADeviceThatAnswersItsLoginLateStillOpens) {
   for (const auto& push : shell.pushes) opened << (push.args.deviceItem ? push.args.deviceItem->ipaddr : QString());
   opened.sort();
   EXPECT_EQ(opened, (QStringList{first.host(), second.host()}));
-  // What each overlay said holds: one request's three time-outs per attempt.
+  // What each overlay said holds: the connect's 5 s while nothing answered,
+  // then one request's three time-outs once each attempt's connect was taken.
   for (const AppShell::GlobalBar& bar : shell.bars) {
     if (!bar.loadingOverlay) continue;
-    EXPECT_TRUE(bar.detail.endsWith(QStringLiteral("A device that does not answer takes up to 15 s per attempt.")))
+    EXPECT_TRUE(bar.detail.endsWith(QStringLiteral("A device that does not answer takes up to 5 s per attempt.")))
         << bar.detail.toStdString();
   }
+  ASSERT_EQ(shell.overlayDetails.size(), 3) << shell.overlayDetails.join(QLatin1Char('\n')).toStdString();
+  for (const QString& detail : shell.overlayDetails)
+    EXPECT_TRUE(detail.endsWith(QStringLiteral(" accepted the connection on port 80 (HTTP). Logging in takes up to 15 s more.")))
+        << detail.toStdString();
+}
+
+// A saved KX-519 at an address that answers nothing: each attempt gives up
+// after two connects (the logout's and the key's), and the overlay says so
+// from the start rather than the sum of every step's time-outs.
+TEST_F(HomeControllerTest, AnUnansweredKx519SaysItsConnectsTimeAndKeepsToIt) {
+  installDriverRegistry();
+  EXPECT_EQ(linkProbeFor(QStringLiteral("519")).silentWait, std::chrono::seconds(10));
+  EXPECT_EQ(linkProbeFor(QStringLiteral("519")).attemptWait, std::chrono::seconds(50));
+  SharedHttpService::setBaseTimeout(std::chrono::milliseconds(300));
+  UnansweredListener nobody("127.0.0.107");
+  ASSERT_TRUE(nobody.ok());
+  const DeviceItem record = store(recordFor("519", "Far rack", QStringLiteral("127.0.0.107")));
+  PageContext context;
+  watch(context);
+  run(controller.init());
+  QElapsedTimer clock;
+  clock.start();
+  run(controller.openDeviceFromHome(&context, record));
+  const qint64 took = clock.elapsed();
+  SharedHttpService::setBaseTimeout(SharedHttpService::kDefaultTimeout);
+
+  ASSERT_GE(shell.bars.size(), 3);
+  EXPECT_EQ(shell.bars[0].detail,
+            QStringLiteral("Trying 127.0.0.107 on port 80 (HTTP). A device that does not answer takes up to 1 s per attempt."));
+  EXPECT_TRUE(shell.overlayDetails.isEmpty()) << "nothing accepted a connection";
+  // Two attempts of two 300 ms connects each, 60 ms apart.
+  EXPECT_GE(took, 4 * 300);
+  EXPECT_LT(took, 2 * 1000 + controller.loginRetryDelay.count());
+  EXPECT_EQ(shell.bars.last().title, QString::fromUtf8(kMsgNetworkError));
+  EXPECT_TRUE(shell.pushes.isEmpty());
 }
 
 // An HTTP device that took the connection and began its answer did answer:

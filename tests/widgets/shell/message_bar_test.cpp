@@ -34,6 +34,10 @@ class MessageBarShell : public FakeAppShell {
     FakeAppShell::showGlobalBar(b);
     bar->showBar(b);
   }
+  void setOverlayDetail(const QString& detail) override {
+    FakeAppShell::setOverlayDetail(detail);
+    bar->setDetail(detail);
+  }
 };
 
 class MessageBarTest : public ::testing::Test {
@@ -224,6 +228,24 @@ TEST_F(MessageBarTest, DefaultOverlayIsASpinnerOnlyForThreeSeconds) {
   EXPECT_TRUE(global->messageShown());
   EXPECT_EQ(global->text(), "Connecting...");
   EXPECT_GE(global->remainingMs(), 9500);
+}
+
+// A new line under the overlay's message keeps its time, message and button;
+// with no overlay showing it changes nothing.
+TEST_F(MessageBarTest, TheOverlaysLineChangesWithoutRestartingItsTime) {
+  showLoadingOverlay(10, "Connecting...", "Trying 127.0.0.1.", "Cancel", [] {});
+  ASSERT_TRUE(global->overlayShown());
+  ASSERT_TRUE(waitUntil([&] { return global->remainingMs() < 9900; }));
+  const int before = global->remainingMs();
+  updateLoadingOverlayDetail(QStringLiteral("127.0.0.1 accepted the connection."));
+  EXPECT_EQ(global->detail(), "127.0.0.1 accepted the connection.");
+  EXPECT_EQ(global->text(), "Connecting...");
+  EXPECT_TRUE(global->overlayActionButton()->isVisible());
+  EXPECT_LE(global->remainingMs(), before);
+  showRSnackbar("plain");
+  updateLoadingOverlayDetail(QStringLiteral("late"));
+  EXPECT_EQ(global->text(), "plain");
+  EXPECT_EQ(global->detail(), QString());
 }
 
 TEST_F(MessageBarTest, BarsEndByThemselvesAfterShortDurations) {

@@ -113,7 +113,10 @@ Device::Device()
                            .logoutFirst = true,
                            .framing = TokenFraming::form,
                            .checkPath = paths::kRoutingVlan,
-                           .checkRequiresObject = true}),
+                           .checkRequiresObject = true,
+                           // A name or password holding "&", "=", "+" or "%"
+                           // would otherwise split or change the form.
+                           .percentEncodeForm = true}),
       m_selectedOutputs(std::make_unique<Json>(Json::array())) {
   inputCount = 11;
   outputCount = 11;

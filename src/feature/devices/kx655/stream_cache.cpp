@@ -40,15 +40,20 @@ QString streamErrorHint(const QString& error) {
   return {};
 }
 
-QString streamProtocolLabel(const QString& url) {
-  switch (StreamPreviewUrlTypes::classify(url.trimmed())) {
-    case StreamPreviewProtocol::rtsp: return QStringLiteral("RTSP");
-    case StreamPreviewProtocol::rtmp: return QStringLiteral("RTMP");
-    case StreamPreviewProtocol::hls: return QStringLiteral("HLS");
-    case StreamPreviewProtocol::dash: return QStringLiteral("DASH");
-    default: return QStringLiteral("Unknown");
-  }
+std::optional<QString> cachedStreamLabel(const QString& url) {
+  namespace t = StreamPreviewUrlTypes;
+  const QString u = url.trimmed().toLower();
+  const auto has = [&u](const char* marker) { return u.contains(QLatin1String(marker)); };
+  const auto starts = [&u](const char* prefix) { return u.startsWith(QLatin1String(prefix)); };
+  if (starts(t::kRtspPrefix)) return QString::fromLatin1(kLabelRtsp);
+  if (starts(t::kRtmpPrefix) || starts(t::kRtmpsPrefix)) return QString::fromLatin1(kLabelRtmp);
+  if (has(kHlsPlaylistMarker) || has(kHlsMarker)) return QString::fromLatin1(kLabelHls);
+  if (has(kDashManifestMarker) || has(kDashMarker)) return QString::fromLatin1(kLabelDash);
+  if (starts(t::kHttpPrefix) || starts(t::kHttpsPrefix)) return std::nullopt;
+  return QString::fromLatin1(kLabelUnknown);
 }
+
+QString streamProtocolLabel(const QString& url) { return cachedStreamLabel(url).value_or(QString::fromLatin1(kLabelUnknown)); }
 
 // --- entry ---
 
@@ -64,6 +69,13 @@ StreamCacheEntry::~StreamCacheEntry() { dispose(); }
 void StreamCacheEntry::open() {
   StreamPreviewConfig config;
   config.url = url;
+  // Every URL of the cache plays through libmpv: an http one that the pages'
+  // table sends here (an HLS one by "hls" in its path) must not take the
+  // shared player's MJPEG path.
+  if (StreamPreviewUrlTypes::classify(url) == StreamPreviewProtocol::http)
+    config.kind = protocol == QLatin1String(kLabelHls)    ? StreamPreviewProtocol::hls
+                  : protocol == QLatin1String(kLabelDash) ? StreamPreviewProtocol::dash
+                                                          : StreamPreviewProtocol::other;
   config.fit = ImageFit::cover;
   config.userAgent = QString::fromLatin1(kStreamUserAgent);
   // Every player the preview creates (it reconnects on its own) reports its

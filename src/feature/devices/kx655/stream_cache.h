@@ -155,7 +155,23 @@ class CachedStreamViewState : public QObject {
 
 // The log hint for a player error text, or none.
 QString streamErrorHint(const QString& error);
-// The label the pages give the cache for a URL.
+// How the KX-655 pages play a URL, by their own table (tested in this order
+// on the lower-cased URL): "rtsp://" RTSP; "rtmp://" or "rtmps://" RTMP;
+// ".m3u8" or "hls" anywhere HLS; ".mpd" or "dash" DASH; any other http or
+// https URL the MJPEG view (none here); anything else the cache as "Unknown".
+// It differs from the shared classifier on purpose ("rtsps://" and "udp://"
+// are "Unknown", "hls" anywhere is HLS).
+inline constexpr const char* kLabelRtsp = "RTSP";
+inline constexpr const char* kLabelRtmp = "RTMP";
+inline constexpr const char* kLabelHls = "HLS";
+inline constexpr const char* kLabelDash = "DASH";
+inline constexpr const char* kLabelUnknown = "Unknown";
+inline constexpr const char* kHlsPlaylistMarker = ".m3u8";
+inline constexpr const char* kHlsMarker = "hls";
+inline constexpr const char* kDashManifestMarker = ".mpd";
+inline constexpr const char* kDashMarker = "dash";
+std::optional<QString> cachedStreamLabel(const QString& url);
+// The label the pages give the cache for a URL ("Unknown" for one the MJPEG view plays).
 QString streamProtocolLabel(const QString& url);
 
 }  // namespace brelo::kx655

@@ -338,7 +338,8 @@ std::optional<int> PortTableModel::claimNextVlan(int start, bool descending, std
       }
     return std::nullopt;
   }
-  for (int n = std::max(start, kMinInputVlan); n <= kMaxInputVlan; ++n)
+  // A start past the last id counts from the last id.
+  for (int n = std::clamp(start, kMinInputVlan, kMaxInputVlan); n <= kMaxInputVlan; ++n)
     if (!used.count(n)) {
       used.insert(n);
       return n;
@@ -363,7 +364,7 @@ QString PortTableModel::batchTitle() const { return QStringLiteral("Batch edit %
 std::optional<PortTableModel::BatchRequest> PortTableModel::batchRequest(const BatchForm& form) const {
   BatchRequest request;
   const QString prefix = form.aliasPrefix.trimmed();
-  request.vlanStart = std::max(decimal(form.vlanStart).value_or(kMinInputVlan), kMinInputVlan);
+  request.vlanStart = std::clamp(decimal(form.vlanStart).value_or(kMinInputVlan), kMinInputVlan, kMaxInputVlan);
   request.aliasIndex = decimal(form.aliasIndex);
   request.assignVlans = form.assign && batchShowsVlanBlock(form);
   if (!form.type && !request.assignVlans && prefix.isEmpty()) return std::nullopt;

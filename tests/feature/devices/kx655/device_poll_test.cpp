@@ -251,6 +251,23 @@ TEST(Kx655Poll, DroppedSessionLogsInOnceAndReadsAgain) {
   EXPECT_EQ(bench.device->refresh.value(), 3);
 }
 
+// The login form is percent-encoded: a name or password with the form's own
+// characters reaches the switch as typed, with and without the RSA key.
+TEST(Kx655Login, ANameAndPasswordWithFormCharactersReachTheSwitchAsTyped) {
+  for (const bool emptyModulus : {false, true}) {
+    SCOPED_TRACE(emptyModulus ? "no modulus" : "RSA");
+    MatrixBench bench(1);
+    bench.fake.emptyModulus = emptyModulus;
+    bench.fake.user = QStringLiteral("a&b=c+d%20");
+    bench.fake.password = "p&w=d+%41";
+    bench.device->item.username = bench.fake.user;
+    bench.device->item.password = QString::fromLatin1(bench.fake.password);
+    bench.start();
+    EXPECT_TRUE(bench.fake.unit(0).loggedIn);
+    EXPECT_EQ(bench.fake.unit(0).lastClearPassword, "p&w=d+%41");
+  }
+}
+
 TEST(Kx655Poll, FailingSwitchesKeepTheirOldReplies) {
   struct Row {
     const char* name;

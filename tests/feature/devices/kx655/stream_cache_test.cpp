@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/debug_log.h"
+#include "fakes/mjpeg_fake.h"
 #include "feature/devices/kx655/stream_cache.h"
 #include "services/stream/fake_media_backend.h"
 #include "support/test_support.h"
@@ -95,6 +96,56 @@ TEST(Kx655StreamCache, NewUrlsGetTheirPlayersAtOnceAndAreAnnouncedAfter) {
   EXPECT_EQ(created[0][0].toString(), kUrlA);
   EXPECT_EQ(created[1][0].toString(), kUrlB);
   ASSERT_TRUE(test::waitUntil([&] { return bench.log->creations == 2; }));
+}
+
+// The pages' own table: "hls" anywhere is HLS, "rtsps://" and "udp://" are
+// "Unknown", any other http URL plays in the MJPEG view (no label).
+TEST(Kx655StreamCache, ThePagesTableChoosesThePlayerAndItsLabel) {
+  struct Case {
+    const char* url;
+    const char* label;  // nullptr: the MJPEG view
+  };
+  const Case cases[] = {
+      {"rtsp://10.0.0.5/one", "RTSP"},
+      {"RTSP://10.0.0.5/One", "RTSP"},
+      {"rtsps://10.0.0.5/one", "Unknown"},
+      {"rtmp://10.0.0.5/live", "RTMP"},
+      {"rtmps://10.0.0.5/live", "RTMP"},
+      {"http://cam/hls", "HLS"},
+      {"http://10.0.0.5/hlsstream", "HLS"},
+      {"http://10.0.0.5/live/stream.m3u8", "HLS"},
+      {"udp://239.0.0.1:5000/hls", "HLS"},
+      {"http://10.0.0.5/dashboard", "DASH"},
+      {"https://cdn.example/manifest.mpd", "DASH"},
+      {"http://10.0.0.5/video.mjpg", nullptr},
+      {"HTTPS://cam.local/stream", nullptr},
+      {"udp://239.0.0.1:5000", "Unknown"},
+      {"srt://10.0.0.5:9000", "Unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::optional<QString> label = cachedStreamLabel(QString::fromLatin1(c.url));
+    if (c.label) {
+      EXPECT_EQ(label, QString::fromLatin1(c.label));
+      EXPECT_EQ(streamProtocolLabel(QString::fromLatin1(c.url)), QString::fromLatin1(c.label));
+    } else {
+      EXPECT_EQ(label, std::nullopt);
+    }
+  }
+}
+
+// An http URL the table sends to the cache (HLS by "hls" in its path) plays
+// through the media player: no MJPEG fetch reaches the server.
+TEST(Kx655StreamCache, AnHttpHlsUrlPlaysThroughTheMediaPlayer) {
+  test::MjpegFake server(test::MjpegFake::Options{});
+  ASSERT_TRUE(server.listen());
+  CacheBench bench;
+  const QString url = server.url(QStringLiteral("/hls"));
+  CachedStreamViewState view(url, streamProtocolLabel(url), *bench.cache);
+  auto* player = bench.playerOf(1);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->openedUrl, url);
+  EXPECT_EQ(server.connectionsSeen(), 0);
 }
 
 TEST(Kx655StreamCache, FileAndDataUrlsAreNeverOpened) {

@@ -217,8 +217,31 @@ TEST(PortTableModel, ClaimNextVlanStaysWithinTheVlanRange) {
   EXPECT_EQ(PortTableModel::claimNextVlan(3, true, none), 3);
   EXPECT_EQ(PortTableModel::claimNextVlan(2, true, none), 2);
   EXPECT_EQ(PortTableModel::claimNextVlan(1, true, none), std::nullopt);
-  EXPECT_EQ(PortTableModel::claimNextVlan(4095, false, none), std::nullopt);
-  EXPECT_EQ(PortTableModel::claimNextVlan(5000, true, none), 4094);
+  // A start above the last id counts from 4094, both ways.
+  std::set<int> up, down;
+  EXPECT_EQ(PortTableModel::claimNextVlan(4095, false, up), 4094);
+  EXPECT_EQ(PortTableModel::claimNextVlan(5000, true, down), 4094);
+  std::set<int> last{4094};
+  EXPECT_EQ(PortTableModel::claimNextVlan(4094, false, last), std::nullopt);
+  EXPECT_EQ(PortTableModel::claimNextVlan(5000, false, last), std::nullopt);
+}
+
+// A typed start above 4094 is lowered to 4094: the first input gets it when
+// free, the next ones nothing (ascending stops at the last id).
+TEST(PortTableModel, ABatchStartAbove4094AssignsTheLastId) {
+  PortTableModel m;
+  m.setRows(rowsOf({{1, 3}}, kTypeInput));
+  for (int i = 0; i < 3; ++i) m.toggleSelected(i, true);
+  PortTableModel::BatchForm form = m.batchForm();
+  form.vlanStart = QStringLiteral("5000");
+  const auto request = m.batchRequest(form);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->vlanStart, 4094);
+  m.applyBatch(*request);
+  EXPECT_EQ(m.row(0).inputId, "4094");
+  EXPECT_TRUE(m.row(0).changed.contains(kFieldInputId));
+  EXPECT_FALSE(m.row(1).changed.contains(kFieldInputId));
+  EXPECT_FALSE(m.row(2).changed.contains(kFieldInputId));
 }
 
 TEST(PortTableModel, BatchNumbersInputsSkippingIdsInUseAndNamesWithAPrefix) {

@@ -92,10 +92,15 @@ RoutingPage::RoutingPage(DevicePtr device, std::chrono::milliseconds period, QWi
 
 RoutingPage::~RoutingPage() { stopPageTimer(device()); }
 
+int RoutingPage::inputColumnWidth(QSize window) {
+  return window.width() > window.height() ? rpd::kWideInputColumn : window.width() / 4;
+}
+
 void RoutingPage::resizeEvent(QResizeEvent* event) {
   TabPage::resizeEvent(event);
-  const int w = width() > height() ? rpd::kWideInputColumn : width() / 4;
-  m_inputScroll->setFixedWidth(std::max(80, w));
+  // The window's shape decides, not the page's: below the app bar and the
+  // tabs a portrait window still leaves a page wider than high.
+  m_inputScroll->setFixedWidth(std::max(80, inputColumnWidth(window()->size())));
 }
 
 void RoutingPage::handleChip(int position, const QString& kind) {

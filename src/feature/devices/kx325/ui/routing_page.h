@@ -2,6 +2,7 @@
 // The routing tab: output chips at the left, input chips in a column at the
 // right; tap outputs, then an input to route them, or unlink them.
 #include <QPointer>
+#include <QSize>
 
 #include "feature/devices/kx325/ui/tab_page.h"
 
@@ -24,6 +25,9 @@ class RoutingPage : public TabPage {
   QList<SwitchChip*> inputChips() const { return m_inputChips; }
   QToolButton* unlinkButton() const { return m_unlink; }
   QToolButton* selectAllButton() const { return m_selectAll; }
+  QScrollArea* inputColumn() const { return m_inputScroll; }
+  // 240 in a window wider than high, else a quarter of the window's width.
+  static int inputColumnWidth(QSize window);
 
  Q_SIGNALS:
   // A route or an unlink has run to its end.

@@ -114,9 +114,12 @@ QCoro::Task<void> MainPage::runPresetNames() {
 
 QCoro::Task<void> MainPage::runManageUsers() {
   QPointer<MainPage> self(this);
+  const DevicePtr device = controller()->device();
   // The dialog holds the polls off itself while it is open.
-  auto* dialog = new ManageUsersAlertDialog(controller()->device(), context(), this);
+  auto* dialog = new ManageUsersAlertDialog(device, context(), this);
   co_await runDialog(dialog);
+  // An account added or edited shows at once, not at the next poll.
+  device->refresh.increment();
   if (self) Q_EMIT self->dialogClosed();
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleHints>
 #include <QVBoxLayout>
 
@@ -53,12 +54,13 @@ constexpr int kChipIcon = 16;
 constexpr int kWideScreen = 600;
 constexpr int kChipGap = 4;
 constexpr int kPanelWidth = 240;
+constexpr int kInputChipBox = 240;
 constexpr int kPanelMargin = 16;
 constexpr int kNarrowInputChip = 24;
 
 // Centred, wrapping chips 4 apart, scrolling vertically; the chips of one
 // run share their bottom edge (those with a preview are taller).
-QScrollArea* chipArea(QWidget* parent, QWidget** host, bool evenCells) {
+QScrollArea* chipArea(QWidget* parent, QWidget** host, bool evenCells, int cellWidth = 0) {
   auto* area = new QScrollArea(parent);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
@@ -73,9 +75,44 @@ QScrollArea* chipArea(QWidget* parent, QWidget** host, bool evenCells) {
   flow->setRunAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   // Names of different lengths widen chips unevenly: one width for all.
   flow->setEvenCells(evenCells);
+  flow->setCellWidth(cellWidth);
   area->setWidget(*host);
   return area;
 }
+
+// The input column's scroll bar runs in the panel's right margin, as a bar
+// drawn over the content would, so the chips keep the panel's whole inner
+// width whether the column scrolls or not.
+class BarInMargin : public QObject {
+ public:
+  BarInMargin(QScrollArea* area, QBoxLayout* panel, int margin) : QObject(area), m_area(area) {
+    const int bar = area->verticalScrollBar()->sizeHint().width();
+    m_bar = std::clamp(bar, 0, margin);
+    QMargins m = panel->contentsMargins();
+    m.setRight(margin - m_bar);
+    panel->setContentsMargins(m);
+    area->verticalScrollBar()->installEventFilter(this);
+    follow();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::Hide) follow();
+    return false;
+  }
+
+ private:
+  void follow() {
+    QLayout* flow = m_area->widget() ? m_area->widget()->layout() : nullptr;
+    if (!flow) return;
+    QMargins m = flow->contentsMargins();
+    m.setRight(m_area->verticalScrollBar()->isVisibleTo(m_area) ? 0 : m_bar);
+    flow->setContentsMargins(m);
+  }
+
+  QScrollArea* m_area;
+  int m_bar = 0;
+};
 
 // A long press on an input chip (or its preview) opens its stream in the
 // stream view instead of routing; the release that ends it is no tap.
@@ -260,8 +297,11 @@ OperationPage::OperationPage(DevicePtr device, StreamCache& cache, QWidget* pare
                                   .arg(theme::kTranslucentPanelRadius));
   auto* panel = new QVBoxLayout(m_inputPanel);
   panel->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
-  // The input column is one chip wide: its chips keep their own widths.
-  panel->addWidget(chipArea(m_inputPanel, &m_inputHost, false));
+  // Each input chip fills a box 240 wide, as wide as the column allows: a
+  // chip beside its preview keeps the rest of the column for its name.
+  QScrollArea* inputArea = chipArea(m_inputPanel, &m_inputHost, false, kInputChipBox);
+  panel->addWidget(inputArea);
+  new BarInMargin(inputArea, panel, kPanelMargin);
   row->addWidget(m_inputPanel, 0, Qt::AlignTop);
   col->addLayout(row, 1);
   m_modes = new ModesRow(this->device(), this);

@@ -26,8 +26,6 @@ class LayoutEditorChrome {
   static constexpr double kBottomBarHeight = 48.0;
   // Generated sets start here.
   static constexpr double kPlacementOrigin = 12.0;
-  // The space kept between a generated set and the controls already there.
-  static constexpr double kPlacementGap = 10.0;
 
   static Insets screenChromeInsets(bool paletteCollapsed = false, bool propertyPanelCollapsed = false);
   static QPointF editZoomFocalPoint(const QSizeF& screenSize, const Insets& insets);
@@ -44,15 +42,6 @@ class LayoutEditorChrome {
   static void offsetComponentsToOrigin(const QList<ComponentPtr>& components);
   // In place: the set's bounding box then starts at `topLeft`.
   static void offsetComponentsTo(const QList<ComponentPtr>& components, const QPointF& topLeft);
-  // Where a new set of `size` goes: the spot nearest to the top-left of
-  // `view` (the visible free area, canvas units) that lies inside it and
-  // keeps `gap` clear of every `occupied` box; when the view has none, the
-  // nearest clear spot outside. Never left of or above the placement origin.
-  static QPointF freePlacement(const QSizeF& size, const QList<QRectF>& occupied, const QRectF& view,
-                               double gap = kPlacementGap);
-  // Moves `components` (in place) to freePlacement among `existing`.
-  static void placeClearOf(const QList<ComponentPtr>& components, const QList<ComponentPtr>& existing,
-                           const QRectF& view);
   static bool placementLikelyNeedsFit(const QList<ComponentPtr>& components, double screenWidth);
   static QString placementSnackMessage(const QList<ComponentPtr>& components,
                                        const std::optional<QString>& label = std::nullopt);

@@ -449,15 +449,6 @@ Insets LayoutPageController::editorScreenChrome() const {
   return LayoutEditorChrome::screenChromeInsets(m_paletteCollapsed, m_propertyPanelCollapsed);
 }
 
-QRectF LayoutPageController::visibleEditArea() const {
-  const Insets insets = editorScreenChrome();
-  const QSizeF screen = m_host.screenSize();
-  const QPointF topLeft = m_panZoomController->screenToCanvas(QPointF(insets.left, insets.top));
-  const QPointF bottomRight = m_panZoomController->screenToCanvas(
-      QPointF(std::max(insets.left, screen.width() - insets.right), std::max(insets.top, screen.height() - insets.bottom)));
-  return QRectF(topLeft, bottomRight).normalized();
-}
-
 void LayoutPageController::ensureEditViewportAligned() {
   if (m_editViewportAligned || !isEditMode()) return;
   QPointer<LayoutPageController> guard(this);
@@ -595,10 +586,12 @@ void LayoutPageController::onMultipleComponentsAdded(const QList<ComponentPtr>& 
                                                      const std::optional<QString>& placementLabel,
                                                      const std::optional<QPointF>& at) {
   if (!m_currentPage || !m_layout) return;
+  // A set dropped on the canvas starts where it was dropped; one made by a
+  // tap always lands at the top-left of the canvas, whatever the generator chose.
   if (at) {
     LayoutEditorChrome::offsetComponentsTo(components, *at);
   } else {
-    LayoutEditorChrome::placeClearOf(components, m_currentPage->components, visibleEditArea());
+    LayoutEditorChrome::offsetComponentsToOrigin(components);
   }
   for (const auto& c : components) {
     if (!c) continue;

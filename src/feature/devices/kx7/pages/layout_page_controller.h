@@ -176,13 +176,11 @@ class LayoutPageController : public QObject {
   void onComponentUpdated(const ComponentPtr& component);
   void onComponentsGeometryCommitted(const QList<ComponentPtr>& components);
   bool geometryCommitAffectsPropertyPanel(const QSet<QString>& ids) const;
-  // A batch lands clear of the page's controls in the visible free area, or
-  // with its top-left at `at` (canvas units) when the user dropped it there.
+  // A batch lands with its top-left at (12, 12), or at `at` (canvas units)
+  // when the user dropped it there.
   void onMultipleComponentsAdded(const QList<ComponentPtr>& components, const ButtonGroupPtr& group,
                                  const LayoutCommandPtr& command, const std::optional<QString>& placementLabel,
                                  const std::optional<QPointF>& at = std::nullopt);
-  // The part of the canvas the editor's panels leave visible, in canvas units.
-  QRectF visibleEditArea() const;
   // The kit catalogue closed; `result` none when nothing was applied.
   void onLayoutKitCatalogClosed(const std::optional<LayoutKitSelectionSyncResult>& result);
   // A stream reported its picture size; recorded once while unknown.

@@ -288,6 +288,24 @@ TEST(Kx325Pages, RouteReRouteAndUnlinkLeaveTheSwitchMasks) {
   EXPECT_EQ(b.vlan(0, 101).first, 1u | (1u << 4) | (1u << 23));
 }
 
+// The input column is 240 wide in a landscape window and a quarter of the
+// window's width otherwise, whatever shape the page below the bars has.
+TEST(Kx325Pages, TheInputColumnFollowsTheWindowsShape) {
+  PageBench b(true);
+  b.page->tabButtons()[1]->click();
+  auto* routing = b.tab<brelo::kx325::RoutingPage>();
+  ASSERT_NE(routing, nullptr);
+  struct Case {
+    int width, height, column;
+  };
+  for (const Case& c : {Case{1000, 700, 240}, Case{600, 680, 150}, Case{480, 800, 120}}) {
+    SCOPED_TRACE(c.width);
+    b.nav->resize(c.width, c.height);
+    ASSERT_TRUE(waitUntil([&] { return routing->inputColumn()->width() == c.column; }))
+        << routing->inputColumn()->width() << " in a page of " << routing->width() << "x" << routing->height();
+  }
+}
+
 TEST(Kx325Pages, TheWizardSetsUpTwoSwitchesAndTheFakesHoldTheVlans) {
   PageBench b(false);
   auto* poe = b.tab<brelo::kx325::OperationPage>();

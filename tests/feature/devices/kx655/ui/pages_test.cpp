@@ -477,6 +477,7 @@ TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
   EXPECT_TRUE(p.bench.device->pauseTimer);
   EXPECT_EQ(users->names(), (QStringList{"admin", "user"}));
   EXPECT_FALSE(users->editButtons()[0]->isEnabled());  // "admin" stays as it is
+  QSignalSpy changes(users, &ManageUsersAlertDialog::changed);
   users->addButton()->click();
   UserDetailsDialog* details = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (details = users->detailsDialog()) && details->isVisible(); }));
@@ -490,12 +491,19 @@ TEST(Kx655Pages, ManageUsersAddsAndDeletesOnSwitchOne) {
   details->privilegeField()->setCurrentIndex(0);  // "User"
   details->submitButton()->click();
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 3U && users->names().contains("guest"); }));
+  ASSERT_TRUE(test::waitUntil([&] { return changes.count() == 1; }));
   EXPECT_EQ(p.bench.fake.unit(0).accounts[2].priv, 1);
   EXPECT_EQ(p.bench.fake.unit(0).lastClearPassword, "guest-pass");  // it travelled RSA-encrypted
   for (QPushButton* b : users->deleteButtons())
     if (b->objectName() == "kx655DeleteUser_guest") b->click();
   ASSERT_TRUE(test::waitUntil([&] { return p.bench.fake.unit(0).accounts.size() == 2U && !users->names().contains("guest"); }));
+  ASSERT_TRUE(test::waitUntil([&] { return changes.count() == 2; }));
+  // Closing it redraws the page at once (the refresh counter moves by one).
+  QSignalSpy closed(p.page.data(), &MainPage::dialogClosed);
+  const int refreshBefore = p.bench.device->refresh.value();
   users->accept();
+  ASSERT_TRUE(test::waitUntil([&] { return closed.count() == 1; }));
+  EXPECT_EQ(p.bench.device->refresh.value(), refreshBefore + 1);
   ASSERT_TRUE(test::waitUntil([&] { return !p.bench.device->pauseTimer; }));
 }
 
@@ -569,6 +577,31 @@ TEST(Kx655Pages, LongPressOnAStreamingInputOpensItsStreamInsteadOfRouting) {
   EXPECT_EQ(p.bench.device->refresh.value(), refreshes) << "a long press starts no routing";
   EXPECT_EQ(p.bench.fake.unit(0).writes.size(), writes) << "a long press routes nothing";
   EXPECT_FALSE(p.bench.device->selectedOutputs().empty()) << "the pick stays for a tap";
+}
+
+// Each input chip fills a box as wide as the panel's column (240 less its two
+// 1-px borders and 16-px margins: 206), the scroll bar running in the margin;
+// beside its 80-px preview a chip keeps the other 126 for its name.
+TEST(Kx655Pages, InputChipsFillTheColumnBesideTheirPreviews) {
+  PageBench p(1);
+  test::run(p.bench.device->getAllSettings());
+  p.bench.device->settings()["streams"] = Json{{"input_5", "rtsp://127.0.0.1:8554/five"}};
+  auto* op = p.tab<OperationPage>(0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_TRUE(p.afterRedraw(op, [&] { p.bench.device->refresh.increment(); }));
+  ASSERT_EQ(op->inputPanel()->width(), 240);
+  const auto block = [](SwitchChip* c) { return c->objectName() == "kx655InChip5" ? c->parentWidget() : c; };
+  ASSERT_GE(op->inputChips().size(), 2);
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (SwitchChip* c : op->inputChips())
+      if (block(c)->width() != 206) return false;
+    return true;
+  })) << op->inputChips().first()->width();
+  for (SwitchChip* c : op->inputChips()) {
+    if (c->objectName() == "kx655InChip5") {
+      EXPECT_EQ(c->width(), 126);
+    }
+  }
 }
 
 TEST(Kx655Pages, PanelAndErrorViewSizesFollowTheirSpace) {
@@ -683,7 +716,8 @@ TEST(Kx655Pages, OnlyPlainHttpStreamsPlayAsMjpeg) {
            {"http://10.0.0.5/video.mjpg", true}, {"HTTPS://cam.local/stream", true},
            {"rtsp://10.0.0.5/one", false}, {"http://10.0.0.5/live/stream.m3u8", false},
            {"https://cdn.example/hls/index", false}, {"http://10.0.0.5/manifest.mpd", false},
-           {"rtmp://10.0.0.5/live", false}, {"udp://239.0.0.1:5000", false}})
+           {"rtmp://10.0.0.5/live", false}, {"udp://239.0.0.1:5000", false},
+           {"http://cam/hls", false}, {"http://10.0.0.5/hlsstream", false}})
     EXPECT_EQ(playsAsMjpeg(QString::fromLatin1(url)), mjpeg) << url;
 }
 

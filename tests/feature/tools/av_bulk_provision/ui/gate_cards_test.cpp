@@ -233,6 +233,48 @@ TEST(PortRecordStrip, SummaryAndSnapshotFollowTheRecordAndReachability) {
   EXPECT_EQ(strip.summary(), QStringLiteral("Reachable \u00b7 Provisioned \u00b7 127.0.0.40"));
 }
 
+// The strip names the address the unit is expected at: the assigned one, else
+// the factory one, none for a skipped port; a blank address adds nothing.
+TEST(PortRecordStrip, TheAddressShownIsTheExpectedOne) {
+  struct Case {
+    const char* name;
+    PortLedgerStatus status;
+    std::optional<QString> assigned, factory;
+    const char* summary;
+    const char* addressLine;  // "" when the snapshot has none
+  };
+  const Case cases[] = {
+      {"seen at its factory address", PortLedgerStatus::seen, std::nullopt, QStringLiteral("192.168.1.11"),
+       "Last seen \u00b7 Seen \u00b7 192.168.1.11", "Expected 192.168.1.11"},
+      {"the assigned address before the factory one", PortLedgerStatus::provisioned, QStringLiteral(" 127.0.0.40 "),
+       QStringLiteral("192.168.1.11"), "Last seen \u00b7 Provisioned \u00b7 127.0.0.40", "Expected 127.0.0.40"},
+      {"skipped with an assigned address", PortLedgerStatus::skipped, QStringLiteral("127.0.0.40"),
+       QStringLiteral("192.168.1.11"), "Last seen \u00b7 Skipped", ""},
+      {"a blank assigned address falls back to the factory one", PortLedgerStatus::seen, QStringLiteral(" "),
+       QStringLiteral("192.168.1.11"), "Last seen \u00b7 Seen \u00b7 192.168.1.11", "Expected 192.168.1.11"},
+      {"blank addresses only", PortLedgerStatus::provisioned, QStringLiteral(" "), QStringLiteral(""),
+       "Last seen \u00b7 Provisioned", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PortLedgerEntry e = ledger(3, c.status);
+    e.assignedIp = c.assigned;
+    e.factoryIp = c.factory;
+    EXPECT_EQ(PortRecordStrip::collapsedSummary(&e, false), u(c.summary));
+    const QStringList lines = PortRecordStrip::ledgerSnapshot(e, false);
+    ASSERT_GE(lines.size(), 2);
+    if (*c.addressLine) {
+      ASSERT_GE(lines.size(), 3);
+      EXPECT_EQ(lines[2], u(c.addressLine));
+    } else {
+      for (const QString& line : lines) EXPECT_FALSE(line.startsWith(QStringLiteral("Expected"))) << line.toStdString();
+    }
+    PortRecordStrip strip;
+    strip.setRecord(&e, false);
+    EXPECT_EQ(strip.summary(), u(c.summary));
+  }
+}
+
 // ---- factory-detect card ----
 
 TEST(SwitchFactoryDetectCard, ShowsNothingWithoutAGatePortAndTheGateWhenOneOpens) {

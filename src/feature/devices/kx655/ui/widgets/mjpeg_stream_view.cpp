@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/debug_log.h"
+#include "feature/devices/kx655/stream_cache.h"
 #include "feature/devices/kx655/ui/widgets/cached_stream_widget.h"
 #include "services/stream/stream_preview_types.h"
 #include "widgets/icon_font.h"
@@ -24,9 +25,7 @@ constexpr int kErrorIcon = 24;
 constexpr int kLargeErrorIcon = 48;
 }  // namespace
 
-bool playsAsMjpeg(const QString& url) {
-  return StreamPreviewUrlTypes::classify(url.trimmed()) == StreamPreviewProtocol::http;
-}
+bool playsAsMjpeg(const QString& url) { return !cachedStreamLabel(url); }
 
 MjpegStreamClient::Options& MjpegStreamView::clientOptions() {
   static MjpegStreamClient::Options options;

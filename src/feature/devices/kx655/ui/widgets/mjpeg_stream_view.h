@@ -26,8 +26,8 @@ inline constexpr const char* kModalMjpegKeyPrefix = "modal_mjpeg_";
 inline constexpr const char* kMjpegErrorLog = "MJPEG Stream error: ";
 inline constexpr const char* kModalMjpegErrorLog = "Modal MJPEG Stream error: ";
 
-// http and https URLs (that are no HLS or DASH playlists) play in the MJPEG
-// view; everything else in the shared cached player.
+// http and https URLs (that are no HLS or DASH streams by the pages' table,
+// cachedStreamLabel) play in the MJPEG view; everything else in the cache.
 bool playsAsMjpeg(const QString& url);
 
 class MjpegStreamView : public QWidget {

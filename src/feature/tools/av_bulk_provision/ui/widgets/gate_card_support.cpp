@@ -302,7 +302,8 @@ QString PortRecordStrip::collapsedSummary(const PortLedgerEntry* entry, std::opt
   QStringList parts;
   parts << (reachable == true ? provisionText(kReachable) : provisionText(kLastSeen));
   parts << ledgerStatusLabel(entry->status);
-  if (entry->assignedIp && !entry->assignedIp->isEmpty()) parts << *entry->assignedIp;
+  // The address the unit should answer at: the one given, else the factory one.
+  if (const std::optional<QString> ip = entry->expectedIp()) parts << *ip;
   return parts.join(provisionText(kJoin));
 }
 
@@ -312,8 +313,8 @@ QStringList PortRecordStrip::ledgerSnapshot(const PortLedgerEntry& entry, std::o
   QStringList lines;
   lines << (live ? provisionText(kConfirmedReachable) : provisionText(kLastSeen));
   lines << provisionText(kStatusPrefix) + ledgerStatusLabel(entry.status);
-  if (entry.assignedIp && !entry.assignedIp->isEmpty())
-    lines << (live ? provisionText(kAtPrefix) : provisionText(kExpectedPrefix)) + *entry.assignedIp;
+  if (const std::optional<QString> ip = entry.expectedIp())
+    lines << (live ? provisionText(kAtPrefix) : provisionText(kExpectedPrefix)) + *ip;
   if (entry.assignedMac && !entry.assignedMac->isEmpty())
     lines << provisionText(kMacPrefix) + *entry.assignedMac;
   else if (entry.factoryMac && !entry.factoryMac->isEmpty())
@@ -355,7 +356,7 @@ void PortRecordStrip::sync() {
   m_body->setVisible(m_expanded);
   m_empty->setVisible(!m_entry);
   const QStringList lines = snapshotLines();
-  const QString ip = m_entry ? m_entry->assignedIp.value_or(QString()) : QString();
+  const QString ip = m_entry ? m_entry->expectedIp().value_or(QString()) : QString();
   for (int i = 0; i < m_lines.size(); ++i) {
     IpLinkSlot* line = m_lines[i];
     const bool shown = i < lines.size();

@@ -104,41 +104,6 @@ TEST(LayoutEditorChromeTest, SafeAreaClampAndDropZone) {
   }
 }
 
-TEST(LayoutEditorChromeTest, AGeneratedSetLandsClearOfTheControlsInTheView) {
-  struct Case {
-    const char* name;
-    QSizeF size;
-    QList<QRectF> occupied;
-    QRectF view;
-    QPointF at;
-  };
-  const QRectF view(0, 0, 1000, 800);
-  const Case cases[] = {
-      {"an empty page", {200, 100}, {}, view, {12, 12}},
-      {"below a control at the origin, the nearer of below and right", {200, 100}, {{0, 0, 100, 50}}, view, {12, 60}},
-      {"right of a tall control", {200, 100}, {{0, 0, 100, 700}}, view, {110, 12}},
-      {"into the gap between two controls", {100, 50}, {{0, 0, 300, 40}, {0, 110, 300, 40}}, view, {12, 50}},
-      {"a gap too small is passed over", {100, 60}, {{0, 0, 300, 40}, {0, 110, 300, 40}}, view, {12, 160}},
-      {"where the view is scrolled to", {200, 100}, {{0, 0, 100, 50}}, {500, 300, 1000, 800}, {512, 312}},
-      {"never above or left of the page's origin", {200, 100}, {}, {-300, -200, 1000, 800}, {12, 12}},
-      {"a full view: the nearest clear spot outside it", {100, 100}, {{0, 0, 1000, 800}}, view, {12, 810}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QPointF at = Chrome::freePlacement(c.size, c.occupied, c.view);
-    EXPECT_EQ(at, c.at);
-    const QRectF placed(at, c.size);
-    for (const QRectF& r : c.occupied) EXPECT_FALSE(placed.intersects(r)) << r.x() << "," << r.y();
-  }
-
-  // The components themselves move, their shape kept.
-  auto set = elgBoxes({{0, 0, 100, 50}, {110, 0, 100, 50}});
-  const auto existing = elgBoxes({{0, 0, 300, 40}});
-  Chrome::placeClearOf(set, existing, view);
-  EXPECT_EQ(QPointF(set[0]->x, set[0]->y), QPointF(12, 50));
-  EXPECT_EQ(QPointF(set[1]->x, set[1]->y), QPointF(122, 50));
-}
-
 TEST(LayoutEditorChromeTest, PlacingGeneratedControls) {
   EXPECT_EQ(Chrome::componentsBounds({}), QRectF());
   auto three = elgBoxes({{40, 100, 100, 20}, {140, 120, 100, 30}, {240, 110, 100, 20}});

@@ -366,13 +366,7 @@ QList<ComponentPtr> buttonGrid(int rows, int columns, double w, double h, double
   return cells;
 }
 
-bool overlapsAny(const ComponentPtr& c, const QList<ComponentPtr>& others) {
-  const QRectF box(c->x, c->y, c->width, c->height);
-  return std::any_of(others.cbegin(), others.cend(),
-                     [&](const ComponentPtr& o) { return box.intersects(QRectF(o->x, o->y, o->width, o->height)); });
-}
-
-TEST_F(LayoutPageControllerTest, AGeneratedGridLandsClearOfThePageControlsInTheViewAndIsAnnounced) {
+TEST_F(LayoutPageControllerTest, AGeneratedGridLandsAtTheTopLeftOfTheCanvasAndIsAnnounced) {
   auto layout = makeLayout();
   auto page = make(argsFor(layout));
   const QList<ComponentPtr> grid = buttonGrid(8, 8, 100, 50, 10, QPointF(333, 444));
@@ -385,11 +379,9 @@ TEST_F(LayoutPageControllerTest, AGeneratedGridLandsClearOfThePageControlsInTheV
   page->onMultipleComponentsAdded(grid, group, command, QStringLiteral(" Button grid "));
 
   EXPECT_EQ(page->currentPage()->components.size(), before.size() + 64);
-  // Not over the controls at the top-left, and not under the palette (the
-  // view starts 200 to the right of the canvas origin here).
-  for (const ComponentPtr& cell : grid) EXPECT_FALSE(overlapsAny(cell, before)) << cell->id.toStdString();
-  EXPECT_EQ(QPointF(grid.first()->x, grid.first()->y), QPointF(212, 100));
-  EXPECT_TRUE(page->visibleEditArea().contains(LayoutEditorChrome::componentsBounds(grid)));
+  // The whole set moves by one offset, its shape kept.
+  EXPECT_EQ(QPointF(grid.first()->x, grid.first()->y), QPointF(12, 12));
+  EXPECT_EQ(QPointF(grid.last()->x, grid.last()->y), QPointF(12 + 7 * 110, 12 + 7 * 60));
   EXPECT_EQ(layout->getGroupById(QStringLiteral("ng")), group);
   EXPECT_EQ(layout->commands->last(), command);
   EXPECT_TRUE(page->commandsMap().contains(QStringLiteral("gridcmd")));
@@ -397,21 +389,19 @@ TEST_F(LayoutPageControllerTest, AGeneratedGridLandsClearOfThePageControlsInTheV
   EXPECT_EQ(dirty, 1);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].first,
-            QStringLiteral("Placed Button grid at (212, 100) — 870×470 px. Collapse sidebars or tap Fit if clipped."));
+            QStringLiteral("Placed Button grid at (12, 12) — 870×470 px. Collapse sidebars or tap Fit if clipped."));
   EXPECT_FALSE(host.messages[0].second);  // 870 wide on 1920: fits
 
-  // Without a label the group's name; without both the count. Each new set
-  // keeps clear of the ones placed before it.
-  const QList<ComponentPtr> second = buttonGrid(1, 2, 40, 40, 5, QPointF());
+  // Without a label the group's name; without both the count. Every set
+  // lands at the same spot, whatever the page already holds there.
+  const QList<ComponentPtr> second = buttonGrid(1, 2, 40, 40, 5, QPointF(700, -30));
   page->onMultipleComponentsAdded(second, group, nullptr, std::nullopt);
-  EXPECT_TRUE(host.messages[1].first.startsWith(QStringLiteral("Placed Grid group at (")));
-  const QList<ComponentPtr> third = buttonGrid(1, 3, 40, 40, 5, QPointF());
+  EXPECT_EQ(host.messages[1].first,
+            QStringLiteral("Placed Grid group at (12, 12) — 85×40 px. Collapse sidebars or tap Fit if clipped."));
+  const QList<ComponentPtr> third = buttonGrid(1, 3, 40, 40, 5, QPointF(12.004, 11.995));
   page->onMultipleComponentsAdded(third, nullptr, nullptr, std::nullopt);
-  EXPECT_TRUE(host.messages[2].first.startsWith(QStringLiteral("Placed 3 controls at (")));
-  QList<ComponentPtr> earlier = before + grid;
-  for (const ComponentPtr& cell : second) EXPECT_FALSE(overlapsAny(cell, earlier));
-  earlier += second;
-  for (const ComponentPtr& cell : third) EXPECT_FALSE(overlapsAny(cell, earlier));
+  EXPECT_TRUE(host.messages[2].first.startsWith(QStringLiteral("Placed 3 controls at (12, 11)")));
+  EXPECT_DOUBLE_EQ(third.first()->x, 12.004);  // within 0.01 of the spot: not moved
 }
 
 TEST_F(LayoutPageControllerTest, ASetDroppedOnTheCanvasStartsWhereItWasDropped) {

@@ -183,9 +183,9 @@ TEST_F(LayoutPageWidgetTest, APlacedSetTooTallOffersFitAndFitZooms) {
   page->controller().onMultipleComponentsAdded(tall, nullptr, nullptr, QStringLiteral("Column"));
   LayoutPlacementMessageBar* bar = page->messageBar();
   ASSERT_TRUE(bar->showing());
-  // The set starts below the page's own controls, not over them.
+  // The set starts at the top-left of the canvas.
   EXPECT_EQ(bar->text(),
-            QStringLiteral("Placed Column at (12, 110) — 100×980 px. Collapse sidebars or tap Fit if clipped."));
+            QStringLiteral("Placed Column at (12, 12) — 100×980 px. Collapse sidebars or tap Fit if clipped."));
   ASSERT_TRUE(bar->fitButton()->isVisible());
   const double before = page->controller().panZoomController().zoomLevel();
   QTest::mouseClick(bar->fitButton(), Qt::LeftButton);
