@@ -56,6 +56,13 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
     // A drop-down always shows a value: its label floats.
     combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0; }"));
+    // As high as a text field's editor in the same frame, so a drop-down and
+    // a text field of one style stand level in a row.
+    QLineEdit probe;
+    probe.setFont(combo->font());
+    probe.setFrame(false);
+    probe.setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
+    combo->setFixedHeight(probe.sizeHint().height());
   }
   editor->installEventFilter(this);
   // A composite editor (a drop-down beside an icon) takes focus through its proxy.
