@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +36,7 @@ void setPlaceholderOf(QWidget* editor, const QString& text) {
 
 FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent)
     : QWidget(parent), m_style(style), m_look(theme::fieldLook(style)), m_label(label), m_editor(editor) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setSpacing(0);
   editor->setParent(this);
   layout->addWidget(editor);
@@ -95,6 +97,21 @@ void FieldFrame::setHint(const QString& hint) {
   refresh();
 }
 
+void FieldFrame::setPrefix(const QString& prefix) {
+  if (!m_prefix) {
+    m_prefix = new QLabel(this);
+    m_prefix->setFont(m_editor->font());
+    // Level with the label: the editor keeps its own small margin before its text.
+    m_prefix->setContentsMargins(2, 0, 0, 0);
+    m_prefix->setStyleSheet(theme::textColourSheet(m_look.label) + QStringLiteral(" background: transparent;"));
+    static_cast<QHBoxLayout*>(layout())->insertWidget(0, m_prefix);
+  }
+  m_prefix->setText(prefix);
+  refresh();
+}
+
+QString FieldFrame::prefix() const { return m_prefix ? m_prefix->text() : QString(); }
+
 void FieldFrame::setError(bool error) {
   if (error == m_error) return;
   m_error = error;
@@ -124,6 +141,7 @@ void FieldFrame::refresh() {
   if (!given.isEmpty()) m_hint = given;
   // The hint shows only once the label has moved out of its way.
   setPlaceholderOf(m_editor, labelFloats() ? m_hint : QString());
+  if (m_prefix) m_prefix->setVisible(!m_prefix->text().isEmpty() && labelFloats());
   update();
 }
 

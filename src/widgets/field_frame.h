@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 #include "widgets/theme_looks.h"
 
 namespace brelo {
@@ -33,6 +35,10 @@ class FieldFrame : public QWidget {
   // Room around the text inside the outline in place of the style's own
   // (a form whose fields name their padding).
   void setContentPadding(const QMargins& padding);
+  // A fixed text before the editor's own ("#" before a hex colour), not part
+  // of its text; shown, like the hint, only while the label floats.
+  void setPrefix(const QString& prefix);
+  QString prefix() const;
   // The outline (and a floating label) in the error colour.
   void setError(bool error);
   bool hasError() const { return m_error; }
@@ -64,6 +70,7 @@ class FieldFrame : public QWidget {
   QString m_label;
   QString m_hint;
   QWidget* m_editor;
+  QLabel* m_prefix = nullptr;
   bool m_error = false;
   bool m_alwaysFloats = false;
 };
