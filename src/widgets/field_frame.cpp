@@ -45,21 +45,19 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
 
   // The frame draws the outline: the editor keeps only its text.
   applyPadding();
+  applyEditorSheet();
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setFrame(false);
-    line->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
     connect(line, &QLineEdit::textChanged, this, &FieldFrame::refresh);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
     plain->setFrameShape(QFrame::NoFrame);
-    plain->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
     plain->viewport()->setAutoFillBackground(false);
     plain->document()->setDocumentMargin(0);
     connect(plain, &QPlainTextEdit::textChanged, this, &FieldFrame::refresh);
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    // A drop-down always shows a value: its label floats.
-    combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0; }"));
-    // As high as a text field's editor in the same frame, so a drop-down and
-    // a text field of one style stand level in a row.
+    // (A drop-down always shows a value: its label floats.) As high as a
+    // text field's editor in the same frame, so a drop-down and a text field
+    // of one style stand level in a row.
     QLineEdit probe;
     probe.setFont(combo->font());
     probe.setFrame(false);
@@ -70,6 +68,23 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
   // A composite editor (a drop-down beside an icon) takes focus through its proxy.
   if (QWidget* proxy = editor->focusProxy()) proxy->installEventFilter(this);
   refresh();
+}
+
+void FieldFrame::applyEditorSheet() {
+  const char* type = qobject_cast<QLineEdit*>(m_editor)        ? "QLineEdit"
+                     : qobject_cast<QPlainTextEdit*>(m_editor) ? "QPlainTextEdit"
+                     : qobject_cast<QComboBox*>(m_editor)      ? "QComboBox"
+                                                               : nullptr;
+  if (!type) return;
+  const QString colour = m_textColour.isValid() ? QStringLiteral(" color: %1;").arg(theme::cssColour(m_textColour)) : QString();
+  m_editor->setStyleSheet(QStringLiteral("%1 { border: none; background: transparent; padding: 0;%2 }")
+                              .arg(QLatin1String(type), colour));
+}
+
+void FieldFrame::setTextColour(const QColor& colour) {
+  if (colour == m_textColour) return;
+  m_textColour = colour;
+  applyEditorSheet();
 }
 
 void FieldFrame::applyPadding() {

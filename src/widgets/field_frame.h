@@ -8,6 +8,7 @@
 // onto the outline, small and at the start, when the field has focus or
 // text; the outline leaves a gap for it. The field's hint shows (as the
 // editor's placeholder) only while the label floats. In the compact style the label stands above the field.
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,9 @@ class FieldFrame : public QWidget {
   // of its text; shown, like the hint, only while the label floats.
   void setPrefix(const QString& prefix);
   QString prefix() const;
+  // The editor's text in `colour` (the theme's when invalid), keeping the
+  // frame's own rule that clears the editor's border and background.
+  void setTextColour(const QColor& colour);
   // The outline (and a floating label) in the error colour.
   void setError(bool error);
   bool hasError() const { return m_error; }
@@ -62,6 +66,7 @@ class FieldFrame : public QWidget {
   bool editorFocused() const;
   void refresh();
   void applyPadding();
+  void applyEditorSheet();
   QFont labelFont(bool floating) const;
   int labelBand() const;  // the room above the field's box for the label
 
@@ -71,6 +76,7 @@ class FieldFrame : public QWidget {
   QString m_hint;
   QWidget* m_editor;
   QLabel* m_prefix = nullptr;
+  QColor m_textColour;
   bool m_error = false;
   bool m_alwaysFloats = false;
 };
