@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include "common/async/start_detached.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
@@ -231,6 +232,16 @@ TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
   startDetached(presets->add(), QStringLiteral("test add preset"));
   PresetEditorSheet* editor = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (editor = presets->findChild<PresetEditorSheet*>()) != nullptr; }));
+  // A pane's four numbers are the theme's dense outlined fields, each label
+  // on its outline, as the pane's Source is.
+  const auto denseLabels = [&] {
+    QStringList out;
+    for (FieldFrame* f : editor->findChildren<FieldFrame*>())
+      if (f->fieldStyle() == theme::FieldStyle::outlinedDense) out << f->label();
+    return out;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return denseLabels().contains(QStringLiteral("Source")); }));
+  for (const char* l : {"x", "y", "w", "h"}) EXPECT_TRUE(denseLabels().contains(QString::fromLatin1(l))) << l;
   editor->save();
   EXPECT_EQ(editor->message(), QStringLiteral("Name is required"));
   editor->model().name = QStringLiteral("Stage");
