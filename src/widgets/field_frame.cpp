@@ -58,11 +58,7 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
     // (A drop-down always shows a value: its label floats.) As high as a
     // text field's editor in the same frame, so a drop-down and a text field
     // of one style stand level in a row.
-    QLineEdit probe;
-    probe.setFont(combo->font());
-    probe.setFrame(false);
-    probe.setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
-    combo->setFixedHeight(probe.sizeHint().height());
+    combo->setFixedHeight(fieldLineHeight(combo->font()));
   }
   editor->installEventFilter(this);
   // A composite editor (a drop-down beside an icon) takes focus through its proxy.
@@ -272,6 +268,14 @@ void FieldFrame::paintEvent(QPaintEvent*) {
 void FieldFrame::mousePressEvent(QMouseEvent* event) {
   if (m_editor->isEnabled()) m_editor->setFocus(Qt::MouseFocusReason);
   QWidget::mousePressEvent(event);
+}
+
+int fieldLineHeight(const QFont& font) {
+  QLineEdit probe;
+  probe.setFont(font);
+  probe.setFrame(false);
+  probe.setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
+  return probe.sizeHint().height();
 }
 
 FieldFrame* styledField(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent) {

@@ -81,6 +81,11 @@ class FieldFrame : public QWidget {
   bool m_alwaysFloats = false;
 };
 
+// The height of a text field's editor in a frame for text in `font`: an
+// editor of another kind (a drop-down, a picker button) takes it, so fields of
+// one style stand level in a row.
+int fieldLineHeight(const QFont& font);
+
 // The editor in a frame of `style`, as one widget.
 FieldFrame* styledField(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent = nullptr);
 
