@@ -183,6 +183,26 @@ TEST_F(MacroEditorWalk, ASetVariableStepLeftInItsFirstDialogGoesAgain) {
   add[4]->trigger();
   auto* second = waitForDialog<SetVariableStepDialog>(editor);
   ASSERT_TRUE(second);
+  // The dialog's fields are the application's outlined fields, each label on
+  // its outline; the value's label follows the operation.
+  for (QComboBox* list : {second->destinationList(), second->operationList()}) {
+    auto* frame = qobject_cast<FieldFrame*>(list->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+  }
+  auto* valueFrame = qobject_cast<FieldFrame*>(second->valueField()->parentWidget());
+  ASSERT_TRUE(valueFrame);
+  EXPECT_EQ(valueFrame->label(), "Value (number or text)");
+  const auto chooseOperation = [&](const char* key) {
+    const int at = second->operationList()->findData(QString::fromLatin1(key));
+    ASSERT_GE(at, 0) << key;
+    second->operationList()->setCurrentIndex(at);
+    Q_EMIT second->operationList()->activated(at);
+  };
+  chooseOperation("increment");
+  EXPECT_EQ(valueFrame->label(), "Amount (default 1)");
+  chooseOperation("set");
+  EXPECT_EQ(valueFrame->label(), "Value (number or text)");
   typeInto(second->valueField(), "42");
   second->saveButton()->click();
   ASSERT_TRUE(waitUntil([&] { return editor->stepTitles() == QStringList{"Set layout:Level = 42"}; }));
