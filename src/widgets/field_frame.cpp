@@ -73,8 +73,12 @@ void FieldFrame::applyEditorSheet() {
                                                                : nullptr;
   if (!type) return;
   const QString colour = m_textColour.isValid() ? QStringLiteral(" color: %1;").arg(theme::cssColour(m_textColour)) : QString();
-  m_editor->setStyleSheet(QStringLiteral("%1 { border: none; background: transparent; padding: 0;%2 }")
-                              .arg(QLatin1String(type), colour));
+  QString sheet = QStringLiteral("%1 { border: none; background: transparent; padding: 0;%2 }").arg(QLatin1String(type), colour);
+  // A text field with an icon before its text keeps the theme's gap between
+  // the two (theme::addLeadingIcon, before or after framing).
+  if (qobject_cast<QLineEdit*>(m_editor))
+    sheet += QStringLiteral(" QLineEdit[leadingIcon=\"true\"] { padding-left: %1px; }").arg(theme::kLeadingIconGap / 2);
+  m_editor->setStyleSheet(sheet);
 }
 
 void FieldFrame::setTextColour(const QColor& colour) {
