@@ -219,6 +219,18 @@ TEST(Kx204Pages, TheSourceEditorsAddMenuOpensTheEncoderForm) {
   QDialog* form = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (form = sheet->findChild<QDialog*>(QStringLiteral("kx204SourceDialog"))) != nullptr; }));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Add encoder (TX)"));
+  // Its three fields are the application's outlined fields, each label on
+  // its outline.
+  QStringList labels;
+  for (int i = 0; i < 3; ++i) {
+    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("kx204Field%1").arg(i));
+    ASSERT_TRUE(edit) << i;
+    auto* frame = qobject_cast<FieldFrame*>(edit->parentWidget());
+    ASSERT_TRUE(frame) << i;
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+    labels << frame->label();
+  }
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("Label"), QStringLiteral("IP address"), QStringLiteral("MAC / channel")}));
   form->reject();
 }
 
