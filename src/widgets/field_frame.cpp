@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +36,7 @@ void setPlaceholderOf(QWidget* editor, const QString& text) {
 
 FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent)
     : QWidget(parent), m_style(style), m_look(theme::fieldLook(style)), m_label(label), m_editor(editor) {
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QHBoxLayout(this);
   layout->setSpacing(0);
   editor->setParent(this);
   layout->addWidget(editor);
@@ -43,24 +45,46 @@ FieldFrame::FieldFrame(theme::FieldStyle style, const QString& label, QWidget* e
 
   // The frame draws the outline: the editor keeps only its text.
   applyPadding();
+  applyEditorSheet();
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     line->setFrame(false);
-    line->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
     connect(line, &QLineEdit::textChanged, this, &FieldFrame::refresh);
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
     plain->setFrameShape(QFrame::NoFrame);
-    plain->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; background: transparent; padding: 0; }"));
     plain->viewport()->setAutoFillBackground(false);
     plain->document()->setDocumentMargin(0);
     connect(plain, &QPlainTextEdit::textChanged, this, &FieldFrame::refresh);
   } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-    // A drop-down always shows a value: its label floats.
-    combo->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding: 0; }"));
+    // (A drop-down always shows a value: its label floats.) As high as a
+    // text field's editor in the same frame, so a drop-down and a text field
+    // of one style stand level in a row.
+    combo->setFixedHeight(fieldLineHeight(combo->font()));
   }
   editor->installEventFilter(this);
   // A composite editor (a drop-down beside an icon) takes focus through its proxy.
   if (QWidget* proxy = editor->focusProxy()) proxy->installEventFilter(this);
   refresh();
+}
+
+void FieldFrame::applyEditorSheet() {
+  const char* type = qobject_cast<QLineEdit*>(m_editor)        ? "QLineEdit"
+                     : qobject_cast<QPlainTextEdit*>(m_editor) ? "QPlainTextEdit"
+                     : qobject_cast<QComboBox*>(m_editor)      ? "QComboBox"
+                                                               : nullptr;
+  if (!type) return;
+  const QString colour = m_textColour.isValid() ? QStringLiteral(" color: %1;").arg(theme::cssColour(m_textColour)) : QString();
+  QString sheet = QStringLiteral("%1 { border: none; background: transparent; padding: 0;%2 }").arg(QLatin1String(type), colour);
+  // A text field with an icon before its text keeps the theme's gap between
+  // the two (theme::addLeadingIcon, before or after framing).
+  if (qobject_cast<QLineEdit*>(m_editor))
+    sheet += QStringLiteral(" QLineEdit[leadingIcon=\"true\"] { padding-left: %1px; }").arg(theme::kLeadingIconGap / 2);
+  m_editor->setStyleSheet(sheet);
+}
+
+void FieldFrame::setTextColour(const QColor& colour) {
+  if (colour == m_textColour) return;
+  m_textColour = colour;
+  applyEditorSheet();
 }
 
 void FieldFrame::applyPadding() {
@@ -87,6 +111,21 @@ void FieldFrame::setHint(const QString& hint) {
   setPlaceholderOf(m_editor, QString());
   refresh();
 }
+
+void FieldFrame::setPrefix(const QString& prefix) {
+  if (!m_prefix) {
+    m_prefix = new QLabel(this);
+    m_prefix->setFont(m_editor->font());
+    // Level with the label: the editor keeps its own small margin before its text.
+    m_prefix->setContentsMargins(2, 0, 0, 0);
+    m_prefix->setStyleSheet(theme::textColourSheet(m_look.label) + QStringLiteral(" background: transparent;"));
+    static_cast<QHBoxLayout*>(layout())->insertWidget(0, m_prefix);
+  }
+  m_prefix->setText(prefix);
+  refresh();
+}
+
+QString FieldFrame::prefix() const { return m_prefix ? m_prefix->text() : QString(); }
 
 void FieldFrame::setError(bool error) {
   if (error == m_error) return;
@@ -117,6 +156,7 @@ void FieldFrame::refresh() {
   if (!given.isEmpty()) m_hint = given;
   // The hint shows only once the label has moved out of its way.
   setPlaceholderOf(m_editor, labelFloats() ? m_hint : QString());
+  if (m_prefix) m_prefix->setVisible(!m_prefix->text().isEmpty() && labelFloats());
   update();
 }
 
@@ -232,6 +272,14 @@ void FieldFrame::paintEvent(QPaintEvent*) {
 void FieldFrame::mousePressEvent(QMouseEvent* event) {
   if (m_editor->isEnabled()) m_editor->setFocus(Qt::MouseFocusReason);
   QWidget::mousePressEvent(event);
+}
+
+int fieldLineHeight(const QFont& font) {
+  QLineEdit probe;
+  probe.setFont(font);
+  probe.setFrame(false);
+  probe.setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; padding: 0; }"));
+  return probe.sizeHint().height();
 }
 
 FieldFrame* styledField(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent) {

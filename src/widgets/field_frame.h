@@ -8,8 +8,11 @@
 // onto the outline, small and at the start, when the field has focus or
 // text; the outline leaves a gap for it. The field's hint shows (as the
 // editor's placeholder) only while the label floats. In the compact style the label stands above the field.
+#include <QColor>
 #include <QString>
 #include <QWidget>
+
+class QLabel;
 
 #include "widgets/theme_looks.h"
 
@@ -33,6 +36,13 @@ class FieldFrame : public QWidget {
   // Room around the text inside the outline in place of the style's own
   // (a form whose fields name their padding).
   void setContentPadding(const QMargins& padding);
+  // A fixed text before the editor's own ("#" before a hex colour), not part
+  // of its text; shown, like the hint, only while the label floats.
+  void setPrefix(const QString& prefix);
+  QString prefix() const;
+  // The editor's text in `colour` (the theme's when invalid), keeping the
+  // frame's own rule that clears the editor's border and background.
+  void setTextColour(const QColor& colour);
   // The outline (and a floating label) in the error colour.
   void setError(bool error);
   bool hasError() const { return m_error; }
@@ -56,6 +66,7 @@ class FieldFrame : public QWidget {
   bool editorFocused() const;
   void refresh();
   void applyPadding();
+  void applyEditorSheet();
   QFont labelFont(bool floating) const;
   int labelBand() const;  // the room above the field's box for the label
 
@@ -64,9 +75,16 @@ class FieldFrame : public QWidget {
   QString m_label;
   QString m_hint;
   QWidget* m_editor;
+  QLabel* m_prefix = nullptr;
+  QColor m_textColour;
   bool m_error = false;
   bool m_alwaysFloats = false;
 };
+
+// The height of a text field's editor in a frame for text in `font`: an
+// editor of another kind (a drop-down, a picker button) takes it, so fields of
+// one style stand level in a row.
+int fieldLineHeight(const QFont& font);
 
 // The editor in a frame of `style`, as one widget.
 FieldFrame* styledField(theme::FieldStyle style, const QString& label, QWidget* editor, QWidget* parent = nullptr);

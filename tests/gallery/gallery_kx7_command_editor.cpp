@@ -165,7 +165,7 @@ Registrar editorHttpAdvanced({"kx7_command_editor_http_advanced", QSize(1100, 11
 Registrar editorUdp({"kx7_command_editor_udp", QSize(1100, 800), [] { return editor(udpSample()); }, formShown});
 Registrar editorRemote({"kx7_command_editor_remote", QSize(1100, 800), [] { return editor(remoteSample()); },
                         formShown});
-Registrar editorVariableSheet({"kx7_command_editor_variable_sheet", QSize(520, 120), variableSheet,
+Registrar editorVariableSheet({"kx7_command_editor_variable_sheet", QSize(520, 119), variableSheet,
                                 [](QWidget* w) { return w->findChild<QWidget*>(QStringLiteral("variablePickerField")); }});
 Registrar editorBatch({"kx7_command_editor_batch", QSize(1100, 900),
                        [] { return editor(nullptr, {tcpSample(), httpSample(), remoteSample()}); }, formShown});

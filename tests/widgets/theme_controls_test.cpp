@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -170,6 +171,49 @@ TEST(FieldFrame, StylesDifferInCornersAndTheErrorColoursTheOutline) {
   compactFrame.resize(200, compactFrame.sizeHint().height());
   EXPECT_TRUE(compactFrame.labelFloats());
   EXPECT_LE(compactFrame.labelRect().bottom(), compactFrame.outlineRect().top());
+}
+
+// A prefix stands inside the outline before the text, level with the
+// label's start, and shows only while the label floats.
+TEST(FieldFrame, APrefixStandsInsideTheOutlineBeforeTheTextWhileTheLabelFloats) {
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* other = new QLineEdit(&window);
+  column->addWidget(other);
+  auto* edit = new QLineEdit;
+  auto* frame = new FieldFrame(theme::FieldStyle::outlinedDense, QStringLiteral("Hex"), edit, &window);
+  frame->setPrefix(QStringLiteral("#"));
+  column->addWidget(frame);
+  window.resize(260, window.sizeHint().height());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  other->setFocus();
+  auto* prefix = frame->findChild<QLabel*>();
+  ASSERT_TRUE(prefix);
+  EXPECT_EQ(frame->prefix(), "#");
+  EXPECT_FALSE(prefix->isVisible()) << "the resting label stands where the prefix would";
+  edit->setText(QStringLiteral("FF8800"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(prefix->isVisible());
+  EXPECT_EQ(prefix->text(), "#");
+  const QRectF outline = frame->outlineRect();
+  EXPECT_TRUE(outline.contains(QRectF(prefix->geometry()))) << "the prefix is inside the outline";
+  EXPECT_LE(prefix->geometry().right(), edit->geometry().left());
+  EXPECT_NEAR(prefix->geometry().left() + prefix->contentsMargins().left(), frame->labelRect().left(), 1.0);
+  edit->clear();
+  EXPECT_FALSE(prefix->isVisible());
+}
+
+// A drop-down and a text field framed in one style are equally high, so a
+// row of the two stands level.
+TEST(FieldFrame, ADropDownIsAsHighAsATextFieldOfItsStyle) {
+  for (const theme::FieldStyle style : {theme::FieldStyle::outlined, theme::FieldStyle::outlinedDense}) {
+    auto* combo = new QComboBox;
+    combo->addItems({"manual", "timer"});
+    FieldFrame comboFrame(style, QStringLiteral("Trigger"), combo);
+    FieldFrame textFrame(style, QStringLiteral("Interval (s)"), new QLineEdit);
+    EXPECT_EQ(comboFrame.sizeHint().height(), textFrame.sizeHint().height()) << int(style);
+  }
 }
 
 TEST(FieldFrame, AnUnderlinedFieldDrawsOnlyItsBottomLineAndFloatsItsLabelAboveTheText) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
@@ -176,10 +177,12 @@ class AddEditWalk : public ::testing::Test {
   MyHomePage* home = nullptr;
 };
 
-// Save on an empty form shows a message under each field in the line kept
-// for it, so no field moves; fixing a field takes its message away at once;
-// the password App Settings keeps for new devices is already filled in.
-TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
+// Save on an empty form shows a message under each field; fixing a field
+// takes its message away at once; the password App Settings keeps for new
+// devices is already filled in. The form's stated gaps are 16 px from a
+// field's outline when it has no message, and from its message when it has
+// one: an empty message line takes no room.
+TEST_F(AddEditWalk, MessagesComeAndGoAndTheGapsHold) {
   run(AppData::set(QString::fromLatin1(kDefaultPasswordKey), QStringLiteral("site-pass")));
   ProductItem product;
   for (const ProductItem& p : ProductData::allProducts())
@@ -202,8 +205,23 @@ TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
     QApplication::processEvents();
     return a == places() && a.last() != QPoint(0, 0);
   };
+  // The box a field takes in the form: its frame, and its message while shown.
+  const auto box = [&](const QString& k) {
+    QWidget* frame = page->field(k)->parentWidget();
+    QRect r(frame->mapTo(page, QPoint(0, 0)), frame->size());
+    QLabel* error = page->errorLabel(k);
+    if (error->isVisible()) r = r.united(QRect(error->mapTo(page, QPoint(0, 0)), error->size()));
+    return r;
+  };
+  const auto gap = [&](const QString& above, const QString& below) {
+    return box(below).top() - (box(above).bottom() + 1);
+  };
   ASSERT_TRUE(waitUntil(settled));
-  const QList<QPoint> before = places();
+  for (const QString& k : keys) EXPECT_FALSE(page->errorLabel(k)->isVisible()) << k.toStdString();
+  EXPECT_EQ(gap(QStringLiteral("ipaddr"), QStringLiteral("username")), theme::kSpacing);
+  EXPECT_EQ(gap(QStringLiteral("username"), QStringLiteral("password")), theme::kSpacing);
+  const int usernameTop = box(QStringLiteral("username")).top();
+
   page->button(QString::fromLatin1(kSave))->click();
   QPointer<AddEditPage> guard(page);
   ASSERT_TRUE(waitUntil([&] { return guard && guard->controller()->errors().size() == 4; }));
@@ -212,13 +230,19 @@ TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
     SCOPED_TRACE(k.toStdString());
     EXPECT_FALSE(page->errorLabel(k)->text().isEmpty());
     EXPECT_TRUE(page->errorLabel(k)->isVisible());
+    // The message stands under its own field.
+    QWidget* frame = page->field(k)->parentWidget();
+    EXPECT_GE(page->errorLabel(k)->mapTo(page, QPoint(0, 0)).y(), frame->mapTo(page, QPoint(0, frame->height())).y());
     // The theme's outlined field, its outline in the error colour with the message.
-    auto* frame = qobject_cast<FieldFrame*>(page->field(k)->parentWidget());
-    ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
-    EXPECT_TRUE(frame->hasError());
+    auto* outlined = qobject_cast<FieldFrame*>(frame);
+    ASSERT_TRUE(outlined);
+    EXPECT_EQ(outlined->fieldStyle(), theme::FieldStyle::outlined);
+    EXPECT_TRUE(outlined->hasError());
   }
-  EXPECT_EQ(places(), before);
+  EXPECT_EQ(gap(QStringLiteral("ipaddr"), QStringLiteral("username")), theme::kSpacing);
+  EXPECT_EQ(gap(QStringLiteral("username"), QStringLiteral("password")), theme::kSpacing);
+  EXPECT_GT(box(QStringLiteral("username")).top(), usernameTop);
+
   type(page->field(QStringLiteral("tag")), QStringLiteral("Rack"));
   EXPECT_TRUE(page->errorLabel(QStringLiteral("tag"))->text().isEmpty());
   EXPECT_FALSE(qobject_cast<FieldFrame*>(page->field(QStringLiteral("tag"))->parentWidget())->hasError());
@@ -228,7 +252,8 @@ TEST_F(AddEditWalk, MessagesComeAndGoInPlace) {
   EXPECT_TRUE(page->errorLabel(QStringLiteral("ipaddr"))->text().isEmpty());
   EXPECT_EQ(page->errorLabel(QStringLiteral("username"))->text(), QString::fromLatin1(kRequired));
   ASSERT_TRUE(waitUntil(settled));
-  EXPECT_EQ(places(), before);
+  EXPECT_FALSE(page->errorLabel(QStringLiteral("ipaddr"))->isVisible());
+  EXPECT_EQ(gap(QStringLiteral("ipaddr"), QStringLiteral("username")), theme::kSpacing);
 }
 
 TEST_F(AddEditWalk, EveryKindIsAddedEditedLockedAndDeleted) {

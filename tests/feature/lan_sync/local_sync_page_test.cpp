@@ -15,6 +15,7 @@
 #include "feature/app_settings/ui/local_sync_dialogs.h"
 #include "feature/app_settings/ui/local_sync_page.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::test {
 namespace local_sync_page_test {
@@ -133,6 +134,30 @@ TEST_F(LocalSyncPageTest, AShortWindowScrollsAndSqueezesNothing) {
   EXPECT_GE(nearby->height(), nearby->sizeHint().height());
   EXPECT_GE(top(page.recipientList()), top(nearby) + nearby->height());
   EXPECT_GE(page.recipientList()->height(), std::min(page.recipientList()->sizeHint().height(), 120));
+}
+
+// The four drop-downs are the application's outlined fields with their labels
+// on the outline; "Choose device" shows, field and all, only for a single
+// device; the recipient's two fields keep their captions above them.
+TEST_F(LocalSyncPageTest, TheDropDownsCarryTheirLabelsOnTheOutline) {
+  QMap<QString, FieldFrame*> frames;
+  for (QComboBox* c : m_page->findChildren<QComboBox*>())
+    if (auto* f = qobject_cast<FieldFrame*>(c->parentWidget())) frames.insert(f->label(), f);
+  for (const char* label : {kMergeBehavior, kDeviceScope, kChooseDevice, kPayloadFormat}) {
+    SCOPED_TRACE(label);
+    ASSERT_TRUE(frames.contains(QString::fromUtf8(label)));
+    EXPECT_EQ(frames.value(QString::fromUtf8(label))->fieldStyle(), theme::FieldStyle::outlined);
+  }
+  FieldFrame* single = frames.value(QString::fromUtf8(kChooseDevice));
+  m_page->controller()->setScope(SyncSendScope::all);
+  ASSERT_TRUE(waitUntil([&] { return !single->isVisibleTo(m_page.get()); }));
+  m_page->controller()->setScope(SyncSendScope::single);
+  ASSERT_TRUE(waitUntil([&] { return single->isVisibleTo(m_page.get()); }));
+  QStringList captions;
+  for (QLabel* l : m_page->findChildren<QLabel*>()) captions << l->text();
+  EXPECT_TRUE(captions.contains(QString::fromUtf8(kRecipientIp)));
+  EXPECT_TRUE(captions.contains(QString::fromUtf8(kPort)));
+  EXPECT_FALSE(captions.contains(QString::fromUtf8(kMergeBehavior)));
 }
 
 TEST_F(LocalSyncPageTest, ATappedRecipientFillsTheFields) {

@@ -213,18 +213,24 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
   return l;
 }
 
-// The message line under a field: its one line is always there, so a message
-// appearing or going moves nothing; a message too long for it is cut with an
+// The message line under a field: it takes room only while it holds a
+// message, so the gap after a field is measured from its outline, or from its
+// message when it has one. A message too long for the line is cut with an
 // ellipsis and shown whole as the tool tip.
 class ErrorLine : public QLabel {
  public:
+  // Between the outline and the message.
+  static constexpr int kTopGap = 4;
   explicit ErrorLine(QWidget* parent) : QLabel(parent) {
     setFont(theme::font(theme::kBodySmall));
-    setFixedHeight(fontMetrics().height() + 2);
+    setContentsMargins(0, kTopGap, 0, 0);
+    setFixedHeight(kTopGap + fontMetrics().height() + 2);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    hide();
   }
   void setMessage(const QString& text) {
     setText(text);
+    setVisible(!text.isEmpty());
     update();
   }
   QSize sizeHint() const override { return {0, height()}; }
@@ -239,6 +245,9 @@ class ErrorLine : public QLabel {
     p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
   }
 };
+
+constexpr int kRaisedButtonTapRoom = 4;
+constexpr int kRemoteHubGap = 12;
 
 QLabel* errorLabelFor(QWidget* parent) { return new ErrorLine(parent); }
 
@@ -519,7 +528,11 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   auto* inner = new QWidget(scroll);
   auto* col = new QVBoxLayout(inner);
   col->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  col->setSpacing(4);
+  // The forms of devices with or without an address and of control panels
+  // have only the gaps placed below between their fields; the others keep
+  // the theme's small spacing between every two rows.
+  const bool statedGaps = m_kind == AddEditKind::address || m_kind == AddEditKind::noIp || m_kind == AddEditKind::layout;
+  col->setSpacing(statedGaps ? 0 : theme::kSpacingSmall);
   AddEditController* c = m_controller;
   const QString kx = c->product().kxId;
 
@@ -580,10 +593,14 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   } else {
     connect(name, &QLineEdit::returnPressed, this, [this] { m_controller->validate(); });
   }
+  // The forms without an address keep their gap after Display Name whether
+  // login fields follow or not.
+  const bool gapAfterName = m_kind == AddEditKind::noIp || m_kind == AddEditKind::layout;
+  if (c->showsLoginFields() || gapAfterName) col->addSpacing(theme::kSpacing);
   if (c->showsLoginFields()) {
-    col->addSpacing(theme::kSpacing);
     QLineEdit* user =
         addField(col, inner, add_edit_field::kUsername, QString::fromLatin1(kUsername), &c->username, add_edit_field::kLogin);
+    if (statedGaps) col->addSpacing(theme::kSpacing);
     QLineEdit* pass =
         addField(col, inner, add_edit_field::kPassword, QString::fromLatin1(kPassword), &c->password, add_edit_field::kLogin);
     pass->setEchoMode(QLineEdit::Password);
@@ -636,6 +653,9 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   }
 
   if (c->showsUserLockButton() && m_kind != AddEditKind::remote) {
+    // A raised button keeps its tap room above its fill, off the outline of
+    // a field straight above it.
+    if (statedGaps && c->showsLoginFields()) col->addSpacing(kRaisedButtonTapRoom);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     QPushButton* lock = addButton(QString::fromLatin1(kUserLock), inner);
@@ -648,8 +668,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
   }
 
   if (m_kind == AddEditKind::layout) {
-    col->addSpacing(12);
-    col->addWidget(wrapped(QString::fromLatin1(kRemoteHub), inner));
+    col->addSpacing(kRemoteHubGap);
     auto* combo = new QComboBox(inner);
     combo->setObjectName(QStringLiteral("remoteHub"));
     combo->addItem(QString::fromLatin1(kNone), QVariant());
@@ -661,7 +680,7 @@ QWidget* AddEditPage::buildForm(QWidget* parent) {
       const QVariant v = combo->itemData(i);
       c->hubId = v.isValid() ? std::optional<int>(v.toInt()) : std::nullopt;
     });
-    col->addWidget(combo);
+    col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(kRemoteHub), combo, inner));
   }
   if (m_kind == AddEditKind::layout || m_kind == AddEditKind::hub) {
     col->addSpacing(theme::kSpacing);

@@ -21,6 +21,7 @@
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/ui/local_sync_dialogs.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/spinner.h"
@@ -43,7 +44,7 @@ QLabel* label(const QString& text, int points, QWidget* parent, bool bold = fals
   return l;
 }
 
-// A field with its caption above it.
+// A field with its caption above it (the recipient's address and port).
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* v = new QVBoxLayout(box);
@@ -132,7 +133,7 @@ LocalSyncPage::LocalSyncPage(LocalSyncEnvironment env, QWidget* parent) : Page(p
   for (DevicePolicy p : {DevicePolicy::automatic, DevicePolicy::upsertKeepOthers, DevicePolicy::replaceAll,
                          DevicePolicy::insertOnly})
     m_policy->addItem(devicePolicyLabel(p), int(p));
-  tv->addWidget(captioned(QString::fromUtf8(kMergeBehavior), m_policy, top));
+  tv->addWidget(styledField(theme::FieldStyle::outlined, QString::fromUtf8(kMergeBehavior), m_policy, top));
 
   auto* warning = label(QString::fromUtf8(kPasswordWarning), theme::kBodySmall, top);
   warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
@@ -194,10 +195,11 @@ QWidget* LocalSyncPage::buildSendColumn() {
   m_scope = new QComboBox(col);
   for (SyncSendScope s : {SyncSendScope::all, SyncSendScope::single, SyncSendScope::selected})
     m_scope->addItem(syncSendScopeLabel(s), int(s));
-  v->addWidget(captioned(QString::fromUtf8(kDeviceScope), m_scope, col));
+  v->addWidget(styledField(theme::FieldStyle::outlined, QString::fromUtf8(kDeviceScope), m_scope, col));
 
   m_single = new QComboBox(col);
-  v->addWidget(m_single);
+  m_singleBox = styledField(theme::FieldStyle::outlined, QString::fromUtf8(kChooseDevice), m_single, col);
+  v->addWidget(m_singleBox);
   m_selectRow = new QWidget(col);
   auto* sr = new QHBoxLayout(m_selectRow);
   sr->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +215,7 @@ QWidget* LocalSyncPage::buildSendColumn() {
   m_format = new QComboBox(col);
   for (SyncPayloadFormat f : {SyncPayloadFormat::modern, SyncPayloadFormat::legacyCompatible})
     m_format->addItem(syncPayloadFormatLabel(f), int(f));
-  v->addWidget(captioned(QString::fromUtf8(kPayloadFormat), m_format, col));
+  v->addWidget(styledField(theme::FieldStyle::outlined, QString::fromUtf8(kPayloadFormat), m_format, col));
 
   auto* fields = new QHBoxLayout;
   m_recipient = new QLineEdit(col);
@@ -379,7 +381,7 @@ void LocalSyncPage::refresh() {
     for (const DeviceItem& d : DeviceData::allDevices()) m_single->addItem(LocalSyncController::deviceLabel(d), d.id);
     m_single->setCurrentIndex(c.singleDevice ? m_single->findData(*c.singleDevice) : -1);
   }
-  m_single->setVisible(c.scope == SyncSendScope::single);
+  m_singleBox->setVisible(c.scope == SyncSendScope::single);
   m_selectRow->setVisible(c.scope == SyncSendScope::selected);
   m_allSummary->setVisible(c.scope == SyncSendScope::all);
   m_selectSummary->setText(c.scopeSummary());

@@ -79,6 +79,7 @@ class LocalSyncPage : public Page {
   CircularSpinner* m_sendSpinner = nullptr;
   QComboBox* m_scope = nullptr;
   QComboBox* m_single = nullptr;
+  QWidget* m_singleBox = nullptr;  // the drop-down's field
   QWidget* m_selectRow = nullptr;
   QLabel* m_selectSummary = nullptr;
   QLabel* m_allSummary = nullptr;

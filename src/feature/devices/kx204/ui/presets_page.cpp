@@ -186,11 +186,11 @@ void PresetEditorSheet::rebuild() {
     const double values[4] = {cell.frac.x, cell.frac.y, cell.frac.w, cell.frac.h};
     const char* names[4] = {"x", "y", "w", "h"};
     for (int k = 0; k < 4; ++k) {
-      fields->addWidget(new QLabel(QString::fromLatin1(names[k]), card));
       auto* f = new QLineEdit(threeDecimals(values[k]), card);
-      // Four to a row: a tighter field than the page's default, wide enough for "0.000".
-      f->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 8px; border-radius: 8px; }"));
-      f->setMinimumWidth(f->fontMetrics().horizontalAdvance(QStringLiteral("0.0000")) + 20);
+      f->setMinimumWidth(f->fontMetrics().horizontalAdvance(QStringLiteral("0.0000")));
+      // Four to a row: the theme's dense outlined field, its label on the
+      // outline, as the pane's Source below.
+      fields->addWidget(styledField(theme::FieldStyle::outlinedDense, QString::fromLatin1(names[k]), f, card), 1);
       f->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), f));
       connect(f, &QLineEdit::textEdited, this, [this, index, k, f](const QString& text) {
         bool ok = false;
@@ -207,7 +207,6 @@ void PresetEditorSheet::rebuild() {
         m_model.setFrac(index, frac);
         if (std::abs(clamped - v) > 1e-9) f->setText(threeDecimals(clamped));
       });
-      fields->addWidget(f);
     }
     c->addLayout(fields);
     auto* source = new QComboBox(card);

@@ -30,6 +30,7 @@
 #include "widgets/icon_names.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/spinner.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/clear_layout.h"
@@ -54,11 +55,12 @@ QCoro::Task<std::optional<QStringList>> askFields(QWidget* parent, QString title
   col->addWidget(new QLabel(title, dialog));
   QList<QLineEdit*> edits;
   for (qsizetype i = 0; i < fields.size(); ++i) {
-    col->addWidget(new QLabel(fields[i].first, dialog));
     auto* e = new QLineEdit(fields[i].second, dialog);
     e->setObjectName(QStringLiteral("kx204Field%1").arg(i));
     if (channelField && i == fields.size() - 1) attachVi794ChannelFormatter(e);
-    col->addWidget(e);
+    // The application's outlined field, its label on the outline and its
+    // note below it.
+    col->addWidget(styledField(theme::FieldStyle::outlined, fields[i].first, e, dialog));
     if (i < notes.size() && !notes[i].isEmpty()) col->addWidget(new QLabel(notes[i], dialog));
     edits << e;
   }

@@ -298,16 +298,14 @@ QDialog* HttpSessionsDialog::showAddConnectionDialog() {
   HsSmallDialog s = hsSmallDialog(this, hsText(hsTexts::kAddTitle), QStringLiteral("addConnectionDialog"));
   auto* host = new QLineEdit;
   host->setObjectName(QStringLiteral("hostField"));
-  host->setPlaceholderText(hsText(hsTexts::kHost));
   auto* port = new QLineEdit(hsText(hsTexts::kPortDefault));
   port->setObjectName(QStringLiteral("portField"));
-  port->setPlaceholderText(hsText(hsTexts::kPort));
   port->setInputMethodHints(Qt::ImhDigitsOnly);
-  s.body->addWidget(new QLabel(hsText(hsTexts::kHost)));
-  s.body->addWidget(host);
+  // The application's outlined fields, each label on its outline and its
+  // line below it.
+  s.body->addWidget(styledField(theme::FieldStyle::outlined, hsText(hsTexts::kHost), host));
   s.body->addWidget(hsMuted(hsText(hsTexts::kHostExample)));
-  s.body->addWidget(new QLabel(hsText(hsTexts::kPort)));
-  s.body->addWidget(port);
+  s.body->addWidget(styledField(theme::FieldStyle::outlined, hsText(hsTexts::kPort), port));
   s.body->addWidget(hsMuted(hsText(hsTexts::kPortHint)));
   QPushButton* cancel = hsFlat(hsText(hsTexts::kCancel));
   auto* addButton = new QPushButton(hsText(hsTexts::kAdd));
@@ -387,16 +385,18 @@ QDialog* HttpSessionsDialog::showBasicAuthDialog(const QString& host, int port) 
                                   QStringLiteral("basicAuthDialog"));
   auto* user = new QLineEdit(m_controller->username(host, port).value_or(QString()));
   user->setObjectName(QStringLiteral("usernameField"));
-  user->setPlaceholderText(hsText(hsTexts::kUsername));
   // The stored password never comes back into a field.
   auto* password = new QLineEdit;
   password->setObjectName(QStringLiteral("passwordField"));
   password->setEchoMode(QLineEdit::Password);
-  password->setPlaceholderText(m_controller->hasPassword(host, port) ? hsText(hsTexts::kPasswordKept) : hsText(hsTexts::kPassword));
-  s.body->addWidget(new QLabel(hsText(hsTexts::kUsername)));
-  s.body->addWidget(user);
-  s.body->addWidget(new QLabel(hsText(hsTexts::kPassword)));
-  s.body->addWidget(password);
+  const bool kept = m_controller->hasPassword(host, port);
+  if (kept) password->setPlaceholderText(hsText(hsTexts::kPasswordKept));
+  // The application's outlined fields, each label on its outline.
+  s.body->addWidget(styledField(theme::FieldStyle::outlined, hsText(hsTexts::kUsername), user));
+  FieldFrame* passwordFrame = styledField(theme::FieldStyle::outlined, hsText(hsTexts::kPassword), password);
+  // A kept password's hint shows without focus: the label floats over it.
+  passwordFrame->setLabelAlwaysFloats(kept);
+  s.body->addWidget(passwordFrame);
   QPushButton* clear = hsFlat(hsText(hsTexts::kClear));
   clear->setObjectName(QStringLiteral("clearButton"));
   QPushButton* cancel = hsFlat(hsText(hsTexts::kCancel));

@@ -35,6 +35,8 @@ namespace {
 QString editorText(const char* s) { return QString::fromUtf8(s); }
 
 const QColor kEditorCardFill{0x1E, 0x1E, 0x1E};
+// The narrow interval field beside the trigger: room for its label on the outline.
+constexpr int kIntervalFieldWidth = 170;
 
 QFrame* editorCard(QWidget* parent, QVBoxLayout** column) {
   auto* frame = new QFrame(parent);
@@ -128,8 +130,9 @@ QWidget* MacroEditorPage::buildBasicCard() {
   QVBoxLayout* col = nullptr;
   QFrame* frame = editorCard(this, &col);
   col->addWidget(editorHeading(editorText(macro_editor_page_text::kBasicSettings), frame));
+  // The application's outlined fields, each label on its outline.
   m_name = new QLineEdit(m_state.nameText);
-  col->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kMacroName), m_name, {}, frame));
+  col->addWidget(styledField(theme::FieldStyle::outlined, editorText(macro_editor_page_text::kMacroName), m_name, frame));
   connect(m_name, &QLineEdit::textChanged, this, [this](const QString& t) { m_state.nameText = t; });
 
   auto* row = new QHBoxLayout();
@@ -137,13 +140,12 @@ QWidget* MacroEditorPage::buildBasicCard() {
   m_trigger->addItem(macroTriggerName(MacroTrigger::manual));
   m_trigger->addItem(macroTriggerName(MacroTrigger::timer));
   m_trigger->setCurrentIndex(m_state.trigger == MacroTrigger::timer ? 1 : 0);
-  // Top-aligned: the captions line up although the drop-down is lower than the field.
-  row->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kTrigger), m_trigger, {}, frame), 1, Qt::AlignTop);
+  row->addWidget(styledField(theme::FieldStyle::outlined, editorText(macro_editor_page_text::kTrigger), m_trigger, frame), 1);
   m_interval = new QLineEdit(m_state.intervalText);
   m_interval->setInputMethodHints(Qt::ImhDigitsOnly);
-  m_intervalBox = macro_ui::labelled(editorText(macro_editor_page_text::kInterval), m_interval, {}, frame);
-  m_intervalBox->setFixedWidth(120);
-  row->addWidget(m_intervalBox, 0, Qt::AlignTop);
+  m_intervalBox = styledField(theme::FieldStyle::outlined, editorText(macro_editor_page_text::kInterval), m_interval, frame);
+  m_intervalBox->setFixedWidth(kIntervalFieldWidth);
+  row->addWidget(m_intervalBox);
   col->addLayout(row);
   connect(m_trigger, qOverload<int>(&QComboBox::activated), this, [this](int i) {
     m_state.setTrigger(i == 1 ? MacroTrigger::timer : MacroTrigger::manual);
@@ -243,11 +245,11 @@ QWidget* MacroEditorPage::buildOverlayCard() {
   fields->setContentsMargins(0, 0, 0, 0);
   auto* message = new QLineEdit(m_state.overlayMessageText);
   message->setPlaceholderText(editorText(macro_editor_page_text::kOverlayMessageHint));
-  fields->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kOverlayMessage), message, {}, m_overlayFields));
+  fields->addWidget(styledField(theme::FieldStyle::outlined, editorText(macro_editor_page_text::kOverlayMessage), message, m_overlayFields));
   auto* timeout = new QLineEdit(m_state.overlayTimeoutText);
   timeout->setPlaceholderText(editorText(macro_editor_page_text::kOverlayTimeoutHint));
   timeout->setInputMethodHints(Qt::ImhDigitsOnly);
-  fields->addWidget(macro_ui::labelled(editorText(macro_editor_page_text::kOverlayTimeout), timeout, {}, m_overlayFields));
+  fields->addWidget(styledField(theme::FieldStyle::outlined, editorText(macro_editor_page_text::kOverlayTimeout), timeout, m_overlayFields));
   body->addWidget(m_overlayFields);
   col->addWidget(m_overlayBody);
 

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include "common/async/start_detached.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/theme.h"
@@ -221,6 +222,18 @@ TEST(Kx204Pages, TheSourceEditorsAddMenuOpensTheEncoderForm) {
   QDialog* form = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (form = sheet->findChild<QDialog*>(QStringLiteral("kx204SourceDialog"))) != nullptr; }));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Add encoder (TX)"));
+  // Its three fields are the application's outlined fields, each label on
+  // its outline.
+  QStringList labels;
+  for (int i = 0; i < 3; ++i) {
+    auto* edit = form->findChild<QLineEdit*>(QStringLiteral("kx204Field%1").arg(i));
+    ASSERT_TRUE(edit) << i;
+    auto* frame = qobject_cast<FieldFrame*>(edit->parentWidget());
+    ASSERT_TRUE(frame) << i;
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+    labels << frame->label();
+  }
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("Label"), QStringLiteral("IP address"), QStringLiteral("MAC / channel")}));
   form->reject();
 }
 
@@ -234,6 +247,16 @@ TEST(Kx204Pages, PresetsAreAddedEditedAndDeletedFromThePresetsPage) {
   startDetached(presets->add(), QStringLiteral("test add preset"));
   PresetEditorSheet* editor = nullptr;
   ASSERT_TRUE(test::waitUntil([&] { return (editor = presets->findChild<PresetEditorSheet*>()) != nullptr; }));
+  // A pane's four numbers are the theme's dense outlined fields, each label
+  // on its outline, as the pane's Source is.
+  const auto denseLabels = [&] {
+    QStringList out;
+    for (FieldFrame* f : editor->findChildren<FieldFrame*>())
+      if (f->fieldStyle() == theme::FieldStyle::outlinedDense) out << f->label();
+    return out;
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return denseLabels().contains(QStringLiteral("Source")); }));
+  for (const char* l : {"x", "y", "w", "h"}) EXPECT_TRUE(denseLabels().contains(QString::fromLatin1(l))) << l;
   editor->save();
   EXPECT_EQ(editor->message(), QStringLiteral("Name is required"));
   editor->model().name = QStringLiteral("Stage");

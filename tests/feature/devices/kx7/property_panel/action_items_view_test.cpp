@@ -16,6 +16,7 @@
 #include "feature/devices/kx7/models/command.h"
 #include "feature/devices/kx7/models/components/popup_menu_component.h"
 #include "feature/devices/kx7/models/components/rtsp_component.h"
+#include "widgets/field_frame.h"
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
@@ -128,6 +129,42 @@ TEST_F(ActionItemsCard, ChangingTheTypeShowsItsFieldAndTheCommandPickerIsDecorat
   choose(combo(cards()[0], "Action type"), "Open device panel");
   EXPECT_EQ(combo(cards()[0], "Device")->currentText(), "(select remote)");
   EXPECT_FALSE(menu->items[0].commandId);
+}
+
+// Every field of a card is the panel's dense outlined field with its label on
+// the outline (the command picker keeps its own decoration); no caption
+// stands above a bare drop-down, and a missing target keeps its warning
+// colour inside the frame.
+TEST_F(ActionItemsCard, EveryDropDownIsADenseOutlinedFieldWithItsLabel) {
+  LayoutActionItem page("Lobby");
+  page.targetPageId = QStringLiteral("gone");
+  LayoutActionItem variable("Movie");
+  variable.setVariableId = QStringLiteral("src");
+  LayoutActionItem macro("Scene");
+  macro.macroId = QStringLiteral("m1");
+  menu->items = {page, macro, variable};
+  show(menu);
+  ASSERT_EQ(cards().size(), 3);
+  struct Field {
+    int card;
+    const char* name;
+  } const fields[] = {{0, "Action type"}, {0, "Target page"}, {1, "Macro"}, {2, "Variable"}};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.name);
+    QComboBox* c = combo(cards()[f.card], f.name);
+    ASSERT_TRUE(c);
+    auto* frame = qobject_cast<FieldFrame*>(c->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense);
+    EXPECT_EQ(frame->label(), QString::fromUtf8(f.name));
+  }
+  for (QWidget* card : cards())
+    for (QLabel* l : card->findChildren<QLabel*>())
+      for (const Field& f : fields) EXPECT_NE(l->text(), QString::fromUtf8(f.name)) << "a caption above a field";
+  QComboBox* target = combo(cards()[0], "Target page");
+  EXPECT_TRUE(target->currentText().startsWith("(missing)")) << target->currentText().toStdString();
+  EXPECT_TRUE(target->styleSheet().contains("border: none")) << "the frame draws the outline";
+  EXPECT_TRUE(target->styleSheet().contains("color:")) << "the warning colour stays";
 }
 
 TEST_F(ActionItemsCard, RemovingTheFirstOfThreeShowsTheOthersMovedUp) {

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <QImage>
 
 #include "feature/devices/kx7/editor/property_panel/ui/colour_dialog.h"
+#include "widgets/field_frame.h"
 #include "support/test_support.h"
 
 namespace brelo::kx7 {
@@ -117,6 +119,23 @@ TEST(ColourPicker, HexTextThatIsNoColourChangesNothingAndStaysAsTyped) {
   s.typeHex("00ABCDEF");
   EXPECT_EQ(s.hexText(), "");
   EXPECT_EQ(s.selected(), 0x00ABCDEFu);  // transparent, RGB kept
+}
+
+// The hex field is the panel's dense outlined field: its label on the
+// outline and the "#" inside it, before the digits.
+TEST(ColourDialog, TheHexFieldCarriesItsLabelAndHashInsideTheOutline) {
+  auto* dialog = ColourPickerDialog::pick(nullptr, 0xFF123456, [](Argb) {});
+  QPointer<ColourPickerDialog> guard(dialog);
+  auto* frame = qobject_cast<FieldFrame*>(dialog->hexField()->parentWidget());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(frame->label(), QString::fromUtf8(colour_picker_text::kHexLabel));
+  EXPECT_EQ(frame->prefix(), "#");
+  EXPECT_EQ(dialog->hexField()->text(), "123456") << "the text holds the digits alone";
+  for (QLabel* l : dialog->findChildren<QLabel*>())
+    EXPECT_NE(l->text(), QString::fromUtf8(colour_picker_text::kHexLabel)) << "no caption above the field";
+  dialog->reject();
+  EXPECT_TRUE(brelo::test::waitUntil([&] { return !guard; }));
 }
 
 TEST(ColourDialog, OkGivesTheColourAndCancelGivesNothing) {

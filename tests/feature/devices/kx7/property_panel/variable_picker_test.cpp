@@ -15,6 +15,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
 #include "support/test_support.h"
 #include "support/theme_applied.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -178,6 +179,26 @@ TEST_F(VariablePickerWidget, APickIsReportedAndTheChosenScopeOutlivesTheSheetAnd
   EXPECT_TRUE(sheet->scopeChip(VariablePickerScope::thisGroup)->isChecked());
   sheet->reject();  // closing any other way picks nothing
   EXPECT_EQ(picks.size(), 1);
+}
+
+// The field is the panel's dense outlined field: its label on the outline,
+// no caption above it, and as high as a text field of the panel.
+TEST_F(VariablePickerWidget, TheLabelStandsOnTheOutlineOfTheDenseField) {
+  // In the application's own look, whose text size both fields take.
+  const ::brelo::test::ThemeApplied themed;
+  config.label = QString("Variable");
+  auto* field = new VariablePickerField(config, &host);
+  auto* button = field->findChild<QPushButton*>("variablePickerButton");
+  auto* frame = qobject_cast<FieldFrame*>(button->parentWidget());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense);
+  EXPECT_EQ(frame->label(), "Variable");
+  for (QLabel* l : field->findChildren<QLabel*>()) EXPECT_NE(l->text(), "Variable");
+  FieldFrame text(theme::FieldStyle::outlinedDense, QString("Name"), new QLineEdit);
+  EXPECT_EQ(frame->sizeHint().height(), text.sizeHint().height());
+  config.label.reset();
+  field->setConfig(config);
+  EXPECT_TRUE(frame->label().isEmpty());
 }
 
 TEST_F(VariablePickerWidget, AnEmptyListOffersNoneAndSaysThereAreNoMatches) {

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "feature/devices/kx519/ui/tab_page.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx519 {
@@ -51,8 +51,6 @@ UserDetailsDialog::UserDetailsDialog(QString mode, QString name, QString privile
   auto* title = new QLabel(QLatin1String(texts::kUserDetails), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
-  auto* form = new QFormLayout;
-  form->setRowWrapPolicy(QFormLayout::WrapAllRows);
   m_name = new QLineEdit(name, this);
   m_name->setObjectName(QStringLiteral("kx519UserName"));
   m_name->setEnabled(m_adding);
@@ -68,12 +66,13 @@ UserDetailsDialog::UserDetailsDialog(QString mode, QString name, QString privile
   // A level the switch gave that is neither choice is kept until the user picks one.
   if (m_priv->findData(given) < 0) m_priv->addItem(given, given);
   m_priv->setCurrentIndex(m_priv->findData(given));
-  form->addRow(QLatin1String(texts::kNameLabel), m_name);
-  form->addRow(QString(), m_nameProblem);
-  form->addRow(QLatin1String(texts::kPasswordLabel), m_password);
-  form->addRow(QString(), m_passwordProblem);
-  form->addRow(QLatin1String(texts::kPrivilegeLabel), m_priv);
-  col->addLayout(form);
+  // The application's outlined fields, each label on its outline and its
+  // problem line below it.
+  col->addWidget(styledField(theme::FieldStyle::outlined, QLatin1String(texts::kNameLabel), m_name, this));
+  col->addWidget(m_nameProblem);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QLatin1String(texts::kPasswordLabel), m_password, this));
+  col->addWidget(m_passwordProblem);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QLatin1String(texts::kPrivilegeLabel), m_priv, this));
   m_cancel = new QPushButton(QLatin1String(texts::kCancel), this);
   inErrorColour(m_cancel);
   m_submit = new QPushButton(QLatin1String(texts::kSubmit), this);

@@ -17,6 +17,7 @@
 #include "feature/devices/kx655/ui/tab_page.h"
 #include "widgets/dialog_button_row.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -60,27 +61,26 @@ UserDetailsDialog::UserDetailsDialog(std::shared_ptr<Device> device, bool adding
   auto* title = new QLabel(QString::fromLatin1(kUserDetailsTitle), this);
   title->setFont(theme::font(theme::kTitleLarge, true));
   col->addWidget(title);
-  col->addWidget(new QLabel(QString::fromLatin1(kNameField), this));
   m_name = new QLineEdit(user, this);
   m_name->setObjectName(QStringLiteral("kx655UserName"));
   m_name->setReadOnly(!adding);
-  col->addWidget(m_name);
+  // The application's outlined fields, each label on its outline and its
+  // message line below it.
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(kNameField), m_name, this));
   m_nameError = errorLabel(this);
   col->addWidget(m_nameError);
-  col->addWidget(new QLabel(QString::fromLatin1(kPasswordField), this));
   m_password = new QLineEdit(this);
   m_password->setObjectName(QStringLiteral("kx655UserPassword"));
   m_password->setEchoMode(QLineEdit::Password);
-  col->addWidget(m_password);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(kPasswordField), m_password, this));
   m_passwordError = errorLabel(this);
   col->addWidget(m_passwordError);
-  col->addWidget(new QLabel(QString::fromLatin1(kPrivilegeField), this));
   m_priv = new QComboBox(this);
   m_priv->addItem(QStringLiteral("User"), QString::fromLatin1(kPrivUser));
   m_priv->addItem(QStringLiteral("Admin"), QString::fromLatin1(kPrivAdmin));
   const int start = m_priv->findData(priv.isEmpty() ? QString::fromLatin1(kPrivAdmin) : priv);
   m_priv->setCurrentIndex(start < 0 ? 1 : start);
-  col->addWidget(m_priv);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(kPrivilegeField), m_priv, this));
   auto* cancel = new QPushButton(QString::fromLatin1(kCancel), this);
   inErrorColour(cancel);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

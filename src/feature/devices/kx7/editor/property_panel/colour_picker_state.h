@@ -20,6 +20,7 @@ inline constexpr char kTransparentHint[] = "Drag below to pick a color, or keep 
 inline constexpr char kFineTuneHint[] = "Saturation / brightness, hue, and opacity";
 inline constexpr char kOpacity[] = "Opacity";
 inline constexpr char kHexLabel[] = "Hex (RRGGBB or AARRGGBB)";
+inline constexpr char kHexPrefix[] = "#";
 inline constexpr char kTransparent[] = "Transparent";
 inline constexpr char kCancel[] = "Cancel";
 inline constexpr char kOk[] = "OK";

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
@@ -23,21 +24,23 @@ QLabel* label(const QString& text, int points, const QColor& colour, bool bold, 
   return l;
 }
 
-QWidget* labelled(const QString& text, QWidget* field, const QString& help, QWidget* parent, QLabel** labelOut) {
+QWidget* outlinedField(const QString& text, QWidget* field, const QString& help, QWidget* parent, FieldFrame** frameOut) {
+  FieldFrame* frame = styledField(theme::FieldStyle::outlined, text, field, parent);
+  if (frameOut) *frameOut = frame;
+  if (help.isEmpty()) return frame;
+  // The help line below the field, in the label's colour, indented as the
+  // notes of the variable dialog are.
   auto* box = new QWidget(parent);
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(2);
-  QLabel* l = label(text, theme::kLabelMedium, theme::kSecondaryText, false, box);
-  col->addWidget(l);
-  field->setParent(box);
-  col->addWidget(field);
-  if (!help.isEmpty()) {
-    QLabel* h = label(help, theme::kLabelSmall, kMutedGrey, false, box);
-    h->setWordWrap(true);
-    col->addWidget(h);
-  }
-  if (labelOut) *labelOut = l;
+  frame->setParent(box);
+  col->addWidget(frame);
+  const theme::FieldLook look = theme::fieldLook(theme::FieldStyle::outlined);
+  QLabel* h = label(help, theme::kLabelSmall, look.label, false, box);
+  h->setWordWrap(true);
+  h->setContentsMargins(look.padding.left() / 2, 0, look.padding.right() / 2, 0);
+  col->addWidget(h);
   return box;
 }
 

@@ -16,15 +16,20 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
+namespace brelo {
+class FieldFrame;
+}  // namespace brelo
+
 namespace brelo::kx7::macro_ui {
 
 // The grey of notes and hints.
 inline const QColor kMutedGrey = theme::kGrey;
 
 QLabel* label(const QString& text, int points, const QColor& colour, bool bold = false, QWidget* parent = nullptr);
-// `field` under its label, with an optional help line below.
-QWidget* labelled(const QString& label, QWidget* field, const QString& help, QWidget* parent,
-                  QLabel** labelOut = nullptr);
+// `field` in the application's outlined field with `label` on its outline,
+// and an optional help line below it; `frameOut` gets the field's frame.
+QWidget* outlinedField(const QString& label, QWidget* field, const QString& help, QWidget* parent,
+                       FieldFrame** frameOut = nullptr);
 QPushButton* outlinedButton(const QString& text, QWidget* parent);
 
 // The buttons' icons, glyphs of the icon font: content_copy, edit, delete,

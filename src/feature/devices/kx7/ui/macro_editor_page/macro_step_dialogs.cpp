@@ -15,6 +15,7 @@
 #include "common/json.h"
 #include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -83,13 +84,13 @@ StepDialog::StepDialog(const QString& title, int contentWidth, QWidget* parent) 
 QLineEdit* StepDialog::addField(const QString& label, const QString& value, bool numeric, const QString& help) {
   auto* field = new QLineEdit(value);
   if (numeric) field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  m_content->addWidget(macro_ui::labelled(label, field, help, nullptr));
+  m_content->addWidget(macro_ui::outlinedField(label, field, help, nullptr));
   return field;
 }
 
 QComboBox* StepDialog::addCombo(const QString& label) {
   auto* combo = new QComboBox();
-  m_content->addWidget(macro_ui::labelled(label, combo, {}, nullptr));
+  m_content->addWidget(macro_ui::outlinedField(label, combo, {}, nullptr));
   return combo;
 }
 
@@ -121,11 +122,11 @@ SetVariableStepDialog::SetVariableStepDialog(SetVariableStepForm form, QWidget* 
   for (int i = 0; i < 4; ++i) m_op->addItem(dialogText(macro_step_text::kOperationLabels[i]), dialogText(macro_step_text::kOperationKeys[i]));
   m_source = new QComboBox();
   fill(m_source);
-  m_sourceBox = macro_ui::labelled(dialogText(macro_step_text::kSourceVariable), m_source, {}, nullptr);
+  m_sourceBox = macro_ui::outlinedField(dialogText(macro_step_text::kSourceVariable), m_source, {}, nullptr);
   content()->addWidget(m_sourceBox);
   m_value = new QLineEdit(m_form.valueText);
-  m_valueLabel = nullptr;
-  m_valueBox = macro_ui::labelled(m_form.valueLabel(), m_value, {}, nullptr, &m_valueLabel);
+  m_valueFrame = nullptr;
+  m_valueBox = macro_ui::outlinedField(m_form.valueLabel(), m_value, {}, nullptr, &m_valueFrame);
   content()->addWidget(m_valueBox);
   if (!m_form.hasVariables()) addNote(dialogText(macro_step_text::kNoVariables), theme::kWarning);
 
@@ -159,7 +160,7 @@ void SetVariableStepDialog::refresh() {
   dialogShowKey(m_source, m_form.shownSource());
   m_sourceBox->setVisible(m_form.isCopy());
   m_valueBox->setVisible(!m_form.isCopy());
-  if (m_valueLabel) m_valueLabel->setText(m_form.valueLabel());
+  if (m_valueFrame) m_valueFrame->setLabel(m_form.valueLabel());
   m_value->setInputMethodHints(m_form.operation() == QLatin1String("set") ? Qt::ImhNone : Qt::ImhFormattedNumbersOnly);
   setSaveEnabled(m_form.canSave());
 }
@@ -178,9 +179,15 @@ PlaceholderBindingRow::PlaceholderBindingRow(QString name, PlaceholderBindingPtr
   for (int i = 0; i < 3; ++i) m_kind->addItem(dialogText(macro_step_text::kBindingKindLabels[i]), dialogText(macro_step_text::kBindingKindKeys[i]));
   m_literal = new QLineEdit(this);
   m_variables = new QComboBox(this);
-  row->addWidget(m_kind, 1);
-  row->addWidget(m_literal, 1);
-  row->addWidget(m_variables, 1);
+  // The list and its value control side by side in equal widths, in one
+  // field style: the theme's dense outlined field for a row of controls (the
+  // caption above names the pair).
+  for (QWidget* control : {static_cast<QWidget*>(m_kind), static_cast<QWidget*>(m_literal),
+                           static_cast<QWidget*>(m_variables)}) {
+    FieldFrame* frame = styledField(theme::FieldStyle::outlinedDense, QString(), control, this);
+    frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    row->addWidget(frame, 1);
+  }
   col->addLayout(row);
   if (m_binding && m_binding->value && !m_binding->value->is_null()) m_literal->setText(jsonValueText(*m_binding->value));
 
@@ -209,8 +216,9 @@ PlaceholderBindingRow::PlaceholderBindingRow(QString name, PlaceholderBindingPtr
 void PlaceholderBindingRow::showBinding() {
   dialogShowKey(m_kind, m_binding->type);
   const bool isLiteral = m_binding->type == QLatin1String("literal");
-  m_literal->setVisible(isLiteral);
-  m_variables->setVisible(!isLiteral);
+  // Each control shows and hides with its field.
+  m_literal->parentWidget()->setVisible(isLiteral);
+  m_variables->parentWidget()->setVisible(!isLiteral);
   if (isLiteral) return;
   m_variables->clear();
   if (m_binding->type == QLatin1String("macroVar")) {
@@ -461,7 +469,7 @@ TcpSendStepDialog::TcpSendStepDialog(TcpSendStepForm form, QWidget* parent)
   const auto shown = m_form.shownIndex();
   m_commands->setCurrentIndex(shown ? *shown : -1);
   m_payload = new QLineEdit(m_form.payloadText);
-  m_payloadBox = macro_ui::labelled(dialogText(macro_step_text::kPayloadLabel), m_payload, {}, nullptr);
+  m_payloadBox = macro_ui::outlinedField(dialogText(macro_step_text::kPayloadLabel), m_payload, {}, nullptr);
   content()->addWidget(m_payloadBox);
   m_payloadBox->setVisible(m_form.showsPayload());
   auto* target = addField(dialogText(macro_step_text::kTargetIpLabel), m_form.targetText, false);

@@ -20,6 +20,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace brelo {
+class FieldFrame;
+}  // namespace brelo
+
 namespace brelo::kx7 {
 
 class MacroEditorState;
@@ -76,7 +80,7 @@ class SetVariableStepDialog : public StepDialog {
   QWidget* m_sourceBox;
   QComboBox* m_source;
   QWidget* m_valueBox;
-  QLabel* m_valueLabel;
+  FieldFrame* m_valueFrame;
   QLineEdit* m_value;
 };
 

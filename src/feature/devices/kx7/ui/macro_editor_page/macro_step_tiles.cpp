@@ -17,7 +17,9 @@
 #include "feature/devices/kx7/pages/macro_step_titles.h"
 #include "feature/devices/kx7/ui/macro_editor_page.h"
 #include "feature/devices/kx7/ui/macro_editor_page/macro_editor_widgets.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
+#include "widgets/theme_looks.h"
 
 namespace brelo::kx7 {
 
@@ -185,8 +187,9 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
                           : (m_state.variables.isEmpty() || !m_state.variables.first() ? std::nullopt
                                                                                       : std::optional(m_state.variables.first()->id));
   m_loopVariable->setCurrentIndex(shown ? m_loopVariable->findData(*shown) : -1);
-  // Top-aligned: the captions line up although the drop-down is lower than the fields.
-  fields->addWidget(macro_ui::labelled(tileText(X::kVariable), m_loopVariable, {}, details), 2, Qt::AlignTop);
+  // Four fields in one row: the theme's dense outlined field, each label on
+  // its outline, the drop-down as high as the number fields.
+  fields->addWidget(styledField(theme::FieldStyle::outlinedDense, tileText(X::kVariable), m_loopVariable, details), 2);
   connect(m_loopVariable, qOverload<int>(&QComboBox::activated), this, [this, index](int i) {
     m_state.updateForLoopParams(index, std::nullopt, std::nullopt, std::nullopt, m_loopVariable->itemData(i).toString());
     refresh();
@@ -201,7 +204,7 @@ QWidget* MacroEditorPage::buildForLoopBlock(int index, QWidget** handle) {
   for (const Field& f : defs) {
     auto* edit = new QLineEdit(QString::number(f.value));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    fields->addWidget(macro_ui::labelled(tileText(f.label), edit, {}, details), 1, Qt::AlignTop);
+    fields->addWidget(styledField(theme::FieldStyle::outlinedDense, tileText(f.label), edit, details), 1);
     m_loopFields << edit;
     const int which = f.which;
     // The loop takes each number as it is typed; the header follows at once

@@ -26,7 +26,7 @@
 #include "widgets/card_frame.h"
 #include "widgets/shell/family_page_bars.h"
 #include "widgets/shell/message_bar.h"
-#include "widgets/labelled_field.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 
@@ -400,7 +400,8 @@ QWidget* MainPage::rxCard(const DanteRxEndpoint& rx, const QList<DanteTxEndpoint
   connect(pick, &QComboBox::activated, this, [this, rx, tx](int i) {
     if (i >= 0 && i < tx.size()) run(m_controller->subscribeRow(rx, tx[i]), "Dante subscribe");
   });
-  last->addWidget(labelledField(danteText(texts::kTxSource), pick, card), 1);
+  // A dense drop-down, its label on the outline.
+  last->addWidget(styledField(theme::FieldStyle::outlinedDense, danteText(texts::kTxSource), pick, card), 1);
   auto* clear = new QToolButton(card);
   clear->setObjectName(QStringLiteral("danteClearRow"));
   clear->setToolTip(danteText(texts::kClearTooltip));

@@ -192,8 +192,9 @@ void VorrinPresetEditorPage::rebuild() {
     source->setCurrentIndex(current);
     connect(source, &QComboBox::activated, this,
             [this, w, source](int i) { m_model.slotDrafts[w].uri = source->itemData(i).toString(); });
-    // The drop-down carries its label on its outline, as the name field does.
-    c->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Source"), source, card));
+    // The application's outlined field, its label on the outline, as the
+    // window's three settings below it are.
+    c->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Source"), source, card));
     auto* settings = new QHBoxLayout;
     // Side by side and equally wide, each in the application's field.
     auto add = [&](const char* label, QLineEdit* field) {

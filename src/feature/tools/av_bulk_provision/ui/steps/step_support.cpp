@@ -17,7 +17,7 @@
 #include "feature/tools/av_bulk_provision/job/address_checks.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
-#include "widgets/labelled_field.h"
+#include "widgets/scanner_form_fields.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 
@@ -27,15 +27,6 @@ namespace step_support_detail {
 
 // Message bars of the wizard stay this long.
 constexpr int kStepFailureBarSeconds = 4;
-
-QString stepFieldStyle() {
-  return QStringLiteral(
-             "QLineEdit, QComboBox { border: 1px solid %1; border-radius: 4px; padding: 8px 10px;"
-             " background: transparent; color: %2; }"
-             " QLineEdit:focus, QComboBox:focus { border: 1px solid %3; }"
-             " QLineEdit:disabled, QComboBox:disabled { color: %4; }")
-      .arg(theme::cssColour(theme::kOutline), theme::kOnSurface.name(), theme::kPrimary.name(), theme::cssColour(theme::kDisabledContent));
-}
 
 void showStepFailure(const QString& what, const std::exception_ptr& error) {
   const QString text = failureText(what, error);
@@ -70,19 +61,14 @@ QFont monospace(int points, QFont::Weight weight) {
 
 QIcon glyph(ushort codePoint, const QColor& colour, int size) { return glyphIcon(codePoint, colour, size); }
 
+// The scanner's form field: dense outlined, its label on the outline.
 QWidget* formField(const QString& label, QLineEdit* field, const QString& hint, QWidget* parent) {
-  field->setFont(theme::font(theme::kBodyMedium));
-  field->setStyleSheet(stepFieldStyle());
-  field->setAccessibleName(label);
-  if (!hint.isEmpty()) field->setPlaceholderText(hint);
-  return labelledField(label, field, parent, true);
+  return ScannerFormFields::decoration(label, hint.isEmpty() ? std::nullopt : std::optional<QString>(hint))
+      .wrap(field, parent);
 }
 
 QWidget* formField(const QString& label, QComboBox* field, QWidget* parent) {
-  field->setFont(theme::font(theme::kBodyMedium));
-  field->setStyleSheet(stepFieldStyle());
-  field->setAccessibleName(label);
-  return labelledField(label, field, parent, true);
+  return ScannerFormFields::decoration(label).wrap(field, parent);
 }
 
 QLabel* glyphLabel(ushort codePoint, const QColor& colour, int size, QWidget* parent) {

@@ -62,8 +62,9 @@ QSize windowSizeOf(const QWidget* widget);
 // The fixed-pitch face at `points`.
 QFont monospace(int points, QFont::Weight weight = QFont::Normal);
 QIcon glyph(ushort codePoint, const QColor& colour, int size = 18);
-// A form field with its label above it, outlined (the label also names the
-// field for screen readers); returns the labelled box.
+// A form field in the scanner's form field style: dense outlined, its label
+// on the outline (the label also names the field for screen readers);
+// returns the field's frame.
 QWidget* formField(const QString& label, QLineEdit* field, const QString& hint, QWidget* parent);
 QWidget* formField(const QString& label, QComboBox* field, QWidget* parent);
 QLabel* glyphLabel(ushort codePoint, const QColor& colour, int size, QWidget* parent);

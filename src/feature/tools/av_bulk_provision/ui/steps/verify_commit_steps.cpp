@@ -1,7 +1,6 @@
 #include "feature/tools/av_bulk_provision/ui/steps/verify_commit_steps.h"
 
 #include <QDialog>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +24,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/shell/confirmation_dialog.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "feature/tools/av_bulk_provision/provision_text.h"
 
@@ -381,12 +381,11 @@ QCoro::Task<void> CommitStep::addToDeviceList() {
   auto* heading = new QLabel(provisionText(kAddTitle), dialog);
   heading->setFont(theme::font(theme::kTitleMedium, true));
   column->addWidget(heading);
-  auto* form = new QFormLayout;
   auto* tag = new QLineEdit(c->suggestedDeviceListTag(), dialog);
   tag->setObjectName(QStringLiteral("deviceTagField"));
   tag->setPlaceholderText(provisionText(kTagHint));
-  form->addRow(provisionText(kTagLabel), tag);
-  column->addLayout(form);
+  // The application's outlined field, its label on the outline.
+  column->addWidget(styledField(theme::FieldStyle::outlined, provisionText(kTagLabel), tag, dialog));
   auto* cancel = new QPushButton(provisionText(kCancel), dialog);
   auto* add = new QPushButton(provisionText(kAdd), dialog);
   connect(add, &QPushButton::clicked, dialog, &QDialog::accept);

@@ -183,6 +183,26 @@ TEST_F(MacroEditorWalk, ASetVariableStepLeftInItsFirstDialogGoesAgain) {
   add[4]->trigger();
   auto* second = waitForDialog<SetVariableStepDialog>(editor);
   ASSERT_TRUE(second);
+  // The dialog's fields are the application's outlined fields, each label on
+  // its outline; the value's label follows the operation.
+  for (QComboBox* list : {second->destinationList(), second->operationList()}) {
+    auto* frame = qobject_cast<FieldFrame*>(list->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+  }
+  auto* valueFrame = qobject_cast<FieldFrame*>(second->valueField()->parentWidget());
+  ASSERT_TRUE(valueFrame);
+  EXPECT_EQ(valueFrame->label(), "Value (number or text)");
+  const auto chooseOperation = [&](const char* key) {
+    const int at = second->operationList()->findData(QString::fromLatin1(key));
+    ASSERT_GE(at, 0) << key;
+    second->operationList()->setCurrentIndex(at);
+    Q_EMIT second->operationList()->activated(at);
+  };
+  chooseOperation("increment");
+  EXPECT_EQ(valueFrame->label(), "Amount (default 1)");
+  chooseOperation("set");
+  EXPECT_EQ(valueFrame->label(), "Value (number or text)");
   typeInto(second->valueField(), "42");
   second->saveButton()->click();
   ASSERT_TRUE(waitUntil([&] { return editor->stepTitles() == QStringList{"Set layout:Level = 42"}; }));
@@ -338,6 +358,62 @@ TEST_F(MacroEditorWalk, TheForLoopDialogStepsAsideForTheCommandEditorAndItsCance
   const MacroStepPtr inner = editor->state().steps[0]->bodySteps->first();
   EXPECT_EQ(inner->bodySteps->size(), 1);
   EXPECT_EQ(inner->bodySteps->first()->parameters, nullptr);
+}
+
+// Every field of the settings cards is the application's outlined field with
+// its label on the outline, and the fields of one row stand level: the
+// trigger beside the interval, the loop's variable beside its numbers.
+TEST_F(MacroEditorWalk, TheFieldsCarryTheirLabelsOnTheOutlineAndStandLevelInARow) {
+  auto layout = std::shared_ptr<LayoutModel>(LayoutModel::empty());
+  MacroEditorArgs a;
+  a.model = layout;
+  auto* editor = new MacroEditorPage(std::move(a));
+  startDetached(nav->pushPage(editor), QStringLiteral("editor"));
+  editor->overlayToggle()->click();
+  editor->state().showOverlay = true;
+  editor->state().addMacroVariable();
+  editor->addStep(MacroStepType::forLoop);
+  editor->state().expandedLoopIndex = 0;
+  editor->triggerList()->setCurrentIndex(1);
+  Q_EMIT editor->triggerList()->activated(1);
+  editor->refresh();
+  const auto frameOf = [](QWidget* editorWidget) { return qobject_cast<FieldFrame*>(editorWidget->parentWidget()); };
+  const auto fieldWithHint = [&](const QString& hint) -> QLineEdit* {
+    for (QLineEdit* e : editor->findChildren<QLineEdit*>())
+      if (FieldFrame* f = frameOf(e); f && f->hint() == hint) return e;
+    return nullptr;
+  };
+  struct Expect {
+    QWidget* field;
+    const char* label;
+  } const expected[] = {
+      {editor->nameField(), "Macro Name"},
+      {editor->triggerList(), "Trigger"},
+      {editor->intervalField(), "Interval (s)"},
+      {fieldWithHint(QStringLiteral("Running macro...")), "Overlay Message"},
+      {fieldWithHint(QStringLiteral("Leave empty to wait until completion")), "Timeout (ms, optional)"},
+  };
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.label);
+    ASSERT_TRUE(e.field);
+    FieldFrame* frame = frameOf(e.field);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+    EXPECT_EQ(frame->label(), QString::fromUtf8(e.label));
+  }
+  ASSERT_TRUE(waitUntil([&] { return editor->intervalField()->isVisible() && editor->openLoopVariable(); }));
+  const auto box = [&](QWidget* field) {
+    QWidget* frame = field->parentWidget();
+    return QRect(frame->mapTo(editor, QPoint(0, 0)), frame->size());
+  };
+  EXPECT_EQ(box(editor->intervalField()).top(), box(editor->triggerList()).top());
+  EXPECT_EQ(box(editor->intervalField()).height(), box(editor->triggerList()).height());
+  const QRect variable = box(editor->openLoopVariable());
+  ASSERT_EQ(editor->openLoopFields().size(), 3);
+  for (QLineEdit* number : editor->openLoopFields()) {
+    EXPECT_EQ(box(number).top(), variable.top());
+    EXPECT_EQ(box(number).height(), variable.height());
+  }
 }
 
 TEST_F(MacroEditorWalk, TheSettingsCardsFollowTheirControlsAndBackDropsTheEdits) {

@@ -259,6 +259,14 @@ TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
   for (int i = 0; i < source->count(); ++i) items << source->itemText(i);
   EXPECT_EQ(items, (QStringList{"(empty)", "Cam A"}));
   EXPECT_EQ(source->currentText(), "Cam A");
+  // The window's drop-down and its three settings are one field style: the
+  // application's outlined field, each label on its outline.
+  for (QWidget* w : {static_cast<QWidget*>(source),
+                     static_cast<QWidget*>(editor->findChildren<QLineEdit*>(QStringLiteral("vorrinPresetCache")).first())}) {
+    auto* frame = qobject_cast<FieldFrame*>(w->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined) << frame->label().toStdString();
+  }
   editor->findChildren<QLineEdit*>(QStringLiteral("vorrinPresetCache")).first()->clear();
   editor->findChild<QPushButton*>(QStringLiteral("vorrinPresetLayout_builtin_1x1"))->click();
   ASSERT_TRUE(test::waitUntil([&] { return editor->findChildren<QComboBox*>(QStringLiteral("vorrinPresetSource")).size() == 1; }));

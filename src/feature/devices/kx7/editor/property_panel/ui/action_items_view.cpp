@@ -20,6 +20,7 @@
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 #include "widgets/item_colour_list.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -43,8 +44,9 @@ void selectValue(QComboBox* combo, const std::optional<QString>& value) {
   for (int i = 0; i < combo->count(); ++i) warns = warns || combo->itemData(i, Qt::ForegroundRole).isValid();
   if (!warns) return;
   const QVariant warn = combo->itemData(combo->currentIndex(), Qt::ForegroundRole);
-  combo->setStyleSheet(warn.isValid() ? QStringLiteral("QComboBox { color: %1; }").arg(warn.value<QColor>().name())
-                                      : QString());
+  const QColor colour = warn.isValid() ? warn.value<QColor>() : QColor();
+  if (auto* frame = qobject_cast<FieldFrame*>(combo->parentWidget())) frame->setTextColour(colour);
+  else combo->setStyleSheet(colour.isValid() ? QStringLiteral("QComboBox { color: %1; }").arg(colour.name()) : QString());
 }
 
 // A dropdown as wide as the card; a chosen entry goes to `onChoose` with its
@@ -244,26 +246,23 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
   connect(label, &QLineEdit::textEdited, this, [e, i](const QString& t) { e->editLabel(i, t); });
   v->addWidget(panelField(text(action_items_text::kMenuLabel), label, frame));
 
-  v->addWidget(caption(text(action_items_text::kActionType), frame));
   QList<ActionChoice> kinds;
   for (const auto& [name, k] : e->kindChoices()) kinds.push_back({name, QString::number(int(k))});
   card.kind = choiceBox(text(action_items_text::kActionType), kinds, frame, [e, i](const std::optional<QString>& value) {
     e->chooseKind(i, value ? std::optional<ActionItemKind>(ActionItemKind(value->toInt())) : std::nullopt);
   });
-  v->addWidget(card.kind);
+  v->addWidget(panelField(text(action_items_text::kActionType), card.kind, frame));
 
   switch (kind) {
     case ActionItemKind::variableOnly: {
-      v->addWidget(caption(text(action_items_text::kVariable), frame));
       card.variable = choiceBox(text(action_items_text::kVariable), e->variableChoices(), frame,
                                 [e, i](const std::optional<QString>& id) { e->chooseVariable(i, id); });
-      v->addWidget(card.variable);
+      v->addWidget(panelField(text(action_items_text::kVariable), card.variable, frame));
       const bool choices = !e->options().variableValueChoices.isEmpty();
       if (choices) {
-        v->addWidget(caption(e->options().variableValueFieldLabel, frame));
         card.value = choiceBox(e->options().variableValueFieldLabel, e->valueChoices(), frame,
                                [e, i](const std::optional<QString>& value) { e->pickValue(i, value); });
-        v->addWidget(card.value);
+        v->addWidget(panelField(e->options().variableValueFieldLabel, card.value, frame));
         card.warning = caption(QString(), frame);
         card.warning->setObjectName(QStringLiteral("actionItemValueWarning"));
         QPalette p = card.warning->palette();
@@ -288,24 +287,21 @@ ActionItemsView::Card ActionItemsView::buildCard(int i) {
       break;
     }
     case ActionItemKind::macro:
-      v->addWidget(caption(text(action_items_text::kMacro), frame));
       card.target = choiceBox(text(action_items_text::kMacro), macroChoices(state, item.macroId), frame,
                               [e, i](const std::optional<QString>& id) { e->chooseMacro(i, id); });
-      v->addWidget(card.target);
+      v->addWidget(panelField(text(action_items_text::kMacro), card.target, frame));
       break;
     case ActionItemKind::pageJump:
-      v->addWidget(caption(text(action_items_text::kTargetPage), frame));
       card.target = choiceBox(text(action_items_text::kTargetPage), operationPageChoices(state.inputs().layoutModel.get(), item.targetPageId),
                               frame, [e, i](const std::optional<QString>& id) { e->chooseTargetPage(i, id); });
-      v->addWidget(card.target);
+      v->addWidget(panelField(text(action_items_text::kTargetPage), card.target, frame));
       break;
     case ActionItemKind::openDevice:
-      v->addWidget(caption(text(action_items_text::kDevice), frame));
       card.target = choiceBox(text(action_items_text::kDevice), remoteDeviceChoices(deviceValue(item) ? item.openDeviceId : std::nullopt),
                               frame, [e, i](const std::optional<QString>& id) {
                                 e->chooseDevice(i, id ? std::optional<qint64>(id->toLongLong()) : std::nullopt);
                               });
-      v->addWidget(card.target);
+      v->addWidget(panelField(text(action_items_text::kDevice), card.target, frame));
       break;
   }
   return card;

@@ -15,6 +15,7 @@
 
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -320,17 +321,14 @@ ColourPickerDialog::ColourPickerDialog(Argb initial, QWidget* parent) : QDialog(
     m_state.applyAlpha(double(value) / kSliderSteps);
     refresh();
   });
-  auto* hexLabel = new QLabel(QString::fromUtf8(colour_picker_text::kHexLabel), content);
-  hexLabel->setFont(theme::font(theme::kLabelSmall));
-  v->addWidget(hexLabel);
-  auto* hexRow = new QHBoxLayout;
-  hexRow->setSpacing(2);
-  hexRow->addWidget(new QLabel(QStringLiteral("#"), content));
+  // The panel's dense outlined field, its label on the outline and the "#"
+  // inside it before the digits.
   m_hex = new QLineEdit(content);
   m_hex->setObjectName(QString::fromUtf8(colour_picker_text::kHexLabel));
   m_hex->setMaxLength(ColourPickerState::kHexMaxLength);
-  hexRow->addWidget(m_hex, 1);
-  v->addLayout(hexRow);
+  FieldFrame* hex = panelField(QString::fromUtf8(colour_picker_text::kHexLabel), m_hex, content);
+  hex->setPrefix(QString::fromUtf8(colour_picker_text::kHexPrefix));
+  v->addWidget(hex);
   connect(m_hex, &QLineEdit::textEdited, this, [this](const QString& text) {
     m_state.typeHex(text);
     refresh();

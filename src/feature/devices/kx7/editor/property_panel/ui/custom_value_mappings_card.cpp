@@ -99,8 +99,8 @@ void addMappingContent(const EditorContext& ctx, QVBoxLayout* v, QWidget* card) 
         }
         s->removeCustomValueMapping(current);
       });
-      h->addWidget(labelledCell(text(property_panel_text::kPlaceholderName), name, row), 2);
-      h->addWidget(labelledCell(text(property_panel_text::kValue), value, row), 3);
+      h->addWidget(panelField(text(property_panel_text::kPlaceholderName), name, row), 2);
+      h->addWidget(panelField(text(property_panel_text::kValue), value, row), 3);
       h->addWidget(remove, 0, Qt::AlignBottom);
       rowsColumn->addWidget(row);
     }

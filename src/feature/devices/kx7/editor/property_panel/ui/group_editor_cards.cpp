@@ -409,7 +409,7 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
     nameEdit->setToolTip(nameEdit->placeholderText());
     nameEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     bindField(nameEdit, state->controller(Form::nameKey(group->id, name)));
-    row->addWidget(labelledCell(text(group_editor_text::kMappingName), nameEdit, c), 2);
+    row->addWidget(panelField(text(group_editor_text::kMappingName), nameEdit, c), 2);
     auto* value = new QLineEdit(c);
     value->setObjectName(Form::valueKey(group->id, name));
     value->setPlaceholderText(text(group_editor_text::kMappingValue));
@@ -420,7 +420,7 @@ QWidget* buildGroupCustomValueMappingsCard(const GroupCardContext& ctx) {
     QObject::connect(value, &QLineEdit::textEdited, c, [s, name](const QString& typed) {
       if (s) Form(*s).setValue(name, typed);
     });
-    row->addWidget(labelledCell(text(group_editor_text::kMappingValue), value, c), 3);
+    row->addWidget(panelField(text(group_editor_text::kMappingValue), value, c), 3);
     QToolButton* remove = deleteIconButton(text(group_editor_text::kRemoveMapping), theme::kRed, c);
     remove->setObjectName(QStringLiteral("removeMapping_") + name);
     QObject::connect(remove, &QToolButton::clicked, c, [s, name, show] {

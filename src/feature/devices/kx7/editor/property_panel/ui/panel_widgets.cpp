@@ -26,7 +26,6 @@
 #include "feature/devices/kx7/editor/property_panel/property_panel_state.h"
 #include "feature/devices/kx7/editor/property_panel/ui/commit_on_blur_field.h"
 #include "feature/devices/kx7/editor/property_panel/ui/variable_picker_field.h"
-#include "widgets/elided_label.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
@@ -216,22 +215,6 @@ FieldFrame* framePanelField(QVBoxLayout* into, QWidget* editor, const QString& l
   FieldFrame* frame = panelField(label, editor, parent);
   into->insertWidget(at < 0 ? into->count() : at, frame);
   return frame;
-}
-
-QWidget* labelledCell(const QString& label, QWidget* field, QWidget* parent) {
-  auto* cell = new QWidget(parent);
-  cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* v = new QVBoxLayout(cell);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(2);
-  // One line: a long label is cut rather than pushing the row taller.
-  auto* l = new ElidedLabel(label, cell);
-  l->setFont(theme::font(theme::kLabelSmall));
-  l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  v->addWidget(l);
-  field->setParent(cell);
-  v->addWidget(field);
-  return cell;
 }
 
 QToolButton* deleteIconButton(const QString& tooltip, const QColor& colour, QWidget* parent) {

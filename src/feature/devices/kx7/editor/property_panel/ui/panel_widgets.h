@@ -66,8 +66,6 @@ QLabel* caption(const QString& text, QWidget* parent);
 FieldFrame* panelField(const QString& label, QWidget* editor, QWidget* parent);
 // Puts `editor`, already in `into`, into that frame at its place.
 FieldFrame* framePanelField(QVBoxLayout* into, QWidget* editor, const QString& label);
-// `field` under its label as one cell of a row of fields.
-QWidget* labelledCell(const QString& label, QWidget* field, QWidget* parent);
 // The bin that removes one entry, in `colour`, with its tooltip.
 QToolButton* deleteIconButton(const QString& tooltip, const QColor& colour, QWidget* parent);
 // A label whose text wraps at its width; it remembers its height at the

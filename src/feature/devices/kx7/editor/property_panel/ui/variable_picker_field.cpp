@@ -13,6 +13,7 @@
 #include "feature/devices/kx7/editor/property_panel/ui/panel_widgets.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/field_frame.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 
@@ -94,19 +95,17 @@ VariablePickerField::VariablePickerField(VariablePickerConfig config, QWidget* p
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(2);
-  m_label = panel_ui::wrappedLabel(QString(), this);
-  m_label->setFont(theme::font(theme::kLabelSmall));
-  v->addWidget(m_label);
   m_button = new QPushButton(this);
   m_button->setObjectName(QStringLiteral("variablePickerButton"));
   m_button->setFocusPolicy(Qt::NoFocus);
   m_button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  m_button->setMinimumHeight(30);
-  m_button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: transparent; border: 1px solid %1;"
-                                         " border-radius: 4px; padding: 0; }")
-                              .arg(theme::withOpacity(theme::colorScheme().onSurface, 0.3).name(QColor::HexArgb)));
+  // The panel's dense outlined field draws the outline and carries the label
+  // on it; the button inside is its summary and icons alone, a text line high.
+  m_button->setStyleSheet(
+      QStringLiteral("QPushButton { text-align: left; background: transparent; border: none; padding: 0; }"));
+  m_button->setFixedHeight(fieldLineHeight(theme::font(theme::kBodyMedium)));
   auto* h = new QHBoxLayout(m_button);
-  h->setContentsMargins(8, 2, 6, 2);
+  h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(4);
   auto* summary = new ElidedLabel(m_button);
   summary->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -118,7 +117,8 @@ VariablePickerField::VariablePickerField(VariablePickerConfig config, QWidget* p
   h->addWidget(m_summary, 1);
   h->addWidget(m_arrow);
   h->addWidget(m_search);
-  v->addWidget(m_button);
+  m_frame = panel_ui::panelField(QString(), m_button, this);
+  v->addWidget(m_frame);
   m_help = panel_ui::wrappedLabel(QString(), this);
   m_help->setFont(theme::font(theme::kLabelSmall));
   v->addWidget(m_help);
@@ -141,8 +141,7 @@ bool VariablePickerField::isPickerEnabled() const { return !variablePickerDisabl
 
 void VariablePickerField::showConfig() {
   const bool enabled = isPickerEnabled();
-  m_label->setVisible(m_config.label.has_value());
-  m_label->setText(m_config.label.value_or(QString()));
+  m_frame->setLabel(m_config.label.value_or(QString()));
   m_button->setEnabled(enabled);
   auto* summary = static_cast<ElidedLabel*>(m_summary);
   summary->setFullText(enabled ? variablePickerSummary(m_config) : QString::fromUtf8(variable_picker_text::kDisabledValue));

@@ -18,6 +18,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace brelo {
+class FieldFrame;
+}  // namespace brelo
+
 namespace brelo::kx7 {
 
 class VariablePickerSheet;
@@ -43,7 +47,7 @@ class VariablePickerField : public QWidget {
 
   VariablePickerConfig m_config;
   VariablePickerScope m_scope;
-  QLabel* m_label;
+  FieldFrame* m_frame;
   QPushButton* m_button;
   QLabel* m_summary;
   QLabel* m_arrow;
