@@ -514,7 +514,9 @@ QCoro::Task<void> DanteMainPageController::runBulk(bool isClear, QString label, 
     if (!self || !self->m_mounted) return;
     self->m_bulkLabel =
         QStringLiteral("%1 %2/%3 \u00b7 %4").arg(label, QString::number(i), QString::number(n), e.key());
-    self->redraw();
+    // A tick changes the routing line alone: rebuilding every card for it
+    // would hold the event loop while the run's replies wait.
+    Q_EMIT self->progressChanged();
   };
   DanteIsCancelled isCancelled = [self] { return !self || self->m_stopRequested; };
   std::exception_ptr failure;

@@ -142,6 +142,8 @@ class DanteMainPageController : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // Only the bulk run's progress moved (its label in the routing line).
+  void progressChanged();
   void message(const QString& text);
 
  private:

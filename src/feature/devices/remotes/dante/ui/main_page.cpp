@@ -177,6 +177,7 @@ void MainPage::start(const RouteArgs& args) {
   DanteMainPageController* c = m_controller.get();
   m_filter->setText(c->filterText());
   connect(c, &DanteMainPageController::changed, this, &MainPage::rebuild);
+  connect(c, &DanteMainPageController::progressChanged, this, &MainPage::showProgress);
   // Bars queue behind the one shown, so a burst of outcomes reads one by one.
   connect(c, &DanteMainPageController::message, this, [this](const QString& text) { context()->queueMessage(text); });
   connect(m_filter, &QLineEdit::textEdited, this, [this](const QString& text) { run(m_controller->setFilter(text), "Dante filter"); });
@@ -244,11 +245,18 @@ void MainPage::rebuild() {
   }
   m_bannerLine->setText(c->bannerLine());
   m_bannerButton->setText(danteText(running ? texts::kStop : texts::kScan));
+  showProgress();
+  rebuildDevices();
+  rebuildRouting();
+}
+
+void MainPage::showProgress() {
+  const DanteMainPageController* c = m_controller.get();
+  if (!c) return;
   m_stop->setVisible(c->bulkLabel().has_value());
   m_stop->setText(danteText(c->stopRequested() ? texts::kStopping : texts::kStop));
   m_stop->setEnabled(!c->stopRequested());
-  rebuildDevices();
-  rebuildRouting();
+  m_routingInfo->setText(c->routingInfoLine());
 }
 
 void MainPage::rebuildDevices() {

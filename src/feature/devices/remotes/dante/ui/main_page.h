@@ -61,6 +61,7 @@ class MainPage : public Page, public DantePageDialogs {
 
  private:
   void rebuild();
+  void showProgress();
   void rebuildDevices();
   void rebuildRouting();
   QWidget* deviceCard(const DanteDiscoveredDevice& d, QWidget* parent);

@@ -226,6 +226,10 @@ TEST_F(DantePageTest, ImportsFromTheClipboardRunsABulkApplyOfFortyAndStopsIt) {
   click(choice, "danteApply");
   ASSERT_TRUE(waitUntil([&] { return c()->bulkLabel() && c()->bulkLabel()->contains(QStringLiteral(" 4/40 ")); },
                         std::chrono::seconds(20)));
+  // The routing line follows the run's progress while the cards stay as drawn.
+  const QLabel* info = page->findChild<QLabel*>(QStringLiteral("danteRoutingInfo"));
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->text().contains(*c()->bulkLabel())) << info->text().toStdString();
   EXPECT_FALSE(page->stopButton()->isHidden());
   page->stopButton()->click();
   EXPECT_EQ(page->stopButton()->text(), QStringLiteral("Stopping\u2026"));
