@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "common/colour_luminance.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
@@ -216,16 +217,9 @@ QString cssColour(const QColor& c) {
 
 QString textColourSheet(const QColor& c) { return QStringLiteral("color: %1;").arg(cssColour(c)); }
 
-namespace {
-double relativeLuminance(const QColor& c) {
-  const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-}  // namespace
-
 double contrastRatio(const QColor& a, const QColor& b) {
-  const double la = relativeLuminance(a);
-  const double lb = relativeLuminance(b);
+  const double la = relativeLuminance(a.rgba());
+  const double lb = relativeLuminance(b.rgba());
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 

@@ -560,11 +560,7 @@ TEST(ProgressTrack, TheEmptyTrackShowsOnBlackAndTheFillIsPrimary) {
   const QColor empty = image.pixelColor(150, 3);
   const QColor filled = image.pixelColor(50, 3);
   EXPECT_TRUE(near(filled, theme::kPrimary, 4)) << filled.name().toStdString();
-  const auto luminance = [](QColor c) {
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  EXPECT_GE((luminance(empty) + 0.05) / 0.05, 2.0) << empty.name().toStdString();
+  EXPECT_GE(theme::contrastRatio(empty, theme::kSurface), 2.0) << empty.name().toStdString();
 }
 
 // A ticked menu entry carries its check mark at an icon's size, inside the

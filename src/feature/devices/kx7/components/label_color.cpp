@@ -1,19 +1,12 @@
 #include "feature/devices/kx7/components/label_color.h"
 
+#include "common/colour_luminance.h"
+
 #include <cmath>
 
 namespace brelo::kx7 {
 
-namespace {
-double channel(quint32 v) {
-  const double c = double(v & 0xFFu) / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-}  // namespace
-
-double relativeLuminance(Argb color) {
-  return 0.2126 * channel(color >> 16) + 0.7152 * channel(color >> 8) + 0.0722 * channel(color);
-}
+double relativeLuminance(Argb color) { return brelo::relativeLuminance(color); }
 
 Argb resolvedLabelColor(Argb background, std::optional<Argb> explicitColor) {
   if (explicitColor) return *explicitColor;
