@@ -42,15 +42,26 @@ const Json& member(const Json& map, const char* key) {
   return found == map.end() ? none : *found;
 }
 
-void compareItems(const Json& before, const Json& after, LayoutItemChanges& out) {
+// Items matched by id count as changed when `differs` says so, and as
+// renamed when `renamed` does (pages only). Items without an id pair by place.
+using ItemsDiffer = bool (*)(const Json& before, const Json& after);
+
+bool plainlyDiffer(const Json& before, const Json& after) { return !sameJson(before, after); }
+
+void compareItems(const Json& before, const Json& after, LayoutItemChanges& out, ItemsDiffer differs = plainlyDiffer,
+                  ItemsDiffer renamed = nullptr) {
   QList<const Json*> looseBefore;
   QList<const Json*> looseAfter;
   const QHash<QString, const Json*> a = byId(before, &looseBefore);
   const QHash<QString, const Json*> b = byId(after, &looseAfter);
   for (auto it = a.cbegin(); it != a.cend(); ++it) {
     const auto other = b.constFind(it.key());
-    if (other == b.cend()) ++out.removed;
-    else if (!sameJson(*it.value(), *other.value())) ++out.changed;
+    if (other == b.cend()) {
+      ++out.removed;
+      continue;
+    }
+    if (renamed && renamed(*it.value(), *other.value())) ++out.renamed;
+    if (differs(*it.value(), *other.value())) ++out.changed;
   }
   for (auto it = b.cbegin(); it != b.cend(); ++it)
     if (!a.contains(it.key())) ++out.added;
@@ -95,28 +106,16 @@ bool reordered(const Json& before, const Json& after) {
   return commonA != commonB;
 }
 
+bool pageRenamed(const Json& before, const Json& after) {
+  return !sameJson(member(before, kNameKey), member(after, kNameKey));
+}
+
+bool pageChanged(const Json& before, const Json& after) {
+  return !sameJson(pageShell(before), pageShell(after)) || reordered(before, after);
+}
+
 void comparePages(const Json& before, const Json& after, LayoutChangeSummary& out) {
-  QList<const Json*> looseBefore;
-  QList<const Json*> looseAfter;
-  const QHash<QString, const Json*> a = byId(before, &looseBefore);
-  const QHash<QString, const Json*> b = byId(after, &looseAfter);
-  for (auto it = a.cbegin(); it != a.cend(); ++it) {
-    const auto other = b.constFind(it.key());
-    if (other == b.cend()) {
-      ++out.pages.removed;
-      continue;
-    }
-    if (!sameJson(member(*it.value(), kNameKey), member(*other.value(), kNameKey))) ++out.pages.renamed;
-    if (!sameJson(pageShell(*it.value()), pageShell(*other.value())) || reordered(*it.value(), *other.value()))
-      ++out.pages.changed;
-  }
-  for (auto it = b.cbegin(); it != b.cend(); ++it)
-    if (!a.contains(it.key())) ++out.pages.added;
-  const qsizetype common = std::min(looseBefore.size(), looseAfter.size());
-  for (qsizetype i = 0; i < common; ++i)
-    if (!sameJson(*looseBefore[i], *looseAfter[i])) ++out.pages.changed;
-  out.pages.removed += int(looseBefore.size() - common);
-  out.pages.added += int(looseAfter.size() - common);
+  compareItems(before, after, out.pages, pageChanged, pageRenamed);
 }
 
 // Every component with the page it sits on: one moved to another page is a
