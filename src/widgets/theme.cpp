@@ -238,6 +238,38 @@ QColor textOn(const QColor& fill) {
   return contrastRatio(kOnPrimary, fill) >= contrastRatio(kOnSurface, fill) ? kOnPrimary : kOnSurface;
 }
 
+QColor readableShade(const QColor& colour, const QColor& background, double least) {
+  const QColor base = composited(colour, background);
+  if (contrastRatio(base, background) >= least) return colour;
+  // Away from the background's side: white reads best on a dark background.
+  const QColor toward = contrastRatio(Qt::white, background) >= contrastRatio(Qt::black, background)
+                            ? QColor(Qt::white)
+                            : QColor(Qt::black);
+  // The least mix that reads: contrast grows with the mix, so halve the step.
+  double lo = 0, hi = 1;
+  for (int i = 0; i < 16; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (contrastRatio(composited(withOpacity(toward, mid), base), background) >= least) hi = mid;
+    else lo = mid;
+  }
+  return composited(withOpacity(toward, hi), base);
+}
+
+QColor tintShowingOn(const QColor& tint, const QColor& background, double least) {
+  const auto shows = [&](double a) {
+    return contrastRatio(composited(withOpacity(tint, a), background), background) >= least;
+  };
+  if (shows(tint.alphaF())) return tint;
+  if (!shows(1)) return withOpacity(tint, 1);
+  double lo = tint.alphaF(), hi = 1;
+  for (int i = 0; i < 16; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (shows(mid)) hi = mid;
+    else lo = mid;
+  }
+  return withOpacity(tint, hi);
+}
+
 void setFieldError(QWidget* field, bool error) {
   if (!field) return;
   // A field in the application's frame: the frame draws the outline.

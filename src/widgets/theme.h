@@ -139,11 +139,22 @@ double contrastRatio(const QColor& a, const QColor& b);
 QColor composited(const QColor& over, const QColor& under);
 // The least contrast text a user must read keeps against what is behind it.
 inline constexpr double kMinTextContrast = 4.5;
+// The least contrast a mark that is not text keeps where the user must see
+// it (the empty track of a progress bar).
+inline constexpr double kMinMarkContrast = 3.0;
+// `tint` (a translucent colour) where it shows on the opaque `background` at
+// `least`; otherwise the same colour at the least opacity that does.
+QColor tintShowingOn(const QColor& tint, const QColor& background, double least = kMinMarkContrast);
 // `preferred` when it reads on `background` at kMinTextContrast, else `fallback`.
 QColor readableOn(const QColor& preferred, const QColor& background, const QColor& fallback);
 // The text colour that reads best on a filled control of `fill`: the
 // on-primary colour or the on-surface one.
 QColor textOn(const QColor& fill);
+// `colour` where it reads on the opaque `background` at `least`; otherwise the
+// nearest shade of its hue that does: mixed toward white on a dark
+// background, toward black on a light one. Coloured text (a link, a green
+// word on a green chip) keeps its hue and still reads.
+QColor readableShade(const QColor& colour, const QColor& background, double least = kMinTextContrast);
 
 // Marks a text field as showing an error: its outline takes the error colour
 // until it is cleared.

@@ -85,6 +85,47 @@ TEST(ThemeContrast, TheTextOnAFilledControlReads) {
   EXPECT_EQ(theme::textOn(theme::kGrey700), theme::kOnSurface);
 }
 
+// Coloured text keeps its hue and reads: kept where it already does, else
+// lightened on a dark background and darkened on a light one, no further than
+// it needs.
+TEST(ThemeContrast, AReadableShadeKeepsTheHueAndGoesNoFurtherThanNeeded) {
+  const QColor lightGreen(0xC8, 0xE6, 0xC9);
+  struct Case {
+    const char* what;
+    QColor colour, background;
+    bool lighter;  // the shade is lighter than the colour (else darker or the same)
+  };
+  for (const Case& c : {Case{"a red row in a dialog", theme::kRed, theme::kPrimaryContainer, true},
+                        Case{"a green word on a light green chip", theme::kGreen, lightGreen, false},
+                        Case{"a blue link on the sheet", theme::kPrimary, theme::kSurfaceContainerHighest, true},
+                        Case{"a dark blue number on a dark tint", QColor(0x19, 0x76, 0xD2), QColor(0x33, 0x4C, 0x52),
+                             true}}) {
+    SCOPED_TRACE(c.what);
+    const QColor shade = theme::readableShade(c.colour, c.background);
+    const double ratio = theme::contrastRatio(shade, c.background);
+    EXPECT_GE(ratio, theme::kMinTextContrast);
+    EXPECT_LT(ratio, theme::kMinTextContrast + 0.1) << "no further than needed";
+    EXPECT_NEAR(shade.toHsl().hslHue(), c.colour.toHsl().hslHue(), 3);
+    EXPECT_EQ(shade.lightnessF() > c.colour.lightnessF(), c.lighter);
+  }
+  // Already readable: unchanged.
+  EXPECT_EQ(theme::readableShade(theme::kPrimary, theme::kSurface), theme::kPrimary);
+  EXPECT_EQ(theme::readableShade(theme::kGreen, theme::kPrimaryContainer), theme::kGreen);
+}
+
+// A faint tint is kept where it shows; else it gets the least opacity that does.
+TEST(ThemeContrast, ATintShowsOnItsBackground) {
+  const QColor faint = theme::withOpacity(theme::kTeal, 0.18);
+  const QColor shown = theme::tintShowingOn(faint, theme::kSurface);
+  EXPECT_EQ(shown.rgb(), theme::kTeal.rgb());
+  EXPECT_GT(shown.alphaF(), faint.alphaF());
+  const double ratio = theme::contrastRatio(theme::composited(shown, theme::kSurface), theme::kSurface);
+  EXPECT_GE(ratio, theme::kMinMarkContrast);
+  EXPECT_LT(ratio, theme::kMinMarkContrast + 0.1);
+  const QColor strong = theme::withOpacity(theme::kPrimary, 0.8);
+  EXPECT_EQ(theme::tintShowingOn(strong, theme::kSurface), strong);
+}
+
 // The text roles that pages share, each on what the theme puts behind it.
 TEST(ThemeContrast, TheSharedTextRolesReadOnTheirSurfaces) {
   const theme::ColorScheme& s = theme::colorScheme();

@@ -30,9 +30,9 @@ QColor blendLook(const QColor& from, const QColor& to, double t) {
                           mix(from.alphaF(), to.alphaF()));
 }
 
-void drawCheckCircle(QPainter& p, QPointF topLeft, double size) {
+void drawCheckCircle(QPainter& p, QPointF topLeft, double size, const QColor& colour) {
   const int px = static_cast<int>(std::lround(size));
-  p.drawPixmap(topLeft, glyphIcon(kIconCheckCircle, Qt::white, px).pixmap(px, px));
+  p.drawPixmap(topLeft, glyphIcon(kIconCheckCircle, colour, px).pixmap(px, px));
 }
 
 }  // namespace
@@ -124,8 +124,11 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
   QPainterPath clip;
   clip.addRoundedRect(box, g.radius, g.radius);
   p.setPen(QPen(outlineVariant(), 1));
-  p.setBrush(theme::withOpacity(surfaceHighest(), 0.35));
+  const QColor canvasFill = theme::withOpacity(surfaceHighest(), 0.35);
+  p.setBrush(canvasFill);
   p.drawPath(clip);
+  // What a tile's fill lies on: the canvas over the page's surface.
+  const QColor underTiles = theme::composited(canvasFill, theme::kSurface);
   p.setClipPath(clip);
   const std::optional<int> selected = remoteSelectedPane(m_config.panes);
   const QColor tertiary = theme::kTertiary;
@@ -142,7 +145,10 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), kTileRadius, kTileRadius);
     const QRectF inner = r.adjusted(kTilePadding, kTilePadding, -kTilePadding, -kTilePadding);
     const RemotePaneTileText t = remotePaneTileText(pane, inner.size());
-    const QColor text = pane.selected || assigned ? QColor(Qt::white) : theme::kOnSurfaceVariant;
+    // A filled tile's text takes the text colour of its fill as shown (dark on
+    // the light accent of a selected tile, white on the dimmed one).
+    const QColor text = pane.selected || assigned ? theme::textOn(theme::composited(look.fill, underTiles))
+                                                  : theme::kOnSurfaceVariant;
     QFont main = theme::font(1);
     main.setPixelSize(t.mainSize);
     main.setWeight(QFont::DemiBold);
@@ -199,7 +205,7 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
       p.setBrush(tertiary);
       p.drawEllipse(QRectF(r.right() - 4 - t.pendingDot, r.top() + 4, t.pendingDot, t.pendingDot));
     }
-    if (t.checkMark) drawCheckCircle(p, r.topLeft() + QPointF(4, 4), t.checkSize);
+    if (t.checkMark) drawCheckCircle(p, r.topLeft() + QPointF(4, 4), t.checkSize, text);
     p.restore();
   }
 }

@@ -224,7 +224,7 @@ QWidget* MacroLibraryPage::buildCard(const LayoutMacroPtr& macro, QWidget* paren
     auto* chip = new QLabel(QString::fromLatin1(macro_library_text::kSyncChip), card);
     chip->setFont(theme::font(theme::kLabelSmall, true));
     chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
-                            .arg(kSyncGreen.darker(130).name(), kSyncChipFill.name()));
+                            .arg(theme::readableShade(kSyncGreen, kSyncChipFill).name(), kSyncChipFill.name()));
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleRow->addWidget(chip);
   }

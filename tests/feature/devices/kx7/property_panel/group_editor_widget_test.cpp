@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "feature/devices/kx7/models/button_group.h"
 #include "feature/devices/kx7/models/components/button_component.h"
 #include "support/test_support.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx7 {
 namespace group_editor_widget_test {
@@ -90,6 +92,22 @@ class GroupCardWidget : public ::testing::Test {
   PropertyPanel panel;
   int writes = 0;
 };
+
+// The group's action buttons carry the Part's fills; their words take the
+// text colour that reads on each.
+TEST_F(GroupCardWidget, TheGroupActionsWordsReadOnTheirFills) {
+  for (const char* name : {"Save changes", "Reset Group Layout", "Ungroup", "Delete Group"}) {
+    SCOPED_TRACE(name);
+    auto* b = panel.body()->findChild<QPushButton*>(QString::fromUtf8(name));
+    ASSERT_NE(b, nullptr);
+    const QImage image = b->grab().toImage();
+    const QColor fill = image.pixelColor(6, image.height() / 2);
+    double best = 1;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+      for (int x = 0; x < image.width(); ++x) best = std::max(best, theme::contrastRatio(image.pixelColor(x, y), fill));
+    EXPECT_GE(best, theme::kMinTextContrast) << fill.name().toStdString();
+  }
+}
 
 TEST_F(GroupCardWidget, TypingANameKeepsTheFocusAcrossItsWriteAndRetitlesTheCard) {
   QLineEdit* name = named<QLineEdit>("Placeholder name (use in template as {{name}})");

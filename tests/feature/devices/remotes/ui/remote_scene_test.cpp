@@ -1,6 +1,7 @@
 // The scene frame's arrangement by size class and the pane canvas's fit and
 // taps, offscreen.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
+#include "widgets/theme.h"
 
 namespace brelo {
 namespace remote_scene_test {
@@ -37,6 +39,41 @@ TEST(RemotePaneCanvasWidget, FitsCentredAndReportsTheTappedPane) {
   QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(100, 50));  // outside the canvas
   EXPECT_EQ(taps, QList<int>{4});
   EXPECT_EQ(canvas.heightForWidth(320), 180);
+}
+
+// The highest contrast against `fill` of any pixel in `box`: what its text reads at.
+double inkContrast(const QImage& image, const QRect& box, const QColor& fill) {
+  double best = 1;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      best = std::max(best, theme::contrastRatio(image.pixelColor(x, y), fill));
+  return best;
+}
+
+// A tile's name reads on its fill: dark on the light accent of the selected
+// tile, white on the dimmed fill of the others.
+TEST(RemotePaneCanvasWidget, ATilesNameReadsOnItsFill) {
+  RemotePaneCanvas::Config c;
+  c.accent = theme::kPrimary;
+  c.panes = {RemotePaneItem{1, 0, 0, 0.5, 1, QStringLiteral("Stage camera")},
+             RemotePaneItem{2, 0.5, 0, 0.5, 1, QStringLiteral("Lectern PC")}};
+  c.panes[0].selected = true;
+  RemotePaneCanvas canvas(c);
+  canvas.resize(400, 225);
+  canvas.show();
+  QApplication::processEvents();
+  QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(theme::kSurface);
+  canvas.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QRect box = canvas.canvasRect().toRect();
+  for (const QRect& tile : {QRect(box.left(), box.top(), box.width() / 2, box.height()),
+                            QRect(box.center().x(), box.top(), box.width() / 2, box.height())}) {
+    // The fill beside the name, and the name's band across the middle.
+    const QColor fill = image.pixelColor(tile.left() + 12, tile.center().y());
+    const QRect name(tile.left() + 20, tile.center().y() - 8, tile.width() - 40, 16);
+    SCOPED_TRACE(fill.name().toStdString());
+    EXPECT_GE(inkContrast(image, name, fill), theme::kMinTextContrast);
+  }
 }
 
 TEST(RemoteSceneScaffoldWidget, ArrangesByTheBodysSizeClass) {

@@ -8,7 +8,9 @@
 #include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/job_summary_card.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/provision_run_phase_card.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
 #include "support/test_support.h"
+#include "widgets/theme.h"
 
 namespace brelo::avbp {
 namespace job_summary_views_test {
@@ -211,6 +213,20 @@ TEST(RunPhaseCardTest, RowFractionIsClamped) {
     double value;
   } cases[] = {{0, 0, 0.0}, {3, 0, 0.0}, {1, 4, 0.25}, {4, 4, 1.0}, {5, 4, 1.0}};
   for (const auto& c : cases) EXPECT_EQ(RunPhaseRow::fraction(c.done, c.total), c.value) << c.done << "/" << c.total;
+}
+
+// An empty row still shows its band on the page, in the row's own colour and
+// fainter than the bar that fills it.
+TEST(RunPhaseCardTest, AnEmptyRowsBandShowsOnThePage) {
+  for (const QColor& row : {pipeline_style::kBlue, pipeline_style::kTeal}) {
+    SCOPED_TRACE(row.name().toStdString());
+    const QColor band = RunPhaseRow::bandColour(row);
+    const QColor shown = theme::composited(band, theme::kSurface);
+    EXPECT_GE(theme::contrastRatio(shown, theme::kSurface), theme::kMinMarkContrast);
+    EXPECT_EQ(band.rgb(), row.rgb());
+    EXPECT_LT(band.alphaF(), 1.0);
+    EXPECT_GE(theme::contrastRatio(row, shown), 1.5) << "the filled part stands out from the band";
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_style.h"
@@ -188,6 +189,54 @@ TEST(PipelinePanelTest, TileLookByStageAndActivity) {
     const auto [bg, border] = DeviceJourneyTile::colours(c.stage, c.active);
     EXPECT_EQ(bg, c.background) << c.name;
     EXPECT_EQ(border, c.border) << c.name;
+  }
+}
+
+// The port number, the address links and the error line read on the tile
+// they lie on, in every stage, active or not, on the drawer's sheet and on the
+// black page, and keep their hue.
+TEST(PipelinePanelTest, TileTextsReadOnTheirTilesOnEverySurface) {
+  const auto hue = [](const QColor& c) { return c.toHsl().hslHue(); };
+  for (const R role : {R::encoder, R::decoder}) {
+    for (const S stage : {S::planned, S::provisioning, S::provisioned, S::verified, S::saved, S::failed}) {
+      SCOPED_TRACE(std::to_string(int(role)) + "/" + std::to_string(int(stage)));
+      DeviceJourneyView j = journey(1, role, stage, loopIp(10), loopIp(10));
+      j.lastError = QStringLiteral("Device not detected at 127.0.80.10");
+      DevicePipelinePanelBody body(nullptr, false);
+      body.showSnapshot(snapshotOf(test::planJob(), {j}));
+      ASSERT_EQ(body.tiles().size(), 1);
+      const DeviceJourneyTile* tile = body.tiles()[0];
+      const QColor number = tile->badgeTextColour();
+      auto* badge = tile->findChild<QLabel*>(QStringLiteral("journeyPortBadge"));
+      ASSERT_NE(badge, nullptr);
+      EXPECT_TRUE(badge->styleSheet().contains(theme::cssColour(number))) << badge->styleSheet().toStdString();
+      const auto* link = tile->networkWidget()->findChild<const AvIpLink*>();
+      ASSERT_NE(link, nullptr);
+      EXPECT_EQ(link->linkColour(), tile->linkColour());
+      EXPECT_NEAR(hue(tile->linkColour()), hue(theme::kPrimary), 3);
+      EXPECT_NEAR(hue(tile->errorColour()), hue(theme::kError), 3);
+      for (const QColor& host : {pipeline_style::kLightestHost, theme::kSurface}) {
+        for (const bool active : {false, true}) {
+          const QColor fill = theme::composited(DeviceJourneyTile::colours(stage, active).first, host);
+          const QColor badgeFill = theme::composited(DeviceJourneyTile::badgeTint(role), fill);
+          EXPECT_GE(theme::contrastRatio(number, badgeFill), theme::kMinTextContrast) << number.name().toStdString();
+          EXPECT_GE(theme::contrastRatio(tile->linkColour(), fill), theme::kMinTextContrast);
+          EXPECT_GE(theme::contrastRatio(tile->errorColour(), fill), theme::kMinTextContrast);
+        }
+      }
+    }
+  }
+}
+
+// A counted stage chip's label and icon read on its tint, wherever the rail lies.
+TEST(PipelinePanelTest, CountedChipLabelsReadOnTheirTint) {
+  for (const S stage : {S::planned, S::provisioning, S::provisioned, S::verified, S::saved, S::failed}) {
+    SCOPED_TRACE(int(stage));
+    const QColor label = PipelineStageChip::labelColour(stage);
+    for (const QColor& host : {pipeline_style::kLightestHost, theme::kSurface}) {
+      const QColor fill = theme::composited(PipelineStageChip::countedFill(stage), host);
+      EXPECT_GE(theme::contrastRatio(label, fill), theme::kMinTextContrast) << label.name().toStdString();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -466,6 +467,30 @@ TEST(DeviceStatusDrawerTest, FollowsTheWindowAcrossTheCompactLine) {
   host.resize(400, 600);
   ASSERT_TRUE(brelo::test::waitUntil([&] { return drawer.body() && drawer.body()->compact(); }));
   EXPECT_EQ(drawer.geometry(), QRect(0, 600 - 420, 400, 420));
+}
+
+TEST(DeviceStatusDrawerTest, ALongSummaryTakesASecondLineBeforeItIsCut) {
+  DeviceStatusDrawerController drawerController;
+  DeviceStatusDrawerHandle handle(&drawerController);
+  handle.resize(400, DeviceStatusDrawerHandle::kHeight);
+  const QString summary = QStringLiteral("Port 5 active · 2 verified · 1 provisioned · 2 failed");
+  handle.setState(summary, false);
+  handle.show();
+  QCoreApplication::processEvents();
+  const QStringList lines = handle.summaryLines();
+  ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(lines.join(QLatin1Char(' ')), summary) << "nothing is cut";
+  // Both lines, descenders included, lie inside the handle.
+  QFont f = theme::font(theme::kLabelMedium);
+  f.setWeight(QFont::DemiBold);
+  const QRect at = handle.summaryGeometry();
+  EXPECT_GE(at.height(), 2 * QFontMetrics(f).lineSpacing());
+  EXPECT_LE(at.bottom(), handle.rect().bottom());
+
+  // A short one stays on one line.
+  handle.setState(QStringLiteral("1 verified"), false);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(handle.summaryLines(), QStringList{QStringLiteral("1 verified")});
 }
 
 TEST(DeviceStatusDrawerTest, SummaryFollowsTheController) {

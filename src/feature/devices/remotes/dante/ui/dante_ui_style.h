@@ -10,7 +10,8 @@ namespace brelo::remotes::dante::style {
 // Devices with an address, verified routes, the strip and the stars.
 inline const QColor kAccent{0x00, 0x69, 0x5C};
 inline const QColor kAdded = theme::kGreen;
-inline const QColor kRemoved{0xE5, 0x39, 0x35};
+// The diff's rows lie on the dialog's surface; the theme's red, lightened to read there.
+inline const QColor kRemoved = theme::readableShade(theme::kRed, theme::kPrimaryContainer);
 inline const QColor kChanged{0xFB, 0x8C, 0x00};
 inline const QColor kMuted = theme::kGrey;
 

@@ -213,6 +213,16 @@ QString PipelineStageChip::text() const {
   return m_count > 0 ? label + QStringLiteral(" (%1)").arg(m_count) : label;
 }
 
+QColor PipelineStageChip::countedFill(DeviceJourneyStage stage) {
+  return theme::withOpacity(ProvisioningStageTheme::color(stage), 0.15);
+}
+
+QColor PipelineStageChip::labelColour(DeviceJourneyStage stage) {
+  // Reading on the counted tint means reading on the bare surface too: every
+  // stage colour is lighter than the surfaces the rail lies on.
+  return ps::readableOnHost(ProvisioningStageTheme::color(stage), {countedFill(stage)});
+}
+
 QSize PipelineStageChip::sizeHint() const {
   QFont bold = font();
   bold.setWeight(QFont::DemiBold);
@@ -228,10 +238,10 @@ void PipelineStageChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor stageColour = ProvisioningStageTheme::color(m_stage);
-  const QColor fill =
-      pipeline_panel_detail::mix(QColor(Qt::transparent), theme::withOpacity(stageColour, 0.15), m_fill);
+  const QColor shade = labelColour(m_stage);
+  const QColor fill = pipeline_panel_detail::mix(QColor(Qt::transparent), countedFill(m_stage), m_fill);
   const QColor border = pipeline_panel_detail::mix(ps::kOutlineVariant, stageColour, m_fill);
-  const QColor textColour = pipeline_panel_detail::mix(theme::kHintText, stageColour, m_fill);
+  const QColor textColour = pipeline_panel_detail::mix(theme::kHintText, shade, m_fill);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   const double radius = box.height() / 2.0;
   p.setPen(QPen(border, 1.0));
@@ -241,7 +251,7 @@ void PipelineStageChip::paintEvent(QPaintEvent*) {
   const QRect iconRect(padX, (height() - kIconSize) / 2, kIconSize, kIconSize);
   p.drawPixmap(
       iconRect,
-      ps::glyphIcon(ProvisioningStageTheme::glyph(m_stage), stageColour, kIconSize).pixmap(kIconSize, kIconSize));
+      ps::glyphIcon(ProvisioningStageTheme::glyph(m_stage), shade, kIconSize).pixmap(kIconSize, kIconSize));
   QFont f = font();
   if (filled()) f.setWeight(QFont::DemiBold);
   p.setFont(f);
@@ -387,6 +397,27 @@ std::pair<QColor, QColor> DeviceJourneyTile::colours(DeviceJourneyStage stage, b
   }
 }
 
+QColor DeviceJourneyTile::badgeTint(DeviceRole role) {
+  return theme::withOpacity(pipeline_panel_detail::roleColour(role), 0.15);
+}
+
+QColor DeviceJourneyTile::readableOnTile(const QColor& colour, DeviceJourneyStage stage, const QColor& tint) {
+  // The tile turns active and back without being rebuilt, so the text reads
+  // on both fills.
+  QColor c = colour;
+  for (const bool active : {false, true}) c = ps::readableOnHost(c, {colours(stage, active).first, tint});
+  return c;
+}
+
+QColor DeviceJourneyTile::badgeTextColour() const {
+  return readableOnTile(pipeline_panel_detail::roleDarkShade(m_journey.role), m_journey.stage,
+                        badgeTint(m_journey.role));
+}
+
+QColor DeviceJourneyTile::linkColour() const { return readableOnTile(theme::kPrimary, m_journey.stage); }
+
+QColor DeviceJourneyTile::errorColour() const { return readableOnTile(theme::kError, m_journey.stage); }
+
 DeviceJourneyTile::DeviceJourneyTile(const PipelineSnapshot& s, int index, bool compact, QWidget* parent)
     : QWidget(parent),
       m_journey(s.journeys.at(index)),
@@ -407,8 +438,7 @@ DeviceJourneyTile::DeviceJourneyTile(const PipelineSnapshot& s, int index, bool 
   badge->setFont(theme::font(compact ? theme::kLabelMedium : theme::kLabelLarge, true));
   badge->setStyleSheet(
       QStringLiteral("#journeyPortBadge { background: %1; color: %2; border-radius: %3px; }")
-          .arg(theme::cssColour(theme::withOpacity(pipeline_panel_detail::roleColour(m_journey.role), 0.15)),
-               theme::cssColour(pipeline_panel_detail::roleDarkShade(m_journey.role)))
+          .arg(theme::cssColour(badgeTint(m_journey.role)), theme::cssColour(badgeTextColour()))
           .arg(compact ? 5 : 7));
   row->addWidget(badge, 0, Qt::AlignTop);
 
@@ -422,7 +452,7 @@ DeviceJourneyTile::DeviceJourneyTile(const PipelineSnapshot& s, int index, bool 
   if (m_journey.lastError && !m_journey.lastError->isEmpty()) {
     auto* error = new ps::ElidedText(*m_journey.lastError, 1, this);
     error->setFont(theme::font(ps::kErrorLine));
-    error->setColour(theme::kError);
+    error->setColour(errorColour());
     m_error = error;
     m_column->addWidget(error);
   }
@@ -450,7 +480,7 @@ void DeviceJourneyTile::buildNetworkLine() {
     auto* flow = new ChipFlowLayout(line);
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpacings(0, 0);
-    QWidget* link = pipeline_address::ipLink(shown, font, true, 10, line);
+    QWidget* link = pipeline_address::ipLink(shown, font, true, 10, line, linkColour());
     link->setStyleSheet(mutedCss);
     flow->addWidget(link);
     if (m_subtitle.size() > shown.size()) {
@@ -462,7 +492,7 @@ void DeviceJourneyTile::buildNetworkLine() {
   } else {
     auto* v = new QVBoxLayout(line);
     v->setContentsMargins(0, 0, 0, 0);
-    QWidget* text = pipeline_address::ipLinkText(m_subtitle, font, line);
+    QWidget* text = pipeline_address::ipLinkText(m_subtitle, font, line, linkColour());
     text->setStyleSheet(mutedCss);
     v->addWidget(text);
   }

@@ -88,6 +88,11 @@ class PipelineStageChip : public QWidget {
   void setCount(int count);
   QString text() const;
   bool filled() const { return m_count > 0; }
+  // The shade of the stage colour its icon and counted label are drawn in:
+  // the stage colour where that reads on the chip's tint.
+  static QColor labelColour(DeviceJourneyStage stage);
+  // The chip's fill when counted.
+  static QColor countedFill(DeviceJourneyStage stage);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -170,6 +175,15 @@ class DeviceJourneyTile : public QWidget {
 
   // The background and border of a tile in that state.
   static std::pair<QColor, QColor> colours(DeviceJourneyStage stage, bool active);
+  // The port badge's tint, laid on the tile.
+  static QColor badgeTint(DeviceRole role);
+  // `colour`, or the shade of its hue that reads on a tile of `stage` (and on
+  // `tint` laid over it), active or not, on the lightest surface it is shown on.
+  static QColor readableOnTile(const QColor& colour, DeviceJourneyStage stage, const QColor& tint = Qt::transparent);
+  // The colours the tile draws its port number, address links and error line in.
+  QColor badgeTextColour() const;
+  QColor linkColour() const;
+  QColor errorColour() const;
 
  Q_SIGNALS:
   void tapped(int port);

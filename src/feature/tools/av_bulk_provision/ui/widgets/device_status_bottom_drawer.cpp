@@ -53,7 +53,8 @@ DeviceStatusDrawerHandle::DeviceStatusDrawerHandle(DeviceStatusDrawerController*
   setFixedHeight(kHeight);
   setCursor(Qt::PointingHandCursor);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(12, 5, 6, 0);
+  // The grab bar close to the edge leaves the row two whole lines.
+  column->setContentsMargins(12, 3, 6, 0);
   column->setSpacing(0);
   auto* grab = new QWidget(this);
   grab->setFixedSize(28, 3);
@@ -63,7 +64,9 @@ DeviceStatusDrawerHandle::DeviceStatusDrawerHandle(DeviceStatusDrawerController*
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   row->addWidget(ps::glyphLabel(kIconRoute, theme::kPrimary, 18, this));
-  auto* summary = new ps::ElidedText(QString(), 1, this);
+  // A summary too long for one line takes a second beside the button before
+  // it is cut.
+  auto* summary = new ps::ElidedText(QString(), 2, this);
   QFont f = theme::font(theme::kLabelMedium);
   f.setWeight(QFont::DemiBold);
   summary->setFont(f);
@@ -87,6 +90,10 @@ void DeviceStatusDrawerHandle::setState(const QString& summary, bool expanded) {
 }
 
 QString DeviceStatusDrawerHandle::summary() const { return static_cast<ps::ElidedText*>(m_summary)->text(); }
+QStringList DeviceStatusDrawerHandle::summaryLines() const {
+  return static_cast<ps::ElidedText*>(m_summary)->shownLines();
+}
+QRect DeviceStatusDrawerHandle::summaryGeometry() const { return m_summary->geometry(); }
 
 void DeviceStatusDrawerHandle::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) m_drawer->toggle();

@@ -4,7 +4,9 @@
 // is expanded lives in a controller the page owns.
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "feature/tools/av_bulk_provision/ui/widgets/device_pipeline_panel_body.h"
@@ -54,6 +56,9 @@ class DeviceStatusDrawerHandle : public QWidget {
   DeviceStatusDrawerHandle(DeviceStatusDrawerController* drawer, QWidget* parent = nullptr);
   void setState(const QString& summary, bool expanded);
   QString summary() const;
+  // The summary's lines as drawn, and where.
+  QStringList summaryLines() const;
+  QRect summaryGeometry() const;
   QToolButton* button() const { return m_button; }
 
  protected:

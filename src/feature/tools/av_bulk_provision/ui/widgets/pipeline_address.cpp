@@ -12,8 +12,9 @@ bool isLaunchable(const QString& text) { return AvEndpointWebUrls::isLaunchable(
 
 void open(QWidget* context, const QString& ip) { AvIpWebLink::open(leaf_style::pageContextOf(context), ip); }
 
-QWidget* ipLink(const QString& ip, const QFont& font, bool showIcon, int iconSize, QWidget* parent) {
-  return new AvIpLink(ip, AvIpLinkStyle{font, std::nullopt}, showIcon, iconSize, parent);
+QWidget* ipLink(const QString& ip, const QFont& font, bool showIcon, int iconSize, QWidget* parent,
+                std::optional<QColor> linkColour) {
+  return new AvIpLink(ip, AvIpLinkStyle{font, std::nullopt, linkColour}, showIcon, iconSize, parent);
 }
 
 QStringList linkedAddresses(const QWidget* root) {
@@ -26,8 +27,8 @@ QStringList linkedAddresses(const QWidget* root) {
   return out;
 }
 
-QWidget* ipLinkText(const QString& text, const QFont& font, QWidget* parent) {
-  return new AvIpLinkText(text, AvIpLinkStyle{font, std::nullopt}, parent);
+QWidget* ipLinkText(const QString& text, const QFont& font, QWidget* parent, std::optional<QColor> linkColour) {
+  return new AvIpLinkText(text, AvIpLinkStyle{font, std::nullopt, linkColour}, parent);
 }
 
 }  // namespace brelo::avbp::pipeline_address

@@ -24,6 +24,12 @@ QLabel* glyphLabel(ushort glyph, const QColor& colour, int size, QWidget* parent
   return glyphIconLabel(glyph, colour, size, parent);
 }
 
+QColor readableOnHost(const QColor& colour, std::initializer_list<QColor> fills) {
+  QColor under = kLightestHost;
+  for (const QColor& f : fills) under = theme::composited(f, under);
+  return theme::readableShade(colour, under);
+}
+
 QFont monoFont(int points) {
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPointSizeF(theme::points(points));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 #include "widgets/icon_names.h"
 #include "widgets/theme.h"
@@ -35,6 +36,10 @@ inline const QColor kOutline = opaqueOnSurface(theme::kOutline);
 inline const QColor kOutlineVariant = opaqueOnSurface(theme::kOutlineVariant);
 inline const QColor kSurfaceContainerHigh = theme::kSurfaceContainerHigh;
 inline const QColor kSurfaceContainerHighest = theme::kSurfaceContainerHighest;
+// The lightest surface the views are shown on: the device status drawer's
+// sheet. A light text shade that reads on a tint over it reads on the same
+// tint over the black page too.
+inline const QColor kLightestHost = theme::kSurfaceContainerHighest;
 
 // Material shades.
 inline const QColor kBlue = theme::kBlue;
@@ -56,6 +61,10 @@ inline const QColor kAmber900{0xFF, 0x6F, 0x00};
 inline constexpr int kMonoSmall = 10;
 inline constexpr int kMonoNetwork = 11;
 inline constexpr int kErrorLine = 11;
+
+// `colour`, or the shade of its hue that reads on `fills` (translucent ones
+// laid in order, the first lowest) over kLightestHost.
+QColor readableOnHost(const QColor& colour, std::initializer_list<QColor> fills = {});
 
 // The icon font's family, empty when the font is missing.
 QString glyphFamily();

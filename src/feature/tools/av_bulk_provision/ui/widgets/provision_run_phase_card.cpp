@@ -48,7 +48,7 @@ class PhaseBar : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const double r = height() / 2.0;
-    p.setBrush(theme::withOpacity(m_colour, 0.18));
+    p.setBrush(RunPhaseRow::bandColour(m_colour));
     p.drawRoundedRect(QRectF(rect()), r, r);
     if (m_value > 0) {
       p.setBrush(m_colour);
@@ -98,6 +98,10 @@ RunPhaseModel RunPhaseModel::of(const ProvisionJob& job, int processedCount, std
 }
 
 // ---- row ----
+
+QColor RunPhaseRow::bandColour(const QColor& colour) {
+  return theme::tintShowingOn(theme::withOpacity(colour, 0.18), theme::kSurface);
+}
 
 double RunPhaseRow::fraction(int done, int total) {
   if (total <= 0) return 0.0;

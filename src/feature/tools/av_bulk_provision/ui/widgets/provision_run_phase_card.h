@@ -64,6 +64,8 @@ class RunPhaseRow : public QWidget {
   double value() const { return m_value; }
   bool spinnerShown() const;
   static double fraction(int done, int total);
+  // The band under the bar in the row's `colour`: faint, yet seen on the page.
+  static QColor bandColour(const QColor& colour);
 
  private:
   QString m_name;

@@ -1,6 +1,7 @@
 // The Macros tab: the filter and card texts, the Sync macro, create, edit,
 // duplicate and delete with the save path, and the tab's states on screen.
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/ui/macro_library_page.h"
 #include "support/test_support.h"
+#include "widgets/theme.h"
 
 namespace brelo::kx7::test {
 namespace macro_library_test {
@@ -122,6 +124,29 @@ TEST_F(MacroLibrary, TheSyncMacroMovesAndDeletingItClearsIt) {
   s.deleteMacro(QStringLiteral("m2"));
   EXPECT_EQ(layout->metadata->find("syncMacroId"), layout->metadata->end());
   EXPECT_EQ(ids(), QStringList{"m1"});
+}
+
+// The Sync chip: green text on its light green fill, dark enough to read.
+TEST_F(MacroLibrary, TheSyncChipsGreenWordReadsOnItsFill) {
+  auto page = open();
+  page->state()->setAsSyncMacro(*layout->macros->at(0));
+  page->resize(600, 500);
+  page->show();
+  QLabel* chip = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QLabel* l : page->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == QStringLiteral("Sync")) chip = l;
+    return chip != nullptr;
+  }));
+  const QImage image = chip->grab().toImage();
+  const QColor fill = image.pixelColor(3, image.height() / 2);
+  QColor ink = fill;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (theme::contrastRatio(image.pixelColor(x, y), fill) > theme::contrastRatio(ink, fill)) ink = image.pixelColor(x, y);
+  EXPECT_GE(theme::contrastRatio(ink, fill), theme::kMinTextContrast) << ink.name().toStdString();
+  EXPECT_NEAR(ink.toHsl().hslHue(), theme::kGreen.toHsl().hslHue(), 10) << "still green";
+  EXPECT_NEAR(fill.toHsl().hslHue(), theme::kGreen.toHsl().hslHue(), 10);
 }
 
 TEST_F(MacroLibrary, ChangesGoThroughTheSavePathAndKeepTheirPlaces) {

@@ -537,7 +537,7 @@ void PropertyPanel::addGroupCard(QVBoxLayout* column, QWidget* parent) {
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
                                     " padding: 8px; }")
-                         .arg(colour.name(), theme::colorScheme().onSurface.name()));
+                         .arg(colour.name(), theme::textOn(colour).name()));
     column->addWidget(b);
     return b;
   };
