@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "feature/tools/av_bulk_provision/ui/pipeline_views_fixture.h"
+#include "feature/tools/av_bulk_provision/ui/widgets/av_ip_link.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/device_status_bottom_drawer.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/failed_registry_panel.h"
 #include "feature/tools/av_bulk_provision/ui/widgets/pipeline_address.h"
@@ -137,6 +138,24 @@ TEST(RegistryDetailTest, SheetTitleByModeAndCloseOnTheBackdrop) {
   QSignalSpy kept(byPort, &RegistryEntryDetailSheet::closed);
   QTest::mouseClick(byPort, Qt::LeftButton, {}, byPort->panel()->geometry().center());
   EXPECT_EQ(kept.count(), 0);
+}
+
+// The sheet's address links read on its surface and stay links in the primary hue.
+TEST(RegistryDetailTest, AddressLinksReadOnTheSheet) {
+  QWidget window;
+  window.resize(420, 800);
+  window.show();
+  const DeviceRegistryEntry e = entry(QStringLiteral("u"), 4, R::encoder, PS::verified, loopIp(10));
+  RegistryEntryDetailSheet* sheet = showRegistryEntryDetail(&window, e, false);
+  const QList<AvIpLink*> links = sheet->panel()->findChildren<AvIpLink*>();
+  ASSERT_FALSE(links.isEmpty());
+  for (const AvIpLink* link : links) {
+    if (!link->isLink()) continue;
+    EXPECT_GE(theme::contrastRatio(link->linkColour(), pipeline_style::kSurfaceContainerHighest),
+              theme::kMinTextContrast)
+        << link->linkColour().name().toStdString();
+    EXPECT_NEAR(link->linkColour().toHsl().hslHue(), theme::kPrimary.toHsl().hslHue(), 3);
+  }
 }
 
 // ---- failed panel ----

@@ -114,7 +114,9 @@ RegistryEntryDetailSheet::RegistryEntryDetailSheet(QWidget* host, const DeviceRe
     grid->addWidget(label, i, 0, Qt::AlignLeft | Qt::AlignTop);
     QWidget* value = nullptr;
     if (row.link) {
-      value = pipeline_address::ipLink(row.value, valueFont, true, kLinkIconSize, m_panel);
+      // The primary colour, lightened where it would not read on the sheet.
+      value = pipeline_address::ipLink(row.value, valueFont, true, kLinkIconSize, m_panel,
+                                       theme::readableShade(theme::kPrimary, ps::kSurfaceContainerHighest));
     } else {
       auto* plain = new QLabel(row.value, m_panel);
       plain->setFont(valueFont);
