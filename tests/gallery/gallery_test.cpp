@@ -3,11 +3,19 @@
 #include <exception>
 #include <memory>
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QGraphicsEffect>
+#include <QGraphicsItem>
+#include <QGraphicsOpacityEffect>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +23,7 @@
 #include <QSet>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -75,6 +84,50 @@ int distinctColours(const QImage& image, int cap) {
     }
   }
   return static_cast<int>(seen.size());
+}
+
+// The animations that run under `root` and end by themselves (a fade, a
+// slide): among its objects, its widgets' graphics effects and the items of
+// its scenes, which are no QObject children of the view. A looping one (a
+// spinner, a pulse) never ends; a picture shows it at any moment.
+QSet<QAbstractAnimation*> runningTransitions(const QWidget* root) {
+  QList<QAbstractAnimation*> found = root->findChildren<QAbstractAnimation*>();
+  QList<const QWidget*> widgets{root};
+  for (const QWidget* w : root->findChildren<QWidget*>()) widgets << w;
+  for (const QWidget* w : widgets) {
+    if (const QGraphicsEffect* effect = w->graphicsEffect()) found << effect->findChildren<QAbstractAnimation*>();
+    const auto* view = qobject_cast<const QGraphicsView*>(w);
+    if (!view || !view->scene()) continue;
+    for (QGraphicsItem* item : view->scene()->items())
+      if (const QGraphicsObject* object = item->toGraphicsObject()) found << object->findChildren<QAbstractAnimation*>();
+  }
+  QSet<QAbstractAnimation*> running;
+  for (QAbstractAnimation* a : found)
+    if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0) running.insert(a);
+  return running;
+}
+
+QSet<QAbstractAnimation*> runningTransitions() {
+  QSet<QAbstractAnimation*> running;
+  for (const QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible()) running.unite(runningTransitions(window));
+  return running;
+}
+
+// Waits, up to `bound`, until no shown window has a transition running, so a
+// picture shows where each one ends and never a half-drawn state. Gives the
+// owners of those still running after the bound.
+QStringList waitForTransitions(std::chrono::milliseconds bound) {
+  waitUntil([] { return runningTransitions().isEmpty(); }, bound);
+  // What an ending one posts (a redraw, the next step) runs before the grab.
+  QCoreApplication::processEvents();
+  QStringList owners;
+  for (const QAbstractAnimation* a : runningTransitions()) {
+    const QObject* owner = a->parent() ? a->parent() : a;
+    owners << QStringLiteral("%1 \"%2\"").arg(QLatin1String(owner->metaObject()->className()), owner->objectName());
+  }
+  owners.sort();
+  return owners;
 }
 
 QString galleryDir() {
@@ -164,6 +217,37 @@ QStringList buttonOrderFaults(const QString& name, const QWidget* widget) {
   return faults;
 }
 
+// A fade on a widget, a slide on an item of a scene and a fade on a
+// graphics effect (owned by no QObject) hold a picture back until they end;
+// a spinner that turns for ever does not.
+TEST(Gallery, APictureWaitsForEachTransitionButNotForALoop) {
+  QWidget window;
+  window.resize(120, 80);
+  auto* fade = new QVariantAnimation(&window);
+  auto* loop = new QVariantAnimation(&window);
+  loop->setLoopCount(-1);
+  auto* view = new QGraphicsView(&window);
+  auto* scene = new QGraphicsScene(view);
+  view->setScene(scene);
+  QGraphicsTextItem* item = scene->addText(QStringLiteral("Camera 1"));
+  auto* slide = new QVariantAnimation(item);
+  auto* label = new QLabel(QStringLiteral("Lobby"), &window);
+  auto* effect = new QGraphicsOpacityEffect;
+  label->setGraphicsEffect(effect);
+  auto* effectFade = new QVariantAnimation(effect);
+  for (QVariantAnimation* a : {fade, loop, slide, effectFade}) {
+    a->setStartValue(0.0);
+    a->setEndValue(1.0);
+    a->setDuration(150);
+  }
+  window.show();
+  for (QVariantAnimation* a : {fade, loop, slide, effectFade}) a->start();
+  EXPECT_EQ(runningTransitions(), (QSet<QAbstractAnimation*>{fade, slide, effectFade}));
+  EXPECT_EQ(waitForTransitions(std::chrono::seconds(2)), QStringList());
+  for (QVariantAnimation* a : {fade, slide, effectFade}) EXPECT_EQ(a->state(), QAbstractAnimation::Stopped);
+  EXPECT_EQ(loop->state(), QAbstractAnimation::Running);
+}
+
 TEST(Gallery, EveryPageRendersSomething) {
   TempAppDirs dirs;
   theme::applyTheme(*qApp);
@@ -171,6 +255,7 @@ TEST(Gallery, EveryPageRendersSomething) {
   QDir().mkpath(galleryDir());
   QStringList dialogs;
   QStringList sizes;
+  QStringList animating;
   // BRELO_GALLERY_ONLY (a regular expression over the names) draws a few
   // pictures while a page is being worked on.
   const QRegularExpression only(qEnvironmentVariable("BRELO_GALLERY_ONLY"));
@@ -202,6 +287,9 @@ TEST(Gallery, EveryPageRendersSomething) {
       EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); }, std::chrono::seconds(30))) << "never ready";
     }
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    // The bound only has to catch a transition that never ends.
+    if (const QStringList still = waitForTransitions(std::chrono::seconds(5)); !still.isEmpty())
+      animating << sample.name + QStringLiteral(": ") + still.join(QStringLiteral(", "));
     dialogs << dialogFaults(sample.name, widget.get());
     dialogs << buttonOrderFaults(sample.name, widget.get());
     const QImage image = widget->grab().toImage();
@@ -226,6 +314,8 @@ TEST(Gallery, EveryPageRendersSomething) {
     EXPECT_GE(distinctColours(image, 8), 8) << "renders empty";
   }
   EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(animating.isEmpty()) << "drawn while still animating:\n"
+                                   << animating.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(sizes.isEmpty()) << sizes.size() << " samples not at their size:\n"
                                << sizes.join(QLatin1Char('\n')).toStdString();
 }

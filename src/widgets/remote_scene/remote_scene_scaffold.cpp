@@ -85,6 +85,9 @@ void RemoteSceneScaffold::useHostBar(QWidget* host) {
   if (!m_hostBar->layout()) {
     auto* row = new QHBoxLayout(m_hostBar);
     row->setContentsMargins(0, 0, 0, 0);
+    // The bar's icon buttons carry their own padding; a gap on top of it
+    // would take the width the title needs on a narrow window.
+    row->setSpacing(0);
   }
   delete m_appBar;
   m_appBar = nullptr;

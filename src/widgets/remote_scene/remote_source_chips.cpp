@@ -154,7 +154,9 @@ RemoteSourceVisibilityDialog::RemoteSourceVisibilityDialog(QList<RemoteSourceVis
   title->setFont(theme::font(theme::kTitleMedium, true));
   col->addWidget(title);
   auto* content = new QWidget(this);
-  content->setFixedSize(kDialogSide, kDialogSide);
+  // As wide as the dialog, so an address is cut only where the dialog ends.
+  content->setMinimumWidth(kDialogSide);
+  content->setFixedHeight(kDialogSide);
   auto* cl = new QVBoxLayout(content);
   cl->setContentsMargins(0, 0, 0, 0);
   auto* top = new QHBoxLayout;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,26 @@ TEST(RemoteSourceVisibilityDialog, ApplyReturnsEveryIdAndCancelNothing) {
   RemoteSourceVisibilityDialog empty({});
   empty.applyButton()->click();
   EXPECT_EQ(*empty.outcome(), RemoteSourceVisibility{});
+}
+
+// The list takes the dialog's whole width, as its title and button row do,
+// so an address is cut only where the dialog ends.
+TEST(RemoteSourceVisibilityDialog, ListSpansTheDialogAtEveryWidth) {
+  const QList<RemoteSourceVisibilityRow> rows = {{"a", "Stage camera", true, "rtsp://viewer:****@10.0.0.40:554/live/main"}};
+  for (int width : {400, 460, 640}) {
+    SCOPED_TRACE(width);
+    RemoteSourceVisibilityDialog dialog(rows);
+    dialog.resize(width, dialog.sizeHint().height());
+    dialog.show();
+    ASSERT_EQ(dialog.width(), width);
+    const auto* list = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(list, nullptr);
+    const int listRight = list->mapTo(&dialog, QPoint(list->width(), 0)).x();
+    const QPushButton* apply = dialog.applyButton();
+    EXPECT_EQ(listRight, apply->mapTo(&dialog, QPoint(apply->width(), 0)).x());
+    const QCheckBox* row = dialog.boxes().first();
+    EXPECT_GE(row->mapTo(&dialog, QPoint(row->width(), 0)).x(), listRight - list->verticalScrollBar()->sizeHint().width());
+  }
 }
 
 }  // namespace

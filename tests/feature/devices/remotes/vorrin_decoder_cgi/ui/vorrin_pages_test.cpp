@@ -25,11 +25,14 @@
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_decoder_main_page.h"
 #include "feature/devices/remotes/vorrin_decoder_cgi/ui/vorrin_presets_page.h"
 #include "support/test_support.h"
+#include "support/theme_applied.h"
+#include "widgets/elided_label.h"
 #include "widgets/field_frame.h"
 #include "widgets/remote_scene/remote_scene_bars.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
 #include "widgets/remote_scene/remote_source_chips.h"
 #include "widgets/shell/message_bar.h"
+#include "widgets/shell/navigator.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 
@@ -442,6 +445,50 @@ TEST(VorrinPages, TheRoutePagesTakeOnlyTheirOwnModelsDeviceAndTitleByDisplayName
   EXPECT_EQ(bare.device()->item.ipaddr, "127.0.0.1");
   EXPECT_EQ(bare.device()->item.id, -1);
   EXPECT_EQ(bare.windowTitle(), "Vorrin-857 TR4NDI");
+}
+
+// The shown one: every page of a navigator's stack has its own bar.
+template <typename W>
+W* shownChild(const QWidget& root, const char* name) {
+  for (W* w : root.findChildren<W*>(QLatin1String(name)))
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+// A window 400 wide, as a phone shows the page: the navigator's bar holds
+// Back, the whole device name and the page's two buttons side by side.
+TEST(VorrinPages, TheTitleStaysWholeBesideBackAndTheToolbarAt400Wide) {
+  test::ThemeApplied themed;
+  Navigator nav;
+  startDetached(nav.pushPage(new Page), QStringLiteral("root"));
+  DeviceItem r = demoRecord();
+  r.displayName = QStringLiteral("Lobby decoder");
+  RouteArgs args;
+  args.deviceItem = r;
+  auto* page = new vorrin4716::MainPage();
+  startDetached(nav.pushPage(page, args), QStringLiteral("decoder"));
+  nav.resize(400, 640);
+  nav.show();
+  // Loaded, and the toolbar of the last redraw the only one left.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return page->scenePage() && !page->scenePage()->state()->busy() &&
+           nav.findChildren<QToolButton*>(QStringLiteral("vorrinRefresh")).size() == 1 &&
+           nav.findChildren<QToolButton*>(QStringLiteral("vorrinMenu")).size() == 1;
+  }));
+  auto* title = shownChild<ElidedLabel>(nav, "navigatorTitle");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->fullText(), "Lobby decoder");
+  ASSERT_TRUE(test::waitUntil([&] { return title->text() == title->fullText(); }, 1s))
+      << title->text().toStdString() << " in " << title->width() << " px";
+  // Neither button is squeezed under the title or past the bar's end.
+  auto* menu = nav.findChild<QToolButton*>(QStringLiteral("vorrinMenu"));
+  auto* refresh = nav.findChild<QToolButton*>(QStringLiteral("vorrinRefresh"));
+  const auto left = [&](QWidget* w) { return w->mapTo(&nav, QPoint(0, 0)).x(); };
+  EXPECT_GE(left(menu), left(title) + title->width());
+  EXPECT_GE(left(refresh), left(menu) + menu->width());
+  EXPECT_LE(left(refresh) + refresh->width(), nav.width());
+  EXPECT_GE(menu->width(), 32);
+  EXPECT_GE(refresh->width(), 32);
 }
 
 TEST(VorrinPages, AStoredSceneWithStagedChangesAsksBeforeItsFirstRefresh) {
