@@ -165,8 +165,14 @@ int CanvasBottomBar::widthWithoutPan(int folded) const {
   if (a.zoomFolded < 2) shown << m_reset;
   if (a.zoomFolded < 1) shown << m_fit;
   int width = margins.left() + margins.right() + row->spacing() * (int(shown.size()) - 1);
-  for (const QWidget* w : shown) width += w->sizeHint().width();
+  // A plain widget (the divider) has no size hint, only its fixed size.
+  for (const QWidget* w : shown) width += std::max(w->sizeHint().width(), w->minimumSize().width());
   return width;
+}
+
+QSize CanvasBottomBar::minimumSizeHint() const {
+  if (!layout()) return QWidget::minimumSizeHint();
+  return QSize(widthWithoutPan(m_options.leading ? kFoldSteps : kFoldSteps - 1), kCanvasBottomBarHeight);
 }
 
 void CanvasBottomBar::arrange() {
@@ -200,8 +206,17 @@ void CanvasBottomBar::arrange() {
   if (a.panShown && room >= panFull) {
     m_pan->show();
   } else if (a.panShown) {
-    m_pan->setText(metrics.elidedText(m_panText, Qt::ElideRight, std::max(0, room - padding)));
     m_pan->show();
+    // The button asks a little more than its text for a cut one: cut again
+    // by what the row still lacks.
+    int textRoom = room - padding;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      m_pan->setText(metrics.elidedText(m_panText, Qt::ElideRight, std::max(0, textRoom)));
+      layout()->invalidate();
+      const int excess = layout()->minimumSize().width() - width();
+      if (excess <= 0) break;
+      textRoom -= excess;
+    }
   } else {
     // Too narrow to keep even "Pan:" beside every zoom control: the readout
     // and its reset move into the zoom readout's menu.

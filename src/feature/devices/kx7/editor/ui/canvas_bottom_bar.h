@@ -43,6 +43,9 @@ class CanvasBottomBar : public QWidget {
   int foldedCount() const { return m_folded; }
   static constexpr int kFoldSteps = 5;
   QToolButton* leadingMenuButton() const { return m_leadingMenu; }
+  // What the most folded arrangement needs: the zoom readout and the toolbar
+  // (or its "more" button).
+  QSize minimumSizeHint() const override;
   // The menus the zoom readout and the "more" button open, as they stand.
   QMenu* buildZoomMenu();
   QMenu* buildLeadingMenu();
