@@ -71,7 +71,7 @@ void ScaleDownLabel::setTextColour(const QColor& colour) {
 QColor ScaleDownLabel::textColour() const { return m_colour.isValid() ? m_colour : palette().color(QPalette::WindowText); }
 
 QSizeF ScaleDownLabel::textSize(const QFont& font, double width) const {
-  if (m_text.isEmpty()) return QSizeF(0, QFontMetricsF(font).height());
+  if (m_text.isEmpty()) return QSizeF(0, 0);
   QTextLayout layout(m_text, font);
   const QList<QTextLine> lines = wrap(layout, width, m_maxLines);
   if (lines.isEmpty()) return {};
@@ -87,7 +87,7 @@ QSizeF ScaleDownLabel::textSize(const QFont& font, double width) const {
 
 bool ScaleDownLabel::fits(const QFont& font, const QSizeF& box) const {
   const QSizeF need = textSize(font, box.width());
-  return !need.isEmpty() && need.height() <= box.height() + kSlack;
+  return need.isValid() && need.height() <= box.height() + kSlack;
 }
 
 QFont ScaleDownLabel::fittedFont() const {

@@ -29,7 +29,7 @@ class ScaleDownLabel : public QWidget {
   // itself when the text fits, else the same font at a smaller size.
   QFont fittedFont() const;
   // The size the text needs for `font` laid out in `width` (word-wrapped
-  // onto at most maxLines lines); empty when it cannot fit that width.
+  // onto at most maxLines lines); invalid when it cannot fit that width.
   QSizeF textSize(const QFont& font, double width) const;
 
   // The text at full size on one line.
