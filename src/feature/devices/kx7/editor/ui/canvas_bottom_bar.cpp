@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QAbstractButton>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
@@ -37,7 +37,8 @@ constexpr BarIcon kPlusIcon{kIconAdd, "+"};
 constexpr BarIcon kCentreFocusIcon{kIconCenterFocusStrong, "1:1"};
 constexpr BarIcon kFitScreenIcon{kIconZoomOutMap, "Fit"};
 constexpr BarIcon kMoreIcon{kIconMoreVert, "\u22ee"};
-// The least of the pan readout kept before a control folds: its "Pan:".
+// The least of the pan readout the bar keeps, its "Pan:"; with less room it
+// moves into the zoom readout's menu.
 constexpr int kPanKeptCharacters = 4;
 const QString kEllipsis = QString(QChar(0x2026));
 
