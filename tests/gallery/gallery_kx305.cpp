@@ -137,6 +137,29 @@ Registrar kx305SourceWallGap({"kx305_source_wall_gap", QSize(1200, 800), [] {
   return static_cast<QWidget*>(new TxUnitSelectionDialog(d, tileNamed(*d, "videoWallName", "Wall-01")));
 }, {}});
 
+// A narrow dialog over a two-by-two wall whose names are longer than their
+// boxes: the wall's name (on two lines), each decoder's name and the presets'
+// heading are scaled down to fit, whole.
+Registrar kx305SourceWallLongNames({"kx305_source_wall_long_names", QSize(700, 900), [] {
+  auto d = kx305Sample();
+  const char* longWall = "HQ_Boardroom North Video Wall";
+  Json& outs = d->ports()["outputs"];
+  const char* aliases[] = {"Lobby Display by the main entrance", "Conference room projector",
+                           "Boardroom left panel", "Boardroom right panel"};
+  for (std::size_t i = 0; i < outs.size() && i < 4; ++i) outs[i]["aliasName"] = aliases[i];
+  for (Json& wall : d->ports()["videoWalls"])
+    if (wall.is_object()) {
+      wall[keys::kVideoWallName] = longWall;
+      wall[keys::kRx] = Json::array({Json::array({"DEC-003", "DEC-004"}), Json::array({"DEC-001", "DEC-002"})});
+    }
+  auto* host = new QWidget;
+  host->resize(700, 900);
+  auto* dialog = new TxUnitSelectionDialog(d, tileNamed(*d, "videoWallName", longWall), host);
+  dialog->setParent(nullptr);
+  delete host;
+  return static_cast<QWidget*>(dialog);
+}, {}});
+
 Registrar kx305Filter({"kx305_filter", QSize(1000, 560), [] {
   auto d = kx305Sample();
   d->ports()["inputs"][2]["show"] = false;

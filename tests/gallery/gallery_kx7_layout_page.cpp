@@ -101,6 +101,12 @@ bool editCollapsed(QWidget* w) {
 }
 const Registrar collapsedSample({QStringLiteral("kx7_layout_page_edit_collapsed"), QSize(1200, 700),
                                  [] { return layoutPage(true); }, editCollapsed});
+// Narrow windows with both side panels open: the bottom bar keeps every
+// control whole in the width the panels leave it.
+const Registrar editNarrowSample({QStringLiteral("kx7_layout_page_edit_790"), QSize(790, 640),
+                                  [] { return layoutPage(true); }, editAligned});
+const Registrar editMediumSample({QStringLiteral("kx7_layout_page_edit_900"), QSize(900, 640),
+                                  [] { return layoutPage(true); }, editAligned});
 const Registrar boundedSample({QStringLiteral("kx7_layout_page_edit_bounded"), QSize(1200, 700),
                                [] { return layoutPage(true, true); }, editAligned});
 

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include "routes/ui/placeholder_page.h"
 #include "support/fake_app_shell.h"
 #include "support/test_support.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/navigator_support.h"
 
 namespace brelo::test {
@@ -256,6 +259,24 @@ TEST_F(RouteGuardTest, WindowClosedWhileTheDialogIsOpenDoesNothingFurther) {
   EXPECT_FALSE(device->result.has_value());
   EXPECT_EQ(removed, 0);
   ButtonFeedback::dismissAll();
+}
+
+// The password field is the application's field with "Password" on its
+// outline, as the unlock dialogs' are, its characters shown as "•".
+TEST(DeviceExitDialogLook, ThePasswordFieldCarriesItsLabelOnTheOutline) {
+  DeviceExitDialog dialog;
+  QLineEdit* field = dialog.passwordField();
+  auto* frame = qobject_cast<FieldFrame*>(field->parentWidget());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+  EXPECT_EQ(frame->label(), "Password");
+  for (const QLabel* caption : dialog.findChildren<QLabel*>()) EXPECT_NE(caption->text(), "Password");
+  // Also under the application's style sheet.
+  const QString appSheet = qApp->styleSheet();
+  qApp->setStyleSheet(QStringLiteral("QLineEdit { color: white; }"));
+  field->setText(QStringLiteral("1234"));
+  EXPECT_EQ(field->displayText(), QString(4, QChar(0x2022)));
+  qApp->setStyleSheet(appSheet);
 }
 
 }  // namespace

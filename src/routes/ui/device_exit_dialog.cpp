@@ -9,6 +9,8 @@
 
 #include "common/async/start_detached.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
+#include "widgets/password_character.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -39,14 +41,13 @@ DeviceExitDialog::DeviceExitDialog(QWidget* parent)
   auto* text = new QLabel(QString::fromLatin1(kPrompt), this);
   text->setFont(theme::font(theme::kBodyMedium));
   text->setWordWrap(true);
-  auto* label = new QLabel(QString::fromLatin1(kPasswordLabel), this);
-  label->setFont(theme::font(theme::kLabelMedium));
   m_field = new QLineEdit(this);
   m_field->setObjectName(QStringLiteral("exitPassword"));
   m_field->setEchoMode(QLineEdit::Password);
-  m_field->setStyleSheet(QStringLiteral("lineedit-password-character: %1;")
-                             .arg(QString::fromUtf8(kObscuringCharacter).at(0).unicode()));
-  label->setBuddy(m_field);
+  m_field->setAccessibleName(QString::fromLatin1(kPasswordLabel));
+  // The application's field, its label on the outline.
+  QWidget* field = styledField(theme::FieldStyle::outlined, QString::fromLatin1(kPasswordLabel), m_field, this);
+  setPasswordCharacter(m_field, QString::fromUtf8(kObscuringCharacter).at(0));
   m_error = new QLabel(this);
   m_error->setObjectName(QStringLiteral("exitPasswordError"));
   m_error->setFont(theme::font(theme::kBodySmall));
@@ -62,8 +63,7 @@ DeviceExitDialog::DeviceExitDialog(QWidget* parent)
   col->addWidget(title);
   col->addWidget(text);
   col->addSpacing(theme::kSpacingSmall);
-  col->addWidget(label);
-  col->addWidget(m_field);
+  col->addWidget(field);
   col->addWidget(m_error);
   col->addSpacing(theme::kSpacingSmall);
   addDialogButtonRow(col, m_cancel, m_unlock);

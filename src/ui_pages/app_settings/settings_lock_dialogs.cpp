@@ -11,6 +11,7 @@
 #include "feature/app_settings/app_settings_state.h"
 #include "feature/app_settings/settings_lock.h"
 #include "widgets/dialog_button_row.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/dialog_wait.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -19,14 +20,12 @@ namespace brelo {
 
 namespace {
 
+// The application's field, its label on the outline, as on the lock screen.
 QLineEdit* addPasswordField(QVBoxLayout* col, QWidget* parent, const char* label) {
-  auto* caption = new QLabel(QString::fromLatin1(label), parent);
-  caption->setFont(theme::font(theme::kBodySmall));
-  col->addWidget(caption);
   auto* field = new QLineEdit(parent);
   field->setEchoMode(QLineEdit::Password);
   field->setAccessibleName(QString::fromLatin1(label));
-  col->addWidget(field);
+  col->addWidget(styledField(theme::FieldStyle::outlined, QString::fromLatin1(label), field, parent));
   return field;
 }
 

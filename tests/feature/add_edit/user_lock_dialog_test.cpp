@@ -2,6 +2,7 @@
 // goes on; Cancel answers nothing.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +10,7 @@
 #include "feature/add_edit/add_edit_fixture.h"
 #include "feature/add_edit/ui/user_lock_dialog.h"
 #include "feature/add_edit/user_lock_editor.h"
+#include "widgets/field_frame.h"
 #include "widgets/shell/dialog_wait.h"
 
 namespace brelo::test {
@@ -81,6 +83,19 @@ TEST_F(UserLockDialogTest, TheTypedPasswordShowsAsStars) {
     EXPECT_EQ(dialog.passwordField()->text(), QStringLiteral("secret"));
   }
   qApp->setStyleSheet(appSheet);
+}
+
+// The password field is the application's field with its label on the
+// outline; its hint shows once the label floats.
+TEST_F(UserLockDialogTest, ThePasswordFieldCarriesItsLabelOnTheOutline) {
+  DeviceItem record = recordFor("709", "Tx");
+  UserLockDialog dialog(&record);
+  auto* frame = qobject_cast<FieldFrame*>(dialog.passwordField()->parentWidget());
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+  EXPECT_EQ(frame->label(), "User Lock Password");
+  EXPECT_EQ(frame->hint(), "Enter password");
+  for (const QLabel* caption : dialog.findChildren<QLabel*>()) EXPECT_NE(caption->text(), "User Lock Password");
 }
 
 }  // namespace

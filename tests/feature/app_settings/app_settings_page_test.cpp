@@ -22,6 +22,7 @@
 #include "ui_pages/app_settings/app_settings_page.h"
 #include "ui_pages/app_settings/layout_settings_page.h"
 #include "ui_pages/app_settings/settings_lock_dialogs.h"
+#include "widgets/field_frame.h"
 
 namespace brelo::test {
 namespace app_settings_page_test {
@@ -312,6 +313,29 @@ TEST_F(SettingsFixture, ALockDialogGrowsForItsErrorLine) {
       if (!label->isVisible()) continue;
       const int need = label->hasHeightForWidth() ? label->heightForWidth(label->width()) : label->sizeHint().height();
       EXPECT_GE(label->height(), need) << label->text().toStdString();
+    }
+  }
+}
+
+// Each password field of the two lock dialogs is the application's field
+// with its label on the outline, as the lock screen's is: no caption above.
+TEST_F(SettingsFixture, TheLockDialogsPasswordFieldsCarryTheirLabelsOnTheOutline) {
+  const std::pair<const char*, std::function<QDialog*()>> dialogs[] = {
+      {"turn on", [] { return static_cast<QDialog*>(new EnableSettingsLockDialog); }},
+      {"change", [] { return static_cast<QDialog*>(new ChangeSettingsLockPasswordDialog); }},
+  };
+  for (const auto& [name, make] : dialogs) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<QDialog> dialog(make());
+    const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+    ASSERT_GE(fields.size(), 2);
+    for (QLineEdit* field : fields) {
+      auto* frame = qobject_cast<FieldFrame*>(field->parentWidget());
+      ASSERT_TRUE(frame) << field->accessibleName().toStdString();
+      EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined);
+      EXPECT_EQ(frame->label(), field->accessibleName());
+      EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+      for (const QLabel* caption : dialog->findChildren<QLabel*>()) EXPECT_NE(caption->text(), frame->label());
     }
   }
 }

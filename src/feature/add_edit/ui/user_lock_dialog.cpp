@@ -51,14 +51,17 @@ UserLockDialog::UserLockDialog(DeviceItem* record, QWidget* parent)
   switchRow->addWidget(m_switch);
   col->addLayout(switchRow);
 
-  col->addWidget(new QLabel(QString::fromLatin1(kPasswordLabel), this));
   m_password = new QLineEdit(this);
   // The typed password shows as "*", one a character.
   setPasswordCharacter(m_password, QLatin1Char('*'));
   m_password->setEchoMode(QLineEdit::Password);
-  m_password->setPlaceholderText(QString::fromLatin1(kPasswordHint));
   m_password->setFont(theme::font(theme::kBodyMedium));
-  col->addWidget(m_password);
+  m_password->setAccessibleName(QString::fromLatin1(kPasswordLabel));
+  // The application's field, its label on the outline; the hint shows once
+  // the label floats.
+  FieldFrame* passwordField = styledField(theme::FieldStyle::outlined, QString::fromLatin1(kPasswordLabel), m_password, this);
+  passwordField->setHint(QString::fromLatin1(kPasswordHint));
+  col->addWidget(passwordField);
   m_passwordError = new QLabel(this);
   m_passwordError->setStyleSheet(theme::textColourSheet(theme::kError));
   m_passwordError->hide();

@@ -78,7 +78,8 @@ PresetEditorSheet::PresetEditorSheet(const Vi794Canvas& canvas, QList<Vi794Sourc
   auto* name = new QLineEdit(m_model.name, column);
   name->setObjectName(QStringLiteral("kx204PresetName"));
   connect(name, &QLineEdit::textChanged, this, [this](const QString& t) { m_model.name = t; });
-  columnLayout->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Name"), name, column));
+  // The dense field, as every field of the editor below it is.
+  columnLayout->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Name"), name, column));
   m_body = new QWidget(column);
   m_body->setObjectName(QStringLiteral("kx204PresetSections"));
   auto* sections = new QVBoxLayout(m_body);

@@ -14,6 +14,7 @@
 #include "feature/devices/kx305/kxy_protocol.h"
 #include "feature/devices/kx305/routing_page_logic.h"
 #include "feature/devices/kx305/source_selection.h"
+#include "widgets/scale_down_label.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx305 {
@@ -21,6 +22,8 @@ namespace brelo::kx305 {
 namespace vw_controls_detail {
 
 const QColor kSelectedFill{0x37, 0x47, 0x4F};  // dark blue grey
+// The decoder a cell stands for (its "aliasName").
+constexpr const char* kCellAlias = "aliasName";
 
 // The wall in miniature: rows of 16:9 blue boxes.
 class WallMiniature : public QWidget {
@@ -81,9 +84,11 @@ WallPresetsColumn::WallPresetsColumn(DevicePtr305 device, Json* wall, QWidget* p
   setObjectName(QStringLiteral("kx305WallPresets"));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 0);
-  auto* heading = new QLabel(QString::fromUtf8(texts::kWallPresets), this);
-  heading->setFont(theme::font(theme::kTitleMedium));
-  col->addWidget(heading);
+  m_heading = new ScaleDownLabel(QString::fromUtf8(texts::kWallPresets), this);
+  m_heading->setFont(theme::font(theme::kTitleMedium));
+  m_heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  m_heading->setFixedHeight(m_heading->sizeHint().height());
+  col->addWidget(m_heading);
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -135,11 +140,13 @@ VideoWallOutputSelectionGrid::VideoWallOutputSelectionGrid(Json* wall, Json wall
   auto* wholeRow = new QHBoxLayout(m_whole);
   wholeRow->setContentsMargins(8, 4, 8, 4);
   wholeRow->addWidget(new WallMiniature(wallLayoutRows(*m_wall), wallLayoutColumns(*m_wall), m_whole), 1);
-  auto* name = new QLabel(videoWallDisplayName(m_wall->value(keys::kVideoWallName, Json())), m_whole);
-  name->setFont(theme::font(theme::kBodyLarge, true));
-  name->setWordWrap(true);
-  name->setAttribute(Qt::WA_TransparentForMouseEvents);
-  wholeRow->addWidget(name, 1);
+  m_wholeName = new ScaleDownLabel(videoWallDisplayName(m_wall->value(keys::kVideoWallName, Json())), m_whole);
+  m_wholeName->setFont(theme::font(theme::kBodyLarge, true));
+  m_wholeName->setMaxLines(2);
+  m_wholeName->setTextColour(theme::kOnSurface);
+  m_wholeName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  m_wholeName->setAttribute(Qt::WA_TransparentForMouseEvents);
+  wholeRow->addWidget(m_wholeName, 1);
   connect(m_whole, &QPushButton::clicked, this, [this] {
     selectWholeWall(*m_selection, *m_wall);
     redraw();
@@ -166,9 +173,22 @@ VideoWallOutputSelectionGrid::VideoWallOutputSelectionGrid(Json* wall, Json wall
         continue;
       }
       const Json decoder = row[c];
-      auto* b = new QPushButton(cellText(decoder, keys::kAliasName), this);
+      const QString alias = cellText(decoder, keys::kAliasName);
+      auto* b = new QPushButton(this);
       b->setObjectName(QStringLiteral("kx305WallDecoder"));
+      b->setProperty(kCellAlias, alias);
+      b->setAccessibleName(alias);
       b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      // The name is drawn over the button, centred and scaled down to fit
+      // inside its border.
+      auto* inside = new QVBoxLayout(b);
+      inside->setContentsMargins(4, 2, 4, 2);
+      auto* name = new ScaleDownLabel(alias, b);
+      name->setAlignment(Qt::AlignCenter);
+      name->setTextColour(theme::kOnSurface);
+      name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+      name->setAttribute(Qt::WA_TransparentForMouseEvents);
+      inside->addWidget(name);
       connect(b, &QPushButton::clicked, this, [this, decoder] {
         toggleWallDecoder(*m_selection, *m_wall, decoder);
         redraw();
@@ -191,7 +211,11 @@ void VideoWallOutputSelectionGrid::redraw() {
   m_whole->setStyleSheet(fillStyle(selectionNames(*m_selection, cellText(*m_wall, keys::kVideoWallName))));
   for (const auto& row : m_cells)
     for (QPushButton* b : row)
-      if (b) b->setStyleSheet(fillStyle(selectionNames(*m_selection, b->text())));
+      if (b) b->setStyleSheet(fillStyle(selectionNames(*m_selection, b->property(kCellAlias).toString())));
+}
+
+ScaleDownLabel* VideoWallOutputSelectionGrid::cellName(const QPushButton* cell) {
+  return cell ? cell->findChild<ScaleDownLabel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 VwSelectionControls::VwSelectionControls(DevicePtr305 device, Json* wall, const QString& displayName, Json wallRows,

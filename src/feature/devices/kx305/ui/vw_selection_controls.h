@@ -11,6 +11,10 @@
 class QPushButton;
 class QVBoxLayout;
 
+namespace brelo {
+class ScaleDownLabel;
+}
+
 namespace brelo::kx305 {
 
 class WallPresetsColumn : public QWidget {
@@ -18,12 +22,15 @@ class WallPresetsColumn : public QWidget {
  public:
   WallPresetsColumn(DevicePtr305 device, Json* wall, QWidget* parent = nullptr);
   QList<QPushButton*> buttons() const { return m_buttons; }
+  // "Wall Presets", scaled down to fit the column.
+  ScaleDownLabel* heading() const { return m_heading; }
   // Draws the highlight again (the current preset has blue text).
   void redraw();
 
  private:
   DevicePtr305 m_device;
   Json* m_wall;
+  ScaleDownLabel* m_heading;
   QList<QPushButton*> m_buttons;
 };
 
@@ -33,6 +40,10 @@ class VideoWallOutputSelectionGrid : public QWidget {
   VideoWallOutputSelectionGrid(Json* wall, Json wallRows, Json* selection, QWidget* parent = nullptr);
   ~VideoWallOutputSelectionGrid() override;
   QPushButton* wholeWallCard() const { return m_whole; }
+  // The wall's name on its card and each cell's decoder name, scaled down
+  // to fit their boxes.
+  ScaleDownLabel* wholeWallName() const { return m_wholeName; }
+  static ScaleDownLabel* cellName(const QPushButton* cell);
   // The decoder cells by row (null for placeholder boxes).
   QList<QList<QPushButton*>> cells() const { return m_cells; }
   void redraw();
@@ -45,6 +56,7 @@ class VideoWallOutputSelectionGrid : public QWidget {
   std::unique_ptr<Json> m_rows;
   Json* m_selection;
   QPushButton* m_whole;
+  ScaleDownLabel* m_wholeName;
   QList<QList<QPushButton*>> m_cells;
 };
 

@@ -323,6 +323,20 @@ TEST(Kx204Pages, ThePresetNameScrollsWithTheEditorsColumn) {
   EXPECT_LE(nameBox->mapTo(column, QPoint(0, nameBox->height())).y(), canvasHeading()->mapTo(column, QPoint()).y());
 }
 
+// One field shape on the editor: "Name" is the dense field its "Start
+// from", pane numbers and "Source" are.
+TEST(Kx204Pages, ThePresetEditorsFieldsAreAllDense) {
+  PresetEditorSheet editor(Vi794Canvas::p1080, {}, std::nullopt);
+  const QList<FieldFrame*> frames = editor.findChildren<FieldFrame*>();
+  QStringList labels;
+  for (const FieldFrame* frame : frames) {
+    labels << frame->label();
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense) << frame->label().toStdString();
+  }
+  for (const char* label : {"Name", "Start from", "x", "y", "w", "h", "Source"})
+    EXPECT_TRUE(labels.contains(QLatin1String(label))) << label;
+}
+
 }  // namespace
 }  // namespace pages_test
 }  // namespace brelo::kx204

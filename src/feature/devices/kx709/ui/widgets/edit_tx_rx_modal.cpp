@@ -17,6 +17,7 @@
 #include "feature/devices/kx709/ui/kx709_ui_style.h"
 #include "feature/devices/kx709/unit_dialogs.h"
 #include "feature/devices/kx709/wifi_network.h"
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
 
@@ -26,8 +27,7 @@ namespace edit_modal_detail {
 
 QLineEdit* field(const char* label, const char* allowed, QWidget* parent) {
   auto* f = new QLineEdit(parent);
-  f->setPlaceholderText(QLatin1String(label));
-  f->setToolTip(QLatin1String(label));
+  f->setAccessibleName(QLatin1String(label));
   f->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(allowed)), f));
   return f;
 }
@@ -57,11 +57,10 @@ EditTxRxModal::EditTxRxModal(DevicePtr device, UnitRef unit, QPointer<PageContex
   head->addWidget(m_delete);
   col->addLayout(head);
 
+  // The application's field, its label on the outline, with the field's
+  // message under it.
   auto addField = [this](QVBoxLayout* to, QLineEdit* f, const char* label) {
-    auto* l = new QLabel(QLatin1String(label), f->parentWidget());
-    l->setFont(theme::font(theme::kBodySmall));
-    to->addWidget(l);
-    to->addWidget(f);
+    to->addWidget(styledField(theme::FieldStyle::outlined, QLatin1String(label), f, f->parentWidget()));
     auto* e = new QLabel(f->parentWidget());
     e->setStyleSheet(QStringLiteral("color:%1;").arg(theme::kError.name()));
     e->setFont(theme::font(theme::kBodySmall));
@@ -172,6 +171,7 @@ QCoro::Task<void> EditTxRxModal::runSave() {
     QLabel* e = m_errors.value(field);
     e->setText(problem.value_or(QString()));
     e->setVisible(problem.has_value());
+    theme::setFieldError(field, problem.has_value());
   }
   const EditOutcome out = co_await saveUnitEdit(device, m_unit, f);
   if (out.saved && !out.stored && context) context->showMessage(QLatin1String(texts::kStoreFailed));

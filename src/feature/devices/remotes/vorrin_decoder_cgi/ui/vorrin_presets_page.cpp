@@ -192,13 +192,12 @@ void VorrinPresetEditorPage::rebuild() {
     source->setCurrentIndex(current);
     connect(source, &QComboBox::activated, this,
             [this, w, source](int i) { m_model.slotDrafts[w].uri = source->itemData(i).toString(); });
-    // The application's outlined field, its label on the outline, as the
-    // window's three settings below it are.
-    c->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Source"), source, card));
+    // The editor's fields are all of one shape, the dense field of its name.
+    c->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Source"), source, card));
     auto* settings = new QHBoxLayout;
-    // Side by side and equally wide, each in the application's field.
+    // Side by side and equally wide.
     auto add = [&](const char* label, QLineEdit* field) {
-      settings->addWidget(styledField(theme::FieldStyle::outlined, QLatin1String(label), field, card), 1);
+      settings->addWidget(styledField(theme::FieldStyle::outlinedDense, QLatin1String(label), field, card), 1);
     };
     VorrinSlotDraft& d = m_model.slotDrafts[w];
     auto* cache = settingField(d.cache, "vorrinPresetCache", new QRegularExpressionValidator(kDigits, card), card);

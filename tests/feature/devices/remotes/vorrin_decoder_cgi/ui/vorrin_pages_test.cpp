@@ -262,13 +262,13 @@ TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
   for (int i = 0; i < source->count(); ++i) items << source->itemText(i);
   EXPECT_EQ(items, (QStringList{"(empty)", "Cam A"}));
   EXPECT_EQ(source->currentText(), "Cam A");
-  // The window's drop-down and its three settings are one field style: the
-  // application's outlined field, each label on its outline.
+  // The window's drop-down and its three settings take the name's field
+  // style: the dense field, each label on its outline.
   for (QWidget* w : {static_cast<QWidget*>(source),
                      static_cast<QWidget*>(editor->findChildren<QLineEdit*>(QStringLiteral("vorrinPresetCache")).first())}) {
     auto* frame = qobject_cast<FieldFrame*>(w->parentWidget());
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined) << frame->label().toStdString();
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense) << frame->label().toStdString();
   }
   editor->findChildren<QLineEdit*>(QStringLiteral("vorrinPresetCache")).first()->clear();
   editor->findChild<QPushButton*>(QStringLiteral("vorrinPresetLayout_builtin_1x1"))->click();
@@ -322,6 +322,25 @@ TEST(VorrinPages, ThePresetsPageAddsEditsStarsAndDeletes) {
   EXPECT_EQ(page.favoriteIds(), (QStringList{"builtin_2x2"}));
   ASSERT_TRUE(test::waitUntil(settled));
   EXPECT_EQ(VorrinLayoutPresetStore::loadFavoriteIds(*item), (QStringList{"builtin_2x2"}));
+}
+
+// One field shape on the preset editor: every field takes the dense style
+// of its "Name".
+TEST(VorrinPages, ThePresetEditorsFieldsAreAllDense) {
+  const VorrinVopos vopos = VorrinDecoderRmw::applyPreset(VorrinVopos{}, VorrinLayoutPreset::builtin2x2());
+  const VorrinLayoutPreset preset = VorrinLayoutPreset::fromVopos(
+      QStringLiteral("custom_1"), QStringLiteral("Keynote"),
+      VorrinLayoutPreset::stockDefaultSlots({QStringLiteral("rtsp://10.1.1.5/a")}), vopos);
+  VorrinPresetEditorPage editor(preset, {});
+  const QList<FieldFrame*> frames = editor.findChildren<FieldFrame*>();
+  QStringList labels;
+  for (const FieldFrame* frame : frames) {
+    labels << frame->label();
+    EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlinedDense) << frame->label().toStdString();
+  }
+  EXPECT_EQ(labels.count(QStringLiteral("Name")), 1);
+  for (const char* label : {"Source", "Cache", "Audio", "Pindex"})
+    EXPECT_EQ(labels.count(QLatin1String(label)), 4) << label;
 }
 
 TEST(VorrinPages, TheRoutePageOpensEmbeddedAgainstTheDecoderAndAppliesFromItsBars) {
