@@ -87,9 +87,7 @@ void Adapter::describePort(multi_switch::PortRow& row, const Json& record, const
 
 Writes::Writes(std::shared_ptr<Device> device) : DriverWrites(std::move(device), QStringLiteral("KX270")) {}
 
-std::optional<QString> Writes::lastSaveError() const {
-  return m_device->lastSaveError.value_or(QString::fromLatin1(editor_texts::kSaveFailed));
-}
+std::optional<QString> Writes::lastSaveError() const { return m_device->lastSaveError; }
 
 void Writes::patchType(const std::string& key, const QString& type, const QString& descp) {
   // The mode goes with the type, so the rebuild from the page data keeps it.
