@@ -48,6 +48,8 @@ class Writes : public multi_switch::DriverWrites<Device> {
  public:
   explicit Writes(std::shared_ptr<Device> device);
   std::optional<QString> lastSaveError() const override;
+  QString timedSaveRefusedLog() const override;
+  QString timedSaveRefusedBar() const override;
   bool tellsSaveAfterLeaving() const override { return true; }
   void patchType(const std::string& key, const QString& type, const QString& descp) override;
   void rebuildAfterEdit() override;

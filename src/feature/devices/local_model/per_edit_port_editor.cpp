@@ -266,8 +266,8 @@ QCoro::Task<void> PerEditPortEditor::timedConfigurationSave() {
     co_return;
   }
   const std::optional<QString> why = writes->lastSaveError();
-  debugLog(why.value_or(QStringLiteral("Configuration save failed after debounce period")));
-  show(why.value_or(QString::fromLatin1(menu_texts::kSaveFailed)), kSaveRefusedBarMs);
+  debugLog(why.value_or(writes->timedSaveRefusedLog()));
+  show(why.value_or(writes->timedSaveRefusedBar()), kSaveRefusedBarMs);
 }
 
 QCoro::Task<void> PerEditPortEditor::flushDebouncedSaves() {
