@@ -4,7 +4,7 @@
 // of each. One that came without an id would get a new generated id at every
 // read, so an id a client read once would name nothing the next time. Such a
 // component is given its id once, where the layout is received (a sync, a raw
-// import, the web page, an MCP save).
+// import, the web page; an MCP save refuses a component without an id).
 #include <QString>
 
 #include "common/json_fwd.h"
