@@ -138,19 +138,46 @@ TEST_F(PdfViewTest, ShareOfANameWithoutPdfCopiesTheFileUnderANameWithIt) {
   EXPECT_EQ(QFileInfo(sheet.calls[0][0]).size(), QFileInfo(bare).size());
 }
 
-TEST_F(PdfViewTest, ShareFailuresAreLoggedOnly) {
+// Every failure is logged. Once the copy is written, a sheet that cannot
+// show it (the desktop's opens its folder) leaves the user told where it is.
+TEST_F(PdfViewTest, ShareFailuresAreLoggedAndAnUnshownCopyIsToldWhereItIs) {
   DebugLog::clearRecent();
   RecordingShareSheet sheet;
   PdfViewController missing(docPath(), QStringLiteral("t"));
+  QStringList told;
+  QObject::connect(&missing, &PdfViewController::shareNotShown, [&told](const QString& text) { told << text; });
   EXPECT_FALSE(missing.share(&sheet));
   EXPECT_TRUE(sheet.calls.isEmpty());
+  EXPECT_TRUE(told.isEmpty()) << "no copy was written";
   writePdf(docPath(), 1);
   sheet.refuse = true;
   EXPECT_FALSE(missing.share(&sheet));
   EXPECT_TRUE(DebugLog::contains("error share: no handler"));
+  EXPECT_FALSE(missing.share(nullptr));
   int lines = 0;
   for (const QString& l : DebugLog::recent()) lines += l.startsWith("error share: ") ? 1 : 0;
-  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(lines, 3);
+  const QString target = AppPaths::temporaryDir() + QStringLiteral("/12.pdf");
+  const QString text = "The PDF was saved to " + target + ", but its folder could not be opened.";
+  EXPECT_EQ(told, QStringList({text, text}));
+  EXPECT_TRUE(QFileInfo(target).isFile());
+}
+
+// On the page, the share button's unshown copy is told in the page's bar.
+TEST_F(PdfViewTest, PageTellsWhereAnUnshownShareCopyIs) {
+  RecordingShareSheet sheet;
+  sheet.refuse = true;
+  ShareSheet* before = ShareSheet::instance();
+  ShareSheet::setInstance(&sheet);
+  writePdf(docPath(), 1);
+  MyPDFView page(docPath(), QStringLiteral("Brelo Catalog"));
+  ShareSheet::setInstance(before);
+  QStringList bars;
+  QObject::connect(page.context(), &PageContext::messageRequested, [&bars](const QString& text, int) { bars << text; });
+  page.shareButton()->click();
+  ASSERT_EQ(sheet.calls.size(), 1);
+  EXPECT_EQ(bars, QStringList({"The PDF was saved to " + AppPaths::temporaryDir() +
+                               "/12.pdf, but its folder could not be opened."}));
 }
 
 TEST_F(PdfViewTest, PageShowsTheDocumentAndThePickerJumps) {

@@ -10,12 +10,6 @@ bool mcpExecuteRequested(const Json& arguments) {
   return it != arguments.end() && it->is_boolean() && it->get<bool>();
 }
 
-bool mcpDryRunRequested(const Json& arguments) {
-  if (!arguments.is_object()) return true;
-  const auto it = arguments.find("dry_run");
-  return it != arguments.end() && it->is_boolean() ? it->get<bool>() : true;
-}
-
 McpToolResult mcpMutationResult(const Json& body, const QString& domain, bool executed) {
   Json map = Json::object();
   map["domain"] = domain.toStdString();

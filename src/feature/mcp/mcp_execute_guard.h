@@ -10,8 +10,6 @@ namespace brelo {
 
 // Only the JSON true counts: "true" or 1 do not.
 bool mcpExecuteRequested(const Json& arguments);
-// "dry_run" when it is a bool; any other value, or none, is a dry run.
-bool mcpDryRunRequested(const Json& arguments);
 McpToolResult mcpMutationResult(const Json& body, const QString& domain, bool executed);
 McpToolResult mcpExecutedResult(const Json& body, const QString& domain);
 McpToolResult mcpDryRunResult(const Json& body, const QString& domain);

@@ -393,6 +393,13 @@ QStringList AppKx7McpBridge::entriesTheStoredReadSkips(const DeviceItem& device,
     // The load's own closing words promise the text is kept; this write is
     // about to replace it.
     if (unreadable && issue.message() == QLatin1String(kx7::kNoPagesRecoveredMessage)) continue;
+    // Nor was anything recovered from it: its strict failure is told alone.
+    const std::optional<QString>& detail = issue.detail();
+    if (unreadable && detail &&
+        issue.message() == QString::fromLatin1(kx7::kStrictValidationFailedMessage).arg(*detail)) {
+      skipped << QString::fromLatin1(kx7::kStrictValidationFailedAloneMessage).arg(*detail);
+      continue;
+    }
     if (unreadable || issue.message().startsWith(QLatin1String("Skipped "))) skipped << issue.message();
   }
   if (unreadable || !outcome.model) return skipped;

@@ -16,6 +16,7 @@
 #include "data/product_data.h"
 #include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
+#include "feature/devices/kx7/persistence/received_component_ids.h"
 #include "feature/devices/kx7/persistence/received_layouts.h"
 #include "feature/web_config/web_config_constants.h"
 #include "feature/web_config/web_config_maps.h"
@@ -310,7 +311,7 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
     DeviceItem item = addedDeviceItem(map);
     if (const std::optional<QString> refusal = kx7::receivedLayoutTextRefusal(item.layoutData))
       throw std::runtime_error(refusal->toStdString());
-    item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
+    item.layoutData = kx7::receivedLayoutTextWithIds(kx7::layoutTextWithoutPasswords(item.layoutData));
     if (!co_await DeviceData::insertDevice(item)) throw std::runtime_error(kStoreUnavailable);
     co_return HttpResponse::json(200, successReply(kDeviceAdded));
   } catch (const std::exception& e) {
@@ -343,6 +344,7 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody
         const auto stored = storedLayouts.constFind(item.id);
         if (refusal && (stored == storedLayouts.constEnd() || *stored != item.layoutData))
           throw std::runtime_error(refusal->toStdString());
+        item.layoutData = kx7::receivedLayoutTextWithIds(item.layoutData);
         items.append(std::move(item));
       }
       return items;

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <QWidgetAction>
 
+#include "common/app_shell.h"
 #include "common/async/start_detached.h"
 #include "common/debug_log.h"
 #include "common/share_sheet.h"
@@ -142,6 +143,8 @@ MyPDFView::MyPDFView(const QString& path, const QString& title, QWidget* parent)
     menu->popup(m_indicator->mapToGlobal(QPoint(0, m_indicator->height())));
   });
   connect(m_share, &QToolButton::clicked, this, [this] { m_controller->share(m_shareSheet); });
+  connect(m_controller, &PdfViewController::shareNotShown, this,
+          [this](const QString& text) { showNSnackbar(context(), text); });
   connect(m_help, &QPushButton::clicked, this, [] {
     if (AppShell* shell = AppShell::instance()) startDetached(shell->showAbout(), QStringLiteral("about"));
   });

@@ -162,11 +162,17 @@ bool PdfViewController::share(ShareSheet* sheet) {
     QFile source(m_path);
     if (!source.copy(target)) return failed(source.errorString());
   }
-  if (!sheet) return failed(QStringLiteral("no share service"));
+  // The copy is written; when nothing shows it (on the desktop the sheet
+  // opens its folder), the user is told where it is.
+  const auto notShown = [&](const QString& why) {
+    Q_EMIT shareNotShown(QString::fromLatin1(pdf_text::kShareNotShown).arg(QDir::toNativeSeparators(target)));
+    return failed(why);
+  };
+  if (!sheet) return notShown(QStringLiteral("no share service"));
   QString error;
   if (!sheet->shareFile(target, QString::fromLatin1(pdf_text::kShareText), QString::fromLatin1(pdf_text::kShareSubject),
                         QRect(0, 0, 10, 10), &error)) {
-    return failed(error);
+    return notShown(error);
   }
   return true;
 }

@@ -38,6 +38,7 @@ inline constexpr const char* kIndicatorLoading = "Loading...";
 inline constexpr const char* kShareText = "Share PDF";
 inline constexpr const char* kShareSubject = "PDF";
 inline constexpr const char* kShareError = "error share: ";
+inline constexpr const char* kShareNotShown = "The PDF was saved to %1, but its folder could not be opened.";
 }  // namespace pdf_text
 
 class PdfViewController : public QObject {
@@ -79,7 +80,8 @@ class PdfViewController : public QObject {
   void handlePageShown(int pageNumber);
 
   // Copies the file into the temporary directory and offers it to `sheet`;
-  // false (logged) on any failure.
+  // false (logged) on any failure. When the copy was made but the sheet could
+  // not show it, shareNotShown() tells the user where it is.
   bool share(ShareSheet* sheet);
   // Where the copy goes: the temporary directory, the name with ".pdf".
   QString shareTarget() const;
@@ -89,6 +91,8 @@ class PdfViewController : public QObject {
   // The view should show page `index` (counted from 0).
   void jumpRequested(int index);
   void documentLoaded();
+  // The share copy is at `text`'s path, but nothing showed it.
+  void shareNotShown(const QString& text);
 
  private:
   void fail(const QString& description);

@@ -550,9 +550,10 @@ void PortTablePage::start(const RouteArgs& args) {
 
 QCoro::Task<bool> PortTablePage::mayLeave() {
   const QString task = m_look.logName + QStringLiteral(" configuration save after leaving");
-  const std::function<QCoro::Task<void>()> rest = co_await m_editor->leaveAndFinish();
+  const std::optional<std::function<QCoro::Task<void>()>> rest = co_await m_editor->leaveAndFinish();
+  if (!rest) co_return false;
   // The save runs on after the page has gone; it holds the driver only.
-  if (rest) startDetached(rest(), task);
+  if (*rest) startDetached((*rest)(), task);
   co_return true;
 }
 

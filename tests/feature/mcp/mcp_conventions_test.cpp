@@ -105,9 +105,6 @@ TEST(McpExecuteGuard, OnlyJsonBooleansCount) {
   EXPECT_TRUE(mcpExecuteRequested({{"execute", true}}));
   for (const Json& args : {Json{{"execute", "true"}}, Json{{"execute", 1}}, Json{{"execute", false}}, Json::object()})
     EXPECT_FALSE(mcpExecuteRequested(args)) << args.dump();
-  EXPECT_FALSE(mcpDryRunRequested({{"dry_run", false}}));
-  for (const Json& args : {Json{{"dry_run", true}}, Json{{"dry_run", nullptr}}, Json{{"dry_run", "false"}}, Json{{"dry_run", 0}}, Json::object()})
-    EXPECT_TRUE(mcpDryRunRequested(args)) << args.dump();
 }
 
 TEST(McpExecuteGuard, MutationResultOrder) {

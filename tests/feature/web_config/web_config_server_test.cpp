@@ -334,6 +334,26 @@ TEST_F(Routes, SubmittedLayoutsKeepTheirHttpPasswordsOutOfTheStore) {
   kx7::HttpConnectionManager::resetForTests();
 }
 
+// A component of a type this app does not know, sent without an id, is
+// stored with the id it is given here, so every read names it the same.
+TEST_F(Routes, ASubmittedComponentOfAnUnknownTypeIsStoredWithAnId) {
+  startServer();
+  store({device(0, "Hall", "pw0")});
+  Json list = bodyJson(*request("GET", "/devices"));
+  Json layout = wholeLayout();
+  layout["pages"][0]["components"].push_back(Json{{"type", "futureWidget"}, {"x", 0}, {"y", 0}});
+  list[0]["layoutData"] = layout.dump();
+  auto reply = request("POST", "/submit", QByteArray::fromStdString(list.dump()), "application/json");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200) << reply->body.toStdString();
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+  const QString stored = DeviceData::allDevices()[0].layoutData;
+  const Json id = Json::parse(stored.toStdString())["pages"][0]["components"][1].value("id", Json());
+  ASSERT_TRUE(id.is_string()) << stored.toStdString();
+  EXPECT_EQ(kx7::loadLayoutOutcomeFromText(stored).model->pages->front()->components[1]->id,
+            QString::fromStdString(id.get<std::string>()));
+}
+
 // A layout that aims a command at a port outside 1..65535 (70536 would
 // reach port 5000) refuses the whole list with the port reader's message.
 TEST_F(Routes, ASubmittedLayoutAimingAtNoPortRefusesTheList) {

@@ -299,7 +299,7 @@ void PortEditor::applyBatch(const multi_switch::PortTableModel::BatchRequest& re
   show(QString::fromLatin1(editor_texts::kBatchDone).arg(m_model.selection().size()), 2000);
 }
 
-QCoro::Task<std::function<QCoro::Task<void>()>> PortEditor::leaveAndFinish() {
+QCoro::Task<std::optional<std::function<QCoro::Task<void>()>>> PortEditor::leaveAndFinish() {
   // Edits that were not saved are dropped; nothing runs on.
   co_return std::function<QCoro::Task<void>()>();
 }

@@ -109,7 +109,7 @@ class PortEditor : public multi_switch::PortTableEditor {
   void chooseType(int row, const QString& type) override;
   void applyBatch(const multi_switch::PortTableModel::BatchRequest& request) override;
   QCoro::Task<void> fixInputVlans() override { co_return; }
-  QCoro::Task<std::function<QCoro::Task<void>()>> leaveAndFinish() override;
+  QCoro::Task<std::optional<std::function<QCoro::Task<void>()>>> leaveAndFinish() override;
 
   // "Reset Fields".
   void resetFields() override;

@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "feature/devices/kx270/device.h"
 #include "feature/devices/kx270/parser.h"
+#include "feature/devices/local_model/multi_switch_menu.h"
 #include "feature/devices/local_model/switch_numbering.h"
 
 namespace brelo::kx270 {
@@ -87,9 +88,11 @@ void Adapter::describePort(multi_switch::PortRow& row, const Json& record, const
 
 Writes::Writes(std::shared_ptr<Device> device) : DriverWrites(std::move(device), QStringLiteral("KX270")) {}
 
-std::optional<QString> Writes::lastSaveError() const {
-  return m_device->lastSaveError.value_or(QString::fromLatin1(editor_texts::kSaveFailed));
-}
+std::optional<QString> Writes::lastSaveError() const { return m_device->lastSaveError; }
+
+QString Writes::timedSaveRefusedLog() const { return QStringLiteral("Configuration save failed after debounce period"); }
+
+QString Writes::timedSaveRefusedBar() const { return QString::fromLatin1(multi_switch::menu_texts::kSaveFailed); }
 
 void Writes::patchType(const std::string& key, const QString& type, const QString& descp) {
   // The mode goes with the type, so the rebuild from the page data keeps it.

@@ -27,10 +27,6 @@ inline constexpr int kOutputPortMode = 0;
 inline constexpr int kEditorPortCount = 48;
 inline constexpr const char* kModel = "KX-270";
 
-namespace editor_texts {
-inline constexpr const char* kSaveFailed = "Failed to save configuration";
-}  // namespace editor_texts
-
 // The driver as the shared editors see it: the type from the record's
 // "portType", an input's id its "vlanId".
 class Adapter : public multi_switch::PerEditAdapter {
@@ -52,6 +48,8 @@ class Writes : public multi_switch::DriverWrites<Device> {
  public:
   explicit Writes(std::shared_ptr<Device> device);
   std::optional<QString> lastSaveError() const override;
+  QString timedSaveRefusedLog() const override;
+  QString timedSaveRefusedBar() const override;
   bool tellsSaveAfterLeaving() const override { return true; }
   void patchType(const std::string& key, const QString& type, const QString& descp) override;
   void rebuildAfterEdit() override;

@@ -216,7 +216,9 @@ QCoro::Task<bool> Device::sendRouting(std::map<int, int> routes) {
       const QString address = normalizeSwitchIp(record.value("ipaddr", Json()));
       if (address.isEmpty() || isDemo(address)) continue;
       for (const auto& [output, input] : groups[id]) {
-        const int v = intOf(ports()[std::to_string(input)].value("vlanId", Json()), 1);
+        // An input without a record is routed on VLAN 1; reading it must not
+        // make one.
+        const int v = getTransmitterVlanId(input);
         QPointer<Device> self(this);
         const int port = output;
         m_commandQueue.queueCommand(routingKey(id, output), CommandQueue::Action([self, port, v, address] {

@@ -95,6 +95,8 @@ bool AudioPageState::rowSwitch(AudioSwitch which, int i) const {
 bool AudioPageState::guardRoute() {
   if (checkUserLock(m_device->item, QLatin1String(audio::kLockKey))) return true;
   showNSnackbar(m_context.data(), QLatin1String(audio::kLockedText));
+  // The control already shows the refused choice: redraw the stored values.
+  Q_EMIT changed();
   return false;
 }
 

@@ -68,6 +68,9 @@ TabState::TabState(DevicePtr device, QPointer<PageContext> context, const char* 
 bool TabState::guard() {
   if (checkUserLock(m_device->item, QLatin1String(m_lockKey))) return true;
   showNSnackbar(m_context.data(), QLatin1String(tabs::kLockedText));
+  // The control already shows the refused choice (a flipped switch, a
+  // picked entry): redraw the stored values over it.
+  Q_EMIT changed();
   return false;
 }
 

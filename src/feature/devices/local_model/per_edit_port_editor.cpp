@@ -21,6 +21,8 @@ constexpr int kSaveRefusedBarMs = 3000;
 constexpr int kSaveErrorBarMs = 2000;
 // The bar of a save after leaving the page, refused or raised.
 constexpr int kLeaveSaveBarSeconds = 3;
+// The bar of a back step that failed before the page closed.
+constexpr int kLeaveFailedBarMs = 3000;
 
 const Json* member(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
@@ -258,11 +260,14 @@ QCoro::Task<void> PerEditPortEditor::timedConfigurationSave() {
     co_return;
   }
   // The flag stays, so the next edit or leaving the page saves again.
-  const bool raised = !error.isEmpty();
-  if (!raised)
-    error = writes->lastSaveError().value_or(QStringLiteral("Error saving configuration: a switch did not save its configuration"));
-  debugLog(error);
-  show(error, raised ? kSaveErrorBarMs : kSaveRefusedBarMs);
+  if (!error.isEmpty()) {
+    debugLog(error);
+    show(error, kSaveErrorBarMs);
+    co_return;
+  }
+  const std::optional<QString> why = writes->lastSaveError();
+  debugLog(why.value_or(writes->timedSaveRefusedLog()));
+  show(why.value_or(writes->timedSaveRefusedBar()), kSaveRefusedBarMs);
 }
 
 QCoro::Task<void> PerEditPortEditor::flushDebouncedSaves() {
@@ -319,11 +324,22 @@ QCoro::Task<bool> PerEditPortEditor::saveConfigurationAfterChangesComplete(Write
   co_return saved;
 }
 
-QCoro::Task<std::function<QCoro::Task<void>()>> PerEditPortEditor::leaveAndFinish() {
+QCoro::Task<std::optional<std::function<QCoro::Task<void>()>>> PerEditPortEditor::leaveAndFinish() {
   QPointer<PerEditPortEditor> self(this);
   const WritesPtr writes = m_writes;
   const WriteTimings saveTimings = timings;
-  const bool owed = co_await leave();
+  bool owed = false;
+  QString error;
+  try {
+    owed = co_await leave();
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  }
+  if (!error.isEmpty()) {
+    debugLog(QStringLiteral("Error while leaving port edit page: ") + error);
+    if (self) show(QStringLiteral("Error leaving page: ") + error, kLeaveFailedBarMs);
+    co_return std::nullopt;
+  }
   std::function<QCoro::Task<void>()> rest;
   if (self && owed) rest = [writes, saveTimings] { return saveAfterNavigation(writes, saveTimings); };
   co_return rest;

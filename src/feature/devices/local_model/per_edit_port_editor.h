@@ -66,8 +66,9 @@ class PerEditPortEditor : public PortTableEditor {
   // to saveConfigurationAfterChangesComplete, which runs on without the page).
   QCoro::Task<bool> leave();
   // leave(), then the timed configuration save once the page has gone, its
-  // failure logged.
-  QCoro::Task<std::function<QCoro::Task<void>()>> leaveAndFinish() override;
+  // failure logged. A failure of leave() is logged and shown, and the page
+  // stays (none).
+  QCoro::Task<std::optional<std::function<QCoro::Task<void>()>>> leaveAndFinish() override;
   // Waits (bounded) for the queue to drain, then saves; raises the save's error.
   static QCoro::Task<bool> saveConfigurationAfterChangesComplete(WritesPtr writes, WriteTimings timings);
   // Drops pending edits and timers.

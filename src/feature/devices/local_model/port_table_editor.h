@@ -4,6 +4,7 @@
 // how an edit reaches the switches (its write strategy) and what is left to
 // do once the page has closed.
 #include <functional>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -48,8 +49,9 @@ class PortTableEditor : public QObject {
 
   // The back step: flushes pending edits and rebuilds the driver's ports.
   // Gives the work left for after the page has closed (unset: none); it holds
-  // the driver, never the editor.
-  virtual QCoro::Task<std::function<QCoro::Task<void>()>> leaveAndFinish() = 0;
+  // the driver, never the editor. None: the step failed (the editor has told
+  // why) and the page stays, so a new back request tries again.
+  virtual QCoro::Task<std::optional<std::function<QCoro::Task<void>()>>> leaveAndFinish() = 0;
 
   // Editors that keep every edit until "Save Changes": the page then offers
   // "Save Changes" and "Reset Fields" in place of "Fix Input VLANs".

@@ -38,6 +38,11 @@ class SwitchWrites {
   virtual QCoro::Task<bool> saveConfiguration() = 0;
   // Why the last save failed, when the driver says.
   virtual std::optional<QString> lastSaveError() const { return std::nullopt; }
+  // The log line and the bar of a timed save refused without a reason.
+  virtual QString timedSaveRefusedLog() const { return timedSaveRefusedBar(); }
+  virtual QString timedSaveRefusedBar() const {
+    return QStringLiteral("Error saving configuration: a switch did not save its configuration");
+  }
   // True when a save that fails after the editor page has closed is told in
   // the window's message bar over the page below; otherwise it is only logged.
   virtual bool tellsSaveAfterLeaving() const { return false; }

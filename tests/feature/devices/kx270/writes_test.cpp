@@ -60,6 +60,27 @@ TEST(Kx270Writes, RoutesGoThroughTheQueueAndADisconnectNeverOvertakesItsOutputsR
   EXPECT_EQ(device->ports()["40"]["input"], 29);
 }
 
+// An input the port table holds no record for is routed on VLAN 1, and the
+// groups after it are still sent.
+TEST(Kx270Writes, ARouteFromAnInputWithoutARecordGoesOnVlan1AndTheLaterGroupsStillGo) {
+  GoformSwitchFake fake(GoformSwitchFake::loopbackAddresses(QStringLiteral("127.0.112.17"), 2));
+  ASSERT_TRUE(fake.listen());
+  auto device = readSwitches(fake);
+  ASSERT_FALSE(device->ports().contains("200"));
+  // Output 12 of switch 1 (global 11) from no known input, output 13 of
+  // switch 2 (global 40) from input 29.
+  EXPECT_TRUE(run(device->sendRouting({{11, 200}, {40, 29}})));
+  EXPECT_FALSE(device->ports().contains("200")) << "reading the VLAN made a record";
+  ASSERT_TRUE(waitUntil([&] { return !device->commandQueue()->isProcessing() && device->commandQueue()->waitingCount() == 0; }));
+  ASSERT_EQ(fake.unit(0).posts.size(), 1);
+  EXPECT_EQ(fieldOf(fake.unit(0).posts[0], "port"), "12");
+  EXPECT_EQ(fieldOf(fake.unit(0).posts[0], "portPvid"), "1");
+  EXPECT_EQ(fieldOf(fake.unit(0).posts[0], "untagVlanList"), "1");
+  ASSERT_EQ(fake.unit(1).posts.size(), 1);
+  EXPECT_EQ(fieldOf(fake.unit(1).posts[0], "port"), "13");
+  EXPECT_EQ(fieldOf(fake.unit(1).posts[0], "portPvid"), "220");
+}
+
 TEST(Kx270Writes, VlanListsAndNewVlans) {
   GoformSwitchFake fake({QStringLiteral("127.0.112.12")});
   ASSERT_TRUE(fake.listen());

@@ -18,9 +18,10 @@ namespace {
 
 std::atomic<qint64> g_importIdCounter{0};
 
+// Every placeholder in one pass: an id that holds "%1" stays as it is.
 QString importMessage(const char* text, const QString& a, const QString& b = {}) {
-  QString out = QString::fromUtf8(text).arg(a);
-  return b.isNull() ? out : out.arg(b);
+  const QString message = QString::fromUtf8(text);
+  return b.isNull() ? message.arg(a) : message.arg(a, b);
 }
 
 InsertCommandCellType importCellTypeOf(LayoutKitCellType t) {

@@ -428,7 +428,7 @@ void LayoutKitDefinition::validateOrThrow() const {
         const qint64 rows = *s.grid.rows;
         const qint64 columns = std::max<qint64>(s.grid.columns, 1);
         if (rows > kMaxExpandedCells || columns > kMaxExpandedCells || rows * columns > kMaxExpandedCells)
-          failKit(msg(kExpandTooManyCells).arg(s.id).arg(kMaxExpandedCells));
+          failKit(msg(kExpandTooManyCells).arg(s.id, QString::number(kMaxExpandedCells)));
       }
     }
   }

@@ -4,6 +4,7 @@
 #include "data/device_item.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+#include "feature/devices/kx7/persistence/received_component_ids.h"
 
 namespace brelo::kx7 {
 
@@ -53,7 +54,7 @@ ReceivedRowsScreen screenReceivedRows(const Json& rows) {
   }
   for (const Json& row : rows) {
     if (std::optional<QString> refusal = receivedRowLayoutRefusal(row)) out.refusals << *refusal;
-    else out.accepted.push_back(row);
+    else out.accepted.push_back(withReceivedComponentIds(row));
   }
   return out;
 }

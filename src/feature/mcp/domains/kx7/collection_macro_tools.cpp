@@ -279,14 +279,24 @@ QCoro::Task<McpToolResult> deleteCommandFolder(Kx7McpBridge& bridge, Json args) 
       if (e != marker) rest.push_back(e);
     *order = std::move(rest);
   }
-  // Its commands are left as they are, "folderId" included: the command
-  // library lists them under its invalid folder reference section, from
-  // where the user moves them or makes the folder again.
+  // Its commands move to the top level, as the library's own folder delete
+  // does: a "folderId" naming no folder would refuse every later whole-layout
+  // save and every update of those commands. Their "c:" markers stay where
+  // they are in "commandOrder".
+  qint64 moved = 0;
+  if (auto commands = layout.find("commands"); commands != layout.end() && commands->is_array())
+    for (Json& command : *commands)
+      if (command.is_object())
+        if (auto folder = command.find("folderId"); folder != command.end() && *folder == id) {
+          *folder = nullptr;
+          ++moved;
+        }
   const LayoutCommitResult commit = co_await _commitLayoutMutation(bridge, deviceId, layout, args);
 
   Json body = Json::object();
   body["device_id"] = u8(deviceId);
   body["deletedFolder"] = id;
+  body["commandsMovedToTopLevel"] = moved;
   _attachSaveWarning(body, commit);
   co_return _mutationJson(layout, body);
 }

@@ -2,6 +2,7 @@
 
 #include "common/json.h"
 #include "feature/mcp/mcp_app_context.h"
+#include "feature/mcp/mcp_arguments.h"
 #include "feature/mcp/mcp_execute_guard.h"
 #include "feature/mcp/mcp_server.h"
 
@@ -19,6 +20,7 @@ constexpr const char* kRunText =
 constexpr const char* kAbortText = "Abort an in-flight provision run.";
 constexpr const char* kSaveToBootText = "Persist switch config to boot. Requires execute=true AND confirm=true.";
 constexpr const char* kJobObjectRequired = "job object required";
+constexpr const char* kBadArgsCode = "bad_args";
 
 constexpr const char* kGetJobSchema = R"({"type":"object","properties":{"job_id":{"type":"string"}}})";
 constexpr const char* kListJobsSchema = R"({"type":"object","properties":{}})";
@@ -74,7 +76,10 @@ void registerMcpProvisionTools(McpServer& server, McpAppContext& app) {
     const auto it = args.is_object() ? args.find("job") : args.end();
     if (!args.is_object() || it == args.end() || !it->is_object())
       throw McpToolException(QString::fromLatin1(kJobObjectRequired));
-    const bool dryRun = mcpDryRunRequested(args);
+    // A live run starts only on the JSON false: "false", 0 or {} is refused
+    // rather than previewed, so a caller who meant a live run is told.
+    const bool dryRun =
+        mcpBooleanArg(args, "dry_run", QStringLiteral("provision_run"), QString::fromLatin1(kBadArgsCode)).value_or(true);
     Json job = *it;
     auto running = a->provisionRun(dryRun, std::move(job));
     const Json body = co_await std::move(running);

@@ -18,6 +18,7 @@
 
 #include "common/app_lifecycle.h"
 #include "common/async/start_detached.h"
+#include "common/debug_log.h"
 #include "common/json.h"
 #include "fakes/goform_switch_fake.h"
 #include "feature/devices/kx270/device.h"
@@ -560,6 +561,32 @@ TEST(Kx270Pages, ASaveRefusedAfterLeavingThePortEditorIsToldOverThePageBelow) {
   EXPECT_EQ(p.shell.bars.last().text, QStringLiteral("Failed to save configuration for switch 1 (") + p.fake.address(0) + ")");
   EXPECT_EQ(p.shell.bars.last().durationMs, 3000);
   EXPECT_FALSE(p.shell.bars.last().closesWithPage);
+}
+
+// A back step whose rebuild of the driver's lists fails keeps the port
+// editor open and says why on it; the next back step leaves.
+TEST(Kx270Pages, ABackStepThatFailsKeepsThePortEditorOpenAndSaysWhy) {
+  PageBench p("127.0.157.10");
+  ASSERT_TRUE(p.listening);
+  PortNameChangePage* edit = openPortEdit(p);
+  ASSERT_NE(edit, nullptr);
+  QPointer<PortNameChangePage> shown(edit);
+  QStringList bars;
+  QObject::connect(edit->context(), &PageContext::messageRequested,
+                   [&bars](const QString& text, int ms) { bars << text + QStringLiteral(" / %1").arg(ms); });
+  // A port table the settings parse cannot take.
+  const Json ports = p.device->ports();
+  p.device->ports() = Json::array({Json{{"switchId", 1}, {"portIndex", 0}}});
+  DebugLog::clearRecent();
+  EXPECT_FALSE(test::run(p.nav->pop()));
+  EXPECT_EQ(p.nav->currentPage(), edit);
+  ASSERT_EQ(bars.size(), 1);
+  EXPECT_TRUE(bars[0].startsWith("Error leaving page: [json.exception.type_error")) << bars[0].toStdString();
+  EXPECT_TRUE(bars[0].endsWith(" / 3000")) << bars[0].toStdString();
+  EXPECT_TRUE(DebugLog::contains("Error while leaving port edit page: [json.exception.type_error"));
+  p.device->ports() = ports;
+  EXPECT_TRUE(test::run(p.nav->pop()));
+  EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the editor page has closed";
 }
 
 TEST(Kx270Pages, FixInputVlansAsksFirstAndCreatesEverySwitchsVlansBeforeItsPorts) {

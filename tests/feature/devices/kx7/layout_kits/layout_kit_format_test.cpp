@@ -89,6 +89,9 @@ TEST(LayoutKitValidation, FirstMessageInCheckOrder) {
       {"expanding slice over 2000 cells",
        kit(kOneCommand, R"([{"id":"s","commandIds":["a"],"expandSingleCommandToGrid":true,"grid":{"rows":41,"columns":50}}])"),
        "Slice \"s\" with expandSingleCommandToGrid allows at most 2000 cells (grid.rows x grid.columns)."},
+      {"placeholders in an expanding slice's id are not expanded",
+       kit(kOneCommand, R"([{"id":"%1","commandIds":["a"],"expandSingleCommandToGrid":true,"grid":{"rows":41,"columns":50}}])"),
+       "Slice \"%1\" with expandSingleCommandToGrid allows at most 2000 cells (grid.rows x grid.columns)."},
       {"expanding slice whose cell count overflows",
        kit(kOneCommand, R"([{"id":"s","commandIds":["a"],"expandSingleCommandToGrid":true,)"
                         R"("grid":{"rows":4294967296,"columns":4294967296}}])"),

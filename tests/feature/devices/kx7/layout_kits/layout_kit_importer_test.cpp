@@ -185,6 +185,34 @@ TEST(LayoutKitImporter, FailuresLeaveTheLayoutAsItWas) {
   EXPECT_GT(layout->lastModifiedEpochMs, 1000);
 }
 
+// Ids go into the messages as they are: one that holds "%1" does not take
+// the place of the next placeholder.
+TEST(LayoutKitImporter, MessagesKeepIdsThatHoldPlaceholders) {
+  // A slice naming a command the kit lacks: only a definition that skipped
+  // the preflight gets this far.
+  const auto def = readKit(kit(kCommands, R"([{"id":"%1 power","commandIds":["on","%2"]}])"));
+  struct Case {
+    const char* name;
+    LayoutKitImportDestination destination;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"with the library", LayoutKitImportDestination::canvasAndLibrary,
+       "Slice \"%1 power\" references missing command \"%2\" after remap."},
+      {"canvas only", LayoutKitImportDestination::canvasOnly, "Slice \"%1 power\" references missing kit command \"%2\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto layout = layoutWith();
+    try {
+      run(*layout, *def, c.destination, LayoutKitImportMode::full);
+      ADD_FAILURE() << "no error";
+    } catch (const LayoutKitValidationException& e) {
+      EXPECT_EQ(e.message().toStdString(), c.message);
+    }
+  }
+}
+
 TEST(LayoutKitImporter, AFailureAfterAGridSeededASharedVariableLeavesItsValue) {
   auto def = readKit(kit(kCommands, R"([{"id":"pick","cell":"dropdown","commandIds":["on"],"sharedVariableId":"sv",)"
                                     R"("dropdownOptions":["A","B"]},{"id":"pw","cell":"toggle","commandIds":[null,null],)"

@@ -1,5 +1,7 @@
 // The KX-799 main page and its four tabs, clicked offscreen against a
 // loopback matrix: the lines that reach it over HTTP and over TCP port 5000.
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,6 +180,70 @@ TEST(Kx799Pages, ALockedTabSaysSoOnThePage) {
   ASSERT_TRUE(cec);
   cec->rows()[0].buttons[0]->click();
   ASSERT_TRUE(test::waitUntil([&] { return b.messages.contains("Locked by installer"); }));
+  EXPECT_EQ(b.fake.requestCount(), 0);
+}
+
+namespace kx799_ui_test {
+
+// What a row shows: each drop-down's current entry, then each switch.
+QList<int> shownValues(const RowControls& rc) {
+  QList<int> out;
+  for (QComboBox* c : {rc.first, rc.second})
+    if (c) out << c->currentIndex();
+  for (QComboBox* c : rc.allOnOff) out << c->currentIndex();
+  for (QCheckBox* sw : rc.switches) out << (sw->isChecked() ? 1 : 0);
+  return out;
+}
+
+// What the user's own pick does to a drop-down before its handler runs.
+void pick(QComboBox* c, int index) {
+  c->setCurrentIndex(index);
+  Q_EMIT c->activated(index);
+}
+
+}  // namespace kx799_ui_test
+
+// A refused change leaves the shown values as they were: the switch that
+// flipped under the click and the entry picked from a list are drawn back at
+// once, not by the next poll (an hour away here).
+TEST(Kx799Pages, ALockedTabDrawsItsStoredValuesBackOverARefusedChange) {
+  Bench b("127.0.79.63");
+  ASSERT_TRUE(b.listening);
+  b.device->item.data = QStringLiteral(
+      R"({"installer":{"userLock":true,"lockedFunctions":{"ports":{"videoRoute":{"enabled":true},)"
+      R"("audioRoute":{"enabled":true},"inputControl":{"enabled":true},"cecControl":{"enabled":true}}}}})");
+  struct Change {
+    const char* what;
+    int row;
+    std::function<void(const RowControls&)> act;
+  };
+  const auto check = [&b](TabPage* tab, const std::vector<Change>& changes) {
+    ASSERT_TRUE(tab);
+    for (const Change& c : changes) {
+      const QList<int> before = shownValues(tab->rows()[c.row]);
+      const qsizetype bars = b.messages.size();
+      ASSERT_TRUE(b.afterRedraw(tab, [&] { c.act(tab->rows()[c.row]); })) << c.what;
+      EXPECT_EQ(shownValues(tab->rows()[c.row]), before) << c.what;
+      EXPECT_EQ(b.messages.mid(bars), QStringList{"Locked by installer"}) << c.what;
+    }
+  };
+  check(b.tab<VideoPage>(0), {
+                                 {"video input", 2, [](const RowControls& r) { pick(r.first, 4); }},
+                                 {"video HDMI switch", 2, [](const RowControls& r) { r.switches[0]->click(); }},
+                                 {"video All input", 8, [](const RowControls& r) { pick(r.first, 3); }},
+                                 {"video All HDMI", 8, [](const RowControls& r) { pick(r.allOnOff[0], 1); }},
+                             });
+  check(b.tab<AudioPage>(1), {
+                                 {"audio HDMI source", 1, [](const RowControls& r) { pick(r.first, 5); }},
+                                 {"audio ARC switch", 3, [](const RowControls& r) { r.switches[2]->click(); }},
+                             });
+  check(b.tab<InputPage>(2), {
+                                 {"input video switch", 0, [](const RowControls& r) { r.switches[0]->click(); }},
+                                 {"input EDID copy", 1, [](const RowControls& r) { pick(r.first, 5); }},
+                             });
+  check(b.tab<CECPage>(3), {
+                               {"CEC on", 0, [](const RowControls& r) { r.buttons[0]->click(); }},
+                           });
   EXPECT_EQ(b.fake.requestCount(), 0);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/json.h"
+#include "data/device_item.h"
+#include "feature/devices/kx7/persistence/received_layouts.h"
 #include "feature/mcp/domains/kx7/layout_tools_summary.h"
 #include "feature/mcp/domains/kx7/support/kx7_tools_fixture.h"
 #include "feature/mcp/mcp_server.h"
@@ -244,6 +246,32 @@ Json twoPageLayout() {
   layout["commands"] = Json::array({Json{{"id", "c1"}, {"name", "Power"}, {"protocol", "tcp"}, {"target", "127.0.0.1"},
                                          {"port", 23}, {"type", "custom"}, {"payloadString", "PWR"}}});
   return layout;
+}
+
+// A layout received (a sync, a raw import) with components of a type this
+// app does not know and no ids: every read names them by the ids they were
+// given when received.
+TEST_F(LayoutReadTools, UnknownComponentsReceivedWithoutIdsKeepTheirIdsAcrossReads) {
+  Json layout = twoPageLayout();
+  layout["pages"][1]["components"] = Json::array(
+      {Json{{"type", "futureWidget"}, {"x", 0}, {"y", 0}}, Json{{"type", "futureWidget"}, {"x", 50}, {"y", 0}}});
+  DeviceItem row;
+  row.id = 7;
+  row.layoutData = QString::fromStdString(layout.dump());
+  const kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(Json::array({row.toMap()}));
+  ASSERT_EQ(screen.accepted.size(), 1u) << screen.refusals.join(", ").toStdString();
+  const QString text = DeviceItem::toItem(screen.accepted[0]).layoutData;
+  const Json received = Json::parse(text.toStdString());
+  putLayout(7, received);
+  const Json& given = received["pages"][1]["components"];
+  const Json ids = Json::array({given[0].value("id", Json()), given[1].value("id", Json())});
+  ASSERT_TRUE(ids[0].is_string() && ids[1].is_string()) << text.toStdString();
+  EXPECT_NE(ids[0], ids[1]);
+  for (int read = 0; read < 2; ++read) {
+    const Kx7Call c = call(QStringLiteral("kx7_get_layout"), {{"device_id", "7"}});
+    ASSERT_FALSE(c.isError || c.rpcError) << c.text.toStdString();
+    EXPECT_EQ(c.value["pages"][1]["componentIds"], ids) << "read " << read;
+  }
 }
 
 TEST_F(LayoutReadTools, GetLayoutConciseByDefault) {

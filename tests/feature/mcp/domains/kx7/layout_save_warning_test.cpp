@@ -145,11 +145,11 @@ TEST_F(Kx7ToolsTest, AWriteOverAnUnreadableStoredLayoutSaysItReplacedIt) {
   const Kx7Call over = call("kx7_update_layout", {{"device_id", "8"}, {"patch", {{"name", "L"}}}});
   ASSERT_FALSE(over.isError || over.rpcError) << over.text.toStdString();
   const std::string warning = over.value.value("saveWarning", std::string());
-  EXPECT_EQ(warning.rfind("The stored layout could not be read at all; this save replaced its text, which is not "
-                          "kept: Layout did not pass strict validation (Unsupported layout version: 9.9.9).",
-                          0),
-            0u)
-      << warning;
+  // Nothing was recovered from it either: the strict failure is told alone.
+  EXPECT_EQ(warning,
+            "The stored layout could not be read at all; this save replaced its text, which is not "
+            "kept: Layout did not pass strict validation (Unsupported layout version: 9.9.9).");
+  EXPECT_EQ(warning.find("Recovered a partial layout"), std::string::npos) << warning;
   EXPECT_EQ(warning.find("Original data was preserved"), std::string::npos) << warning;
   EXPECT_EQ(warning.find("could only be read in part"), std::string::npos) << warning;
   EXPECT_NE(storedLayout(8), Json::parse(original.toStdString()));

@@ -383,28 +383,46 @@ TEST_F(MacroFolderTools, AddFolder) {
   EXPECT_EQ(storedLayout(), before);
 }
 
-TEST_F(MacroFolderTools, DeleteFolderLeavesItsCommandsWithTheirFolderId) {
-  putLayout(7, macroLayout());
+// Deleting a folder moves its commands to the top level and says how many:
+// a "folderId" left naming the deleted folder would refuse every later
+// whole-layout save and every update of those commands.
+TEST_F(MacroFolderTools, DeleteFolderMovesItsCommandsToTheTopLevel) {
+  Json layout = macroLayout();
+  layout["commands"].push_back(
+      Json{{"id", "c3"}, {"name", "Standby"}, {"type", "custom"}, {"protocol", "http"}, {"folderId", "f1"}});
+  layout["commands"][1]["folderId"] = "f2";
+  layout["commandOrder"] = Json::array({"f:f1", "c:c1", "c:c3", "f:f2", "c:c2"});
+  putLayout(7, layout);
   Kx7Call r = call("kx7_delete_command_folder", {{"device_id", "7"}, {"folder_id", "f1"}});
   ASSERT_FALSE(r.isError) << r.text.toStdString();
-  EXPECT_EQ(keysOf(r.value), Json::array({"device_id", "deletedFolder", "lastModifiedEpochMs"}));
+  EXPECT_EQ(keysOf(r.value), Json::array({"device_id", "deletedFolder", "commandsMovedToTopLevel", "lastModifiedEpochMs"}));
+  EXPECT_EQ(r.value["deletedFolder"], "f1");
+  EXPECT_EQ(r.value["commandsMovedToTopLevel"], 2);
   const Json stored = storedLayout();
   EXPECT_TRUE(findById(stored["commandFolders"], "f1").is_null());
-  EXPECT_EQ(stored["commandOrder"], Json::array({"c:c1", "f:f2", "c:c2"}));
-  // The command stays whole, with its marker and the id of the folder that is
-  // gone, so the library can show it as an invalid folder reference.
-  const Json c1 = findById(stored["commands"], "c1");
-  ASSERT_TRUE(c1.is_object());
-  EXPECT_EQ(c1.value("name", Json()), "On");
-  EXPECT_EQ(c1.value("folderId", Json()), "f1") << c1.dump();
-  // An edit that keeps the lost folder is refused until the command is moved;
-  // one that moves it out of the folder goes through.
-  Kx7Call kept = call("kx7_update_command", {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"name", "On!"}}}});
-  EXPECT_TRUE(kept.isError);
-  EXPECT_TRUE(kept.text.startsWith(QStringLiteral("Command references unknown folderId \"f1\""))) << kept.text.toStdString();
-  Kx7Call moved = call("kx7_update_command",
-                       {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"name", "On!"}, {"folderId", ""}}}});
-  EXPECT_FALSE(moved.isError) << moved.text.toStdString();
+  EXPECT_EQ(stored["commandOrder"], Json::array({"c:c1", "c:c3", "f:f2", "c:c2"}));
+  // The commands stay whole, now at the top level; the other folder's keeps it.
+  for (const char* id : {"c1", "c3"}) {
+    const Json c = findById(stored["commands"], id);
+    ASSERT_TRUE(c.is_object()) << id;
+    EXPECT_TRUE(c.value("folderId", Json()).is_null()) << c.dump();
+  }
+  EXPECT_EQ(findById(stored["commands"], "c1").value("name", Json()), "On");
+  EXPECT_EQ(findById(stored["commands"], "c2").value("folderId", Json()), "f2");
+
+  // What the delete left is a layout the other writes take.
+  Kx7Call saved = call("kx7_save_layout", {{"device_id", "7"}, {"layout", stored}});
+  EXPECT_FALSE(saved.isError) << saved.text.toStdString();
+  Kx7Call updated = call("kx7_update_command", {{"device_id", "7"}, {"command_id", "c1"}, {"patch", {{"name", "On!"}}}});
+  EXPECT_FALSE(updated.isError) << updated.text.toStdString();
+  EXPECT_EQ(findById(storedLayout()["commands"], "c1").value("name", Json()), "On!");
+
+  // A folder without commands moves none.
+  Kx7Call empty = call("kx7_add_command_folder", {{"device_id", "7"}, {"name", "Spare"}, {"id", "f9"}});
+  ASSERT_FALSE(empty.isError) << empty.text.toStdString();
+  Kx7Call none = call("kx7_delete_command_folder", {{"device_id", "7"}, {"folder_id", "f9"}});
+  ASSERT_FALSE(none.isError) << none.text.toStdString();
+  EXPECT_EQ(none.value["commandsMovedToTopLevel"], 0);
 
   const Json before = storedLayout();
   EXPECT_EQ(call("kx7_delete_command_folder", {{"device_id", "7"}, {"folder_id", "f1"}}).text,

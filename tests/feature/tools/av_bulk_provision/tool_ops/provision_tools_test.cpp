@@ -191,7 +191,7 @@ TEST_F(ProvisionToolsTest, FiveToolsInTheProvisionDomain) {
 
 TEST_F(ProvisionToolsTest, ADryRunAnswersThePlanAndSavesNothing) {
   const ProvisionJob j = benchJob();
-  for (const Json& args : {Json{{"job", jobJson(j)}}, Json{{"job", jobJson(j)}, {"dry_run", "false"}},
+  for (const Json& args : {Json{{"job", jobJson(j)}}, Json{{"job", jobJson(j)}, {"dry_run", nullptr}},
                            Json{{"job", Json{{"exportedAt", "x"}, {"job", jobJson(j)}}}, {"dry_run", true}}}) {
     SCOPED_TRACE(args.dump());
     const Json r = ok("provision_run", args);
@@ -214,6 +214,27 @@ TEST_F(ProvisionToolsTest, ADryRunAnswersThePlanAndSavesNothing) {
   EXPECT_EQ(m_switch.server(0).requestCount(), 0);
   EXPECT_EQ(ok("provision_get_job", Json::object()), (Json{{"job", nullptr}}));
   EXPECT_EQ(ok("provision_list_jobs", Json::object()), (Json{{"jobs", Json::array()}}));
+}
+
+// A "dry_run" that is not a JSON boolean is refused, never taken for a
+// preview: a caller who wrote "false" meaning a live run is told so.
+TEST_F(ProvisionToolsTest, ADryRunThatIsNoBooleanIsRefused) {
+  struct Case {
+    Json value;
+    const char* kind;
+  };
+  const Case cases[] = {{"true", "string"}, {"false", "string"}, {"yes", "string"},
+                        {1, "integer"},     {0, "integer"},      {Json::object(), "object"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.dump());
+    const Json r = refused("provision_run", {{"job", jobJson(benchJob())}, {"dry_run", c.value}});
+    EXPECT_EQ(r["code"], "bad_args");
+    EXPECT_EQ(r["error"], std::string("provision_run: \"dry_run\" must be a boolean (got: ") + c.kind + ")");
+  }
+  EXPECT_FALSE(m_ops.runInFlight());
+  EXPECT_FALSE(ProvisionRunLock::holder());
+  EXPECT_FALSE(saved());
+  EXPECT_EQ(m_switch.server(0).requestCount(), 0);
 }
 
 TEST_F(ProvisionToolsTest, JobsOfTheWrongShapeAreRefused) {

@@ -108,5 +108,7 @@ struct LayoutRecoveryFocusTarget {
 // (both the load with outcome and deserializeStrictThenLenient write it).
 inline constexpr const char* kStrictValidationFailedMessage =
     "Layout did not pass strict validation (%1). Recovered a partial layout where possible.";
+// The same failure where nothing could be recovered.
+inline constexpr const char* kStrictValidationFailedAloneMessage = "Layout did not pass strict validation (%1).";
 
 }  // namespace brelo::kx7

@@ -8,6 +8,7 @@
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
+#include "feature/devices/kx7/persistence/received_component_ids.h"
 #include "feature/devices/kx7/persistence/received_layouts.h"
 #include "support/test_support.h"
 #include "support/unread_layout_cases.h"
@@ -195,6 +196,55 @@ TEST(IncomingLayoutRead, AComponentOfATypeThisAppDoesNotKnowIsKeptNotRefused) {
   both["pages"][0]["canvasWidth"] = "1280";
   EXPECT_EQ(kx7::incomingLayoutNotReadWhole(both), QStringLiteral("OperationPage: \"canvasWidth\" must be a number or null"));
   EXPECT_TRUE(kx7::receivedLayoutTextRefusal(QString::fromStdString(both.dump())));
+}
+
+// A component of a type this app does not know, received without an id, is
+// given one as the layout is received: every later read of the stored text
+// names it the same, and no two such components share an id.
+TEST(ReceivedLayouts, AnUnknownComponentWithoutAnIdGetsItsIdOnceWhenReceived) {
+  Json layout = wholeLayout();
+  Json& sent = layout["pages"][0]["components"];
+  sent.push_back(Json{{"type", "futureWidget"}, {"x", 0}, {"y", 0}});
+  sent.push_back(Json{{"type", "futureWidget"}, {"id", nullptr}, {"x", 10}, {"y", 0}});
+  sent.push_back(Json{{"type", "futureGauge"}, {"id", "g1"}, {"x", 20}, {"y", 0}});
+  DeviceItem row;
+  row.id = 5;
+  row.tag = QStringLiteral("Hall");
+  row.layoutData = QString::fromStdString(layout.dump());
+  const kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(Json::array({row.toMap()}));
+  ASSERT_TRUE(screen.refusals.isEmpty()) << screen.refusals.join(", ").toStdString();
+  ASSERT_EQ(screen.accepted.size(), 1u);
+  const QString text = DeviceItem::toItem(screen.accepted[0]).layoutData;
+  const Json received = Json::parse(text.toStdString());
+  const Json& got = received["pages"][0]["components"];
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0], sent[0]) << "a known component is left as it came";
+  QStringList ids;
+  for (size_t i = 1; i < 3; ++i) {
+    ASSERT_TRUE(got[i]["id"].is_string()) << got[i].dump();
+    ids << QString::fromStdString(got[i]["id"].get<std::string>());
+    EXPECT_TRUE(ids.last().startsWith("ph_")) << ids.last().toStdString();
+    Json without = got[i];
+    without.erase("id");
+    Json asSent = sent[i];
+    asSent.erase("id");
+    EXPECT_EQ(without, asSent) << "only the id is added";
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_EQ(got[3]["id"], "g1");
+  ids << QStringLiteral("g1");
+  for (int read = 0; read < 2; ++read) {
+    const kx7::LayoutLoadOutcome outcome = kx7::loadLayoutOutcomeFromText(text);
+    ASSERT_TRUE(outcome.model);
+    const auto& components = outcome.model->pages->front()->components;
+    ASSERT_EQ(components.size(), 4);
+    QStringList readIds;
+    for (int i = 1; i < 4; ++i) readIds << components[i]->id;
+    EXPECT_EQ(readIds, ids) << "read " << read;
+  }
+  // A layout with nothing to give is passed on as the very text.
+  const QString plain = QString::fromStdString(wholeLayout().dump(2));
+  EXPECT_EQ(kx7::receivedLayoutTextWithIds(plain), plain);
 }
 
 }  // namespace

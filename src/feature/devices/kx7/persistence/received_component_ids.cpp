@@ -1,0 +1,66 @@
+#include "feature/devices/kx7/persistence/received_component_ids.h"
+
+#include "common/json.h"
+#include "common/json_read.h"
+#include "data/device_item.h"
+#include "feature/devices/kx7/models/component_keys.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/models/layout_model_keys.h"
+#include "feature/devices/kx7/persistence/layout_recovery/layout_lenient_deserializer.h"
+
+namespace brelo::kx7 {
+
+namespace received_component_ids_detail {
+
+// The prefix the placeholder reader gives a generated id.
+constexpr const char* kPlaceholderIdPrefix = "ph_";
+
+bool unknownTypeWithoutId(const Json& component) {
+  if (!component.is_object()) return false;
+  const auto type = component.find(ComponentKeys::kType);
+  if (type == component.end() || !type->is_string() || type->get_ref<const std::string&>().empty()) return false;
+  if (layout_lenient_detail::isKnownComponentType(QString::fromStdString(type->get<std::string>()))) return false;
+  const auto id = component.find(ComponentKeys::kId);
+  return id == component.end() || id->is_null();
+}
+
+}  // namespace received_component_ids_detail
+using namespace received_component_ids_detail;
+
+int giveReceivedComponentIds(Json& layout) {
+  if (!layout.is_object()) return 0;
+  const auto pages = layout.find(LayoutModelKeys::kPages);
+  if (pages == layout.end() || !pages->is_array()) return 0;
+  int given = 0;
+  for (Json& page : *pages) {
+    if (!page.is_object()) continue;
+    const auto components = page.find(LayoutModelKeys::kPageComponents);
+    if (components == page.end() || !components->is_array()) continue;
+    for (Json& component : *components) {
+      if (!unknownTypeWithoutId(component)) continue;
+      // Unique however many come in one layout (a time stamp alone is not).
+      component[ComponentKeys::kId] = (QLatin1String(kPlaceholderIdPrefix) + generateId()).toStdString();
+      ++given;
+    }
+  }
+  return given;
+}
+
+QString receivedLayoutTextWithIds(const QString& layoutText) {
+  if (layoutText.isEmpty()) return layoutText;
+  std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
+  if (!layout || giveReceivedComponentIds(*layout) == 0) return layoutText;
+  return jsonEncode(*layout);
+}
+
+Json withReceivedComponentIds(Json row) {
+  if (!row.is_object()) return row;
+  const auto layout = row.find(DeviceKeys::kLayoutData);
+  if (layout == row.end() || !layout->is_string()) return row;
+  const QString text = QString::fromStdString(layout->get<std::string>());
+  const QString given = receivedLayoutTextWithIds(text);
+  if (given != text) *layout = given.toStdString();
+  return row;
+}
+
+}  // namespace brelo::kx7
