@@ -24,6 +24,7 @@
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
@@ -150,6 +151,9 @@ LocalSyncPage::LocalSyncPage(LocalSyncEnvironment env, QWidget* parent) : Page(p
   cv->setContentsMargins(0, 0, 0, 0);
   cv->setSpacing(theme::kSpacing);
   v->addWidget(content, 0, Qt::AlignHCenter);
+  // A text that changes its wrapped height settles in the layout only after
+  // the call that set it: the body is fitted again once the content asks.
+  content->installEventFilter(this);
 
   auto* top = new QWidget(content);
   m_top = top;
@@ -214,6 +218,8 @@ QWidget* LocalSyncPage::buildHelpCard(QWidget* parent) {
   auto* row = new QHBoxLayout(m_helpHeader);
   row->setContentsMargins(0, kHelpHeaderPadding, 0, kHelpHeaderPadding);
   auto* title = label(QString::fromUtf8(kTroubleshootingTitle), theme::kBodyLarge, m_helpHeader);
+  // One line: a wrapping title would make the row as tall as its narrowest wrap.
+  title->setWordWrap(false);
   title->setStyleSheet(theme::textColourSheet(theme::kOnSurface));
   m_helpChevron = new QLabel(m_helpHeader);
   m_helpChevron->setFixedSize(kChevronSize, kChevronSize);
@@ -337,13 +343,16 @@ QWidget* LocalSyncPage::buildReceiveColumn() {
   m_noIp = label(QString::fromUtf8(kNoIpHelp), theme::kBodySmall, col);
   m_noIp->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().error.name()));
   v->addWidget(m_noIp);
-  auto* buttons = new QHBoxLayout;
-  m_refreshIp = new QPushButton(QString::fromUtf8(kRefreshIp), col);
-  m_copyDiagnostics = new QPushButton(QString::fromUtf8(kCopyDiagnostics), col);
+  // The two buttons side by side while they fit whole, else one under the other.
+  auto* buttonsBox = new QWidget(col);
+  auto* buttons = new ChipFlowLayout(buttonsBox);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
+  m_refreshIp = new QPushButton(QString::fromUtf8(kRefreshIp), buttonsBox);
+  m_copyDiagnostics = new QPushButton(QString::fromUtf8(kCopyDiagnostics), buttonsBox);
   buttons->addWidget(m_refreshIp);
   buttons->addWidget(m_copyDiagnostics);
-  buttons->addStretch();
-  v->addLayout(buttons);
+  v->addWidget(buttonsBox);
   m_mcpNote = label(QString(), theme::kBodySmall, col);
   v->addWidget(m_mcpNote);
   m_receive = new QPushButton(col);
@@ -384,6 +393,7 @@ void LocalSyncPage::resizeEvent(QResizeEvent* event) {
 
 bool LocalSyncPage::eventFilter(QObject* watched, QEvent* event) {
   if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize) fitBody();
+  if (watched == m_content && event->type() == QEvent::LayoutRequest) fitBody();
   return Page::eventFilter(watched, event);
 }
 
@@ -403,6 +413,11 @@ void LocalSyncPage::fitBody() {
   const int wanted = sideBySide() ? 2 * kColumnMax + theme::kSpacing : kColumnMax;
   const int contentWidth = std::min(wanted, room);
   m_content->setFixedWidth(contentWidth);
+  // Side by side the two columns share the width evenly, whatever each one's
+  // own contents would ask for.
+  const int columnWidth = sideBySide() ? (contentWidth - m_columns->spacing()) / 2 : contentWidth;
+  m_sendColumn->setFixedWidth(columnWidth);
+  m_receiveColumn->setFixedWidth(columnWidth);
   const int contentHeight = m_content->layout()->hasHeightForWidth()
                                 ? m_content->layout()->totalHeightForWidth(contentWidth)
                                 : m_content->layout()->totalSizeHint().height();
