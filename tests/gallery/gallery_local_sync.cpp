@@ -48,9 +48,12 @@ LocalSyncEnvironment environment(std::shared_ptr<State> s) {
   LocalSyncEnvironment env;
   env.receiveStatus = [s] { return s->status; };
   env.scan = [s](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
-    if (s->scanTakes.count() > 0) co_await QCoro::sleepFor(s->scanTakes);
-    if (s->scanFails) throw std::runtime_error("Network is unreachable");
-    co_return s->found;
+    // The scan's own copy: a scan still waiting when the page (and this
+    // stand-in with it) has gone must not read the lambda's captures.
+    const std::shared_ptr<State> state = s;
+    if (state->scanTakes.count() > 0) co_await QCoro::sleepFor(state->scanTakes);
+    if (state->scanFails) throw std::runtime_error("Network is unreachable");
+    co_return state->found;
   };
   env.resolve = [s] {
     LocalSyncNetworkInfo info;

@@ -229,7 +229,7 @@ QWidget* LocalSyncPage::buildHelpCard(QWidget* parent) {
   row->addWidget(m_helpChevron, 0, Qt::AlignVCenter);
   m_helpHeader->setMinimumHeight(row->sizeHint().height());
   v->addWidget(m_helpHeader);
-  m_helpText = label(QString(), theme::kBodyMedium, card);
+  m_helpText = label(QString(), theme::kBodySmall, card);
   m_helpText->setObjectName(QStringLiteral("syncHelpText"));
   m_helpText->setContentsMargins(0, 0, 0, kHelpCardPadding);
   m_helpText->setStyleSheet(theme::textColourSheet(theme::kOnSurface) + QStringLiteral(" background: transparent;"));
