@@ -132,4 +132,18 @@ void showButtonBusy(QAbstractButton* button, bool busy, const QString& label, co
   button->setText(label);
 }
 
+void showButtonIconBusy(QAbstractButton* button, bool busy, const QColor& color, int diameter, qreal stroke) {
+  ButtonSpinner* spinner = button->findChild<ButtonSpinner*>(QString(), Qt::FindDirectChildrenOnly);
+  if (button->property(kBusyProperty).toBool() != busy) {
+    button->setProperty(kBusyProperty, busy);
+    button->style()->unpolish(button);
+    button->style()->polish(button);
+  }
+  if (busy && !spinner) new ButtonSpinner(button, diameter, stroke, color);
+  if (!busy && spinner) {
+    delete spinner;
+    button->setIcon(QIcon());
+  }
+}
+
 }  // namespace brelo

@@ -57,6 +57,12 @@ class ButtonSpinner : public QObject {
 // the size the label gave it; otherwise `label` again.
 void showButtonBusy(QAbstractButton* button, bool busy, const QString& label, const QColor& color);
 
+// A busy button that keeps its text (a "Sending…"): while `busy`, the arc
+// turns in its icon's place, `diameter` across, and the button is held in
+// the theme's busy look; otherwise the arc goes and the caller gives the
+// button its icon again.
+void showButtonIconBusy(QAbstractButton* button, bool busy, const QColor& color, int diameter, qreal stroke);
+
 // One frame of the spinner's arc in `box`: `phase` runs 0..1 over one turn.
 void paintSpinnerArc(QPainter& painter, const QRectF& box, const QColor& color, qreal stroke, qreal phase);
 

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextLayout>
+#include <QTextOption>
 
 namespace brelo {
 
@@ -21,6 +22,27 @@ int plainTextLinesHeight(const QPlainTextEdit* edit, int lines) {
   }
   layout.endLayout();
   return std::max(edit->fontMetrics().lineSpacing(), int(std::ceil(height))) * std::max(0, lines);
+}
+
+int plainTextShownLines(const QPlainTextEdit* edit) {
+  const double width = std::max(1.0, edit->viewport()->width() - 2 * edit->document()->documentMargin());
+  QTextOption option;
+  option.setWrapMode(edit->wordWrapMode());
+  const bool wraps = edit->lineWrapMode() != QPlainTextEdit::NoWrap;
+  int lines = 0;
+  for (const QString& paragraph : edit->toPlainText().split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, edit->document()->defaultFont());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int here = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(wraps ? width : 1e6);
+      ++here;
+    }
+    layout.endLayout();
+    lines += std::max(1, here);
+  }
+  return std::max(1, lines);
 }
 
 }  // namespace brelo

@@ -10,4 +10,8 @@ namespace brelo {
 // fractional; a field sized by the font's spacing cuts its last line.
 int plainTextLinesHeight(const QPlainTextEdit* edit, int lines);
 
+// The lines `edit`'s text takes at the editor's present width, wrapped as the
+// editor wraps it; an empty text is one line.
+int plainTextShownLines(const QPlainTextEdit* edit);
+
 }  // namespace brelo

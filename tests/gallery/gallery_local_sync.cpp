@@ -1,5 +1,7 @@
 // Samples of the local sync page in its states and of its two dialogs, with
 // stand-in services (nothing is scanned, bound or sent).
+#include <QCoroTimer>
+
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
@@ -38,14 +40,20 @@ struct State {
   QList<SyncRecipient> found;
   SyncReceiveStatus status;
   bool scanFails = false;
+  // The scan answers after this long (a real one listens 1.8 s).
+  std::chrono::milliseconds scanTakes{0};
 };
 
 LocalSyncEnvironment environment(std::shared_ptr<State> s) {
   LocalSyncEnvironment env;
   env.receiveStatus = [s] { return s->status; };
   env.scan = [s](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
-    if (s->scanFails) throw std::runtime_error("Network is unreachable");
-    co_return s->found;
+    // The scan's own copy: a scan still waiting when the page (and this
+    // stand-in with it) has gone must not read the lambda's captures.
+    const std::shared_ptr<State> state = s;
+    if (state->scanTakes.count() > 0) co_await QCoro::sleepFor(state->scanTakes);
+    if (state->scanFails) throw std::runtime_error("Network is unreachable");
+    co_return state->found;
   };
   env.resolve = [s] {
     LocalSyncNetworkInfo info;
@@ -111,6 +119,27 @@ Registrar wideShortFirst({"local_sync_page_900x640_first", QSize(900, 640),
                             return inNavigator(page(s));
                           },
                           {}});
+
+// Just wide enough for the two columns side by side.
+Registrar twoColumnsNarrow({"local_sync_page_790", QSize(790, 900),
+                            [] {
+                              auto s = std::make_shared<State>();
+                              s->found = twoRecipients();
+                              return inNavigator(page(s));
+                            },
+                            scanned});
+
+// As the page first shows, its first scan still listening.
+Registrar twoColumnsListening({"local_sync_page_790_listening", QSize(790, 900),
+                               [] {
+                                 auto s = std::make_shared<State>();
+                                 s->scanTakes = std::chrono::seconds(20);
+                                 return inNavigator(page(s));
+                               },
+                               [](QWidget* w) {
+                                 auto* p = w->findChild<LocalSyncPage*>();
+                                 return p && p->controller()->scanRunning && !p->controller()->loadingIps;
+                               }});
 
 Registrar narrowSingle({"local_sync_page_narrow_single", QSize(480, 1200),
                         [] {

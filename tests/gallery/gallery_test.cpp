@@ -166,7 +166,11 @@ QStringList dialogFaults(const QString& name, const QWidget* widget) {
   // The variable detail dialog holds Clear value, Delete and Save; a tap
   // outside it or Escape leaves it without applying the fields.
   const bool variableDetail = dialog->inherits("brelo::kx7::VariableDetailDialog");
-  if (edits && !wayOut && !popup && !nameEditor && !variableDetail) faults << name + QStringLiteral(": no Cancel");
+  // The pairing code dialog holds "Pair" alone: Escape and its title bar
+  // leave it without a code.
+  const bool pairingCode = dialog->inherits("brelo::TclPinDialog");
+  if (edits && !wayOut && !popup && !nameEditor && !variableDetail && !pairingCode)
+    faults << name + QStringLiteral(": no Cancel");
   return faults;
 }
 

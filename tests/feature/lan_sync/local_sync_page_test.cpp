@@ -5,17 +5,25 @@
 #include "support/theme_applied.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/ui/local_sync_dialogs.h"
 #include "feature/app_settings/ui/local_sync_page.h"
 #include "support/test_support.h"
+#include "widgets/card_frame.h"
 #include "widgets/field_frame.h"
+#include "widgets/spinner.h"
+#include "widgets/shell/navigator.h"
+#include "common/async/start_detached.h"
 
 namespace brelo::test {
 namespace local_sync_page_test {
@@ -229,6 +237,192 @@ TEST_F(LocalSyncPageTest, AnUnansweredDialogClosesWhenTheSyncIsDeclined) {
   EXPECT_EQ(refusal, QString::fromUtf8(kDeclined));
   EXPECT_EQ(m_page->incomingDialog(), nullptr);
   EXPECT_TRUE(DeviceData::allDevices().isEmpty());
+}
+
+// Stand-in services for a page in the application's theme: `scan` answers
+// the recipient scans, nothing is bound or sent.
+LocalSyncEnvironment themedEnvironment(std::function<QCoro::Task<QList<SyncRecipient>>(std::chrono::milliseconds)> scan) {
+  LocalSyncEnvironment env;
+  env.receiveStatus = [] { return SyncReceiveStatus{}; };
+  env.scan = std::move(scan);
+  env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
+  env.send = [](QString, int, Json, SyncPayloadFormat, SyncReceiveOperation) -> QCoro::Task<QString> { co_return QString(); };
+  env.startServer = [](int, SyncPayloadHandler, QString) { return true; };
+  env.stopServer = [](QString) { return true; };
+  env.startResponder = [](QString, int) { return true; };
+  env.stopResponder = [] {};
+  env.message = [](QString) {};
+  env.copyToClipboard = [](QString) {};
+  env.scanPeriod = std::chrono::hours(1);
+  return env;
+}
+
+// Runs the layout requests the last change posted, so geometry reads as shown.
+void settleLayouts() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+  }
+}
+
+int topIn(const QWidget* w, const QWidget* in) { return w->mapTo(in, QPoint(0, 0)).y(); }
+
+QLabel* labelReading(const QWidget* root, const char* text) {
+  for (QLabel* l : root->findChildren<QLabel*>())
+    if (l->text() == QString::fromUtf8(text)) return l;
+  return nullptr;
+}
+
+// The recipients list is as tall as its entries while they fit in 200 px
+// (a reply from another address takes a third line), with no scroll
+// bar; more entries stop it at 200 and it scrolls.
+TEST(LocalSyncPageLook, TheRecipientListTakesTheHeightOfItsEntriesUpTo200) {
+  const struct {
+    int entries;
+    bool scrolls;
+  } cases[] = {{3, false}, {9, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    ThemeApplied theme;
+    TempAppDirs dirs;
+    QList<SyncRecipient> found;
+    for (int i = 0; i < c.entries; ++i)
+      found << SyncRecipient{QStringLiteral("127.0.0.%1").arg(10 + i), 9100, QStringLiteral("127.0.0.%1").arg(i == 0 ? 200 : 10 + i),
+                             i == 0};
+    // In the navigator, started before the window shows (as the page
+    // gallery draws it): the entries are in the list before the page has
+    // its style and width.
+    auto* page = new LocalSyncPage(themedEnvironment([found](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
+      co_return found;
+    }));
+    Navigator nav;
+    startDetached(nav.pushPage(new Page), QStringLiteral("test root"));
+    startDetached(nav.pushPage(page), QStringLiteral("test page"));
+    nav.resize(960, 900);
+    QListWidget* list = page->recipientList();
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->scannedOnce && list->count() == c.entries; }));
+    nav.show();
+    const auto settled = [&] {
+      if (c.scrolls) return list->height() == 200 && list->verticalScrollBar()->isVisible();
+      for (int i = 0; i < list->count(); ++i)
+        if (!list->viewport()->rect().contains(list->visualItemRect(list->item(i)))) return false;
+      return !list->verticalScrollBar()->isVisible();
+    };
+    EXPECT_TRUE(waitUntil(settled, std::chrono::seconds(2)))
+        << "list " << list->height() << " px, viewport " << list->viewport()->height() << " px";
+    EXPECT_LE(list->height(), 200);
+  }
+}
+
+// At 790 wide the columns stand side by side and every button shows its
+// whole text; "Copy diagnostics" goes under "Refresh IP" when the two do
+// not fit in one row.
+TEST(LocalSyncPageLook, TheReceiveButtonsKeepTheirWholeTextsAt790Wide) {
+  ThemeApplied theme;
+  TempAppDirs dirs;
+  LocalSyncPage page(themedEnvironment([](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
+    co_return QList<SyncRecipient>{};
+  }));
+  page.resize(790, 900);
+  page.show();
+  page.start({});
+  ASSERT_TRUE(waitUntil([&] { return page.controller()->scannedOnce; }));
+  settleLayouts();
+  ASSERT_TRUE(page.sideBySide());
+  for (QPushButton* b : page.findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(&page) || b->text().isEmpty()) continue;
+    SCOPED_TRACE(b->text().toStdString());
+    EXPECT_GE(b->width(), b->sizeHint().width());
+  }
+}
+
+// While sending, the ring turns in the send icon's place inside the button,
+// which keeps its width; afterwards the icon is back.
+TEST(LocalSyncPageLook, TheSendRingStandsInsideTheButton) {
+  ThemeApplied theme;
+  TempAppDirs dirs;
+  LocalSyncPage page(themedEnvironment([](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
+    co_return QList<SyncRecipient>{};
+  }));
+  page.resize(960, 900);
+  page.show();
+  page.start({});
+  ASSERT_TRUE(waitUntil([&] { return page.controller()->scannedOnce; }));
+  QPushButton* send = page.sendButton();
+  settleLayouts();
+  const QRect idle(send->mapTo(&page, QPoint(0, 0)), send->size());
+  page.controller()->sending = true;
+  Q_EMIT page.controller()->changed();
+  settleLayouts();
+  EXPECT_EQ(send->text(), QString::fromUtf8(kSending));
+  EXPECT_FALSE(send->isEnabled());
+  EXPECT_NE(send->findChild<ButtonSpinner*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+  EXPECT_FALSE(send->icon().isNull());
+  for (CircularSpinner* s : page.findChildren<CircularSpinner*>()) EXPECT_FALSE(s->isVisibleTo(&page));
+  EXPECT_EQ(QRect(send->mapTo(&page, QPoint(0, 0)), send->size()), idle);
+  page.controller()->sending = false;
+  Q_EMIT page.controller()->changed();
+  EXPECT_EQ(send->findChild<ButtonSpinner*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+  EXPECT_FALSE(send->icon().isNull());
+  EXPECT_TRUE(send->isEnabled());
+}
+
+// "Troubleshooting local sync" is a card: closed at first, a tap on its
+// title opens it with the four paragraphs inside it, another closes it.
+TEST(LocalSyncPageLook, TroubleshootingIsACardThatOpensAndCloses) {
+  ThemeApplied theme;
+  TempAppDirs dirs;
+  LocalSyncPage page(themedEnvironment([](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
+    co_return QList<SyncRecipient>{};
+  }));
+  page.resize(960, 900);
+  page.show();
+  page.start({});
+  ASSERT_NE(dynamic_cast<CardFrame*>(page.helpCard()), nullptr);
+  EXPECT_FALSE(page.controller()->helpExpanded);
+  EXPECT_FALSE(page.helpText()->isVisibleTo(&page));
+  QTest::mouseClick(page.helpHeader(), Qt::LeftButton);
+  ASSERT_TRUE(page.controller()->helpExpanded);
+  ASSERT_TRUE(waitUntil([&] { return page.helpText()->isVisible() && page.helpText()->height() > 0; }));
+  EXPECT_EQ(page.helpText()->text().count(QStringLiteral("\n\n")), 3);
+  EXPECT_TRUE(page.helpText()->text().contains(QStringLiteral("HTTP port 8081 (sync payload)")));
+  const QRect card(page.helpCard()->mapTo(&page, QPoint(0, 0)), page.helpCard()->size());
+  const QRect text(page.helpText()->mapTo(&page, QPoint(0, 0)), page.helpText()->size());
+  EXPECT_TRUE(card.contains(text)) << "text outside its card";
+  EXPECT_GE(page.helpText()->height(), page.helpText()->heightForWidth(page.helpText()->width()));
+  QTest::mouseClick(page.helpHeader(), Qt::LeftButton);
+  EXPECT_FALSE(page.controller()->helpExpanded);
+  EXPECT_FALSE(page.helpText()->isVisibleTo(&page));
+}
+
+// A scan that ends with nothing found swaps the short "Listening" line for
+// the long advice; the page makes room for it as soon as the layout has the
+// new text, without waiting for another change: the recipient fields stay
+// whole above "Nearby recipients".
+TEST(LocalSyncPageLook, TheLayoutSettlesAsSoonAsATextGrows) {
+  ThemeApplied theme;
+  TempAppDirs dirs;
+  LocalSyncPage page(themedEnvironment([](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> {
+    // A stand-in that answers a little later, as a listening scan does.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    co_return QList<SyncRecipient>{};
+  }));
+  page.resize(790, 560);
+  page.show();
+  page.start({});
+  ASSERT_TRUE(waitUntil([&] { return page.controller()->scannedOnce; }));
+  QLabel* nearby = labelReading(&page, kNearby);
+  ASSERT_TRUE(nearby);
+  QLabel* hint = labelReading(&page, kNoRecipients);
+  ASSERT_TRUE(hint);
+  const auto settled = [&] {
+    const QWidget* column = hint->parentWidget();
+    return topIn(page.recipientField(), &page) + page.recipientField()->height() <= topIn(nearby, &page) &&
+           page.portField()->height() >= page.portField()->sizeHint().height() &&
+           hint->height() >= hint->heightForWidth(hint->width()) &&
+           hint->mapTo(column, QPoint(0, hint->height())).y() <= column->height();
+  };
+  EXPECT_TRUE(waitUntil(settled, std::chrono::seconds(2)));
 }
 
 }  // namespace

@@ -15,15 +15,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
-#include <QToolButton>
 
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/ui/local_sync_dialogs.h"
+#include "widgets/card_frame.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/icon_names.h"
+#include "widgets/page_controls/chip_flow_layout.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
@@ -36,6 +37,34 @@ namespace {
 
 constexpr int kRecipientListMaxHeight = 200;
 constexpr int kPortFieldWidth = 112;
+constexpr int kSendRingStroke = 2;
+// The troubleshooting card: its side room, and above and below its title.
+constexpr int kHelpCardPadding = 16;
+constexpr int kHelpHeaderPadding = 12;
+constexpr int kChevronSize = 24;
+
+// The recipients: as high as their entries (wrapped as shown), up to the
+// cap, past which the list scrolls.
+class RecipientList : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  QSize sizeHint() const override { return {QListWidget::sizeHint().width(), fittedHeight()}; }
+  QSize minimumSizeHint() const override { return {QListWidget::minimumSizeHint().width(), fittedHeight()}; }
+
+ protected:
+  // Called once the entries are laid out at the present width.
+  void updateGeometries() override {
+    QListWidget::updateGeometries();
+    const int h = fittedHeight();
+    if (height() != h || minimumHeight() != h) setFixedHeight(h);
+  }
+
+ private:
+  int fittedHeight() const {
+    const int content = count() > 0 ? contentsSize().height() : 0;
+    return std::min(kRecipientListMaxHeight, content + 2 * frameWidth());
+  }
+};
 
 QLabel* label(const QString& text, int points, QWidget* parent, bool bold = false) {
   auto* l = new QLabel(text, parent);
@@ -122,6 +151,9 @@ LocalSyncPage::LocalSyncPage(LocalSyncEnvironment env, QWidget* parent) : Page(p
   cv->setContentsMargins(0, 0, 0, 0);
   cv->setSpacing(theme::kSpacing);
   v->addWidget(content, 0, Qt::AlignHCenter);
+  // A text that changes its wrapped height settles in the layout only after
+  // the call that set it: the body is fitted again once the content asks.
+  content->installEventFilter(this);
 
   auto* top = new QWidget(content);
   m_top = top;
@@ -139,15 +171,7 @@ LocalSyncPage::LocalSyncPage(LocalSyncEnvironment env, QWidget* parent) : Page(p
   warning->setStyleSheet(QStringLiteral("color: %1;").arg(theme::kWarning.name()));
   tv->addWidget(warning);
 
-  m_helpToggle = new QToolButton(top);
-  m_helpToggle->setText(QString::fromUtf8(kTroubleshootingTitle));
-  m_helpToggle->setCheckable(true);
-  m_helpToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  m_helpToggle->setArrowType(Qt::RightArrow);
-  tv->addWidget(m_helpToggle);
-  m_helpText = label(QString(), theme::kBodySmall, top);
-  m_helpText->setContentsMargins(theme::kSpacing, 0, 0, 0);
-  tv->addWidget(m_helpText);
+  tv->addWidget(buildHelpCard(top));
   cv->addWidget(top);
 
   auto* columns = new QWidget(content);
@@ -165,7 +189,7 @@ LocalSyncPage::LocalSyncPage(LocalSyncEnvironment env, QWidget* parent) : Page(p
 
   connect(m_policy, &QComboBox::activated, this,
           [this](int i) { m_controller->setPolicy(DevicePolicy(m_policy->itemData(i).toInt())); });
-  connect(m_helpToggle, &QToolButton::toggled, this, [this](bool open) { m_controller->setHelpExpanded(open); });
+  connect(m_helpHeader, &QPushButton::clicked, this, [this] { m_controller->setHelpExpanded(!m_controller->helpExpanded); });
   connect(m_controller, &LocalSyncController::changed, this, &LocalSyncPage::refresh);
   connect(m_controller, &LocalSyncController::incomingSyncRequested, this, &LocalSyncPage::showIncoming);
   connect(m_controller, &LocalSyncController::incomingSyncClosed, this, &LocalSyncPage::closeIncoming);
@@ -177,20 +201,51 @@ LocalSyncPage::~LocalSyncPage() { m_controller->dispose(); }
 
 QString LocalSyncPage::title() const { return QString::fromUtf8(kTitle); }
 
+QWidget* LocalSyncPage::buildHelpCard(QWidget* parent) {
+  auto* card = new CardFrame(parent);
+  m_helpCard = card;
+  card->setObjectName(QStringLiteral("syncHelpCard"));
+  auto* v = new QVBoxLayout(card);
+  v->setContentsMargins(kHelpCardPadding, 0, kHelpCardPadding, 0);
+  v->setSpacing(0);
+  // The title row opens and closes the card; the chevron says which way.
+  m_helpHeader = new QPushButton(card);
+  m_helpHeader->setObjectName(QStringLiteral("syncHelpHeader"));
+  m_helpHeader->setFlat(true);
+  m_helpHeader->setAccessibleName(QString::fromUtf8(kTroubleshootingTitle));
+  m_helpHeader->setCursor(Qt::PointingHandCursor);
+  m_helpHeader->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0; }"));
+  auto* row = new QHBoxLayout(m_helpHeader);
+  row->setContentsMargins(0, kHelpHeaderPadding, 0, kHelpHeaderPadding);
+  auto* title = label(QString::fromUtf8(kTroubleshootingTitle), theme::kBodyLarge, m_helpHeader);
+  // One line: a wrapping title would make the row as tall as its narrowest wrap.
+  title->setWordWrap(false);
+  title->setStyleSheet(theme::textColourSheet(theme::kOnSurface));
+  m_helpChevron = new QLabel(m_helpHeader);
+  m_helpChevron->setFixedSize(kChevronSize, kChevronSize);
+  for (QWidget* w : {static_cast<QWidget*>(title), static_cast<QWidget*>(m_helpChevron)})
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  row->addWidget(title, 1);
+  row->addWidget(m_helpChevron, 0, Qt::AlignVCenter);
+  m_helpHeader->setMinimumHeight(row->sizeHint().height());
+  v->addWidget(m_helpHeader);
+  m_helpText = label(QString(), theme::kBodySmall, card);
+  m_helpText->setObjectName(QStringLiteral("syncHelpText"));
+  m_helpText->setContentsMargins(0, 0, 0, kHelpCardPadding);
+  m_helpText->setStyleSheet(theme::textColourSheet(theme::kOnSurface) + QStringLiteral(" background: transparent;"));
+  v->addWidget(m_helpText);
+  return card;
+}
+
 QWidget* LocalSyncPage::buildSendColumn() {
   QFrame* col = columnFrame(this);
   auto* v = new QVBoxLayout(col);
   v->setSpacing(theme::kSpacingSmall);
   v->addWidget(label(QString::fromUtf8(kSendTitle), theme::kTitleMedium, col, true));
 
-  auto* sendRow = new QHBoxLayout;
   m_send = new QPushButton(QString::fromUtf8(kSend), col);
   theme::setButtonIcon(m_send, buttonGlyph(kIconSend), kGlyphSize);
-  m_sendSpinner = new CircularSpinner(col, 16, 2);
-  m_sendSpinner->hide();
-  sendRow->addWidget(m_sendSpinner);
-  sendRow->addWidget(m_send, 1);
-  v->addLayout(sendRow);
+  v->addWidget(m_send);
 
   m_scope = new QComboBox(col);
   for (SyncSendScope s : {SyncSendScope::all, SyncSendScope::single, SyncSendScope::selected})
@@ -245,12 +300,11 @@ QWidget* LocalSyncPage::buildSendColumn() {
   m_scanError = label(QString(), theme::kBodySmall, col);
   m_scanError->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().error.name()));
   v->addWidget(m_scanError);
-  m_recipients = new QListWidget(col);
-  m_recipients->setMaximumHeight(kRecipientListMaxHeight);
+  m_recipients = new RecipientList(col);
+  m_recipients->setObjectName(QStringLiteral("syncRecipients"));
   m_recipients->setIconSize(QSize(20, 20));
   m_recipients->setWordWrap(true);
   m_recipients->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  m_recipients->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   v->addWidget(m_recipients);
   m_recipientsHint = label(QString(), theme::kBodySmall, col);
   v->addWidget(m_recipientsHint);
@@ -289,13 +343,16 @@ QWidget* LocalSyncPage::buildReceiveColumn() {
   m_noIp = label(QString::fromUtf8(kNoIpHelp), theme::kBodySmall, col);
   m_noIp->setStyleSheet(QStringLiteral("color: %1;").arg(theme::colorScheme().error.name()));
   v->addWidget(m_noIp);
-  auto* buttons = new QHBoxLayout;
-  m_refreshIp = new QPushButton(QString::fromUtf8(kRefreshIp), col);
-  m_copyDiagnostics = new QPushButton(QString::fromUtf8(kCopyDiagnostics), col);
+  // The two buttons side by side while they fit whole, else one under the other.
+  auto* buttonsBox = new QWidget(col);
+  auto* buttons = new ChipFlowLayout(buttonsBox);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacings(theme::kSpacingSmall, theme::kSpacingSmall);
+  m_refreshIp = new QPushButton(QString::fromUtf8(kRefreshIp), buttonsBox);
+  m_copyDiagnostics = new QPushButton(QString::fromUtf8(kCopyDiagnostics), buttonsBox);
   buttons->addWidget(m_refreshIp);
   buttons->addWidget(m_copyDiagnostics);
-  buttons->addStretch();
-  v->addLayout(buttons);
+  v->addWidget(buttonsBox);
   m_mcpNote = label(QString(), theme::kBodySmall, col);
   v->addWidget(m_mcpNote);
   m_receive = new QPushButton(col);
@@ -336,6 +393,7 @@ void LocalSyncPage::resizeEvent(QResizeEvent* event) {
 
 bool LocalSyncPage::eventFilter(QObject* watched, QEvent* event) {
   if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize) fitBody();
+  if (watched == m_content && event->type() == QEvent::LayoutRequest) fitBody();
   return Page::eventFilter(watched, event);
 }
 
@@ -355,6 +413,11 @@ void LocalSyncPage::fitBody() {
   const int wanted = sideBySide() ? 2 * kColumnMax + theme::kSpacing : kColumnMax;
   const int contentWidth = std::min(wanted, room);
   m_content->setFixedWidth(contentWidth);
+  // Side by side the two columns share the width evenly, whatever each one's
+  // own contents would ask for.
+  const int columnWidth = sideBySide() ? (contentWidth - m_columns->spacing()) / 2 : contentWidth;
+  m_sendColumn->setFixedWidth(columnWidth);
+  m_receiveColumn->setFixedWidth(columnWidth);
   const int contentHeight = m_content->layout()->hasHeightForWidth()
                                 ? m_content->layout()->totalHeightForWidth(contentWidth)
                                 : m_content->layout()->totalSizeHint().height();
@@ -364,15 +427,16 @@ void LocalSyncPage::fitBody() {
 void LocalSyncPage::refresh() {
   const LocalSyncController& c = *m_controller;
   m_policy->setCurrentIndex(m_policy->findData(int(c.policy)));
-  m_helpToggle->setArrowType(c.helpExpanded ? Qt::DownArrow : Qt::RightArrow);
+  m_helpChevron->setPixmap(glyphIcon(c.helpExpanded ? kIconExpandLess : kIconExpandMore, theme::kOnSurface, kChevronSize)
+                              .pixmap(kChevronSize, kChevronSize));
   m_helpText->setText(c.troubleshootingText());
   m_helpText->setVisible(c.helpExpanded);
 
   m_send->setText(QString::fromUtf8(c.sending ? kSending : kSend));
   m_send->setEnabled(!c.sending);
-  if (c.sending) m_send->setIcon(QIcon());
-  else theme::setButtonIcon(m_send, buttonGlyph(kIconSend), kGlyphSize);
-  m_sendSpinner->setVisible(c.sending);
+  // While sending, the ring turns where the send icon stands.
+  showButtonIconBusy(m_send, c.sending, theme::colorScheme().primary, kGlyphSize, kSendRingStroke);
+  if (!c.sending) theme::setButtonIcon(m_send, buttonGlyph(kIconSend), kGlyphSize);
   m_scope->setCurrentIndex(m_scope->findData(int(c.scope)));
   m_format->setCurrentIndex(m_format->findData(int(c.format)));
   {

@@ -14,12 +14,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
-class QToolButton;
 class QWidget;
 
 namespace brelo {
-
-class CircularSpinner;
 
 class LocalSyncPage : public Page {
   Q_OBJECT
@@ -45,6 +42,10 @@ class LocalSyncPage : public Page {
   QLineEdit* recipientField() const { return m_recipient; }
   QLineEdit* portField() const { return m_port; }
   QListWidget* recipientList() const { return m_recipients; }
+  // The troubleshooting card, its title row (a tap opens or closes it) and its text.
+  QWidget* helpCard() const { return m_helpCard; }
+  QPushButton* helpHeader() const { return m_helpHeader; }
+  QLabel* helpText() const { return m_helpText; }
   // The devices to send: the "All devices (n)" line and the single-device picker.
   QLabel* allDevicesSummary() const { return m_allSummary; }
   QComboBox* singleDevicePicker() const { return m_single; }
@@ -55,6 +56,7 @@ class LocalSyncPage : public Page {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QWidget* buildHelpCard(QWidget* parent);
   QWidget* buildSendColumn();
   QWidget* buildReceiveColumn();
   void refresh();
@@ -73,10 +75,11 @@ class LocalSyncPage : public Page {
   QWidget* m_sendColumn = nullptr;
   QWidget* m_receiveColumn = nullptr;
   QComboBox* m_policy = nullptr;
-  QToolButton* m_helpToggle = nullptr;
+  QWidget* m_helpCard = nullptr;
+  QPushButton* m_helpHeader = nullptr;  // opens and closes the card
+  QLabel* m_helpChevron = nullptr;
   QLabel* m_helpText = nullptr;
   QPushButton* m_send = nullptr;
-  CircularSpinner* m_sendSpinner = nullptr;
   QComboBox* m_scope = nullptr;
   QComboBox* m_single = nullptr;
   QWidget* m_singleBox = nullptr;  // the drop-down's field

@@ -1,7 +1,6 @@
 #include "feature/devices/remotes/dante/ui/dante_route_sheets_ui.h"
 
 #include <QDialog>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,7 @@
 #include "widgets/field_frame.h"
 #include "widgets/divider_line.h"
 #include "widgets/shell/dialog_wait.h"
+#include "widgets/sheet_drag_handle.h"
 #include "widgets/theme.h"
 #include "widgets/icon_names.h"
 
@@ -73,15 +73,13 @@ QPushButton* cancelButton(QDialog* d) {
   return b;
 }
 
-// A bottom-sheet style list: a drag handle, then the rows.
+// A bottom-sheet style list: a drag handle, then the rows. The handle pulled
+// down, Escape or the window's close dismiss it; it has no Cancel row.
 QDialog* sheetShell(QWidget* parent, const char* objectName, QVBoxLayout** column) {
   auto* d = new QDialog(parent);
   d->setObjectName(QLatin1String(objectName));
   auto* col = new QVBoxLayout(d);
-  auto* handle = new QFrame(d);
-  handle->setFixedSize(32, 4);
-  handle->setStyleSheet(QStringLiteral("background:%1;border-radius:2px;").arg(style::kMuted.name()));
-  col->addWidget(handle, 0, Qt::AlignHCenter);
+  col->addWidget(new SheetDragHandle(d));
   *column = col;
   return d;
 }
@@ -141,11 +139,6 @@ QCoro::Task<std::optional<QString>> promptPasteRouteSheet(QPointer<QWidget> pare
   co_return co_await std::move(r);
 }
 
-namespace {
-// A way out of a sheet without choosing.
-void addSheetCancel(QDialog* d, QVBoxLayout* col) { addDialogButtonRow(col, cancelButton(d), nullptr); }
-}  // namespace
-
 QDialog* buildExportFormatSheet(QWidget* parent) {
   QVBoxLayout* col = nullptr;
   QDialog* d = sheetShell(parent, "danteExportSheet", &col);
@@ -164,7 +157,8 @@ QDialog* buildExportFormatSheet(QWidget* parent) {
     });
     col->addWidget(b);
   }
-  addSheetCancel(d, col);
+  // The rows keep their heights; a taller sheet leaves its room below them.
+  col->addStretch(1);
   return d;
 }
 
@@ -222,7 +216,7 @@ QDialog* buildPresetPicker(QWidget* parent, const QList<DanteRoutePreset>& prese
     });
     col->addWidget(row);
   }
-  addSheetCancel(d, col);
+  col->addStretch(1);
   return d;
 }
 

@@ -1,7 +1,10 @@
 #include "feature/devices/remotes/hub/ui/hub_dialogs.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,11 +27,52 @@
 #include "widgets/dialog_button_row.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
+#include "widgets/text_lines.h"
 #include "widgets/theme.h"
 
 namespace brelo::remotes::hub {
 
 namespace {
+
+// The batch add's addresses: three lines high at first, growing with its
+// lines (typed or wrapped) to eight, past which it scrolls.
+constexpr int kAddressMinLines = 3;
+constexpr int kAddressMaxLines = 8;
+
+// Keeps a plain-text editor as high as its shown lines, between a least and
+// a most, as the text or the width changes.
+class AddressLinesFit : public QObject {
+ public:
+  AddressLinesFit(QPlainTextEdit* edit, int minLines, int maxLines)
+      : QObject(edit), m_edit(edit), m_min(minLines), m_max(maxLines) {
+    connect(edit, &QPlainTextEdit::textChanged, this, &AddressLinesFit::fit);
+    edit->installEventFilter(this);
+    edit->viewport()->installEventFilter(this);
+    fit();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A new width wraps the lines anew; the theme's font arrives with the polish.
+    const bool resized = watched == m_edit->viewport() && event->type() == QEvent::Resize;
+    const bool restyled = watched == m_edit && (event->type() == QEvent::FontChange || event->type() == QEvent::Polish);
+    if (resized || restyled) fit();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void fit() {
+    // Until it is shown the editor has no width of its own to wrap at: its
+    // typed lines count, and the first resize wraps them.
+    const int shown = m_edit->isVisible() ? plainTextShownLines(m_edit) : m_edit->document()->blockCount();
+    const int lines = std::clamp(shown, m_min, m_max);
+    // The editor's own frame and the document's margin around the lines.
+    const int chrome = 2 * m_edit->frameWidth() + 2 * int(m_edit->document()->documentMargin());
+    const int height = plainTextLinesHeight(m_edit, lines) + chrome;
+    if (m_edit->height() != height || m_edit->minimumHeight() != height) m_edit->setFixedHeight(height);
+  }
+  QPlainTextEdit* m_edit;
+  int m_min;
+  int m_max;
+};
 
 QString labelOf(const DeviceItem& d) { return d.tag.isEmpty() ? d.displayName : d.tag; }
 
@@ -181,14 +225,12 @@ BatchAddDialog::BatchAddDialog(QWidget* parent) : QDialog(parent) {
   m_brand = new QComboBox(this);
   for (const auto& [kxId, label] : hubBrandChoices()) m_brand->addItem(label, kxId);
   m_brand->setCurrentIndex(m_brand->findData(QStringLiteral("-14")));
-  // The drop-down carries its label on its outline, as the addresses field does.
-  col->addWidget(styledField(theme::FieldStyle::outlinedDense, QStringLiteral("Brand"), m_brand, this));
+  // The drop-down is the same outlined field as the addresses, its label on the outline.
+  col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("Brand"), m_brand, this));
   m_text = new QPlainTextEdit(this);
   m_text->setPlaceholderText(QStringLiteral("One per line, or comma-separated"));
-  const int line = m_text->fontMetrics().lineSpacing();
-  m_text->setMinimumHeight(line * 3 + 12);
-  m_text->setMaximumHeight(line * 8 + 12);
   col->addWidget(styledField(theme::FieldStyle::outlined, QStringLiteral("IP addresses"), m_text, this));
+  new AddressLinesFit(m_text, kAddressMinLines, kAddressMaxLines);
   m_help = new QLabel(this);
   m_help->setObjectName(QStringLiteral("hubBatchHelp"));
   m_help->setFont(theme::font(theme::kBodySmall));
@@ -254,6 +296,8 @@ HubTuningDialog::HubTuningDialog(QWidget* parent) : QDialog(parent) {
   scroll->setFrameShape(QFrame::NoFrame);
   auto* inner = new QWidget(scroll);
   auto* col = new QVBoxLayout(inner);
+  // The dialog's own margins stand around the column already.
+  col->setContentsMargins(0, 0, 0, 0);
   col->addWidget(titleLabel(QStringLiteral("Hub tuning"), inner));
   auto field = [&](const QString& label, const QString& help) {
     auto* edit = new QLineEdit(inner);
@@ -273,7 +317,8 @@ HubTuningDialog::HubTuningDialog(QWidget* parent) : QDialog(parent) {
   row->addWidget(rowLabel, 1);
   m_threshold = new QComboBox(inner);
   for (int i = 1; i <= 5; ++i) m_threshold->addItem(QString::number(i), i);
-  row->addWidget(m_threshold);
+  // The dialog's one outline: the drop-down in the fields' outlined style.
+  row->addWidget(styledField(theme::FieldStyle::outlined, QString(), m_threshold, inner));
   col->addLayout(row);
   col->addWidget(noteLabel(QStringLiteral("Applies to new sends and probes immediately. Existing open connections keep "
                                           "their current timeouts."),

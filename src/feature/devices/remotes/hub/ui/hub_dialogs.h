@@ -56,6 +56,7 @@ class BatchAddDialog : public QDialog {
   QString errorText() const;
   QString helpText() const;
   QString buttonText() const;
+  QPlainTextEdit* addressField() const { return m_text; }
 
  private:
   void refresh();

@@ -24,6 +24,8 @@ namespace {
 constexpr int kRokuStripHeight = 88;
 constexpr int kRokuTileWidth = 76;
 constexpr int kRokuTileIcon = 44;
+constexpr int kRokuTileTop = 8;      // above the icon
+constexpr int kRokuTileIconGap = 4;  // between the icon and the name
 
 }  // namespace
 
@@ -94,25 +96,40 @@ RokuServicesStrip::RokuServicesStrip(Config config, QWidget* parent) : QWidget(p
   for (const RokuApp& app : m_config.favourites) {
     auto* tile = new QToolButton(row);
     tile->setObjectName(QStringLiteral("rokuChannelTile"));
-    tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tile->setFixedSize(kRokuTileWidth, kRokuStripHeight);
-    tile->setIconSize(QSize(kRokuTileIcon, kRokuTileIcon));
-    // The generic icon (28) centred in the tile's icon box.
-    tile->setIcon(QIcon(rokuFallbackChannelIcon(kRokuTileIcon, 28)));
     tile->setToolTip(app.name);
     tile->setAccessibleName(app.name);
-    const QFontMetrics fm(theme::font(theme::kLabelSmall));
-    tile->setFont(theme::font(theme::kLabelSmall));
-    tile->setText(fm.elidedText(app.name, Qt::ElideRight, kRokuTileWidth - 8));
-    tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; color: %2; padding-top: 6px; } "
-                                       "QToolButton:disabled { background: %3; color: %4; }")
+    // The icon and the name are laid out inside the tile: the button's own
+    // text-under-icon puts about twice the gap between them.
+    auto* face = new QVBoxLayout(tile);
+    face->setContentsMargins(4, kRokuTileTop, 4, 0);
+    face->setSpacing(kRokuTileIconGap);
+    auto* icon = new QLabel(tile);
+    icon->setObjectName(QStringLiteral("rokuChannelTileIcon"));
+    icon->setFixedSize(kRokuTileIcon, kRokuTileIcon);
+    // The generic icon (28) centred in the tile's icon box.
+    icon->setPixmap(rokuFallbackChannelIcon(kRokuTileIcon, 28));
+    face->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* name = new QLabel(tile);
+    name->setObjectName(QStringLiteral("rokuChannelTileName"));
+    name->setFont(theme::font(theme::kLabelSmall));
+    name->setText(QFontMetrics(name->font()).elidedText(app.name, Qt::ElideRight, kRokuTileWidth - 8));
+    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    name->setFixedHeight(name->fontMetrics().height());
+    face->addWidget(name);
+    face->addStretch(1);
+    for (QLabel* l : {icon, name}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    tile->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; } "
+                                       "QToolButton:disabled { background: %3; } "
+                                       "QLabel { background: transparent; color: %2; } "
+                                       "QLabel:disabled { color: %4; }")
                             .arg(theme::kSurfaceContainerHighest.name(), theme::kOnSurface.name(),
                                  theme::withOpacity(theme::kSurfaceContainerHighest, kRokuDisabledOpacity).name(QColor::HexArgb),
                                  theme::withOpacity(theme::kOnSurface, kRokuDisabledOpacity).name(QColor::HexArgb)));
-    QPointer<QToolButton> guard(tile);
+    QPointer<QLabel> guard(icon);
     if (!m_config.iconBase.isEmpty())
-      loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), tile, [guard](const QPixmap& pm) {
-        if (guard && !pm.isNull()) guard->setIcon(QIcon(rokuRoundedChannelIcon(pm, kRokuTileIcon, 8)));
+      loadRokuIcon(QUrl(m_config.iconBase + RokuEcpClient::encodeSegment(app.id)), icon, [guard](const QPixmap& pm) {
+        if (guard && !pm.isNull()) guard->setPixmap(rokuRoundedChannelIcon(pm, kRokuTileIcon, 8));
       });
     if (m_config.enabled) {
       const RokuApp copy = app;

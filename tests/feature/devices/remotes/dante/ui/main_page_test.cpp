@@ -14,15 +14,18 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "common/async/start_detached.h"
 #include "fakes/arc_device_fake.h"
 #include "feature/devices/remotes/dante/dante_route_sheet.h"
+#include "feature/devices/remotes/dante/ui/dante_route_sheets_ui.h"
 #include "feature/devices/remotes/dante/ui/main_page.h"
 #include "services/mdns/memory_browser.h"
 #include "support/test_support.h"
+#include "widgets/sheet_drag_handle.h"
 #include "widgets/shell/message_bar.h"
 #include "widgets/spinner.h"
 
@@ -360,6 +363,40 @@ TEST(DantePage, CorruptDataWarnsOnceAndAPlaceholderRecordIsUsed) {
   EXPECT_EQ(page.controller()->messages().count(warning), 1);
   run(page.controller()->toggleFavorite(QStringLiteral("x")));
   EXPECT_EQ(page.controller()->store().item().data, QStringLiteral("[1]"));
+}
+
+// The export and preset sheets end with their rows, no "Cancel": their
+// drag handle pulled down, Escape or the window's close dismiss them.
+TEST(DanteSheets, CloseByTheirHandleOrEscapeWithoutACancelRow) {
+  DanteRoutePreset preset;
+  preset.name = QStringLiteral("Concert");
+  const std::function<QDialog*()> sheets[] = {[] { return buildExportFormatSheet(nullptr); },
+                                              [preset] { return buildPresetPicker(nullptr, {preset}); }};
+  for (const auto& make : sheets) {
+    enum class Way { handle, escape, close };
+    for (const Way way : {Way::handle, Way::escape, Way::close}) {
+      std::unique_ptr<QDialog> sheet(make());
+      SCOPED_TRACE(sheet->objectName().toStdString() + " " + std::to_string(int(way)));
+      sheet->resize(360, 300);
+      sheet->show();
+      for (const QAbstractButton* b : sheet->findChildren<QAbstractButton*>())
+        EXPECT_NE(b->text(), QStringLiteral("Cancel"));
+      auto* handle = sheet->findChild<SheetDragHandle*>();
+      ASSERT_NE(handle, nullptr);
+      EXPECT_EQ(handle->y(), sheet->layout()->contentsMargins().top());
+      if (way == Way::handle) {
+        const QPoint at = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(0, sheet->height() / 2));
+      } else if (way == Way::escape) {
+        QTest::keyClick(sheet.get(), Qt::Key_Escape);
+      } else {
+        sheet->close();
+      }
+      EXPECT_FALSE(sheet->isVisible());
+      EXPECT_EQ(sheet->result(), int(QDialog::Rejected));
+    }
+  }
 }
 
 }  // namespace main_page_test

@@ -4,8 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +24,8 @@
 #include "feature/devices/remotes/hub/ui/main_page.h"
 #include "widgets/card_frame.h"
 #include "widgets/elided_label.h"
+#include "widgets/field_frame.h"
+#include "widgets/text_lines.h"
 #include "widgets/theme.h"
 #include "../hub_fixture.h"
 #include "support/theme_applied.h"
@@ -211,6 +216,59 @@ TEST_F(HubViewsTest, BatchAddCountsChecksAndAnswers) {
   ASSERT_TRUE(d.result());
   EXPECT_EQ(d.result()->kxId, QStringLiteral("-10"));
   EXPECT_EQ(d.result()->addresses, (QStringList{"10.0.0.5", "10.0.0.6"}));
+}
+
+// The addresses field is three lines high at first and grows with the typed
+// lines, and with lines that wrap, up to eight; past eight it scrolls.
+TEST_F(HubViewsTest, TheAddressesFieldGrowsFromThreeLinesToEight) {
+  const ::brelo::test::ThemeApplied themed;
+  BatchAddDialog d;
+  d.resize(440, d.sizeHint().height());
+  d.show();
+  QPlainTextEdit* field = d.addressField();
+  const auto linesOf = [](int n) {
+    QStringList lines;
+    for (int i = 0; i < n; ++i) lines << QStringLiteral("10.0.0.%1").arg(i + 1);
+    return lines.join(QLatin1Char('\n'));
+  };
+  const struct {
+    int typed;
+    int shown;
+  } cases[] = {{0, 3}, {2, 3}, {3, 3}, {5, 5}, {8, 8}, {12, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    d.setText(linesOf(c.typed));
+    EXPECT_TRUE(waitUntil([&] { return field->height() == plainTextLinesHeight(field, c.shown); }, std::chrono::seconds(2)))
+        << field->height() << " px for " << plainTextLinesHeight(field, c.shown);
+  }
+  // One typed line too long for the field wraps, and the field grows with it.
+  QStringList many;
+  for (int i = 0; i < 12; ++i) many << QStringLiteral("10.0.0.%1").arg(i + 1);
+  d.setText(many.join(QStringLiteral(", ")));
+  EXPECT_TRUE(waitUntil([&] { return field->height() > plainTextLinesHeight(field, 3); }, std::chrono::seconds(2)));
+  EXPECT_LE(field->height(), plainTextLinesHeight(field, 8));
+  EXPECT_FALSE(field->verticalScrollBar()->isVisible());
+}
+
+// Every field of the batch-add and tuning dialogs, the drop-downs too, is
+// the application's outlined field: one outline shape per dialog.
+TEST_F(HubViewsTest, TheBatchAndTuningDialogsShareOneFieldShape) {
+  BatchAddDialog batch;
+  HubTuningDialog tuning;
+  for (QDialog* d : {static_cast<QDialog*>(&batch), static_cast<QDialog*>(&tuning)}) {
+    SCOPED_TRACE(d->objectName().toStdString());
+    int editors = 0;
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+      if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w)) continue;
+      // A drop-down's own line edit, if any, belongs to the drop-down.
+      if (qobject_cast<QComboBox*>(w->parentWidget())) continue;
+      ++editors;
+      auto* frame = qobject_cast<FieldFrame*>(w->parentWidget());
+      ASSERT_NE(frame, nullptr) << w->metaObject()->className();
+      EXPECT_EQ(frame->fieldStyle(), theme::FieldStyle::outlined) << frame->label().toStdString();
+    }
+    EXPECT_EQ(editors, d == &batch ? 2 : 4);
+  }
 }
 
 TEST_F(HubViewsTest, TuningSavesClampedWholeNumbersOnly) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -440,6 +441,35 @@ TEST_F(RokuPages, AFailedSearchShowsTheFriendlyTextAndTheNextKeyStillGoes) {
   click(padAs<RokuGraphicPad>()->key(QStringLiteral("Find")));
   ASSERT_TRUE(test::waitUntil([&] { return page->controller()->connectionState() == State::ready; }));
   EXPECT_EQ(fake.keys.last(), QStringLiteral("FindRemote"));
+}
+
+// A channel tile from the top: the 44 px icon, 4 px, then the name on one
+// line, cut with an ellipsis when too long, the whole name in the tool tip.
+TEST(RokuServicesStripLook, TheNameStandsFourUnderTheIcon) {
+  RokuServicesStrip::Config config;
+  config.favourites = {RokuApp{"12", "Netflix", {}, {}, {}},
+                       RokuApp{"837", "A channel with a name far too long for a tile", {}, {}, {}}};
+  RokuServicesStrip strip(config);
+  strip.resize(420, 120);
+  strip.show();
+  ASSERT_EQ(strip.tiles().size(), 2);
+  for (QToolButton* tile : strip.tiles()) {
+    SCOPED_TRACE(tile->toolTip().toStdString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(tile->size(), QSize(76, 88));
+    auto* icon = tile->findChild<QLabel*>(QStringLiteral("rokuChannelTileIcon"));
+    auto* name = tile->findChild<QLabel*>(QStringLiteral("rokuChannelTileName"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(icon->size(), QSize(44, 44));
+    EXPECT_EQ(icon->geometry().center().x(), tile->rect().center().x());
+    EXPECT_EQ(name->y() - (icon->y() + icon->height()), 4);
+    EXPECT_LE(name->y() + name->height(), tile->height());
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    EXPECT_EQ(tile->accessibleName(), tile->toolTip());
+  }
+  auto* longName = strip.tiles()[1]->findChild<QLabel*>(QStringLiteral("rokuChannelTileName"));
+  EXPECT_TRUE(longName->text().endsWith(QChar(0x2026))) << longName->text().toStdString();
 }
 
 }  // namespace

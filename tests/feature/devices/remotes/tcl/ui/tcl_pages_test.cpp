@@ -197,6 +197,31 @@ TEST_F(TclPages, EmbeddedHidesTheTitle) {
   EXPECT_EQ(page->scaffold()->titleLabel(), nullptr);
 }
 
+// The pairing code dialog's one button is "Pair"; Escape and the window's
+// close leave it without handing a code on.
+TEST(TclPinDialogLook, PairIsTheOneButtonAndEscapeOrCloseLeave) {
+  QStringList buttons;
+  {
+    TclPinDialog dialog([](const QString&) {});
+    dialog.show();
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+      if (b->isVisibleTo(&dialog)) buttons << b->text();
+  }
+  EXPECT_EQ(buttons, QStringList{QStringLiteral("Pair")});
+  for (const bool byEscape : {true, false}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "close");
+    QStringList codes;
+    TclPinDialog dialog([&codes](const QString& code) { codes << code; });
+    dialog.show();
+    QTest::keyClicks(dialog.field(), QStringLiteral("AB12"));
+    if (byEscape) QTest::keyClick(dialog.field(), Qt::Key_Escape);
+    else dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(codes.isEmpty());
+  }
+}
+
 }  // namespace
 }  // namespace tcl_pages_test
 }  // namespace brelo

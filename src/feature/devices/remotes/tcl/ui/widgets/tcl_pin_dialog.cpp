@@ -1,7 +1,6 @@
 #include "feature/devices/remotes/tcl/ui/widgets/tcl_pin_dialog.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,13 +32,11 @@ TclPinDialog::TclPinDialog(std::function<void(const QString&)> onPair, QWidget* 
   m_field->setInputMethodHints(Qt::ImhUppercaseOnly | Qt::ImhNoPredictiveText);
   m_field->setMinimumWidth(260);
   col->addWidget(m_field);
-  // Cancel, then Pair, in the order of the other pairing dialogs.
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setAutoDefault(false);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // "Pair" is the one button; Escape and the window's close leave the
+  // dialog without a code, and the controller's own wait ends the request.
   m_pair = new QPushButton(QString::fromLatin1(tw::kPinPair), this);
   m_pair->setAutoDefault(false);
-  addDialogButtonRow(col, cancel, m_pair);
+  addDialogButtonRow(col, nullptr, m_pair);
   connect(m_pair, &QPushButton::clicked, this, &TclPinDialog::pair);
   connect(m_field, &QLineEdit::returnPressed, this, &TclPinDialog::pair);
   m_field->setFocus();
@@ -48,12 +45,6 @@ TclPinDialog::TclPinDialog(std::function<void(const QString&)> onPair, QWidget* 
 void TclPinDialog::pair() {
   if (m_onPair) m_onPair(m_field->text());
   accept();
-}
-
-void TclPinDialog::keyPressEvent(QKeyEvent* event) {
-  // Only "Pair" closes it: Escape would leave the TV waiting.
-  if (event->key() == Qt::Key_Escape) return;
-  QDialog::keyPressEvent(event);
 }
 
 }  // namespace brelo

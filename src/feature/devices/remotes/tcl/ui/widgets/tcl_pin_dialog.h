@@ -19,9 +19,6 @@ class TclPinDialog : public QDialog {
   QPushButton* pairButton() const { return m_pair; }
   void pair();
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
  private:
   std::function<void(const QString&)> m_onPair;
   QLineEdit* m_field;
