@@ -33,27 +33,38 @@ std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText) {
   return std::nullopt;
 }
 
+namespace {
+
+std::optional<QString> rowLayoutRefusal(const Json& row, const DeviceItem& read) {
+  const std::optional<QString> refusal = receivedLayoutTextRefusal(read.layoutData);
+  if (!refusal) return std::nullopt;
+  return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
+}
+
+}  // namespace
+
 std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
-  QString layoutText;
+  std::optional<DeviceItem> read;
   try {
-    layoutText = DeviceItem::toItem(row).layoutData;
+    read = DeviceItem::toItem(row);
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  const std::optional<QString> refusal = receivedLayoutTextRefusal(layoutText);
-  if (!refusal) return std::nullopt;
-  return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
+  return rowLayoutRefusal(row, *read);
 }
 
 ReceivedRowsScreen screenReceivedRows(const Json& rows) {
   ReceivedRowsScreen out;
   if (!rows.is_array()) {
-    out.accepted = rows;
+    out.accepted.notAList = true;
     return out;
   }
+  out.accepted.items.reserve(qsizetype(rows.size()));
   for (const Json& row : rows) {
-    if (std::optional<QString> refusal = receivedRowLayoutRefusal(row)) out.refusals << *refusal;
-    else out.accepted.push_back(row);
+    std::optional<DeviceItem> read = out.accepted.read(row);
+    if (!read) continue;  // the store refuses it with its own words
+    if (std::optional<QString> refusal = rowLayoutRefusal(row, *read)) out.refusals << *refusal;
+    else out.accepted.items.push_back(std::move(*read));
   }
   return out;
 }
