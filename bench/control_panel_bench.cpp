@@ -1,8 +1,12 @@
 // The KX-7 device page on the generated 2,000-component layout (20 pages of
 // 100): opened from its stored record to the first page shown on the canvas,
 // against the bare read of the same text into a layout; edit mode entered and
-// left; one explicit save of the whole layout through the page.
+// left; one explicit save of the whole layout through the page. The open
+// again on 5,000 components (20 pages of 250): two and a half times the
+// layout should cost at most about two and a half times as much.
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 #include <QCoreApplication>
 #include <QToolButton>
@@ -23,27 +27,37 @@ namespace {
 
 using namespace brelo;
 
-const QString& layoutText() {
-  static const QString text = [] {
-    Json doc = bench::generateLayoutJson();
+constexpr int kComponents = 2000;
+
+const QString& layoutText(int components = kComponents) {
+  static std::map<int, QString> texts;
+  QString& text = texts[components];
+  if (text.isEmpty()) {
+    bench::LayoutGeneratorOptions o;
+    o.components = components;
+    Json doc = bench::generateLayoutJson(o);
     bench::keepGeneratedLayoutOnLoopback(doc);
-    return jsonEncode(doc);
-  }();
+    text = jsonEncode(doc);
+  }
   return text;
 }
 
-DeviceItem panelRecord() {
-  static int id = -1;
+DeviceItem panelRecord(int components = kComponents) {
+  static std::map<int, int> ids;
+  const auto known = ids.find(components);
+  int id = known == ids.end() ? -1 : known->second;
   if (id < 0) {
     DeviceItem d;
     d.modelid = 33;
     d.kxId = QStringLiteral("-2");
-    d.tag = QStringLiteral("Generated panel");
+    d.tag = components == kComponents ? QStringLiteral("Generated panel")
+                                      : QStringLiteral("Generated panel %1").arg(components);
     d.ipaddr = QStringLiteral("127.0.0.1");
-    d.layoutData = layoutText();
+    d.layoutData = layoutText(components);
     QCoro::waitFor(DeviceData::insertDevice(d));
     for (const DeviceItem& r : DeviceData::allDevices())
       if (r.tag == d.tag) id = r.id;
+    ids[components] = id;
   }
   for (const DeviceItem& r : DeviceData::allDevices())
     if (r.id == id) return r;
@@ -60,13 +74,13 @@ bool firstPageShown(kx7::MainPage& page, kx7::LayoutPage::View view) {
   return shown && shown->view() == view && shown->canvas() && shown->canvas()->visibilityPassDone();
 }
 
-std::unique_ptr<kx7::MainPage> openPanel() {
+std::unique_ptr<kx7::MainPage> openPanel(int components = kComponents) {
   auto page = std::make_unique<kx7::MainPage>();
   page->resize(1280, 800);
   page->show();
   page->context()->setMounted(true);
   RouteArgs args;
-  args.deviceItem = panelRecord();
+  args.deviceItem = panelRecord(components);
   page->start(args);
   return page;
 }
@@ -79,19 +93,18 @@ void closePanel(std::unique_ptr<kx7::MainPage> page) {
   QCoreApplication::processEvents();
 }
 
-void BM_OpenControlPanel2000_Floor(benchmark::State& state) {
-  const QString& text = layoutText();
+void openControlPanelFloor(benchmark::State& state, int components) {
+  const QString& text = layoutText(components);
   for (auto _ : state) {
     auto model = kx7::LayoutModel::fromJson(jsonDecode(text));
     benchmark::DoNotOptimize(model.get());
   }
 }
-BENCHMARK(BM_OpenControlPanel2000_Floor)->Unit(benchmark::kMillisecond);
 
-void BM_OpenControlPanel2000(benchmark::State& state) {
-  panelRecord();
+void openControlPanel(benchmark::State& state, int components) {
+  panelRecord(components);
   for (auto _ : state) {
-    auto page = openPanel();
+    auto page = openPanel(components);
     bench::spinUntil([&] { return firstPageShown(*page, kx7::LayoutPage::View::run); });
     page->repaint();
     state.PauseTiming();
@@ -99,7 +112,18 @@ void BM_OpenControlPanel2000(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_OpenControlPanel2000_Floor(benchmark::State& state) { openControlPanelFloor(state, kComponents); }
+BENCHMARK(BM_OpenControlPanel2000_Floor)->Unit(benchmark::kMillisecond);
+
+void BM_OpenControlPanel2000(benchmark::State& state) { openControlPanel(state, kComponents); }
 BENCHMARK(BM_OpenControlPanel2000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenControlPanel5000_Floor(benchmark::State& state) { openControlPanelFloor(state, 5000); }
+BENCHMARK(BM_OpenControlPanel5000_Floor)->Unit(benchmark::kMillisecond);
+
+void BM_OpenControlPanel5000(benchmark::State& state) { openControlPanel(state, 5000); }
+BENCHMARK(BM_OpenControlPanel5000)->Unit(benchmark::kMillisecond);
 
 // One iteration: into edit mode until the edit canvas shows the page, and
 // back to run mode until the run canvas does.

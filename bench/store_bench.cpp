@@ -1,8 +1,11 @@
-// Device store figures: loading a large store, and the cost of one update at
-// two store sizes (a write must not rewrite the whole box).
+// Device store figures: loading a large store at two sizes (ten times the
+// records should cost at most about ten times as much), and the cost of one
+// update at two store sizes (a write must not rewrite the whole box).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -46,7 +49,9 @@ DeviceItem makeRecord(int i, int layoutBytes) {
   return d;
 }
 
-// A store directory with `count` records, built once per size.
+// A store directory with `count` records, built once per size. Written a
+// thousand records at a time: ten thousand of 100 KiB would otherwise be held
+// in memory three times over while they are written.
 struct Fixture {
   QTemporaryDir dir;
   Fixture(int count, int layoutBytes) {
@@ -54,9 +59,12 @@ struct Fixture {
     DeviceData::resetForTests();
     await(DeviceData::initDatabase());
     await(AppData::set("listorder_densified_v1", "true"));
-    QList<DeviceItem> batch;
-    for (int i = 0; i < count; ++i) batch.push_back(makeRecord(i, layoutBytes));
-    await(DeviceData::insertDevices(batch));
+    constexpr int kBatch = 1000;
+    for (int from = 0; from < count; from += kBatch) {
+      QList<DeviceItem> batch;
+      for (int i = from; i < std::min(count, from + kBatch); ++i) batch.push_back(makeRecord(i, layoutBytes));
+      await(DeviceData::insertDevices(batch));
+    }
     DeviceData::resetForTests();
   }
 };
@@ -66,8 +74,8 @@ struct Fixture {
 // and whichever benchmark runs second looks many times faster.
 void startFromReturnedHeap() { malloc_trim(0); }
 
-void BM_StoreLoad1000(benchmark::State& state) {
-  Fixture f(1000, 100 * 1024);
+void storeLoad(benchmark::State& state, int count) {
+  Fixture f(count, 100 * 1024);
   for (auto _ : state) {
     state.PauseTiming();
     DeviceData::resetForTests();
@@ -75,17 +83,19 @@ void BM_StoreLoad1000(benchmark::State& state) {
     state.ResumeTiming();
     await(DeviceData::initDatabase());
     const bool ok = await(DeviceData::getAllDevice());
-    if (!ok || DeviceData::allDevices().size() != 1000) state.SkipWithError("load failed");
+    if (!ok || DeviceData::allDevices().size() != count) state.SkipWithError("load failed");
   }
   DeviceData::resetForTests();
   AppPaths::overrideRoot(QString());
 }
+
+void BM_StoreLoad1000(benchmark::State& state) { storeLoad(state, 1000); }
 BENCHMARK(BM_StoreLoad1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The floor of a load: the same rows read with a bare SQLite SELECT, each
 // stored value turned into one QString and kept, as the load keeps its records.
-void BM_StoreLoad1000_Floor(benchmark::State& state) {
-  Fixture f(1000, 100 * 1024);
+void storeLoadFloor(benchmark::State& state, int count) {
+  Fixture f(count, 100 * 1024);
   const QByteArray file = (AppPaths::documentsDir() + "/devices.sqlite").toUtf8();
   QList<QString> values;
   for (auto _ : state) {
@@ -100,18 +110,27 @@ void BM_StoreLoad1000_Floor(benchmark::State& state) {
     }
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT k, v FROM entries ORDER BY k", -1, &st, nullptr);
-    values.reserve(1000);
+    values.reserve(count);
     while (sqlite3_step(st) == SQLITE_ROW)
       values.push_back(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1)));
     sqlite3_finalize(st);
     sqlite3_close(db);
-    if (values.size() != 1000) state.SkipWithError("load failed");
+    if (values.size() != count) state.SkipWithError("load failed");
   }
   values = {};
   DeviceData::resetForTests();
   AppPaths::overrideRoot(QString());
 }
+
+void BM_StoreLoad1000_Floor(benchmark::State& state) { storeLoadFloor(state, 1000); }
 BENCHMARK(BM_StoreLoad1000_Floor)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Ten times the records: about 1 GiB stored, held as 2 GiB of text once loaded.
+void BM_StoreLoad10000(benchmark::State& state) { storeLoad(state, 10000); }
+BENCHMARK(BM_StoreLoad10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StoreLoad10000_Floor(benchmark::State& state) { storeLoadFloor(state, 10000); }
+BENCHMARK(BM_StoreLoad10000_Floor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StoreUpdate(benchmark::State& state) {
   const int count = int(state.range(0));

@@ -1,6 +1,11 @@
 // The home page with 1,000 stored devices: built and shown offscreen until
 // its list holds them all, and one drag-reorder written through the store.
+// The build again at 10,000 devices: ten times the list should cost at most
+// about ten times as much.
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -44,18 +49,34 @@ void seedHomeStore(int count) {
   QCoro::waitFor(DeviceData::insertDevices(batch));
 }
 
-bool listShowsAll(MyHomePage& page) {
-  return page.controller()->initialLoadDone && page.body() == MyHomePage::Body::list &&
-         page.deviceList()->model()->rowCount() == kDevices;
+// One seeded store per size, each in its own folder; the one in use is open.
+void useHomeStore(int count) {
+  static std::map<int, std::unique_ptr<QTemporaryDir>> stores;
+  std::unique_ptr<QTemporaryDir>& dir = stores[count];
+  const bool seeded = dir != nullptr;
+  if (!seeded) dir = std::make_unique<QTemporaryDir>();
+  DeviceData::resetForTests();
+  AppPaths::overrideRoot(dir->path());
+  if (seeded) {
+    QCoro::waitFor(DeviceData::initDatabase());
+    QCoro::waitFor(DeviceData::getAllDevice());
+  } else {
+    seedHomeStore(count);
+  }
 }
 
-void BM_HomeBuild1000(benchmark::State& state) {
+bool listShowsAll(MyHomePage& page, int count = kDevices) {
+  return page.controller()->initialLoadDone && page.body() == MyHomePage::Body::list &&
+         page.deviceList()->model()->rowCount() == count;
+}
+
+void homeBuild(benchmark::State& state, int count) {
   for (auto _ : state) {
     auto page = std::make_unique<MyHomePage>();
     page->resize(480, 800);
     page->show();
     page->start(RouteArgs{});
-    bench::spinUntil([&] { return listShowsAll(*page); });
+    bench::spinUntil([&] { return listShowsAll(*page, count); });
     // The first frame of the filled list.
     page->repaint();
     state.PauseTiming();
@@ -64,7 +85,16 @@ void BM_HomeBuild1000(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_HomeBuild1000(benchmark::State& state) { homeBuild(state, kDevices); }
 BENCHMARK(BM_HomeBuild1000)->Unit(benchmark::kMillisecond);
+
+void BM_HomeBuild10000(benchmark::State& state) {
+  useHomeStore(10 * kDevices);
+  homeBuild(state, 10 * kDevices);
+  useHomeStore(kDevices);
+}
+BENCHMARK(BM_HomeBuild10000)->Unit(benchmark::kMillisecond);
 
 void BM_HomeReorder1000(benchmark::State& state) {
   MyHomePage page;
@@ -89,9 +119,7 @@ int main(int argc, char** argv) {
   installDriverRegistry();
   QApplication app(argc, argv);
   Assets::setRoot(QCoreApplication::applicationDirPath() + "/../bin");
-  QTemporaryDir dir;
-  AppPaths::overrideRoot(dir.path());
-  seedHomeStore(kDevices);
+  useHomeStore(kDevices);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

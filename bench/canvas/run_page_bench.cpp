@@ -1,7 +1,12 @@
 // A run-mode page of 500 controls of every type: building its scene, and
 // repainting all of it at zoom 1 in the run page's own view (the layout
 // canvas) against an empty scene of the same size in a bare view that fills
-// each pixel once.
+// each pixel once. The repaint again with 5,000 controls: ten times the
+// controls should cost at most about ten times as much (the page's picture
+// keeps it near the smaller page's cost).
+#include <map>
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QTest>
@@ -24,8 +29,8 @@ constexpr int kControls = 500;
 const QSize kCanvas(1920, 1080);
 
 struct RunPage {
-  RunPage() {
-    model = bench::generatedCanvasPage(kControls);
+  explicit RunPage(int controls) {
+    model = bench::generatedCanvasPage(controls);
     auto e = ControlEnvironment::forLayout(model);
     e->deviceIp = QStringLiteral("127.0.0.1");
     e->variableManager = std::make_shared<VariableManager>();
@@ -41,9 +46,11 @@ struct RunPage {
   ControlEnvironmentPtr env;
 };
 
-RunPage& runPage() {
-  static RunPage page;
-  return page;
+RunPage& runPage(int controls = kControls) {
+  static std::map<int, std::unique_ptr<RunPage>> pages;
+  std::unique_ptr<RunPage>& page = pages[controls];
+  if (!page) page = std::make_unique<RunPage>(controls);
+  return *page;
 }
 
 void BM_RunPageBuild500(benchmark::State& state) {
@@ -76,8 +83,8 @@ void paintScene(benchmark::State& state, QGraphicsScene& scene) {
   for (auto _ : state) view.viewport()->repaint();
 }
 
-void BM_RunPagePaint500(benchmark::State& state) {
-  RunPage& page = runPage();
+void runPagePaint(benchmark::State& state, int controls) {
+  RunPage& page = runPage(controls);
   PanZoomController controller;
   LayoutCanvasInputs in;
   in.layout = page.model;
@@ -97,7 +104,12 @@ void BM_RunPagePaint500(benchmark::State& state) {
   canvas.viewport()->repaint();
   for (auto _ : state) canvas.viewport()->repaint();
 }
+
+void BM_RunPagePaint500(benchmark::State& state) { runPagePaint(state, kControls); }
 BENCHMARK(BM_RunPagePaint500)->Unit(benchmark::kMillisecond);
+
+void BM_RunPagePaint5000(benchmark::State& state) { runPagePaint(state, 10 * kControls); }
+BENCHMARK(BM_RunPagePaint5000)->Unit(benchmark::kMillisecond);
 
 void BM_RunPagePaint500_Floor(benchmark::State& state) {
   QGraphicsScene scene;

@@ -1,6 +1,7 @@
 // Receiving a 1,000-device list: posted over loopback to the receive server,
 // confirmed by a stand-in user and applied, against the bare work of parsing
-// the same body and applying it with one applySyncedDevices.
+// the same body and applying it with one applySyncedDevices. The same at
+// 10,000 devices: ten times the list should cost at most about ten times as much.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@ namespace {
 
 using namespace brelo;
 
-constexpr int kDevices = 1000;
 constexpr int kPort = 18381;
 
 template <typename T>
@@ -28,9 +28,9 @@ T await(QCoro::Task<T>&& t) {
 }
 void await(QCoro::Task<void>&& t) { QCoro::waitFor(std::move(t)); }
 
-Json devices() {
+Json devices(int count) {
   Json list = Json::array();
-  for (int i = 0; i < kDevices; ++i) {
+  for (int i = 0; i < count; ++i) {
     DeviceItem d;
     d.id = i;
     d.modelid = 1;
@@ -64,9 +64,9 @@ struct Store {
   }
 };
 
-void BM_SyncReceive1000(benchmark::State& state) {
+void syncReceive(benchmark::State& state, int count, int port) {
   Store store;
-  const Json list = devices();
+  const Json list = devices(count);
   LocalSyncEnvironment env = LocalSyncEnvironment::standard();
   env.resolve = [] { return LocalSyncNetworkInfo{QStringLiteral("127.0.0.1"), {QStringLiteral("127.0.0.1")}}; };
   env.scan = [](std::chrono::milliseconds) -> QCoro::Task<QList<SyncRecipient>> { co_return {}; };
@@ -82,7 +82,7 @@ void BM_SyncReceive1000(benchmark::State& state) {
   // The stand-in user accepts every sync at once.
   QObject::connect(&receiver, &LocalSyncController::incomingSyncRequested, &receiver,
                    [&](const IncomingSyncRequest&) { receiver.answerIncoming(true); });
-  receiver.portText = QString::number(kPort);
+  receiver.portText = QString::number(port);
   receiver.start();
   await(receiver.toggleReceiving());
   if (!receiver.receiving) {
@@ -90,27 +90,38 @@ void BM_SyncReceive1000(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    await(sendConfigTo(QStringLiteral("127.0.0.1"), kPort, list, SyncPayloadFormat::modern,
+    await(sendConfigTo(QStringLiteral("127.0.0.1"), port, list, SyncPayloadFormat::modern,
                        SyncReceiveOperation::replaceAll));
   }
-  if (DeviceData::allDevices().size() != kDevices) state.SkipWithError("the list was not applied");
+  if (DeviceData::allDevices().size() != count) state.SkipWithError("the list was not applied");
   receiver.dispose();
 }
-// Thirty sends a repetition: each one crosses three threads, whose turns
-// wander on a shared machine.
-BENCHMARK(BM_SyncReceive1000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-void BM_SyncReceive1000_Floor(benchmark::State& state) {
+void syncReceiveFloor(benchmark::State& state, int count) {
   Store store;
-  const QByteArray body = syncRequestBody(devices(), SyncPayloadFormat::modern, SyncReceiveOperation::replaceAll);
+  const QByteArray body = syncRequestBody(devices(count), SyncPayloadFormat::modern, SyncReceiveOperation::replaceAll);
   for (auto _ : state) {
     const SyncRequestPayload p =
         SyncRequestPayload::fromUnknownJson(jsonParseStrict(std::string_view(body.constData(), size_t(body.size()))));
     const SyncApplyResult r = await(DeviceData::applySyncedDevices(p.devicesArray(), p.operation));
     benchmark::DoNotOptimize(r.inserted);
   }
-  if (DeviceData::allDevices().size() != kDevices) state.SkipWithError("the list was not applied");
+  if (DeviceData::allDevices().size() != count) state.SkipWithError("the list was not applied");
 }
+
+void BM_SyncReceive1000(benchmark::State& state) { syncReceive(state, 1000, kPort); }
+// Thirty sends a repetition: each one crosses three threads, whose turns
+// wander on a shared machine.
+BENCHMARK(BM_SyncReceive1000)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_SyncReceive1000_Floor(benchmark::State& state) { syncReceiveFloor(state, 1000); }
 BENCHMARK(BM_SyncReceive1000_Floor)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A port of its own: the smaller run's server has only just let go of its own.
+void BM_SyncReceive10000(benchmark::State& state) { syncReceive(state, 10000, kPort + 1); }
+BENCHMARK(BM_SyncReceive10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SyncReceive10000_Floor(benchmark::State& state) { syncReceiveFloor(state, 10000); }
+BENCHMARK(BM_SyncReceive10000_Floor)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

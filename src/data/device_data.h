@@ -32,6 +32,27 @@ struct SyncApplyResult {
   int failed = 0;
 };
 
+// A received device list as read once, for the store to apply: each readable
+// row's record in order, and for each row that could not be read at all its
+// sync identity and the reader's words. A door that has already read the rows
+// hands these on, so that the store does not read them again.
+struct SyncedRows {
+  struct Unreadable {
+    QString identity;
+    QString error;
+  };
+  QList<DeviceItem> items;
+  QList<Unreadable> unreadable;
+  bool notAList = false;  // the list itself was no JSON array
+
+  bool empty() const { return items.isEmpty() && unreadable.isEmpty(); }
+  qsizetype size() const { return items.size() + unreadable.size(); }
+  QStringList unreadableIdentities() const;
+  // Reads one row: its record, or none once it is noted as unreadable.
+  std::optional<DeviceItem> read(const Json& row);
+  static SyncedRows readAll(const Json& rows);
+};
+
 // The legacy device database: kept for its callers, stores nothing.
 class LegacyDeviceDatabase {
  public:
@@ -98,8 +119,11 @@ class DeviceData {
 
   // --- synced device lists ---
   static QCoro::Task<SyncApplyResult> applySyncedDevices(Json rows, SyncReceiveOperation operation);
+  static QCoro::Task<SyncApplyResult> applySyncedDevices(SyncedRows rows, SyncReceiveOperation operation);
   static QCoro::Task<bool> applySyncedConfig(Json rows);
+  static QCoro::Task<bool> applySyncedConfig(SyncedRows rows);
   static QList<DeviceItem> mergeLocalDataIntoIncoming(const Json& rows, const Json& localMaps);
+  static QList<DeviceItem> mergeLocalDataIntoIncoming(QList<DeviceItem> records, const Json& localMaps);
   static QString mergeLocalData(const QString& localData, const QString& incomingData);
   static QStringList syncRowParseFailures(const Json& rows);
   static std::optional<DeviceItem> readRow(const Json& row);

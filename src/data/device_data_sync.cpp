@@ -48,6 +48,34 @@ int countOf(const std::map<QString, int>& counts, const std::optional<QString>& 
 
 }  // namespace
 
+QStringList SyncedRows::unreadableIdentities() const {
+  QStringList keys;
+  if (notAList) return keys;
+  for (const Unreadable& row : unreadable) keys.push_back(row.identity);
+  return keys;
+}
+
+std::optional<DeviceItem> SyncedRows::read(const Json& row) {
+  try {
+    return DeviceItem::toItem(row);
+  } catch (const std::exception& e) {
+    unreadable.push_back({DeviceIdentity::syncIdentityKey(row), QString::fromUtf8(e.what())});
+    return std::nullopt;
+  }
+}
+
+SyncedRows SyncedRows::readAll(const Json& rows) {
+  SyncedRows out;
+  if (!rows.is_array()) {
+    out.notAList = true;
+    return out;
+  }
+  out.items.reserve(qsizetype(rows.size()));
+  for (const Json& row : rows)
+    if (std::optional<DeviceItem> item = out.read(row)) out.items.push_back(std::move(*item));
+  return out;
+}
+
 std::optional<DeviceItem> DeviceData::readRow(const Json& row) {
   try {
     return DeviceItem::toItem(row);
@@ -130,19 +158,16 @@ QString DeviceData::mergeLocalData(const QString& localData, const QString& inco
 }
 
 QList<DeviceItem> DeviceData::mergeLocalDataIntoIncoming(const Json& rows, const Json& localMaps) {
-  QList<DeviceItem> records;
+  const SyncedRows read = SyncedRows::readAll(rows);
+  for (const SyncedRows::Unreadable& row : read.unreadable)
+    debugLog("mergeLocalDataIntoIncoming: skip invalid item: " + row.identity);
+  return mergeLocalDataIntoIncoming(read.items, localMaps);
+}
+
+QList<DeviceItem> DeviceData::mergeLocalDataIntoIncoming(QList<DeviceItem> records, const Json& localMaps) {
   std::vector<Json> maps;  // the normalised stored maps of the records read
-  if (rows.is_array()) {
-    for (const Json& row : rows) {
-      auto item = readRow(row);
-      if (!item) {
-        debugLog("mergeLocalDataIntoIncoming: skip invalid item: " + DeviceIdentity::syncIdentityKey(row));
-        continue;
-      }
-      records.push_back(*item);
-      maps.push_back(item->toMap());
-    }
-  }
+  maps.reserve(size_t(records.size()));
+  for (const DeviceItem& item : records) maps.push_back(item.toMap());
   KeyIndex bySync, byTag, byKx, byHw;
   if (localMaps.is_array()) {
     for (const Json& m : localMaps) {
@@ -187,19 +212,21 @@ QList<DeviceItem> DeviceData::mergeLocalDataIntoIncoming(const Json& rows, const
   return records;
 }
 
-QCoro::Task<bool> DeviceData::applySyncedConfig(Json rows) {
+QCoro::Task<bool> DeviceData::applySyncedConfig(Json rows) { co_return co_await applySyncedConfig(SyncedRows::readAll(rows)); }
+
+QCoro::Task<bool> DeviceData::applySyncedConfig(SyncedRows rows) {
   try {
-    const qsizetype total = rows.is_array() ? qsizetype(rows.size()) : 0;
+    const qsizetype total = rows.notAList ? 0 : rows.size();
     // An empty list would wipe every stored device: never what a sender means.
-    if (rows.is_array() && rows.empty()) {
+    if (!rows.notAList && rows.empty()) {
       debugLog("applySyncedConfig: REFUSING replaceAll — the incoming list is empty. Local devices left untouched.");
       co_return false;
     }
-    const QStringList failures = syncRowParseFailures(rows);
-    if (!rows.is_array() || !failures.isEmpty()) {
+    const QStringList failures = rows.unreadableIdentities();
+    if (rows.notAList || !failures.isEmpty()) {
       debugLog(QStringLiteral("applySyncedConfig: REFUSING replaceAll — %1/%2 incoming rows are unreadable (%3). Local "
                               "devices left untouched; the pushing device needs a compatible build.")
-                   .arg(rows.is_array() ? failures.size() : 1)
+                   .arg(rows.notAList ? 1 : failures.size())
                    .arg(total)
                    .arg(failures.mid(0, 5).join(", ")));
       co_return false;
@@ -210,7 +237,7 @@ QCoro::Task<bool> DeviceData::applySyncedConfig(Json rows) {
                "may not be preserved by this replace");
     Json localMaps = Json::array();
     for (const DeviceItem& d : allDevices()) localMaps.push_back(d.toMap());
-    QList<DeviceItem> merged = mergeLocalDataIntoIncoming(rows, localMaps);
+    QList<DeviceItem> merged = mergeLocalDataIntoIncoming(std::move(rows.items), localMaps);
     QSet<int> seen;
     int largest = std::numeric_limits<int>::min();
     for (DeviceItem& d : merged) {
@@ -242,11 +269,15 @@ QCoro::Task<bool> DeviceData::applySyncedConfig(Json rows) {
 }
 
 QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(Json rows, SyncReceiveOperation operation) {
+  co_return co_await applySyncedDevices(SyncedRows::readAll(rows), operation);
+}
+
+QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(SyncedRows rows, SyncReceiveOperation operation) {
   SyncApplyResult result;
   result.operation = operation;
-  const int total = rows.is_array() ? int(rows.size()) : 0;
+  const int total = rows.notAList ? 0 : int(rows.size());
   if (operation == SyncReceiveOperation::replaceAll) {
-    if (co_await applySyncedConfig(rows)) result.inserted = total;
+    if (co_await applySyncedConfig(std::move(rows))) result.inserted = total;
     else result.failed = total;
     co_return result;
   }
@@ -266,53 +297,47 @@ QCoro::Task<SyncApplyResult> DeviceData::applySyncedDevices(Json rows, SyncRecei
       if (++seen[key] > 1)
         debugLog(QStringLiteral("applySyncedDevices: ambiguous local identity `%1` (%2 rows) — excluded from matching")
                      .arg(key, QString::number(keyCount[key])));
-    if (rows.is_array()) {
-      for (const Json& row : rows) {
-        std::optional<DeviceItem> item;
-        try {
-          item = DeviceItem::toItem(row);
-        } catch (const std::exception& e) {
-          debugLog("applySyncedDevices: invalid incoming item: " + QString::fromUtf8(e.what()));
-          ++result.failed;
-          continue;
-        }
-        const QString key = DeviceIdentity::syncIdentityKey(item->toMap());
-        auto count = keyCount.find(key);
-        if (count != keyCount.end() && count->second > 1) {
-          ++result.failed;
-          continue;
-        }
-        auto known = idByKey.find(key);
-        if (known == idByKey.end()) {
-          item->id = -1;
-          bool ok = false;
-          try {
-            ok = co_await insertDevice(*item);
-          } catch (const std::exception& e) {
-            debugLog("applySyncedDevices: insert failed: " + QString::fromUtf8(e.what()));
-          }
-          if (ok) {
-            ++result.inserted;
-            keyCount[key] = 1;
-            idByKey[key] = item->id;
-          } else {
-            ++result.failed;
-          }
-          continue;
-        }
-        if (operation == SyncReceiveOperation::insertOnly) {
-          ++result.skipped;
-          continue;
-        }
-        const int localId = known->second;
-        QString localData;
-        for (const DeviceItem& d : allDevices())
-          if (d.id == localId) localData = d.data;
-        item->id = localId;
-        item->data = mergeLocalData(localData, item->data);
-        if (co_await updateDevice(localId, *item)) ++result.updated;
-        else ++result.failed;
+    for (const SyncedRows::Unreadable& row : rows.unreadable) {
+      debugLog("applySyncedDevices: invalid incoming item: " + row.error);
+      ++result.failed;
+    }
+    for (DeviceItem& item : rows.items) {
+      const QString key = DeviceIdentity::syncIdentityKey(item.toMap());
+      auto count = keyCount.find(key);
+      if (count != keyCount.end() && count->second > 1) {
+        ++result.failed;
+        continue;
       }
+      auto known = idByKey.find(key);
+      if (known == idByKey.end()) {
+        item.id = -1;
+        bool ok = false;
+        try {
+          ok = co_await insertDevice(item);
+        } catch (const std::exception& e) {
+          debugLog("applySyncedDevices: insert failed: " + QString::fromUtf8(e.what()));
+        }
+        if (ok) {
+          ++result.inserted;
+          keyCount[key] = 1;
+          idByKey[key] = item.id;
+        } else {
+          ++result.failed;
+        }
+        continue;
+      }
+      if (operation == SyncReceiveOperation::insertOnly) {
+        ++result.skipped;
+        continue;
+      }
+      const int localId = known->second;
+      QString localData;
+      for (const DeviceItem& d : allDevices())
+        if (d.id == localId) localData = d.data;
+      item.id = localId;
+      item.data = mergeLocalData(localData, item.data);
+      if (co_await updateDevice(localId, item)) ++result.updated;
+      else ++result.failed;
     }
     QList<DeviceItem>& all = allDevices();
     if (DeviceListOrder::hasDuplicateListOrders(all)) {

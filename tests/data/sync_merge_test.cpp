@@ -101,6 +101,44 @@ TEST_F(Sync, ReplaceAllRefusesAnyUnreadableRow) {
   EXPECT_EQ(DeviceData::allDevices()[0].tag, "Keep");
 }
 
+// Rows a door has already read reach the store as records and are not read
+// again; what the store cannot read at all is refused as the rows would be.
+TEST_F(Sync, RowsReadAtTheDoorAreAppliedAndRefusedAsTheRowsThemselves) {
+  Json bad = row(1, "10.0.0.2", "Bad", 3);
+  bad.erase("id");
+  const Json incoming = rows({row(4, "10.0.0.3", "New", 3), bad});
+  const SyncedRows read = SyncedRows::readAll(incoming);
+  ASSERT_EQ(read.items.size(), 1);
+  ASSERT_EQ(read.unreadable.size(), 1);
+  EXPECT_EQ(read.unreadable[0].identity, "10.0.0.2|bad|3");
+
+  open();
+  seed(rows({row(0, "10.0.0.1", "Keep", 3)}));
+  DebugLog::clearRecent();
+  const SyncApplyResult replace = run(DeviceData::applySyncedDevices(read, SyncReceiveOperation::replaceAll));
+  EXPECT_EQ(replace.failed, 2);
+  EXPECT_EQ(replace.inserted, 0);
+  EXPECT_TRUE(DebugLog::contains("applySyncedConfig: REFUSING replaceAll — 1/2 incoming rows are unreadable (10.0.0.2|bad|3)"));
+  ASSERT_EQ(DeviceData::allDevices().size(), 1);
+
+  DebugLog::clearRecent();
+  const SyncApplyResult upsert = run(DeviceData::applySyncedDevices(read, SyncReceiveOperation::upsertKeepOthers));
+  EXPECT_EQ(upsert.inserted, 1);
+  EXPECT_EQ(upsert.failed, 1);
+  EXPECT_TRUE(DebugLog::contains("applySyncedDevices: invalid incoming item: " + read.unreadable[0].error));
+  QStringList tags;
+  for (const DeviceItem& d : DeviceData::allDevices()) tags << d.tag;
+  EXPECT_EQ(tags.size(), 2);
+  EXPECT_TRUE(tags.contains("New"));
+
+  SyncedRows notAList;
+  notAList.notAList = true;
+  DebugLog::clearRecent();
+  EXPECT_FALSE(run(DeviceData::applySyncedConfig(notAList)));
+  EXPECT_TRUE(DebugLog::contains("applySyncedConfig: REFUSING replaceAll — 1/0 incoming rows are unreadable ()"));
+  EXPECT_EQ(DeviceData::allDevices().size(), 2);
+}
+
 TEST_F(Sync, ReplaceAllReassignsDuplicateIds) {
   open();
   struct Case {

@@ -2,7 +2,6 @@
 
 #include "common/json.h"
 #include "common/json_read.h"
-#include "data/device_item.h"
 #include "feature/devices/kx7/models/component_keys.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/models/layout_model_keys.h"
@@ -51,16 +50,6 @@ QString receivedLayoutTextWithIds(const QString& layoutText) {
   std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
   if (!layout || giveReceivedComponentIds(*layout) == 0) return layoutText;
   return jsonEncode(*layout);
-}
-
-Json withReceivedComponentIds(Json row) {
-  if (!row.is_object()) return row;
-  const auto layout = row.find(DeviceKeys::kLayoutData);
-  if (layout == row.end() || !layout->is_string()) return row;
-  const QString text = QString::fromStdString(layout->get<std::string>());
-  const QString given = receivedLayoutTextWithIds(text);
-  if (given != text) *layout = given.toStdString();
-  return row;
 }
 
 }  // namespace brelo::kx7

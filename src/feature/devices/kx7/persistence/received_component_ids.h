@@ -17,7 +17,5 @@ int giveReceivedComponentIds(Json& layout);
 // The layout text with those ids given; the text as it is when it needs
 // none or is no layout object.
 QString receivedLayoutTextWithIds(const QString& layoutText);
-// A received device row with its "layoutData" so treated.
-Json withReceivedComponentIds(Json row);
 
 }  // namespace brelo::kx7

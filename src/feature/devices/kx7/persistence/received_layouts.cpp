@@ -1,5 +1,6 @@
 #include "feature/devices/kx7/persistence/received_layouts.h"
 
+#include "common/json.h"
 #include "common/json_read.h"
 #include "data/device_item.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
@@ -18,11 +19,15 @@ constexpr const char* kLayoutsRefused = "%1 device(s) hold a layout that cannot 
 
 }  // namespace
 
-std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText) {
+namespace {
+
+// The checks on a received layout text, on one parse; `parsed` (when given)
+// takes the document of a text that passes.
+std::optional<QString> layoutTextRefusal(const QString& layoutText, std::optional<Json>* parsed) {
   // No layout at all is fine; text the layout reader cannot take would be
   // stored and then read as an empty default layout.
   if (layoutText.isEmpty()) return std::nullopt;
-  const std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
+  std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
   if (!layout) return QString::fromLatin1(kNotALayout).arg(QStringLiteral("not JSON"));
   if (!layout->is_object())
     return QString::fromLatin1(kNotALayout).arg(QStringLiteral("a JSON ") + QLatin1String(layout->type_name()));
@@ -31,30 +36,48 @@ std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText) {
   // strict one refuses would come back in part, or as one empty default page.
   if (const std::optional<QString> notWhole = incomingLayoutNotReadWhole(*layout))
     return QString::fromLatin1(kNotReadWhole).arg(*notWhole);
+  if (parsed) *parsed = std::move(layout);
   return std::nullopt;
 }
 
+// A row's layout checked; a kept layout's components of unknown type get
+// their ids here, on the same parse, so every later read names them alike.
+std::optional<QString> rowLayoutRefusal(const Json& row, DeviceItem& read) {
+  std::optional<Json> layout;
+  const std::optional<QString> refusal = layoutTextRefusal(read.layoutData, &layout);
+  if (refusal) return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
+  if (layout && giveReceivedComponentIds(*layout) > 0) read.layoutData = jsonEncode(*layout);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText) {
+  return layoutTextRefusal(layoutText, nullptr);
+}
+
 std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
-  QString layoutText;
+  std::optional<DeviceItem> read;
   try {
-    layoutText = DeviceItem::toItem(row).layoutData;
+    read = DeviceItem::toItem(row);
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  const std::optional<QString> refusal = receivedLayoutTextRefusal(layoutText);
-  if (!refusal) return std::nullopt;
-  return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
+  return rowLayoutRefusal(row, *read);
 }
 
 ReceivedRowsScreen screenReceivedRows(const Json& rows) {
   ReceivedRowsScreen out;
   if (!rows.is_array()) {
-    out.accepted = rows;
+    out.accepted.notAList = true;
     return out;
   }
+  out.accepted.items.reserve(qsizetype(rows.size()));
   for (const Json& row : rows) {
-    if (std::optional<QString> refusal = receivedRowLayoutRefusal(row)) out.refusals << *refusal;
-    else out.accepted.push_back(withReceivedComponentIds(row));
+    std::optional<DeviceItem> read = out.accepted.read(row);
+    if (!read) continue;  // the store refuses it with its own words
+    if (std::optional<QString> refusal = rowLayoutRefusal(row, *read)) out.refusals << *refusal;
+    else out.accepted.items.push_back(std::move(*read));
   }
   return out;
 }

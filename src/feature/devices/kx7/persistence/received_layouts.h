@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "common/json.h"
+#include "data/device_data.h"
 
 namespace brelo::kx7 {
 
@@ -26,9 +27,11 @@ std::optional<QString> receivedRowLayoutRefusal(const Json& row);
 // The same for one layout text, without the device: none for the empty text.
 std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText);
 
+// Each row is read once, here: the store is handed the records read (and the
+// rows it cannot read at all, to refuse with its own words), not the rows.
 struct ReceivedRowsScreen {
-  Json accepted = Json::array();  // the rows whose layouts can be stored, in their order
-  QStringList refusals;           // one reason per row left out
+  SyncedRows accepted;   // the rows whose layouts can be stored, in their order
+  QStringList refusals;  // one reason per row left out
 };
 ReceivedRowsScreen screenReceivedRows(const Json& rows);
 

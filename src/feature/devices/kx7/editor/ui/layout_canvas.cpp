@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -142,7 +143,9 @@ LayoutCanvas::LayoutCanvas(LayoutCanvasInputs inputs, QWidget* parent)
   }
   if (!isEditMode()) {
     // The view pans instead of scrolling; these bars show where the page
-    // stands and move it, as the wheel and a drag do.
+    // stands and move it, as the wheel and a drag do. They stand beside the
+    // painted viewport, as a scroll area's own bars do: laid over it, they
+    // were painted again with every repaint of the page.
     m_runAcross = new QScrollBar(Qt::Horizontal, this);
     m_runDown = new QScrollBar(Qt::Vertical, this);
     for (QScrollBar* bar : {m_runAcross, m_runDown}) {
@@ -355,9 +358,9 @@ void LayoutCanvas::clampOperationPan() {
   if (!m_controller || m_clamping) return;
   const auto& components = currentPageComponents();
   const QSizeF extent = componentsExtent(components);
-  const OperationCanvasPanPlan plan =
-      planOperationCanvasPan(!components.isEmpty(), extent.width(), extent.height(), m_controller->zoomLevel(),
-                             viewport()->width(), viewport()->height());
+  const QRect area = runPanArea();
+  const OperationCanvasPanPlan plan = planOperationCanvasPan(!components.isEmpty(), extent.width(), extent.height(),
+                                                             m_controller->zoomLevel(), area.width(), area.height());
   const QPointF pan = m_controller->panOffset();
   const QPointF clamped(std::clamp(pan.x(), plan.minPanX, plan.maxPanX), std::clamp(pan.y(), plan.minPanY, plan.maxPanY));
   if (clamped == pan) return;
@@ -370,9 +373,11 @@ QScrollBar* LayoutCanvas::runScrollBar(Qt::Orientation orientation) const {
   return orientation == Qt::Horizontal ? m_runAcross : m_runDown;
 }
 
+QRect LayoutCanvas::runPanArea() const { return contentsRect(); }
+
 void LayoutCanvas::syncRunScrollBars() {
-  if (!m_runAcross || !m_runDown) return;
-  const QRect area = viewport()->geometry();
+  if (!m_runAcross || !m_runDown || m_syncingBars) return;
+  const QRect area = runPanArea();
   const auto& components = currentPageComponents();
   const QSizeF extent = componentsExtent(components);
   const double scale = m_controller ? m_controller->zoomLevel() : 1.0;
@@ -389,16 +394,17 @@ void LayoutCanvas::syncRunScrollBars() {
   };
   follow(m_runAcross, plan.minPanX, pan.x(), area.width());
   follow(m_runDown, plan.minPanY, pan.y(), area.height());
-  m_syncingBars = false;
-  // Over the view's edges, as thin as the theme draws them; where both show,
-  // each stops short of the other.
+  // Along the canvas's edges, as thin as the theme draws them; where both
+  // show, each stops short of the other. The viewport ends where they begin.
   const int thick = m_runDown->sizeHint().width();
   const int high = m_runAcross->sizeHint().height();
-  const bool both = !m_runAcross->isHidden() && !m_runDown->isHidden();
-  m_runDown->setGeometry(area.right() + 1 - thick, area.top(), thick, area.height() - (both ? high : 0));
-  m_runAcross->setGeometry(area.left(), area.bottom() + 1 - high, area.width() - (both ? thick : 0), high);
-  m_runDown->raise();
-  m_runAcross->raise();
+  const bool across = !m_runAcross->isHidden();
+  const bool down = !m_runDown->isHidden();
+  m_runDown->setGeometry(area.right() + 1 - thick, area.top(), thick, area.height() - (across ? high : 0));
+  m_runAcross->setGeometry(area.left(), area.bottom() + 1 - high, area.width() - (down ? thick : 0), high);
+  const QMargins margins(0, 0, down ? thick : 0, across ? high : 0);
+  if (viewportMargins() != margins) setViewportMargins(margins);
+  m_syncingBars = false;
 }
 
 void LayoutCanvas::scheduleVisibleSetUpdate() {
@@ -451,6 +457,20 @@ void LayoutCanvas::pageComponentsChanged() {
   m_visibleIds.clear();
   scheduleVisibleSetUpdate();
   viewport()->update();
+}
+
+bool LayoutCanvas::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !isEditMode()) {
+    // The strips beside the viewport, under the bars' clear tracks, show
+    // the page's ground.
+    const QRegion strips = static_cast<QPaintEvent*>(event)->region() - viewport()->geometry();
+    if (!strips.isEmpty()) {
+      QPainter painter(this);
+      painter.setClipRegion(strips);
+      painter.fillRect(rect(), backgroundBrush());
+    }
+  }
+  return QGraphicsView::event(event);
 }
 
 void LayoutCanvas::drawBackground(QPainter* painter, const QRectF& rect) {

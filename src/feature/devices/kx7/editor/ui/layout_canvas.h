@@ -91,6 +91,7 @@ class LayoutCanvas : public QGraphicsView {
   class QScrollBar* runScrollBar(Qt::Orientation orientation) const;
 
  protected:
+  bool event(QEvent* event) override;
   void drawBackground(QPainter* painter, const QRectF& rect) override;
   void drawForeground(QPainter* painter, const QRectF& rect) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -133,6 +134,8 @@ class LayoutCanvas : public QGraphicsView {
   void updateCanvasBounds();
   // The run-mode bars follow the pan plan: range, page, value and place.
   void syncRunScrollBars();
+  // Run mode pans within the whole canvas, the strips of the bars included.
+  QRect runPanArea() const;
 
   LayoutCanvasInputs m_inputs;
   LayoutPageScene* m_scene = nullptr;

@@ -137,13 +137,19 @@ TEST(LayoutCanvasTest, RunModeShowsScrollBarsWhereThePageGoesPastTheView) {
   EXPECT_EQ(down->maximum(), 400);
   EXPECT_EQ(across->pageStep(), 500);
   EXPECT_EQ(down->pageStep(), 400);
-  // Along the view's right and bottom edges, clear of each other.
+  // Along the canvas's right and bottom edges, clear of each other, and
+  // beside the painted viewport rather than over it: a repaint of the page
+  // does not paint them again.
+  const QRect canvas = s.canvas->rect();
   const QRect view = s.canvas->viewport()->geometry();
-  EXPECT_EQ(down->geometry().right(), view.right());
-  EXPECT_EQ(down->geometry().top(), view.top());
-  EXPECT_EQ(across->geometry().bottom(), view.bottom());
-  EXPECT_EQ(across->geometry().left(), view.left());
+  EXPECT_EQ(down->geometry().right(), canvas.right());
+  EXPECT_EQ(down->geometry().top(), canvas.top());
+  EXPECT_EQ(across->geometry().bottom(), canvas.bottom());
+  EXPECT_EQ(across->geometry().left(), canvas.left());
   EXPECT_FALSE(down->geometry().intersects(across->geometry()));
+  EXPECT_EQ(view.topLeft(), canvas.topLeft());
+  EXPECT_EQ(view.right() + 1, down->geometry().left());
+  EXPECT_EQ(view.bottom() + 1, across->geometry().top());
   // In step with the wheel and a pan; a bar moved pans the page.
   s.wheel(-120);
   EXPECT_EQ(down->value(), 60);
@@ -156,13 +162,15 @@ TEST(LayoutCanvasTest, RunModeShowsScrollBarsWhereThePageGoesPastTheView) {
 
   // Wider than the page: no horizontal bar; the vertical one stays.
   s.canvas->resize(1300, 400);
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->viewport()->width() == 1300; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->width() == 1300; }));
   EXPECT_FALSE(across->isVisible());
   EXPECT_TRUE(down->isVisible());
   EXPECT_EQ(down->geometry().height(), s.canvas->viewport()->height());
+  EXPECT_EQ(s.canvas->viewport()->width(), 1300 - down->width());
   s.canvas->resize(1300, 900);
-  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->viewport()->height() == 900; }));
+  ASSERT_TRUE(brelo::test::waitUntil([&] { return s.canvas->height() == 900; }));
   EXPECT_FALSE(down->isVisible());
+  EXPECT_EQ(s.canvas->viewport()->geometry(), s.canvas->rect());
 
   CanvasOnScreen edit(doc, true);
   EXPECT_EQ(edit.canvas->runScrollBar(Qt::Horizontal), nullptr);

@@ -213,8 +213,8 @@ TEST(ReceivedLayouts, AnUnknownComponentWithoutAnIdGetsItsIdOnceWhenReceived) {
   row.layoutData = QString::fromStdString(layout.dump());
   const kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(Json::array({row.toMap()}));
   ASSERT_TRUE(screen.refusals.isEmpty()) << screen.refusals.join(", ").toStdString();
-  ASSERT_EQ(screen.accepted.size(), 1u);
-  const QString text = DeviceItem::toItem(screen.accepted[0]).layoutData;
+  ASSERT_EQ(screen.accepted.items.size(), 1);
+  const QString text = screen.accepted.items[0].layoutData;
   const Json received = Json::parse(text.toStdString());
   const Json& got = received["pages"][0]["components"];
   ASSERT_EQ(got.size(), 4u);
@@ -245,6 +245,56 @@ TEST(ReceivedLayouts, AnUnknownComponentWithoutAnIdGetsItsIdOnceWhenReceived) {
   // A layout with nothing to give is passed on as the very text.
   const QString plain = QString::fromStdString(wholeLayout().dump(2));
   EXPECT_EQ(kx7::receivedLayoutTextWithIds(plain), plain);
+}
+
+// The door reads each received row once and hands the store what it read: a
+// readable row's record in order, a row with a layout the store cannot keep
+// refused with its reason, a row that cannot be read at all noted with its
+// identity and the reader's words for the store to refuse.
+TEST(ReceivedRows, EachRowIsReadOnceAndTheRecordHandedToTheStore) {
+  const auto row = [](const QString& tag, const QString& ip, const Json& layout) {
+    DeviceItem d;
+    d.id = 1;
+    d.modelid = 33;
+    d.kxId = QStringLiteral("-2");
+    d.tag = tag;
+    d.ipaddr = ip;
+    if (!layout.is_null()) d.layoutData = QString::fromStdString(layout.dump());
+    return d.toMap();
+  };
+  Json badLayout = wholeLayout();
+  badLayout["version"] = "2.0.0";
+  Json unreadable = row(QStringLiteral("Broken"), QStringLiteral("127.0.0.3"), Json());
+  unreadable.erase("id");
+  const Json rows = Json::array({row(QStringLiteral("Hall"), QStringLiteral("127.0.0.1"), wholeLayout()),
+                                 row(QStringLiteral("Newer"), QStringLiteral("127.0.0.2"), badLayout), unreadable,
+                                 row(QStringLiteral("Lobby"), QStringLiteral("127.0.0.4"), Json())});
+
+  const kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(rows);
+  ASSERT_EQ(screen.accepted.items.size(), 2);
+  EXPECT_EQ(screen.accepted.items[0].tag, QStringLiteral("Hall"));
+  EXPECT_EQ(screen.accepted.items[0].layoutData, DeviceItem::toItem(rows[0]).layoutData);
+  EXPECT_EQ(screen.accepted.items[1].tag, QStringLiteral("Lobby"));
+  ASSERT_EQ(screen.refusals.size(), 1);
+  EXPECT_EQ(screen.refusals[0], *kx7::receivedRowLayoutRefusal(rows[1]));
+  EXPECT_TRUE(screen.refusals[0].startsWith(DeviceIdentity::syncIdentityKey(rows[1]) + QStringLiteral(": ")));
+  ASSERT_EQ(screen.accepted.unreadable.size(), 1);
+  EXPECT_EQ(screen.accepted.unreadable[0].identity, DeviceIdentity::syncIdentityKey(unreadable));
+  QString readerWords;
+  try {
+    DeviceItem::toItem(unreadable);
+  } catch (const std::exception& e) {
+    readerWords = QString::fromUtf8(e.what());
+  }
+  EXPECT_FALSE(readerWords.isEmpty());
+  EXPECT_EQ(screen.accepted.unreadable[0].error, readerWords);
+  EXPECT_FALSE(screen.accepted.notAList);
+
+  // A list that is no list reaches the store as such, for it to refuse.
+  const kx7::ReceivedRowsScreen notAList = kx7::screenReceivedRows(Json::object({{"devices", rows}}));
+  EXPECT_TRUE(notAList.accepted.notAList);
+  EXPECT_TRUE(notAList.accepted.items.isEmpty());
+  EXPECT_TRUE(notAList.refusals.isEmpty());
 }
 
 }  // namespace
