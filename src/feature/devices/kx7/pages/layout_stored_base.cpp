@@ -33,7 +33,7 @@ LayoutStoredBase::Check LayoutStoredBase::check(const DeviceItem& record, const 
   const QString stored = LayoutStorage::storedText(record);
   if (!m_text) return Check{false, {}, stored};
   if (stored == *m_text) return Check{false, {}, stored};
-  if (const std::optional<QString> mine = LayoutStorage::lastTextWrittenFrom(record, own); mine && *mine == stored) {
+  if (const std::optional<QString> mine = LayoutStorage::lastTextWrittenFrom(record, own, m_text); mine && *mine == stored) {
     take(stored);
     return Check{false, {}, stored};
   }

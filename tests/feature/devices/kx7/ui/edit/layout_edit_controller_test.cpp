@@ -156,7 +156,7 @@ TEST_F(LayoutEditControllerTest, EditModeEnteredElsewhereStillOpensASessionAndCl
 }
 
 TEST_F(LayoutEditControllerTest, MarkingDirtyOpensASessionDropsPendingSavesAndRebuildsOnce) {
-  LayoutStorage::saveLayout(DeviceData::allDevices().front(), layout);  // a run-time save in flight
+  LayoutStorage::saveLayout(DeviceData::allDevices().front(), layout, {QStringLiteral("v")});  // a run-time save in flight
   ASSERT_TRUE(LayoutStorage::hasPendingSaves());
   layout->name = QStringLiteral("from the command library");
   controller->markLayoutDirty();  // outside edit mode
@@ -212,7 +212,7 @@ TEST_F(LayoutEditControllerTest, SavingReportsTheStoreResultAndOnlySuccessCleans
 TEST_F(LayoutEditControllerTest, EditingADemoLayoutKeepsTheQueuedSavesOfTheStoredDeviceOfItsId) {
   auto stored = std::shared_ptr<LayoutModel>(LayoutModel::empty());
   stored->name = QStringLiteral("stored runtime");
-  LayoutStorage::saveLayout(DeviceData::allDevices().front(), stored);  // the stored panel's run-time save
+  LayoutStorage::saveLayout(DeviceData::allDevices().front(), stored, {QStringLiteral("v")});  // the stored panel's run-time save
   ASSERT_TRUE(LayoutStorage::hasPendingSaves());
   DeviceItem demo = DeviceData::allDevices().front();
   demo.ipaddr = QString::fromLatin1(net::kDemoAddress);
