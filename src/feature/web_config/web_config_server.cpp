@@ -351,8 +351,9 @@ QString withVersionAbove(const QString& text, qint64 stored) {
 }
 
 // Rows read before a later save of their layout are refused, with the
-// reason; a row whose layout changed but kept the stored version is given a
-// newer one. Runs in the devices' write turn, just before the write.
+// reason; a row whose layout changed but kept the stored version (or has
+// none) is given a newer one. Runs in the devices' write turn, just before
+// the write.
 void screenStaleLayouts(QList<DeviceItem>& items, const QList<qint64>& versions) {
   QStringList refusals;
   for (qsizetype i = 0; i < items.size(); ++i) {
@@ -364,13 +365,14 @@ void screenStaleLayouts(QList<DeviceItem>& items, const QList<qint64>& versions)
       continue;
     const qint64 storedVersion = layoutVersionOf(stored->layoutData);
     const qint64 version = versions.value(i);
-    if (version < storedVersion) {
+    // A layout without a version was not read from this list: it is new text.
+    if (version > 0 && version < storedVersion) {
       refusals << QString::fromLatin1(kStaleLayout)
                       .arg(item.id)
                       .arg(stored->tag)
                       .arg(storedVersion)
                       .arg(version);
-    } else if (version == storedVersion) {
+    } else if (version <= storedVersion) {
       item.layoutData = withVersionAbove(item.layoutData, storedVersion);
     }
   }

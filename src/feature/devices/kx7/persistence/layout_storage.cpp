@@ -63,6 +63,7 @@ struct DeviceState {
   // When the device's queued writes were last dropped: a write queued before
   // that and still encoding never reaches the store.
   quint64 clearedGeneration = 0;
+  int waiting = 0;  // writers waiting for the turn
 };
 
 struct State {
@@ -139,7 +140,11 @@ QCoro::Task<void> holdForTests(int id) {
 QCoro::Task<std::shared_ptr<Latch>> acquireWriteTurn(int id) {
   auto mine = std::make_shared<Latch>();
   auto previous = std::exchange(device(id).writeTail, mine);
-  if (previous) co_await previous->wait();
+  if (previous && !previous->isOpen()) {
+    ++device(id).waiting;
+    co_await previous->wait();
+    if (device(id).waiting > 0) --device(id).waiting;
+  }
   co_return mine;
 }
 
@@ -862,6 +867,12 @@ IntNotifier& LayoutStorage::externalLayoutWriteVersion() {
 
 std::optional<int> LayoutStorage::lastExternalWriteDeviceId() {
   return layout_storage_detail::state().lastExternalWriteDeviceId;
+}
+
+int LayoutStorage::writersWaitingForTurn(int deviceId) {
+  const auto& devices = layout_storage_detail::state().devices;
+  const auto it = devices.constFind(deviceId);
+  return it == devices.cend() ? 0 : it->waiting;
 }
 
 void LayoutStorage::setWriteHoldForTests(std::function<QCoro::Task<void>(int)> hold) {

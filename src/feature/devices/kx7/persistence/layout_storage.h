@@ -128,6 +128,8 @@ class LayoutStorage {
   static void setRecordWriter(LayoutRecordWriter writer);
   // An empty reader restores the default.
   static void setRecordReader(LayoutRecordReader reader);
+  // Writers waiting for the device's write turn now (tests wait on it).
+  static int writersWaitingForTurn(int deviceId);
   // Awaited inside a write's turn after its check (or its read of the stored
   // text) and before the write: tests hold a write there.
   static void setWriteHoldForTests(std::function<QCoro::Task<void>(int deviceId)> hold);
