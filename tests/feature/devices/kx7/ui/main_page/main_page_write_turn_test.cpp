@@ -3,6 +3,7 @@
 // open page takes what every door writes, and the editor's Save checks and
 // writes inside one turn, so nothing lands between the two.
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include "common/debug_log.h"
 #include "main_page_fixture.h"
@@ -76,10 +77,10 @@ TEST_F(MainPageWriteTurnTest, ATapBeforeAnOutsideWriteStaysOnThePageAndIsStoredO
   struct Case {
     const char* name;
     Door door;
-    qint64 epoch;  // of the outside layout; the stored one is 1000
+    qint64 epoch;  // of the outside layout (0: a moment from now); the stored one is 1000
   };
-  const Case cases[] = {{"an MCP tool", Door::mcp, 6000},
-                        {"a LAN sync, web submit or raw import", Door::records, 6000},
+  const Case cases[] = {{"an MCP tool", Door::mcp, 0},
+                        {"a LAN sync, web submit or raw import", Door::records, 0},
                         {"a web row edited by hand, keeping the epoch", Door::records, 1000},
                         {"a LAN sync of an older copy", Door::records, 10}};
   for (const Case& c : cases) {
@@ -90,7 +91,8 @@ TEST_F(MainPageWriteTurnTest, ATapBeforeAnOutsideWriteStaysOnThePageAndIsStoredO
     ASSERT_TRUE(LayoutStorage::hasPendingSaves());
 
     // Inside the debounce another writer adds a component to the layout it read.
-    run(writeElsewhere(c.door, page.record(), panel({"a", "added"}, false, c.epoch)));
+    const qint64 epoch = c.epoch ? c.epoch : QDateTime::currentMSecsSinceEpoch() + 60 * 1000;
+    run(writeElsewhere(c.door, page.record(), panel({"a", "added"}, false, epoch)));
     ASSERT_TRUE(waitUntil([&] { return page.layout()->pages->at(0)->components.size() == 2; }))
         << "the open page takes the outside write";
     EXPECT_TRUE(shownValue(page)) << "the toggle keeps showing On";
