@@ -144,6 +144,10 @@ void MainPageController::handleLifecycle(AppLifecycleState state) {
 
 QCoro::Task<void> MainPageController::lifecycleSteps(AppLifecycleState state) {
   QPointer<MainPageController> self(this);
+  // The standard handling writes the whole record: it carries the layout as
+  // stored now, not the copy this page read when it last loaded, which would
+  // take back run-time values and other writers' layouts.
+  if (!m_device->item.isDemo()) m_device->item.layoutData = LayoutStorage::storedText(m_device->item);
   DriverPtr device = m_device;
   QPointer<PageContext> context = m_context;
   co_await standardDidChangeAppLifecycleState(state, device, context);

@@ -92,6 +92,8 @@ struct State {
   };
   QHash<int, LastWrite> lastWrites;
   std::function<QCoro::Task<void>(int)> writeHold;
+  // When all state was last forgotten: a write asked for before never lands.
+  quint64 forgottenGeneration = 0;
 };
 
 State& state() {
@@ -230,7 +232,7 @@ QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text,
                                       std::optional<QString> valuesOver = std::nullopt) {
   text = kx7::layoutTextWithoutPasswords(std::move(text));
   DeviceState& d = device(id);
-  if (d.clearedGeneration > queuedGeneration) {
+  if (d.clearedGeneration > queuedGeneration || state().forgottenGeneration > queuedGeneration) {
     debugLog("LayoutStorage: dropped write for device " + QString::number(id) + " (its queued writes were cleared)");
     co_return WriteOutcome{};
   }
@@ -650,7 +652,9 @@ QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceI
   const QString readText = atStart ? atStart->layoutData : device.layoutData;
   ++layout_storage_detail::state().versionedWrites;
   struct Ended {
-    ~Ended() { --layout_storage_detail::state().versionedWrites; }
+    ~Ended() {
+      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
+    }
   } ended;
 
   auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
@@ -689,24 +693,30 @@ QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutImmediateIf(
   using layout_storage_detail::findRow;
   if (!model || layout_storage_detail::refusesRecord(device)) co_return VersionedLayoutWrite{};
   const int id = device.id;
+  // Dropping the device's queued writes drops this one too while it waits.
+  const quint64 asked = layout_storage_detail::nextGeneration();
   ++layout_storage_detail::state().versionedWrites;
   struct Ended {
-    ~Ended() { --layout_storage_detail::state().versionedWrites; }
+    ~Ended() {
+      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
+    }
   } ended;
   auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
   VersionedLayoutWrite result;
   try {
     const DeviceItem* row = findRow(id);
     const QString current = row ? row->layoutData : device.layoutData;
-    if (mayWrite && !mayWrite(current)) {
+    if (layout_storage_detail::device(id).clearedGeneration > asked ||
+        layout_storage_detail::state().forgottenGeneration > asked) {
+      result.outcome = VersionedLayoutWrite::Outcome::failed;
+    } else if (mayWrite && !mayWrite(current)) {
       debugLog("LayoutStorage: a save of device " + QString::number(id) +
                " was not written: the stored layout changed before its turn");
       result = VersionedLayoutWrite{VersionedLayoutWrite::Outcome::stale, storedLayoutEpochMs(current)};
     } else {
       if (row) device = *row;
       model->bumpModificationEpoch();
-      const quint64 generation = layout_storage_detail::nextGeneration();
-      const bool ok = co_await layout_storage_detail::persistModel(id, device, model, generation);
+      const bool ok = co_await layout_storage_detail::persistModel(id, device, model, asked);
       result.outcome = ok ? VersionedLayoutWrite::Outcome::written : VersionedLayoutWrite::Outcome::failed;
     }
   } catch (...) {
@@ -728,7 +738,9 @@ QCoro::Task<void> LayoutStorage::writeRecordsInTurn(std::function<QCoro::Task<vo
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   ++s.versionedWrites;
   struct Ended {
-    ~Ended() { --layout_storage_detail::state().versionedWrites; }
+    ~Ended() {
+      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
+    }
   } ended;
   // Always in ascending order: two writers of many devices never wait on each other.
   QList<std::shared_ptr<layout_storage_detail::Latch>> turns;
@@ -904,6 +916,7 @@ void LayoutStorage::resetForTests() {
   s.versionedWrites = 0;
   s.lastWrites.clear();
   s.writeHold = nullptr;
+  s.forgottenGeneration = layout_storage_detail::nextGeneration();
   externalLayoutWriteVersion().setValue(0);
 }
 

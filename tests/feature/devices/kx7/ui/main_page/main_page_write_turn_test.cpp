@@ -4,7 +4,9 @@
 // writes inside one turn, so nothing lands between the two.
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSignalSpy>
 
+#include "common/app_lifecycle.h"
 #include "common/debug_log.h"
 #include "main_page_fixture.h"
 
@@ -193,6 +195,29 @@ TEST_F(MainPageWriteTurnTest, TheSavesCheckAndWriteAreOneTurnAndWritesLandInTheO
     page.dispose();
     run(LayoutStorage::flushAll());
   }
+}
+
+TEST_F(MainPageWriteTurnTest, TheRecordWrittenWhenTheAppGoesToTheBackgroundCarriesTheLayoutAsStored) {
+  QList<DeviceItem> saved;
+  PageLifecycle::setRecordSaver([&saved](DeviceItem record, bool) -> QCoro::Task<bool> {
+    saved << record;
+    co_return true;
+  });
+  FakeView v;
+  MainPageController& page = open(putRecord(panel({"a"}, false, 1000)), v);
+  toggle(page)->setValue(Json(true));
+  run(LayoutStorage::flushAll());
+  run(writeElsewhere(Door::records, page.record(), panel({"a", "added"}, true, 1000, "Synced")));
+  ASSERT_TRUE(waitUntil([&] { return page.layout()->pages->at(0)->name == "Synced"; }));
+  toggle(page)->setValue(Json(false));
+  run(LayoutStorage::flushAll());
+  const QString stored = storedNow();
+  QSignalSpy handled(&page, &MainPageController::lifecycleHandled);
+  AppLifecycle::instance().notify(AppLifecycleState::paused);
+  ASSERT_TRUE(handled.count() > 0 || handled.wait(5000));
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved[0].layoutData, stored) << "not the layout the page first read";
+  AppLifecycle::instance().notify(AppLifecycleState::resumed);
 }
 
 }  // namespace
