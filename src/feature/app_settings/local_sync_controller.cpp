@@ -15,6 +15,7 @@
 #include "common/async/start_detached.h"
 #include "data/device_data.h"
 #include "feature/app_settings/local_sync_constants.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/devices/kx7/persistence/received_layouts.h"
 #include "services/sync_discovery_io.h"
 #include "services/sync_service.h"
@@ -525,7 +526,12 @@ QCoro::Task<void> LocalSyncController::handleIncoming(SyncRequestPayload payload
   SyncApplyResult result;
   result.operation = op;
   if (op != SyncReceiveOperation::replaceAll || leftOut.isEmpty()) {
-    result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), op);
+    // In the write turn of every stored device, as every writer of a layout;
+    // the layouts it changes are announced to their open pages.
+    auto apply = [&]() -> QCoro::Task<void> {
+      result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), op);
+    };
+    co_await LayoutStorage::writeRecordsInTurn(apply);
     // The page lists the store's devices (the scope summary, the pickers):
     // it shows what arrived at once.
     if (self && m_shown) Q_EMIT changed();

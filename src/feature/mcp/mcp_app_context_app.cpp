@@ -11,6 +11,7 @@
 #include "common/json.h"
 #include "data/app_data.h"
 #include "data/device_data.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/devices/kx7/persistence/received_layouts.h"
 #include "services/sync_discovery_io.h"
 #include "services/sync_service.h"
@@ -428,8 +429,13 @@ QCoro::Task<void> AppMcpAppContext::handleIncoming(SyncRequestPayload payload, S
   const QString leftOut = screen.refusals.isEmpty() ? QString() : kx7::receivedLayoutsRefusedText(screen.refusals);
   SyncApplyResult result;
   result.operation = op;
-  if (op != SyncReceiveOperation::replaceAll || leftOut.isEmpty())
-    result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), op);
+  if (op != SyncReceiveOperation::replaceAll || leftOut.isEmpty()) {
+    // In the write turn of every stored device, as every writer of a layout.
+    auto apply = [&]() -> QCoro::Task<void> {
+      result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), op);
+    };
+    co_await LayoutStorage::writeRecordsInTurn(apply);
+  }
   result.failed += int(screen.refusals.size());
   // Nothing applied (a replace the store refused, every device failing, a
   // coerced replace too): the sender hears why instead of "Config applied";

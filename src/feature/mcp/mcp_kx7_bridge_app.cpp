@@ -538,13 +538,24 @@ QCoro::Task<Json> AppKx7McpBridge::addDevice(Kx7NewDevice request) {
 }
 
 QCoro::Task<Json> AppKx7McpBridge::updateDeviceRow(QString deviceId, Json patch) {
-  const DeviceItem device = requireDevice(deviceId);
-  Json map = device.toMap();
-  if (patch.is_object())
-    for (const auto& [key, value] : patch.items()) map[key] = value;
-  // The record is stored under its own id; a patched "id" must not move it.
-  if (map.contains("id")) map["id"] = device.id;
-  const bool ok = co_await DeviceData::updateDeviceFromMap(device.id, map);
+  const int id = requireDevice(deviceId).id;
+  // A patch may carry a layout: it takes the devices' write turn as every
+  // writer of a layout does, the record is read at that turn, and an open
+  // page hears of a layout it changed.
+  bool ok = false;
+  auto write = [&]() -> QCoro::Task<void> {
+    std::optional<DeviceItem> device;
+    for (const DeviceItem& d : DeviceData::allDevices())
+      if (d.id == id) device = d;
+    if (!device) co_return;
+    Json map = device->toMap();
+    if (patch.is_object())
+      for (const auto& [key, value] : patch.items()) map[key] = value;
+    // The record is stored under its own id; a patched "id" must not move it.
+    if (map.contains("id")) map["id"] = id;
+    ok = co_await DeviceData::updateDeviceFromMap(id, map);
+  };
+  co_await LayoutStorage::writeRecordsInTurn(write);
   if (!ok) co_return Json(nullptr);
   co_return co_await getDevice(deviceId);
 }

@@ -51,5 +51,10 @@ inline constexpr const char* kNoSuchProduct = "No product with kxid \"%1\"";
 inline constexpr const char* kNotAList = "Expected a JSON array of device objects";
 inline constexpr const char* kStoreUnavailable = "The device store is not available";
 inline constexpr const char* kNotUtf8 = "The request body is not valid UTF-8";
+// A row whose layout was read before a later save of that layout.
+inline constexpr const char* kStaleLayout =
+    "Device %1 (\"%2\"): its layout was saved after this list was read (stored version %3, this list's %4).";
+inline constexpr const char* kStaleLayoutHint =
+    "Nothing was stored: download the device list again and make the change there.";
 
 }  // namespace brelo::web_config

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -17,6 +18,8 @@
 #include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
 #include "feature/devices/kx7/persistence/received_component_ids.h"
+#include "common/json_read.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/devices/kx7/persistence/received_layouts.h"
 #include "feature/web_config/web_config_constants.h"
 #include "feature/web_config/web_config_maps.h"
@@ -319,6 +322,68 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
   }
 }
 
+namespace {
+
+struct SubmittedRows {
+  QList<DeviceItem> items;
+  QList<qint64> versions;  // of each item's layout, read off the event loop
+};
+
+// The version of a layout text: read from its tail as this app writes it,
+// else from the whole text (a row edited by hand may order its keys anew).
+qint64 layoutVersionOf(const QString& text) {
+  if (text.isEmpty()) return 0;
+  if (const qint64 tail = LayoutStorage::storedLayoutEpochMs(text)) return tail;
+  const std::optional<Json> doc = jsonTryParseStrict(text.toStdString());
+  if (!doc || !doc->is_object()) return 0;
+  const auto e = doc->find("lastModifiedEpochMs");
+  return e != doc->end() && e->is_number_integer() ? e->get<qint64>() : 0;
+}
+
+// A changed layout that kept the stored version moves it on, so every reader
+// of the version sees that the layout changed.
+QString withVersionAbove(const QString& text, qint64 stored) {
+  Json doc = jsonDecode(text);
+  if (!doc.is_object()) return text;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  doc.erase("lastModifiedEpochMs");
+  doc["lastModifiedEpochMs"] = stored < now ? now : stored + 1;
+  return jsonEncode(doc);
+}
+
+// Rows read before a later save of their layout are refused, with the
+// reason; a row whose layout changed but kept the stored version (or has
+// none) is given a newer one. Runs in the devices' write turn, just before
+// the write.
+void screenStaleLayouts(QList<DeviceItem>& items, const QList<qint64>& versions) {
+  QStringList refusals;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    DeviceItem& item = items[i];
+    const DeviceItem* stored = nullptr;
+    for (const DeviceItem& d : DeviceData::allDevices())
+      if (d.id == item.id) stored = &d;
+    if (!stored || stored->layoutData.isEmpty() || item.layoutData.isEmpty() || item.layoutData == stored->layoutData)
+      continue;
+    const qint64 storedVersion = layoutVersionOf(stored->layoutData);
+    const qint64 version = versions.value(i);
+    // A layout without a version was not read from this list: it is new text.
+    if (version > 0 && version < storedVersion) {
+      refusals << QString::fromLatin1(kStaleLayout)
+                      .arg(item.id)
+                      .arg(stored->tag)
+                      .arg(storedVersion)
+                      .arg(version);
+    } else if (version <= storedVersion) {
+      item.layoutData = withVersionAbove(item.layoutData, storedVersion);
+    }
+  }
+  if (!refusals.isEmpty())
+    throw std::runtime_error((refusals.join(QStringLiteral(" ")) + QLatin1Char(' ') + QString::fromLatin1(kStaleLayoutHint))
+                                 .toStdString());
+}
+
+}  // namespace
+
 QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody) {
   try {
     // Every map is read before anything is written: one bad entry leaves the
@@ -333,7 +398,8 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody
                  storedLayouts = std::move(storedLayouts)]() mutable {
       Json maps = parseSubmitBody(body, formBody);
       body = QByteArray();
-      QList<DeviceItem> items;
+      SubmittedRows rows;
+      QList<DeviceItem>& items = rows.items;
       items.reserve(qsizetype(maps.size()));
       for (Json& m : maps) {
         const Json restored = restoreRedactedPassword(std::move(m), lookup);
@@ -344,22 +410,30 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody
         const auto stored = storedLayouts.constFind(item.id);
         if (refusal && (stored == storedLayouts.constEnd() || *stored != item.layoutData))
           throw std::runtime_error(refusal->toStdString());
+        rows.versions.append(layoutVersionOf(item.layoutData));
         item.layoutData = kx7::receivedLayoutTextWithIds(item.layoutData);
         items.append(std::move(item));
       }
-      return items;
+      return rows;
     };
-    QList<DeviceItem> items = co_await runOffLoop(std::move(read));
+    SubmittedRows rows = co_await runOffLoop(std::move(read));
+    QList<DeviceItem>& items = rows.items;
     // A layout from the browser is stored as the layout store stores one; the
     // credential store is the loop's, so this step runs here.
     for (DeviceItem& item : items) item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
-    // The list updates the devices it names (by id) and adds new ones in one
-    // write; devices it leaves out stay stored.
-    if (!items.isEmpty()) {
-      const QList<DeviceItem> written = co_await DeviceData::insertDevices(items);
-      if (written.isEmpty()) throw std::runtime_error(kStoreUnavailable);
-    }
-    co_await DeviceData::getAllDevice();
+    // Every writer of a layout takes its device's write turn: the check of
+    // the rows' layouts and the write happen in it, with nothing between.
+    auto write = [&items, &rows]() -> QCoro::Task<void> {
+      screenStaleLayouts(items, rows.versions);
+      // The list updates the devices it names (by id) and adds new ones in
+      // one write; devices it leaves out stay stored.
+      if (!items.isEmpty()) {
+        const QList<DeviceItem> written = co_await DeviceData::insertDevices(items);
+        if (written.isEmpty()) throw std::runtime_error(kStoreUnavailable);
+      }
+      co_await DeviceData::getAllDevice();
+    };
+    co_await LayoutStorage::writeRecordsInTurn(write);
     co_return HttpResponse::json(200, successReply(kDatabaseUpdated));
   } catch (const std::exception& e) {
     co_return HttpResponse::json(400, errorReply(QString::fromUtf8(e.what())));

@@ -7,6 +7,9 @@
 #include "common/async/cancel_token.h"
 #include "common/json.h"
 #include "data/device_data.h"
+#include "common/async/async_latch.h"
+#include "feature/devices/kx7/models/layout_model.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/app_settings/local_sync_constants.h"
 #include "feature/app_settings/local_sync_controller.h"
 #include "services/sync_discovery_io.h"
@@ -336,6 +339,58 @@ TEST_F(LocalSyncControllerTest, AConfirmedSyncIsAppliedAndReported) {
   EXPECT_EQ(asked.last().operation, SyncReceiveOperation::insertOnly);
   EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (Insert only (skip matches)): inserted=0, updated=0, skipped=1, failed=0"));
   EXPECT_EQ(m_services.homeReloads, 1);
+}
+
+// A layout of one page, as the layout store writes one.
+QString panelText(const char* pageName, qint64 epoch) {
+  Json doc = {{"version", "1.0.0"}, {"name", "Panel"}, {"canvasWidth", 1920.0}, {"canvasHeight", 1080.0}};
+  doc["pages"] = Json::array({{{"id", "p1"}, {"name", pageName}, {"components", Json::array()}}});
+  doc["lastModifiedEpochMs"] = epoch;
+  return jsonEncode(doc);
+}
+
+TEST_F(LocalSyncControllerTest, AConfirmedSyncTakesTheDevicesWriteTurnAndAnnouncesTheLayoutItChanged) {
+  LayoutStorage::resetForTests();
+  device(QStringLiteral("Lobby"), QStringLiteral("10.0.0.5"));
+  DeviceItem lobby = DeviceData::allDevices()[0];
+  lobby.layoutData = panelText("Stored", 1000);
+  ASSERT_TRUE(run(DeviceData::updateDevice(lobby.id, lobby)));
+  run(m_controller->toggleReceiving());
+  QObject::connect(m_controller.get(), &LocalSyncController::incomingSyncRequested, m_controller.get(),
+                   [this](const IncomingSyncRequest&) { m_controller->answerIncoming(true); });
+  // The editor's Save of the layout holds the device's turn, between its
+  // check and its write.
+  auto gate = std::make_shared<AsyncLatch>();
+  bool held = false;
+  LayoutStorage::setWriteHoldForTests([&held, gate](int) -> QCoro::Task<void> {
+    held = true;
+    co_await gate->wait();
+  });
+  std::shared_ptr<kx7::LayoutModel> edited = kx7::LayoutModel::fromJson(Json::parse(lobby.layoutData.toStdString()));
+  edited->pages->at(0)->name = "Saved";
+  auto save = LayoutStorage::saveLayoutImmediateIf(lobby, edited, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return held; }));
+  LayoutStorage::setWriteHoldForTests(nullptr);
+
+  SyncRequestPayload p;
+  DeviceItem sent = lobby;
+  sent.layoutData = panelText("Synced", 500);
+  p.devices = {sent.toMap()};
+  const int announced = LayoutStorage::externalLayoutWriteVersion().value();
+  auto delivered = deliver(p);
+  ASSERT_TRUE(waitUntil([&] { return LayoutStorage::writersWaitingForTurn(lobby.id) > 0; }));
+  const auto pageName = [&] {
+    return Json::parse(DeviceData::allDevices()[0].layoutData.toStdString())["pages"][0]["name"].get<std::string>();
+  };
+  EXPECT_EQ(pageName(), "Stored") << "nothing lands between the Save's check and its write";
+  gate->open();
+  EXPECT_EQ(run(std::move(save)).outcome, VersionedLayoutWrite::Outcome::written);
+  run(std::move(delivered));
+  EXPECT_EQ(pageName(), "Synced") << "the sync, confirmed after the Save began, lands after it";
+  EXPECT_EQ(lastMessage(), QStringLiteral("Sync applied (Upsert (keep other devices)): inserted=0, updated=1, skipped=0, failed=0"));
+  EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), announced + 1) << "an open page hears of it";
+  EXPECT_EQ(LayoutStorage::lastExternalWriteDeviceId(), lobby.id);
+  LayoutStorage::resetForTests();
 }
 
 TEST_F(LocalSyncControllerTest, AutoAppliesALegacyListAsAReplace) {

@@ -4,6 +4,7 @@
 
 #include "feature/app_settings/raw_config/raw_config_constants.h"
 #include "feature/app_settings/raw_config/raw_config_controller.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/devices/kx7/persistence/received_layouts.h"
 
 namespace brelo::raw_config {
@@ -187,7 +188,14 @@ QCoro::Task<void> LoadRawConfigController::onLoad() {
   QPointer<LoadRawConfigController> self(this);
   SyncApplyResult result;
   result.operation = operation;
-  if (!screen.accepted.empty()) result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), operation);
+  if (!screen.accepted.empty()) {
+    // In the write turn of every stored device, as every writer of a layout;
+    // the layouts it changes are announced to their open pages.
+    auto apply = [&]() -> QCoro::Task<void> {
+      result = co_await DeviceData::applySyncedDevices(std::move(screen.accepted), operation);
+    };
+    co_await LayoutStorage::writeRecordsInTurn(apply);
+  }
   if (!self) co_return;
   result.failed += int(screen.refusals.size());
   loading = false;

@@ -3,6 +3,7 @@
 #include "feature/app_settings/raw_config/load_raw_config_controller.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/persistence/layout_recovery/layout_load_outcome.h"
+#include "feature/devices/kx7/persistence/layout_storage.h"
 #include "raw_config_fixture.h"
 #include "support/port_value_cases.h"
 #include "support/unread_layout_cases.h"
@@ -142,6 +143,33 @@ TEST_F(RawImport, ModesFiltersAndTheirMessages) {
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(tags(), c.tags);
   }
+}
+
+TEST_F(RawImport, AnImportedLayoutIsAnnouncedToItsOpenPage) {
+  LayoutStorage::resetForTests();
+  const auto panel = [](const char* pageName, qint64 epoch) {
+    Json doc = {{"version", "1.0.0"}, {"name", "Panel"}, {"canvasWidth", 1920.0}, {"canvasHeight", 1080.0}};
+    doc["pages"] = Json::array({{{"id", "p1"}, {"name", pageName}, {"components", Json::array()}}});
+    doc["lastModifiedEpochMs"] = epoch;
+    return jsonEncode(doc);
+  };
+  DeviceItem hall = device(0, "Hall");
+  hall.layoutData = panel("Stored", 1000);
+  store({hall, device(1, "Bar")});
+  const int announced = LayoutStorage::externalLayoutWriteVersion().value();
+  DeviceItem imported = hall;
+  imported.layoutData = panel("Imported", 400);
+  DeviceItem bar = device(1, "Bar");
+  bar.displayName = "Renamed, no layout";
+  LoadRawConfigController page;
+  page.setJsonText(mapsText({imported, bar}));
+  run(page.onLoad());
+  EXPECT_FALSE(page.message);
+  EXPECT_EQ(DeviceData::allDevices()[0].layoutData, imported.layoutData);
+  // Only the device whose layout changed is announced.
+  EXPECT_EQ(LayoutStorage::externalLayoutWriteVersion().value(), announced + 1);
+  EXPECT_EQ(LayoutStorage::lastExternalWriteDeviceId(), 0);
+  LayoutStorage::resetForTests();
 }
 
 TEST_F(RawImport, FailedItemsAreReportedAndTheHomeIsNotReloaded) {

@@ -15,17 +15,24 @@ void LayoutVariableListenerHost::dropDeadLayouts() {
 }
 
 void LayoutVariableListenerHost::sync(const LayoutModel& layout, std::function<void()> onChanged) {
-  detach(&layout);
   auto callback = std::make_shared<std::function<void()>>(std::move(onChanged));
+  sync(layout, std::function<void(const QString&)>([callback](const QString&) {
+         if (*callback) (*callback)();
+       }));
+}
+
+void LayoutVariableListenerHost::sync(const LayoutModel& layout, std::function<void(const QString&)> onChanged) {
+  detach(&layout);
+  auto callback = std::make_shared<std::function<void(const QString&)>>(std::move(onChanged));
   const std::weak_ptr<const RecordList<LayoutVariable>> alive = layout.variables;
   for (const auto& variable : *layout.variables) {
     if (!variable || variable->isDisposed()) continue;
     // The guard keeps a listener silent once its layout is gone, even while
     // a store still holds the variable.
     const QMetaObject::Connection connection =
-        connect(variable->notifier(), &VariableNotifier::valueChanged, this, [alive, callback] {
+        connect(variable->notifier(), &VariableNotifier::valueChanged, this, [alive, callback, id = variable->id] {
           if (alive.expired() || !*callback) return;
-          (*callback)();
+          (*callback)(id);
         });
     m_attachments.push_back(Attachment{&layout, alive, variable->id, connection});
     m_listeners.insert(variable->id, connection);

@@ -27,6 +27,8 @@ class LayoutVariableListenerHost : public QObject {
   // Listens to every variable of `layout`, in list order, after dropping what
   // the host attached for that layout before.
   void sync(const LayoutModel& layout, std::function<void()> onChanged);
+  // The same, telling which variable changed.
+  void sync(const LayoutModel& layout, std::function<void(const QString& variableId)> onChanged);
   // Removes the listeners attached for `layout`; without a layout, all of them.
   void detach(const LayoutModel* layout);
 

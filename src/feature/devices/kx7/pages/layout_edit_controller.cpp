@@ -64,39 +64,66 @@ QCoro::Task<LayoutEditController::SaveOutcome> LayoutEditController::saveEdits(b
   }
   QPointer<LayoutEditController> self(this);
   // Another writer changed the stored layout since the edits began: the
-  // user decides before anything is written over it.
+  // user decides before anything is written over it. The store checks again
+  // at the write's turn; a write that landed before it is asked about too.
   LayoutStoredBase::Check check = checkStore();
-  while (check.movedOn) {
-    QString message = QString::fromUtf8(layout_edit_texts::kConflictMessagePrefix) + check.changes.text() +
-                      QString::fromUtf8(layout_edit_texts::kConflictMessageSuffix);
-    const std::optional<LayoutConflictChoice> choice = co_await m_host.showLayoutConflictDialog(message);
-    if (!self || !m_host.isShown() || !m_layout) co_return SaveOutcome::keptEditing;
-    switch (choice.value_or(LayoutConflictChoice::keepEditing)) {
-      case LayoutConflictChoice::keepEditing: co_return SaveOutcome::keptEditing;
-      case LayoutConflictChoice::takeStored: {
-        const bool taken = co_await m_host.replaceWithStoredLayout();
-        if (!self || !taken || !m_layout) co_return SaveOutcome::keptEditing;
-        // The stored layout is the new starting point; the edits are gone.
-        if (m_session.isActive()) m_session.beginSession(*m_layout);
-        if (m_host.isShown()) {
-          if (showSnackBar) m_host.showMessage(QString::fromUtf8(layout_edit_texts::kTookStoredLayout));
-          m_host.rebuild();
+  while (true) {
+    std::optional<QString> agreed;
+    while (check.movedOn) {
+      QString message = QString::fromUtf8(layout_edit_texts::kConflictMessagePrefix) + check.changes.text() +
+                        QString::fromUtf8(layout_edit_texts::kConflictMessageSuffix);
+      const std::optional<LayoutConflictChoice> choice = co_await m_host.showLayoutConflictDialog(message);
+      if (!self || !m_host.isShown() || !m_layout) co_return SaveOutcome::keptEditing;
+      switch (choice.value_or(LayoutConflictChoice::keepEditing)) {
+        case LayoutConflictChoice::keepEditing: co_return SaveOutcome::keptEditing;
+        case LayoutConflictChoice::takeStored: {
+          const bool taken = co_await m_host.replaceWithStoredLayout();
+          if (!self || !taken || !m_layout) co_return SaveOutcome::keptEditing;
+          // The stored layout is the new starting point; the edits are gone.
+          if (m_session.isActive()) m_session.beginSession(*m_layout);
+          if (m_host.isShown()) {
+            if (showSnackBar) m_host.showMessage(QString::fromUtf8(layout_edit_texts::kTookStoredLayout));
+            m_host.rebuild();
+          }
+          co_return SaveOutcome::tookStored;
         }
-        co_return SaveOutcome::tookStored;
+        case LayoutConflictChoice::writeOver: break;
       }
-      case LayoutConflictChoice::writeOver: break;
+      // The answer covers what the question showed; a write that landed while
+      // it was open is asked about again.
+      const LayoutStoredBase::Check again = checkStore();
+      if (!again.movedOn) break;
+      if (again.storedText == check.storedText) {
+        agreed = check.storedText;
+        break;
+      }
+      check = again;
     }
-    // The answer covers what the question showed; a write that landed while
-    // it was open is asked about again.
-    const LayoutStoredBase::Check again = checkStore();
-    if (!again.movedOn || again.storedText == check.storedText) break;
-    check = again;
+    const std::optional<SaveOutcome> outcome = co_await writeEdits(showSnackBar, std::move(agreed));
+    if (outcome) co_return *outcome;
+    if (!self || !m_host.isShown() || !m_layout) co_return SaveOutcome::keptEditing;
+    check = checkStore();
   }
-  const SaveOutcome outcome = co_await writeEdits(showSnackBar);
-  co_return outcome;
 }
 
-QCoro::Task<LayoutEditController::SaveOutcome> LayoutEditController::writeEdits(bool showSnackBar) {
+std::function<bool(const QString&)> LayoutEditController::unmovedCondition() const {
+  return [base = m_base, record = m_record, layout = m_layout](const QString&) mutable {
+    return !base.check(record, layout.get()).movedOn;
+  };
+}
+
+QCoro::Task<bool> LayoutEditController::writeUnlessStoreMoved() {
+  if (!m_layout) co_return false;
+  DeviceItem record = m_record;
+  std::shared_ptr<LayoutModel> layout = m_layout;
+  std::function<bool(const QString&)> condition = unmovedCondition();
+  const VersionedLayoutWrite write =
+      co_await LayoutStorage::saveLayoutImmediateIf(std::move(record), std::move(layout), std::move(condition));
+  co_return write.outcome == VersionedLayoutWrite::Outcome::written;
+}
+
+QCoro::Task<std::optional<LayoutEditController::SaveOutcome>> LayoutEditController::writeEdits(
+    bool showSnackBar, std::optional<QString> agreed) {
   clearPendingLayoutSaves();
   QPointer<LayoutEditController> self(this);
   std::exception_ptr error;
@@ -104,7 +131,16 @@ QCoro::Task<LayoutEditController::SaveOutcome> LayoutEditController::writeEdits(
   try {
     DeviceItem record = m_record;
     std::shared_ptr<LayoutModel> layout = m_layout;
-    saved = co_await LayoutStorage::saveLayoutImmediate(std::move(record), std::move(layout));
+    // Run at the write's turn, with nothing between it and the write.
+    std::function<bool(const QString&)> mayWrite = [self, agreed](const QString& stored) {
+      if (!self) return false;
+      if (agreed && stored == *agreed) return true;
+      return !self->checkStore().movedOn;
+    };
+    const VersionedLayoutWrite write =
+        co_await LayoutStorage::saveLayoutImmediateIf(std::move(record), std::move(layout), std::move(mayWrite));
+    if (write.outcome == VersionedLayoutWrite::Outcome::stale) co_return std::nullopt;
+    saved = write.outcome == VersionedLayoutWrite::Outcome::written;
   } catch (...) {
     error = std::current_exception();
   }
@@ -166,7 +202,8 @@ bool LayoutEditController::discardLayoutEdits() {
     startDetached(m_host.replaceWithStoredLayout(), QStringLiteral("KX-7 discard takes the stored layout"));
   } else if (m_guard.mayWriteAutomatically()) {
     // A substitute for an unreadable stored layout is never written on our own.
-    startDetached(LayoutStorage::saveLayoutImmediate(m_record, m_layout), QStringLiteral("KX-7 discard save"));
+    startDetached(LayoutStorage::saveLayoutImmediateIf(m_record, m_layout, unmovedCondition()),
+                  QStringLiteral("KX-7 discard save"));
   }
   ++m_layoutRevision;
   m_host.rebuildScheduledMacros(true);

@@ -3,6 +3,7 @@
 // edit-mode switch, explicit saves, discarding back to the snapshot and the
 // question asked before unsaved edits would be left behind. No widgets: the
 // page implements LayoutEditHost (dialog, message bars, rebuilds, side panel).
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -128,6 +129,13 @@ class LayoutEditController : public QObject {
   // Another writer changed the stored layout since: the page writes nothing
   // on its own over it.
   bool storeMovedOn() { return m_layout && !m_record.isDemo() && checkStore().movedOn; }
+  // The check of the page's own writes (the close, a discard, the stale
+  // reload), run by the store at the write's turn: the write goes ahead only
+  // while no other writer changed the stored layout since the base. It holds
+  // copies, so it outlives this controller.
+  std::function<bool(const QString&)> unmovedCondition() const;
+  // Writes the layout under that check; false when refused or failed.
+  QCoro::Task<bool> writeUnlessStoreMoved();
 
   // True when the layout was written. When the store holds changes made
   // elsewhere since the edits began, the user is asked first: keep editing
@@ -170,7 +178,9 @@ class LayoutEditController : public QObject {
  private:
   void onGlobalEditModeChanged(bool value);
   void showDemoNotKept();
-  QCoro::Task<SaveOutcome> writeEdits(bool showSnackBar);
+  // None when, at its turn, the store held a change the check had not seen.
+  // `agreed`: the stored text the user chose to write over.
+  QCoro::Task<std::optional<SaveOutcome>> writeEdits(bool showSnackBar, std::optional<QString> agreed);
 
   DeviceItem m_record;
   LayoutEditHost& m_host;

@@ -1,5 +1,7 @@
 #include "feature/devices/kx7/pages/layout_stored_base.h"
 
+#include <future>
+
 #include "common/json.h"
 #include "common/json_same.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
@@ -19,8 +21,12 @@ LayoutStoredBase::Check LayoutStoredBase::compare(const QString& baseText, const
   Check out;
   out.storedText = storedText;
   if (storedText == baseText) return out;
-  const Json before = layout_stored_base_detail::withoutEpoch(storedLayoutMap(baseText));
+  // The two texts are read side by side: on a large layout each read is the
+  // bulk of the check, which the Save waits for.
+  auto reading = std::async(std::launch::async,
+                            [baseText] { return layout_stored_base_detail::withoutEpoch(storedLayoutMap(baseText)); });
   const Json after = layout_stored_base_detail::withoutEpoch(storedLayoutMap(storedText));
+  const Json before = reading.get();
   if (sameJson(before, after)) return out;
   out.changes = summarizeLayoutChanges(before, after);
   // Texts that differ only in form still differ: say so rather than nothing.
@@ -33,7 +39,7 @@ LayoutStoredBase::Check LayoutStoredBase::check(const DeviceItem& record, const 
   const QString stored = LayoutStorage::storedText(record);
   if (!m_text) return Check{false, {}, stored};
   if (stored == *m_text) return Check{false, {}, stored};
-  if (const std::optional<QString> mine = LayoutStorage::lastTextWrittenFrom(record, own); mine && *mine == stored) {
+  if (const std::optional<QString> mine = LayoutStorage::lastTextWrittenFrom(record, own, m_text); mine && *mine == stored) {
     take(stored);
     return Check{false, {}, stored};
   }

@@ -38,7 +38,8 @@ class LayoutStoredBase {
   const std::optional<QString>& text() const { return m_text; }
 
   // Compares what the record holds now with the base. A text the store last
-  // wrote from `own` (the page's own saves and run-time writes), or one
+  // wrote from `own` (the page's own saves, and its run-time values applied
+  // over the base), or one
   // that differs from the base only in its epoch, becomes the base. With no
   // base known nothing is reported.
   Check check(const DeviceItem& record, const LayoutModel* own);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include <QTimer>
 
@@ -43,8 +44,9 @@ QPointer<MainPageController>& httpMetadataOwner() {
 
 // The last write of a closing page, then the layout's variable notifiers go.
 // Released only after the frame, when the page's widgets are gone too.
-QCoro::Task<void> closeLayout(DeviceItem record, std::shared_ptr<LayoutModel> layout, bool write) {
-  if (write) co_await LayoutStorage::saveLayoutImmediate(std::move(record), layout);
+QCoro::Task<void> closeLayout(DeviceItem record, std::shared_ptr<LayoutModel> layout, bool write,
+                              std::function<bool(const QString&)> condition) {
+  if (write) co_await LayoutStorage::saveLayoutImmediateIf(std::move(record), layout, std::move(condition));
   QTimer::singleShot(0, [layout] { layout->dispose(); });
 }
 
@@ -142,6 +144,10 @@ void MainPageController::handleLifecycle(AppLifecycleState state) {
 
 QCoro::Task<void> MainPageController::lifecycleSteps(AppLifecycleState state) {
   QPointer<MainPageController> self(this);
+  // The standard handling writes the whole record: it carries the layout as
+  // stored now, not the copy this page read when it last loaded, which would
+  // take back run-time values and other writers' layouts.
+  if (!m_device->item.isDemo()) m_device->item.layoutData = LayoutStorage::storedText(m_device->item);
   DriverPtr device = m_device;
   QPointer<PageContext> context = m_context;
   co_await standardDidChangeAppLifecycleState(state, device, context);
@@ -164,13 +170,16 @@ void MainPageController::dispose() {
     HttpConnectionManager::instance().setMetadataSaveHandler(nullptr);
     httpMetadataOwner() = nullptr;
   }
-  if (m_layout) LayoutStorage::clearPendingForDevice(m_device->item);
+  // Run-time values not yet stored stay queued: the write below carries
+  // them, and when it is refused they are applied onto what is stored.
+  const bool write = m_layout && !m_edit->isDirty() && m_guard.mayWriteAutomatically();
   // Unsaved edits are dropped (the back guard asked); a substitute for an
   // unreadable stored layout is never written over it.
   if (m_layout) {
-    // Nor is a layout written over changes another writer made meanwhile.
-  const bool write = !m_edit->isDirty() && m_guard.mayWriteAutomatically() && !m_edit->storeMovedOn();
-    startDetached(closeLayout(m_device->item, m_layout, write), QStringLiteral("KX-7 close save"));
+    // Nor is a layout written over changes another writer made meanwhile:
+    // the store checks that at the write's turn.
+    startDetached(closeLayout(m_device->item, m_layout, write, m_edit->unmovedCondition()),
+                  QStringLiteral("KX-7 close save"));
   }
   m_panelHost->dispose();
   if (m_scheduledMacroHost) {
@@ -277,9 +286,7 @@ QCoro::Task<void> MainPageController::reloadSteps(bool showLoading) {
     std::exception_ptr error;
     bool written = false;
     try {
-      DeviceItem item = m_device->item;
-      std::shared_ptr<LayoutModel> layout = m_layout;
-      written = co_await LayoutStorage::saveLayoutImmediate(std::move(item), std::move(layout));
+      written = co_await m_edit->writeUnlessStoreMoved();
     } catch (...) {
       error = std::current_exception();
     }
@@ -302,11 +309,27 @@ void MainPageController::adoptOrReplace(const std::shared_ptr<LayoutModel>& cand
     syncLayoutVariableListeners();
     return;
   }
+  keepUnstoredValues(*candidate);
   m_variableListenerHost.detach(m_layout.get());
   m_layout->replaceContentsFrom(*candidate);
   syncLayoutVariableListeners();
   ++m_layoutRevision;
   m_edit->renewCleanSnapshot();
+}
+
+void MainPageController::keepUnstoredValues(LayoutModel& candidate) const {
+  if (!m_layout) return;
+  QStringList ids = LayoutStorage::pendingRuntimeVariableIds(m_device->item.id);
+  for (const QString& id : m_unqueuedValueIds)
+    if (!ids.contains(id)) ids.push_back(id);
+  for (const QString& id : ids) {
+    LayoutVariablePtr mine;
+    for (const LayoutVariablePtr& v : *m_layout->variables)
+      if (v && v->id == id) mine = v;
+    if (!mine) continue;
+    for (const LayoutVariablePtr& v : *candidate.variables)
+      if (v && v->id == id) v->setValue(mine->value() ? makeJsonPtr(*mine->value()) : JsonPtr());
+  }
 }
 
 void MainPageController::finishLayoutReload(const LayoutLoadOutcome& outcome) {
@@ -414,7 +437,10 @@ QCoro::Task<void> MainPageController::applyExternalLayoutPatch() {
   // Edits may have begun while the text was read.
   if (m_edit->isDirty()) co_return;
   std::shared_ptr<LayoutModel> candidate = candidateFrom(outcome);
-  if (m_layout && candidate->lastModifiedEpochMs <= m_layout->lastModifiedEpochMs) co_return;
+  // What the page holds already (its base, its own writes, the same layout
+  // under another epoch) is not taken again; any other content is, whatever
+  // its epoch.
+  if (m_layout && m_edit->storedBase().isKnown() && !m_edit->checkStore().movedOn) co_return;
   adoptOrReplace(candidate, outcome, readText);
   finishLayoutReload(outcome);
 }
@@ -461,7 +487,7 @@ void MainPageController::onHttpMetadataSave(const Json& httpConnections) {
   // with their own save.
   if (m_edit->isDirty() || !m_guard.mayWriteAutomatically() || m_edit->storeMovedOn()) return;
   LayoutStorage::clearPendingForDevice(m_device->item);
-  startDetached(LayoutStorage::saveLayoutImmediate(m_device->item, m_layout), QStringLiteral("KX-7 http metadata save"));
+  startDetached(m_edit->writeUnlessStoreMoved(), QStringLiteral("KX-7 http metadata save"));
   m_edit->renewCleanSnapshot();
 }
 
@@ -470,8 +496,8 @@ void MainPageController::onHttpMetadataSave(const Json& httpConnections) {
 void MainPageController::syncLayoutVariableListeners() {
   if (!m_layout) return;
   QPointer<MainPageController> self(this);
-  m_variableListenerHost.sync(*m_layout, [self] {
-    if (self) self->onLayoutVariableValueChanged();
+  m_variableListenerHost.sync(*m_layout, [self](const QString& variableId) {
+    if (self) self->onLayoutVariableValueChanged(variableId);
   });
 }
 
@@ -479,8 +505,11 @@ void MainPageController::detachVariableListeners() {
   if (m_layout) m_variableListenerHost.detach(m_layout.get());
 }
 
-void MainPageController::onLayoutVariableValueChanged() {
-  if (!m_edit->isDirty() && !m_editMode->value()) scheduleRuntimeStatePersist();
+void MainPageController::onLayoutVariableValueChanged(const QString& variableId) {
+  // In edit mode or with unsaved edits the value goes with the layout's save.
+  if (m_edit->isDirty() || m_editMode->value()) return;
+  if (!m_unqueuedValueIds.contains(variableId)) m_unqueuedValueIds.push_back(variableId);
+  scheduleRuntimeStatePersist();
 }
 
 void MainPageController::onLayoutVariablesChanged() {
@@ -490,18 +519,15 @@ void MainPageController::onLayoutVariablesChanged() {
 
 void MainPageController::scheduleRuntimeStatePersist() {
   if (!m_guard.shouldPersistRuntimeState(m_layout != nullptr, m_edit->isDirty(), m_editMode->value())) return;
-  // Run-time values never carry an old layout over a newer one from elsewhere.
-  if (m_edit->storeMovedOn()) return;
-  LayoutStorage::saveLayout(m_device->item, m_layout);
+  // The values themselves are queued, not a copy of the layout: the store
+  // applies them onto whatever is stored when it writes.
+  LayoutStorage::saveLayout(m_device->item, m_layout, std::exchange(m_unqueuedValueIds, {}));
 }
 
 QCoro::Task<void> MainPageController::persistRuntimeStateImmediate() {
   if (!m_guard.shouldPersistRuntimeState(m_layout != nullptr, m_edit->isDirty(), m_editMode->value())) co_return;
-  if (m_edit->storeMovedOn()) co_return;
-  LayoutStorage::clearPendingForDevice(m_device->item);
-  DeviceItem item = m_device->item;
-  std::shared_ptr<LayoutModel> layout = m_layout;
-  co_await LayoutStorage::saveLayoutImmediate(std::move(item), std::move(layout));
+  scheduleRuntimeStatePersist();
+  co_await LayoutStorage::flushAll();
 }
 
 void MainPageController::rebuildScheduledMacros(bool force) {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QCoroTask>
 
 #include "common/device_driver.h"
@@ -333,7 +334,10 @@ class MainPageController : public QObject, private LayoutEditHost {
   // True when the record was refreshed; false leaves the current one.
   void refreshDeviceItem(const char* logPrefix);
   void syncLayoutVariableListeners();
-  void onLayoutVariableValueChanged();
+  void onLayoutVariableValueChanged(const QString& variableId);
+  // A stored layout about to replace the page's contents takes the run-time
+  // values the user set and that are not stored yet.
+  void keepUnstoredValues(LayoutModel& candidate) const;
   void onDeviceRefresh();
   void onExternalLayoutWrite();
   void onHttpMetadataSave(const Json& httpConnections);
@@ -372,6 +376,8 @@ class MainPageController : public QObject, private LayoutEditHost {
   std::optional<QString> m_loadRawJson;
   bool m_loadInvalidJson = false;
   bool m_helperBannerDismissed = false;
+  // Variables whose run-time values changed and are not queued for the store yet.
+  QStringList m_unqueuedValueIds;
   int m_syncOverlayGeneration = 0;
   bool m_syncOverlayShown = false;
   bool m_started = false;

@@ -1,7 +1,9 @@
 #include "feature/devices/kx7/persistence/layout_storage.h"
 
+#include <algorithm>
 #include <exception>
 
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -31,11 +33,12 @@ using Latch = AsyncLatch;
 // A running drain of one device's write chain, or the running flush.
 using Run = SharedRun<bool>;
 
+// Run-time values waiting for the flush: the variables whose values changed,
+// read from the document when the flush writes them.
 struct PendingSave {
   std::shared_ptr<kx7::LayoutModel> model;
-  qsizetype storedLength = 0;
-  qint64 storedEpochMs = 0;
-  quint64 generation = 0;  // when it was queued
+  QStringList variableIds;
+  quint64 generation = 0;  // when last queued
 };
 
 // What the write chain of a device writes next: a document or a text.
@@ -60,6 +63,7 @@ struct DeviceState {
   // When the device's queued writes were last dropped: a write queued before
   // that and still encoding never reaches the store.
   quint64 clearedGeneration = 0;
+  int waiting = 0;  // writers waiting for the turn
 };
 
 struct State {
@@ -78,12 +82,18 @@ struct State {
   // their turn or writing): they are pending writes too.
   int versionedWrites = 0;
   // The last text this store wrote durably for each device, and the
-  // document it came from (none for a text from another writer).
+  // document it came from (none for a text from another writer). For
+  // run-time values of the document: the text they were applied over, unless
+  // that text was itself the document's.
   struct LastWrite {
     const void* model = nullptr;
     QString text;
+    std::optional<QString> over;
   };
   QHash<int, LastWrite> lastWrites;
+  std::function<QCoro::Task<void>(int)> writeHold;
+  // When all state was last forgotten: a write asked for before never lands.
+  quint64 forgottenGeneration = 0;
 };
 
 State& state() {
@@ -125,19 +135,18 @@ void dropPending(int id) {
   if (s.pending.isEmpty()) stopDebounce();
 }
 
-// A debounced save queued after a text was produced, that recorded the epoch
-// of a text this store itself put into the record or took out again, follows
-// the record, so that the store's own writes never make it look stale.
-void rebasePending(int id, quint64 after, qint64 fromEpoch, qint64 toEpoch) {
-  auto it = state().pending.find(id);
-  if (it == state().pending.end() || it->generation <= after || fromEpoch == toEpoch) return;
-  if (it->storedEpochMs == fromEpoch) it->storedEpochMs = toEpoch;
+QCoro::Task<void> holdForTests(int id) {
+  if (const auto hold = state().writeHold) co_await hold(id);
 }
 
 QCoro::Task<std::shared_ptr<Latch>> acquireWriteTurn(int id) {
   auto mine = std::make_shared<Latch>();
   auto previous = std::exchange(device(id).writeTail, mine);
-  if (previous) co_await previous->wait();
+  if (previous && !previous->isOpen()) {
+    ++device(id).waiting;
+    co_await previous->wait();
+    if (device(id).waiting > 0) --device(id).waiting;
+  }
   co_return mine;
 }
 
@@ -215,12 +224,15 @@ struct WriteOutcome {
 
 // Puts `text` (produced at `textGeneration`) into the record and writes it.
 // A failure puts back the durable text unless a newer text was put into the
-// record meanwhile; a success drops the debounced save that it supersedes.
+// record meanwhile; a success of a write from a document drops the run-time
+// values of that document that it carries. `valuesOver`: the text run-time
+// values of `fromModel` were applied over.
 QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text, quint64 textGeneration,
-                                      quint64 queuedGeneration, const void* fromModel) {
+                                      quint64 queuedGeneration, const void* fromModel,
+                                      std::optional<QString> valuesOver = std::nullopt) {
   text = kx7::layoutTextWithoutPasswords(std::move(text));
   DeviceState& d = device(id);
-  if (d.clearedGeneration > queuedGeneration) {
+  if (d.clearedGeneration > queuedGeneration || state().forgottenGeneration > queuedGeneration) {
     debugLog("LayoutStorage: dropped write for device " + QString::number(id) + " (its queued writes were cleared)");
     co_return WriteOutcome{};
   }
@@ -231,8 +243,6 @@ QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text,
   record.layoutData = text;
   if (row) row->layoutData = text;
   d.placedGeneration = textGeneration;
-  const qint64 newEpoch = LayoutStorage::storedLayoutEpochMs(text);
-  rebasePending(id, textGeneration, LayoutStorage::storedLayoutEpochMs(before), newEpoch);
 
   WriteOutcome outcome;
   try {
@@ -244,20 +254,26 @@ QCoro::Task<WriteOutcome> persistText(int id, DeviceItem fallback, QString text,
   DeviceState& after = device(id);
   if (outcome.ok) {
     after.durableText = text;
-    state().lastWrites.insert(id, State::LastWrite{fromModel, text});
+    std::optional<QString> over;
+    if (valuesOver) {
+      const auto last = state().lastWrites.constFind(id);
+      const bool overOwn = last != state().lastWrites.cend() && last->model == fromModel && last->text == *valuesOver;
+      over = overOwn ? last->over : valuesOver;
+    }
+    state().lastWrites.insert(id, State::LastWrite{fromModel, text, std::move(over)});
     // A record that a drop put back to the old text shows what is stored now.
     if (after.placedGeneration == 0 || after.placedGeneration == textGeneration) {
       if (DeviceItem* current = findRow(id)) current->layoutData = text;
     }
     auto it = state().pending.find(id);
-    if (it != state().pending.end() && it->generation < textGeneration) dropPending(id);
+    if (fromModel && it != state().pending.end() && it->generation < textGeneration && it->model.get() == fromModel)
+      dropPending(id);
     co_return outcome;
   }
   if (after.placedGeneration == textGeneration) {
     const QString restored = after.durableText.value_or(before);
     if (DeviceItem* current = findRow(id)) current->layoutData = restored;
     after.placedGeneration = 0;
-    rebasePending(id, textGeneration, newEpoch, LayoutStorage::storedLayoutEpochMs(restored));
   }
   co_return outcome;
 }
@@ -275,6 +291,11 @@ QCoro::Task<bool> persistModel(int id, DeviceItem fallback, std::shared_ptr<kx7:
   const quint64 generation = nextGeneration();
   std::exception_ptr error;
   try {
+    // Versions only grow: the document is written above what is stored.
+    const DeviceItem* row = findRow(id);
+    const qint64 storedEpoch = LayoutStorage::storedLayoutEpochMs(row ? row->layoutData : fallback.layoutData);
+    if (model->lastModifiedEpochMs <= storedEpoch) model->lastModifiedEpochMs = storedEpoch + 1;
+    co_await holdForTests(id);
     QString text = co_await serialize(*model);
     const WriteOutcome outcome =
         co_await persistText(id, std::move(fallback), std::move(text), generation, queuedGeneration, model.get());
@@ -366,6 +387,95 @@ QCoro::Task<bool> awaitChain(int id, DeviceItem fallback) {
 
 // ---- the debounced flush ----
 
+// The values of the variables, read from the document now.
+std::vector<std::pair<std::string, Json>> runtimeValuesOf(const PendingSave& entry) {
+  std::vector<std::pair<std::string, Json>> values;
+  for (const QString& variableId : entry.variableIds) {
+    for (const kx7::LayoutVariablePtr& variable : *entry.model->variables) {
+      if (!variable || variable->id != variableId) continue;
+      values.emplace_back(variableId.toStdString(), variable->value() ? Json(*variable->value()) : Json(nullptr));
+      break;
+    }
+  }
+  return values;
+}
+
+// The stored text is no layout object: values cannot be applied onto it.
+struct UnreadableStoredLayout : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct AppliedValues {
+  QString text;
+  QStringList missing;  // variables the stored layout does not have
+};
+
+// The stored text with the values put into its variables and a version above
+// its own; raises UnreadableStoredLayout when the text is no layout object,
+// JsonError when a value has no JSON form.
+AppliedValues applyRuntimeValues(const QString& storedText, const std::vector<std::pair<std::string, Json>>& values,
+                                 qint64 nowMs) {
+  Json doc;
+  try {
+    doc = jsonDecode(storedText);
+  } catch (const std::exception& e) {
+    throw UnreadableStoredLayout(e.what());
+  }
+  if (!doc.is_object()) throw UnreadableStoredLayout("not a JSON object");
+  AppliedValues out;
+  auto list = doc.find("variables");
+  for (const auto& [variableId, value] : values) {
+    bool found = false;
+    if (list != doc.end() && list->is_array()) {
+      for (Json& variable : *list) {
+        if (!variable.is_object()) continue;
+        const auto idIt = variable.find("id");
+        if (idIt == variable.end() || !idIt->is_string() || idIt->get_ref<const std::string&>() != variableId) continue;
+        variable["value"] = value;
+        found = true;
+      }
+    }
+    if (!found) out.missing << QString::fromStdString(variableId);
+  }
+  qint64 stored = 0;
+  if (const auto e = doc.find("lastModifiedEpochMs"); e != doc.end() && e->is_number_integer()) stored = e->get<qint64>();
+  // The key stays last, where the version is read.
+  doc.erase("lastModifiedEpochMs");
+  doc["lastModifiedEpochMs"] = stored < nowMs ? nowMs : stored + 1;
+  out.text = jsonEncode(doc);
+  return out;
+}
+
+QCoro::Task<AppliedValues> applyRuntimeValuesOffThread(QString storedText, std::vector<std::pair<std::string, Json>> values) {
+  auto promise = std::make_shared<QPromise<AppliedValues>>();
+  QFuture<AppliedValues> future = promise->future();
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, storedText, values = std::move(values), now] {
+    try {
+      promise->addResult(applyRuntimeValues(storedText, values, now));
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  co_return co_await future;
+}
+
+// Applies the values onto the text queued for the device's chain (and shown
+// in its record); false when that text was replaced meanwhile.
+QCoro::Task<bool> carryValuesIntoQueuedText(int id, quint64 queuedGeneration,
+                                            std::vector<std::pair<std::string, Json>> values) {
+  const QString queuedText = device(id).queued->json;
+  const AppliedValues applied = co_await applyRuntimeValuesOffThread(queuedText, std::move(values));
+  DeviceState& now = device(id);
+  if (!now.queued || now.queued->model || now.queued->generation != queuedGeneration) co_return false;
+  now.queued->json = applied.text;
+  if (now.placedGeneration == queuedGeneration)
+    if (DeviceItem* current = findRow(id)) current->layoutData = applied.text;
+  co_return true;
+}
+
 QCoro::Task<void> flushDevice(int id) {
   const QString idText = QString::number(id);
   if (!state().pending.contains(id)) co_return;
@@ -376,23 +486,47 @@ QCoro::Task<void> flushDevice(int id) {
       const PendingSave entry = *it;
       DeviceItem* row = findRow(id);
       if (!row) throw std::runtime_error("Device not found: " + idText.toStdString());
-      if (row->layoutData.isEmpty()) {
+      const std::vector<std::pair<std::string, Json>> values = runtimeValuesOf(entry);
+      DeviceState& d = device(id);
+      if (row->layoutData.isEmpty() || values.empty()) {
         dropPending(id);
+      } else if (d.queued && !d.queued->model) {
+        // Another writer's text waits in line behind this turn and the record
+        // shows it already: it takes the values along, so its write does not
+        // take them back out.
+        if (co_await carryValuesIntoQueuedText(id, d.queued->generation, values)) {
+          auto still = state().pending.find(id);
+          if (still != state().pending.end() && still->generation == entry.generation) dropPending(id);
+        }
       } else {
-        const qint64 current = LayoutStorage::storedLayoutEpochMs(row->layoutData);
-        if (current != 0 && entry.storedEpochMs != 0 && current != entry.storedEpochMs) {
-          debugLog("LayoutStorage: skipping stale pending save for device " + idText +
-                   " (stored blob changed while the save was queued: epoch " + QString::number(entry.storedEpochMs) +
-                   " -> " + QString::number(current) + ", length " + QString::number(entry.storedLength) + " -> " +
-                   QString::number(row->layoutData.size()) + ")");
+        const QString before = row->layoutData;
+        const quint64 generation = nextGeneration();
+        AppliedValues applied;
+        bool readable = true;
+        try {
+          applied = co_await applyRuntimeValuesOffThread(before, values);
+        } catch (const UnreadableStoredLayout& e) {
+          readable = false;
+          debugLog("LayoutStorage: run-time values of device " + idText +
+                   " not written: the stored layout is not readable (" + QString::fromUtf8(e.what()) + ")");
+        }
+        if (!readable) {
           dropPending(id);
         } else {
-          const quint64 generation = nextGeneration();
-          QString text = co_await serialize(*entry.model);
+          if (!applied.missing.isEmpty())
+            debugLog("LayoutStorage: run-time values of device " + idText + " for variables the stored layout no "
+                     "longer has were left out: " + applied.missing.join(QStringLiteral(", ")));
+          co_await holdForTests(id);
           const DeviceItem* now = findRow(id);
           if (!now) throw std::runtime_error("Device not found: " + idText.toStdString());
-          const WriteOutcome outcome = co_await persistText(id, *now, std::move(text), generation, entry.generation, entry.model.get());
+          const WriteOutcome outcome = co_await persistText(id, *now, std::move(applied.text), generation,
+                                                            entry.generation, entry.model.get(), before);
           if (outcome.error) std::rethrow_exception(outcome.error);
+          // A text another writer queued while this one was written was made
+          // without these values: it carries them too.
+          if (const DeviceState& after = device(id); outcome.ok && after.queued && !after.queued->model &&
+                                                     after.queued->generation > generation)
+            co_await carryValuesIntoQueuedText(id, after.queued->generation, values);
           if (!outcome.ok && layout_storage_detail::state().pending.contains(id))
             debugLog("LayoutStorage: updateDevice failed for device " + idText + ", keeping layout queued for retry");
         }
@@ -461,19 +595,27 @@ qint64 LayoutStorage::storedLayoutEpochMs(const QString& text) {
   return ok ? value : 0;
 }
 
-void LayoutStorage::saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model) {
-  if (!model || layout_storage_detail::refusesRecord(device)) return;
-  model->bumpModificationEpoch();
+void LayoutStorage::saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model,
+                               const QStringList& variableIds) {
+  if (!model || variableIds.isEmpty() || layout_storage_detail::refusesRecord(device)) return;
   const DeviceItem* current = layout_storage_detail::findRow(device.id);
   const QString stored = current ? current->layoutData : device.layoutData;
   // A debounced save never creates a stored layout where there is none.
   if (stored.isEmpty()) return;
   auto& s = layout_storage_detail::state();
   if (!s.pending.contains(device.id)) s.pendingOrder.push_back(device.id);
-  s.pending.insert(device.id,
-                   layout_storage_detail::PendingSave{std::move(model), stored.size(), storedLayoutEpochMs(stored),
-                                                      layout_storage_detail::nextGeneration()});
+  layout_storage_detail::PendingSave& entry = s.pending[device.id];
+  entry.model = std::move(model);
+  for (const QString& id : variableIds)
+    if (!entry.variableIds.contains(id)) entry.variableIds.push_back(id);
+  entry.generation = layout_storage_detail::nextGeneration();
   layout_storage_detail::restartDebounce();
+}
+
+QStringList LayoutStorage::pendingRuntimeVariableIds(int deviceId) {
+  const auto& pending = layout_storage_detail::state().pending;
+  const auto it = pending.constFind(deviceId);
+  return it == pending.cend() ? QStringList() : it->variableIds;
 }
 
 QCoro::Task<bool> LayoutStorage::saveLayoutImmediate(DeviceItem device, std::shared_ptr<kx7::LayoutModel> model) {
@@ -510,7 +652,9 @@ QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceI
   const QString readText = atStart ? atStart->layoutData : device.layoutData;
   ++layout_storage_detail::state().versionedWrites;
   struct Ended {
-    ~Ended() { --layout_storage_detail::state().versionedWrites; }
+    ~Ended() {
+      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
+    }
   } ended;
 
   auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
@@ -542,6 +686,94 @@ QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceI
   }
   layout_storage_detail::releaseWriteTurn(id, turn);
   co_return result;
+}
+
+QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutImmediateIf(
+    DeviceItem device, std::shared_ptr<kx7::LayoutModel> model, std::function<bool(const QString&)> mayWrite) {
+  using layout_storage_detail::findRow;
+  if (!model || layout_storage_detail::refusesRecord(device)) co_return VersionedLayoutWrite{};
+  const int id = device.id;
+  // Dropping the device's queued writes drops this one too while it waits.
+  const quint64 asked = layout_storage_detail::nextGeneration();
+  ++layout_storage_detail::state().versionedWrites;
+  struct Ended {
+    ~Ended() {
+      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
+    }
+  } ended;
+  auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
+  VersionedLayoutWrite result;
+  try {
+    const DeviceItem* row = findRow(id);
+    const QString current = row ? row->layoutData : device.layoutData;
+    if (layout_storage_detail::device(id).clearedGeneration > asked ||
+        layout_storage_detail::state().forgottenGeneration > asked) {
+      result.outcome = VersionedLayoutWrite::Outcome::failed;
+    } else if (mayWrite && !mayWrite(current)) {
+      debugLog("LayoutStorage: a save of device " + QString::number(id) +
+               " was not written: the stored layout changed before its turn");
+      result = VersionedLayoutWrite{VersionedLayoutWrite::Outcome::stale, storedLayoutEpochMs(current)};
+    } else {
+      if (row) device = *row;
+      model->bumpModificationEpoch();
+      const bool ok = co_await layout_storage_detail::persistModel(id, device, model, asked);
+      result.outcome = ok ? VersionedLayoutWrite::Outcome::written : VersionedLayoutWrite::Outcome::failed;
+    }
+  } catch (...) {
+    layout_storage_detail::releaseWriteTurn(id, turn);
+    throw;
+  }
+  layout_storage_detail::releaseWriteTurn(id, turn);
+  co_return result;
+}
+
+QCoro::Task<void> LayoutStorage::writeRecordsInTurn(std::function<QCoro::Task<void>()> write) {
+  using layout_storage_detail::findRow;
+  auto& s = layout_storage_detail::state();
+  QList<int> ids;
+  for (const DeviceItem& d : DeviceData::allDevices())
+    if (layout_storage_detail::isStoredRecord(d)) ids.push_back(d.id);
+  for (auto it = s.devices.cbegin(); it != s.devices.cend(); ++it) ids.push_back(it.key());
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  ++s.versionedWrites;
+  struct Ended {
+    ~Ended() {
+      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
+    }
+  } ended;
+  // Always in ascending order: two writers of many devices never wait on each other.
+  QList<std::shared_ptr<layout_storage_detail::Latch>> turns;
+  auto releaseAll = [&] {
+    for (qsizetype i = 0; i < ids.size() && i < turns.size(); ++i) layout_storage_detail::releaseWriteTurn(ids[i], turns[i]);
+  };
+  for (int id : ids) turns.push_back(co_await layout_storage_detail::acquireWriteTurn(id));
+  QHash<int, QString> before;
+  for (const DeviceItem& d : DeviceData::allDevices()) before.insert(d.id, d.layoutData);
+  try {
+    co_await write();
+  } catch (...) {
+    releaseAll();
+    throw;
+  }
+  QList<int> changed;
+  for (DeviceItem& d : DeviceData::allDevices()) {
+    const auto was = before.constFind(d.id);
+    if (was == before.cend() ? !d.layoutData.isEmpty() : *was != d.layoutData) changed.push_back(d.id);
+    // A text of the chain shown in the record before it is durable is shown
+    // again over what the record now holds; its write follows.
+    auto state = s.devices.find(d.id);
+    if (state != s.devices.end() && state->queued && !state->queued->model &&
+        state->placedGeneration == state->queued->generation) {
+      state->durableText = d.layoutData;
+      d.layoutData = state->queued->json;
+    }
+  }
+  releaseAll();
+  for (int id : changed) {
+    s.lastExternalWriteDeviceId = id;
+    externalLayoutWriteVersion().increment();
+  }
 }
 
 QCoro::Task<void> LayoutStorage::flushAll() {
@@ -630,11 +862,13 @@ QString LayoutStorage::storedText(const DeviceItem& device) {
   return current ? current->layoutData : device.layoutData;
 }
 
-std::optional<QString> LayoutStorage::lastTextWrittenFrom(const DeviceItem& device, const kx7::LayoutModel* model) {
+std::optional<QString> LayoutStorage::lastTextWrittenFrom(const DeviceItem& device, const kx7::LayoutModel* model,
+                                                          const std::optional<QString>& base) {
   if (!model) return std::nullopt;
   const auto& writes = layout_storage_detail::state().lastWrites;
   const auto found = writes.constFind(device.id);
   if (found == writes.cend() || found->model != model) return std::nullopt;
+  if (found->over && (!base || *found->over != *base)) return std::nullopt;
   return found->text;
 }
 
@@ -645,6 +879,16 @@ IntNotifier& LayoutStorage::externalLayoutWriteVersion() {
 
 std::optional<int> LayoutStorage::lastExternalWriteDeviceId() {
   return layout_storage_detail::state().lastExternalWriteDeviceId;
+}
+
+int LayoutStorage::writersWaitingForTurn(int deviceId) {
+  const auto& devices = layout_storage_detail::state().devices;
+  const auto it = devices.constFind(deviceId);
+  return it == devices.cend() ? 0 : it->waiting;
+}
+
+void LayoutStorage::setWriteHoldForTests(std::function<QCoro::Task<void>(int)> hold) {
+  layout_storage_detail::state().writeHold = std::move(hold);
 }
 
 void LayoutStorage::setDebounceMs(int ms) { layout_storage_detail::state().debounceMs = ms; }
@@ -671,6 +915,8 @@ void LayoutStorage::resetForTests() {
   s.lastExternalWriteDeviceId.reset();
   s.versionedWrites = 0;
   s.lastWrites.clear();
+  s.writeHold = nullptr;
+  s.forgottenGeneration = layout_storage_detail::nextGeneration();
   externalLayoutWriteVersion().setValue(0);
 }
 

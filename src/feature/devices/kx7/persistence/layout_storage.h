@@ -1,10 +1,12 @@
 #pragma once
 // The layout of each KX-7 device as compact JSON text in its record's
-// layoutData, written through the device store. Three ways in: a debounced
-// save for runtime state (one timer for all devices), an immediate save of a
-// document, and an immediate write of JSON text from another writer. Every
-// store write of one device runs in that device's one write chain, so an
-// older text never lands after a newer one. Static members only; UI thread.
+// layoutData, written through the device store. Ways in: a debounced save of
+// run-time values (one timer for all devices), an immediate save of a
+// document, an immediate write of JSON text from another writer, and whole
+// device records written by a LAN sync, the web page or a raw import. Every
+// writer of one device's layout takes that device's one write turn, in the
+// order it asked, and a check that guards a write runs inside the same turn,
+// so nothing lands between them. Static members only; UI thread.
 //
 // The record that the store reads and changes is the device's row in
 // DeviceData::allDevices; the record passed in is only its id and the
@@ -14,6 +16,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 #include <QCoroTask>
 
 #include "data/device_item.h"
@@ -56,8 +59,14 @@ class LayoutStorage {
   static constexpr int kDefaultDebounceMs = 800;
 
   // ---- writing ----
-  // Queue a debounced save; the document is encoded when the flush writes it.
-  static void saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model);
+  // Queue a debounced save of run-time values: the values of those variables
+  // of `model`, as they are at the flush, are applied onto the layout as it is
+  // stored then, so what other writers stored meanwhile stays. A value is
+  // never dropped because another writer moved the store.
+  static void saveLayout(const DeviceItem& device, std::shared_ptr<kx7::LayoutModel> model,
+                         const QStringList& variableIds);
+  // The variables whose run-time values are queued for the device, not yet stored.
+  static QStringList pendingRuntimeVariableIds(int deviceId);
   // Bump the document's epoch and write it now; true when the device's chain
   // drained with every write successful.
   static QCoro::Task<bool> saveLayoutImmediate(DeviceItem device, std::shared_ptr<kx7::LayoutModel> model);
@@ -72,6 +81,15 @@ class LayoutStorage {
   // at its turn and is announced as an external write once durable.
   static QCoro::Task<VersionedLayoutWrite> saveLayoutJsonIfVersion(DeviceItem device, QString json,
                                                                    qint64 expectedEpochMs);
+  // Bump the document's epoch and write it in the device's write turn, only
+  // when `mayWrite`, given the text the record holds at that turn, agrees;
+  // nothing runs between that check and the write. `stale` when it refused.
+  static QCoro::Task<VersionedLayoutWrite> saveLayoutImmediateIf(
+      DeviceItem device, std::shared_ptr<kx7::LayoutModel> model, std::function<bool(const QString&)> mayWrite);
+  // Runs a write of whole device records (a LAN sync, the web page's submit,
+  // a raw import) inside the write turn of every stored device, and
+  // announces each layout it changed as an external write.
+  static QCoro::Task<void> writeRecordsInTurn(std::function<QCoro::Task<void>()> write);
   // Write every queued save and drain every write chain.
   static QCoro::Task<void> flushAll();
   // A debounced save, or a document or text for a chain, is queued, or a
@@ -90,9 +108,11 @@ class LayoutStorage {
 
   // The layout text the record holds now.
   static QString storedText(const DeviceItem& device);
-  // The text of the device's last durable write when it came from `model`;
-  // none when the last write was another document's or a text.
-  static std::optional<QString> lastTextWrittenFrom(const DeviceItem& device, const kx7::LayoutModel* model);
+  // The text of the device's last durable write when it came from `model`:
+  // a write of the document, or run-time values of it applied over `base`
+  // (or over a text itself written from `model`). None otherwise.
+  static std::optional<QString> lastTextWrittenFrom(const DeviceItem& device, const kx7::LayoutModel* model,
+                                                    const std::optional<QString>& base = std::nullopt);
 
   // ---- loading (never writes) ----
   static QCoro::Task<kx7::LayoutLoadOutcome> loadLayoutWithOutcome(DeviceItem device);
@@ -108,6 +128,11 @@ class LayoutStorage {
   static void setRecordWriter(LayoutRecordWriter writer);
   // An empty reader restores the default.
   static void setRecordReader(LayoutRecordReader reader);
+  // Writers waiting for the device's write turn now (tests wait on it).
+  static int writersWaitingForTurn(int deviceId);
+  // Awaited inside a write's turn after its check (or its read of the stored
+  // text) and before the write: tests hold a write there.
+  static void setWriteHoldForTests(std::function<QCoro::Task<void>(int deviceId)> hold);
   // Forgets all state (queued saves, chains, counters) and the settings.
   static void resetForTests();
 };

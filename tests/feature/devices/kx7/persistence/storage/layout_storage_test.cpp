@@ -27,12 +27,21 @@ namespace {
 using kx7::LayoutModel;
 using Outcome = LayoutStoreFake::Outcome;
 
+// A document with that name whose one variable "v" holds the name as its
+// run-time value.
 std::shared_ptr<LayoutModel> doc(const QString& name, qint64 epoch = 0) {
   std::shared_ptr<LayoutModel> m = LayoutModel::empty();
   m->name = name;
   m->lastModifiedEpochMs = epoch;
+  m->variables->push_back(std::make_shared<kx7::LayoutVariable>("v", "Value", kx7::VariableType::string,
+                                                                kx7::makeJsonPtr(Json(name.toStdString()))));
   return m;
 }
+
+// The run-time value a debounced save queues.
+const QStringList kValue{QStringLiteral("v")};
+
+void setValue(LayoutModel& model, const char* value) { model.variables->at(0)->setValue(Json(value)); }
 
 // The compact text this store writes for a document with that name and epoch.
 QString textOf(const QString& name, qint64 epoch) { return jsonEncode(doc(name, epoch)->toJson()); }
@@ -40,6 +49,15 @@ QString textOf(const QString& name, qint64 epoch) { return jsonEncode(doc(name, 
 QString nameIn(const QString& text) {
   const Json j = Json::parse(text.toStdString());
   return QString::fromStdString(j.value("name", std::string()));
+}
+
+// The stored value of the variable "v".
+QString valueIn(const QString& text) {
+  const Json j = Json::parse(text.toStdString());
+  for (const Json& v : j.value("variables", Json::array()))
+    if (v.value("id", std::string()) == "v" && v.value("value", Json()).is_string())
+      return QString::fromStdString(v["value"].get<std::string>());
+  return {};
 }
 
 class LayoutStorageTest : public ::testing::Test {
@@ -91,62 +109,63 @@ TEST_F(LayoutStorageTest, DebouncedSavesOfABurstAreWrittenOncePerDeviceWithTheDo
   addDevice(2, textOf("two", 100));
   auto a = doc("a1");
   auto b = doc("b1");
-  LayoutStorage::saveLayout(*row(1), a);
-  LayoutStorage::saveLayout(*row(1), a);
-  LayoutStorage::saveLayout(*row(2), b);
-  LayoutStorage::saveLayout(*row(1), a);
-  a->name = QString("a-final");  // changed after the last save, before the flush
+  LayoutStorage::saveLayout(*row(1), a, kValue);
+  LayoutStorage::saveLayout(*row(1), a, kValue);
+  LayoutStorage::saveLayout(*row(2), b, kValue);
+  LayoutStorage::saveLayout(*row(1), a, kValue);
+  setValue(*a, "a-final");  // changed after the last save, before the flush
+  a->name = QString("unsaved name");  // the document itself is not written
   EXPECT_TRUE(LayoutStorage::hasPendingSaves());
 
   ASSERT_TRUE(waitLanded(2));
   ASSERT_EQ(store->attempts.size(), 2);
   EXPECT_EQ(store->attempts[0].id, 1);  // in the order first queued
-  EXPECT_EQ(nameIn(store->attempts[0].text), "a-final");
-  EXPECT_EQ(nameIn(store->attempts[1].text), "b1");
+  EXPECT_EQ(valueIn(store->attempts[0].text), "a-final");
+  EXPECT_EQ(nameIn(store->attempts[0].text), "one") << "the values go onto the stored layout";
+  EXPECT_EQ(valueIn(store->attempts[1].text), "b1");
   EXPECT_EQ(row(1)->layoutData, store->attempts[0].text);
-  EXPECT_TRUE(
-      store->attempts[0].text.endsWith("\"lastModifiedEpochMs\":" + QString::number(a->lastModifiedEpochMs) + "}"));
+  // A version above the stored one, read where every writer's version is read.
+  EXPECT_GT(LayoutStorage::storedLayoutEpochMs(store->attempts[0].text), 100);
   EXPECT_FALSE(LayoutStorage::hasPendingSaves());
 }
 
 TEST_F(LayoutStorageTest, DebouncedSaveNeverCreatesAStoredLayout) {
   addDevice(1, QString());
-  LayoutStorage::saveLayout(*row(1), doc("x"));
+  LayoutStorage::saveLayout(*row(1), doc("x"), kValue);
   EXPECT_FALSE(LayoutStorage::hasPendingSaves());
   run(LayoutStorage::flushAll());
   EXPECT_TRUE(store->attempts.isEmpty());
   EXPECT_TRUE(row(1)->layoutData.isEmpty());
 }
 
-TEST_F(LayoutStorageTest, StaleCheckComparesTheStoredEpochs) {
+TEST_F(LayoutStorageTest, RunTimeValuesGoOntoWhateverIsStoredAtTheFlushWhicheverItsEpoch) {
   struct Case {
     const char* name;
     QString before;  // stored when the save is queued
     QString after;   // put there by another writer before the flush
-    bool written;
   };
   // Another writer's indented text: its epoch is not within the last 64 characters.
-  const QString indented = "{\n  \"lastModifiedEpochMs\": 100,\n  \"name\": \"other writer\",\n  \"note\": \"" +
+  const QString indented = "{\n  \"lastModifiedEpochMs\": 100,\n  \"name\": \"other writer\",\n  \"variables\": [{\"id\": "
+                           "\"v\", \"name\": \"Value\", \"type\": \"string\", \"value\": \"theirs\"}],\n  \"note\": \"" +
                            QString(80, QChar('x')) + "\"\n}";
   const std::vector<Case> cases = {
-      {"epochs differ", textOf("old", 100), textOf("external", 200), false},
-      {"same epoch", textOf("old", 100), textOf("rewritten", 100), true},
-      {"stored epoch unreadable", textOf("old", 100), indented, true},
-      {"queued epoch unreadable", indented, textOf("external", 200), true},
+      {"epochs differ", textOf("old", 100), textOf("external", 200)},
+      {"same epoch, other content", textOf("old", 100), textOf("rewritten", 100)},
+      {"an older epoch", textOf("old", 300), textOf("synced", 200)},
+      {"stored epoch unreadable", textOf("old", 100), indented},
+      {"queued epoch unreadable", indented, textOf("external", 200)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
     addDevice(1, c.before);
-    LayoutStorage::saveLayout(*row(1), doc("mine"));
+    LayoutStorage::saveLayout(*row(1), doc("mine"), kValue);
     row(1)->layoutData = c.after;
     run(LayoutStorage::flushAll());
-    EXPECT_EQ(store->landed.size(), c.written ? 1 : 0);
-    EXPECT_EQ(nameIn(row(1)->layoutData) == "mine", c.written);
-    EXPECT_EQ(
-        DebugLog::contains("LayoutStorage: skipping stale pending save for device 1 (stored blob changed while the "
-                           "save was queued: epoch 100 -> 200, length "),
-        !c.written);
+    ASSERT_EQ(store->landed.size(), 1);
+    EXPECT_EQ(valueIn(row(1)->layoutData), "mine");
+    EXPECT_EQ(nameIn(row(1)->layoutData), nameIn(c.after)) << "the other writer's layout stays";
+    EXPECT_FALSE(DebugLog::contains("skipping stale"));
     EXPECT_FALSE(LayoutStorage::hasPendingSaves());
   }
 }
@@ -182,13 +201,13 @@ TEST_F(LayoutStorageTest, FailedFlushKeepsTheSaveQueuedAndPutsTheOldTextBack) {
     const QString old = textOf("old", 100);
     addDevice(1, old);
     store->failNext(c.outcome);
-    LayoutStorage::saveLayout(*row(1), doc("new"));
+    LayoutStorage::saveLayout(*row(1), doc("new"), kValue);
     ASSERT_TRUE(waitUntil([&] { return DebugLog::contains(c.line); })) << c.line;
     EXPECT_EQ(row(1)->layoutData, old);
     EXPECT_TRUE(LayoutStorage::hasPendingSaves());
     run(LayoutStorage::flushAll());
     ASSERT_EQ(store->landed.size(), 1);
-    EXPECT_EQ(nameIn(row(1)->layoutData), "new");
+    EXPECT_EQ(valueIn(row(1)->layoutData), "new");
     EXPECT_FALSE(LayoutStorage::hasPendingSaves());
   }
 }
@@ -197,7 +216,7 @@ TEST_F(LayoutStorageTest, FlushOfAMissingDeviceKeepsItsSaveUntilCleared) {
   DeviceItem gone;
   gone.id = 9;
   gone.layoutData = textOf("old", 100);
-  LayoutStorage::saveLayout(gone, doc("new"));
+  LayoutStorage::saveLayout(gone, doc("new"), kValue);
   run(LayoutStorage::flushAll());
   EXPECT_TRUE(DebugLog::contains("LayoutStorage: flush failed for device 9, save kept pending: Device not found: 9"));
   EXPECT_TRUE(LayoutStorage::hasPendingSaves());
@@ -299,9 +318,9 @@ TEST_F(LayoutStorageTest, HttpPasswordsOfALayoutNeverReachTheStore) {
          std::shared_ptr<LayoutModel> model = LayoutModel::fromJson(l);
          EXPECT_TRUE(run(LayoutStorage::saveLayoutImmediate(*row(1), model)));
        }},
-      {"debounced document", [&](const Json& l) {
-         std::shared_ptr<LayoutModel> model = LayoutModel::fromJson(l);
-         LayoutStorage::saveLayout(*row(1), model);
+      {"run-time values over a stored text that holds one", [&](const Json& l) {
+         row(1)->layoutData = jsonEncode(l);
+         LayoutStorage::saveLayout(*row(1), doc("value"), kValue);
          run(LayoutStorage::flushAll());
        }},
   };
@@ -391,7 +410,8 @@ TEST_F(LayoutStorageTest, DocumentWithoutAJsonFormIsNeverWritten) {
   bad->canvasWidth = std::numeric_limits<double>::quiet_NaN();
   EXPECT_FALSE(run(LayoutStorage::saveLayoutImmediate(*row(1), bad)));
   EXPECT_TRUE(DebugLog::contains("LayoutStorage: immediate save FAILED for device 1 (layout NOT persisted, JsonError): "));
-  LayoutStorage::saveLayout(*row(1), bad);
+  bad->variables->at(0)->setValue(Json(std::numeric_limits<double>::quiet_NaN()));
+  LayoutStorage::saveLayout(*row(1), bad, kValue);
   run(LayoutStorage::flushAll());
   EXPECT_TRUE(DebugLog::contains("LayoutStorage: flush failed for device 1, save kept pending: Failed to encode JSON"));
   EXPECT_TRUE(store->attempts.isEmpty());
@@ -411,56 +431,62 @@ TEST_F(LayoutStorageTest, SaveQueuedWhileItsDeviceIsBeingWrittenSurvivesThatWrit
     addDevice(1, textOf("old", 100));
     auto gate = store->holdNext(c.firstWrite);
     auto page = doc("p1");
-    LayoutStorage::saveLayout(*row(1), page);
+    LayoutStorage::saveLayout(*row(1), page, kValue);
     ASSERT_TRUE(waitFlushTried(1));
-    // Queued while the first text is in flight: a newer state of the same page.
-    page->name = QString("p2");
-    LayoutStorage::saveLayout(*row(1), page);
+    // Queued while the first text is in flight: a newer value of the same page.
+    setValue(*page, "p2");
+    LayoutStorage::saveLayout(*row(1), page, kValue);
     gate->open();
     run(LayoutStorage::flushAll());
     EXPECT_FALSE(DebugLog::contains("skipping stale"));
-    EXPECT_EQ(nameIn(store->stored(1)), "p2");
-    EXPECT_EQ(nameIn(row(1)->layoutData), "p2");
+    EXPECT_EQ(valueIn(store->stored(1)), "p2");
+    EXPECT_EQ(valueIn(row(1)->layoutData), "p2");
     EXPECT_FALSE(LayoutStorage::hasPendingSaves());
   }
 }
 
 TEST_F(LayoutStorageTest, FlushAndChainOfOneDeviceWriteOneAtATimeInCallOrder) {
   addDevice(1, textOf("old", 100));
-  // A debounced write in flight, then an external text: the text lands last.
+  // A debounced write in flight, then an external text: the text lands
+  // last, and takes the run-time value along.
   auto gate = store->holdNext();
-  LayoutStorage::saveLayout(*row(1), doc("page"));
+  LayoutStorage::saveLayout(*row(1), doc("page"), kValue);
   ASSERT_TRUE(waitFlushTried(1));
   const QString external = textOf("from tool", 400);
   auto write = LayoutStorage::saveLayoutJsonCoalesced(*row(1), external);
   gate->open();
   EXPECT_TRUE(run(std::move(write)));
   ASSERT_EQ(store->landed.size(), 2);
-  EXPECT_EQ(store->stored(1), external);
+  EXPECT_EQ(nameIn(store->stored(1)), "from tool");
+  EXPECT_EQ(valueIn(store->stored(1)), "page");
 
   // A document write in flight, then a debounced save: the debounced one lands last.
   auto gate2 = store->holdNext();
   auto immediate = LayoutStorage::saveLayoutImmediate(*row(1), doc("edit"));
   ASSERT_TRUE(waitFlushTried(3));
-  LayoutStorage::saveLayout(*row(1), doc("runtime"));
+  LayoutStorage::saveLayout(*row(1), doc("runtime"), kValue);
   gate2->open();
   EXPECT_TRUE(run(std::move(immediate)));
   ASSERT_TRUE(waitLanded(4));
   EXPECT_EQ(nameIn(store->landed[2].text), "edit");
-  EXPECT_EQ(nameIn(store->landed[3].text), "runtime");
-  EXPECT_EQ(nameIn(row(1)->layoutData), "runtime");
+  EXPECT_EQ(nameIn(store->landed[3].text), "edit");
+  EXPECT_EQ(valueIn(store->landed[3].text), "runtime");
+  EXPECT_EQ(valueIn(row(1)->layoutData), "runtime");
   EXPECT_EQ(store->maxInFlight, 1);
 }
 
-TEST_F(LayoutStorageTest, ExternalTextSupersedesAnOlderDebouncedSave) {
+TEST_F(LayoutStorageTest, RunTimeValuesQueuedBeforeAnExternalTextAreWrittenOntoIt) {
   addDevice(1, textOf("old", 100));
-  LayoutStorage::saveLayout(*row(1), doc("page"));
+  LayoutStorage::saveLayout(*row(1), doc("page"), kValue);
   const QString external = textOf("from tool", 200);
   EXPECT_TRUE(run(LayoutStorage::saveLayoutJsonCoalesced(*row(1), external)));
-  EXPECT_FALSE(LayoutStorage::hasPendingSaves());
+  EXPECT_TRUE(LayoutStorage::hasPendingSaves()) << "the value is not dropped";
+  EXPECT_EQ(LayoutStorage::pendingRuntimeVariableIds(1), kValue);
   run(LayoutStorage::flushAll());
-  EXPECT_EQ(store->landed.size(), 1);
-  EXPECT_EQ(row(1)->layoutData, external);
+  ASSERT_EQ(store->landed.size(), 2);
+  EXPECT_EQ(nameIn(row(1)->layoutData), "from tool");
+  EXPECT_EQ(valueIn(row(1)->layoutData), "page");
+  EXPECT_GT(LayoutStorage::storedLayoutEpochMs(row(1)->layoutData), 200);
 }
 
 TEST_F(LayoutStorageTest, ClearingADeviceDropsEverythingQueuedAndShowsWhatIsStored) {
@@ -470,7 +496,7 @@ TEST_F(LayoutStorageTest, ClearingADeviceDropsEverythingQueuedAndShowsWhatIsStor
   auto running = LayoutStorage::saveLayoutImmediate(*row(1), doc("d0"));
   ASSERT_TRUE(waitFlushTried(1));
   auto external = LayoutStorage::saveLayoutJsonCoalesced(*row(1), textOf("from tool", 300));
-  LayoutStorage::saveLayout(*row(1), doc("page"));
+  LayoutStorage::saveLayout(*row(1), doc("page"), kValue);
   EXPECT_TRUE(LayoutStorage::hasPendingSaves());
 
   LayoutStorage::clearPendingForDevice(1);
@@ -492,7 +518,7 @@ TEST_F(LayoutStorageTest, ClearingForADemoRecordLeavesTheStoredDeviceOfItsIdAlon
   auto running = LayoutStorage::saveLayoutImmediate(*row(1), doc("d0"));
   ASSERT_TRUE(waitFlushTried(1));
   auto queued = LayoutStorage::saveLayoutImmediate(*row(1), doc("d1"));
-  LayoutStorage::saveLayout(*row(1), doc("runtime"));
+  LayoutStorage::saveLayout(*row(1), doc("runtime"), kValue);
   DeviceItem demo = *row(1);  // demo ids come from the asset list and may match a stored device
   demo.ipaddr = kDemoAddress;
   DeviceItem unstored = *row(1);
@@ -506,7 +532,7 @@ TEST_F(LayoutStorageTest, ClearingForADemoRecordLeavesTheStoredDeviceOfItsIdAlon
   EXPECT_EQ(nameIn(store->stored(1)), "d1");
 
   // The stored record itself drops what is queued for it.
-  LayoutStorage::saveLayout(*row(1), doc("runtime again"));
+  LayoutStorage::saveLayout(*row(1), doc("runtime again"), kValue);
   LayoutStorage::clearPendingForDevice(*row(1));
   EXPECT_FALSE(LayoutStorage::hasPendingSaves());
 }
@@ -545,10 +571,10 @@ TEST_F(LayoutStorageTest, FlushAllWritesQueuedSavesAtOnceAndWaitsForRunningChain
   auto gate = store->holdNext();
   auto running = LayoutStorage::saveLayoutImmediate(*row(2), doc("edit"));
   ASSERT_TRUE(waitFlushTried(1));
-  LayoutStorage::saveLayout(*row(1), doc("runtime"));
+  LayoutStorage::saveLayout(*row(1), doc("runtime"), kValue);
   auto flush = LayoutStorage::flushAll();
   ASSERT_TRUE(waitLanded(1));  // device 1 needs no timer
-  EXPECT_EQ(nameIn(row(1)->layoutData), "runtime");
+  EXPECT_EQ(valueIn(row(1)->layoutData), "runtime");
   gate->open();
   run(std::move(flush));
   EXPECT_EQ(nameIn(row(2)->layoutData), "edit");
@@ -563,7 +589,7 @@ TEST_F(LayoutStorageTest, BurstOfAThousandSavesWritesAFewTimesAndTheLastTextWins
   for (int i = 0; i < 1000; ++i) {
     page->name = "v" + QString::number(i);
     if (i % 2 == 0) {
-      LayoutStorage::saveLayout(*row(1), page);
+      LayoutStorage::saveLayout(*row(1), page, kValue);
     } else {
       immediate.push_back(LayoutStorage::saveLayoutImmediate(*row(1), page));
     }
@@ -653,7 +679,7 @@ TEST_F(LayoutStorageDeviceStoreTest, WritesGoThroughTheDeviceStore) {
 
 TEST_F(LayoutStorageDeviceStoreTest, DeletingADeviceDropsItsQueuedWrites) {
   const int id = insert("panel", textOf("old", 100));
-  LayoutStorage::saveLayout(record(id), doc("dead device's layout"));
+  LayoutStorage::saveLayout(record(id), doc("dead device's layout"), kValue);
   ASSERT_TRUE(LayoutStorage::hasPendingSaves());
   EXPECT_TRUE(run(DeviceData::deleteDevice(id)));
   EXPECT_FALSE(LayoutStorage::hasPendingSaves());
@@ -677,7 +703,7 @@ TEST_F(LayoutStorageDeviceStoreTest, DemoRecordsAndRecordsWithoutAnIdAreNeverWri
   demo.ipaddr = kDemoAddress;
   EXPECT_FALSE(run(LayoutStorage::saveLayoutImmediate(demo, doc("demo edits"))));
   EXPECT_FALSE(run(LayoutStorage::saveLayoutJsonCoalesced(demo, textOf("demo text", 200))));
-  LayoutStorage::saveLayout(demo, doc("demo values"));
+  LayoutStorage::saveLayout(demo, doc("demo values"), kValue);
   EXPECT_FALSE(LayoutStorage::hasPendingSaves());
   run(LayoutStorage::flushAll());
   ASSERT_TRUE(run(DeviceData::getAllDevice()));

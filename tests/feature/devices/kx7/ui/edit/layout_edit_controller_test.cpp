@@ -156,7 +156,7 @@ TEST_F(LayoutEditControllerTest, EditModeEnteredElsewhereStillOpensASessionAndCl
 }
 
 TEST_F(LayoutEditControllerTest, MarkingDirtyOpensASessionDropsPendingSavesAndRebuildsOnce) {
-  LayoutStorage::saveLayout(DeviceData::allDevices().front(), layout);  // a run-time save in flight
+  LayoutStorage::saveLayout(DeviceData::allDevices().front(), layout, {QStringLiteral("v")});  // a run-time save in flight
   ASSERT_TRUE(LayoutStorage::hasPendingSaves());
   layout->name = QStringLiteral("from the command library");
   controller->markLayoutDirty();  // outside edit mode
@@ -211,8 +211,11 @@ TEST_F(LayoutEditControllerTest, SavingReportsTheStoreResultAndOnlySuccessCleans
 
 TEST_F(LayoutEditControllerTest, EditingADemoLayoutKeepsTheQueuedSavesOfTheStoredDeviceOfItsId) {
   auto stored = std::shared_ptr<LayoutModel>(LayoutModel::empty());
-  stored->name = QStringLiteral("stored runtime");
-  LayoutStorage::saveLayout(DeviceData::allDevices().front(), stored);  // the stored panel's run-time save
+  stored->variables->push_back(
+      std::make_shared<LayoutVariable>("v", "Value", VariableType::string, makeJsonPtr(Json("old value"))));
+  DeviceData::allDevices().front().layoutData = jsonEncode(stored->toJson());
+  stored->variables->at(0)->setValue(Json("stored runtime"));
+  LayoutStorage::saveLayout(DeviceData::allDevices().front(), stored, {QStringLiteral("v")});  // the stored panel's run-time save
   ASSERT_TRUE(LayoutStorage::hasPendingSaves());
   DeviceItem demo = DeviceData::allDevices().front();
   demo.ipaddr = QString::fromLatin1(net::kDemoAddress);
@@ -221,7 +224,8 @@ TEST_F(LayoutEditControllerTest, EditingADemoLayoutKeepsTheQueuedSavesOfTheStore
   edit(QStringLiteral("tried in the demo"));
   EXPECT_TRUE(LayoutStorage::hasPendingSaves());
   run(LayoutStorage::flushAll());
-  EXPECT_EQ(storedName(), "stored runtime");
+  const Json written = Json::parse(DeviceData::allDevices().front().layoutData.toStdString());
+  EXPECT_EQ(written["variables"][0]["value"], "stored runtime");
 }
 
 TEST_F(LayoutEditControllerTest, SavingADemoLayoutSaysItIsNotKeptAndOffersARealDevice) {

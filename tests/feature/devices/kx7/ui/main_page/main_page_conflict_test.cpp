@@ -181,7 +181,7 @@ TEST_F(MainPageConflictTest, NoQuestionWhenOnlyThePageItselfWrote) {
       case Between::ownRuntimeWrite: {
         ASSERT_FALSE(page.layout()->variables->isEmpty());
         const qsizetype writes = writesOf(kDeviceId);
-        page.scheduleRuntimeStatePersist();
+        page.layout()->variables->at(0)->setValue(Json(2));
         ASSERT_TRUE(waitUntil([&] { return writesOf(kDeviceId) > writes; }));
         run(LayoutStorage::flushAll());
         break;
@@ -229,14 +229,14 @@ TEST_F(MainPageConflictTest, TheSaveOfTheLeaveQuestionAsksToo) {
 }
 
 TEST_F(MainPageConflictTest, ThePagesOwnWritesLeaveAnOutsideChangeAlone) {
-  enum class Trigger { runtimeValue, runtimeImmediate, close, staleReload, discard };
+  // Run-time values are written onto an outside change, keeping it: see
+  // main_page_write_turn_test.
+  enum class Trigger { close, staleReload, discard };
   struct Case {
     const char* name;
     Trigger trigger;
   };
-  const Case cases[] = {{"a run-time value", Trigger::runtimeValue},
-                        {"the write after the sync macro", Trigger::runtimeImmediate},
-                        {"closing the page", Trigger::close},
+  const Case cases[] = {{"closing the page", Trigger::close},
                         {"a reload finding an older record", Trigger::staleReload},
                         {"discarding edits", Trigger::discard}};
   for (const Case& c : cases) {
@@ -250,11 +250,6 @@ TEST_F(MainPageConflictTest, ThePagesOwnWritesLeaveAnOutsideChangeAlone) {
     writeElsewhere(page, Writer::direct, synced);
     const qsizetype writes = writesOf(kDeviceId);
     switch (c.trigger) {
-      case Trigger::runtimeValue:
-        page.scheduleRuntimeStatePersist();
-        run(LayoutStorage::flushAll());
-        break;
-      case Trigger::runtimeImmediate: run(page.persistRuntimeStateImmediate()); break;
       case Trigger::close:
         page.dispose();
         run(LayoutStorage::flushAll());

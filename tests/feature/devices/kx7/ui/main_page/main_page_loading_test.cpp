@@ -42,7 +42,7 @@ TEST_F(MainPageTest, ALayoutWithoutPagesIsShownWithOnePageNamedPage1) {
   }
 }
 
-TEST_F(MainPageTest, ExternalWritesReplaceTheLayoutInPlaceOnlyWhenNewerAndClean) {
+TEST_F(MainPageTest, ExternalWritesReplaceTheLayoutInPlaceWhenTheirContentIsNewAndTheSessionClean) {
   MainPageController& page = open(putRecord(text(layoutText({"p1:One", "p2:Two"}, 1000))));
   page.selectTab(1);
   const LayoutModel* object = page.layout().get();
@@ -59,12 +59,21 @@ TEST_F(MainPageTest, ExternalWritesReplaceTheLayoutInPlaceOnlyWhenNewerAndClean)
   EXPECT_EQ(page.currentPageIndex(), 1);
   EXPECT_EQ(page.layout()->pages->size(), 2);
 
-  // The same epoch again changes nothing.
-  const qint64 same = page.layout()->lastModifiedEpochMs;
-  run(LayoutStorage::saveLayoutJsonCoalesced(page.record(), text(layoutText({"p1:Same"}, same))));
-  run(page.applyExternalLayoutPatch());
-  EXPECT_EQ(page.layout()->pages->at(0)->name, "Uno");
-  EXPECT_EQ(page.layoutRevision(), revision + 1);
+  // The same layout again, under any epoch, changes nothing.
+  for (const qint64 epoch : {qint64(5000), qint64(7000)}) {
+    run(LayoutStorage::saveLayoutJsonCoalesced(page.record(), text(layoutText({"p1:Uno", "p2:Dos"}, epoch))));
+    run(page.applyExternalLayoutPatch());
+    EXPECT_EQ(page.layoutRevision(), revision + 1) << epoch;
+  }
+  // Another layout is taken whatever its epoch: the same one (a row edited by
+  // hand keeps it) or an older one (a LAN sync of another copy).
+  int taken = revision + 1;
+  for (const qint64 epoch : {qint64(7000), qint64(10)}) {
+    const QString name = QStringLiteral("At %1").arg(epoch);
+    run(LayoutStorage::saveLayoutJsonCoalesced(page.record(), text(layoutText({"p1:" + name}, epoch))));
+    ASSERT_TRUE(waitUntil([&] { return page.layout()->pages->at(0)->name == name; })) << epoch;
+    EXPECT_EQ(page.layoutRevision(), ++taken);
+  }
 
   // While the session is dirty the outside change is not merged.
   page.ensureEditSession();
@@ -73,7 +82,7 @@ TEST_F(MainPageTest, ExternalWritesReplaceTheLayoutInPlaceOnlyWhenNewerAndClean)
   run(LayoutStorage::saveLayoutJsonCoalesced(page.record(), text(layoutText({"p1:Theirs"}, 4102444800000))));
   run(page.applyExternalLayoutPatch());
   EXPECT_EQ(page.layout()->pages->at(0)->name, "Mine");
-  EXPECT_EQ(page.layoutRevision(), revision + 1);
+  EXPECT_EQ(page.layoutRevision(), taken);
 }
 
 TEST_F(MainPageTest, ALibraryWithoutThePagesLayoutMakesThePageReloadFromTheRecord) {
