@@ -259,8 +259,8 @@ TEST_F(LayoutReadTools, UnknownComponentsReceivedWithoutIdsKeepTheirIdsAcrossRea
   row.id = 7;
   row.layoutData = QString::fromStdString(layout.dump());
   const kx7::ReceivedRowsScreen screen = kx7::screenReceivedRows(Json::array({row.toMap()}));
-  ASSERT_EQ(screen.accepted.size(), 1u) << screen.refusals.join(", ").toStdString();
-  const QString text = DeviceItem::toItem(screen.accepted[0]).layoutData;
+  ASSERT_EQ(screen.accepted.items.size(), 1) << screen.refusals.join(", ").toStdString();
+  const QString text = screen.accepted.items[0].layoutData;
   const Json received = Json::parse(text.toStdString());
   putLayout(7, received);
   const Json& given = received["pages"][1]["components"];
