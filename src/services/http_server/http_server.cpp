@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -301,6 +302,21 @@ QByteArray peerKey(const sockaddr* sa) {
     return QByteArray(reinterpret_cast<const char*>(&in6->sin6_addr), sizeof in6->sin6_addr);
   }
   return QByteArray();
+}
+
+// A body comes in as many writes; a sender that keeps the Nagle algorithm on
+// (Qt's HTTP client does) holds each write back until the last one is
+// acknowledged, and a delayed acknowledgement then stalls the upload about
+// 40 ms at a time. Acknowledging at once while a body streams in avoids it.
+void acknowledgeAtOnce(MHD_Connection* c) {
+#ifdef TCP_QUICKACK
+  if (const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)) {
+    const int on = 1;
+    ::setsockopt(info->connect_fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+  }
+#else
+  (void)c;
+#endif
 }
 
 void onConnection(void* cls, MHD_Connection* c, void**, enum MHD_ConnectionNotificationCode code) {
@@ -639,6 +655,7 @@ MHD_Result onAccess(void* cls, MHD_Connection* c, const char* url, const char* m
     }
     ctx.request.body.append(upload, static_cast<qsizetype>(*uploadSize));
     *uploadSize = 0;
+    acknowledgeAtOnce(c);
     return MHD_YES;
   }
 
