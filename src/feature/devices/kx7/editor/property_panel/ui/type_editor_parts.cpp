@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextLayout>
 
 #include "feature/devices/kx7/editor/property_panel/property_panel_help_texts.h"
 #include "feature/devices/kx7/editor/property_panel/ui/colour_dialog.h"
@@ -90,28 +89,6 @@ QPlainTextEdit* growingTextArea(QVBoxLayout* into, QWidget* parent, const QStrin
 
 namespace {
 
-// The lines the text of `edit` takes at its present width, wrapped as the
-// field wraps it.
-int shownLines(const QPlainTextEdit* edit) {
-  const double width = std::max(1.0, edit->viewport()->width() - 2 * edit->document()->documentMargin());
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  int lines = 0;
-  for (const QString& paragraph : edit->toPlainText().split(QLatin1Char('\n'))) {
-    QTextLayout layout(paragraph, edit->document()->defaultFont());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int here = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(width);
-      ++here;
-    }
-    layout.endLayout();
-    lines += std::max(1, here);
-  }
-  return std::max(1, lines);
-}
-
 // Refits a wrapping area when its width changes.
 class RefitOnResize : public QObject {
  public:
@@ -137,7 +114,7 @@ QPlainTextEdit* wrappingTextArea(QVBoxLayout* into, QWidget* parent, const QStri
   // 8 px padding and 1 px border until then.
   auto frame = std::make_shared<int>(2 * (8 + 1));
   const auto fit = [edit, maxLines, frame] {
-    const int lines = std::clamp(shownLines(edit), 1, std::max(1, maxLines));
+    const int lines = std::clamp(plainTextShownLines(edit), 1, std::max(1, maxLines));
     const int height = plainTextLinesHeight(edit, lines) + *frame + 2 * int(edit->document()->documentMargin());
     if (edit->height() != height) edit->setFixedHeight(height);
   };
