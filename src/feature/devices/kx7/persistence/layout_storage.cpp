@@ -643,6 +643,20 @@ QCoro::Task<bool> LayoutStorage::saveLayoutJsonCoalesced(DeviceItem device, QStr
   co_return co_await layout_storage_detail::awaitChain(id, std::move(device));
 }
 
+namespace layout_storage_detail {
+
+// Counts a write on condition (or of whole records) as pending while it runs.
+struct VersionedWriteScope {
+  VersionedWriteScope() { ++state().versionedWrites; }
+  ~VersionedWriteScope() {
+    if (state().versionedWrites > 0) --state().versionedWrites;
+  }
+  VersionedWriteScope(const VersionedWriteScope&) = delete;
+  VersionedWriteScope& operator=(const VersionedWriteScope&) = delete;
+};
+
+}  // namespace layout_storage_detail
+
 QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceItem device, QString json,
                                                                          qint64 expectedEpochMs) {
   using layout_storage_detail::findRow;
@@ -650,12 +664,7 @@ QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutJsonIfVersion(DeviceI
   const int id = device.id;
   const DeviceItem* atStart = findRow(id);
   const QString readText = atStart ? atStart->layoutData : device.layoutData;
-  ++layout_storage_detail::state().versionedWrites;
-  struct Ended {
-    ~Ended() {
-      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
-    }
-  } ended;
+  const layout_storage_detail::VersionedWriteScope versionedWrite;
 
   auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
   VersionedLayoutWrite result;
@@ -695,12 +704,7 @@ QCoro::Task<VersionedLayoutWrite> LayoutStorage::saveLayoutImmediateIf(
   const int id = device.id;
   // Dropping the device's queued writes drops this one too while it waits.
   const quint64 asked = layout_storage_detail::nextGeneration();
-  ++layout_storage_detail::state().versionedWrites;
-  struct Ended {
-    ~Ended() {
-      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
-    }
-  } ended;
+  const layout_storage_detail::VersionedWriteScope versionedWrite;
   auto turn = co_await layout_storage_detail::acquireWriteTurn(id);
   VersionedLayoutWrite result;
   try {
@@ -736,12 +740,7 @@ QCoro::Task<void> LayoutStorage::writeRecordsInTurn(std::function<QCoro::Task<vo
   for (auto it = s.devices.cbegin(); it != s.devices.cend(); ++it) ids.push_back(it.key());
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  ++s.versionedWrites;
-  struct Ended {
-    ~Ended() {
-      if (layout_storage_detail::state().versionedWrites > 0) --layout_storage_detail::state().versionedWrites;
-    }
-  } ended;
+  const layout_storage_detail::VersionedWriteScope versionedWrite;
   // Always in ascending order: two writers of many devices never wait on each other.
   QList<std::shared_ptr<layout_storage_detail::Latch>> turns;
   auto releaseAll = [&] {
