@@ -26,6 +26,7 @@
 #include "widgets/dialog_surface.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme_looks.h"
 
 namespace brelo::theme {
@@ -37,6 +38,8 @@ constexpr int kBarButtonPaddingDown = 6;
 constexpr int kBarButtonRadius = 16;
 // The check mark of a ticked menu entry, as large as an entry's icon.
 constexpr int kMenuCheckSide = 20;
+// The bar under the shown tab.
+constexpr int kTabIndicatorWidth = 3;
 
 double& textCompensation() {
   static double compensation = 1.0;
@@ -73,11 +76,12 @@ QString dropDownArrowFile(const QColor& colour, const QString& name) {
 // The tick inside a ticked check box, drawn once into the same folder: a style
 // sheet that fills the box must draw its mark too.
 // The mark drawn in a ticked box (a tick) or in a box whose items are only
-// partly ticked (a dash), saved once as an image the style sheet can name.
-QString boxMarkFile(const QColor& colour, bool dash) {
+// partly ticked (a dash), saved once as an image the style sheet can name;
+// `tone` names the colour's file (an enabled and a disabled box differ).
+QString boxMarkFile(const QColor& colour, bool dash, const QString& tone) {
   static QTemporaryDir dir;
   if (!dir.isValid()) return {};
-  const QString base = dash ? QStringLiteral("dash-mark") : QStringLiteral("check-mark");
+  const QString base = (dash ? QStringLiteral("dash-mark") : QStringLiteral("check-mark")) + tone;
   const QString path = QDir(dir.path()).filePath(base + QStringLiteral(".png"));
   if (QFile::exists(path)) return path;
   for (const int scale : {1, 2}) {
@@ -238,6 +242,26 @@ QColor textOn(const QColor& fill) {
   return contrastRatio(kOnPrimary, fill) >= contrastRatio(kOnSurface, fill) ? kOnPrimary : kOnSurface;
 }
 
+QColor accentTextOn(const QColor& fill) {
+  for (const QColor& accent : {kPrimary, kSecondary, kTertiary})
+    if (contrastRatio(accent, fill) >= kMinTextContrast) return accent;
+  return textOn(fill);
+}
+
+double readableOpacity(const QColor& text, const QColor& background, double wanted) {
+  // Drawing rounds each channel to whole steps, which may land one step
+  // nearer the background than the exact mix: count that step against it.
+  const auto nearer = [](int mixed, int under) { return mixed + (under > mixed) - (under < mixed); };
+  constexpr double kStep = 0.005;
+  for (double opacity = std::clamp(wanted, 0.0, 1.0);; opacity += kStep) {
+    opacity = std::min(opacity, 1.0);
+    const QColor mixed = composited(withOpacity(text, text.alphaF() * opacity), background);
+    const QColor worst(nearer(mixed.red(), background.red()), nearer(mixed.green(), background.green()),
+                       nearer(mixed.blue(), background.blue()));
+    if (opacity >= 1.0 || contrastRatio(worst, background) >= kMinTextContrast) return opacity;
+  }
+}
+
 void setFieldError(QWidget* field, bool error) {
   if (!field) return;
   // A field in the application's frame: the frame draws the outline.
@@ -394,6 +418,15 @@ QString styleSheet() {
   // A segment between two others in a row of more than two.
   q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"middle\"] { border-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
+  // Tabs: the shown one stands on a faint primary fill over a bar in the
+  // primary colour; the others are their label alone. The label keeps the
+  // colour its page gives it (a step that cannot be reached yet is grey).
+  q += QStringLiteral("QTabBar::tab { background: transparent; border: none; border-bottom: %1px solid transparent;"
+                      " padding: 8px 12px; }\n"
+                      "QTabBar::tab:selected { background: %2; border-bottom-color: %3; }\n"
+                      "QTabBar::tab:hover:!selected { background: %4; }\n")
+           .arg(kTabIndicatorWidth)
+           .arg(cssColour(withOpacity(s.primary, 0.16)), cssColour(s.primary), cssColour(withOpacity(s.onSurface, 0.06)));
   // A plain line frame (a divider between rows) is the faint divider, not the
   // text colour a plain frame would take.
   q += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; }\n").arg(cssColour(kFaintLine));
@@ -416,10 +449,25 @@ QString styleSheet() {
                       "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
                       " fx:0.5, fy:0.5, stop:0 %1, stop:0.55 %1, stop:0.6 transparent); border-color: %1; }\n")
            .arg(cssColour(s.primary));
-  const QString tick = boxMarkFile(s.onPrimary, false);
+  const QString tick = boxMarkFile(s.onPrimary, false, QString());
   if (!tick.isEmpty()) q += QStringLiteral("QCheckBox::indicator:checked { image: url(\"%1\"); }\n").arg(tick);
-  const QString dash = boxMarkFile(s.onPrimary, true);
+  const QString dash = boxMarkFile(s.onPrimary, true, QString());
   if (!dash.isEmpty()) q += QStringLiteral("QCheckBox::indicator:indeterminate { image: url(\"%1\"); }\n").arg(dash);
+  // A disabled box and its text fade, ticked or not, so that one the user
+  // cannot change never looks like one they can.
+  q += QStringLiteral("QCheckBox:disabled, QRadioButton:disabled { color: %1; }\n"
+                      "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: %1; }\n"
+                      "QCheckBox::indicator:checked:disabled, QCheckBox::indicator:indeterminate:disabled {"
+                      " background: %1; border-color: %1; }\n"
+                      "QRadioButton::indicator:checked:disabled { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+                      " fx:0.5, fy:0.5, stop:0 %1, stop:0.55 %1, stop:0.6 transparent); border-color: %1; }\n")
+           .arg(cssColour(kDisabledContent));
+  const QString tickOff = boxMarkFile(s.surface, false, QStringLiteral("-disabled"));
+  if (!tickOff.isEmpty())
+    q += QStringLiteral("QCheckBox::indicator:checked:disabled { image: url(\"%1\"); }\n").arg(tickOff);
+  const QString dashOff = boxMarkFile(s.surface, true, QStringLiteral("-disabled"));
+  if (!dashOff.isEmpty())
+    q += QStringLiteral("QCheckBox::indicator:indeterminate:disabled { image: url(\"%1\"); }\n").arg(dashOff);
   q += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n")
            .arg(cssColour(withOpacity(s.primary, 0.3)));
   q += QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }\n").arg(cssColour(s.primary));
@@ -535,6 +583,18 @@ class ThemeStyle : public QProxyStyle {
       f.setPointSizeF(points(kLabelLarge));
       widget->setFont(f);
     }
+  }
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_LineEditIconSize) return kFieldIconSize;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  // A text field's clear button is the icon font's cross in the hint colour,
+  // as large as the field's other icons (a search glyph in front), not the
+  // platform's small faint mark.
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    if (icon == SP_LineEditClearButton && !iconFontFamily().isEmpty())
+      return glyphIcon(kIconClose, kHintText, kFieldIconSize);
+    return QProxyStyle::standardIcon(icon, option, widget);
   }
   void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                     const QString& text, QPalette::ColorRole textRole) const override {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QWidget>
@@ -80,6 +82,22 @@ int distinctColours(const QImage& image, int cap) {
 QString galleryDir() {
   const QString dir = qEnvironmentVariable("BRELO_GALLERY_DIR");
   return dir.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery")) : dir;
+}
+
+// True once no look under `root` is still changing: a fade or a move that
+// runs for a while and stops (a field's clear button fading in, a tile
+// taking its new fill). A spinner turns for good and does not count.
+bool settled(const QWidget* root) {
+  for (const QAbstractAnimation* a : root->findChildren<QAbstractAnimation*>())
+    if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0) return false;
+  // A field's clear button fades in by an animation it does not own: it is
+  // at rest once fully shown or fully gone.
+  for (const QLineEdit* field : root->findChildren<QLineEdit*>())
+    for (const QToolButton* side : field->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+      const QVariant opacity = side->property("opacity");
+      if (opacity.isValid() && opacity.toDouble() > 0.0 && opacity.toDouble() < 1.0) return false;
+    }
+  return true;
 }
 
 // A dialog's title says what it is for: a window list of "Brelo", "Brelo"
@@ -202,6 +220,8 @@ TEST(Gallery, EveryPageRendersSomething) {
       EXPECT_TRUE(waitUntil([&] { return sample.ready(widget.get()); }, std::chrono::seconds(30))) << "never ready";
     }
     waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    // A picture taken half-way through a fade shows a look the page never rests in.
+    waitUntil([&] { return settled(widget.get()); }, std::chrono::seconds(2));
     dialogs << dialogFaults(sample.name, widget.get());
     dialogs << buttonOrderFaults(sample.name, widget.get());
     const QImage image = widget->grab().toImage();

@@ -103,9 +103,9 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   resize(kHsWidth, kHsHeight);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  QToolButton* add = hsParts::iconButton(Glyph::add, hsText(hsTexts::kAddConnection));
+  QToolButton* add = hsParts::iconButton(Glyph::add, hsText(hsTexts::kAddConnection), hsParts::kTitleIconSize);
   add->setObjectName(QStringLiteral("addConnection"));
-  QToolButton* close = hsParts::iconButton(Glyph::close, QString());
+  QToolButton* close = hsParts::iconButton(Glyph::close, QString(), hsParts::kTitleIconSize);
   root->addLayout(hsParts::titleRow(hsText(hsTexts::kTitle), {add, close}));
 
   auto* area = new QScrollArea;
