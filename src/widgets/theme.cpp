@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -418,15 +420,6 @@ QString styleSheet() {
   // A segment between two others in a row of more than two.
   q += QStringLiteral("QPushButton[chip=\"true\"][segment=\"middle\"] { border-radius: 0; border-left: none; }\n");
   q += QStringLiteral("QToolButton { color: %1; }\n").arg(cssColour(s.onSurface));
-  // Tabs: the shown one stands on a faint primary fill over a bar in the
-  // primary colour; the others are their label alone. The label keeps the
-  // colour its page gives it (a step that cannot be reached yet is grey).
-  q += QStringLiteral("QTabBar::tab { background: transparent; border: none; border-bottom: %1px solid transparent;"
-                      " padding: 8px 12px; }\n"
-                      "QTabBar::tab:selected { background: %2; border-bottom-color: %3; }\n"
-                      "QTabBar::tab:hover:!selected { background: %4; }\n")
-           .arg(kTabIndicatorWidth)
-           .arg(cssColour(withOpacity(s.primary, 0.16)), cssColour(s.primary), cssColour(withOpacity(s.onSurface, 0.06)));
   // A plain line frame (a divider between rows) is the faint divider, not the
   // text colour a plain frame would take.
   q += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; }\n").arg(cssColour(kFaintLine));
@@ -586,7 +579,34 @@ class ThemeStyle : public QProxyStyle {
   }
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     if (metric == PM_LineEditIconSize) return kFieldIconSize;
+    // Every tab's label on one line: the shown tab is told by its bar, not
+    // by standing a little higher than the others.
+    if (metric == PM_TabBarTabShiftVertical || metric == PM_TabBarTabShiftHorizontal) return 0;
     return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  // A tab along the top of its bar: the shown one on a faint primary fill
+  // with a bar of the primary colour along the tab bar's foot, the others
+  // only their label (a faint fill under the pointer). The label is the
+  // base style's, in the colour its page gives it.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (element == CE_TabBarTabShape && tab &&
+        (tab->shape == QTabBar::RoundedNorth || tab->shape == QTabBar::TriangularNorth)) {
+      const ColorScheme& s = colorScheme();
+      const int foot = widget ? widget->height() : tab->rect.bottom() + 1;
+      const QRect whole(tab->rect.left(), 0, tab->rect.width(), foot);
+      painter->save();
+      if (tab->state & State_Selected) {
+        painter->fillRect(whole, withOpacity(s.primary, 0.16));
+        painter->fillRect(QRect(whole.left(), foot - kTabIndicatorWidth, whole.width(), kTabIndicatorWidth), s.primary);
+      } else if ((tab->state & State_MouseOver) && (tab->state & State_Enabled)) {
+        painter->fillRect(whole, withOpacity(s.onSurface, 0.06));
+      }
+      painter->restore();
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
   }
   // A text field's clear button is the icon font's cross in the hint colour,
   // as large as the field's other icons (a search glyph in front), not the

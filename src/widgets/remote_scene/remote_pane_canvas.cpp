@@ -193,6 +193,7 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
     if (t.detail) {
       QFont df = theme::font(1);
       df.setPixelSize(kDetailPixels);
+      df.setWeight(QFont::DemiBold);
       p.setFont(df);
       p.setPen(text);
       p.drawText(QRectF(inner.left(), y + 2, inner.width(), kDetailLine), Qt::AlignHCenter | Qt::AlignVCenter,

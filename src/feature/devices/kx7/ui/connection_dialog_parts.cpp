@@ -48,9 +48,9 @@ ushort codePoint(Glyph glyph) {
 
 QIcon icon(Glyph glyph, const QColor& colour, int size) { return glyphIcon(codePoint(glyph), colour, size); }
 
-void setLeadingIcon(QAbstractButton* button, Glyph glyph, const QColor& colour) {
+void setLeadingIcon(QAbstractButton* button, Glyph glyph) {
   constexpr int kTextButtonIcon = 16;
-  theme::setButtonIcon(button, icon(glyph, colour, kTextButtonIcon), kTextButtonIcon);
+  theme::setButtonGlyph(button, codePoint(glyph), kTextButtonIcon);
   // The icon's gap is the text's; the narrower start keeps the connections
   // dialog's button row within its 500 pixels.
   button->setStyleSheet(button->styleSheet() + QStringLiteral(" QPushButton { padding-left: 8px; padding-right: 10px; }"));

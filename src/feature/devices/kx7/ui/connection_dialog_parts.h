@@ -21,8 +21,9 @@ namespace brelo::kx7::connection_dialog_parts {
 
 enum class Glyph { lockClosed, lockOpen, add, close, check, refresh, remove, logout, linkOff, http };
 QIcon icon(Glyph glyph, const QColor& colour, int size = 20);
-// Puts `glyph` in front of a text button's text, at the theme's gap from it.
-void setLeadingIcon(QAbstractButton* button, Glyph glyph, const QColor& colour);
+// Puts `glyph` in front of a text button's text, at the theme's gap from it,
+// in the colour of that text (greyed with it while disabled).
+void setLeadingIcon(QAbstractButton* button, Glyph glyph);
 QLabel* iconLabel(Glyph glyph, const QColor& colour, int size = 24);
 // A small rounded label in `colour`.
 QLabel* chip(const QString& text, const QColor& colour);

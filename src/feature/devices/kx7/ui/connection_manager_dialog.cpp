@@ -64,7 +64,7 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   // "&" would mark a shortcut letter.
   QPushButton* closeAll = cmParts::dangerButton(cmText(cmTexts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));
   closeAll->setObjectName(QStringLiteral("closeAllConnections"));
-  cmParts::setLeadingIcon(closeAll, Glyph::linkOff, theme::kError);
+  cmParts::setLeadingIcon(closeAll, Glyph::linkOff);
   m_closeAll = closeAll;
   auto* done = new QPushButton(cmText(cmTexts::kDone));
   done->setAutoDefault(false);
