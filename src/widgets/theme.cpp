@@ -578,7 +578,7 @@ class ThemeStyle : public QProxyStyle {
     }
   }
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    if (metric == PM_LineEditIconSize) return kFieldIconSize;
+    if (metric == PM_LineEditIconSize) return fieldIconSize(widget);
     // Every tab's label on one line: the shown tab is told by its bar, not
     // by standing a little higher than the others.
     if (metric == PM_TabBarTabShiftVertical || metric == PM_TabBarTabShiftHorizontal) return 0;
@@ -612,6 +612,7 @@ class ThemeStyle : public QProxyStyle {
   // as large as the field's other icons (a search glyph in front), not the
   // platform's small faint mark.
   QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    // Drawn at the larger size: a dense field shows it smaller, as sharp.
     if (icon == SP_LineEditClearButton && !iconFontFamily().isEmpty())
       return glyphIcon(kIconClose, kHintText, kFieldIconSize);
     return QProxyStyle::standardIcon(icon, option, widget);

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QWidget>
 
+#include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
@@ -109,6 +111,16 @@ void setButtonGlyph(QAbstractButton* button, ushort glyph, int size) {
 
 void setTextButtonBackdrop(QAbstractButton* button, const QColor& fill) {
   button->setStyleSheet(QStringLiteral("QPushButton:enabled { color: %1; }").arg(cssColour(accentTextOn(fill))));
+}
+
+int fieldIconSize(const QWidget* field) {
+  if (!field) return kFieldIconSize;
+  // A field in the application's frame is as dense as the frame's style.
+  if (const auto* frame = qobject_cast<const FieldFrame*>(field->parentWidget())) {
+    const FieldStyle style = frame->fieldStyle();
+    return style == FieldStyle::outlinedDense || style == FieldStyle::compact ? kDenseFieldIconSize : kFieldIconSize;
+  }
+  return field->height() < kDenseFieldHeight ? kDenseFieldIconSize : kFieldIconSize;
 }
 
 void addLeadingIcon(QLineEdit* field, const QIcon& icon) {

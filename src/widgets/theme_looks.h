@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QWidget;
 
 namespace brelo::theme {
 
@@ -108,9 +109,14 @@ inline constexpr const char* kBorderlessFieldSheet = "QLineEdit { background: tr
 // kLeadingIconGap instead of past the padding.
 inline constexpr int kLeadingIconGap = 16;
 void addLeadingIcon(QLineEdit* field, const QIcon& icon);
-// The side of the icons inside a text field: the one in front of its text
-// and the clear button at its end, as tall as the text's capitals.
+// The side of the icons inside a text field (the one in front of its text
+// and the clear button at its end): as tall as the text's capitals in a
+// field of the usual height, smaller in a dense one (a dense or compact
+// frame, or a bare field lower than kDenseFieldHeight).
 inline constexpr int kFieldIconSize = 20;
+inline constexpr int kDenseFieldIconSize = 16;
+inline constexpr int kDenseFieldHeight = 34;
+int fieldIconSize(const QWidget* field);
 
 // The room between a button's icon and its text. The toolkit leaves about
 // 2 px, against which a glyph that fills its box touches the text: the icon

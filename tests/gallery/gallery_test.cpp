@@ -90,12 +90,12 @@ QString galleryDir() {
 bool settled(const QWidget* root) {
   for (const QAbstractAnimation* a : root->findChildren<QAbstractAnimation*>())
     if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0) return false;
-  // A field's clear button fades in by an animation it does not own: it is
-  // at rest once fully shown or fully gone.
+  // A field's clear button fades in by an animation it does not own (and
+  // hides once faded out): a shown one is at rest when fully drawn.
   for (const QLineEdit* field : root->findChildren<QLineEdit*>())
     for (const QToolButton* side : field->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
       const QVariant opacity = side->property("opacity");
-      if (opacity.isValid() && opacity.toDouble() > 0.0 && opacity.toDouble() < 1.0) return false;
+      if (side->isVisible() && opacity.isValid() && opacity.toDouble() < 1.0) return false;
     }
   return true;
 }
