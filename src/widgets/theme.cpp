@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -26,6 +28,7 @@
 #include "widgets/dialog_surface.h"
 #include "widgets/field_frame.h"
 #include "widgets/icon_font.h"
+#include "widgets/icon_names.h"
 #include "widgets/theme_looks.h"
 
 namespace brelo::theme {
@@ -37,6 +40,8 @@ constexpr int kBarButtonPaddingDown = 6;
 constexpr int kBarButtonRadius = 16;
 // The check mark of a ticked menu entry, as large as an entry's icon.
 constexpr int kMenuCheckSide = 20;
+// The bar under the shown tab.
+constexpr int kTabIndicatorWidth = 3;
 
 double& textCompensation() {
   static double compensation = 1.0;
@@ -73,11 +78,12 @@ QString dropDownArrowFile(const QColor& colour, const QString& name) {
 // The tick inside a ticked check box, drawn once into the same folder: a style
 // sheet that fills the box must draw its mark too.
 // The mark drawn in a ticked box (a tick) or in a box whose items are only
-// partly ticked (a dash), saved once as an image the style sheet can name.
-QString boxMarkFile(const QColor& colour, bool dash) {
+// partly ticked (a dash), saved once as an image the style sheet can name;
+// `tone` names the colour's file (an enabled and a disabled box differ).
+QString boxMarkFile(const QColor& colour, bool dash, const QString& tone) {
   static QTemporaryDir dir;
   if (!dir.isValid()) return {};
-  const QString base = dash ? QStringLiteral("dash-mark") : QStringLiteral("check-mark");
+  const QString base = (dash ? QStringLiteral("dash-mark") : QStringLiteral("check-mark")) + tone;
   const QString path = QDir(dir.path()).filePath(base + QStringLiteral(".png"));
   if (QFile::exists(path)) return path;
   for (const int scale : {1, 2}) {
@@ -270,6 +276,26 @@ QColor tintShowingOn(const QColor& tint, const QColor& background, double least)
   return withOpacity(tint, hi);
 }
 
+QColor accentTextOn(const QColor& fill) {
+  for (const QColor& accent : {kPrimary, kSecondary, kTertiary})
+    if (contrastRatio(accent, fill) >= kMinTextContrast) return accent;
+  return textOn(fill);
+}
+
+double readableOpacity(const QColor& text, const QColor& background, double wanted) {
+  // Drawing rounds each channel to whole steps, which may land one step
+  // nearer the background than the exact mix: count that step against it.
+  const auto nearer = [](int mixed, int under) { return mixed + (under > mixed) - (under < mixed); };
+  constexpr double kStep = 0.005;
+  for (double opacity = std::clamp(wanted, 0.0, 1.0);; opacity += kStep) {
+    opacity = std::min(opacity, 1.0);
+    const QColor mixed = composited(withOpacity(text, text.alphaF() * opacity), background);
+    const QColor worst(nearer(mixed.red(), background.red()), nearer(mixed.green(), background.green()),
+                       nearer(mixed.blue(), background.blue()));
+    if (opacity >= 1.0 || contrastRatio(worst, background) >= kMinTextContrast) return opacity;
+  }
+}
+
 void setFieldError(QWidget* field, bool error) {
   if (!field) return;
   // A field in the application's frame: the frame draws the outline.
@@ -448,10 +474,25 @@ QString styleSheet() {
                       "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
                       " fx:0.5, fy:0.5, stop:0 %1, stop:0.55 %1, stop:0.6 transparent); border-color: %1; }\n")
            .arg(cssColour(s.primary));
-  const QString tick = boxMarkFile(s.onPrimary, false);
+  const QString tick = boxMarkFile(s.onPrimary, false, QString());
   if (!tick.isEmpty()) q += QStringLiteral("QCheckBox::indicator:checked { image: url(\"%1\"); }\n").arg(tick);
-  const QString dash = boxMarkFile(s.onPrimary, true);
+  const QString dash = boxMarkFile(s.onPrimary, true, QString());
   if (!dash.isEmpty()) q += QStringLiteral("QCheckBox::indicator:indeterminate { image: url(\"%1\"); }\n").arg(dash);
+  // A disabled box and its text fade, ticked or not, so that one the user
+  // cannot change never looks like one they can.
+  q += QStringLiteral("QCheckBox:disabled, QRadioButton:disabled { color: %1; }\n"
+                      "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: %1; }\n"
+                      "QCheckBox::indicator:checked:disabled, QCheckBox::indicator:indeterminate:disabled {"
+                      " background: %1; border-color: %1; }\n"
+                      "QRadioButton::indicator:checked:disabled { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+                      " fx:0.5, fy:0.5, stop:0 %1, stop:0.55 %1, stop:0.6 transparent); border-color: %1; }\n")
+           .arg(cssColour(kDisabledContent));
+  const QString tickOff = boxMarkFile(s.surface, false, QStringLiteral("-disabled"));
+  if (!tickOff.isEmpty())
+    q += QStringLiteral("QCheckBox::indicator:checked:disabled { image: url(\"%1\"); }\n").arg(tickOff);
+  const QString dashOff = boxMarkFile(s.surface, true, QStringLiteral("-disabled"));
+  if (!dashOff.isEmpty())
+    q += QStringLiteral("QCheckBox::indicator:indeterminate:disabled { image: url(\"%1\"); }\n").arg(dashOff);
   q += QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }\n")
            .arg(cssColour(withOpacity(s.primary, 0.3)));
   q += QStringLiteral("QSlider::sub-page:horizontal { background: %1; border-radius: 2px; }\n").arg(cssColour(s.primary));
@@ -567,6 +608,46 @@ class ThemeStyle : public QProxyStyle {
       f.setPointSizeF(points(kLabelLarge));
       widget->setFont(f);
     }
+  }
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_LineEditIconSize) return fieldIconSize(widget);
+    // Every tab's label on one line: the shown tab is told by its bar, not
+    // by standing a little higher than the others.
+    if (metric == PM_TabBarTabShiftVertical || metric == PM_TabBarTabShiftHorizontal) return 0;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+  // A tab along the top of its bar: the shown one on a faint primary fill
+  // with a bar of the primary colour along the tab bar's foot, the others
+  // only their label (a faint fill under the pointer). The label is the
+  // base style's, in the colour its page gives it.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+    if (element == CE_TabBarTabShape && tab &&
+        (tab->shape == QTabBar::RoundedNorth || tab->shape == QTabBar::TriangularNorth)) {
+      const ColorScheme& s = colorScheme();
+      const int foot = widget ? widget->height() : tab->rect.bottom() + 1;
+      const QRect whole(tab->rect.left(), 0, tab->rect.width(), foot);
+      painter->save();
+      if (tab->state & State_Selected) {
+        painter->fillRect(whole, withOpacity(s.primary, 0.16));
+        painter->fillRect(QRect(whole.left(), foot - kTabIndicatorWidth, whole.width(), kTabIndicatorWidth), s.primary);
+      } else if ((tab->state & State_MouseOver) && (tab->state & State_Enabled)) {
+        painter->fillRect(whole, withOpacity(s.onSurface, 0.06));
+      }
+      painter->restore();
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+  // A text field's clear button is the icon font's cross in the hint colour,
+  // as large as the field's other icons (a search glyph in front), not the
+  // platform's small faint mark.
+  QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+    // Drawn at the larger size: a dense field shows it smaller, as sharp.
+    if (icon == SP_LineEditClearButton && !iconFontFamily().isEmpty())
+      return glyphIcon(kIconClose, kHintText, kFieldIconSize);
+    return QProxyStyle::standardIcon(icon, option, widget);
   }
   void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                     const QString& text, QPalette::ColorRole textRole) const override {

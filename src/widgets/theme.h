@@ -155,6 +155,14 @@ QColor textOn(const QColor& fill);
 // background, toward black on a light one. Coloured text (a link, a green
 // word on a green chip) keeps its hue and still reads.
 QColor readableShade(const QColor& colour, const QColor& background, double least = kMinTextContrast);
+// The accent a text button or link takes on `fill`: the primary colour where
+// it reads there, else the first lighter blue of the scheme that does (the
+// secondary, then the tertiary colour), else textOn(fill).
+QColor accentTextOn(const QColor& fill);
+// The least opacity, from `wanted` up, at which `text` laid over the opaque
+// `background` still reads at kMinTextContrast (1 where nothing less does):
+// a faded row or tile keeps its words legible.
+double readableOpacity(const QColor& text, const QColor& background, double wanted);
 
 // Marks a text field as showing an error: its outline takes the error colour
 // until it is cleared.

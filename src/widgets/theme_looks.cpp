@@ -6,8 +6,12 @@
 #include <QIconEngine>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
+#include <QWidget>
 
+#include "widgets/field_frame.h"
+#include "widgets/icon_font.h"
 #include "widgets/theme.h"
 
 namespace brelo::theme {
@@ -42,7 +46,82 @@ class TrailingGapIconEngine : public QIconEngine {
   int m_gap;
 };
 
+// A glyph drawn in the text colour its button has when it is painted: the
+// style sheet's colour for the button's look, in the state asked for.
+class ButtonTextGlyphEngine : public QIconEngine {
+ public:
+  ButtonTextGlyphEngine(const QAbstractButton* button, ushort glyph, int size)
+      : m_button(button), m_glyph(glyph), m_size(size) {}
+  // The glyph is drawn in the colour of the state asked for: the drawn icon
+  // is asked for its normal pixmap, which it would otherwise fade again.
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    glyph(mode).paint(painter, rect, Qt::AlignCenter, QIcon::Normal, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return glyph(mode).pixmap(size, QIcon::Normal, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    // Asked as the toolkit asks an icon: before Qt 6.8 in device pixels.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    const QSize logical = scale > 1.0 ? (QSizeF(size) / scale).toSize() : size;
+    return glyph(mode).pixmap(logical, scale, QIcon::Normal, state);
+#else
+    return glyph(mode).pixmap(size, scale, QIcon::Normal, state);
+#endif
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return glyph(mode).actualSize(size, QIcon::Normal, state);
+  }
+  QIconEngine* clone() const override { return new ButtonTextGlyphEngine(m_button, m_glyph, m_size); }
+
+ private:
+  QColor textColour(QIcon::Mode mode) const {
+    if (!m_button) return colorScheme().onSurface;
+    // The style sheet writes its colour for the look into the palette when
+    // it polishes the button.
+    if (!m_button->testAttribute(Qt::WA_WState_Polished)) const_cast<QAbstractButton*>(m_button.data())->ensurePolished();
+    const QPalette::ColorGroup group = mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+    return m_button->palette().color(group, QPalette::ButtonText);
+  }
+  // The glyph in the colour of now; drawn again only when that colour changed.
+  QIcon& glyph(QIcon::Mode mode) {
+    const QColor colour = textColour(mode);
+    Drawn& d = mode == QIcon::Disabled ? m_disabled : m_normal;
+    if (d.icon.isNull() || d.colour != colour) {
+      d.colour = colour;
+      d.icon = glyphIcon(m_glyph, colour, m_size);
+    }
+    return d.icon;
+  }
+  struct Drawn {
+    QColor colour;
+    QIcon icon;
+  };
+  QPointer<const QAbstractButton> m_button;
+  ushort m_glyph;
+  int m_size;
+  Drawn m_normal, m_disabled;
+};
+
 }  // namespace
+
+void setButtonGlyph(QAbstractButton* button, ushort glyph, int size) {
+  setButtonIcon(button, QIcon(new ButtonTextGlyphEngine(button, glyph, size)), size);
+}
+
+void setTextButtonBackdrop(QAbstractButton* button, const QColor& fill) {
+  button->setStyleSheet(QStringLiteral("QPushButton:enabled { color: %1; }").arg(cssColour(accentTextOn(fill))));
+}
+
+int fieldIconSize(const QWidget* field) {
+  if (!field) return kFieldIconSize;
+  // A field in the application's frame is as dense as the frame's style.
+  if (const auto* frame = qobject_cast<const FieldFrame*>(field->parentWidget())) {
+    const FieldStyle style = frame->fieldStyle();
+    return style == FieldStyle::outlinedDense || style == FieldStyle::compact ? kDenseFieldIconSize : kFieldIconSize;
+  }
+  return field->height() < kDenseFieldHeight ? kDenseFieldIconSize : kFieldIconSize;
+}
 
 void addLeadingIcon(QLineEdit* field, const QIcon& icon) {
   field->addAction(icon, QLineEdit::LeadingPosition);

@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QWidget;
 
 namespace brelo::theme {
 
@@ -108,6 +109,14 @@ inline constexpr const char* kBorderlessFieldSheet = "QLineEdit { background: tr
 // kLeadingIconGap instead of past the padding.
 inline constexpr int kLeadingIconGap = 16;
 void addLeadingIcon(QLineEdit* field, const QIcon& icon);
+// The side of the icons inside a text field (the one in front of its text
+// and the clear button at its end): as tall as the text's capitals in a
+// field of the usual height, smaller in a dense one (a dense or compact
+// frame, or a bare field lower than kDenseFieldHeight).
+inline constexpr int kFieldIconSize = 20;
+inline constexpr int kDenseFieldIconSize = 16;
+inline constexpr int kDenseFieldHeight = 34;
+int fieldIconSize(const QWidget* field);
 
 // The room between a button's icon and its text. The toolkit leaves about
 // 2 px, against which a glyph that fills its box touches the text: the icon
@@ -115,6 +124,18 @@ void addLeadingIcon(QLineEdit* field, const QIcon& icon);
 inline constexpr int kIconTextGap = 8;
 // Gives `button` `icon` at `size` square, followed by the gap.
 void setButtonIcon(QAbstractButton* button, const QIcon& icon, int size);
+// The size of a glyph in front of a button's label: as tall as the label's
+// capitals and more, so that it reads as a mark of its own.
+inline constexpr int kButtonGlyphSize = 20;
+// Gives `button` the icon font's `glyph` at `size`, in the colour of the
+// button's own text whatever its look (filled, outlined, a text button) and
+// state (a disabled button's glyph fades with its label), followed by the gap.
+void setButtonGlyph(QAbstractButton* button, ushort glyph, int size = kButtonGlyphSize);
+
+// A text button standing on `fill` (a banner, a tinted row) rather than on
+// the page: while enabled its label takes accentTextOn(fill), so that it
+// reads there; disabled, it greys as every text button does.
+void setTextButtonBackdrop(QAbstractButton* button, const QColor& fill);
 
 // The corners of a card (widgets/card_frame.h), filled with
 // kSurfaceContainerHigh and outlined with kCardOutline.

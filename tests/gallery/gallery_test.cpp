@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVariantAnimation>
@@ -133,6 +134,18 @@ QStringList waitForTransitions(std::chrono::milliseconds bound) {
 QString galleryDir() {
   const QString dir = qEnvironmentVariable("BRELO_GALLERY_DIR");
   return dir.isEmpty() ? QDir::current().filePath(QStringLiteral("gallery")) : dir;
+}
+
+// A field's clear button fades in by an animation it does not own (and
+// hides once faded out), which the wait for transitions cannot find: a shown
+// one is at rest when fully drawn.
+bool clearButtonsAtRest(const QWidget* root) {
+  for (const QLineEdit* field : root->findChildren<QLineEdit*>())
+    for (const QToolButton* side : field->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+      const QVariant opacity = side->property("opacity");
+      if (side->isVisible() && opacity.isValid() && opacity.toDouble() < 1.0) return false;
+    }
+  return true;
 }
 
 // A dialog's title says what it is for: a window list of "Brelo", "Brelo"
@@ -294,6 +307,7 @@ TEST(Gallery, EveryPageRendersSomething) {
     // The bound only has to catch a transition that never ends.
     if (const QStringList still = waitForTransitions(std::chrono::seconds(5)); !still.isEmpty())
       animating << sample.name + QStringLiteral(": ") + still.join(QStringLiteral(", "));
+    waitUntil([&] { return clearButtonsAtRest(widget.get()); }, std::chrono::seconds(2));
     dialogs << dialogFaults(sample.name, widget.get());
     dialogs << buttonOrderFaults(sample.name, widget.get());
     const QImage image = widget->grab().toImage();

@@ -126,6 +126,56 @@ TEST(ThemeContrast, ATintShowsOnItsBackground) {
   EXPECT_EQ(theme::tintShowingOn(strong, theme::kSurface), strong);
 }
 
+// A text button or link on a fill takes the primary colour where it reads
+// there, else the scheme's next lighter blue that does, else plain text.
+TEST(ThemeContrast, AnAccentOnAFillIsTheFirstBlueThatReads) {
+  const QColor blueAccent(0x15, 0x65, 0xC0);
+  struct Case {
+    const char* what;
+    QColor fill, expected;
+  };
+  for (const Case& c : {Case{"the window", theme::kSurface, theme::kPrimary},
+                        Case{"a dialog", theme::kPrimaryContainer, theme::kPrimary},
+                        Case{"a banner on the highest container", theme::kSurfaceContainerHighest, theme::kSecondary},
+                        Case{"dark grey", theme::kGrey800, theme::kSecondary},
+                        Case{"a blue accent", blueAccent, theme::kOnSurface},
+                        Case{"light grey", theme::kGrey200, theme::kOnPrimary}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(theme::accentTextOn(c.fill), c.expected);
+    EXPECT_GE(theme::contrastRatio(theme::accentTextOn(c.fill), c.fill), theme::kMinTextContrast);
+  }
+}
+
+// A faded row keeps its words legible: the fade stops at the least opacity
+// at which the text still reads, counting the drawing's rounding against it.
+TEST(ThemeContrast, AFadedTextStopsWhereItStillReads) {
+  const QColor grey(0x80, 0x80, 0x80);
+  struct Case {
+    const char* what;
+    QColor text, background;
+    double wanted;
+  };
+  for (const Case& c : {Case{"white on the rail, faded to 45 %", theme::kOnSurface, theme::kPrimaryContainer, 0.45},
+                        Case{"white on black, faded to 45 %", theme::kOnSurface, theme::kSurface, 0.45},
+                        Case{"white on black, faded to 60 %", theme::kOnSurface, theme::kSurface, 0.6},
+                        Case{"secondary text on the rail", theme::kSecondaryText, theme::kPrimaryContainer, 0.45}}) {
+    SCOPED_TRACE(c.what);
+    const double opacity = theme::readableOpacity(c.text, c.background, c.wanted);
+    EXPECT_GE(opacity, c.wanted);
+    EXPECT_LT(opacity, 1.0);
+    const auto reads = [&](double a) {
+      const QColor mixed = theme::composited(theme::withOpacity(c.text, c.text.alphaF() * a), c.background);
+      // One step of rounding toward the background.
+      const QColor worst(mixed.red() - 1, mixed.green() - 1, mixed.blue() - 1);
+      return theme::contrastRatio(worst, c.background) >= theme::kMinTextContrast;
+    };
+    EXPECT_TRUE(reads(opacity)) << opacity;
+    if (opacity > c.wanted) EXPECT_FALSE(reads(opacity - 0.01)) << "no fainter than it must be: " << opacity;
+  }
+  EXPECT_DOUBLE_EQ(theme::readableOpacity(theme::kOnSurface, theme::kSurface, 0.6), 0.6) << "already reads";
+  EXPECT_DOUBLE_EQ(theme::readableOpacity(grey, grey, 0.45), 1.0) << "never reads: drawn in full";
+}
+
 // The text roles that pages share, each on what the theme puts behind it.
 TEST(ThemeContrast, TheSharedTextRolesReadOnTheirSurfaces) {
   const theme::ColorScheme& s = theme::colorScheme();

@@ -1,7 +1,9 @@
 // The theme's shared controls: the on/off switch, the field styles with
 // their floating label, and shadows drawn outside the control.
+#include <QAbstractAnimation>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -14,10 +16,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -31,6 +36,7 @@
 #include "widgets/theme.h"
 #include "widgets/theme_looks.h"
 #include "widgets/toggle_switch.h"
+#include "support/test_support.h"
 #include "support/theme_applied.h"
 
 namespace brelo {
@@ -545,6 +551,169 @@ TEST(IconGaps, IconsKeepTheirGapToTheTextAndTheEdge) {
     ASSERT_GE(icon.first, 0);
     EXPECT_GE(icon.first, 12) << "the icon stands inside the menu's edge";
   }
+}
+
+// A field's clear button is a cross of the icon font as large as the field's
+// other icons, and it reads on the field: not the platform's small faint mark.
+TEST(FieldClearButton, TheCrossIsAnIconSizedGlyphThatReads) {
+  const ::brelo::test::ThemeApplied themed;
+  QWidget host;
+  host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+  auto* layout = new QVBoxLayout(&host);
+  auto* field = new QLineEdit(&host);
+  field->setClearButtonEnabled(true);
+  layout->addWidget(field);
+  host.resize(320, 100);
+  host.show();
+  field->setText(QStringLiteral("WWWW"));
+  // The button at the field's end; it fades in with the first letter.
+  QToolButton* clear = nullptr;
+  for (QToolButton* b : field->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    if (b->isVisible()) clear = b;
+  ASSERT_TRUE(clear);
+  ASSERT_TRUE(test::waitUntil([&] { return clear->property("opacity").toDouble() >= 1.0; }, std::chrono::seconds(2)));
+  const QImage image = grab(host);
+  const QRect box(clear->mapTo(&host, QPoint()), clear->size());
+  // The cross's strokes: the pixels near its colour (the hint colour over black).
+  const int hint = qGray(theme::composited(theme::kHintText, Qt::black).rgb());
+  int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1, brightest = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      const int grey = qGray(image.pixel(x, y));
+      brightest = std::max(brightest, grey);
+      if (grey < hint - 50) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  ASSERT_GE(right, 0) << "no mark in the button";
+  // A glyph as wide and high as most of the field's icon box (the
+  // platform's cross was 6 px inside a grey disc).
+  EXPECT_GE(right - left + 1, 10);
+  EXPECT_GE(bottom - top + 1, 10);
+  EXPECT_LE(right - left + 1, theme::kFieldIconSize);
+  EXPECT_NEAR(brightest, hint, 16) << "in the hint colour, as the field's other marks";
+  EXPECT_GE(theme::contrastRatio(QColor(brightest, brightest, brightest), Qt::black), theme::kMinTextContrast) << brightest;
+}
+
+// True when `box` holds a square of `side` pixels all near `colour`: a
+// filled glyph (a stop square), which no letter's stroke makes.
+bool holdsBlock(const QImage& image, const QRect& box, QColor colour, int side, int tol = 24) {
+  for (int y = box.top(); y + side - 1 <= box.bottom(); ++y)
+    for (int x = box.left(); x + side - 1 <= box.right(); ++x) {
+      bool all = true;
+      for (int dy = 0; dy < side && all; ++dy)
+        for (int dx = 0; dx < side && all; ++dx) all = near(image.pixelColor(x + dx, y + dy), colour, tol);
+      if (all) return true;
+    }
+  return false;
+}
+
+// A button's glyph is drawn in the colour of the button's own text, for every
+// look, and fades with it when the button is disabled.
+TEST(ButtonGlyph, TheGlyphTakesItsButtonsTextColourInEveryLookAndState) {
+  const ::brelo::test::ThemeApplied themed;
+  const theme::ColorScheme& s = theme::colorScheme();
+  struct Case {
+    const char* look;
+    const char* property;
+    bool enabled;
+    QColor glyph;
+  };
+  const QColor disabled = theme::composited(theme::kDisabledContent, Qt::black);
+  for (const Case& c : {Case{"outlined", "outlined", true, s.primary}, Case{"filled", nullptr, true, s.onPrimary},
+                        Case{"text", "flat", true, s.primary}, Case{"tonal", "tonal", true, s.onSurface},
+                        Case{"outlined, disabled", "outlined", false, disabled}}) {
+    SCOPED_TRACE(c.look);
+    QWidget host;
+    host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+    auto* layout = new QVBoxLayout(&host);
+    auto* button = new QPushButton(QStringLiteral("Stop"), &host);
+    if (c.property) button->setProperty(c.property, true);
+    if (c.property && QLatin1String(c.property) == QLatin1String("flat")) button->setFlat(true);
+    button->setEnabled(c.enabled);
+    theme::setButtonGlyph(button, kIconStop);
+    layout->addWidget(button);
+    host.resize(240, 80);
+    host.show();
+    const QImage image = grab(host);
+    // The stop glyph's square, about half the glyph's box.
+    EXPECT_TRUE(holdsBlock(image, button->geometry(), c.glyph, theme::kButtonGlyphSize / 2 - 3))
+        << "no square in " << c.glyph.name().toStdString();
+  }
+}
+
+// The shown tab stands on a bar of the primary colour; the others have none.
+TEST(Tabs, TheShownTabStandsOnABarOfThePrimaryColour) {
+  const ::brelo::test::ThemeApplied themed;
+  QWidget host;
+  host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+  auto* layout = new QVBoxLayout(&host);
+  auto* tabs = new QTabBar(&host);
+  tabs->setDrawBase(false);
+  tabs->addTab(QStringLiteral("Devices"));
+  tabs->addTab(QStringLiteral("Routing"));
+  layout->addWidget(tabs);
+  host.resize(360, 80);
+  host.show();
+  for (const int shown : {0, 1}) {
+    SCOPED_TRACE(shown);
+    tabs->setCurrentIndex(shown);
+    const QImage image = grab(host);
+    for (const int i : {0, 1}) {
+      const QRect tab = tabs->tabRect(i).translated(tabs->pos());
+      const QPoint bar(tab.center().x(), tab.bottom() - 1);
+      EXPECT_EQ(near(image.pixelColor(bar), theme::kPrimary), i == shown) << i << ": " << image.pixelColor(bar).name().toStdString();
+    }
+  }
+}
+
+// A check box the user cannot change fades, ticked or not, and never looks
+// like one they can.
+TEST(CheckBoxLook, ADisabledBoxFadesTickedOrNot) {
+  const ::brelo::test::ThemeApplied themed;
+  QWidget host;
+  host.setStyleSheet(QStringLiteral("QWidget { background: black; }"));
+  auto* layout = new QVBoxLayout(&host);
+  QList<QCheckBox*> boxes;
+  for (const bool ticked : {false, true})
+    for (const bool enabled : {true, false}) {
+      auto* box = new QCheckBox(QStringLiteral("WWWW"), &host);
+      box->setChecked(ticked);
+      box->setEnabled(enabled);
+      layout->addWidget(box);
+      boxes << box;
+    }
+  host.resize(200, 200);
+  host.show();
+  const QImage image = grab(host);
+  const auto indicator = [&](QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    return box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+  };
+  const auto brightest = [&](const QRect& r) {
+    int most = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) most = std::max(most, qGray(image.pixel(x, y)));
+    return most;
+  };
+  const QColor faded = theme::composited(theme::kDisabledContent, Qt::black);
+  // Unticked: the outline, in the on-surface colour at 70 %, or faded (its
+  // left edge, clear of the corners, where the rounded strokes overlap).
+  const auto edge = [&](QCheckBox* box) {
+    const QRect r = indicator(box);
+    return brightest(QRect(r.left(), r.center().y() - 2, r.width() / 3, 5));
+  };
+  EXPECT_NEAR(edge(boxes[0]), qRound(255 * 0.7), 16);
+  EXPECT_NEAR(edge(boxes[1]), qGray(faded.rgb()), 16);
+  // Ticked: the fill just inside the corner, primary or faded.
+  const QPoint corner(3, 3);
+  EXPECT_TRUE(near(image.pixelColor(indicator(boxes[2]).topLeft() + corner), theme::kPrimary));
+  EXPECT_TRUE(near(image.pixelColor(indicator(boxes[3]).topLeft() + corner), faded))
+      << image.pixelColor(indicator(boxes[3]).topLeft() + corner).name().toStdString();
+  // The label fades with its box.
+  const auto label = [&](QCheckBox* box) { return QRect(box->pos(), box->size()).adjusted(indicator(box).width() + 8, 0, 0, 0); };
+  EXPECT_GT(brightest(label(boxes[0])), 240);
+  EXPECT_NEAR(brightest(label(boxes[1])), qGray(faded.rgb()), 16);
 }
 
 // A progress bar's empty track shows on the black surface (at least 2:1

@@ -19,6 +19,11 @@ namespace {
 
 constexpr double kTilePadding = 4;
 constexpr double kTileRadius = 6;
+// A tile's second line (the source's short label): in the tile's own text
+// colour, at a size whose strokes still reach that colour, so that it reads
+// on the accent fill and on a faded tile alike.
+constexpr int kDetailPixels = 11;
+constexpr double kDetailLine = 14;
 
 QColor surfaceHigh() { return theme::kSurfaceContainerHigh; }
 QColor surfaceHighest() { return theme::kSurfaceContainerHighest; }
@@ -156,7 +161,7 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
     p.setPen(text);
     const QFontMetricsF fm(main);
     const double lineH = fm.height();
-    const double detailH = t.detail ? 2 + 12 : 0;
+    const double detailH = t.detail ? 2 + kDetailLine : 0;
     // Wrap and cut to the line limit, then centre the block.
     QStringList lines;
     {
@@ -193,10 +198,11 @@ void RemotePaneCanvas::paintEvent(QPaintEvent*) {
     }
     if (t.detail) {
       QFont df = theme::font(1);
-      df.setPixelSize(10);
+      df.setPixelSize(kDetailPixels);
+      df.setWeight(QFont::DemiBold);
       p.setFont(df);
-      p.setPen(theme::withOpacity(text, 0.85));
-      p.drawText(QRectF(inner.left(), y + 2, inner.width(), 12), Qt::AlignHCenter | Qt::AlignVCenter,
+      p.setPen(text);
+      p.drawText(QRectF(inner.left(), y + 2, inner.width(), kDetailLine), Qt::AlignHCenter | Qt::AlignVCenter,
                  QFontMetricsF(df).elidedText(*t.detail, Qt::ElideRight, inner.width()));
     }
     p.restore();

@@ -48,9 +48,9 @@ ushort codePoint(Glyph glyph) {
 
 QIcon icon(Glyph glyph, const QColor& colour, int size) { return glyphIcon(codePoint(glyph), colour, size); }
 
-void setLeadingIcon(QAbstractButton* button, Glyph glyph, const QColor& colour) {
+void setLeadingIcon(QAbstractButton* button, Glyph glyph) {
   constexpr int kTextButtonIcon = 16;
-  theme::setButtonIcon(button, icon(glyph, colour, kTextButtonIcon), kTextButtonIcon);
+  theme::setButtonGlyph(button, codePoint(glyph), kTextButtonIcon);
   // The icon's gap is the text's; the narrower start keeps the connections
   // dialog's button row within its 500 pixels.
   button->setStyleSheet(button->styleSheet() + QStringLiteral(" QPushButton { padding-left: 8px; padding-right: 10px; }"));
@@ -69,9 +69,10 @@ QLabel* chip(const QString& text, const QColor& colour) {
   return l;
 }
 
-QToolButton* iconButton(Glyph glyph, const QString& tooltip) {
+QToolButton* iconButton(Glyph glyph, const QString& tooltip, int size) {
   auto* b = new QToolButton;
-  b->setIcon(icon(glyph, theme::kOnSurface));
+  b->setIcon(icon(glyph, theme::kOnSurface, size));
+  b->setIconSize(QSize(size, size));
   b->setToolTip(tooltip);
   b->setAutoRaise(true);
   return b;
@@ -91,7 +92,8 @@ QPushButton* dangerButton(const QString& text, QWidget* parent, const QColor& co
   auto* b = new QPushButton(text, parent);
   b->setFlat(true);
   b->setAutoDefault(false);
-  b->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(colour.name()));
+  // Only while enabled: the theme's disabled text colour stays in force.
+  b->setStyleSheet(QStringLiteral("QPushButton:enabled { color: %1; }").arg(colour.name()));
   return b;
 }
 

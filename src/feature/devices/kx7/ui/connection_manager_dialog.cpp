@@ -43,7 +43,7 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   resize(kCmWidth, kCmHeight);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  QToolButton* close = cmParts::iconButton(Glyph::close, QString());
+  QToolButton* close = cmParts::iconButton(Glyph::close, QString(), cmParts::kTitleIconSize);
   root->addLayout(cmParts::titleRow(cmText(cmTexts::kTitle), {close}));
 
   auto* area = new QScrollArea;
@@ -64,7 +64,8 @@ ConnectionManagerDialog::ConnectionManagerDialog(QWidget* parent) : QDialog(pare
   // "&" would mark a shortcut letter.
   QPushButton* closeAll = cmParts::dangerButton(cmText(cmTexts::kCloseAll).replace(QLatin1Char('&'), QStringLiteral("&&")));
   closeAll->setObjectName(QStringLiteral("closeAllConnections"));
-  cmParts::setLeadingIcon(closeAll, Glyph::linkOff, theme::kError);
+  cmParts::setLeadingIcon(closeAll, Glyph::linkOff);
+  m_closeAll = closeAll;
   auto* done = new QPushButton(cmText(cmTexts::kDone));
   done->setAutoDefault(false);
   buttons->addWidget(closeAll);
@@ -97,6 +98,8 @@ void ConnectionManagerDialog::rebuild() {
   TelnetConnectionManager& telnet = TelnetConnectionManager::instance();
   const auto tcpRows = tcp.getConnectionStatuses();
   const auto telnetRows = telnet.getConnectionStatuses();
+  // With nothing open there is nothing to close.
+  m_closeAll->setEnabled(!tcpRows.empty() || !telnetRows.empty());
   if (tcpRows.empty() && telnetRows.empty()) {
     auto* empty = new QLabel(cmText(cmTexts::kEmpty));
     empty->setObjectName(QStringLiteral("noConnections"));

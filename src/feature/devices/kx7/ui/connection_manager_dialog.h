@@ -4,6 +4,7 @@
 // Rebuilt whenever either pool announces a change.
 #include <QDialog>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace brelo::kx7 {
@@ -23,6 +24,7 @@ class ConnectionManagerDialog : public QDialog {
   QWidget* buildCard(PersistentConnectionPool& pool, const QString& host, int port, const QDateTime& lastActivity,
                      const std::optional<QString>& reauthMacroId, const QDateTime& now);
   QVBoxLayout* m_body = nullptr;
+  QPushButton* m_closeAll = nullptr;
 };
 
 }  // namespace brelo::kx7

@@ -103,9 +103,9 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   resize(kHsWidth, kHsHeight);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(theme::kSpacing, theme::kSpacing, theme::kSpacing, theme::kSpacing);
-  QToolButton* add = hsParts::iconButton(Glyph::add, hsText(hsTexts::kAddConnection));
+  QToolButton* add = hsParts::iconButton(Glyph::add, hsText(hsTexts::kAddConnection), hsParts::kTitleIconSize);
   add->setObjectName(QStringLiteral("addConnection"));
-  QToolButton* close = hsParts::iconButton(Glyph::close, QString());
+  QToolButton* close = hsParts::iconButton(Glyph::close, QString(), hsParts::kTitleIconSize);
   root->addLayout(hsParts::titleRow(hsText(hsTexts::kTitle), {add, close}));
 
   auto* area = new QScrollArea;
@@ -129,7 +129,7 @@ HttpSessionsDialog::HttpSessionsDialog(std::shared_ptr<LayoutModel> model, std::
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   QPushButton* clearAll = hsParts::dangerButton(hsText(hsTexts::kClearAllButton));
-  hsParts::setLeadingIcon(clearAll, Glyph::logout, theme::kError);
+  hsParts::setLeadingIcon(clearAll, Glyph::logout);
   clearAll->setObjectName(QStringLiteral("clearAllSessions"));
   m_clearAll = clearAll;
   auto* done = new QPushButton(hsText(hsTexts::kDone));
@@ -256,7 +256,7 @@ QWidget* HttpSessionsDialog::buildCard(const HttpConnectionStatus& s) {
   d->addWidget(row(macro, {editReauth}));
   d->addWidget(hsDivider());
   QPushButton* remove = hsParts::dangerButton(hsText(hsTexts::kRemove), nullptr, theme::kRed);
-  hsParts::setLeadingIcon(remove, Glyph::remove, theme::kRed);
+  hsParts::setLeadingIcon(remove, Glyph::remove);
   auto* removeRow = new QHBoxLayout;
   removeRow->addStretch();
   removeRow->addWidget(remove);

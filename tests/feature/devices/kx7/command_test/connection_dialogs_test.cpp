@@ -1,6 +1,7 @@
 // The HTTP sessions dialog over the managed endpoints and the TCP / Telnet
 // connections dialog over the two pools, driven through their widgets.
 #include <QApplication>
+#include <QImage>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "feature/devices/kx7/ui/connection_manager_dialog.h"
 #include "feature/devices/kx7/ui/http_sessions_dialog.h"
 #include "support/test_support.h"
+#include "support/theme_applied.h"
 #include "widgets/theme.h"
 
 namespace brelo::kx7 {
@@ -299,6 +301,10 @@ TEST_F(ConnectionManagerDialogTest, ListsTelnetOnlyAndClosesConnections) {
   dialog = std::make_unique<ConnectionManagerDialog>();
   dialog->show();
   EXPECT_TRUE(hasLabel(dialog.get(), QStringLiteral("No active TCP or Telnet connections")));
+  // With nothing to close, "Close All" is offered greyed, not in the error colour.
+  auto* closeAll = dialog->findChild<QPushButton*>(QStringLiteral("closeAllConnections"));
+  ASSERT_TRUE(closeAll);
+  EXPECT_FALSE(closeAll->isEnabled());
 
   test::TelnetFake telnet;
   telnet.setScript({{0, "> "}});
@@ -307,6 +313,7 @@ TEST_F(ConnectionManagerDialogTest, ListsTelnetOnlyAndClosesConnections) {
   ASSERT_EQ(liveCards(), 1);
   EXPECT_TRUE(hasLabel(dialog.get(), QStringLiteral("Telnet")));
   EXPECT_FALSE(hasLabel(dialog.get(), QStringLiteral("TCP")));
+  EXPECT_TRUE(closeAll->isEnabled());
 
   test::TcpLineFake tcp(test::TcpLineFake::Mode::Silent);
   ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
@@ -323,10 +330,34 @@ TEST_F(ConnectionManagerDialogTest, ListsTelnetOnlyAndClosesConnections) {
   EXPECT_TRUE(TelnetConnectionManager::instance().getConnectionStatuses().empty());
   EXPECT_TRUE(brelo::test::waitUntil([&] { return telnet.closedCount() == 1; }));
 
-  dialog->findChild<QPushButton*>(QStringLiteral("closeAllConnections"))->click();
+  closeAll->click();
   EXPECT_EQ(liveCards(), 0);
   EXPECT_TRUE(ConnectionManager::instance().getConnectionStatuses().empty());
   EXPECT_TRUE(hasLabel(dialog.get(), QStringLiteral("No active TCP or Telnet connections")));
+  EXPECT_FALSE(closeAll->isEnabled());
+}
+
+// The dialog's marks read beside what they stand by: the close cross beside
+// the large title, and "Close All" greyed while there is nothing to close.
+TEST_F(ConnectionManagerDialogTest, TheTitlesCrossIsTitleSizedAndAnIdleCloseAllIsGreyed) {
+  const test::ThemeApplied themed;
+  dialog = std::make_unique<ConnectionManagerDialog>();
+  dialog->show();
+  QToolButton* cross = nullptr;
+  for (QToolButton* b : dialog->findChildren<QToolButton*>())
+    if (b->isVisible() && b->toolTip().isEmpty()) cross = b;
+  ASSERT_TRUE(cross);
+  EXPECT_GE(cross->iconSize().height(), 24);
+  auto* closeAll = dialog->findChild<QPushButton*>(QStringLiteral("closeAllConnections"));
+  ASSERT_TRUE(closeAll);
+  const QImage image = closeAll->grab().toImage();
+  int reddest = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      reddest = std::max(reddest, c.red() - (c.green() + c.blue()) / 2);
+    }
+  EXPECT_LT(reddest, 20) << "a disabled button's label is grey";
 }
 
 TEST_F(ConnectionManagerDialogTest, ReauthIdField) {

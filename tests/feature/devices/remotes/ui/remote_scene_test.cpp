@@ -12,6 +12,7 @@
 
 #include "widgets/remote_scene/remote_pane_canvas.h"
 #include "widgets/remote_scene/remote_scene_scaffold.h"
+#include "support/theme_applied.h"
 #include "widgets/theme.h"
 
 namespace brelo {
@@ -73,6 +74,40 @@ TEST(RemotePaneCanvasWidget, ATilesNameReadsOnItsFill) {
     const QRect name(tile.left() + 20, tile.center().y() - 8, tile.width() - 40, 16);
     SCOPED_TRACE(fill.name().toStdString());
     EXPECT_GE(inkContrast(image, name, fill), theme::kMinTextContrast);
+  }
+}
+
+// A tile's second line (the source's address) reads on the tile's fill, on
+// the chosen tile and on a faded one alike.
+TEST(RemotePaneCanvasWidget, ATilesSecondLineReadsOnItsFill) {
+  const test::ThemeApplied themed;
+  RemotePaneCanvas::Config c;
+  c.panes = {RemotePaneItem{0, 0, 0, 0.5, 1, QStringLiteral("Stage camera"), QStringLiteral("10.0.0.40/live/main")},
+             RemotePaneItem{1, 0.5, 0, 0.5, 1, QStringLiteral("Lectern PC"), QStringLiteral("10.0.0.21/pc"), true}};
+  c.aspectRatio = 16.0 / 9.0;
+  c.accent = QColor(0x15, 0x65, 0xC0);
+  RemotePaneCanvas canvas(c);
+  canvas.resize(480, 270);
+  canvas.show();
+  QApplication::processEvents();
+  // On the page's black, as the page shows it.
+  QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  canvas.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  const RemotePaneCanvasGeometry g = canvas.geometryNow();
+  for (const RemotePaneItem& pane : c.panes) {
+    SCOPED_TRACE(pane.label.toStdString());
+    const QRectF r = g.paneRect(pane).translated(canvas.canvasRect().topLeft());
+    const QColor fill = image.pixelColor(QPointF(r.left() + r.width() / 2, r.top() + 8).toPoint());
+    // The second line lies under the tile's centre.
+    const int top = int(r.center().y()) + 2, bottom = top + 16;
+    int brightest = 0;
+    QColor text = fill;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = int(r.left()) + 8; x < int(r.right()) - 8; ++x)
+        if (qGray(image.pixel(x, y)) > brightest) brightest = qGray(image.pixel(x, y)), text = image.pixelColor(x, y);
+    EXPECT_GE(theme::contrastRatio(text, fill), theme::kMinTextContrast) << text.name().toStdString() << " on "
+                                                                         << fill.name().toStdString();
   }
 }
 

@@ -110,9 +110,15 @@ TEST(RunStepView, ButtonsFollowTheRunAndADryRunStartsWithoutAQuestion) {
   EXPECT_FALSE(step->startButton()->icon().isNull());
   EXPECT_EQ(step->startButton()->findChild<CircularSpinner*>(), nullptr);
   {
-    const QImage drawn = step->startButton()->icon().pixmap(18, 18, QIcon::Disabled).toImage();
-    const QImage hourglass = glyphIcon(kIconHourglassEmpty, theme::kOnSurface, 18).pixmap(18, 18, QIcon::Disabled).toImage();
-    EXPECT_EQ(drawn, hourglass);
+    // The hourglass at the size of a button's glyph, in the colour of the
+    // button's own label, greyed with it.
+    QPushButton reference;
+    reference.setEnabled(false);
+    theme::setButtonGlyph(&reference, kIconHourglassEmpty);
+    const QSize size = step->startButton()->iconSize();
+    EXPECT_EQ(size, reference.iconSize());
+    EXPECT_EQ(step->startButton()->icon().pixmap(size, QIcon::Disabled).toImage(),
+              reference.icon().pixmap(size, QIcon::Disabled).toImage());
   }
   EXPECT_TRUE(step->stopButton()->isEnabled());
   c.abortRequested = true;

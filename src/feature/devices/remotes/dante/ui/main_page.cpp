@@ -117,6 +117,7 @@ MainPage::MainPage(mdns::MdnsBrowserFactory browsers, QWidget* parent) : Page(pa
   m_bannerButton = new QPushButton(banner);
   m_bannerButton->setObjectName(QStringLiteral("danteBannerButton"));
   m_bannerButton->setFlat(true);
+  theme::setTextButtonBackdrop(m_bannerButton, theme::kSurfaceContainerHighest);
   bannerRow->addWidget(m_bannerButton);
   col->addWidget(banner);
 

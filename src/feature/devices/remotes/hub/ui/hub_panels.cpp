@@ -74,6 +74,11 @@ QPushButton* textButton(const QString& text, bool enabled, QWidget* parent, std:
 
 constexpr int kChipIconSize = 16;
 constexpr int kRailIconSize = 20;
+// A member row that is not chosen is drawn faded to this share.
+constexpr double kUnselectedRowOpacity = 0.45;
+
+// What the rail stands on.
+QColor railFill() { return theme::colorScheme().primaryContainer; }
 
 QPushButton* chip(const QString& text, bool chosen, bool enabled, QWidget* parent, std::function<void()> onClick) {
   auto* b = new QPushButton(text, parent);
@@ -196,8 +201,9 @@ HubMemberRow::HubMemberRow(const DeviceItem& member, const HubMemberRailInput& i
   if (!input.compact) row->addSpacing(-row->spacing());
   row->addWidget(menuButton);
   if (!selected) {
+    // Faded, but never past the point where the row's words stop reading on the rail.
     auto* fade = new QGraphicsOpacityEffect(this);
-    fade->setOpacity(0.45);
+    fade->setOpacity(theme::readableOpacity(theme::colorScheme().onSurface, railFill(), kUnselectedRowOpacity));
     setGraphicsEffect(fade);
   }
   setEnabled(input.enabled);
@@ -257,7 +263,7 @@ HubMemberRail::HubMemberRail(HubMemberRailInput input, QWidget* parent) : QFrame
   setObjectName(QStringLiteral("hubMemberRail"));
   setAutoFillBackground(true);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, theme::colorScheme().primaryContainer);
+  pal.setColor(QPalette::Window, railFill());
   setPalette(pal);
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(6, 6, 6, 6);

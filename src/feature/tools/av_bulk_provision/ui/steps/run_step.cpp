@@ -407,12 +407,12 @@ QWidget* RunStep::buildPrimaryActions(QWidget* parent) {
     column->addWidget(hint);
     auto* row = new QHBoxLayout;
     m_addEncoder = new QPushButton(box);
-    m_addEncoder->setIcon(glyphIcon(kIconUpload, theme::kOnPrimary, 18));
+    theme::setButtonGlyph(m_addEncoder, kIconUpload);
     connect(m_addEncoder, &QPushButton::clicked, box, [guarded] {
       if (guarded) startDetached(guarded->provisionAdHocDevice(DeviceRole::encoder), QStringLiteral("run step: add encoder"));
     });
     m_addDecoder = new QPushButton(box);
-    m_addDecoder->setIcon(glyphIcon(kIconDownload, theme::kOnPrimary, 18));
+    theme::setButtonGlyph(m_addDecoder, kIconDownload);
     connect(m_addDecoder, &QPushButton::clicked, box, [guarded] {
       if (guarded) startDetached(guarded->provisionAdHocDevice(DeviceRole::decoder), QStringLiteral("run step: add decoder"));
     });
@@ -461,11 +461,10 @@ void RunStep::updateInPlace() {
   if (m_start) {
     m_start->setText(c.running ? provisionText(kRunning) : c.job.dryRun ? provisionText(kStartPreview) : provisionText(kStartLiveRun));
     // "Running…" with an hourglass, disabled, while the run goes on.
-    m_start->setIcon(c.running ? glyphIcon(kIconHourglassEmpty, theme::kOnSurface, 18)
-                               : glyphIcon(kIconPlayArrow, theme::kOnPrimary, 18));
+    theme::setButtonGlyph(m_start, c.running ? kIconHourglassEmpty : kIconPlayArrow);
     m_start->setEnabled(!c.running);
     m_stop->setText(c.running && c.abortRequested ? provisionText(kStopping) : provisionText(kStop));
-    m_stop->setIcon(glyphIcon(kIconStop, theme::kOnSurface, 18));
+    theme::setButtonGlyph(m_stop, kIconStop);
     m_stop->setEnabled(c.running && !c.abortRequested);
   }
   if (m_addEncoder) {

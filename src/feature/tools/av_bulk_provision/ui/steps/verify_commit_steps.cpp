@@ -130,7 +130,7 @@ void VerifyStep::rebuild() {
     column->addWidget(m_guide);
   }
   m_verify = new QPushButton(c.running ? provisionText(kVerifying) : provisionText(kVerify), main);
-  m_verify->setIcon(glyphIcon(kIconVerified, theme::kOnPrimary, 18));
+  theme::setButtonGlyph(m_verify, kIconVerified);
   m_verify->setDefault(true);
   m_verify->setEnabled(!c.running && !c.job.registry.isEmpty());
   QPointer<AvBulkProvisionController> guarded(&c);
@@ -305,7 +305,7 @@ void CommitStep::rebuild() {
     column->addWidget(save);
     const bool enabled = job.verificationPassed && !job.savedToBoot;
     m_save = new QPushButton(job.dryRun ? provisionText(kCompletePreview) : provisionText(kSaveToBoot), list);
-    m_save->setIcon(glyphIcon(kIconSave, theme::kOnPrimary, 18));
+    theme::setButtonGlyph(m_save, kIconSave);
     m_save->setDefault(true);
     m_save->setEnabled(enabled);
     connect(m_save, &QPushButton::clicked, this, [this] { startDetached(saveToBoot(), QStringLiteral("commit: save")); });
@@ -323,7 +323,7 @@ void CommitStep::rebuild() {
     inner->addWidget(muted(c.exportsIp755MatrixToDeviceList() ? provisionText(kAddMatrix) : provisionText(kAddSwitch), add));
     m_add = new QPushButton(provisionText(kAddTitle), add);
     m_add->setProperty("outlined", true);
-    m_add->setIcon(glyphIcon(kIconHome, theme::kOnSurface, 18));
+    theme::setButtonGlyph(m_add, kIconHome);
     m_add->setEnabled(job.verificationPassed);
     connect(m_add, &QPushButton::clicked, this,
             [this] { startDetached(addToDeviceList(), QStringLiteral("commit: add to device list")); });

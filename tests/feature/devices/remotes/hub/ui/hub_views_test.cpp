@@ -203,6 +203,43 @@ TEST_F(HubViewsTest, TheRowSubtitleTakesTheWholeWidthUnderTheAvatar) {
   EXPECT_LE(subtitle->mapTo(rail.rows()[0], QPoint()).x(), avatar->mapTo(rail.rows()[0], QPoint()).x());
 }
 
+// A member that is not chosen is faded, but its name and state still read on
+// the rail: with nothing chosen every row is drawn that way.
+TEST_F(HubViewsTest, AnUnchosenRowFadesOnlyAsFarAsItsWordsStillRead) {
+  const ::brelo::test::ThemeApplied themed;
+  DeviceItem first = bare(7, "-10");
+  first.displayName = QStringLiteral("Lobby Roku");
+  DeviceItem second = bare(8, "-11");
+  second.displayName = QStringLiteral("Bar Samsung");
+  HubMemberRailInput input;
+  input.members = {first, second};
+  input.onlineLabel = [](const DeviceItem&) { return QStringLiteral("Online"); };
+  input.enabled = true;
+  HubMemberRail rail(input);
+  rail.resize(280, 400);
+  rail.show();
+  rail.layout()->activate();
+  const QImage image = rail.grab().toImage();
+  const QColor fill = image.pixelColor(rail.width() - 3, rail.height() - 3);
+  EXPECT_EQ(fill, theme::colorScheme().primaryContainer);
+  ASSERT_EQ(rail.rows().size(), 2);
+  for (HubMemberRow* row : rail.rows()) {
+    for (const char* name : {"hubMemberTitle", "hubMemberSubtitle"}) {
+      SCOPED_TRACE(name);
+      auto* label = row->findChild<QWidget*>(QLatin1String(name));
+      ASSERT_TRUE(label);
+      const QRect box(label->mapTo(&rail, QPoint()), label->size());
+      QColor brightest = fill;
+      for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+          if (qGray(image.pixel(x, y)) > qGray(brightest.rgb())) brightest = image.pixelColor(x, y);
+      EXPECT_GE(theme::contrastRatio(brightest, fill), theme::kMinTextContrast) << brightest.name().toStdString();
+      // Still faded: plainly less than a chosen row's full white.
+      EXPECT_LT(qGray(brightest.rgb()), 160);
+    }
+  }
+}
+
 TEST_F(HubViewsTest, BatchAddCountsChecksAndAnswers) {
   BatchAddDialog d;
   d.submit();
