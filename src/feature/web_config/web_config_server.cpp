@@ -17,7 +17,6 @@
 #include "data/product_data.h"
 #include "feature/devices/kx7/connections/http_connection_manager.h"
 #include "feature/devices/kx7/models/layout_command_ports.h"
-#include "feature/devices/kx7/persistence/received_component_ids.h"
 #include "common/json_read.h"
 #include "feature/devices/kx7/persistence/layout_storage.h"
 #include "feature/devices/kx7/persistence/received_layouts.h"
@@ -312,9 +311,9 @@ QCoro::Task<HttpResponse> WebConfigServer::addDevice(QString body, bool formBody
     if (!product) throw std::runtime_error(QString::fromLatin1(kNoSuchProduct).arg(kxid).toStdString());
     applyProduct(map, *product);
     DeviceItem item = addedDeviceItem(map);
-    if (const std::optional<QString> refusal = kx7::receivedLayoutTextRefusal(item.layoutData))
+    if (const std::optional<QString> refusal = kx7::screenReceivedLayoutText(item.layoutData))
       throw std::runtime_error(refusal->toStdString());
-    item.layoutData = kx7::receivedLayoutTextWithIds(kx7::layoutTextWithoutPasswords(item.layoutData));
+    item.layoutData = kx7::layoutTextWithoutPasswords(item.layoutData);
     if (!co_await DeviceData::insertDevice(item)) throw std::runtime_error(kStoreUnavailable);
     co_return HttpResponse::json(200, successReply(kDeviceAdded));
   } catch (const std::exception& e) {
@@ -405,13 +404,13 @@ QCoro::Task<HttpResponse> WebConfigServer::submit(QByteArray body, bool formBody
         const Json restored = restoreRedactedPassword(std::move(m), lookup);
         m = Json();
         // A layout that aims a command at no port refuses the whole list.
-        const std::optional<QString> refusal = kx7::receivedRowLayoutRefusal(restored);
         DeviceItem item = DeviceItem::toItem(restored);
+        const QString sent = item.layoutData;
+        const std::optional<QString> refusal = kx7::screenReceivedRow(restored, item);
         const auto stored = storedLayouts.constFind(item.id);
-        if (refusal && (stored == storedLayouts.constEnd() || *stored != item.layoutData))
+        if (refusal && (stored == storedLayouts.constEnd() || *stored != sent))
           throw std::runtime_error(refusal->toStdString());
-        rows.versions.append(layoutVersionOf(item.layoutData));
-        item.layoutData = kx7::receivedLayoutTextWithIds(item.layoutData);
+        rows.versions.append(layoutVersionOf(sent));
         items.append(std::move(item));
       }
       return rows;

@@ -1,7 +1,6 @@
 #include "feature/devices/kx7/persistence/received_component_ids.h"
 
 #include "common/json.h"
-#include "common/json_read.h"
 #include "feature/devices/kx7/models/component_keys.h"
 #include "feature/devices/kx7/models/layout_model.h"
 #include "feature/devices/kx7/models/layout_model_keys.h"
@@ -43,13 +42,6 @@ int giveReceivedComponentIds(Json& layout) {
     }
   }
   return given;
-}
-
-QString receivedLayoutTextWithIds(const QString& layoutText) {
-  if (layoutText.isEmpty()) return layoutText;
-  std::optional<Json> layout = jsonTryParseStrict(layoutText.toStdString());
-  if (!layout || giveReceivedComponentIds(*layout) == 0) return layoutText;
-  return jsonEncode(*layout);
 }
 
 }  // namespace brelo::kx7

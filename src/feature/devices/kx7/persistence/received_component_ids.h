@@ -5,8 +5,6 @@
 // read, so an id a client read once would name nothing the next time. Such a
 // component is given its id once, where the layout is received (a sync, a raw
 // import, the web page; an MCP save refuses a component without an id).
-#include <QString>
-
 #include "common/json_fwd.h"
 
 namespace brelo::kx7 {
@@ -14,8 +12,5 @@ namespace brelo::kx7 {
 // Gives every component of `layout` (a layout document) whose type this app
 // does not know and that has no id (missing or null) a new id; how many.
 int giveReceivedComponentIds(Json& layout);
-// The layout text with those ids given; the text as it is when it needs
-// none or is no layout object.
-QString receivedLayoutTextWithIds(const QString& layoutText);
 
 }  // namespace brelo::kx7

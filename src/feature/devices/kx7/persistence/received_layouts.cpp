@@ -40,20 +40,30 @@ std::optional<QString> layoutTextRefusal(const QString& layoutText, std::optiona
   return std::nullopt;
 }
 
-// A row's layout checked; a kept layout's components of unknown type get
-// their ids here, on the same parse, so every later read names them alike.
-std::optional<QString> rowLayoutRefusal(const Json& row, DeviceItem& read) {
-  std::optional<Json> layout;
-  const std::optional<QString> refusal = layoutTextRefusal(read.layoutData, &layout);
-  if (refusal) return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
-  if (layout && giveReceivedComponentIds(*layout) > 0) read.layoutData = jsonEncode(*layout);
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText) {
   return layoutTextRefusal(layoutText, nullptr);
+}
+
+std::optional<QString> screenReceivedLayoutText(QString& layoutText) {
+  std::optional<Json> layout;
+  if (std::optional<QString> refusal = layoutTextRefusal(layoutText, &layout)) return refusal;
+  if (layout && giveReceivedComponentIds(*layout) > 0) layoutText = jsonEncode(*layout);
+  return std::nullopt;
+}
+
+namespace {
+
+std::optional<QString> namedByRow(const Json& row, const std::optional<QString>& refusal) {
+  if (!refusal) return std::nullopt;
+  return DeviceIdentity::syncIdentityKey(row) + QStringLiteral(": ") + *refusal;
+}
+
+}  // namespace
+
+std::optional<QString> screenReceivedRow(const Json& row, DeviceItem& read) {
+  return namedByRow(row, screenReceivedLayoutText(read.layoutData));
 }
 
 std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
@@ -63,7 +73,7 @@ std::optional<QString> receivedRowLayoutRefusal(const Json& row) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  return rowLayoutRefusal(row, *read);
+  return namedByRow(row, receivedLayoutTextRefusal(read->layoutData));
 }
 
 ReceivedRowsScreen screenReceivedRows(const Json& rows) {
@@ -76,7 +86,7 @@ ReceivedRowsScreen screenReceivedRows(const Json& rows) {
   for (const Json& row : rows) {
     std::optional<DeviceItem> read = out.accepted.read(row);
     if (!read) continue;  // the store refuses it with its own words
-    if (std::optional<QString> refusal = rowLayoutRefusal(row, *read)) out.refusals << *refusal;
+    if (std::optional<QString> refusal = screenReceivedRow(row, *read)) out.refusals << *refusal;
     else out.accepted.items.push_back(std::move(*read));
   }
   return out;

@@ -26,6 +26,13 @@ namespace brelo::kx7 {
 std::optional<QString> receivedRowLayoutRefusal(const Json& row);
 // The same for one layout text, without the device: none for the empty text.
 std::optional<QString> receivedLayoutTextRefusal(const QString& layoutText);
+// The same checks, on one read of the text, for a text that is to be stored:
+// when it passes, its components of a type this app does not know that came
+// without an id are given one (every later read names them alike).
+std::optional<QString> screenReceivedLayoutText(QString& layoutText);
+// screenReceivedLayoutText for the layout of `read`, the record read from
+// `row`, with the refusal worded as receivedRowLayoutRefusal words it.
+std::optional<QString> screenReceivedRow(const Json& row, DeviceItem& read);
 
 // Each row is read once, here: the store is handed the records read (and the
 // rows it cannot read at all, to refuse with its own words), not the rows.

@@ -244,7 +244,9 @@ TEST(ReceivedLayouts, AnUnknownComponentWithoutAnIdGetsItsIdOnceWhenReceived) {
   }
   // A layout with nothing to give is passed on as the very text.
   const QString plain = QString::fromStdString(wholeLayout().dump(2));
-  EXPECT_EQ(kx7::receivedLayoutTextWithIds(plain), plain);
+  QString screened = plain;
+  EXPECT_FALSE(kx7::screenReceivedLayoutText(screened));
+  EXPECT_EQ(screened, plain);
 }
 
 // The door reads each received row once and hands the store what it read: a
